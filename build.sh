@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Quorl's two entry points:
+#   ./build.sh run [FOLDER]   install what is missing, build, start Quorl
+#   ./build.sh test           install what is missing, build, run every test
+#   ./build.sh bench          build, then run the benchmarks (needs a corpus, see bench/README.md)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# Every Debian package Quorl needs to build, test and benchmark, in one place.
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    libvips-dev libraw-dev libexiv2-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-dejavu-core xvfb xauth x11-utils xdotool
+    libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
+    desktop-file-utils xdg-utils
+)
+
+BUILD_DIR=${QUORL_BUILD_DIR:-build}
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    ((${#missing[@]} == 0)) && return 0
+    echo "build.sh: installing ${missing[*]}"
+    local sudo=()
+    ((EUID == 0)) || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    if [[ ! -f $BUILD_DIR/build.ninja ]]; then
+        cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Release}"
+    fi
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+# Tests never see the real home: every XDG folder points into the build tree (a real disk,
+# because tmpfs on older kernels has no user extended attributes and the tag tests need them).
+test_env() {
+    local home
+    home=$(realpath "$BUILD_DIR")/test-home
+    rm -rf "$home"
+    mkdir -p "$home"/{config,cache,data,runtime}
+    chmod 700 "$home/runtime"
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data
+    export XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=offscreen
+    unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+}
+
+cmd=${1:-run}
+shift || true
+case $cmd in
+run)
+    install_missing
+    build
+    exec "$BUILD_DIR/quorl" "$@"
+    ;;
+test)
+    install_missing
+    build
+    test_env
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+    ;;
+bench)
+    install_missing
+    build
+    exec bench/run.sh "$BUILD_DIR" "$@"
+    ;;
+*)
+    echo "usage: ./build.sh run [FOLDER] | test | bench [CORPUS]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,215 @@
+#include "platform/Defaults.h"
+
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace quorl {
+
+namespace {
+
+// Dates have no JSON type: they are kept as {"date": ISO-8601 with milliseconds} so that a text
+// someone stored under a date key never reads as a date.
+const QString kDateMember = QStringLiteral("date");
+
+} // namespace
+
+Defaults::Defaults(const QString &filePath, QObject *parent)
+    : QObject(parent)
+    , m_filePath(filePath)
+{
+    load();
+}
+
+QString Defaults::standardFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorl/settings.json");
+}
+
+Defaults &Defaults::standard()
+{
+    static auto *s = new Defaults(standardFilePath());
+    return *s;
+}
+
+void Defaults::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Unreadable now, maybe not later: never overwrite what we could not read.
+        qWarning("Quorl: cannot read settings file %s", qPrintable(m_filePath));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Keep the damaged file for the user instead of silently replacing it with defaults.
+        QString aside = m_filePath + QStringLiteral(".corrupt");
+        for (int n = 2; FileOps::entryExists(aside); ++n)
+            aside = m_filePath + QStringLiteral(".corrupt-%1").arg(n);
+        if (!FileOps::renameNoReplace(m_filePath, aside))
+            qWarning("Quorl: cannot keep damaged settings file %s aside", qPrintable(m_filePath));
+        qWarning("Quorl: settings file was damaged; kept as %s, starting with defaults", qPrintable(aside));
+        return;
+    }
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        m_values.insert(it.key(), it.value());
+}
+
+void Defaults::save()
+{
+    QJsonObject object;
+    {
+        QReadLocker locker(&m_lock);
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+            object.insert(it.key(), it.value());
+    }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    m_lastWriteOk = FileOps::atomicWrite(m_filePath, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    if (!m_lastWriteOk)
+        qWarning("Quorl: cannot write settings file %s", qPrintable(m_filePath));
+}
+
+QJsonValue Defaults::object(const QString &key) const
+{
+    QReadLocker locker(&m_lock);
+    return m_values.value(key, QJsonValue(QJsonValue::Undefined));
+}
+
+bool Defaults::contains(const QString &key) const
+{
+    QReadLocker locker(&m_lock);
+    return m_values.contains(key);
+}
+
+std::optional<bool> Defaults::boolean(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (v.isBool())
+        return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<QString> Defaults::string(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (v.isString())
+        return v.toString();
+    return std::nullopt;
+}
+
+std::optional<double> Defaults::number(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (v.isDouble())
+        return v.toDouble();
+    return std::nullopt;
+}
+
+std::optional<qint64> Defaults::integer(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || std::abs(d) > 9.0e15)
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+std::optional<QStringList> Defaults::stringList(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const QJsonValue &item : v.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        list.append(item.toString());
+    }
+    return list;
+}
+
+std::optional<QDateTime> Defaults::date(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonValue text = v.toObject().value(kDateMember);
+    if (!text.isString())
+        return std::nullopt;
+    QDateTime date = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QJsonValue> Defaults::json(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (v.isUndefined())
+        return std::nullopt;
+    return v;
+}
+
+bool Defaults::boolReading(const QString &key) const
+{
+    const QJsonValue v = object(key);
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    if (v.isString()) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("yes"))
+            return true;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        return ok && d != 0;
+    }
+    return false;
+}
+
+void Defaults::setObject(const QString &key, const QJsonValue &value)
+{
+    {
+        QWriteLocker locker(&m_lock);
+        if (value.isUndefined())
+            m_values.remove(key);
+        else
+            m_values.insert(key, value);
+    }
+    save();
+    Q_EMIT changed(key);
+}
+
+void Defaults::setStringList(const QString &key, const QStringList &value)
+{
+    setObject(key, QJsonArray::fromStringList(value));
+}
+
+void Defaults::setDate(const QString &key, const QDateTime &value)
+{
+    setObject(key, QJsonObject{{kDateMember, value.toUTC().toString(Qt::ISODateWithMs)}});
+}
+
+void Defaults::remove(const QString &key)
+{
+    setObject(key, QJsonValue(QJsonValue::Undefined));
+}
+
+} // namespace quorl

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace quorl {
+
+// A named pool of worker threads with a fixed width; width 1 is a serial queue (work runs in the
+// order it was queued). The label names the threads, so a debugger or `top -H` shows whose work runs.
+class WorkQueue
+{
+public:
+    WorkQueue(QString label, int width);
+    WorkQueue(const WorkQueue &) = delete;
+    WorkQueue &operator=(const WorkQueue &) = delete;
+
+    const QString &label() const { return m_label; }
+    int width() const { return m_pool.maxThreadCount(); }
+    QThreadPool *pool() { return &m_pool; }
+
+    // Higher priority runs first among queued work; work of one priority keeps its order.
+    void async(std::function<void()> work, int priority = 0);
+    void waitForDone() { m_pool.waitForDone(); }
+
+private:
+    QString m_label;
+    QThreadPool m_pool;
+};
+
+namespace Dispatch {
+
+// Runs fn on the main thread from the event loop, after what is already queued there.
+// The one way a worker hands a result back to published state.
+void toMain(std::function<void()> fn);
+
+bool isMainThread();
+
+// The shared concurrent queues for folder side tasks and long jobs.
+WorkQueue &userInitiated();
+WorkQueue &utility();
+
+} // namespace Dispatch
+
+} // namespace quorl

@@ -1,0 +1,103 @@
+#include "platform/FileOps.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorl::FileOps {
+
+bool entryExists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isDirectory(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
+{
+    const QByteArray src = QFile::encodeName(from);
+    const QByteArray dst = QFile::encodeName(to);
+    int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL) {
+        // Some filesystems (older FUSE, network mounts) reject the flag itself. Fall back to a checked
+        // rename: the window between the check and the rename is the best such a filesystem offers.
+        struct stat st {};
+        if (::lstat(dst.constData(), &st) == 0) {
+            errno = EEXIST;
+            rc = -1;
+        } else {
+            rc = ::rename(src.constData(), dst.constData());
+        }
+    }
+    if (rc != 0 && errorCode)
+        *errorCode = errno;
+    return rc == 0;
+}
+
+QString hiddenTempPath(const QString &folder, const QString &stem, const QString &suffix)
+{
+    QString path;
+    do {
+        path = folder + QLatin1Char('/') + QLatin1Char('.') + stem + QLatin1Char('-')
+            + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+    } while (entryExists(path));
+    return path;
+}
+
+TempFileGuard::~TempFileGuard()
+{
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+bool atomicWrite(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString temp = hiddenTempPath(info.absolutePath(), info.fileName(), QStringLiteral(".tmp"));
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    TempFileGuard guard(temp);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        written += n;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed)
+        return false;
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        return false;
+    guard.release();
+    return true;
+}
+
+} // namespace quorl::FileOps

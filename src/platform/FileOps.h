@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorl::FileOps {
+
+// True when any directory entry has this name (a dangling symlink counts): lstat, never followed.
+bool entryExists(const QString &path);
+bool isDirectory(const QString &path);  // follows symlinks, like a file manager's "is a folder"
+bool isRegularFile(const QString &path);  // lstat: the entry itself is a regular file
+
+// rename(2) that never replaces: an existing target is a failure (errno EEXIST). Both paths must be on
+// one filesystem. errorCode receives errno on failure when given.
+bool renameNoReplace(const QString &from, const QString &to, int *errorCode = nullptr);
+
+// A new, hidden file name in folder that no entry has: ".<stem>-<uuid><suffix>".
+QString hiddenTempPath(const QString &folder, const QString &stem, const QString &suffix);
+
+// Writes bytes to path through a hidden temporary file in the same folder, flushed and renamed into
+// place; an existing file is replaced as a whole (its permission bits are kept). The temporary is
+// removed on any failure and the old file stays untouched.
+bool atomicWrite(const QString &path, const QByteArray &bytes);
+
+// Removes a temporary file when it goes out of scope unless release() was called after the final rename.
+class TempFileGuard
+{
+public:
+    explicit TempFileGuard(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    ~TempFileGuard();
+    TempFileGuard(const TempFileGuard &) = delete;
+    TempFileGuard &operator=(const TempFileGuard &) = delete;
+
+    const QString &path() const { return m_path; }
+    void release() { m_path.clear(); }
+
+private:
+    QString m_path;
+};
+
+} // namespace quorl::FileOps

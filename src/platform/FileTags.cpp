@@ -1,0 +1,71 @@
+#include "platform/FileTags.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <sys/xattr.h>
+
+namespace quorl::FileTags {
+
+QStringList parse(const QByteArray &value)
+{
+    QStringList tags;
+    for (const QByteArray &part : value.split(',')) {
+        const QString name = QString::fromUtf8(part).trimmed();
+        if (!name.isEmpty())
+            tags.append(name);
+    }
+    return tags;
+}
+
+QByteArray format(const QStringList &tags)
+{
+    QByteArray out;
+    for (const QString &tag : tags) {
+        if (tag.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out.append(',');
+        out.append(tag.toUtf8());
+    }
+    return out;
+}
+
+std::optional<QStringList> read(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    // The attribute may grow between the size query and the read when another program tags the file.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::lgetxattr(file.constData(), kAttribute, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA ? std::optional<QStringList>(QStringList()) : std::nullopt;
+        QByteArray value(size, Qt::Uninitialized);
+        const ssize_t got = ::lgetxattr(file.constData(), kAttribute, value.data(), size_t(value.size()));
+        if (got >= 0) {
+            value.truncate(got);
+            return parse(value);
+        }
+        if (errno != ERANGE)
+            return errno == ENODATA ? std::optional<QStringList>(QStringList()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool write(const QString &path, const QStringList &tags, int *errorCode)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray value = format(tags);
+    int rc = 0;
+    if (value.isEmpty()) {
+        rc = ::lremovexattr(file.constData(), kAttribute);
+        if (rc != 0 && errno == ENODATA)
+            rc = 0;
+    } else {
+        rc = ::lsetxattr(file.constData(), kAttribute, value.constData(), size_t(value.size()), 0);
+    }
+    if (rc != 0 && errorCode)
+        *errorCode = errno;
+    return rc == 0;
+}
+
+} // namespace quorl::FileTags

@@ -1,0 +1,23 @@
+#include "platform/Libraries.h"
+
+#include <vips/vips.h>
+
+#include <exiv2/exiv2.hpp>
+
+namespace quorl::Libraries {
+
+bool initialize(const char *argv0)
+{
+    static bool started = false;
+    if (started)
+        return true;
+    if (VIPS_INIT(argv0 ? argv0 : "quorl") != 0)
+        return false;
+    vips_cache_set_max(0);
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize();
+    started = true;
+    return true;
+}
+
+} // namespace quorl::Libraries

@@ -1,0 +1,62 @@
+#include "platform/Places.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quorl::Places {
+
+namespace {
+
+QString location(QStandardPaths::StandardLocation which)
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(which));
+}
+
+} // namespace
+
+QString home()
+{
+    return QDir::cleanPath(QDir::homePath());
+}
+
+QString pictures()
+{
+    return location(QStandardPaths::PicturesLocation);
+}
+
+QString movies()
+{
+    return location(QStandardPaths::MoviesLocation);
+}
+
+QString desktop()
+{
+    return location(QStandardPaths::DesktopLocation);
+}
+
+QString documents()
+{
+    return location(QStandardPaths::DocumentsLocation);
+}
+
+QString downloads()
+{
+    return location(QStandardPaths::DownloadLocation);
+}
+
+QString applicationData()
+{
+    return location(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorl");
+}
+
+QString cache()
+{
+    return location(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + QLatin1String(kAppId);
+}
+
+QString config()
+{
+    return location(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorl");
+}
+
+} // namespace quorl::Places

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace quorl::Trash {
+
+// A file or folder moved into a freedesktop.org trash: where it is now, its .trashinfo record, and
+// where it came from.
+struct Item
+{
+    QString trashedPath;
+    QString infoPath;
+    QString originalPath;
+};
+
+// Moves path into the trash of its own filesystem: the home trash ($XDG_DATA_HOME/Trash) when it
+// lives on the home's filesystem, else $topdir/.Trash/$uid (when the admin made .Trash sticky) or
+// $topdir/.Trash-$uid. The file is renamed, never copied, so its bytes and extended attributes stay.
+// nullopt when nothing was moved; error then says why.
+std::optional<Item> moveToTrash(const QString &path, QString *error = nullptr);
+
+// Puts a trashed item back at its original path (never replacing an entry there) and removes its
+// .trashinfo. False when the item is gone from the trash or the original name is taken.
+bool restore(const Item &item, QString *error = nullptr);
+
+// The .trashinfo text for a path: percent-encoded path (absolute, or relative to a topdir trash's
+// volume) and the local deletion time.
+QByteArray infoText(const QString &pathInInfo, const QDateTime &deletion);
+
+} // namespace quorl::Trash

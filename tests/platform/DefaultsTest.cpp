@@ -1,0 +1,135 @@
+#include "TestSupport.h"
+#include "platform/Defaults.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace {
+
+const QJsonValue kAbsent(QJsonValue::Undefined);
+
+} // namespace
+
+TEST(Defaults, TypedReadsGiveAbsentForOtherTypes)
+{
+    test::TempDir dir;
+    Defaults store(dir.file(QStringLiteral("settings.json")));
+    const struct
+    {
+        const char *rule;
+        QJsonValue stored;
+        std::optional<bool> asBool;
+        std::optional<QString> asString;
+        std::optional<double> asNumber;
+        std::optional<QStringList> asList;
+    } rows[] = {
+        {"absent reads as absent everywhere", kAbsent, {}, {}, {}, {}},
+        {"a Boolean reads only as a Boolean", true, true, {}, {}, {}},
+        {"false is a value, not absence", false, false, {}, {}, {}},
+        {"a text is not a Boolean", QStringLiteral("yes"), {}, QStringLiteral("yes"), {}, {}},
+        {"a number is not a Boolean or text", 2.5, {}, {}, 2.5, {}},
+        {"a list of texts reads as a list", QJsonArray{QStringLiteral("/a"), QStringLiteral("/b")}, {}, {}, {},
+            QStringList{QStringLiteral("/a"), QStringLiteral("/b")}},
+        {"a list holding a number is no list of texts", QJsonArray{QStringLiteral("/a"), 1}, {}, {}, {}, {}},
+        {"an object is none of them", QJsonObject{{QStringLiteral("k"), 1}}, {}, {}, {}, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        store.setObject(QStringLiteral("key"), row.stored);
+        EXPECT_EQ(store.boolean(QStringLiteral("key")), row.asBool);
+        EXPECT_EQ(store.string(QStringLiteral("key")), row.asString);
+        EXPECT_EQ(store.number(QStringLiteral("key")), row.asNumber);
+        EXPECT_EQ(store.stringList(QStringLiteral("key")), row.asList);
+    }
+}
+
+TEST(Defaults, LenientBooleanReadingAndIntegers)
+{
+    test::TempDir dir;
+    Defaults store(dir.file(QStringLiteral("settings.json")));
+    const struct
+    {
+        const char *rule;
+        QJsonValue stored;
+        bool reading;
+        std::optional<qint64> integer;
+    } rows[] = {
+        {"absent is false", kAbsent, false, {}},
+        {"true is true", true, true, {}},
+        {"a non-zero number is true", 1, true, 1},
+        {"zero is false", 0, false, 0},
+        {"the text YES is true", QStringLiteral("YES"), true, {}},
+        {"the text '0' is false", QStringLiteral("0"), false, {}},
+        {"other text is false", QStringLiteral("maybe"), false, {}},
+        {"a fraction is no integer", 1.5, true, {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        store.setObject(QStringLiteral("key"), row.stored);
+        EXPECT_EQ(store.boolReading(QStringLiteral("key")), row.reading);
+        EXPECT_EQ(store.integer(QStringLiteral("key")), row.integer);
+    }
+}
+
+TEST(Defaults, PersistsEveryChangeAndReadsItBack)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Quorl/settings.json"));
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(1718436600123, Qt::UTC);
+    {
+        Defaults store(path);
+        QSignalSpy spy(&store, &Defaults::changed);
+        store.setBool(QStringLiteral("autoAdvance"), false);
+        store.setStringList(QStringLiteral("sidebarFolders"), {QStringLiteral("/p/a"), QStringLiteral("/p/b")});
+        store.setDate(QStringLiteral("updateLastCheck"), when);
+        store.setNumber(QStringLiteral("tintAmount"), 0.2);
+        store.setString(QStringLiteral("gone"), QStringLiteral("x"));
+        store.remove(QStringLiteral("gone"));
+        store.setBool(QStringLiteral("autoAdvance"), false);  // equal values still announce
+        EXPECT_EQ(spy.count(), 7);
+        EXPECT_EQ(spy.last().at(0).toString(), QStringLiteral("autoAdvance"));
+        EXPECT_TRUE(store.lastWriteSucceeded());
+    }
+    Defaults again(path);
+    EXPECT_EQ(again.boolean(QStringLiteral("autoAdvance")), false);
+    EXPECT_EQ(again.stringList(QStringLiteral("sidebarFolders")),
+        (QStringList{QStringLiteral("/p/a"), QStringLiteral("/p/b")}));
+    EXPECT_EQ(again.date(QStringLiteral("updateLastCheck")), when);
+    EXPECT_EQ(again.number(QStringLiteral("tintAmount")), 0.2);
+    EXPECT_FALSE(again.contains(QStringLiteral("gone")));
+    // A text under a date key is not a date.
+    again.setString(QStringLiteral("updateLastCheck"), QStringLiteral("2024-06-15T07:30:00Z"));
+    EXPECT_EQ(again.date(QStringLiteral("updateLastCheck")), std::nullopt);
+    // No temporary files are left behind.
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("Quorl"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("settings.json")});
+}
+
+TEST(Defaults, CorruptFileIsKeptAsideAndStoreStartsEmpty)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.json"));
+    ASSERT_TRUE(test::writeBytes(path, "{ \"autoAdvance\": fal"));
+    Defaults store(path);
+    EXPECT_FALSE(store.contains(QStringLiteral("autoAdvance")));
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".corrupt")), QByteArray("{ \"autoAdvance\": fal"));
+    store.setBool(QStringLiteral("showInfo"), false);
+    EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), false);
+
+    // A second damaged file does not replace the first one kept aside.
+    ASSERT_TRUE(test::writeBytes(path, "[1,2"));
+    Defaults third(path);
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".corrupt")), QByteArray("{ \"autoAdvance\": fal"));
+    EXPECT_EQ(test::readBytes(path + QStringLiteral(".corrupt-2")), QByteArray("[1,2"));
+}
+
+TEST(Defaults, StandardStoreLivesUnderXdgConfigHome)
+{
+    EXPECT_EQ(Defaults::standardFilePath(), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Quorl/settings.json"));
+}

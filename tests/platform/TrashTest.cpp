@@ -1,0 +1,69 @@
+#include "TestSupport.h"
+#include "platform/Trash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/xattr.h>
+
+using namespace quorl;
+
+TEST(Trash, RoundTripKeepsBytesAndTagsAndRemovesRecord)
+{
+    test::TempDir dir;
+    const QString photo = dir.file(QStringLiteral("Shoot 1/IMG 0001%.jpg"));
+    ASSERT_TRUE(test::writeImage(photo, 32, 24, Qt::red));
+    const QByteArray bytes = test::readBytes(photo);
+    ASSERT_EQ(::setxattr(QFile::encodeName(photo).constData(), "user.xdg.tags", "Pick", 4, 0), 0);
+
+    QString error;
+    const auto item = Trash::moveToTrash(photo, &error);
+    ASSERT_TRUE(item.has_value()) << error.toStdString();
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash");
+    EXPECT_EQ(item->trashedPath, trash + QStringLiteral("/files/IMG 0001%.jpg"));
+    EXPECT_EQ(item->infoPath, trash + QStringLiteral("/info/IMG 0001%.jpg.trashinfo"));
+    EXPECT_FALSE(QFileInfo::exists(photo));
+    const QByteArray info = test::readBytes(item->infoPath);
+    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath="));
+    EXPECT_TRUE(info.contains(QUrl::toPercentEncoding(QFileInfo(photo).absoluteFilePath(), "/")));
+    EXPECT_TRUE(info.contains("/Shoot%201/IMG%200001%25.jpg\n"));
+    EXPECT_TRUE(info.contains("\nDeletionDate="));
+
+    ASSERT_TRUE(Trash::restore(*item, &error)) << error.toStdString();
+    EXPECT_EQ(test::readBytes(photo), bytes);
+    EXPECT_FALSE(QFileInfo::exists(item->infoPath));
+    char tag[16] = {};
+    EXPECT_EQ(::getxattr(QFile::encodeName(photo).constData(), "user.xdg.tags", tag, sizeof tag), 4);
+}
+
+TEST(Trash, SameNameTwiceGetsDistinctEntriesAndRestoreNeverReplaces)
+{
+    test::TempDir dir;
+    const QString photo = dir.file(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(test::writeBytes(photo, "first"));
+    const auto first = Trash::moveToTrash(photo);
+    ASSERT_TRUE(test::writeBytes(photo, "second"));
+    const auto second = Trash::moveToTrash(photo);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->trashedPath, second->trashedPath);
+    EXPECT_EQ(test::readBytes(second->trashedPath), QByteArray("second"));
+
+    ASSERT_TRUE(Trash::restore(*second));
+    QString error;
+    EXPECT_FALSE(Trash::restore(*first, &error));  // the name is taken again
+    EXPECT_EQ(test::readBytes(photo), QByteArray("second"));
+    EXPECT_TRUE(QFileInfo::exists(first->trashedPath));
+    EXPECT_TRUE(QFileInfo::exists(first->infoPath));
+}
+
+TEST(Trash, MissingFileIsRefused)
+{
+    test::TempDir dir;
+    QString error;
+    EXPECT_EQ(Trash::moveToTrash(dir.file(QStringLiteral("none.jpg")), &error), std::nullopt);
+    EXPECT_FALSE(error.isEmpty());
+}
