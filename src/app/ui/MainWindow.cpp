@@ -1,5 +1,8 @@
 #include "app/ui/MainWindow.h"
 
+#include <QResizeEvent>
+#include <QTimer>
+
 namespace quorl {
 
 MainWindow::MainWindow(QWidget *parent)
@@ -9,6 +12,16 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Quorl"));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // Without a window manager (a bare X server, kiosk sessions) nothing enforces the size hints, and
+    // another program can shrink the window below a usable layout: grow it back.
+    if (event->size().width() < minimumWidth() || event->size().height() < minimumHeight()) {
+        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+    }
 }
 
 } // namespace quorl

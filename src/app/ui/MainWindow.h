@@ -13,6 +13,9 @@ public:
     static constexpr QSize kMinimumSize{820, 520};
 
     explicit MainWindow(QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 } // namespace quorl
