@@ -20,7 +20,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::kName));
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setDesktopFileName(QString::fromLatin1(AppInfo::kDesktopId));
-    Sound::setBeepHandler([] { QApplication::beep(); });
+    Sound::setBeepHandler([] {
+        QApplication::beep();
+    });
 
     QStringList items;
     for (const QString &arg : app.arguments().mid(1)) {

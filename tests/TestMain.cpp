@@ -11,9 +11,9 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     const QByteArray root = QFile::encodeName(home.path());
     for (const char *sub : {"config", "cache", "data", "runtime"})
         QDir(home.path()).mkpath(QString::fromLatin1(sub));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        home.path() + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ::setenv("HOME", root.constData(), 1);
     ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace quorl::test {
+namespace quorl::test
+{
 
 bool writeImage(const QString &path, int width, int height, QColor color)
 {

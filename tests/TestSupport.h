@@ -17,7 +17,8 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
 }
 
-namespace quorl::test {
+namespace quorl::test
+{
 
 // Writes a small real file for fixtures: a JPEG or PNG of the given size (by extension), or bytes.
 bool writeImage(const QString &path, int width = 16, int height = 16, QColor color = Qt::gray);
@@ -34,6 +35,7 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const QString &path() const { return m_path; }
+
     QString file(const QString &name) const { return m_path + QLatin1Char('/') + name; }
 
 private:

@@ -1,6 +1,7 @@
 #include "app/AppInfo.h"
 
-namespace quorl::AppInfo {
+namespace quorl::AppInfo
+{
 
 QString version()
 {

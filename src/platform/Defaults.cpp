@@ -12,9 +12,11 @@
 
 #include <cmath>
 
-namespace quorl {
+namespace quorl
+{
 
-namespace {
+namespace
+{
 
 // Dates have no JSON type: they are kept as {"date": ISO-8601 with milliseconds} so that a text
 // someone stored under a date key never reads as a date.
@@ -31,7 +33,8 @@ Defaults::Defaults(const QString &filePath, QObject *parent)
 
 QString Defaults::standardFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorl/settings.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Quorl/settings.json");
 }
 
 Defaults &Defaults::standard()

@@ -9,7 +9,8 @@
 
 #include <optional>
 
-namespace quorl {
+namespace quorl
+{
 
 // The user's preferences: one typed key/value store persisted as JSON, written through on every change.
 // Typed reads give "absent" for a value of another type, so each caller applies its documented default.
@@ -32,26 +33,33 @@ public:
     QJsonValue object(const QString &key) const;
     bool contains(const QString &key) const;
 
-    std::optional<bool> boolean(const QString &key) const;  // a JSON Boolean only
+    std::optional<bool> boolean(const QString &key) const; // a JSON Boolean only
     std::optional<QString> string(const QString &key) const;
     std::optional<double> number(const QString &key) const;
-    std::optional<qint64> integer(const QString &key) const;  // a number with no fraction
-    std::optional<QStringList> stringList(const QString &key) const;  // an array of texts only
+    std::optional<qint64> integer(const QString &key) const; // a number with no fraction
+    std::optional<QStringList> stringList(const QString &key) const; // an array of texts only
     std::optional<QDateTime> date(const QString &key) const;
-    std::optional<QJsonValue> json(const QString &key) const;  // structured data (arrays, objects)
+    std::optional<QJsonValue> json(const QString &key) const; // structured data (arrays, objects)
 
     // The lenient Boolean reading that a plain "is it on" check uses: a Boolean, a non-zero number,
     // or the text "true"/"yes"/a non-zero number; everything else, absent included, is false.
     bool boolReading(const QString &key) const;
 
     void setObject(const QString &key, const QJsonValue &value);
+
     void setBool(const QString &key, bool value) { setObject(key, value); }
+
     void setString(const QString &key, const QString &value) { setObject(key, value); }
+
     void setNumber(const QString &key, double value) { setObject(key, value); }
+
     void setInteger(const QString &key, qint64 value) { setObject(key, value); }
+
     void setStringList(const QString &key, const QStringList &value);
     void setDate(const QString &key, const QDateTime &value);
+
     void setJson(const QString &key, const QJsonValue &value) { setObject(key, value); }
+
     void remove(const QString &key);
 
     // False when the last write to disk failed (the value is still held in memory).

@@ -5,7 +5,8 @@
 
 #include <pthread.h>
 
-namespace quorl {
+namespace quorl
+{
 
 WorkQueue::WorkQueue(QString label, int width)
     : m_label(std::move(label))
@@ -16,7 +17,7 @@ WorkQueue::WorkQueue(QString label, int width)
 
 void WorkQueue::async(std::function<void()> work, int priority)
 {
-    const QByteArray name = m_label.toUtf8().left(15);  // the kernel keeps 15 bytes of a thread name
+    const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
     m_pool.start(
         [work = std::move(work), name] {
             ::pthread_setname_np(::pthread_self(), name.constData());
@@ -25,7 +26,8 @@ void WorkQueue::async(std::function<void()> work, int priority)
         priority);
 }
 
-namespace Dispatch {
+namespace Dispatch
+{
 
 void toMain(std::function<void()> fn)
 {

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-namespace quorl {
+namespace quorl
+{
 
 // A named pool of worker threads with a fixed width; width 1 is a serial queue (work runs in the
 // order it was queued). The label names the threads, so a debugger or `top -H` shows whose work runs.
@@ -17,11 +18,14 @@ public:
     WorkQueue &operator=(const WorkQueue &) = delete;
 
     const QString &label() const { return m_label; }
+
     int width() const { return m_pool.maxThreadCount(); }
+
     QThreadPool *pool() { return &m_pool; }
 
     // Higher priority runs first among queued work; work of one priority keeps its order.
     void async(std::function<void()> work, int priority = 0);
+
     void waitForDone() { m_pool.waitForDone(); }
 
 private:
@@ -29,7 +33,8 @@ private:
     QThreadPool m_pool;
 };
 
-namespace Dispatch {
+namespace Dispatch
+{
 
 // Runs fn on the main thread from the event loop, after what is already queued there.
 // The one way a worker hands a result back to published state.

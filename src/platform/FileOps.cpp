@@ -6,27 +6,35 @@
 
 #include <cerrno>
 #include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorl::FileOps {
+namespace quorl::FileOps
+{
 
 bool entryExists(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
+
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 bool isDirectory(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
+
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isRegularFile(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
+
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -38,7 +46,9 @@ bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
     if (rc != 0 && errno == EINVAL) {
         // Some filesystems (older FUSE, network mounts) reject the flag itself. Fall back to a checked
         // rename: the window between the check and the rename is the best such a filesystem offers.
-        struct stat st {};
+        struct stat st {
+        };
+
         if (::lstat(dst.constData(), &st) == 0) {
             errno = EEXIST;
             rc = -1;
@@ -72,10 +82,14 @@ bool atomicWrite(const QString &path, const QByteArray &bytes)
     const QFileInfo info(path);
     const QString temp = hiddenTempPath(info.absolutePath(), info.fileName(), QStringLiteral(".tmp"));
     mode_t mode = 0644;
-    struct stat st {};
+
+    struct stat st {
+    };
+
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd =
+        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     TempFileGuard guard(temp);

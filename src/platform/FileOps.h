@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
-namespace quorl::FileOps {
+namespace quorl::FileOps
+{
 
 // True when any directory entry has this name (a dangling symlink counts): lstat, never followed.
 bool entryExists(const QString &path);
-bool isDirectory(const QString &path);  // follows symlinks, like a file manager's "is a folder"
-bool isRegularFile(const QString &path);  // lstat: the entry itself is a regular file
+bool isDirectory(const QString &path); // follows symlinks, like a file manager's "is a folder"
+bool isRegularFile(const QString &path); // lstat: the entry itself is a regular file
 
 // rename(2) that never replaces: an existing target is a failure (errno EEXIST). Both paths must be on
 // one filesystem. errorCode receives errno on failure when given.
@@ -30,11 +31,13 @@ public:
         : m_path(std::move(path))
     {
     }
+
     ~TempFileGuard();
     TempFileGuard(const TempFileGuard &) = delete;
     TempFileGuard &operator=(const TempFileGuard &) = delete;
 
     const QString &path() const { return m_path; }
+
     void release() { m_path.clear(); }
 
 private:

@@ -3,9 +3,11 @@
 #include <QFile>
 
 #include <cerrno>
+
 #include <sys/xattr.h>
 
-namespace quorl::FileTags {
+namespace quorl::FileTags
+{
 
 QStringList parse(const QByteArray &value)
 {

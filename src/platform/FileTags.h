@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace quorl::FileTags {
+namespace quorl::FileTags
+{
 
 // The tags a file manager shows on a file, kept in the "user.xdg.tags" extended attribute as
 // comma-separated names (the convention Dolphin, Baloo and Nautilus share).

@@ -1,10 +1,10 @@
 #include "platform/Libraries.h"
 
+#include <exiv2/exiv2.hpp>
 #include <vips/vips.h>
 
-#include <exiv2/exiv2.hpp>
-
-namespace quorl::Libraries {
+namespace quorl::Libraries
+{
 
 bool initialize(const char *argv0)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace quorl::Libraries {
+namespace quorl::Libraries
+{
 
 // Starts libvips and exiv2's XMP parser once, before any thread starts: both keep global state that
 // is not safe to set up concurrently. libvips' own operation cache is turned off, because Quorl

@@ -3,7 +3,8 @@
 #include <QCollator>
 #include <QLocale>
 
-namespace quorl::NameOrder {
+namespace quorl::NameOrder
+{
 
 int compare(const QString &a, const QString &b)
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace quorl::NameOrder {
+namespace quorl::NameOrder
+{
 
 // The file manager's order of names: case-insensitive, digits compared as numbers ("IMG_9" before
 // "IMG_10"), by the current locale. Safe from any thread. Returns <0, 0 or >0.

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace quorl::Places {
+namespace quorl::Places
+{
 
-namespace {
+namespace
+{
 
 QString location(QStandardPaths::StandardLocation which)
 {

@@ -2,18 +2,19 @@
 
 #include <QString>
 
-namespace quorl::Places {
+namespace quorl::Places
+{
 
 // The user's standard folders, from the XDG settings so that tests can point them elsewhere.
 QString home();
-QString pictures();  // the user's Pictures folder (XDG_PICTURES_DIR), whether or not it exists yet
-QString movies();  // XDG_VIDEOS_DIR
+QString pictures(); // the user's Pictures folder (XDG_PICTURES_DIR), whether or not it exists yet
+QString movies(); // XDG_VIDEOS_DIR
 QString desktop();
 QString documents();
 QString downloads();
-QString applicationData();  // $XDG_DATA_HOME/Quorl (desktop picture copies live below it)
-QString cache();  // $XDG_CACHE_HOME/org.quorl.Quorl (the thumbnail disk cache lives below it)
-QString config();  // $XDG_CONFIG_HOME/Quorl
+QString applicationData(); // $XDG_DATA_HOME/Quorl (desktop picture copies live below it)
+QString cache(); // $XDG_CACHE_HOME/org.quorl.Quorl (the thumbnail disk cache lives below it)
+QString config(); // $XDG_CONFIG_HOME/Quorl
 
 inline constexpr const char *kAppId = "org.quorl.Quorl";
 

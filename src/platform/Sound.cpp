@@ -3,12 +3,15 @@
 #include <atomic>
 #include <mutex>
 
-namespace quorl::Sound {
+namespace quorl::Sound
+{
 
-namespace {
+namespace
+{
 
 std::atomic<int> s_count{0};
 std::mutex s_mutex;
+
 std::function<void()> &handler()
 {
     static std::function<void()> h;

@@ -2,7 +2,8 @@
 
 #include <functional>
 
-namespace quorl::Sound {
+namespace quorl::Sound
+{
 
 // The refusal beep. The application installs the real sound at start; tests count beeps instead.
 void beep();

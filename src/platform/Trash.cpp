@@ -11,17 +11,22 @@
 
 #include <cerrno>
 #include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorl::Trash {
+namespace quorl::Trash
+{
 
-namespace {
+namespace
+{
 
 dev_t deviceOf(const QString &path, bool *ok)
 {
-    struct stat st {};
+    struct stat st {
+    };
+
     *ok = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
     return st.st_dev;
 }
@@ -46,7 +51,10 @@ bool makePrivateDir(const QString &path)
 {
     if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
         return true;
-    struct stat st {};
+
+    struct stat st {
+    };
+
     // An existing entry must be a real folder: a symlink here could send trashed files elsewhere.
     return errno == EEXIST && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -66,10 +74,9 @@ QString homeTrash()
     return data + QStringLiteral("/Trash");
 }
 
-struct Target
-{
+struct Target {
     QString trash;
-    QString topdir;  // empty for the home trash: .trashinfo then holds an absolute path
+    QString topdir; // empty for the home trash: .trashinfo then holds an absolute path
 };
 
 std::optional<Target> trashFor(const QString &path)
@@ -86,7 +93,10 @@ std::optional<Target> trashFor(const QString &path)
     const QString top = topDirectory(path);
     const QString uid = QString::number(::getuid());
     const QString admin = top + QStringLiteral("/.Trash");
-    struct stat st {};
+
+    struct stat st {
+    };
+
     if (::lstat(QFile::encodeName(admin).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         const QString trash = admin + QLatin1Char('/') + uid;
         if (ensureTrashFolders(trash))
@@ -144,7 +154,8 @@ std::optional<Item> moveToTrash(const QString &path, QString *error)
         }
         const QString infoPath = target->trash + QStringLiteral("/info/") + candidate + QStringLiteral(".trashinfo");
         const QString filesPath = target->trash + QStringLiteral("/files/") + candidate;
-        const int fd = ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -163,7 +174,7 @@ std::optional<Item> moveToTrash(const QString &path, QString *error)
             return Item{filesPath, infoPath, absolute};
         ::unlink(QFile::encodeName(infoPath).constData());
         if (code == EEXIST)
-            continue;  // a stray file without a record holds the name
+            continue; // a stray file without a record holds the name
         setError(error, QString::fromLocal8Bit(std::strerror(code)));
         return std::nullopt;
     }

@@ -5,12 +5,12 @@
 
 #include <optional>
 
-namespace quorl::Trash {
+namespace quorl::Trash
+{
 
 // A file or folder moved into a freedesktop.org trash: where it is now, its .trashinfo record, and
 // where it came from.
-struct Item
-{
+struct Item {
     QString trashedPath;
     QString infoPath;
     QString originalPath;

@@ -1,5 +1,6 @@
-#include "TestSupport.h"
 #include "platform/Defaults.h"
+
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -10,7 +11,8 @@
 
 using namespace quorl;
 
-namespace {
+namespace
+{
 
 const QJsonValue kAbsent(QJsonValue::Undefined);
 
@@ -20,8 +22,8 @@ TEST(Defaults, TypedReadsGiveAbsentForOtherTypes)
 {
     test::TempDir dir;
     Defaults store(dir.file(QStringLiteral("settings.json")));
-    const struct
-    {
+
+    const struct {
         const char *rule;
         QJsonValue stored;
         std::optional<bool> asBool;
@@ -34,11 +36,16 @@ TEST(Defaults, TypedReadsGiveAbsentForOtherTypes)
         {"false is a value, not absence", false, false, {}, {}, {}},
         {"a text is not a Boolean", QStringLiteral("yes"), {}, QStringLiteral("yes"), {}, {}},
         {"a number is not a Boolean or text", 2.5, {}, {}, 2.5, {}},
-        {"a list of texts reads as a list", QJsonArray{QStringLiteral("/a"), QStringLiteral("/b")}, {}, {}, {},
+        {"a list of texts reads as a list",
+            QJsonArray{QStringLiteral("/a"), QStringLiteral("/b")},
+            {},
+            {},
+            {},
             QStringList{QStringLiteral("/a"), QStringLiteral("/b")}},
         {"a list holding a number is no list of texts", QJsonArray{QStringLiteral("/a"), 1}, {}, {}, {}, {}},
         {"an object is none of them", QJsonObject{{QStringLiteral("k"), 1}}, {}, {}, {}, {}},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         store.setObject(QStringLiteral("key"), row.stored);
@@ -53,8 +60,8 @@ TEST(Defaults, LenientBooleanReadingAndIntegers)
 {
     test::TempDir dir;
     Defaults store(dir.file(QStringLiteral("settings.json")));
-    const struct
-    {
+
+    const struct {
         const char *rule;
         QJsonValue stored;
         bool reading;
@@ -69,6 +76,7 @@ TEST(Defaults, LenientBooleanReadingAndIntegers)
         {"other text is false", QStringLiteral("maybe"), false, {}},
         {"a fraction is no integer", 1.5, true, {}},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         store.setObject(QStringLiteral("key"), row.stored);
@@ -91,7 +99,7 @@ TEST(Defaults, PersistsEveryChangeAndReadsItBack)
         store.setNumber(QStringLiteral("tintAmount"), 0.2);
         store.setString(QStringLiteral("gone"), QStringLiteral("x"));
         store.remove(QStringLiteral("gone"));
-        store.setBool(QStringLiteral("autoAdvance"), false);  // equal values still announce
+        store.setBool(QStringLiteral("autoAdvance"), false); // equal values still announce
         EXPECT_EQ(spy.count(), 7);
         EXPECT_EQ(spy.last().at(0).toString(), QStringLiteral("autoAdvance"));
         EXPECT_TRUE(store.lastWriteSucceeded());
@@ -131,5 +139,6 @@ TEST(Defaults, CorruptFileIsKeptAsideAndStoreStartsEmpty)
 
 TEST(Defaults, StandardStoreLivesUnderXdgConfigHome)
 {
-    EXPECT_EQ(Defaults::standardFilePath(), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Quorl/settings.json"));
+    EXPECT_EQ(Defaults::standardFilePath(),
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Quorl/settings.json"));
 }

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+
+#include <gtest/gtest.h>
 
 using namespace quorl;
 
@@ -25,7 +25,11 @@ TEST(Dispatch, WorkRunsOffMainAndResultsComeBackOnMain)
             done = true;
         });
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return done;
+        },
+        5000));
     EXPECT_TRUE(ranOffMain);
     EXPECT_TRUE(deliveredOnMain);
     EXPECT_EQ(queue.width(), 3);

@@ -1,12 +1,13 @@
-#include "TestSupport.h"
 #include "platform/FileOps.h"
+
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +38,10 @@ TEST(FileOps, AtomicWriteReplacesWholeAndKeepsMode)
     ::chmod(QFile::encodeName(path).constData(), 0640);
     EXPECT_TRUE(FileOps::atomicWrite(path, "new"));
     EXPECT_EQ(test::readBytes(path), QByteArray("new"));
-    struct stat st {};
+
+    struct stat st {
+    };
+
     ::stat(QFile::encodeName(path).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("photo.xmp")});

@@ -1,15 +1,16 @@
-#include "TestSupport.h"
 #include "platform/FileTags.h"
+
+#include "TestSupport.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-
 #include <sys/xattr.h>
 
 using namespace quorl;
 
-namespace {
+namespace
+{
 
 QByteArray rawAttribute(const QString &path)
 {
@@ -42,8 +43,7 @@ TEST(FileTags, WritingKeepsOtherTagsInTheFileManagersForm)
 
 TEST(FileTags, ParseAndFormat)
 {
-    const struct
-    {
+    const struct {
         const char *rule;
         QByteArray raw;
         QStringList tags;
@@ -53,11 +53,13 @@ TEST(FileTags, ParseAndFormat)
         {"non-ASCII names survive", "Fotos \xc3\xa4", {QStringLiteral("Fotos ä")}},
         {"empty value has no tags", "", {}},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         EXPECT_EQ(FileTags::parse(row.raw), row.tags);
     }
-    EXPECT_EQ(FileTags::format({QStringLiteral("Blue"), QString(), QStringLiteral("Reject")}), QByteArray("Blue,Reject"));
+    EXPECT_EQ(
+        FileTags::format({QStringLiteral("Blue"), QString(), QStringLiteral("Reject")}), QByteArray("Blue,Reject"));
 }
 
 TEST(FileTags, MissingFileIsAFailureValue)

@@ -1,5 +1,6 @@
-#include "TestSupport.h"
 #include "platform/Trash.h"
+
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
 #include <sys/xattr.h>
 
 using namespace quorl;
@@ -54,7 +54,7 @@ TEST(Trash, SameNameTwiceGetsDistinctEntriesAndRestoreNeverReplaces)
 
     ASSERT_TRUE(Trash::restore(*second));
     QString error;
-    EXPECT_FALSE(Trash::restore(*first, &error));  // the name is taken again
+    EXPECT_FALSE(Trash::restore(*first, &error)); // the name is taken again
     EXPECT_EQ(test::readBytes(photo), QByteArray("second"));
     EXPECT_TRUE(QFileInfo::exists(first->trashedPath));
     EXPECT_TRUE(QFileInfo::exists(first->infoPath));

@@ -4,16 +4,16 @@
 
 #include <functional>
 
-namespace quorl::probe {
+namespace quorl::probe
+{
 
 // One sub-command of quorl-probe. Each lives in its own file and registers itself with
 // `static const bool registered = registerCommand({...});`, so adding one never touches the others.
-struct Command
-{
+struct Command {
     const char *name;
-    const char *usage;  // "list DIR [--set key=value …] [--wait]"
-    const char *summary;  // one line for --help
-    std::function<int(const QStringList &args)> run;  // args after the command name; returns the exit code
+    const char *usage; // "list DIR [--set key=value …] [--wait]"
+    const char *summary; // one line for --help
+    std::function<int(const QStringList &args)> run; // args after the command name; returns the exit code
 };
 
 bool registerCommand(Command command);

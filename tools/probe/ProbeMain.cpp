@@ -1,6 +1,5 @@
 // quorl-probe: drives Quorl's models headless, for developers and acceptance checks.
 #include "Probe.h"
-
 #include "platform/Libraries.h"
 
 #include <QGuiApplication>
@@ -9,9 +8,11 @@
 #include <cstdio>
 #include <vector>
 
-namespace quorl::probe {
+namespace quorl::probe
+{
 
-namespace {
+namespace
+{
 
 std::vector<Command> &commands()
 {
@@ -23,7 +24,9 @@ void printHelp()
 {
     out(QStringLiteral("usage: quorl-probe COMMAND [ARGS…]\n\nCommands:"));
     auto sorted = commands();
-    std::sort(sorted.begin(), sorted.end(), [](const Command &a, const Command &b) { return qstrcmp(a.name, b.name) < 0; });
+    std::sort(sorted.begin(), sorted.end(), [](const Command &a, const Command &b) {
+        return qstrcmp(a.name, b.name) < 0;
+    });
     for (const Command &c : sorted)
         out(QStringLiteral("  %1\n      %2").arg(QString::fromUtf8(c.usage), QString::fromUtf8(c.summary)));
     out(QStringLiteral("\nOutput is JSON where a command prints state; its members are stable across versions."));

@@ -3,7 +3,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-namespace quorl {
+namespace quorl
+{
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -20,7 +21,9 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // Without a window manager (a bare X server, kiosk sessions) nothing enforces the size hints, and
     // another program can shrink the window below a usable layout: grow it back.
     if (event->size().width() < minimumWidth() || event->size().height() < minimumHeight()) {
-        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
+        QTimer::singleShot(0, this, [this] {
+            resize(size().expandedTo(minimumSize()));
+        });
     }
 }
 

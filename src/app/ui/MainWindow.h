@@ -2,7 +2,8 @@
 
 #include <QMainWindow>
 
-namespace quorl {
+namespace quorl
+{
 
 // The main window: object name "main", opens at 1240 × 780 and never gets smaller than 820 × 520.
 class MainWindow : public QMainWindow

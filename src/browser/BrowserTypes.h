@@ -1,0 +1,66 @@
+#pragma once
+
+// Small value types the whole application shares. A photo is named by the absolute path of the file a
+// view shows (the other files of its RAW+JPEG group are its companions).
+
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace quorl
+{
+
+enum class Flag { none, pick, reject };
+enum class FlagFilter { all, unreviewed, picks, unflagged, rejects };
+enum class ViewMode { grid, loupe, compare };
+enum class ThumbSize { small = 0, medium = 1, large = 2 };
+enum class PhotoSort { name, dateTaken, dateModified, rating };
+enum class ComparePane { left, right };
+
+// Raw values: what any stored form uses. fromString gives nullopt for a text that is no case.
+QString toString(Flag value);
+QString toString(FlagFilter value);
+QString toString(ViewMode value);
+QString toString(PhotoSort value);
+QString toString(ComparePane value);
+std::optional<Flag> flagFromString(const QString &text);
+std::optional<FlagFilter> flagFilterFromString(const QString &text);
+std::optional<ViewMode> viewModeFromString(const QString &text);
+std::optional<PhotoSort> photoSortFromString(const QString &text);
+
+// Menu order of the cases.
+inline constexpr std::array kAllFlagFilters{
+    FlagFilter::all, FlagFilter::unreviewed, FlagFilter::picks, FlagFilter::unflagged, FlagFilter::rejects};
+inline constexpr std::array kAllPhotoSorts{
+    PhotoSort::name, PhotoSort::dateTaken, PhotoSort::dateModified, PhotoSort::rating};
+inline constexpr std::array kAllThumbSizes{ThumbSize::small, ThumbSize::medium, ThumbSize::large};
+
+// Whether a photo with this flag and rating (0 = unrated) is shown under the filter.
+bool matches(FlagFilter filter, Flag flag, int rating);
+
+// Grid cell width in points and thumbnail request in pixels, by size.
+int cellWidth(ThumbSize size); // 120, 172, 236
+int thumbnailPixels(ThumbSize size); // 256, 384, 512
+
+// The file-kind tables. Extensions are compared in lower case.
+namespace PhotoKind
+{
+
+const QSet<QString> &raw(); // dng cr2 cr3 nef arw raf orf rw2 pef srw
+const QSet<QString> &rendered(); // jpg jpeg heic heif
+bool isRaw(const QString &path);
+bool isRendered(const QString &path);
+// png, webp, avif, gif, tif, tiff, psd or jxl: formats whose thumbnails may need an alpha channel.
+bool mayHaveTransparency(const QString &path);
+
+} // namespace PhotoKind
+
+// The 23 extensions that make a file a photo.
+const QSet<QString> &imageExtensions();
+// The lower-cased text after the last dot of the file name; empty when there is none.
+QString lowerExtension(const QString &path);
+bool hasImageExtension(const QString &path);
+
+} // namespace quorl
