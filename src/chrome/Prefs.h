@@ -4,9 +4,11 @@
 // the views reads, and the constant lists of the General page. Nothing here is cached: every getter
 // reads the store again, so a change on the General page takes effect at the next read.
 
+#include <QColor>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quorl
 {
@@ -83,5 +85,56 @@ struct HeadlineType {
 // camera raw format through image/x-dcraw, the type shared-mime-info makes the parent of each of them.
 const QList<HeadlineType> &headlineTypes();
 
+// The "appearance" setting as applyAppearance() (chrome/ui/Appearance.h) reads it: exactly "light" or
+// "dark" (case-sensitive) choose that look; anything else, absent included, follows the system.
+enum class Appearance { system, light, dark };
+Appearance appearance();
+Appearance appearance(const Defaults &defaults);
+
+// The desktop file that makes Quorl an application of the desktop: "org.quorl.Quorl.desktop".
+QString desktopFileName();
+// Where the desktop file is installed among the XDG data folders' applications/; empty when it is not.
+QString installedDesktopFile();
+// The MIME types the desktop file at path declares (its "MimeType" list); empty when unreadable.
+QStringList declaredMimeTypes(const QString &desktopFilePath);
+
+// The MIME types Quorl offers to open by default: those the installed desktop file declares, read anew
+// on every call, or the fallback photo types when it declares none.
+QStringList viewerTypes();
+// The same rule over a given declared list: inode/directory and repeated names are skipped, names the
+// MIME database does not know are dropped, aliases become their canonical type (once); an empty result
+// gives the fallback list (JPEG, PNG, HEIC, HEIF, WebP, TIFF, GIF, BMP, camera raw).
+QStringList viewerTypes(const QStringList &declared);
+
+// Which headline types open in Quorl by default (`quorl`) and which open elsewhere or in nothing
+// (`others`), both in table order; a type the MIME database does not know is in neither list. Asks
+// `xdg-mime query default` once per type, so it blocks for a moment: call it off the UI thread.
+struct ViewerStatus {
+    QStringList quorl;
+    QStringList others;
+};
+
+ViewerStatus defaultViewerStatus();
+ViewerStatus defaultViewerStatus(const QList<HeadlineType> &types);
+
+// Makes Quorl the default application for one MIME type (`xdg-mime default`); true when that succeeded.
+bool setDefaultViewer(const QString &mimeType);
+
+// Asks for every type of viewerTypes() in turn; blocks while the requests run (call it off the UI
+// thread). `total` is the count of viewerTypes() read again afterwards.
+struct MakeDefaultResult {
+    int successes = 0;
+    int total = 0;
+};
+
+MakeDefaultResult makeDefaultViewer();
+
 } // namespace Prefs
+
+// The text form of an accent colour and back. colorFromHex never fails: after trimming, one leading
+// "#" is dropped, and a rest that is not exactly six characters gives the default accent; otherwise the
+// leading hexadecimal digits of the rest (an optional "0x" allowed) are the colour, 0 when there are none.
+QColor colorFromHex(const QString &text);
+// "#RRGGBB" in upper case; the default accent for an invalid colour or one outside sRGB.
+QString hexString(const QColor &color);
 } // namespace quorl
