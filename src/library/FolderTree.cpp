@@ -1,0 +1,167 @@
+#include "library/FolderTree.h"
+
+#include "browser/BrowserTypes.h"
+#include "platform/Dispatch.h"
+#include "platform/FileOps.h"
+#include "platform/NameOrder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+#include <dirent.h>
+
+namespace quorl
+{
+
+namespace
+{
+
+// The folder's direct subfolders, hidden ones left out, in the file manager's name order.
+QStringList subfolders(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::stable_sort(names.begin(), names.end(), NameOrder::less);
+    QStringList paths;
+    paths.reserve(names.size());
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const QString &name : names)
+        paths.append(base + name);
+    return paths;
+}
+
+} // namespace
+
+FolderNode::FolderNode(const QString &url, QObject *parent)
+    : QObject(parent)
+    , m_url(url)
+    , m_exists(FileOps::isDirectory(url))
+{
+}
+
+void FolderNode::setExpanded(bool expanded)
+{
+    if (m_isExpanded != expanded) {
+        m_isExpanded = expanded;
+        Q_EMIT isExpandedChanged();
+    }
+    if (m_isExpanded)
+        loadChildren(false);
+}
+
+void FolderNode::loadChildren(bool force)
+{
+    if (!force && (m_children || m_isLoading))
+        return;
+    if (m_isLoading) {
+        // The running listing may have been taken before the change that asked for this refresh: make its
+        // result stale; when it comes back, the folder is listed again.
+        ++m_childrenGeneration;
+        return;
+    }
+    startChildrenLoad();
+}
+
+void FolderNode::startChildrenLoad()
+{
+    m_isLoading = true;
+    const quint64 generation = ++m_childrenGeneration;
+    const QString folder = m_url;
+    Dispatch::userInitiated().async([this, folder, generation] {
+        QStringList list = subfolders(folder);
+        // Delivered through this object, so a node that is gone (only in tests) drops the result.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, list = std::move(list)] {
+                finishChildrenLoad(generation, list);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FolderNode::finishChildrenLoad(quint64 generation, const QStringList &children)
+{
+    if (generation != m_childrenGeneration) {
+        startChildrenLoad();
+        return;
+    }
+    m_children = children;
+    m_isLoading = false;
+    Q_EMIT childrenChanged();
+}
+
+void FolderNode::loadCount(bool force)
+{
+    if (m_isCounting)
+        return;
+    if (!force && m_photoCount)
+        return;
+    m_isCounting = true;
+    const QString folder = m_url;
+    Dispatch::utility().async([this, folder] {
+        const int count = countPhotos(folder);
+        QMetaObject::invokeMethod(
+            this,
+            [this, count] {
+                m_photoCount = count;
+                m_isCounting = false;
+                Q_EMIT photoCountChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FolderNode::refreshExists()
+{
+    const bool exists = FileOps::isDirectory(m_url);
+    if (exists == m_exists)
+        return;
+    m_exists = exists;
+    Q_EMIT existsChanged();
+}
+
+int FolderNode::countPhotos(const QString &folder)
+{
+    // Names only: no status call per entry, so a folder of thousands of photos counts in a blink.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    const QSet<QString> &extensions = imageExtensions();
+    QSet<QString> shots;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0)
+            continue;
+        if (extensions.contains(name.mid(dot + 1).toLower()))
+            shots.insert(name.left(dot).toLower());
+    }
+    ::closedir(dir);
+    return int(shots.size());
+}
+
+FolderTree &FolderTree::shared()
+{
+    static auto *s = new FolderTree;
+    return *s;
+}
+
+QString FolderTree::standardizedPath(const QString &folder)
+{
+    return QDir::cleanPath(folder);
+}
+
+FolderNode *FolderTree::node(const QString &folder)
+{
+    const QString key = standardizedPath(folder);
+    auto it = m_nodes.find(key);
+    if (it == m_nodes.end())
+        it = m_nodes.emplace(key, std::make_unique<FolderNode>(folder)).first;
+    return it->second.get();
+}
+
+} // namespace quorl
