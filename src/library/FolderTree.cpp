@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -32,7 +33,25 @@ QStringList subfolders(const QString &folder)
     return paths;
 }
 
+constexpr qint64 kCloudCheckIntervalMs = 20'000;
+
+std::function<QDateTime()> &clock()
+{
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+QDateTime now()
+{
+    return clock() ? clock()() : QDateTime::currentDateTimeUtc();
+}
+
 } // namespace
+
+void FolderNode::setClockForTesting(std::function<QDateTime()> c)
+{
+    clock() = std::move(c);
+}
 
 FolderNode::FolderNode(const QString &url, QObject *parent)
     : QObject(parent)
@@ -69,15 +88,13 @@ void FolderNode::startChildrenLoad()
     m_isLoading = true;
     const quint64 generation = ++m_childrenGeneration;
     const QString folder = m_url;
-    Dispatch::userInitiated().async([this, folder, generation] {
+    const QPointer<FolderNode> self(this);
+    Dispatch::userInitiated().async([self, folder, generation] {
         QStringList list = subfolders(folder);
-        // Delivered through this object, so a node that is gone (only in tests) drops the result.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, list = std::move(list)] {
-                finishChildrenLoad(generation, list);
-            },
-            Qt::QueuedConnection);
+        Dispatch::toMain([self, generation, list = std::move(list)] {
+            if (self) // only a test's registry ever goes away
+                self->finishChildrenLoad(generation, list);
+        });
     });
 }
 
@@ -92,6 +109,38 @@ void FolderNode::finishChildrenLoad(quint64 generation, const QStringList &child
     Q_EMIT childrenChanged();
 }
 
+void FolderNode::loadCloudState(bool force)
+{
+    if (m_isCheckingCloud)
+        return;
+    // String work only: a folder outside cloud storage never gets a state and costs nothing.
+    if (!CloudFiles::provider(m_url))
+        return;
+    if (!force && m_cloudCheckedAt && m_cloudCheckedAt->msecsTo(now()) < kCloudCheckIntervalMs)
+        return;
+    m_isCheckingCloud = true;
+    const QString folder = m_url;
+    const QPointer<FolderNode> self(this);
+    Dispatch::utility().async([self, folder] {
+        const std::optional<FolderCloudState> state = CloudFiles::folderState(folder);
+        Dispatch::toMain([self, state] {
+            if (self)
+                self->finishCloudCheck(state);
+        });
+    });
+}
+
+void FolderNode::finishCloudCheck(std::optional<FolderCloudState> state)
+{
+    const bool changed = state != m_cloud;
+    m_cloud = state;
+    // The 20-second window starts when a check ends, so a slow check is not followed by another at once.
+    m_cloudCheckedAt = now();
+    m_isCheckingCloud = false;
+    if (changed)
+        Q_EMIT cloudChanged();
+}
+
 void FolderNode::loadCount(bool force)
 {
     if (m_isCounting)
@@ -100,17 +149,21 @@ void FolderNode::loadCount(bool force)
         return;
     m_isCounting = true;
     const QString folder = m_url;
-    Dispatch::utility().async([this, folder] {
+    const QPointer<FolderNode> self(this);
+    Dispatch::utility().async([self, folder] {
         const int count = countPhotos(folder);
-        QMetaObject::invokeMethod(
-            this,
-            [this, count] {
-                m_photoCount = count;
-                m_isCounting = false;
-                Q_EMIT photoCountChanged();
-            },
-            Qt::QueuedConnection);
+        Dispatch::toMain([self, count] {
+            if (self)
+                self->finishCount(count);
+        });
     });
+}
+
+void FolderNode::finishCount(int count)
+{
+    m_photoCount = count;
+    m_isCounting = false;
+    Q_EMIT photoCountChanged();
 }
 
 void FolderNode::refreshExists()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "files/CloudFiles.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -40,6 +43,13 @@ public:
 
     bool isLoading() const { return m_isLoading; }
 
+    // Absent until a check inside cloud storage produced a state.
+    const std::optional<FolderCloudState> &cloud() const { return m_cloud; }
+
+    const std::optional<QDateTime> &cloudCheckedAt() const { return m_cloudCheckedAt; }
+
+    bool isCheckingCloud() const { return m_isCheckingCloud; }
+
     const std::optional<int> &photoCount() const { return m_photoCount; }
 
     bool isCounting() const { return m_isCounting; }
@@ -53,6 +63,10 @@ public:
     // because an older listing finished last.
     void loadChildren(bool force = false);
 
+    // Refreshes the cloud state of a folder inside cloud storage (nothing happens elsewhere); without force
+    // at most once every 20 seconds, measured from the end of the previous check. Never two checks at once.
+    void loadCloudState(bool force = false);
+
     // Counts the photos; without force only when no count exists yet. Never two counts at once.
     void loadCount(bool force = false);
 
@@ -64,17 +78,24 @@ public:
     // files of a RAW+JPEG pair, or names differing only in case, count once.
     static int countPhotos(const QString &folder);
 
+    // The clock of the cloud check's 20-second window; tests put their own in place, an empty function
+    // restores the real one.
+    static void setClockForTesting(std::function<QDateTime()> clock);
+
 Q_SIGNALS:
     // Each sent after an assignment: children and photoCount on every finished load (also of an equal value),
-    // exists only when its value changed.
+    // cloud and exists only when their value changed.
     void isExpandedChanged();
     void childrenChanged();
+    void cloudChanged();
     void photoCountChanged();
     void existsChanged();
 
 private:
     void startChildrenLoad();
     void finishChildrenLoad(quint64 generation, const QStringList &children);
+    void finishCloudCheck(std::optional<FolderCloudState> state);
+    void finishCount(int count);
 
     const QString m_url;
     bool m_isExpanded = false;
@@ -83,6 +104,9 @@ private:
     // Raised by every start of a subfolder load and by every forced request during one; only the load
     // holding the newest number publishes.
     quint64 m_childrenGeneration = 0;
+    std::optional<FolderCloudState> m_cloud;
+    std::optional<QDateTime> m_cloudCheckedAt;
+    bool m_isCheckingCloud = false;
     std::optional<int> m_photoCount;
     bool m_isCounting = false;
     bool m_exists = false;

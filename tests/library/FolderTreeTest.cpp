@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -179,4 +180,61 @@ TEST(FolderTree, OverlappingForcedLoadsEndWithTheNewestListing)
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(node->children()->size(), 2);
+}
+
+TEST(FolderTree, CloudChecksOnlyInsideCloudStorageAndAtMostEvery20Seconds)
+{
+    TempDir dir;
+    makeFolders(dir, {QStringLiteral("Library/CloudStorage/Dropbox/Shots"), QStringLiteral("Local")});
+    QDateTime clock = QDateTime::currentDateTimeUtc();
+    FolderNode::setClockForTesting([&clock] {
+        return clock;
+    });
+    FolderTree tree;
+
+    FolderNode *local = tree.node(dir.file(QStringLiteral("Local")));
+    local->loadCloudState(true);
+    EXPECT_FALSE(local->isCheckingCloud()) << "a folder outside cloud storage is never checked";
+    EXPECT_FALSE(local->cloudCheckedAt().has_value());
+    EXPECT_FALSE(local->cloud().has_value());
+
+    FolderNode *node = tree.node(dir.file(QStringLiteral("Library/CloudStorage/Dropbox/Shots")));
+    node->loadCloudState(false);
+    ASSERT_TRUE(node->isCheckingCloud());
+    node->loadCloudState(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !node->isCheckingCloud();
+        },
+        5000));
+    const QDateTime firstEnd = *node->cloudCheckedAt();
+
+    const struct {
+        const char *rule;
+        qint64 secondsLater;
+        bool force;
+        bool checks;
+    } rows[] = {
+        {"19 s after the last check ended: skipped", 19, false, false},
+        {"forced: runs at once", 19, true, true},
+        {"20 s after the last check ended: runs", 20, false, true},
+    };
+
+    QDateTime lastEnd = firstEnd;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        clock = lastEnd.addSecs(row.secondsLater);
+        node->loadCloudState(row.force);
+        EXPECT_EQ(node->isCheckingCloud(), row.checks);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !node->isCheckingCloud();
+            },
+            5000));
+        if (row.checks) {
+            EXPECT_EQ(*node->cloudCheckedAt(), clock) << "the window is measured from the end of the check";
+        }
+        lastEnd = *node->cloudCheckedAt();
+    }
+    FolderNode::setClockForTesting({});
 }
