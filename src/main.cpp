@@ -1,5 +1,7 @@
 #include "app/AppInfo.h"
 #include "app/ui/MainWindow.h"
+#include "browser/Browser.h"
+#include "library/ui/FavoriteFoldersDialog.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
 
@@ -31,6 +33,9 @@ int main(int argc, char *argv[])
     }
 
     MainWindow window;
+    Browser::shared().setFavoritesChooser([&window] {
+        return chooseFavoriteFolders(&window);
+    });
     window.show();
     return app.exec();
 }

@@ -1,16 +1,14 @@
 #include "library/FolderTree.h"
 
+#include "browser/Browser.h"
 #include "browser/BrowserTypes.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
-#include "platform/NameOrder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSet>
-
-#include <algorithm>
 
 #include <dirent.h>
 
@@ -19,19 +17,6 @@ namespace quorl
 
 namespace
 {
-
-// The folder's direct subfolders, hidden ones left out, in the file manager's name order.
-QStringList subfolders(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    std::stable_sort(names.begin(), names.end(), NameOrder::less);
-    QStringList paths;
-    paths.reserve(names.size());
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const QString &name : names)
-        paths.append(base + name);
-    return paths;
-}
 
 constexpr qint64 kCloudCheckIntervalMs = 20'000;
 
@@ -90,7 +75,7 @@ void FolderNode::startChildrenLoad()
     const QString folder = m_url;
     const QPointer<FolderNode> self(this);
     Dispatch::userInitiated().async([self, folder, generation] {
-        QStringList list = subfolders(folder);
+        QStringList list = Browser::subdirectories(folder);
         Dispatch::toMain([self, generation, list = std::move(list)] {
             if (self) // only a test's registry ever goes away
                 self->finishChildrenLoad(generation, list);
