@@ -66,6 +66,13 @@ SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent)
         syncExpansion(QModelIndex(), 0, m_model->rowCount() - 1);
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &SidebarTree::syncExpansion);
+    // Subfolders that arrive under an open disclosure come into view.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (parent.isValid() && !isExpanded(parent))
+            return;
+        for (int row = first; row <= last; ++row)
+            m_model->rowAppeared(m_model->index(row, 0, parent));
+    });
     syncExpansion(QModelIndex(), 0, m_model->rowCount() - 1);
 }
 
