@@ -1,7 +1,7 @@
 #include "app/AppInfo.h"
 #include "app/ui/MainWindow.h"
 #include "browser/Browser.h"
-#include "library/ui/FavoriteFoldersDialog.h"
+#include "browser/ui/FolderDialogs.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
 
@@ -32,9 +32,13 @@ int main(int argc, char *argv[])
             items.append(QFileInfo(arg).absoluteFilePath());
     }
 
+    // The browser starts with the application: it reads its settings and opens the last folder.
+    Browser &browser = Browser::shared();
     MainWindow window;
-    Browser::shared().setFavoritesChooser([&window] {
-        return chooseFavoriteFolders(&window);
+    installFolderDialogs(browser, &window);
+    QObject::connect(&browser, &Browser::activationRequested, &window, [&window] {
+        window.raise();
+        window.activateWindow();
     });
     window.show();
     return app.exec();
