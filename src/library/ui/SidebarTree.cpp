@@ -39,7 +39,6 @@ SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setExpandsOnDoubleClick(false);
     setAnimated(false);
-    setMouseTracking(true);
     // Drags are handled here rather than by the item view's own drag and drop.
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
