@@ -453,6 +453,9 @@ public:
 
     // ---- Hooks filled by other subsystems ----
 
+    // Files dropped on the main window: a dropped folder (or anything, with no folder open) is opened, other
+    // photos are copied into the open folder with one undo step (files/BrowserDrop.cpp).
+    void handleDrop(const QStringList &files);
     // Back to fit with no pan (viewer/BrowserZoom.cpp).
     void resetZoom();
     // Whether the full-screen window is open (viewer/BrowserZoom.cpp).

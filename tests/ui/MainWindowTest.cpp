@@ -1,10 +1,88 @@
 #include "app/ui/MainWindow.h"
 
+#include "TestSupport.h"
+#include "app/ui/DetailColumn.h"
+#include "app/ui/EmptyStateViews.h"
+#include "browser/Browser.h"
+#include "library/ui/SidebarView.h"
+#include "platform/Defaults.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
 using namespace quorl;
+using quorl::test::TempDir;
+
+namespace
+{
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    MainWindowTest()
+        : defaults(settings.file(QStringLiteral("settings.json")))
+    {
+    }
+
+    // A browser with no Pictures folder to seed: it starts with nothing open unless "lastFolder" says.
+    Browser &browser()
+    {
+        if (!m_browser)
+            m_browser = std::make_unique<Browser>(defaults, [] {
+                return QString();
+            });
+        return *m_browser;
+    }
+
+    MainWindow &window()
+    {
+        if (!m_window) {
+            m_window = std::make_unique<MainWindow>(browser());
+            m_window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        }
+        return *m_window;
+    }
+
+    // The window and browser of a new run of Quorl on the same settings.
+    void restart()
+    {
+        m_window.reset();
+        m_browser.reset();
+    }
+
+    QString folderWith(const QStringList &photos, const QStringList &subfolders = {})
+    {
+        const QString folder = dir.file(QStringLiteral("Shoot"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (const QString &name : subfolders)
+            EXPECT_TRUE(QDir(folder).mkpath(name));
+        for (const QString &name : photos)
+            EXPECT_TRUE(test::writeImage(folder + QLatin1Char('/') + name));
+        return folder;
+    }
+
+    template <typename View> View *shown() { return qobject_cast<View *>(window().detail()->currentView()); }
+
+    TempDir settings;
+    TempDir dir;
+    Defaults defaults;
+
+private:
+    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace
 
 TEST(MainWindow, OpensAtItsSizeAndKeepsItsMinimum)
 {
@@ -17,4 +95,179 @@ TEST(MainWindow, OpensAtItsSizeAndKeepsItsMinimum)
     window.resize(400, 300);
     EXPECT_GE(window.width(), 820);
     EXPECT_GE(window.height(), 520);
+}
+
+TEST_F(MainWindowTest, WithNothingOpenTheColumnInvitesToOpenAFolder)
+{
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Quorl"));
+    EXPECT_EQ(window().subtitle(), QString());
+    auto *empty = shown<EmptyFolderView>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->titleLabel()->text(), QStringLiteral("Open a folder to start"));
+    EXPECT_EQ(
+        empty->hintLabel()->text(), QStringLiteral("Pick a folder in the sidebar, drop one here, or choose one."));
+    EXPECT_EQ(empty->openButton()->text(), QStringLiteral("Open Folder\u2026"));
+    EXPECT_TRUE(window().sidebar()->isVisible());
+    EXPECT_FALSE(window().infoPane()->isVisible());
+    const int sidebarWidth = window().splitter()->sizes().at(0);
+    EXPECT_GE(sidebarWidth, MainWindow::kSidebarMinWidth);
+    EXPECT_LE(sidebarWidth, MainWindow::kSidebarMaxWidth);
+}
+
+TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
+{
+    const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")},
+        {QStringLiteral("Raw"), QStringLiteral("Edits")});
+    const QString empty = dir.file(QStringLiteral("Nothing"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    QString answer = empty;
+    browser().setFolderChooser([&answer] {
+        return answer;
+    });
+
+    QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
+    EXPECT_EQ(browser().folder(), empty);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Nothing"));
+    EXPECT_EQ(window().subtitle(), QDir(dir.path()).dirName());
+    ASSERT_NE(shown<EmptyFolderView>(), nullptr);
+    EXPECT_EQ(shown<EmptyFolderView>()->titleLabel()->text(), QStringLiteral("This folder is empty"));
+
+    answer = shoot;
+    QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
+    EXPECT_EQ(browser().folder(), shoot);
+    EXPECT_EQ(window().detail()->view(), DetailView::grid);
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Shoot"));
+    EXPECT_EQ(window().subtitle(), QDir(dir.path()).dirName() + QStringLiteral(" \u00b7 2 folders \u00b7 3 photos"));
+}
+
+TEST_F(MainWindowTest, ShowAllPhotosClearsBothRestrictionsAndKeepsTheCurrentPhoto)
+{
+    const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+    browser().open(shoot);
+    const QString a = browser().allPhotos().at(0);
+    const QString b = browser().allPhotos().at(1);
+    browser().setRating(1, a);
+    browser().setRating(4, b);
+    browser().setMinRating(5);
+    ASSERT_TRUE(browser().photos().isEmpty());
+
+    // The view stays while the reason changes, and says the reason.
+    auto *empty = shown<EmptyFilterView>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->titleLabel()->text(), QStringLiteral("No photos rated \u2605\u2605\u2605\u2605\u2605"));
+    browser().setFilter(FlagFilter::rejects);
+    browser().setMinRating(3);
+    EXPECT_EQ(shown<EmptyFilterView>(), empty);
+    EXPECT_EQ(empty->titleLabel()->text(), QStringLiteral("No rejects in this folder"));
+
+    // The filter goes first, which leaves b alone in the list and current; the rating then brings the
+    // others back around it.
+    QTest::mouseClick(empty->showAllButton(), Qt::LeftButton);
+    EXPECT_EQ(browser().filter(), FlagFilter::all);
+    EXPECT_EQ(browser().minRating(), 0);
+    EXPECT_EQ(browser().photos(), browser().allPhotos());
+    EXPECT_EQ(browser().current(), b);
+    EXPECT_EQ(window().detail()->view(), DetailView::grid);
+}
+
+TEST_F(MainWindowTest, CompareWithOneShownPhotoShowsTheLoupeAndKeepsTheMode)
+{
+    const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    browser().open(shoot);
+    browser().setFlag(Flag::pick, browser().allPhotos().at(0));
+    browser().setMode(ViewMode::compare);
+    EXPECT_EQ(window().detail()->view(), DetailView::compare);
+    browser().setFilter(FlagFilter::picks);
+    EXPECT_EQ(window().detail()->view(), DetailView::loupe);
+    EXPECT_EQ(browser().mode(), ViewMode::compare);
+    EXPECT_EQ(window().detail()->currentView()->objectName(), QStringLiteral("loupe"));
+}
+
+TEST_F(MainWindowTest, ADropHandsOnlyTheLocalFilesToTheBrowser)
+{
+    QStringList received;
+    int calls = 0;
+    window().setDropHandler([&](const QStringList &paths) {
+        received = paths;
+        ++calls;
+    });
+    const QString one = dir.file(QStringLiteral("one.jpg"));
+    const QString two = dir.file(QStringLiteral("two.jpg"));
+    QMimeData mixed;
+    mixed.setUrls(
+        {QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://example.com/three.jpg")), QUrl::fromLocalFile(two)});
+    const QPoint where = window().detail()->mapTo(&window(), window().detail()->rect().center());
+
+    QDragEnterEvent enter(where, Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return calls > 0;
+    }));
+    EXPECT_EQ(received, (QStringList{one, two}));
+
+    // A web link alone is no file for the window.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.com/three.jpg"))});
+    QDragEnterEvent webEnter(where, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    webEnter.setAccepted(false);
+    QApplication::sendEvent(&window(), &webEnter);
+    EXPECT_FALSE(webEnter.isAccepted());
+}
+
+TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
+{
+    const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    browser().open(shoot);
+    browser().setMode(ViewMode::loupe);
+    EXPECT_TRUE(window().infoPane()->isVisible());
+    const int infoWidth = window().splitter()->sizes().at(2);
+    EXPECT_GE(infoWidth, MainWindow::kInfoMinWidth);
+    EXPECT_LE(infoWidth, MainWindow::kInfoMaxWidth);
+
+    // The grid and the compare view have no info panel; the switch stays on.
+    browser().setMode(ViewMode::grid);
+    EXPECT_FALSE(window().infoPane()->isVisible());
+    EXPECT_TRUE(browser().showInfo());
+    browser().setMode(ViewMode::loupe);
+    EXPECT_TRUE(window().infoPane()->isVisible());
+
+    browser().setShowSidebar(false);
+    EXPECT_FALSE(window().sidebar()->isVisible());
+    browser().setShowInfo(false);
+    EXPECT_FALSE(window().infoPane()->isVisible());
+
+    restart();
+    browser().open(shoot);
+    browser().setMode(ViewMode::loupe);
+    EXPECT_FALSE(window().sidebar()->isVisible());
+    EXPECT_FALSE(window().infoPane()->isVisible());
+    browser().setShowSidebar(true);
+    browser().setShowInfo(true);
+    EXPECT_TRUE(window().sidebar()->isVisible());
+    EXPECT_TRUE(window().infoPane()->isVisible());
+    EXPECT_GE(window().splitter()->sizes().at(0), MainWindow::kSidebarMinWidth);
+}
+
+TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
+{
+    const QString shoot = folderWith({QStringLiteral("a.jpg")});
+    browser().open(shoot);
+    browser().setMode(ViewMode::loupe);
+    QSplitter *split = window().splitter();
+    const QList<int> sizes = split->sizes();
+    split->setSizes({0, sizes.at(0) + sizes.at(1), sizes.at(2)});
+    Q_EMIT split->splitterMoved(0, 1);
+    EXPECT_FALSE(browser().showSidebar());
+    EXPECT_FALSE(window().sidebar()->isVisible());
+    EXPECT_EQ(defaults.boolean(QStringLiteral("showSidebar")), false);
+
+    split->setSizes({0, split->sizes().at(1) + split->sizes().at(2), 0});
+    Q_EMIT split->splitterMoved(split->sizes().at(1), 2);
+    EXPECT_FALSE(browser().showInfo());
+    EXPECT_FALSE(window().infoPane()->isVisible());
 }

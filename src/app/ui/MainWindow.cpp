@@ -1,15 +1,48 @@
 #include "app/ui/MainWindow.h"
 
+#include "app/DetailChoice.h"
+#include "app/WindowTitle.h"
+#include "app/ui/DetailColumn.h"
 #include "browser/Browser.h"
+#include "files/DroppedFiles.h"
 #include "library/ui/SidebarView.h"
 
-#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTimer>
 
 namespace quorl
 {
+
+namespace
+{
+
+QStringList droppedPaths(const QMimeData *mime)
+{
+    return mime && mime->hasUrls() ? DroppedFiles::localPaths(mime->urls()) : QStringList();
+}
+
+// Shows or hides a side pane; one that comes back after it was dragged shut opens at its first width.
+void setPaneShown(QSplitter *split, int index, bool shown, int idealWidth)
+{
+    QWidget *pane = split->widget(index);
+    if (pane->isHidden() != shown)
+        return;
+    pane->setVisible(shown);
+    if (!shown)
+        return;
+    QList<int> sizes = split->sizes();
+    if (sizes.at(index) > 0)
+        return;
+    sizes[1] = qMax(0, sizes.at(1) - idealWidth);
+    sizes[index] = idealWidth;
+    split->setSizes(sizes);
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : MainWindow(Browser::shared(), parent)
@@ -20,33 +53,90 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     : QMainWindow(parent)
     , m_browser(browser)
     , m_sidebar(new SidebarView(browser))
+    , m_detail(new DetailColumn(browser))
+    , m_info(new QWidget)
+    , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_dropHandler([&browser](const QStringList &paths) {
+        browser.handleDrop(paths);
+    })
 {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
+    setAcceptDrops(true);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->setChildrenCollapsible(false);
-    split->addWidget(m_sidebar);
-    split->addWidget(new QWidget(split)); // the detail column
-    split->setStretchFactor(1, 1);
-    split->setSizes({220, kInitialSize.width() - 220});
-    setCentralWidget(split);
+    m_sidebar->setMinimumWidth(kSidebarMinWidth);
+    m_sidebar->setMaximumWidth(kSidebarMaxWidth);
+    m_info->setObjectName(QStringLiteral("info"));
+    m_info->setMinimumWidth(kInfoMinWidth);
+    m_info->setMaximumWidth(kInfoMaxWidth);
+
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detail);
+    m_split->addWidget(m_info);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setStretchFactor(2, 0);
+    // The side panes can be dragged shut, which switches them off as their buttons and keys would; the
+    // detail column always stays.
+    m_split->setCollapsible(0, true);
+    m_split->setCollapsible(1, false);
+    m_split->setCollapsible(2, true);
+    m_split->setSizes(
+        {kSidebarIdealWidth, kInitialSize.width() - kSidebarIdealWidth - kInfoIdealWidth, kInfoIdealWidth});
+    setCentralWidget(m_split);
+    connect(m_split, &QSplitter::splitterMoved, this, &MainWindow::paneResized);
 
     updateTitle();
+    updateSubtitle();
+    updatePanes();
     connect(&m_browser, &Browser::folderChanged, this, &MainWindow::updateTitle);
+    for (auto signal : {&Browser::folderChanged, &Browser::subfoldersChanged, &Browser::photosChanged})
+        connect(&m_browser, signal, this, &MainWindow::updateSubtitle);
+    for (auto signal : {&Browser::showSidebarChanged,
+             &Browser::showInfoChanged,
+             &Browser::modeChanged,
+             &Browser::photosChanged,
+             &Browser::selectionChanged}) {
+        connect(&m_browser, signal, this, &MainWindow::updatePanes);
+    }
 }
 
 void MainWindow::updateTitle()
 {
-    // The open folder's own name; the root folder is "/".
-    const QString folder = QDir::cleanPath(m_browser.folder());
-    if (m_browser.folder().isEmpty())
-        setWindowTitle(QStringLiteral("Quorl"));
-    else if (folder == QLatin1String("/"))
-        setWindowTitle(folder);
-    else
-        setWindowTitle(folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1));
+    setWindowTitle(WindowTitle::title(m_browser.folder()));
+}
+
+void MainWindow::updateSubtitle()
+{
+    const QString subtitle = WindowTitle::subtitle(m_browser);
+    if (subtitle == m_subtitle)
+        return;
+    m_subtitle = subtitle;
+    Q_EMIT subtitleChanged();
+}
+
+void MainWindow::updatePanes()
+{
+    setPaneShown(m_split, 0, m_browser.showSidebar(), kSidebarIdealWidth);
+    setPaneShown(m_split, 2, inspectorShown(m_browser), kInfoIdealWidth);
+}
+
+void MainWindow::paneResized()
+{
+    const QList<int> sizes = m_split->sizes();
+    if (!m_sidebar->isHidden() && sizes.at(0) == 0) {
+        m_sidebar->hide();
+        m_browser.setShowSidebar(false);
+    }
+    if (!m_info->isHidden() && sizes.at(2) == 0) {
+        m_info->hide();
+        // Closing the info panel switches it off only where it can be shown: in the loupe with a current
+        // photo and no full-screen window; anywhere else the pane follows the browser again.
+        if (m_browser.mode() == ViewMode::loupe && !m_browser.current().isEmpty() && !m_browser.isFullScreenOpen())
+            m_browser.setShowInfo(false);
+    }
+    updatePanes();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -59,6 +149,33 @@ void MainWindow::resizeEvent(QResizeEvent *event)
             resize(size().expandedTo(minimumSize()));
         });
     }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Only drags that carry files of this computer are taken; a web link alone is refused.
+    if (!droppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedPaths(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // On a later turn of the event loop: the drag source waits for the drop to finish, and handling the
+    // drop may open a folder or ask something.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (m_dropHandler)
+            m_dropHandler(paths);
+    });
 }
 
 } // namespace quorl

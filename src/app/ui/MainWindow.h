@@ -1,35 +1,80 @@
 #pragma once
 
+// The main window, scene "main": the sidebar, the detail column and the info panel side by side, the
+// sidebar and the info panel running the full height. It opens at 1240 × 780 and never gets smaller than
+// 820 × 520. The title names the open folder; the subtitle says where it lies and what it holds. Files
+// dropped on the window go to the browser. It keeps no state of its own: the panes follow the browser's
+// switches ("showSidebar", "showInfo"), which are stored as they change, so they come back after a restart.
+
 #include <QMainWindow>
+
+#include <functional>
+
+class QSplitter;
 
 namespace quorl
 {
 
 class Browser;
+class DetailColumn;
 class SidebarView;
 
-// The main window: object name "main", opens at 1240 × 780 and never gets smaller than 820 × 520. The
-// sidebar fills its left part; the title names the open folder.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     static constexpr QSize kInitialSize{1240, 780};
     static constexpr QSize kMinimumSize{820, 520};
+    // Widths of the side panes: least, first and largest.
+    static constexpr int kSidebarMinWidth = 200;
+    static constexpr int kSidebarIdealWidth = 220;
+    static constexpr int kSidebarMaxWidth = 300;
+    static constexpr int kInfoMinWidth = 240;
+    static constexpr int kInfoIdealWidth = 272;
+    static constexpr int kInfoMaxWidth = 340;
 
     explicit MainWindow(QWidget *parent = nullptr); // on Browser::shared()
     explicit MainWindow(Browser &browser, QWidget *parent = nullptr);
 
     SidebarView *sidebar() const { return m_sidebar; }
 
+    DetailColumn *detail() const { return m_detail; }
+
+    // The right-hand pane; the info panel's content lives in it.
+    QWidget *infoPane() const { return m_info; }
+
+    QSplitter *splitter() const { return m_split; }
+
+    // The open folder's parent name, subfolder count and shown photo count: "Pictures · 3 folders · 12 photos".
+    const QString &subtitle() const { return m_subtitle; }
+
+    // Where the local files of a drop go: the browser's drop handling unless a test says otherwise.
+    using DropHandler = std::function<void(const QStringList &paths)>;
+
+    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
+
+Q_SIGNALS:
+    void subtitleChanged();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void updateTitle();
+    void updateSubtitle();
+    void updatePanes();
+    void paneResized();
 
     Browser &m_browser;
     SidebarView *m_sidebar;
+    DetailColumn *m_detail;
+    QWidget *m_info;
+    QSplitter *m_split;
+    QString m_subtitle;
+    DropHandler m_dropHandler;
 };
 
 } // namespace quorl
