@@ -6,6 +6,30 @@
 namespace quorl::Libraries
 {
 
+namespace
+{
+
+// Photos come from cards, downloads and other people: libvips may open them only with the loaders of
+// photo formats. Its other loaders (PDF, SVG, OpenSlide, FITS, Matrix, CSV, raw vips files…) would
+// otherwise be picked by content sniffing for a file whose extension lies, and OpenSlide even claims
+// ordinary .tif files first. ImageMagick stays for PSD and BMP; ImageSource hands it only files that
+// begin with those formats' signatures.
+void allowPhotoLoadersOnly()
+{
+    vips_operation_block_set("VipsForeignLoad", TRUE);
+    for (const char *name : {"VipsForeignLoadJpeg",
+             "VipsForeignLoadPng",
+             "VipsForeignLoadWebp",
+             "VipsForeignLoadTiff",
+             "VipsForeignLoadHeif",
+             "VipsForeignLoadJxl",
+             "VipsForeignLoadNsgif",
+             "VipsForeignLoadMagick"})
+        vips_operation_block_set(name, FALSE);
+}
+
+} // namespace
+
 bool initialize(const char *argv0)
 {
     static bool started = false;
@@ -14,6 +38,7 @@ bool initialize(const char *argv0)
     if (VIPS_INIT(argv0 ? argv0 : "quorl") != 0)
         return false;
     vips_cache_set_max(0);
+    allowPhotoLoadersOnly();
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     Exiv2::XmpParser::initialize();
     started = true;
