@@ -1,0 +1,140 @@
+#pragma once
+
+// The application-wide preferences: their keys, types and defaults, the Boolean getters code outside
+// the views reads, and the constant lists of the General page. Nothing here is cached: every getter
+// reads the store again, so a change on the General page takes effect at the next read.
+
+#include <QColor>
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace quorl
+{
+
+class Defaults;
+
+namespace Prefs
+{
+
+// Keys of the settings store, exactly as stored. A value of another type than the one noted reads as
+// the default.
+inline constexpr QLatin1StringView kAccentHex{"accentHex"}; // string, "#RRGGBB"
+inline constexpr QLatin1StringView kUseSystemAccent{"useSystemAccent"}; // Boolean
+inline constexpr QLatin1StringView kAppearance{"appearance"}; // string: "system", "light", "dark"
+inline constexpr QLatin1StringView kTintAmount{"tintAmount"}; // double, kTintAmountMin...kTintAmountMax
+inline constexpr QLatin1StringView kTintSidebar{"tintSidebar"}; // Boolean
+inline constexpr QLatin1StringView kTintPhotos{"tintPhotos"}; // Boolean
+inline constexpr QLatin1StringView kEscQuitsFromGrid{"escQuitsFromGrid"}; // Boolean
+inline constexpr QLatin1StringView kPairRawJpeg{"pairRawJpeg"}; // Boolean
+inline constexpr QLatin1StringView kShowReviewProgress{"showReviewProgress"}; // Boolean
+inline constexpr QLatin1StringView kShowHDR{"showHDR"}; // Boolean
+inline constexpr QLatin1StringView kThumbnailCacheLimitMB{"thumbnailCacheLimitMB"}; // integer, megabytes
+inline constexpr QLatin1StringView kUpdateCheckAutomatically{"updateCheckAutomatically"}; // Boolean
+inline constexpr QLatin1StringView kUpdateLastCheck{"updateLastCheck"}; // date, absent until a check succeeds
+inline constexpr QLatin1StringView kUpdateDismissedVersion{"updateDismissedVersion"}; // string, absent by default
+
+// Defaults of the keys above (the two update keys have none: absent until written).
+inline constexpr QLatin1StringView kDefaultAccentHex{"#F0603A"};
+inline constexpr bool kDefaultUseSystemAccent = false;
+inline constexpr QLatin1StringView kAppearanceSystem{"system"};
+inline constexpr QLatin1StringView kAppearanceLight{"light"};
+inline constexpr QLatin1StringView kAppearanceDark{"dark"};
+inline constexpr QLatin1StringView kDefaultAppearance = kAppearanceSystem;
+inline constexpr double kDefaultTintAmount = 0.0;
+inline constexpr double kTintAmountMin = 0.0;
+inline constexpr double kTintAmountMax = 0.3;
+inline constexpr bool kDefaultTintSidebar = true;
+inline constexpr bool kDefaultTintPhotos = true;
+inline constexpr bool kDefaultEscQuitsFromGrid = true;
+inline constexpr bool kDefaultPairRawJpeg = true;
+inline constexpr bool kDefaultShowReviewProgress = true;
+inline constexpr bool kDefaultShowHDR = true;
+inline constexpr int kDefaultThumbnailCacheLimitMB = 1024;
+inline constexpr int kThumbnailCacheLimitChoicesMB[] = {256, 512, 1024, 2048, 3072};
+inline constexpr bool kDefaultUpdateCheckAutomatically = true;
+
+// The Boolean getters: a stored Boolean is returned as it is; anything else (absent, a text, a number)
+// reads as true. Without an argument they read Defaults::standard(); safe from any thread.
+bool pairRawJpeg();
+bool pairRawJpeg(const Defaults &defaults);
+bool showHDR();
+bool showHDR(const Defaults &defaults);
+bool escQuits(); // "escQuitsFromGrid"
+bool escQuits(const Defaults &defaults);
+
+// One accent colour preset of the General page; its identity is its hex text.
+struct AccentPreset {
+    QString name; // display name, also the swatch's tooltip
+    QString hex; // "#" and six upper-case hexadecimal digits
+
+    const QString &id() const { return hex; }
+};
+
+// The ten presets in swatch order; the first is the default accent.
+const QList<AccentPreset> &accentPresets();
+
+// A photo type named on the General page's default-viewer line: display name and MIME type.
+struct HeadlineType {
+    QString name;
+    QString id; // MIME type
+};
+
+// The eleven headline types in the order the default-viewer line names them. "RAW" stands for every
+// camera raw format through image/x-dcraw, the type shared-mime-info makes the parent of each of them.
+const QList<HeadlineType> &headlineTypes();
+
+// The "appearance" setting as applyAppearance() (chrome/ui/Appearance.h) reads it: exactly "light" or
+// "dark" (case-sensitive) choose that look; anything else, absent included, follows the system.
+enum class Appearance { system, light, dark };
+Appearance appearance();
+Appearance appearance(const Defaults &defaults);
+
+// The desktop file that makes Quorl an application of the desktop: "org.quorl.Quorl.desktop".
+QString desktopFileName();
+// Where the desktop file is installed among the XDG data folders' applications/; empty when it is not.
+QString installedDesktopFile();
+// The MIME types the desktop file at path declares (its "MimeType" list); empty when unreadable.
+QStringList declaredMimeTypes(const QString &desktopFilePath);
+
+// The MIME types Quorl offers to open by default: those the installed desktop file declares, read anew
+// on every call, or the fallback photo types when it declares none.
+QStringList viewerTypes();
+// The same rule over a given declared list: inode/directory and repeated names are skipped, names the
+// MIME database does not know are dropped, aliases become their canonical type (once); an empty result
+// gives the fallback list (JPEG, PNG, HEIC, HEIF, WebP, TIFF, GIF, BMP, camera raw).
+QStringList viewerTypes(const QStringList &declared);
+
+// Which headline types open in Quorl by default (`quorl`) and which open elsewhere or in nothing
+// (`others`), both in table order; a type the MIME database does not know is in neither list. Asks
+// `xdg-mime query default` once per type, so it blocks for a moment: call it off the UI thread.
+struct ViewerStatus {
+    QStringList quorl;
+    QStringList others;
+};
+
+ViewerStatus defaultViewerStatus();
+ViewerStatus defaultViewerStatus(const QList<HeadlineType> &types);
+
+// Makes Quorl the default application for one MIME type (`xdg-mime default`); true when that succeeded.
+bool setDefaultViewer(const QString &mimeType);
+
+// Asks for every type of viewerTypes() in turn; blocks while the requests run (call it off the UI
+// thread). `total` is the count of viewerTypes() read again afterwards.
+struct MakeDefaultResult {
+    int successes = 0;
+    int total = 0;
+};
+
+MakeDefaultResult makeDefaultViewer();
+
+} // namespace Prefs
+
+// The text form of an accent colour and back. colorFromHex never fails: after trimming, one leading
+// "#" is dropped, and a rest that is not exactly six characters gives the default accent; otherwise the
+// leading hexadecimal digits of the rest (an optional "0x" allowed) are the colour, 0 when there are none.
+QColor colorFromHex(const QString &text);
+// "#RRGGBB" in upper case; the default accent for an invalid colour or one outside sRGB.
+QString hexString(const QColor &color);
+} // namespace quorl
