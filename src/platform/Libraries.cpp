@@ -1,5 +1,7 @@
 #include "platform/Libraries.h"
 
+#include <QLoggingCategory>
+
 #include <exiv2/exiv2.hpp>
 #include <vips/vips.h>
 
@@ -8,6 +10,22 @@ namespace quorl::Libraries
 
 namespace
 {
+
+Q_LOGGING_CATEGORY(decodeLog, "quorl.decode", QtWarningMsg)
+
+// A damaged photo makes libvips warn once per broken block, on stderr; decode failures are silent in
+// Quorl, so its messages go to the "quorl.decode" category, which is off unless asked for
+// (QT_LOGGING_RULES="quorl.decode.debug=true").
+void routeVipsMessages()
+{
+    g_log_set_handler(
+        "VIPS",
+        GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+        [](const gchar *, GLogLevelFlags, const gchar *message, gpointer) {
+            qCDebug(decodeLog, "%s", message);
+        },
+        nullptr);
+}
 
 // Photos come from cards, downloads and other people: libvips may open them only with the loaders of
 // photo formats. Its other loaders (PDF, SVG, OpenSlide, FITS, Matrix, CSV, raw vips files…) would
@@ -39,6 +57,7 @@ bool initialize(const char *argv0)
         return false;
     vips_cache_set_max(0);
     allowPhotoLoadersOnly();
+    routeVipsMessages();
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     Exiv2::XmpParser::initialize();
     started = true;
