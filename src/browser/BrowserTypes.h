@@ -3,6 +3,8 @@
 // Small value types the whole application shares. A photo is named by the absolute path of the file a
 // view shows (the other files of its RAW+JPEG group are its companions).
 
+#include <QHashFunctions>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 
@@ -18,6 +20,24 @@ enum class ViewMode { grid, loupe, compare };
 enum class ThumbSize { small = 0, medium = 1, large = 2 };
 enum class PhotoSort { name, dateTaken, dateModified, rating };
 enum class ComparePane { left, right };
+
+// The places a photo can be zoomed; each reports its geometry to the browser. The zoom code gives them
+// their behaviour.
+enum class ZoomSurface { loupe, fullScreen, compareLeft, compareRight };
+
+inline size_t qHash(ZoomSurface surface, size_t seed = 0) noexcept
+{
+    return ::qHash(static_cast<int>(surface), seed);
+}
+
+// What a zoom surface reports: its frame in window content coordinates (origin top left), the aspect
+// ratio of the image it shows (0 until one is shown) and the photo's displayed width in pixels (0 until
+// read). An absent entry reads as all zero.
+struct ZoomGeometry {
+    QRectF frame;
+    double aspect = 0;
+    double pixelWidth = 0;
+};
 
 // Raw values: what any stored form uses. fromString gives nullopt for a text that is no case.
 QString toString(Flag value);

@@ -52,7 +52,6 @@ inline constexpr bool kDefaultPairRawJpeg = true;
 inline constexpr bool kDefaultShowReviewProgress = true;
 inline constexpr bool kDefaultShowHDR = true;
 inline constexpr int kDefaultThumbnailCacheLimitMB = 1024;
-inline constexpr int kThumbnailCacheLimitChoicesMB[] = {256, 512, 1024, 2048, 3072};
 inline constexpr bool kDefaultUpdateCheckAutomatically = true;
 
 // The Boolean getters: a stored Boolean is returned as it is; anything else (absent, a text, a number)
@@ -137,4 +136,5 @@ MakeDefaultResult makeDefaultViewer();
 QColor colorFromHex(const QString &text);
 // "#RRGGBB" in upper case; the default accent for an invalid colour or one outside sRGB.
 QString hexString(const QColor &color);
+
 } // namespace quorl

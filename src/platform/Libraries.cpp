@@ -80,6 +80,8 @@ bool initialize(const char *argv0)
     routeVipsMessages();
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     Exiv2::XmpParser::initialize();
+    // HEIF, AVIF and CR3 metadata: exiv2 0.27 reads ISO base media files only when asked to.
+    Exiv2::enableBMFF(true);
     started = true;
     return true;
 }

@@ -6,7 +6,10 @@
 namespace quorl::NameOrder
 {
 
-int compare(const QString &a, const QString &b)
+namespace
+{
+
+QCollator &collator()
 {
     // A collator is not safe to share between threads; each thread keeps its own.
     thread_local QCollator collator = [] {
@@ -21,7 +24,19 @@ int compare(const QString &a, const QString &b)
         c.setIgnorePunctuation(false);
         return c;
     }();
-    return collator.compare(a, b);
+    return collator;
+}
+
+} // namespace
+
+int compare(const QString &a, const QString &b)
+{
+    return collator().compare(a, b);
+}
+
+QCollatorSortKey sortKey(const QString &name)
+{
+    return collator().sortKey(name);
 }
 
 } // namespace quorl::NameOrder

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QString>
 
 namespace quorl::NameOrder
@@ -13,5 +14,9 @@ inline bool less(const QString &a, const QString &b)
 {
     return compare(a, b) < 0;
 }
+
+// A key for sorting many names: sortKey(a).compare(sortKey(b)) orders as compare(a, b) does, and each
+// comparison is a byte comparison instead of a collation. Worth it from a few hundred names on.
+QCollatorSortKey sortKey(const QString &name);
 
 } // namespace quorl::NameOrder

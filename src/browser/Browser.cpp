@@ -1,0 +1,379 @@
+#include "browser/Browser.h"
+
+#include "platform/Defaults.h"
+#include "platform/FileOps.h"
+#include "platform/Places.h"
+
+#include <QTimer>
+
+namespace quorl
+{
+
+namespace
+{
+
+const QString kSortOrder = QStringLiteral("sortOrder");
+const QString kSortReversed = QStringLiteral("sortReversed");
+const QString kAutoAdvance = QStringLiteral("autoAdvance");
+const QString kShowClipping = QStringLiteral("showClipping");
+const QString kShowInfo = QStringLiteral("showInfo");
+const QString kShowSidebar = QStringLiteral("showSidebar");
+const QString kShowFilmstrip = QStringLiteral("showFilmstrip");
+
+// Stores the value and reports whether it changed; the caller emits and runs the field's observer.
+template <typename T> bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+Browser::Browser(Defaults &defaults, std::function<QString()> picturesFolder, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+{
+    setCaptureDateReader({});
+    startUp(picturesFolder);
+}
+
+Browser::~Browser() = default;
+
+Browser &Browser::shared()
+{
+    static auto *s = new Browser(Defaults::standard());
+    return *s;
+}
+
+QString Browser::defaultPicturesFolder()
+{
+    return Places::pictures();
+}
+
+bool Browser::storedFlag(const Defaults &defaults, const QString &key)
+{
+    return defaults.boolean(key).value_or(true);
+}
+
+void Browser::startUp(const std::function<QString()> &picturesFolder)
+{
+    m_sortOrder = photoSortFromString(m_defaults.string(kSortOrder).value_or(QString())).value_or(PhotoSort::name);
+    m_sortReversed = m_defaults.boolReading(kSortReversed);
+    m_autoAdvance = m_defaults.boolean(kAutoAdvance).value_or(true);
+    m_showClipping = m_defaults.boolReading(kShowClipping);
+    m_showInfo = storedFlag(m_defaults, kShowInfo);
+    m_showSidebar = storedFlag(m_defaults, kShowSidebar);
+    m_showFilmstrip = storedFlag(m_defaults, kShowFilmstrip);
+
+    m_favorites = m_defaults.stringList(QString::fromLatin1(kFavoritesKey)).value_or(QStringList());
+    if (m_favorites.isEmpty()) {
+        const QString pictures = picturesFolder ? picturesFolder() : QString();
+        if (!pictures.isEmpty()) {
+            m_favorites = {pictures};
+            saveFavorites();
+        }
+    }
+
+    if (const std::optional<QString> last = m_defaults.string(QString::fromLatin1(kLastFolderKey));
+        last && !last->isEmpty() && FileOps::isDirectory(*last)) {
+        load(*last);
+        return;
+    }
+    for (const QString &favorite : std::as_const(m_favorites)) {
+        if (FileOps::isDirectory(favorite)) {
+            load(favorite);
+            return;
+        }
+    }
+}
+
+// ---- Setters: store, announce a real change, then run the field's observer on every assignment ----
+
+void Browser::setFavorites(const QStringList &value)
+{
+    if (assign(m_favorites, value))
+        Q_EMIT favoritesChanged();
+}
+
+void Browser::setFolder(const QString &value)
+{
+    if (assign(m_folder, value))
+        Q_EMIT folderChanged();
+}
+
+void Browser::setAllPhotos(const QStringList &value)
+{
+    if (assign(m_allPhotos, value))
+        Q_EMIT allPhotosChanged();
+}
+
+void Browser::setPhotos(const QStringList &value)
+{
+    if (assign(m_photos, value))
+        Q_EMIT photosChanged();
+}
+
+void Browser::setFlags(const QHash<QString, Flag> &value)
+{
+    if (assign(m_flags, value))
+        Q_EMIT flagsChanged();
+}
+
+void Browser::setRatings(const QHash<QString, int> &value)
+{
+    if (assign(m_ratings, value))
+        Q_EMIT ratingsChanged();
+}
+
+void Browser::setCompanions(const QHash<QString, QStringList> &value)
+{
+    if (assign(m_companions, value))
+        Q_EMIT companionsChanged();
+}
+
+void Browser::setRevisions(const QHash<QString, int> &value)
+{
+    if (assign(m_revisions, value))
+        Q_EMIT revisionsChanged();
+}
+
+void Browser::setFlagToast(const QString &value)
+{
+    if (assign(m_flagToast, value))
+        Q_EMIT flagToastChanged();
+}
+
+void Browser::setPicked(const QSet<QString> &value)
+{
+    if (assign(m_picked, value))
+        Q_EMIT pickedChanged();
+}
+
+void Browser::setCloudOnly(const QSet<QString> &value)
+{
+    if (assign(m_cloudOnly, value))
+        Q_EMIT cloudOnlyChanged();
+}
+
+void Browser::setCloudDownloading(const QSet<QString> &value)
+{
+    if (assign(m_cloudDownloading, value))
+        Q_EMIT cloudDownloadingChanged();
+}
+
+void Browser::setSecondaryURL(const QString &value)
+{
+    if (assign(m_secondaryURL, value))
+        Q_EMIT secondaryURLChanged();
+}
+
+void Browser::setCandidateURL(const QString &value)
+{
+    if (assign(m_candidateURL, value))
+        Q_EMIT candidateURLChanged();
+}
+
+void Browser::setActiveComparePane(ComparePane value)
+{
+    if (assign(m_activeComparePane, value))
+        Q_EMIT activeComparePaneChanged();
+}
+
+void Browser::setZoom(double value)
+{
+    if (assign(m_zoom, value))
+        Q_EMIT zoomChanged();
+}
+
+void Browser::setPan(QSizeF value)
+{
+    if (assign(m_pan, value))
+        Q_EMIT panChanged();
+}
+
+void Browser::setFilmstripAnchor(int value)
+{
+    if (assign(m_filmstripAnchor, value))
+        Q_EMIT filmstripAnchorChanged();
+}
+
+void Browser::setThumbSize(ThumbSize value)
+{
+    if (assign(m_thumbSize, value))
+        Q_EMIT thumbSizeChanged();
+}
+
+void Browser::setSelectedFolderTiles(const QSet<QString> &value)
+{
+    if (assign(m_selectedFolderTiles, value))
+        Q_EMIT selectedFolderTilesChanged();
+}
+
+void Browser::setIsTransferring(bool value)
+{
+    if (assign(m_isTransferring, value))
+        Q_EMIT isTransferringChanged();
+}
+
+void Browser::setUndoSteps(const QList<UndoStep> &value)
+{
+    // Steps hold actions, which have no equality: every assignment is a change.
+    m_undoSteps = value;
+    Q_EMIT undoStepsChanged();
+}
+
+void Browser::setRedoSteps(const QList<UndoStep> &value)
+{
+    m_redoSteps = value;
+    Q_EMIT redoStepsChanged();
+}
+
+void Browser::setSubfolders(const QStringList &value)
+{
+    if (assign(m_subfolders, value))
+        Q_EMIT subfoldersChanged();
+    if (!m_selectedFolderTiles.isEmpty())
+        narrowFolderSelection();
+}
+
+void Browser::setFilter(FlagFilter value)
+{
+    if (assign(m_filter, value))
+        Q_EMIT filterChanged();
+    applyFilter(current());
+}
+
+void Browser::setMinRating(int value)
+{
+    if (assign(m_minRating, value))
+        Q_EMIT minRatingChanged();
+    applyFilter(current());
+}
+
+void Browser::setSortOrder(PhotoSort value)
+{
+    if (assign(m_sortOrder, value))
+        Q_EMIT sortOrderChanged();
+    m_defaults.setString(kSortOrder, toString(value));
+    resort();
+}
+
+void Browser::setSortReversed(bool value)
+{
+    if (assign(m_sortReversed, value))
+        Q_EMIT sortReversedChanged();
+    m_defaults.setBool(kSortReversed, value);
+    resort();
+}
+
+void Browser::setAutoAdvance(bool value)
+{
+    if (assign(m_autoAdvance, value))
+        Q_EMIT autoAdvanceChanged();
+    m_defaults.setBool(kAutoAdvance, value);
+}
+
+void Browser::setShowClipping(bool value)
+{
+    if (assign(m_showClipping, value))
+        Q_EMIT showClippingChanged();
+    m_defaults.setBool(kShowClipping, value);
+}
+
+void Browser::setShowInfo(bool value)
+{
+    if (assign(m_showInfo, value))
+        Q_EMIT showInfoChanged();
+    m_defaults.setBool(kShowInfo, value);
+}
+
+void Browser::setShowSidebar(bool value)
+{
+    if (assign(m_showSidebar, value))
+        Q_EMIT showSidebarChanged();
+    m_defaults.setBool(kShowSidebar, value);
+}
+
+void Browser::setShowFilmstrip(bool value)
+{
+    if (assign(m_showFilmstrip, value))
+        Q_EMIT showFilmstripChanged();
+    m_defaults.setBool(kShowFilmstrip, value);
+}
+
+void Browser::setSelection(int value)
+{
+    if (assign(m_selection, value))
+        Q_EMIT selectionChanged();
+    resetZoom();
+    prefetchAround();
+}
+
+void Browser::setMode(ViewMode value)
+{
+    const ViewMode old = m_mode;
+    if (assign(m_mode, value))
+        Q_EMIT modeChanged();
+    resetZoom();
+    // Compare keeps photos that stopped matching the filter until it is left.
+    if (old == ViewMode::compare && value != ViewMode::compare)
+        applyFilter(current());
+    prefetchAround();
+}
+
+// ---- Folder tiles ----
+
+void Browser::narrowFolderSelection()
+{
+    QSet<QString> kept;
+    for (const QString &tile : std::as_const(m_selectedFolderTiles)) {
+        if (m_subfolders.contains(tile))
+            kept.insert(tile);
+    }
+    if (kept != m_selectedFolderTiles)
+        setSelectedFolderTiles(kept);
+    if (!m_folderFocus.isEmpty() && !m_selectedFolderTiles.contains(m_folderFocus)) {
+        QString last;
+        for (const QString &folder : std::as_const(m_subfolders)) {
+            if (m_selectedFolderTiles.contains(folder))
+                last = folder;
+        }
+        m_folderFocus = last;
+    }
+    if (!m_folderAnchor.isEmpty() && !m_subfolders.contains(m_folderAnchor))
+        m_folderAnchor = m_folderFocus;
+}
+
+void Browser::clearFolderSelection()
+{
+    setSelectedFolderTiles({});
+    m_folderAnchor.clear();
+    m_folderFocus.clear();
+}
+
+// ---- Panels and favourites ----
+
+void Browser::toggleAllPanels()
+{
+    if (allPanelsHidden()) {
+        const PanelSwitches before = m_panelsBeforeHiding.value_or(PanelSwitches{});
+        setShowSidebar(before.sidebar);
+        setShowFilmstrip(before.filmstrip);
+        setShowInfo(before.info);
+        m_panelsBeforeHiding.reset();
+        return;
+    }
+    m_panelsBeforeHiding = PanelSwitches{m_showSidebar, m_showFilmstrip, m_showInfo};
+    setShowSidebar(false);
+    setShowFilmstrip(false);
+    setShowInfo(false);
+}
+
+void Browser::saveFavorites()
+{
+    m_defaults.setStringList(QString::fromLatin1(kFavoritesKey), m_favorites);
+}
+
+} // namespace quorl

@@ -1,0 +1,453 @@
+#pragma once
+
+// The one model and controller of the main window. Its state is declared here once; its operations are
+// defined feature by feature in the files of the subsystem that owns them (BrowserLoad.cpp, BrowserFilter.cpp,
+// BrowserOpen.cpp here; viewer/, files/, send/ elsewhere). Everything is read and written on the main thread;
+// background work hands its results back through Dispatch::toMain.
+//
+// Published fields are a getter, a xxxChanged() signal (emitted when the value really changed) and a setter.
+// A field's observer runs on every assignment through its setter, also of an equal value: assigning the
+// current filter re-filters, assigning sortOrder writes the setting and re-sorts.
+
+#include "browser/BrowserTypes.h"
+#include "browser/UndoStep.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace quorl
+{
+
+class Defaults;
+
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    // Panel visibility remembered while toggleAllPanels() keeps all three hidden.
+    struct PanelSwitches {
+        bool sidebar = true;
+        bool filmstrip = true;
+        bool info = true;
+    };
+
+    // Choosers of the open panels; the widgets layer installs the dialogs, tests their own answers.
+    // An empty result means the user cancelled.
+    using FolderChooser = std::function<QString()>; // one folder or image
+    using FavoritesChooser = std::function<QStringList()>; // several folders
+    // Reads a photo's capture date on a worker thread; MetadataReader::captureDate unless a test says.
+    using CaptureDateReader = std::function<std::optional<QDateTime>(const QString &photo)>;
+
+    // Reads the settings from defaults and runs the start-up sequence (favourites seeded with the
+    // Pictures folder, then the last folder or the first existing favourite is loaded). picturesFolder
+    // answers the user's Pictures folder, or an empty text when the desktop names none.
+    explicit Browser(
+        Defaults &defaults, std::function<QString()> picturesFolder = defaultPicturesFolder, QObject *parent = nullptr);
+    ~Browser() override;
+
+    // The application's instance on the standard settings, created on first use and never released.
+    static Browser &shared();
+    static QString defaultPicturesFolder();
+
+    Defaults &defaults() const { return m_defaults; }
+
+    static constexpr const char *kFavoritesKey = "sidebarFolders";
+    static constexpr const char *kLastFolderKey = "lastFolder";
+
+    // ---- Fields, in declaration order ----
+
+    const QStringList &favorites() const { return m_favorites; } // 1, as added (not standardized)
+
+    void setFavorites(const QStringList &value);
+
+    const QString &folder() const { return m_folder; } // 2, the open folder; empty: none
+
+    void setFolder(const QString &value);
+
+    const QStringList &subfolders() const { return m_subfolders; } // 3, in name order
+
+    void setSubfolders(const QStringList &value);
+
+    const QStringList &allPhotos() const { return m_allPhotos; } // 4, in sort order
+
+    void setAllPhotos(const QStringList &value);
+
+    const QStringList &photos() const { return m_photos; } // 5, after filter and minimum rating
+
+    void setPhotos(const QStringList &value);
+
+    const QHash<QString, Flag> &flags() const { return m_flags; } // 6, pick and reject only
+
+    void setFlags(const QHash<QString, Flag> &value);
+
+    const QHash<QString, int> &ratings() const { return m_ratings; } // 7, 1…5 only
+
+    void setRatings(const QHash<QString, int> &value);
+
+    const QHash<QString, QStringList> &companions() const { return m_companions; } // 8, grouped photos only
+
+    void setCompanions(const QHash<QString, QStringList> &value);
+
+    const QHash<QString, int> &revisions() const { return m_revisions; } // 9, absent = 0
+
+    void setRevisions(const QHash<QString, int> &value);
+
+    const QList<UndoStep> &undoSteps() const { return m_undoSteps; } // 10, newest last
+
+    void setUndoSteps(const QList<UndoStep> &value);
+
+    const QList<UndoStep> &redoSteps() const { return m_redoSteps; } // 11, newest last
+
+    void setRedoSteps(const QList<UndoStep> &value);
+
+    FlagFilter filter() const { return m_filter; } // 12, not persisted
+
+    void setFilter(FlagFilter value);
+
+    int minRating() const { return m_minRating; } // 13, 0…5, not persisted
+
+    void setMinRating(int value);
+
+    PhotoSort sortOrder() const { return m_sortOrder; } // 14, "sortOrder"
+
+    void setSortOrder(PhotoSort value);
+
+    bool sortReversed() const { return m_sortReversed; } // 15, "sortReversed"
+
+    void setSortReversed(bool value);
+
+    const QHash<QString, QDateTime> &modificationDates() const { return m_modificationDates; } // 16, plain
+
+    void setModificationDates(const QHash<QString, QDateTime> &value) { m_modificationDates = value; }
+
+    const QHash<QString, QDateTime> &captureDates() const { return m_captureDates; } // 17, plain
+
+    void setCaptureDates(const QHash<QString, QDateTime> &value) { m_captureDates = value; }
+
+    bool autoAdvance() const { return m_autoAdvance; } // 18, "autoAdvance"
+
+    void setAutoAdvance(bool value);
+
+    const QString &flagToast() const { return m_flagToast; } // 19, empty: none
+
+    void setFlagToast(const QString &value);
+
+    double gridWidth() const { return m_gridWidth; } // 20, plain, points
+
+    void setGridWidth(double value) { m_gridWidth = value; }
+
+    QTimer *toastWork() const { return m_toastWork; } // 21, plain: the pending toast clear
+
+    void setToastWork(QTimer *value) { m_toastWork = value; }
+
+    int selection() const { return m_selection; } // 22, index into photos
+
+    void setSelection(int value);
+
+    const QSet<QString> &picked() const { return m_picked; } // 23, empty: only the current photo
+
+    void setPicked(const QSet<QString> &value);
+
+    int selectionAnchor() const { return m_selectionAnchor; } // 24, plain
+
+    void setSelectionAnchor(int value) { m_selectionAnchor = value; }
+
+    const QSet<QString> &cloudOnly() const { return m_cloudOnly; } // 25
+
+    void setCloudOnly(const QSet<QString> &value);
+
+    const QSet<QString> &cloudDownloading() const { return m_cloudDownloading; } // 26
+
+    void setCloudDownloading(const QSet<QString> &value);
+
+    QTimer *cloudTimer() const { return m_cloudTimer; } // 27, plain
+
+    void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
+
+    const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; } // 28, plain
+
+    void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
+
+    ViewMode mode() const { return m_mode; } // 29, not persisted
+
+    void setMode(ViewMode value);
+
+    const QString &secondaryURL() const { return m_secondaryURL; } // 30
+
+    void setSecondaryURL(const QString &value);
+
+    const QString &candidateURL() const { return m_candidateURL; } // 31
+
+    void setCandidateURL(const QString &value);
+
+    ComparePane activeComparePane() const { return m_activeComparePane; } // 32
+
+    void setActiveComparePane(ComparePane value);
+
+    double zoom() const { return m_zoom; } // 33, 1 = fit
+
+    void setZoom(double value);
+
+    QSizeF pan() const { return m_pan; } // 34, points
+
+    void setPan(QSizeF value);
+
+    const QHash<ZoomSurface, ZoomGeometry> &zoomGeometries() const { return m_zoomGeometries; } // 35, plain
+
+    void setZoomGeometries(const QHash<ZoomSurface, ZoomGeometry> &value) { m_zoomGeometries = value; }
+
+    QRectF filmstripFrame() const { return m_filmstripFrame; } // 36, plain
+
+    void setFilmstripFrame(QRectF value) { m_filmstripFrame = value; }
+
+    int filmstripAnchor() const { return m_filmstripAnchor; } // 37
+
+    void setFilmstripAnchor(int value);
+
+    double filmstripScrollRemainder() const { return m_filmstripScrollRemainder; } // 38, plain
+
+    void setFilmstripScrollRemainder(double value) { m_filmstripScrollRemainder = value; }
+
+    std::optional<QSizeF> dragOrigin() const { return m_dragOrigin; } // 39, plain
+
+    void setDragOrigin(std::optional<QSizeF> value) { m_dragOrigin = value; }
+
+    bool showClipping() const { return m_showClipping; } // 40, "showClipping"
+
+    void setShowClipping(bool value);
+
+    bool showInfo() const { return m_showInfo; } // 41, "showInfo"
+
+    void setShowInfo(bool value);
+
+    bool showSidebar() const { return m_showSidebar; } // 42, "showSidebar"
+
+    void setShowSidebar(bool value);
+
+    bool showFilmstrip() const { return m_showFilmstrip; } // 43, "showFilmstrip"
+
+    void setShowFilmstrip(bool value);
+
+    std::optional<PanelSwitches> panelsBeforeHiding() const { return m_panelsBeforeHiding; } // 44, plain
+
+    ThumbSize thumbSize() const { return m_thumbSize; } // 45, not persisted
+
+    void setThumbSize(ThumbSize value);
+
+    // 46, 47: kFavoritesKey, kLastFolderKey
+    const QSet<QString> &selectedFolderTiles() const { return m_selectedFolderTiles; } // 48
+
+    void setSelectedFolderTiles(const QSet<QString> &value);
+
+    const QString &folderAnchor() const { return m_folderAnchor; } // 49, plain; empty: none
+
+    void setFolderAnchor(const QString &value) { m_folderAnchor = value; }
+
+    const QString &folderFocus() const { return m_folderFocus; } // 50, plain; empty: none
+
+    void setFolderFocus(const QString &value) { m_folderFocus = value; }
+
+    bool isTransferring() const { return m_isTransferring; } // 51
+
+    void setIsTransferring(bool value);
+
+    // ---- Panels and favourites (Browser.cpp) ----
+
+    bool allPanelsHidden() const { return !m_showSidebar && !m_showFilmstrip && !m_showInfo; }
+
+    // Hides the sidebar, filmstrip and info panel, or brings back the ones shown before.
+    void toggleAllPanels();
+    // Writes favorites to "sidebarFolders" as paths in list order.
+    void saveFavorites();
+    // No folder tile selected, no anchor, no focus.
+    void clearFolderSelection();
+
+    // ---- Folder loading (BrowserLoad.cpp) ----
+
+    // Replaces the whole folder state with the folder's contents; select names a file to make current
+    // (the RAW of a group selects the group's shown file). An unreadable folder loads as an empty one.
+    void load(const QString &folder, const QString &select = QString());
+    void loadPendingSidecarsInBackground();
+    void reloadRatingIfNeeded(const QString &photo);
+    void didFinishDownloading(const QString &photo);
+    // The folder's visible subfolders in name order; empty when it cannot be listed.
+    static QStringList subdirectories(const QString &folder);
+
+    // ---- Filter, sort, capture dates, prefetch (BrowserFilter.cpp) ----
+
+    // The photo at selection, or empty when there is none.
+    QString current() const;
+    int rating(const QString &photo) const; // 0 when unrated
+    Flag flag(const QString &photo) const; // none when unflagged
+    // Recomputes photos from allPhotos, narrows picked, keeps keep current when it is shown.
+    void applyFilter(const QString &keep = QString());
+    void prefetchAround();
+    // The neighbours prefetchAround() hands to the image loader: +1, -1, +2 around the selection, wrapping,
+    // without the online-only ones except the next photo.
+    QStringList prefetchNeighbours() const;
+    // The date photos without any known date sort as.
+    static QDateTime distantPast();
+    // An empty reader restores MetadataReader::captureDate.
+    void setCaptureDateReader(CaptureDateReader reader);
+
+    // ---- Opening folders and favourites (BrowserOpen.cpp) ----
+
+    // A folder opens in the grid; a file opens its folder in the loupe with the file current.
+    void open(const QString &path);
+    void chooseFolder();
+    // Opens the folder in the grid unless it is already the open folder.
+    void goTo(const QString &folder);
+    // The open folder's parent; empty when no folder is open or it is "/".
+    QString parentFolder() const;
+    // Re-reads the open folder keeping the current photo.
+    void reload();
+    bool isFavorite(const QString &folder) const;
+    void addFavorite(const QString &folder);
+    void removeFavorite(const QString &folder);
+    // Moves the favourites at these offsets to the destination offset (a list's drag-to-reorder), then saves.
+    void moveFavorites(const QList<int> &sourceOffsets, int destination);
+    void chooseFavorite();
+
+    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+
+    void setFavoritesChooser(FavoritesChooser chooser) { m_favoritesChooser = std::move(chooser); }
+
+    // ---- Hooks filled by other subsystems ----
+
+    // Back to fit with no pan (viewer/BrowserZoom.cpp).
+    void resetZoom();
+    // Whether the full-screen window is open (viewer/BrowserZoom.cpp).
+    bool isFullScreenOpen() const;
+    // Drops a photo's decoded 3200 and 16384 pixel images and its thumbnails (viewer/BrowserImages.cpp).
+    void forgetImages(const QString &photo);
+    // Decodes these photos ahead at maxPixel, cancelling the previous prefetch (viewer/BrowserImages.cpp).
+    void prefetchImages(const QStringList &photos, int maxPixel);
+    // Cancels the prefetches not yet started (viewer/BrowserImages.cpp).
+    void cancelPrefetchImages();
+    // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
+    void startCloudWatch();
+
+    static constexpr int kPrefetchPixels = 3200;
+
+Q_SIGNALS:
+    void favoritesChanged();
+    void folderChanged();
+    void subfoldersChanged();
+    void allPhotosChanged();
+    void photosChanged();
+    void flagsChanged();
+    void ratingsChanged();
+    void companionsChanged();
+    void revisionsChanged();
+    void undoStepsChanged();
+    void redoStepsChanged();
+    void filterChanged();
+    void minRatingChanged();
+    void sortOrderChanged();
+    void sortReversedChanged();
+    void autoAdvanceChanged();
+    void flagToastChanged();
+    void selectionChanged();
+    void pickedChanged();
+    void cloudOnlyChanged();
+    void cloudDownloadingChanged();
+    void modeChanged();
+    void secondaryURLChanged();
+    void candidateURLChanged();
+    void activeComparePaneChanged();
+    void zoomChanged();
+    void panChanged();
+    void filmstripAnchorChanged();
+    void showClippingChanged();
+    void showInfoChanged();
+    void showSidebarChanged();
+    void showFilmstripChanged();
+    void thumbSizeChanged();
+    void selectedFolderTilesChanged();
+    void isTransferringChanged();
+    // open() asks the application shell to come to the front.
+    void activationRequested();
+
+private:
+    static bool storedFlag(const Defaults &defaults, const QString &key);
+    void startUp(const std::function<QString()> &picturesFolder);
+    void narrowFolderSelection();
+    void ratingsArrived();
+
+    void resort();
+    QStringList sortedPhotos(const QStringList &list) const;
+    void loadCaptureDates();
+
+    Defaults &m_defaults;
+    FolderChooser m_folderChooser;
+    FavoritesChooser m_favoritesChooser;
+    CaptureDateReader m_captureDateReader;
+
+    QStringList m_favorites;
+    QString m_folder;
+    QStringList m_subfolders;
+    QStringList m_allPhotos;
+    QStringList m_photos;
+    QHash<QString, Flag> m_flags;
+    QHash<QString, int> m_ratings;
+    QHash<QString, QStringList> m_companions;
+    QHash<QString, int> m_revisions;
+    QList<UndoStep> m_undoSteps;
+    QList<UndoStep> m_redoSteps;
+    FlagFilter m_filter = FlagFilter::all;
+    int m_minRating = 0;
+    PhotoSort m_sortOrder = PhotoSort::name;
+    bool m_sortReversed = false;
+    QHash<QString, QDateTime> m_modificationDates;
+    QHash<QString, QDateTime> m_captureDates;
+    bool m_autoAdvance = true;
+    QString m_flagToast;
+    double m_gridWidth = 0;
+    QTimer *m_toastWork = nullptr;
+    int m_selection = 0;
+    QSet<QString> m_picked;
+    int m_selectionAnchor = 0;
+    QSet<QString> m_cloudOnly;
+    QSet<QString> m_cloudDownloading;
+    QTimer *m_cloudTimer = nullptr;
+    QHash<QString, QString> m_pendingSidecars;
+    ViewMode m_mode = ViewMode::grid;
+    QString m_secondaryURL;
+    QString m_candidateURL;
+    ComparePane m_activeComparePane = ComparePane::right;
+    double m_zoom = 1.0;
+    QSizeF m_pan{0, 0};
+    QHash<ZoomSurface, ZoomGeometry> m_zoomGeometries;
+    QRectF m_filmstripFrame;
+    int m_filmstripAnchor = 0;
+    double m_filmstripScrollRemainder = 0;
+    std::optional<QSizeF> m_dragOrigin;
+    bool m_showClipping = false;
+    bool m_showInfo = true;
+    bool m_showSidebar = true;
+    bool m_showFilmstrip = true;
+    std::optional<PanelSwitches> m_panelsBeforeHiding;
+    ThumbSize m_thumbSize = ThumbSize::medium;
+    QSet<QString> m_selectedFolderTiles;
+    QString m_folderAnchor;
+    QString m_folderFocus;
+    bool m_isTransferring = false;
+
+    // Lets background completions that outlive a browser (tests make many) find out it is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace quorl

@@ -1,0 +1,114 @@
+#pragma once
+
+// A browser on its own settings file and a folder of real files, for the browser tests.
+
+#include "TestSupport.h"
+#include "browser/Browser.h"
+#include "platform/Defaults.h"
+#include "platform/Dispatch.h"
+#include "platform/FileTags.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace quorl::test
+{
+
+class BrowserFixture : public ::testing::Test
+{
+protected:
+    // Settings and the browser are made on first use, so that a test can store settings first.
+    Defaults &defaults()
+    {
+        if (!m_defaults)
+            m_defaults = std::make_unique<Defaults>(m_settings.file(QStringLiteral("settings.json")));
+        return *m_defaults;
+    }
+
+    Browser &browser()
+    {
+        if (!m_browser)
+            m_browser = std::make_unique<Browser>(defaults(), [] {
+                return QString();
+            });
+        return *m_browser;
+    }
+
+    // A file in the photo folder (folders on the way are made); bytes default to a little content.
+    QString add(const QString &name, const QByteArray &bytes = QByteArray(64, 'x'))
+    {
+        const QString path = dir.file(name);
+        EXPECT_TRUE(writeBytes(path, bytes));
+        return path;
+    }
+
+    QString addTagged(const QString &name, const QStringList &tags)
+    {
+        const QString path = add(name);
+        EXPECT_TRUE(FileTags::write(path, tags));
+        return path;
+    }
+
+    QString addFolder(const QString &name)
+    {
+        EXPECT_TRUE(QDir(dir.path()).mkpath(name));
+        return dir.file(name);
+    }
+
+    static QString sidecarWithRating(const QString &value)
+    {
+        return QStringLiteral("<x:xmpmeta><rdf:RDF><rdf:Description xmp:Rating=\"%1\"/></rdf:RDF></x:xmpmeta>")
+            .arg(value);
+    }
+
+    // Names of the shown photos, in order.
+    QStringList shownNames()
+    {
+        QStringList names;
+        for (const QString &photo : browser().photos())
+            names.append(QFileInfo(photo).fileName());
+        return names;
+    }
+
+    static QStringList names(const QStringList &paths)
+    {
+        QStringList out;
+        for (const QString &path : paths)
+            out.append(QFileInfo(path).fileName());
+        return out;
+    }
+
+    QString currentName() { return QFileInfo(browser().current()).fileName(); }
+
+    // What a sync client leaves for a file it has not fetched: a size and no blocks.
+    static bool makePlaceholder(const QString &path)
+    {
+        return writeBytes(path, QByteArray()) && ::truncate(QFile::encodeName(path).constData(), 1 << 20) == 0;
+    }
+
+    // Lets the browser's background tasks finish and their hand-offs to the main thread run.
+    static void drainBackgroundWork()
+    {
+        for (int round = 0; round < 3; ++round) {
+            Dispatch::utility().waitForDone();
+            Dispatch::userInitiated().waitForDone();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    TempDir dir;
+
+private:
+    TempDir m_settings;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<Browser> m_browser;
+};
+
+} // namespace quorl::test

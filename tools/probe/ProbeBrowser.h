@@ -1,0 +1,45 @@
+#pragma once
+
+// What the browser commands of quorl-probe share: a browser on private settings, and its state as JSON.
+
+#include "browser/Browser.h"
+#include "platform/Defaults.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace quorl::probe
+{
+
+// A browser whose settings live in a temporary file, or in the file named by --settings FILE (the user's
+// own settings are never read or written unless named), with no Pictures folder so that nothing is opened
+// at start. Values from --set key=value are stored first: a value that parses as JSON (true, 3, "x", [..])
+// is stored as such, anything else as text.
+class ProbeBrowser
+{
+public:
+    // Takes the --set and --settings options out of args; false (with a message) on a malformed one.
+    bool setUp(QStringList &args);
+
+    Browser &browser() { return *m_browser; }
+
+    // Runs the event loop until the background work of the browser (sidecar downloads, capture dates) has
+    // been handed back and applied.
+    static void waitForBackgroundWork();
+
+private:
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<Browser> m_browser;
+};
+
+// The state after a load or a command. Photo, companion and subfolder names are relative to the open
+// folder, so that the output of a folder and of a copy of it are identical but for "folder".
+QJsonObject browserState(const Browser &browser);
+
+// Prints a JSON object, indented, keys in alphabetical order.
+void printJson(const QJsonObject &object);
+
+} // namespace quorl::probe
