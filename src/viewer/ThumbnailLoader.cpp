@@ -163,7 +163,9 @@ ThumbnailLoader::Image ThumbnailLoader::desktopThumbnail(const QString &path, in
     const auto source = ImageSource::open(path, PhotoKind::isRaw(path));
     if (!source)
         return std::nullopt;
-    auto image = source->thumbnail({.maxPixel = pixels, .allowEmbedded = true, .applyOrientation = true});
+    // One libvips thread: the desktop thumbnailer runs one decode per core side by side, and a small
+    // shrink-on-load decode is bound by the serial JPEG entropy decoding anyway (bench_thumbnails).
+    auto image = source->thumbnail({.maxPixel = pixels, .allowEmbedded = true, .applyOrientation = true, .threads = 1});
     if (!image)
         return std::nullopt;
     return Orientation::corrected(*image, *source);
