@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 #include "viewer/MemoryCache.h"
 
 #include <QFuture>
 #include <QImage>
 #include <QList>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +27,8 @@ namespace quorl
 class ImageLoader
 {
 public:
-    using Image = std::optional<QImage>;
-    using Callback = std::function<void(Image)>;
+    using Image = ImageResult;
+    using Callback = ImageCallback;
     using Decoder = std::function<Image(const QString &path, int maxPixel)>;
 
     static constexpr qint64 kCacheCostLimit = 1048576000; // 1000 MiB of decoded pixels
@@ -90,18 +90,5 @@ private:
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;
 };
-
-// A future that completes with what a callback-style request answers.
-template <typename Start> QFuture<std::optional<QImage>> futureOf(Start start)
-{
-    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
-    QFuture<std::optional<QImage>> future = promise->future();
-    promise->start();
-    start([promise](std::optional<QImage> image) {
-        promise->addResult(std::move(image));
-        promise->finish();
-    });
-    return future;
-}
 
 } // namespace quorl

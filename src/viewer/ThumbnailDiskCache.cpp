@@ -5,7 +5,6 @@
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "platform/Places.h"
-#include "viewer/ImageLoader.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

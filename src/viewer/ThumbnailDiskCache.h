@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 
 #include <QFuture>
@@ -31,8 +32,8 @@ class Defaults;
 class ThumbnailDiskCache
 {
 public:
-    using Image = std::optional<QImage>;
-    using Callback = std::function<void(Image)>;
+    using Image = ImageResult;
+    using Callback = ImageCallback;
 
     static constexpr std::array<int, 5> kLimitChoicesMB{256, 512, 1024, 2048, 3072};
     static constexpr int kDefaultLimitMB = 1024;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 #include "viewer/MemoryCache.h"
 
@@ -30,8 +31,8 @@ class ThumbnailDiskCache;
 class ThumbnailLoader
 {
 public:
-    using Image = std::optional<QImage>;
-    using Callback = std::function<void(Image)>;
+    using Image = ImageResult;
+    using Callback = ImageCallback;
 
     // The only thumbnail sizes, largest first: grid cells ask for 256, 384 or 512, the filmstrip for 160.
     static constexpr std::array<int, 4> kSizes{512, 384, 256, 160};
