@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -75,6 +76,12 @@ public:
     // Blocks until the queue is empty (tests, benchmarks, tools that exit after a request).
     void waitForIdle() { m_queue.waitForDone(); }
 
+    // At quit: queued work is dropped (its callbacks never run, its futures end cancelled) and running
+    // decodes are waited for, so
+    // that no decoder thread is still inside libvips or LibRaw while the process tears them down. The
+    // shared loader does this when the application object goes.
+    void stop();
+
     // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.
     // RAW files are developed in full (never from their embedded preview). Safe on any thread.
     static Image decode(const QString &path, int maxPixel);
@@ -86,6 +93,7 @@ private:
     void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
 
     Decoder m_decoder;
+    std::atomic<bool> m_stopped{false};
     MemoryCache m_cache;
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;

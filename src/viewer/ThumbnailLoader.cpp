@@ -9,6 +9,7 @@
 #include "viewer/Orientation.h"
 #include "viewer/ThumbnailDiskCache.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
@@ -49,8 +50,21 @@ ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, 
 
 ThumbnailLoader &ThumbnailLoader::shared()
 {
-    static auto *s = new ThumbnailLoader(ImageLoader::shared(), ThumbnailDiskCache::shared());
+    static auto *s = [] {
+        auto *loader = new ThumbnailLoader(ImageLoader::shared(), ThumbnailDiskCache::shared());
+        qAddPostRoutine([] {
+            shared().stop();
+        });
+        return loader;
+    }();
     return *s;
+}
+
+void ThumbnailLoader::stop()
+{
+    m_stopped = true;
+    m_thumbnailer.pool()->clear();
+    m_thumbnailer.waitForDone();
 }
 
 void ThumbnailLoader::thumbnail(const QString &path, int pixels, const CancelToken &cancel, Callback done)
@@ -104,6 +118,8 @@ void ThumbnailLoader::afterDisk(const std::shared_ptr<Request> &request, Image i
 void ThumbnailLoader::askDesktopThumbnailer(const std::shared_ptr<Request> &request, bool local)
 {
     m_thumbnailer.async([this, request, local] {
+        if (m_stopped)
+            return;
         if (isCancelled(request->cancel)) {
             request->done(std::nullopt);
             return;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -70,6 +71,9 @@ public:
     // Blocks until the desktop thumbnailer threads are idle (tests, benchmarks, tools).
     void waitForIdle() { m_thumbnailer.waitForDone(); }
 
+    // At quit: queued thumbnailer work is dropped and running work waited for (see ImageLoader::stop).
+    void stop();
+
 private:
     struct Request;
 
@@ -80,6 +84,7 @@ private:
     ImageLoader &m_images;
     ThumbnailDiskCache &m_disk;
     MemoryCache m_cache;
+    std::atomic<bool> m_stopped{false};
     WorkQueue m_thumbnailer;
 };
 
