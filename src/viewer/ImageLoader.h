@@ -77,9 +77,8 @@ public:
     void waitForIdle() { m_queue.waitForDone(); }
 
     // At quit: queued work is dropped (its callbacks never run, its futures end cancelled) and running
-    // decodes are waited for, so
-    // that no decoder thread is still inside libvips or LibRaw while the process tears them down. The
-    // shared loader does this when the application object goes.
+    // decodes are waited for, so that no decoder thread is still inside libvips or LibRaw while the
+    // process tears them down. The shared loader does this when the application object goes.
     void stop();
 
     // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.
