@@ -1,5 +1,7 @@
 #include "app/AppInfo.h"
 #include "app/ui/MainWindow.h"
+#include "browser/Browser.h"
+#include "browser/ui/FolderDialogs.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
 
@@ -30,7 +32,14 @@ int main(int argc, char *argv[])
             items.append(QFileInfo(arg).absoluteFilePath());
     }
 
+    // The browser starts with the application: it reads its settings and opens the last folder.
+    Browser &browser = Browser::shared();
     MainWindow window;
+    installFolderDialogs(browser, &window);
+    QObject::connect(&browser, &Browser::activationRequested, &window, [&window] {
+        window.raise();
+        window.activateWindow();
+    });
     window.show();
     return app.exec();
 }

@@ -26,14 +26,6 @@ QString childPath(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// The file name without its last extension, in lower case: the key that ties a RAW to its JPEG and a
-// photo to its sidecar.
-QString groupKey(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot > 0 ? name.left(dot) : name).toLower();
-}
-
 Flag flagOfTags(const QStringList &tags)
 {
     if (tags.contains(QStringLiteral("Reject")))
@@ -64,107 +56,122 @@ void Browser::load(const QString &folder, const QString &select)
     // 2. Classify.
     struct PhotoFile {
         QString path;
-        QString name;
+        const FolderListing::Entry *entry;
         Flag flag;
     };
 
     std::vector<PhotoFile> files;
+    files.reserve(entries.size());
     QHash<QString, QString> sidecars; // lower-cased base name -> sidecar
     QStringList subfolders;
     QHash<QString, QDateTime> modificationDates;
+    modificationDates.reserve(qsizetype(entries.size()));
     for (const FolderListing::Entry &entry : entries) {
-        const QString path = childPath(folder, entry.name);
-        if (entry.isDirectory) {
-            subfolders.append(path);
-            continue;
-        }
-        const QString extension = lowerExtension(entry.name);
-        if (extension == QLatin1String("xmp")) {
-            sidecars.insert(groupKey(entry.name), path);
-        } else if (imageExtensions().contains(extension)) {
-            files.push_back({path, entry.name, flagOfTags(entry.tags)});
+        switch (entry.kind) {
+        case FolderListing::Kind::directory:
+            subfolders.append(childPath(folder, entry.name));
+            break;
+        case FolderListing::Kind::sidecar:
+            sidecars.insert(entry.key, childPath(folder, entry.name));
+            break;
+        case FolderListing::Kind::photo: {
+            files.push_back({childPath(folder, entry.name), &entry, flagOfTags(entry.tags)});
             if (entry.modified.isValid())
-                modificationDates.insert(path, entry.modified);
+                modificationDates.insert(files.back().path, entry.modified);
+            break;
+        }
+        case FolderListing::Kind::other:
+            break;
         }
     }
 
     // 3. RAW+JPEG groups: files of one key form a group when there is a RAW and a rendered file among them.
-    QStringList photoList;
-    QHash<QString, QStringList> companions;
-    QHash<QString, Flag> fileFlags;
-    for (const PhotoFile &file : files) {
-        if (file.flag != Flag::none)
-            fileFlags.insert(file.path, file.flag);
-    }
+    // Each photo is its shown file and the other files of its group, as indices into files.
+    struct Photo {
+        int shown;
+        QList<int> others;
+    };
+
+    std::vector<Photo> photos;
+    photos.reserve(files.size());
     if (Prefs::pairRawJpeg(m_defaults)) {
-        QHash<QString, QList<int>> groups;
-        QStringList keyOrder;
+        QHash<QString, int> groupOf; // key -> index into groups
+        groupOf.reserve(qsizetype(files.size()));
+        std::vector<QList<int>> groups;
         for (int i = 0; i < int(files.size()); ++i) {
-            const QString key = groupKey(files[size_t(i)].name);
-            auto it = groups.find(key);
-            if (it == groups.end()) {
-                keyOrder.append(key);
-                it = groups.insert(key, {});
+            const QString &key = files[size_t(i)].entry->key;
+            auto it = groupOf.find(key);
+            if (it == groupOf.end()) {
+                it = groupOf.insert(key, int(groups.size()));
+                groups.emplace_back();
             }
-            it->append(i);
+            groups[size_t(*it)].append(i);
         }
-        for (const QString &key : std::as_const(keyOrder)) {
-            const QList<int> &members = groups[key];
+        for (const QList<int> &members : groups) {
             int shown = -1;
             bool hasRaw = false;
             for (int i : members) {
-                const QString &name = files[size_t(i)].name;
-                if (shown < 0 && PhotoKind::isRendered(name))
+                const FolderListing::Entry &e = *files[size_t(i)].entry;
+                if (shown < 0 && e.rendered)
                     shown = i;
-                hasRaw = hasRaw || PhotoKind::isRaw(name);
+                hasRaw = hasRaw || e.raw;
             }
-            if (members.size() > 1 && hasRaw && shown >= 0) {
-                QStringList others;
+            if (hasRaw && shown >= 0) {
+                Photo photo{shown, {}};
                 for (int i : members) {
                     if (i != shown)
-                        others.append(files[size_t(i)].path);
+                        photo.others.append(i);
                 }
-                photoList.append(files[size_t(shown)].path);
-                companions.insert(files[size_t(shown)].path, others);
+                photos.push_back(std::move(photo));
             } else {
                 for (int i : members)
-                    photoList.append(files[size_t(i)].path);
+                    photos.push_back({i, {}});
             }
         }
     } else {
-        for (const PhotoFile &file : files)
-            photoList.append(file.path);
+        for (int i = 0; i < int(files.size()); ++i)
+            photos.push_back({i, {}});
+    }
+    QStringList photoList;
+    photoList.reserve(qsizetype(photos.size()));
+    QHash<QString, QStringList> companions;
+    for (const Photo &photo : photos) {
+        photoList.append(files[size_t(photo.shown)].path);
+        if (!photo.others.isEmpty()) {
+            QStringList others;
+            for (int i : photo.others)
+                others.append(files[size_t(i)].path);
+            companions.insert(files[size_t(photo.shown)].path, others);
+        }
     }
 
     // 4. Online-only photos, only inside a cloud-storage location.
     const bool inCloud = CloudFiles::provider(folder).has_value();
     QSet<QString> cloudOnly;
     if (inCloud) {
-        for (const QString &photo : std::as_const(photoList)) {
-            bool online = CloudFiles::isCloudOnly(photo);
-            for (const QString &other : companions.value(photo)) {
+        for (const Photo &photo : photos) {
+            bool online = CloudFiles::isCloudOnly(files[size_t(photo.shown)].path);
+            for (int i : photo.others) {
                 if (online)
                     break;
-                online = CloudFiles::isCloudOnly(other);
+                online = CloudFiles::isCloudOnly(files[size_t(i)].path);
             }
             if (online)
-                cloudOnly.insert(photo);
+                cloudOnly.insert(files[size_t(photo.shown)].path);
         }
     }
 
     // 5. Flags: "Reject" on any file of the group wins, then "Pick".
     QHash<QString, Flag> flags;
-    if (!fileFlags.isEmpty()) {
-        for (const QString &photo : std::as_const(photoList)) {
-            Flag flag = fileFlags.value(photo, Flag::none);
-            for (const QString &other : companions.value(photo)) {
-                const Flag f = fileFlags.value(other, Flag::none);
-                if (f == Flag::reject || (f == Flag::pick && flag == Flag::none))
-                    flag = f;
-            }
-            if (flag != Flag::none)
-                flags.insert(photo, flag);
+    for (const Photo &photo : photos) {
+        Flag flag = files[size_t(photo.shown)].flag;
+        for (int i : photo.others) {
+            const Flag f = files[size_t(i)].flag;
+            if (f == Flag::reject || (f == Flag::pick && flag == Flag::none))
+                flag = f;
         }
+        if (flag != Flag::none)
+            flags.insert(files[size_t(photo.shown)].path, flag);
     }
 
     // 6. Ratings from sidecars matched by base name, ignoring case. An online-only sidecar is never opened
@@ -172,16 +179,17 @@ void Browser::load(const QString &folder, const QString &select)
     QHash<QString, int> ratings;
     QHash<QString, QString> pending;
     if (!sidecars.isEmpty()) {
-        for (const QString &photo : std::as_const(photoList)) {
-            const QString sidecar = sidecars.value(groupKey(QFileInfo(photo).fileName()));
-            if (sidecar.isEmpty())
+        for (const Photo &photo : photos) {
+            const PhotoFile &file = files[size_t(photo.shown)];
+            const auto sidecar = sidecars.constFind(file.entry->key);
+            if (sidecar == sidecars.cend())
                 continue;
-            if (inCloud && CloudFiles::isCloudOnly(sidecar)) {
-                pending.insert(photo, sidecar);
+            if (inCloud && CloudFiles::isCloudOnly(*sidecar)) {
+                pending.insert(file.path, *sidecar);
                 continue;
             }
-            if (const int rating = loadedRating(sidecar); rating > 0)
-                ratings.insert(photo, rating);
+            if (const int rating = loadedRating(*sidecar); rating > 0)
+                ratings.insert(file.path, rating);
         }
     }
 
@@ -314,7 +322,7 @@ QStringList Browser::subdirectories(const QString &folder)
 {
     QStringList result;
     for (const FolderListing::Entry &entry : FolderListing::list(folder, false)) {
-        if (entry.isDirectory)
+        if (entry.kind == FolderListing::Kind::directory)
             result.append(childPath(folder, entry.name));
     }
     std::stable_sort(result.begin(), result.end(), [](const QString &a, const QString &b) {

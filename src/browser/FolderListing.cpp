@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <dirent.h>
@@ -29,6 +30,52 @@ struct DirCloser {
     void operator()(DIR *dir) const { ::closedir(dir); }
 };
 
+struct Extension {
+    QByteArray text;
+    bool raw, rendered;
+};
+
+// The photo extensions, taken once from the shared tables.
+const std::vector<Extension> &photoExtensions()
+{
+    static const std::vector<Extension> list = [] {
+        std::vector<Extension> out;
+        for (const QString &e : imageExtensions())
+            out.push_back({e.toLatin1(), PhotoKind::raw().contains(e), PhotoKind::rendered().contains(e)});
+        return out;
+    }();
+    return list;
+}
+
+// Sorts an entry by the lower-cased extension of its name; a folder of ten thousand photos is classified
+// without building a string per extension.
+void classify(Entry &entry, const QByteArray &name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0 || name.size() - dot - 1 > 7)
+        return;
+    char ext[8] = {};
+    for (qsizetype i = dot + 1, j = 0; i < name.size(); ++i, ++j) {
+        const char c = name.at(i);
+        ext[j] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    if (std::strcmp(ext, "xmp") == 0) {
+        entry.kind = Kind::sidecar;
+    } else {
+        for (const Extension &e : photoExtensions()) {
+            if (std::strcmp(ext, e.text.constData()) == 0) {
+                entry.kind = Kind::photo;
+                entry.raw = e.raw;
+                entry.rendered = e.rendered;
+                break;
+            }
+        }
+        if (entry.kind != Kind::photo)
+            return;
+    }
+    entry.key = QFile::decodeName(name.left(dot)).toLower();
+}
+
 } // namespace
 
 std::vector<Entry> list(const QString &folder, bool photoDetails)
@@ -49,10 +96,10 @@ std::vector<Entry> list(const QString &folder, bool photoDetails)
 
     const int dirFd = ::dirfd(dir.get());
     const QByteArray prefix = folderBytes.endsWith('/') ? folderBytes : folderBytes + '/';
-    std::vector<Entry> entries;
-    entries.reserve(raws.size());
-    for (const Raw &raw : raws) {
-        Entry entry;
+    std::vector<Entry> entries(raws.size());
+    for (size_t i = 0; i < raws.size(); ++i) {
+        const Raw &raw = raws[i];
+        Entry &entry = entries[i];
         entry.name = QFile::decodeName(raw.name);
 
         struct stat st {
@@ -60,22 +107,27 @@ std::vector<Entry> list(const QString &folder, bool photoDetails)
 
         bool haveStat = false;
         if (raw.type == DT_DIR) {
-            entry.isDirectory = true;
-        } else if (raw.type != DT_REG) {
+            entry.kind = Kind::directory;
+            continue;
+        }
+        if (raw.type != DT_REG) {
             // A symlink or a filesystem that does not say: ask for what the entry leads to.
             haveStat = ::fstatat(dirFd, raw.name.constData(), &st, 0) == 0;
-            entry.isDirectory = haveStat && S_ISDIR(st.st_mode);
-        }
-        if (!entry.isDirectory && photoDetails && hasImageExtension(entry.name)) {
-            if (!haveStat)
-                haveStat = ::fstatat(dirFd, raw.name.constData(), &st, 0) == 0;
-            if (haveStat) {
-                entry.modified = QDateTime::fromMSecsSinceEpoch(
-                    qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+            if (haveStat && S_ISDIR(st.st_mode)) {
+                entry.kind = Kind::directory;
+                continue;
             }
-            entry.tags = FileTags::read(QFile::decodeName(prefix + raw.name)).value_or(QStringList());
         }
-        entries.push_back(std::move(entry));
+        classify(entry, raw.name);
+        if (entry.kind != Kind::photo || !photoDetails)
+            continue;
+        if (!haveStat)
+            haveStat = ::fstatat(dirFd, raw.name.constData(), &st, 0) == 0;
+        if (haveStat) {
+            entry.modified = QDateTime::fromMSecsSinceEpoch(
+                qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        }
+        entry.tags = FileTags::read(QFile::decodeName(prefix + raw.name)).value_or(QStringList());
     }
     return entries;
 }

@@ -8,6 +8,12 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorl::RatingStore
 {
 
@@ -160,16 +166,40 @@ std::optional<QString> place(const QString &text, const Property &p, const QStri
 enum class ReadResult { ok, missing, failed };
 
 // The file's UTF-8 text. An initial byte-order mark is kept, so that writing the text back changes nothing
-// but the edited property.
+// but the edited property. Folder loading reads thousands of sidecars, so this stays close to the system.
 ReadResult readText(const QString &path, QString *text)
 {
-    if (!FileOps::entryExists(path))
-        return ReadResult::missing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::failed;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so that a FIFO standing where a sidecar belongs cannot hang the caller.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT && !FileOps::entryExists(path) ? ReadResult::missing : ReadResult::failed;
+
+    struct stat st {
+    };
+
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        // The size is a hint: the file may change while it is read, so read until the end.
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            filled += n;
+        }
+        bytes.truncate(filled);
+    }
+    ::close(fd);
+    if (!ok)
         return ReadResult::failed;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     *text = decoder.decode(bytes);

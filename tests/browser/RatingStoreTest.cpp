@@ -247,6 +247,11 @@ TEST(RatingStore, WriteFailsWhereTheSidecarCannotBeReplaced)
     EXPECT_FALSE(RatingStore::writeOrientation(3, dir.file(QStringLiteral("A.jpg"))));
     // A missing folder.
     EXPECT_FALSE(RatingStore::write(3, dir.file(QStringLiteral("gone/B.jpg"))));
+    // A FIFO where the sidecar belongs is neither waited on nor replaced.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("C.xmp"))).constData(), 0600), 0);
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("C.xmp"))), std::nullopt);
+    EXPECT_FALSE(RatingStore::write(3, dir.file(QStringLiteral("C.jpg"))));
+    EXPECT_EQ(RatingStore::sidecarOrientation(dir.file(QStringLiteral("C.CR2")), 1), std::nullopt);
 }
 
 TEST(RatingStore, WriteKeepsEverythingElseByteForByte)

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -33,7 +34,16 @@ bool ProbeBrowser::setUp(QStringList &args)
         err(QStringLiteral("quorl-probe: cannot make a temporary settings folder"));
         return false;
     }
-    m_defaults = std::make_unique<Defaults>(m_settingsDir.filePath(QStringLiteral("settings.json")));
+    QString settingsFile = m_settingsDir.filePath(QStringLiteral("settings.json"));
+    if (const qsizetype at = args.indexOf(QStringLiteral("--settings")); at >= 0) {
+        if (at + 1 >= args.size()) {
+            err(QStringLiteral("quorl-probe: --settings needs a file"));
+            return false;
+        }
+        settingsFile = QFileInfo(args.at(at + 1)).absoluteFilePath();
+        args.remove(at, 2);
+    }
+    m_defaults = std::make_unique<Defaults>(settingsFile);
     for (qsizetype i = 0; i < args.size();) {
         if (args.at(i) != QLatin1String("--set")) {
             ++i;

@@ -13,13 +13,14 @@
 namespace quorl::probe
 {
 
-// A browser whose settings live in a temporary file (the user's own settings are never read or written),
-// with no Pictures folder so that nothing is opened at start. Values from --set key=value are stored
-// first: a value that parses as JSON (true, 3, "x", [..]) is stored as such, anything else as text.
+// A browser whose settings live in a temporary file, or in the file named by --settings FILE (the user's
+// own settings are never read or written unless named), with no Pictures folder so that nothing is opened
+// at start. Values from --set key=value are stored first: a value that parses as JSON (true, 3, "x", [..])
+// is stored as such, anything else as text.
 class ProbeBrowser
 {
 public:
-    // Takes the --set options out of args; false (with a message) on a malformed one.
+    // Takes the --set and --settings options out of args; false (with a message) on a malformed one.
     bool setUp(QStringList &args);
 
     Browser &browser() { return *m_browser; }

@@ -17,7 +17,7 @@ int runList(QStringList args)
         return 2;
     const bool wait = args.removeAll(QStringLiteral("--wait")) > 0;
     if (args.size() != 1) {
-        err(QStringLiteral("usage: quorl-probe list DIR [--set key=value …] [--wait]"));
+        err(QStringLiteral("usage: quorl-probe list DIR [--set key=value …] [--settings FILE] [--wait]"));
         return 2;
     }
     probe.browser().load(QFileInfo(args.first()).absoluteFilePath());
@@ -29,7 +29,7 @@ int runList(QStringList args)
 
 const bool registered = registerCommand({
     "list",
-    "list DIR [--set key=value …] [--wait]",
+    "list DIR [--set key=value …] [--settings FILE] [--wait]",
     "Loads DIR as the browser does and prints its state as JSON: \"photos\" in display order, each with "
     "\"name\", \"companions\" (other files of its RAW+JPEG group), \"flag\" (none, pick, reject), \"rating\" "
     "(0 = unrated) and \"cloudOnly\"; \"subfolders\" in name order; \"current\" (null when none), \"selection\", "

@@ -1,0 +1,82 @@
+#include "browser/ui/FolderDialogs.h"
+
+#include "browser/Browser.h"
+
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString imageFilter()
+{
+    QStringList patterns;
+    for (const QString &extension : imageExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    std::sort(patterns.begin(), patterns.end());
+    return QStringLiteral("Photos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+FolderOrImageDialog::FolderOrImageDialog(QWidget *parent)
+    : QFileDialog(parent)
+{
+    // The platform's own dialog cannot choose a folder and a file in one panel.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setNameFilters({imageFilter(), QStringLiteral("All files (*)")});
+    setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+}
+
+void FolderOrImageDialog::accept()
+{
+    const QStringList selected = selectedFiles();
+    if (selected.size() == 1 && QFileInfo(selected.first()).isDir()) {
+        m_chosen = selected.first();
+        QDialog::accept();
+        return;
+    }
+    QFileDialog::accept();
+    if (result() == QDialog::Accepted && !selectedFiles().isEmpty())
+        m_chosen = selectedFiles().first();
+}
+
+QString chooseFolderOrImage(QWidget *parent)
+{
+    FolderOrImageDialog dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+}
+
+QStringList chooseFolders(QWidget *parent)
+{
+    QFileDialog dialog(parent);
+    // Only the widget dialog lets several folders be chosen.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add to Favorites"));
+    for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+void installFolderDialogs(Browser &browser, QWidget *window)
+{
+    QPointer<QWidget> parent(window);
+    browser.setFolderChooser([parent] {
+        return chooseFolderOrImage(parent);
+    });
+    browser.setFavoritesChooser([parent] {
+        return chooseFolders(parent);
+    });
+}
+
+} // namespace quorl

@@ -1,0 +1,39 @@
+#pragma once
+
+// The open panels of the browser: choosing a folder or a photo to open, and folders to add as favourites.
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+namespace quorl
+{
+
+class Browser;
+
+// A dialog that accepts a folder or an image file: Open with a folder selected chooses that folder instead
+// of entering it (double-click still enters it). The prompt is "Open"; the filter shows folders and photos.
+class FolderOrImageDialog : public QFileDialog
+{
+    Q_OBJECT
+public:
+    explicit FolderOrImageDialog(QWidget *parent = nullptr);
+
+    // The chosen folder or file after exec() returned Accepted; empty otherwise.
+    QString chosen() const { return m_chosen; }
+
+    void accept() override;
+
+private:
+    QString m_chosen;
+};
+
+// Runs the dialog modally; an empty result means cancelled.
+QString chooseFolderOrImage(QWidget *parent);
+// A folder dialog that allows several folders, prompt "Add to Favorites"; empty when cancelled.
+QStringList chooseFolders(QWidget *parent);
+
+// Gives the browser these dialogs for chooseFolder() and chooseFavorite(), parented to window.
+void installFolderDialogs(Browser &browser, QWidget *window);
+
+} // namespace quorl

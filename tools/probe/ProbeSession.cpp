@@ -1,0 +1,133 @@
+// quorl-probe session: drives the browser with commands read from standard input.
+#include "Probe.h"
+#include "ProbeBrowser.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace quorl::probe
+{
+
+namespace
+{
+
+QString absolute(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QFileInfo(path).absoluteFilePath();
+}
+
+// Runs one command line; false with a message on stderr when it is not understood.
+bool runCommand(Browser &browser, const QString &line)
+{
+    const qsizetype space = line.indexOf(QLatin1Char(' '));
+    const QString command = space < 0 ? line : line.left(space);
+    const QString argument = space < 0 ? QString() : line.mid(space + 1).trimmed();
+    if (command == QLatin1String("dump")) {
+        ProbeBrowser::waitForBackgroundWork();
+        printJson(browserState(browser));
+    } else if (command == QLatin1String("select")) {
+        for (int i = 0; i < browser.photos().size(); ++i) {
+            if (QFileInfo(browser.photos().at(i)).fileName() == argument) {
+                browser.setSelection(i);
+                return true;
+            }
+        }
+        err(QStringLiteral("quorl-probe: no shown photo named %1").arg(argument));
+        return false;
+    } else if (command == QLatin1String("sort")) {
+        const std::optional<PhotoSort> sort = photoSortFromString(argument);
+        if (!sort) {
+            err(QStringLiteral("quorl-probe: sort takes name, dateTaken, dateModified or rating"));
+            return false;
+        }
+        browser.setSortOrder(*sort);
+    } else if (command == QLatin1String("reverse")) {
+        browser.setSortReversed(!browser.sortReversed());
+    } else if (command == QLatin1String("filter")) {
+        const std::optional<FlagFilter> filter = flagFilterFromString(argument);
+        if (!filter) {
+            err(QStringLiteral("quorl-probe: filter takes all, unreviewed, picks, unflagged or rejects"));
+            return false;
+        }
+        browser.setFilter(*filter);
+    } else if (command == QLatin1String("min")) {
+        bool ok = false;
+        const int n = argument.toInt(&ok);
+        if (!ok || n < 0 || n > 5) {
+            err(QStringLiteral("quorl-probe: min takes 0 to 5"));
+            return false;
+        }
+        browser.setMinRating(n);
+    } else if (command == QLatin1String("open") && !argument.isEmpty()) {
+        browser.open(absolute(argument));
+    } else if (command == QLatin1String("parent")) {
+        // The enclosing-folder command: the parent in the grid, nothing at the root.
+        if (const QString parent = browser.parentFolder(); !parent.isEmpty())
+            browser.goTo(parent);
+    } else if (command == QLatin1String("reload")) {
+        browser.reload();
+    } else if (command == QLatin1String("fav")) {
+        const qsizetype split = argument.indexOf(QLatin1Char(' '));
+        const QString action = argument.left(split);
+        const QString path = split < 0 ? QString() : absolute(argument.mid(split + 1).trimmed());
+        if (path.isEmpty() || (action != QLatin1String("add") && action != QLatin1String("remove"))) {
+            err(QStringLiteral("quorl-probe: fav add|remove PATH"));
+            return false;
+        }
+        if (action == QLatin1String("add"))
+            browser.addFavorite(path);
+        else
+            browser.removeFavorite(path);
+    } else {
+        err(QStringLiteral("quorl-probe: unknown session command: %1").arg(line));
+        return false;
+    }
+    return true;
+}
+
+int runSession(QStringList args)
+{
+    ProbeBrowser probe;
+    if (!probe.setUp(args))
+        return 2;
+    if (args.size() > 1) {
+        err(QStringLiteral("usage: quorl-probe session [DIR] [--set key=value …] [--settings FILE]"));
+        return 2;
+    }
+    if (!args.isEmpty())
+        probe.browser().load(absolute(args.first()));
+    QTextStream in(stdin);
+    int failures = 0;
+    QString line;
+    while (in.readLineInto(&line)) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line == QLatin1String("quit"))
+            break;
+        if (!runCommand(probe.browser(), line))
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+const bool registered = registerCommand({
+    "session",
+    "session [DIR] [--set key=value …] [--settings FILE]",
+    "Loads DIR (when given), then runs one command per line from standard input: select NAME (a shown "
+    "photo), sort name|dateTaken|dateModified|rating, reverse, filter all|unreviewed|picks|unflagged|rejects, "
+    "min N, open PATH (a folder opens in the grid, a file in the loupe), parent (the enclosing folder in the "
+    "grid; nothing at /), reload, fav add|remove PATH, dump, quit. Each dump first lets background work "
+    "finish, then prints the state as `list` does. Empty lines and lines starting with # are skipped. Exit "
+    "status 1 when a command was not understood. --settings FILE keeps the settings in FILE (favourites "
+    "are written to its \"sidebarFolders\") instead of a temporary file.",
+    [](const QStringList &args) {
+        return runSession(args);
+    },
+});
+
+} // namespace
+
+} // namespace quorl::probe
