@@ -103,6 +103,14 @@ void setFetchBackend(FetchBackend backend)
     backendSlot() = std::move(backend);
 }
 
+std::optional<FolderCloudState> folderState(const QString &folder)
+{
+    // Judging folders by their photos comes with the cloud-storage folder states; until then no folder
+    // has a state, which the views draw as a local folder.
+    Q_UNUSED(folder);
+    return std::nullopt;
+}
+
 bool readOneByte(const QString &path, std::chrono::milliseconds limit)
 {
     // A sync client may hold a read for as long as the network takes; the caller waits only up to the

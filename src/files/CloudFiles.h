@@ -10,6 +10,14 @@
 #include <functional>
 #include <optional>
 
+namespace quorl
+{
+
+// How much of a folder in cloud storage is on this computer.
+enum class FolderCloudState { local, partial, cloudOnly };
+
+} // namespace quorl
+
 namespace quorl::CloudFiles
 {
 
@@ -41,5 +49,9 @@ inline constexpr std::chrono::seconds kFetchTimeLimit{60};
 // false when it cannot be opened or the read has not returned within the limit. A read that outlives the
 // limit finishes on its own and closes the file.
 bool readOneByte(const QString &path, std::chrono::milliseconds limit);
+
+// The cloud state of a folder: none outside cloud storage or when nothing can be judged. Does file-system
+// work: never call it on the main thread.
+std::optional<FolderCloudState> folderState(const QString &folder);
 
 } // namespace quorl::CloudFiles

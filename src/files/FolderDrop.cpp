@@ -1,0 +1,23 @@
+#include "files/FolderDrop.h"
+
+namespace quorl::FolderDrop
+{
+
+// Dropping files onto folders comes with the drag-and-drop file operations; until then no folder takes a
+// drop, so nothing is offered that would not happen.
+Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(target);
+    Q_UNUSED(urls);
+    Q_UNUSED(modifiers);
+    return Qt::IgnoreAction;
+}
+
+void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction action)
+{
+    Q_UNUSED(target);
+    Q_UNUSED(urls);
+    Q_UNUSED(action);
+}
+
+} // namespace quorl::FolderDrop

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "files/CloudFiles.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace quorl
+{
+
+// The state of one folder as the sidebar rows and the grid's folder tiles show it: lazily loaded
+// subfolders, photo count, cloud state and existence. One node per folder lives for the whole run (see
+// FolderTree), so every view of a folder shows what was already loaded, and an operation that changes a
+// folder refreshes all its rows by reloading that one node.
+//
+// Everything here is used on the main thread; the loads run on the shared background queues with a copy
+// of the path and hand their result back to the main thread.
+class FolderNode : public QObject
+{
+    Q_OBJECT
+public:
+    // Tests the folder's existence at once; loads nothing.
+    explicit FolderNode(const QString &url, QObject *parent = nullptr);
+
+    // The folder exactly as it was first asked for (not standardized).
+    const QString &url() const { return m_url; }
+
+    bool isExpanded() const { return m_isExpanded; }
+
+    // Stores the disclosure state; whenever the stored value is true afterwards a non-forced subfolder load
+    // starts (which does nothing once the subfolders are known).
+    void setExpanded(bool expanded);
+
+    // The subfolders in display order; absent until the first load finished, empty when there are none.
+    const std::optional<QStringList> &children() const { return m_children; }
+
+    bool isLoading() const { return m_isLoading; }
+
+    // Absent until a check inside cloud storage produced a state.
+    const std::optional<FolderCloudState> &cloud() const { return m_cloud; }
+
+    const std::optional<QDateTime> &cloudCheckedAt() const { return m_cloudCheckedAt; }
+
+    bool isCheckingCloud() const { return m_isCheckingCloud; }
+
+    const std::optional<int> &photoCount() const { return m_photoCount; }
+
+    bool isCounting() const { return m_isCounting; }
+
+    // The path exists and is a directory (symlinks followed).
+    bool exists() const { return m_exists; }
+
+    // Lists the subfolders in the background. Without force nothing happens when they are known or a load
+    // runs. A forced load asked for while one runs makes that running load's result stale: it is dropped
+    // and the folder is listed once more, so a folder made a moment ago never vanishes from the tree
+    // because an older listing finished last.
+    void loadChildren(bool force = false);
+
+    // Refreshes the cloud state of a folder inside cloud storage (nothing happens elsewhere); without force
+    // at most once every 20 seconds, measured from the end of the previous check. Never two checks at once.
+    void loadCloudState(bool force = false);
+
+    // Counts the photos; without force only when no count exists yet. Never two counts at once.
+    void loadCount(bool force = false);
+
+    // The existence test again, on the calling (main) thread; publishes only a changed answer.
+    void refreshExists();
+
+    // Workers, callable on any thread. An unreadable folder gives an empty list and 0.
+    // The photo count: distinct lower-cased base names of the visible entries with a photo extension, so the
+    // files of a RAW+JPEG pair, or names differing only in case, count once.
+    static int countPhotos(const QString &folder);
+
+    // The clock of the cloud check's 20-second window; tests put their own in place, an empty function
+    // restores the real one.
+    static void setClockForTesting(std::function<QDateTime()> clock);
+
+Q_SIGNALS:
+    // Each sent after an assignment: children and photoCount on every finished load (also of an equal value),
+    // cloud and exists only when their value changed.
+    void isExpandedChanged();
+    void childrenChanged();
+    void cloudChanged();
+    void photoCountChanged();
+    void existsChanged();
+
+private:
+    void startChildrenLoad();
+    void finishChildrenLoad(quint64 generation, const QStringList &children);
+    void finishCloudCheck(std::optional<FolderCloudState> state);
+    void finishCount(int count);
+
+    const QString m_url;
+    bool m_isExpanded = false;
+    std::optional<QStringList> m_children;
+    bool m_isLoading = false;
+    // Raised by every start of a subfolder load and by every forced request during one; only the load
+    // holding the newest number publishes.
+    quint64 m_childrenGeneration = 0;
+    std::optional<FolderCloudState> m_cloud;
+    std::optional<QDateTime> m_cloudCheckedAt;
+    bool m_isCheckingCloud = false;
+    std::optional<int> m_photoCount;
+    bool m_isCounting = false;
+    bool m_exists = false;
+};
+
+// The registry of folder nodes, keyed by standardized path ("." and ".." resolved, no trailing slash).
+// Nodes are made on demand and never removed or replaced. Main thread only.
+class FolderTree
+{
+public:
+    FolderTree() = default;
+    FolderTree(const FolderTree &) = delete;
+    FolderTree &operator=(const FolderTree &) = delete;
+
+    static FolderTree &shared();
+
+    // The node of a folder: the existing one for its standardized path, else a new one keeping the path as
+    // given here.
+    FolderNode *node(const QString &folder);
+
+    static QString standardizedPath(const QString &folder);
+
+private:
+    std::unordered_map<QString, std::unique_ptr<FolderNode>> m_nodes;
+};
+
+} // namespace quorl

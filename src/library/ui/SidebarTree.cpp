@@ -1,0 +1,385 @@
+#include "library/ui/SidebarTree.h"
+
+#include "browser/Browser.h"
+#include "files/BrowserFolders.h"
+#include "files/FolderDrop.h"
+#include "library/FolderTree.h"
+#include "library/SidebarModel.h"
+#include "library/ui/FolderRowDelegate.h"
+#include "platform/FileManager.h"
+#include "platform/Sound.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace quorl
+{
+
+const QString SidebarTree::kFavoriteMimeType = QStringLiteral("application/x-quorl-favorite-offset");
+
+SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent)
+    : QTreeView(parent)
+    , m_browser(browser)
+    , m_model(model)
+{
+    setModel(model);
+    setItemDelegate(new FolderRowDelegate(this));
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setIndentation(14);
+    setUniformRowHeights(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    // Keys belong to the photo views; the sidebar is driven by the mouse.
+    setFocusPolicy(Qt::NoFocus);
+    setExpandsOnDoubleClick(false);
+    setAnimated(false);
+    // Drags are handled here rather than by the item view's own drag and drop.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideMiddle);
+
+    connect(this, &QTreeView::clicked, this, &SidebarTree::activate);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        m_model->setExpanded(index, true);
+        for (int row = 0; row < m_model->rowCount(index); ++row)
+            m_model->rowAppeared(m_model->index(row, 0, index));
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        m_model->setExpanded(index, false);
+    });
+    connect(m_model, &SidebarModel::expansionChanged, this, [this](FolderNode *node) {
+        const QModelIndexList rows = m_model->indexes(node);
+        for (const QModelIndex &index : rows)
+            setExpanded(index, node->isExpanded());
+    });
+    // Rows made anew (a rebuilt list, refreshed subfolders) take the disclosure their folders keep.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        syncExpansion(QModelIndex(), 0, m_model->rowCount() - 1);
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &SidebarTree::syncExpansion);
+    // Subfolders that arrive under an open disclosure come into view.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (parent.isValid() && !isExpanded(parent))
+            return;
+        for (int row = first; row <= last; ++row)
+            m_model->rowAppeared(m_model->index(row, 0, parent));
+    });
+    syncExpansion(QModelIndex(), 0, m_model->rowCount() - 1);
+}
+
+void SidebarTree::syncExpansion(const QModelIndex &parent, int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m_model->index(row, 0, parent);
+        FolderNode *node = m_model->node(index);
+        if (!node || !node->isExpanded())
+            continue;
+        setExpanded(index, true);
+        syncExpansion(index, 0, m_model->rowCount(index) - 1);
+    }
+}
+
+void SidebarTree::activate(const QModelIndex &index)
+{
+    FolderNode *node = m_model->node(index);
+    if (!node)
+        return;
+    // The folder may have gone since the row was drawn (an unplugged drive): test again before opening.
+    node->refreshExists();
+    if (node->exists())
+        m_browser.goTo(m_model->path(index));
+    else
+        Sound::beep();
+}
+
+QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
+{
+    FolderNode *node = m_model->node(index);
+    if (!node)
+        return nullptr;
+    const QString path = m_model->path(index);
+    const bool exists = node->exists();
+    const bool fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
+    Browser *browser = &m_browser;
+
+    auto *menu = new QMenu(parent);
+    if (browser->isFavorite(path)) {
+        menu->addAction(QStringLiteral("Remove from Favorites"), this, [browser, path] {
+            browser->removeFavorite(path);
+        });
+    } else {
+        // The folder may have become a favourite while the menu was open: adding tests again.
+        menu->addAction(QStringLiteral("Add to Favorites"), this, [browser, path] {
+            browser->addFavorite(path);
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("New Folder Inside\u2026"),
+            this,
+            [browser, path] {
+                createFolder(*browser, path);
+            })
+        ->setEnabled(exists);
+    menu->addAction(QStringLiteral("Rename\u2026"),
+            this,
+            [browser, path] {
+                renameFolder(*browser, path);
+            })
+        ->setEnabled(exists && !fixedTitle);
+    menu->addAction(QStringLiteral("Show in File Manager"), this, [path] {
+        FileManager::showItems({path});
+    });
+    menu->addAction(QStringLiteral("Refresh Subfolders"), this, [node] {
+        node->loadChildren(true);
+        node->loadCloudState(true);
+        node->loadCount(true);
+        node->refreshExists();
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Move to Trash\u2026"),
+            this,
+            [browser, path] {
+                trashFolder(*browser, path);
+            })
+        ->setEnabled(exists && !fixedTitle);
+    return menu;
+}
+
+void SidebarTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex index = indexAt(event->pos());
+    QMenu *menu = contextMenu(index, this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void SidebarTree::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Section headers and the hint span the whole width, like a list's section titles.
+    if (m_model->kind(index) != SidebarModel::Kind::folder) {
+        QStyleOptionViewItem full = option;
+        full.rect = QRect(0, option.rect.top(), viewport()->width(), option.rect.height());
+        full.widget = this;
+        itemDelegate()->paint(painter, full, index);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
+}
+
+void SidebarTree::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = QPersistentModelIndex();
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (m_model->favoriteOffset(index) >= 0) {
+            m_pressed = index;
+            m_pressPos = event->position().toPoint();
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void SidebarTree::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed.isValid() && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        const int offset = m_model->favoriteOffset(m_pressed);
+        m_pressed = QPersistentModelIndex();
+        if (offset >= 0) {
+            auto *drag = new QDrag(this);
+            drag->setMimeData(favoriteMimeData(offset));
+            drag->exec(Qt::MoveAction);
+            return;
+        }
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+QMimeData *SidebarTree::favoriteMimeData(int offset) const
+{
+    // Offsets mean something only to the list they came from: the data names it.
+    auto *data = new QMimeData;
+    data->setData(kFavoriteMimeType, QByteArray::number(quintptr(this)) + ':' + QByteArray::number(offset));
+    return data;
+}
+
+int SidebarTree::draggedFavorite(const QMimeData *data) const
+{
+    const QList<QByteArray> parts = data->data(kFavoriteMimeType).split(':');
+    bool ownList = false;
+    bool validOffset = false;
+    if (parts.size() != 2 || parts[0].toULongLong(&ownList) != quintptr(this) || !ownList)
+        return -1;
+    const int offset = parts[1].toInt(&validOffset);
+    return validOffset && offset >= 0 && offset < m_model->favoriteCount() ? offset : -1;
+}
+
+int SidebarTree::favoriteInsertionOffset(const QPoint &pos) const
+{
+    const int count = m_model->favoriteCount();
+    // The Favorites section ends where the Locations header begins.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (row > 0 && m_model->kind(index) == SidebarModel::Kind::header) {
+            if (pos.y() >= visualRect(index).top())
+                return -1;
+            break;
+        }
+    }
+    for (int offset = 0; offset < count; ++offset) {
+        if (pos.y() < visualRect(m_model->favoriteIndex(offset)).center().y())
+            return offset;
+    }
+    return count;
+}
+
+void SidebarTree::setDropTarget(const QModelIndex &index)
+{
+    if (m_dropTarget == index)
+        return;
+    m_dropTarget = index;
+    viewport()->update();
+}
+
+void SidebarTree::setReorderLine(int offset)
+{
+    if (m_reorderOffset == offset)
+        return;
+    m_reorderOffset = offset;
+    viewport()->update();
+}
+
+void SidebarTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(kFavoriteMimeType) || event->mimeData()->hasUrls())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void SidebarTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QMimeData *data = event->mimeData();
+    if (data->hasFormat(kFavoriteMimeType)) {
+        const int offset = draggedFavorite(data) >= 0 ? favoriteInsertionOffset(pos) : -1;
+        setReorderLine(offset);
+        if (offset < 0) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    const QModelIndex index = indexAt(pos);
+    const Qt::DropAction action = data->hasUrls() && m_model->node(index)
+        ? FolderDrop::proposedAction(m_model->path(index), data->urls(), event->modifiers())
+        : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        setDropTarget(QModelIndex());
+        event->ignore(visualRect(index));
+        return;
+    }
+    setDropTarget(index);
+    event->setDropAction(action);
+    event->accept(visualRect(index));
+}
+
+void SidebarTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropTarget(QModelIndex());
+    setReorderLine(-1);
+    event->accept();
+}
+
+void SidebarTree::dropEvent(QDropEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QMimeData *data = event->mimeData();
+    setReorderLine(-1);
+    setDropTarget(QModelIndex());
+    if (data->hasFormat(kFavoriteMimeType)) {
+        const int source = draggedFavorite(data);
+        const int destination = source >= 0 ? favoriteInsertionOffset(pos) : -1;
+        if (destination < 0) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        m_browser.moveFavorites({source}, destination);
+        return;
+    }
+    const QModelIndex index = indexAt(pos);
+    if (!data->hasUrls() || !m_model->node(index)) {
+        event->ignore();
+        return;
+    }
+    const QString target = m_model->path(index);
+    const Qt::DropAction action = FolderDrop::proposedAction(target, data->urls(), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    FolderDrop::perform(target, data->urls(), action);
+}
+
+void SidebarTree::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    if (m_reorderOffset < 0)
+        return;
+    // The insertion line of a favourite being dragged: above the row it would land before.
+    const int count = m_model->favoriteCount();
+    int y = 0;
+    if (m_reorderOffset < count) {
+        y = visualRect(m_model->favoriteIndex(m_reorderOffset)).top();
+    } else if (count > 0) {
+        y = visualRect(m_model->favoriteIndex(count - 1)).bottom() + 1;
+    }
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawLine(QPointF(8, y), QPointF(viewport()->width() - 8, y));
+}
+
+bool SidebarTree::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(SidebarModel::ToolTipTextRole).toString();
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            // Paths are plain text: escaped, so a name that looks like markup is shown as it is.
+            QToolTip::showText(help->globalPos(),
+                QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
+                viewport(),
+                visualRect(index));
+        }
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void SidebarTree::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    m_model->visibleRowsAppeared();
+}
+
+} // namespace quorl

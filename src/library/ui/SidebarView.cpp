@@ -1,0 +1,70 @@
+#include "library/ui/SidebarView.h"
+
+#include "browser/Browser.h"
+#include "library/SidebarModel.h"
+#include "library/ui/FolderRowDelegate.h"
+#include "library/ui/SidebarTree.h"
+
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorl
+{
+
+namespace
+{
+
+// The plus drawn in place of a missing icon theme.
+QIcon plusIcon(const QPalette &palette)
+{
+    QPixmap pixmap(QSize(24, 24));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor color = palette.color(QPalette::ButtonText);
+    color.setAlphaF(0.6);
+    painter.setPen(QPen(color, 2.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(12, 5), QPointF(12, 19));
+    painter.drawLine(QPointF(5, 12), QPointF(19, 12));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+SidebarView::SidebarView(Browser &browser, QWidget *parent)
+    : QWidget(parent)
+    , m_model(new SidebarModel(browser, this))
+    , m_tree(new SidebarTree(browser, m_model, this))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setMinimumWidth(200);
+    setMaximumWidth(300);
+
+    m_addFavorite = new QToolButton(this);
+    m_addFavorite->setObjectName(QStringLiteral("addFavorite"));
+    m_addFavorite->setText(QStringLiteral("Add Favorite\u2026"));
+    m_addFavorite->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), plusIcon(m_addFavorite->palette())));
+    m_addFavorite->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_addFavorite->setAutoRaise(true);
+    m_addFavorite->setFont(FolderRowDelegate::font(12));
+    QPalette secondary = m_addFavorite->palette();
+    QColor text = secondary.color(QPalette::ButtonText);
+    text.setAlphaF(0.6);
+    secondary.setColor(QPalette::ButtonText, text);
+    m_addFavorite->setPalette(secondary);
+    connect(m_addFavorite, &QToolButton::clicked, this, [&browser] {
+        browser.chooseFavorite();
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tree, 1);
+    auto *bottom = new QVBoxLayout;
+    bottom->setContentsMargins(16, 8, 16, 10);
+    bottom->addWidget(m_addFavorite, 0, Qt::AlignLeft);
+    layout->addLayout(bottom);
+}
+
+} // namespace quorl

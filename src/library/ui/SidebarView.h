@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace quorl
+{
+
+class Browser;
+class SidebarModel;
+class SidebarTree;
+
+// The sidebar column of the main window: the Favorites and Locations sections with their folder trees,
+// and the "Add Favorite…" button pinned to the bottom edge. It keeps no state of its own: everything it
+// shows comes from the browser, the locations and the folder nodes.
+class SidebarView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SidebarView(Browser &browser, QWidget *parent = nullptr);
+
+    SidebarTree *tree() const { return m_tree; }
+
+    SidebarModel *model() const { return m_model; }
+
+    QToolButton *addFavoriteButton() const { return m_addFavorite; }
+
+private:
+    SidebarModel *m_model;
+    SidebarTree *m_tree;
+    QToolButton *m_addFavorite;
+};
+
+} // namespace quorl

@@ -1,0 +1,352 @@
+#include "TestSupport.h"
+#include "app/ui/MainWindow.h"
+#include "browser/Browser.h"
+#include "library/FolderTree.h"
+#include "library/SidebarModel.h"
+#include "library/ui/SidebarTree.h"
+#include "library/ui/SidebarView.h"
+#include "platform/Defaults.h"
+#include "platform/Sound.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using quorl::test::TempDir;
+
+namespace
+{
+
+class Sidebar : public ::testing::Test
+{
+protected:
+    Sidebar()
+        : defaults(settings.file(QStringLiteral("settings.json")))
+    {
+    }
+
+    Browser &browser()
+    {
+        if (!m_browser)
+            m_browser = std::make_unique<Browser>(defaults);
+        return *m_browser;
+    }
+
+    SidebarView &sidebar()
+    {
+        if (!m_sidebar) {
+            m_sidebar = std::make_unique<SidebarView>(browser());
+            m_sidebar->resize(240, 600);
+            m_sidebar->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sidebar.get()));
+        }
+        return *m_sidebar;
+    }
+
+    SidebarTree &tree() { return *sidebar().tree(); }
+
+    SidebarModel &model() { return *sidebar().model(); }
+
+    QStringList topTexts()
+    {
+        QStringList texts;
+        for (int row = 0; row < model().rowCount(); ++row)
+            texts.append(model().index(row, 0).data().toString());
+        return texts;
+    }
+
+    QModelIndex locationRow(const QString &folder)
+    {
+        bool inLocations = false;
+        for (int row = 0; row < model().rowCount(); ++row) {
+            const QModelIndex index = model().index(row, 0);
+            if (index.data().toString() == QLatin1String("LOCATIONS"))
+                inLocations = true;
+            else if (inLocations && model().path(index) == folder)
+                return index;
+        }
+        return {};
+    }
+
+    void click(const QModelIndex &index)
+    {
+        ASSERT_TRUE(index.isValid());
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(index).center());
+    }
+
+    // What the tooltip of a row says, as the user reads it.
+    QString tooltipOf(const QModelIndex &index)
+    {
+        const QPoint pos = tree().visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, pos, tree().viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(tree().viewport(), &help);
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
+    }
+
+    static QStringList menuTexts(QMenu *menu)
+    {
+        QStringList texts;
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions)
+            texts.append(
+                action->isSeparator() ? QStringLiteral("—") : action->text() + (action->isEnabled() ? "" : " (off)"));
+        return texts;
+    }
+
+    static QAction *menuItem(QMenu *menu, const QString &text)
+    {
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    // Drags the favourite at offset and drops it at pos in the list; returns whether the list took it.
+    bool dropFavorite(int offset, QPoint pos)
+    {
+        std::unique_ptr<QMimeData> data(tree().favoriteMimeData(offset));
+        QWidget *viewport = tree().viewport();
+        QDragEnterEvent enter(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+
+    TempDir settings;
+    TempDir dir;
+    Defaults defaults;
+
+private:
+    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<SidebarView> m_sidebar;
+};
+
+} // namespace
+
+TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
+{
+    const QString home = QDir::homePath();
+    const QString pictures = home + QStringLiteral("/Pictures");
+    ASSERT_TRUE(test::writeImage(pictures + QStringLiteral("/2024/01/a.jpg")));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Other")));
+    defaults.setString(QStringLiteral("lastFolder"), home + QStringLiteral("/Other"));
+
+    MainWindow window(browser());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Other"));
+
+    SidebarTree &list = *window.sidebar()->tree();
+    SidebarModel &rows = *list.sidebarModel();
+    QStringList texts;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        texts.append(rows.index(row, 0).data().toString());
+    EXPECT_EQ(texts.mid(0, 8),
+        (QStringList{QStringLiteral("FAVORITES"),
+            QStringLiteral("Pictures"),
+            QStringLiteral("LOCATIONS"),
+            QDir(home).dirName(),
+            QStringLiteral("Desktop"),
+            QStringLiteral("Documents"),
+            QStringLiteral("Downloads"),
+            QStringLiteral("Pictures")}));
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(rows.favoriteIndex(0)).center());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Pictures"));
+    EXPECT_EQ(browser().folder(), pictures);
+    EXPECT_TRUE(rows.favoriteIndex(0).data(SidebarModel::SelectedRole).toBool());
+}
+
+TEST_F(Sidebar, DraggingAFavoriteReordersAndStoresAtOnce)
+{
+    QStringList folders;
+    for (const char *name : {"first", "second", "third"}) {
+        folders.append(dir.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(QDir().mkpath(folders.last()));
+    }
+    const QString first = folders[0], second = folders[1], third = folders[2];
+    browser().setFavorites(folders);
+    browser().saveFavorites();
+
+    auto upperPart = [this](int offset) {
+        const QRect rect = tree().visualRect(model().favoriteIndex(offset));
+        return QPoint(rect.center().x(), rect.top() + 3);
+    };
+    auto lowerPart = [this](int offset) {
+        const QRect rect = tree().visualRect(model().favoriteIndex(offset));
+        return QPoint(rect.center().x(), rect.bottom() - 3);
+    };
+
+    const struct {
+        const char *rule;
+        int dragged;
+        std::function<QPoint()> where;
+        bool taken;
+        QStringList order;
+    } rows[] = {
+        {"the third above the first",
+            2,
+            [&] {
+                return upperPart(0);
+            },
+            true,
+            {third, first, second}},
+        {"the first below the last",
+            0,
+            [&] {
+                return lowerPart(2);
+            },
+            true,
+            {second, third, first}},
+        {"onto its own place: nothing moves",
+            1,
+            [&] {
+                return upperPart(1);
+            },
+            true,
+            {first, second, third}},
+        {"into the Locations section: refused",
+            0,
+            [&] {
+                return tree().visualRect(locationRow(QDir::homePath())).center();
+            },
+            false,
+            {first, second, third}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setFavorites(folders);
+        browser().saveFavorites();
+        EXPECT_EQ(dropFavorite(row.dragged, row.where()), row.taken);
+        EXPECT_EQ(defaults.stringList(QStringLiteral("sidebarFolders")), row.order);
+        EXPECT_EQ(topTexts().mid(1, 3),
+            (QStringList{QDir(row.order[0]).dirName(), QDir(row.order[1]).dirName(), QDir(row.order[2]).dirName()}));
+    }
+}
+
+TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
+{
+    const QString gone = dir.file(QStringLiteral("Card"));
+    const QString other = dir.file(QStringLiteral("Other"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(QDir().mkpath(other));
+    browser().setFavorites({gone, other});
+    browser().goTo(other);
+    const QModelIndex row = model().favoriteIndex(0);
+    EXPECT_EQ(tooltipOf(row), gone);
+
+    ASSERT_TRUE(QDir(gone).removeRecursively()); // the card is pulled
+    const int beeps = Sound::beepCount();
+    click(row);
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().folder(), other) << "the open folder stays";
+    EXPECT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
+    EXPECT_EQ(tooltipOf(row), gone + QStringLiteral(" \u2014 not found (disconnected drive?)"));
+    std::unique_ptr<QMenu> menu(tree().contextMenu(row, nullptr));
+    EXPECT_FALSE(menuItem(menu.get(), QStringLiteral("New Folder Inside\u2026"))->isEnabled());
+    EXPECT_EQ(browser().favorites(), (QStringList{gone, other})) << "it is not dropped from the favourites";
+
+    ASSERT_TRUE(QDir().mkpath(gone)); // the card is back
+    click(row);
+    EXPECT_EQ(browser().folder(), gone);
+}
+
+TEST_F(Sidebar, NamesAreShownAsPlainText)
+{
+    const QString odd = dir.file(QStringLiteral("<b>Trip & <i>friends"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    browser().setFavorites({odd});
+    EXPECT_EQ(model().favoriteIndex(0).data().toString(), QStringLiteral("<b>Trip & <i>friends"));
+    EXPECT_EQ(tooltipOf(model().favoriteIndex(0)), odd);
+}
+
+TEST_F(Sidebar, RowMenusOfferWhatTheRowAllows)
+{
+    const QString home = QDir::homePath();
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Projects")));
+    browser().setFavorites({});
+    const QModelIndex homeRow = locationRow(home);
+    std::unique_ptr<QMenu> menu(tree().contextMenu(homeRow, nullptr));
+    EXPECT_EQ(menuTexts(menu.get()),
+        (QStringList{QStringLiteral("Add to Favorites"),
+            QStringLiteral("—"),
+            QStringLiteral("New Folder Inside\u2026"),
+            QStringLiteral("Rename\u2026 (off)"),
+            QStringLiteral("Show in File Manager"),
+            QStringLiteral("Refresh Subfolders"),
+            QStringLiteral("—"),
+            QStringLiteral("Move to Trash\u2026 (off)")}))
+        << "a location can be neither renamed nor trashed";
+
+    // A subfolder below the location can.
+    tree().expand(homeRow);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model().rowCount(locationRow(home)) > 0;
+        },
+        5000));
+    QModelIndex projects;
+    for (int row = 0; row < model().rowCount(locationRow(home)); ++row) {
+        const QModelIndex child = model().index(row, 0, locationRow(home));
+        if (child.data().toString() == QLatin1String("Projects"))
+            projects = child;
+    }
+    ASSERT_TRUE(projects.isValid());
+    menu.reset(tree().contextMenu(projects, nullptr));
+    EXPECT_TRUE(menuItem(menu.get(), QStringLiteral("Rename\u2026"))->isEnabled());
+    EXPECT_TRUE(menuItem(menu.get(), QStringLiteral("Move to Trash\u2026"))->isEnabled());
+
+    // Adding a location to the favourites shows it there, and its menu then offers the removal.
+    menu.reset(tree().contextMenu(locationRow(home), nullptr));
+    menuItem(menu.get(), QStringLiteral("Add to Favorites"))->trigger();
+    EXPECT_EQ(browser().favorites(), QStringList{home});
+    EXPECT_EQ(defaults.stringList(QStringLiteral("sidebarFolders")), QStringList{home});
+    EXPECT_EQ(topTexts().mid(0, 2), (QStringList{QStringLiteral("FAVORITES"), QDir(home).dirName()}));
+    menu.reset(tree().contextMenu(locationRow(home), nullptr));
+    EXPECT_NE(menuItem(menu.get(), QStringLiteral("Remove from Favorites")), nullptr);
+}
+
+TEST_F(Sidebar, RefreshSubfoldersShowsAFolderMadeElsewhere)
+{
+    const QString trip = dir.file(QStringLiteral("Trip"));
+    ASSERT_TRUE(QDir().mkpath(trip));
+    browser().setFavorites({trip});
+    const QModelIndex row = model().favoriteIndex(0);
+    EXPECT_TRUE(model().hasChildren(row)) << "a triangle until the subfolders are known";
+    tree().expand(row);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !model().hasChildren(model().favoriteIndex(0));
+        },
+        5000))
+        << "no subfolders: the triangle goes";
+
+    ASSERT_TRUE(QDir().mkpath(trip + QStringLiteral("/Day 1")));
+    std::unique_ptr<QMenu> menu(tree().contextMenu(model().favoriteIndex(0), nullptr));
+    menuItem(menu.get(), QStringLiteral("Refresh Subfolders"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model().rowCount(model().favoriteIndex(0)) == 1;
+        },
+        5000));
+    EXPECT_TRUE(tree().isExpanded(model().favoriteIndex(0)));
+    EXPECT_EQ(model().index(0, 0, model().favoriteIndex(0)).data().toString(), QStringLiteral("Day 1"));
+}
