@@ -391,6 +391,11 @@ bool isTextBeingEdited()
 
 KeyInput input(const QKeyEvent &event)
 {
+    return input(event, hasEvdevScanCodes());
+}
+
+KeyInput input(const QKeyEvent &event, bool evdevScanCodes)
+{
     KeyInput in;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     if (modifiers & (Qt::AltModifier | Qt::MetaModifier | Qt::GroupSwitchModifier))
@@ -402,7 +407,7 @@ KeyInput input(const QKeyEvent &event)
     else if (modifiers == Qt::ShiftModifier)
         in.modifiers = Modifiers::shift;
 
-    if (hasEvdevScanCodes())
+    if (evdevScanCodes)
         keyFromScanCode(event.nativeScanCode(), in);
     if (in.key == Key::other)
         keyFromQtKey(event, in);

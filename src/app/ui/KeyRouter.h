@@ -42,6 +42,8 @@ struct KeyInput {
 };
 
 KeyInput input(const QKeyEvent &event);
+// The same with the platform's habit given: whether native scan codes are evdev codes plus 8 (X11, Wayland).
+KeyInput input(const QKeyEvent &event, bool evdevScanCodes);
 
 // One effect of a key on the browser or the windows.
 struct Step {
