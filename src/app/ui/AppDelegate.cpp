@@ -155,8 +155,8 @@ void AppDelegate::installMonitors()
         return;
     m_keyMonitor = new EventMonitor(
         {QEvent::ShortcutOverride, QEvent::KeyPress},
-        [](QWindow *, QEvent *event) {
-            return KeyRouter::handle(static_cast<QKeyEvent *>(event));
+        [](QWindow *window, QEvent *event) {
+            return KeyRouter::handle(window, static_cast<QKeyEvent *>(event));
         },
         this);
     m_mouseMonitor = new EventMonitor(

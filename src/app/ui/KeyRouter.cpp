@@ -632,23 +632,20 @@ QString toString(const std::optional<Steps> &steps)
     return parts.join(QStringLiteral(", "));
 }
 
-bool isListening()
+bool isListening(QWindow *window)
 {
-    if (QApplication::activePopupWidget())
+    if (QApplication::activePopupWidget() || !window)
         return false;
-    QWindow *key = QGuiApplication::focusWindow();
-    if (!key)
-        return false;
-    if (key != MainWindowRef::shared().window() && key != fullScreenWindow())
+    if (window != MainWindowRef::shared().window() && window != fullScreenWindow())
         return false;
     return !isTextBeingEdited();
 }
 
-bool handle(QKeyEvent *event)
+bool handle(QWindow *window, QKeyEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
-    if (!isListening())
+    if (!isListening(window))
         return false;
     Browser &browser = Browser::shared();
     const std::optional<Steps> steps = route(input(*event), browser, currentSituation());

@@ -109,14 +109,15 @@ QString toString(const Step &step);
 // The steps joined by ", "; "pass" for no value and "consume" for an empty list.
 QString toString(const std::optional<Steps> &steps);
 
-// Whether a key press reaches the maps now: no popup is open, the active window is the main or the
-// full-screen window, and its focus widget is no text field, text view, spin box or editable combo box.
-bool isListening();
+// Whether a key press delivered to window reaches the maps: no popup is open (X11 delivers keys to the
+// window under an open menu, which passes them on to the menu), the window is the main or the full-screen
+// window, and its focus widget is no text field, text view, spin box or editable combo box.
+bool isListening(QWindow *window);
 
 // A ShortcutOverride answers whether the key will be consumed (accepted then, so that no menu shortcut
-// takes it first) and changes nothing; a KeyPress is acted on. Each is seen once, as it reaches its window.
-// True when the event is consumed.
-bool handle(QKeyEvent *event);
+// takes it first) and changes nothing; a KeyPress is acted on. Each is taken once, as it reaches its
+// window. True when the event is consumed.
+bool handle(QWindow *window, QKeyEvent *event);
 
 // The middle button over the main or full-screen window opens full screen on the current photo or leaves it.
 bool handleMiddleClick(QWindow *window, QMouseEvent *event);
