@@ -100,13 +100,20 @@ TEST_F(AppDelegateTest, QuitWhileAJobRunsAsksAndWaitsForTheWorkers)
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(app.isQuitPending());
 
-    answerStop = true;
+    // The tray's Quit chosen while the alert is still up asks no second time.
+    delegate->setStopConfirmation([this, &app] {
+        ++questions;
+        app.requestQuit();
+        return true;
+    });
     app.requestQuit();
+    EXPECT_EQ(questions, 2);
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(quits, 0) << "no quit while the workers still run";
     EXPECT_TRUE(app.isQuitPending());
     app.requestQuit();
-    EXPECT_EQ(questions, 2) << "a second request while waiting asks nothing";
+    EXPECT_EQ(questions, 2) << "a request while waiting for the workers asks nothing";
+    EXPECT_EQ(stops, 1);
 
     app.jobsChanged(); // one job of several ended
     EXPECT_EQ(quits, 0);

@@ -86,10 +86,6 @@ AppDelegate::AppDelegate(bool launchedAtLogin, QObject *parent)
         return window ? window->windowHandle() : nullptr;
     });
     connect(&Activity::shared(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
-    // The browser asks to come forward after it opened a folder or photo: the main window shows it.
-    connect(&Browser::shared(), &Browser::activationRequested, this, [] {
-        WindowOpener::show(QStringLiteral("main"), false);
-    });
 }
 
 AppDelegate::~AppDelegate()
@@ -127,6 +123,11 @@ void AppDelegate::watchWindows()
     if (m_watching)
         return;
     m_watching = true;
+    // The browser asks to come forward after it opened a folder or photo: the main window shows it, and
+    // opens again when it was closed.
+    connect(&Browser::shared(), &Browser::activationRequested, this, [] {
+        WindowOpener::show(QStringLiteral("main"), false);
+    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
         if (Activation::counts(window) && Activation::policy() != ActivationPolicy::regular)
             Activation::setPolicy(ActivationPolicy::regular);
@@ -242,13 +243,17 @@ void AppDelegate::requestQuit()
 
 bool AppDelegate::quitWhenIdle()
 {
-    if (m_quitting || m_quitPending)
+    // A request while the alert is up (the tray's Quit) or while the jobs wind down adds nothing.
+    if (m_quitting || m_quitPending || m_asking)
         return true;
     if (!m_jobs.running()) {
         finishQuit();
         return true;
     }
-    if (!m_confirmStop())
+    m_asking = true;
+    const bool stop = m_confirmStop();
+    m_asking = false;
+    if (!stop)
         return false;
     m_quitPending = true;
     m_jobs.stopAll();

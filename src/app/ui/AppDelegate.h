@@ -87,6 +87,7 @@ private:
     bool m_launchedAtLogin;
     bool m_watching = false;
     bool m_quitPending = false;
+    bool m_asking = false;
     bool m_quitting = false;
     Jobs m_jobs;
     std::function<bool()> m_confirmStop;
