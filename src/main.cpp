@@ -1,12 +1,16 @@
 #include "app/AppInfo.h"
+#include "app/OpenItems.h"
+#include "app/SingleInstance.h"
+#include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/Scenes.h"
 #include "browser/Browser.h"
 #include "browser/ui/FolderDialogs.h"
+#include "import/ImportModel.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -22,24 +26,33 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::kName));
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setDesktopFileName(QString::fromLatin1(AppInfo::kDesktopId));
+    // The delegate decides when the last window closing ends the run (tray icon, running jobs).
+    QApplication::setQuitOnLastWindowClosed(false);
     Sound::setBeepHandler([] {
         QApplication::beep();
     });
 
-    QStringList items;
-    for (const QString &arg : app.arguments().mid(1)) {
-        if (!arg.startsWith(QLatin1Char('-')))
-            items.append(QFileInfo(arg).absoluteFilePath());
-    }
+    const QStringList arguments = app.arguments().mid(1);
+    const bool atLogin = OpenItems::isLoginItemLaunch(arguments);
+    const QStringList items = OpenItems::fromArguments(arguments);
 
-    // The browser starts with the application: it reads its settings and opens the last folder.
+    // One Quorl per session: a later launch hands its items to the running one and ends. A login start
+    // while Quorl already runs has nothing to hand over.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::another && (atLogin || instance.handOff(items)))
+        return 0;
+
+    // The shared objects in their order: the delegate, the browser (it reads its settings and opens the
+    // last folder), the import engine; then the main scene opens.
+    AppDelegate delegate(atLogin);
     Browser &browser = Browser::shared();
-    MainWindow window;
-    installFolderDialogs(browser, &window);
-    QObject::connect(&browser, &Browser::activationRequested, &window, [&window] {
-        window.raise();
-        window.activateWindow();
-    });
-    window.show();
+    ImportModel::shared();
+    QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
+    Scenes::open(QString::fromLatin1(Scenes::kMain));
+    installFolderDialogs(browser, Scenes::mainWindow());
+
+    delegate.didFinishLaunching();
+    if (!items.isEmpty())
+        delegate.openItems(items);
     return app.exec();
 }

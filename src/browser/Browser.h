@@ -469,6 +469,24 @@ public:
     // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
     void startCloudWatch();
 
+    // ---- Commands of the keyboard router filled by other subsystems ----
+
+    // A photo is current and the loupe, the compare view or full screen shows it (viewer/BrowserZoomKeys.cpp).
+    bool canZoom() const;
+    // The surface zoom commands act on: full screen while open, else the active compare pane in the compare
+    // view, else the loupe (viewer/BrowserZoomKeys.cpp).
+    ZoomSurface activeZoomSurface() const;
+    // One image pixel per screen pixel, or back to fit when zoomed in (viewer/BrowserZoomKeys.cpp).
+    void toggleActualSize(ZoomSurface surface);
+    // Opens the compare view with a partner for the current photo, or goes back to the loupe
+    // (viewer/BrowserZoomKeys.cpp).
+    void toggleCompare();
+    // A lossless quarter turn of the photo (none: the action targets) with its undo step
+    // (files/BrowserKeyActions.cpp).
+    void rotate(bool clockwise, const QString &photo = QString());
+    // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
+    void copyToPasteboard(const QString &photo = QString());
+
     static constexpr int kPrefetchPixels = 3200;
 
 Q_SIGNALS:

@@ -1,0 +1,12 @@
+#include "app/MainWindowRef.h"
+
+namespace quorl
+{
+
+MainWindowRef &MainWindowRef::shared()
+{
+    static auto *s = new MainWindowRef;
+    return *s;
+}
+
+} // namespace quorl

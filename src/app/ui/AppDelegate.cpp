@@ -1,0 +1,294 @@
+#include "app/ui/AppDelegate.h"
+
+#include "app/Activation.h"
+#include "app/MainWindowRef.h"
+#include "app/OpenItems.h"
+#include "app/WindowOpener.h"
+#include "app/ui/EventMonitor.h"
+#include "app/ui/KeyRouter.h"
+#include "browser/Browser.h"
+#include "chrome/Activity.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/Appearance.h"
+#include "import/ImportModel.h"
+#include "viewer/ThumbnailDiskCache.h"
+#include "viewer/ui/FullScreenController.h"
+#include "viewer/ui/ScrollRouter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+
+namespace quorl
+{
+
+namespace
+{
+
+AppDelegate *s_instance = nullptr;
+
+bool askToStopJobs()
+{
+    QMessageBox box(QMessageBox::Warning,
+        QStringLiteral("Quorl"),
+        QStringLiteral("A copy, move, export or import is still running."),
+        QMessageBox::NoButton,
+        QApplication::activeWindow());
+    box.setInformativeText(QStringLiteral("Stop it and quit? Quorl quits as soon as it has stopped."));
+    QPushButton *stop = box.addButton(QStringLiteral("Stop and Quit"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == stop;
+}
+
+bool isMinimised(const QWindow *window)
+{
+    return window->windowStates() & Qt::WindowMinimized;
+}
+
+void front(QWindow *window)
+{
+    if (isMinimised(window))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(bool launchedAtLogin, QObject *parent)
+    : QObject(parent)
+    , m_launchedAtLogin(launchedAtLogin)
+    , m_jobs{[] {
+                 return !Activity::shared().jobs().isEmpty();
+             },
+          [] {
+              Activity::shared().stopAll();
+          }}
+    , m_confirmStop(askToStopJobs)
+    , m_quit([] {
+        QCoreApplication::exit(0);
+    })
+{
+    s_instance = this;
+    Activation::setTrayProbe([] {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    });
+    Activation::setFullScreenWindowProbe([]() -> QWindow * {
+        QWidget *window = FullScreenController::shared().window();
+        return window ? window->windowHandle() : nullptr;
+    });
+    connect(&Activity::shared(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+AppDelegate *AppDelegate::instance()
+{
+    return s_instance;
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    ImportModel::shared().startWatching();
+    watchWindows();
+    if (m_launchedAtLogin && Activation::trayItemShown()) {
+        QTimer::singleShot(kLoginCloseDelayMs, this, [] {
+            if (QWindow *main = MainWindowRef::shared().window())
+                main->close();
+            Activation::setPolicy(ActivationPolicy::accessory);
+        });
+    }
+    Prefs::applyAppearance();
+    ThumbnailDiskCache::shared().trimInBackground();
+    QTimer::singleShot(kUpdateCheckDelayMs, this, [] {
+        UpdateChecker::shared().checkIfDue();
+    });
+    installMonitors();
+}
+
+void AppDelegate::watchWindows()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    // The browser asks to come forward after it opened a folder or photo: the main window shows it, and
+    // opens again when it was closed.
+    connect(&Browser::shared(), &Browser::activationRequested, this, [] {
+        WindowOpener::show(QStringLiteral("main"), false);
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
+        if (Activation::counts(window) && Activation::policy() != ActivationPolicy::regular)
+            Activation::setPolicy(ActivationPolicy::regular);
+    });
+    m_windowWatcher = new EventMonitor(
+        {QEvent::Close, QEvent::WindowStateChange},
+        [this](QWindow *window, QEvent *event) {
+            if (event->type() == QEvent::WindowStateChange) {
+                if (isMinimised(window) && Activation::policy() != ActivationPolicy::regular)
+                    Activation::setPolicy(ActivationPolicy::regular);
+            } else if (Activation::counts(window)) {
+                // Decided on the next turn, once the window is gone from the screen.
+                QPointer<QWindow> closing(window);
+                QTimer::singleShot(0, this, [this, closing] {
+                    windowClosed(closing.data());
+                });
+            }
+            return false;
+        },
+        this);
+}
+
+void AppDelegate::installMonitors()
+{
+    if (m_keyMonitor)
+        return;
+    m_keyMonitor = new EventMonitor(
+        {QEvent::ShortcutOverride, QEvent::KeyPress},
+        [](QWindow *window, QEvent *event) {
+            return KeyRouter::handle(window, static_cast<QKeyEvent *>(event));
+        },
+        this);
+    m_mouseMonitor = new EventMonitor(
+        {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick},
+        [](QWindow *window, QEvent *event) {
+            return KeyRouter::handleMiddleClick(window, static_cast<QMouseEvent *>(event));
+        },
+        this);
+    m_scrollMonitor = new EventMonitor(
+        {QEvent::Wheel},
+        [](QWindow *window, QEvent *event) {
+            return ScrollRouter::handle(window, static_cast<QWheelEvent *>(event));
+        },
+        this);
+}
+
+void AppDelegate::windowClosed(QWindow *window)
+{
+    Activation::updateForClosing(window);
+    if (m_quitting || Activation::hasOpenWindow(window) || !shouldTerminateAfterLastWindowClosed())
+        return;
+    // The user chose to keep a running job: the main window comes back, so that Quorl is not left
+    // running without any window and without a tray icon to reach it.
+    if (!quitWhenIdle())
+        WindowOpener::show(QStringLiteral("main"), false);
+}
+
+void AppDelegate::openItems(const QStringList &paths)
+{
+    const QString chosen = OpenItems::choose(paths);
+    if (!chosen.isEmpty())
+        Browser::shared().open(chosen);
+}
+
+void AppDelegate::receiveHandOff(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        reopen();
+    else
+        openItems(paths);
+}
+
+void AppDelegate::reopen()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    QList<QWindow *> shown;
+    QList<QWindow *> minimised;
+    for (QWindow *window : windows) {
+        if (Activation::isOpen(window) && Activation::counts(window))
+            (isMinimised(window) ? minimised : shown).append(window);
+    }
+    if (!shown.isEmpty()) {
+        // A window is in view already; the desktop's counterpart of activating the application is raising
+        // it, the main window first.
+        QWindow *main = MainWindowRef::shared().window();
+        front(shown.contains(main) ? main : shown.first());
+        return;
+    }
+    if (minimised.isEmpty()) {
+        WindowOpener::show(QStringLiteral("main"), false);
+        return;
+    }
+    QWindow *chosen = minimised.first();
+    for (QWindow *window : minimised) {
+        if (window->objectName().startsWith(QLatin1String("progress"))
+            || window->objectName().startsWith(QLatin1String("import"))) {
+            chosen = window;
+            break;
+        }
+    }
+    front(chosen);
+}
+
+bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
+{
+    return !Activation::trayItemShown();
+}
+
+void AppDelegate::requestQuit()
+{
+    quitWhenIdle();
+}
+
+bool AppDelegate::quitWhenIdle()
+{
+    // A request while the alert is up (the tray's Quit) or while the jobs wind down adds nothing.
+    if (m_quitting || m_quitPending || m_asking)
+        return true;
+    if (!m_jobs.running()) {
+        finishQuit();
+        return true;
+    }
+    m_asking = true;
+    const bool stop = m_confirmStop();
+    m_asking = false;
+    if (!stop)
+        return false;
+    m_quitPending = true;
+    m_jobs.stopAll();
+    jobsChanged(); // they may have ended while the alert was up
+    return true;
+}
+
+void AppDelegate::jobsChanged()
+{
+    if (m_quitPending && !m_jobs.running())
+        finishQuit();
+}
+
+void AppDelegate::finishQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_quitPending = false;
+    m_quit();
+}
+
+void AppDelegate::setJobs(Jobs jobs)
+{
+    m_jobs = std::move(jobs);
+}
+
+void AppDelegate::setStopConfirmation(std::function<bool()> confirm)
+{
+    m_confirmStop = std::move(confirm);
+}
+
+void AppDelegate::setQuitHandler(std::function<void()> quit)
+{
+    m_quit = std::move(quit);
+}
+
+} // namespace quorl

@@ -1,0 +1,101 @@
+#pragma once
+
+// The application's delegate: the launch steps in their fixed order, the switch between regular and
+// tray-only as windows open and close, the event monitors of the keyboard router, the middle button and
+// the wheel, the items the file manager (or a second launch) asks Quorl to open, what happens when the
+// last window closes, and the one way out of the application.
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QWindow;
+
+namespace quorl
+{
+
+class EventMonitor;
+
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kLoginCloseDelayMs = 400;
+    static constexpr int kUpdateCheckDelayMs = 4000;
+
+    // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch). Installs the
+    // tray and full-screen probes of Activation.
+    explicit AppDelegate(bool launchedAtLogin, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The delegate of this process while it exists.
+    static AppDelegate *instance();
+
+    bool launchedAtLogin() const { return m_launchedAtLogin; }
+
+    // The launch steps, in order: the card watch starts; the window watchers go in; after a login start
+    // with the tray icon shown, the main window closes 0.4 s later and Quorl becomes tray-only; the saved
+    // appearance applies; the thumbnail cache is trimmed in the background; 4 s later the update check runs
+    // when due; the key, middle-button and wheel monitors go in.
+    void didFinishLaunching();
+
+    // Opens one of the items (OpenItems::choose) in the browser, which brings the main window forward.
+    void openItems(const QStringList &paths);
+
+    // Items a second launch handed over; a launch without items brings Quorl forward, as a click on its
+    // taskbar entry would.
+    void receiveHandOff(const QStringList &paths);
+
+    // Brings Quorl forward: a shown window is raised (the main window first); else the minimised progress
+    // or import window, else the first minimised one, is restored; with none the main window opens again.
+    void reopen();
+
+    // Closing the last window ends Quorl only when no tray icon keeps it running.
+    bool shouldTerminateAfterLastWindowClosed() const;
+
+    // The one way out: Esc at the end of its cascade, the last window closing, Ctrl+Q and the tray's Quit
+    // all come here. With nothing running Quorl quits at once. While a copy, move, export or import runs
+    // it first asks; on confirmation it asks the jobs to stop and quits only once they have ended, so no
+    // worker is cut off in the middle of a file.
+    void requestQuit();
+
+    bool isQuitPending() const { return m_quitPending; }
+
+    // What requestQuit() consults and does; tests replace them. By default: the jobs of Activity, an alert,
+    // and ending the event loop with status 0.
+    struct Jobs {
+        std::function<bool()> running;
+        std::function<void()> stopAll;
+    };
+
+    void setJobs(Jobs jobs);
+    void setStopConfirmation(std::function<bool()> confirm);
+    void setQuitHandler(std::function<void()> quit);
+
+public Q_SLOTS:
+    // The running jobs changed: a quit waiting for them goes ahead once none is left.
+    void jobsChanged();
+
+private:
+    void watchWindows();
+    void installMonitors();
+    void windowClosed(QWindow *window);
+    bool quitWhenIdle();
+    void finishQuit();
+
+    bool m_launchedAtLogin;
+    bool m_watching = false;
+    bool m_quitPending = false;
+    bool m_asking = false;
+    bool m_quitting = false;
+    Jobs m_jobs;
+    std::function<bool()> m_confirmStop;
+    std::function<void()> m_quit;
+    EventMonitor *m_keyMonitor = nullptr;
+    EventMonitor *m_mouseMonitor = nullptr;
+    EventMonitor *m_scrollMonitor = nullptr;
+    EventMonitor *m_windowWatcher = nullptr;
+};
+
+} // namespace quorl

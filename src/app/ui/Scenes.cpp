@@ -1,0 +1,69 @@
+#include "app/ui/Scenes.h"
+
+#include "app/MainWindowRef.h"
+#include "app/WindowOpener.h"
+#include "app/ui/MainWindow.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+namespace quorl::Scenes
+{
+
+namespace
+{
+
+QHash<QString, QPointer<QWidget>> &windows()
+{
+    static auto *s = new QHash<QString, QPointer<QWidget>>;
+    return *s;
+}
+
+QWidget *make(const QString &identifier)
+{
+    if (identifier == QLatin1String(kMain))
+        return new MainWindow;
+    if (identifier == QLatin1String(kImport) || identifier == QLatin1String(kProgress)) {
+        // Placeholders: titled windows of their own, with the scene's name, until their views exist.
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(identifier);
+        window->setWindowTitle(QStringLiteral("Quorl"));
+        window->resize(560, 400);
+        return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *open(const QString &identifier)
+{
+    QPointer<QWidget> &slot = windows()[identifier];
+    if (!slot)
+        slot = make(identifier);
+    QWidget *window = slot.data();
+    if (!window) {
+        windows().remove(identifier);
+        return nullptr;
+    }
+    window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+    if (identifier == QLatin1String(kMain) || identifier == QLatin1String(kImport))
+        WindowOpener::setAction([](const QString &scene) {
+            open(scene);
+        });
+    if (identifier == QLatin1String(kMain))
+        MainWindowRef::shared().setWindow(window->windowHandle());
+    return window;
+}
+
+MainWindow *mainWindow()
+{
+    return qobject_cast<MainWindow *>(windows().value(QLatin1String(kMain)).data());
+}
+
+} // namespace quorl::Scenes

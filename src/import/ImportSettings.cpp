@@ -1,0 +1,30 @@
+#include "import/ImportSettings.h"
+
+#include "platform/Defaults.h"
+
+namespace quorl
+{
+
+ImportSettings::ImportSettings(Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_menuBar(defaults.boolean(QLatin1String(kMenuBarKey)).value_or(kDefaultMenuBar))
+{
+}
+
+ImportSettings &ImportSettings::shared()
+{
+    static auto *s = new ImportSettings(Defaults::standard());
+    return *s;
+}
+
+void ImportSettings::setMenuBar(bool value)
+{
+    if (value == m_menuBar)
+        return;
+    m_menuBar = value;
+    m_defaults.setBool(QLatin1String(kMenuBarKey), value);
+    Q_EMIT menuBarChanged();
+}
+
+} // namespace quorl

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Culling keys and Esc through a real X server, as a user's keyboard reaches Quorl.
+# Usage: tests/manual/keys-under-xvfb.sh [BUILD_DIR]   (needs xvfb, xdotool, getfattr, exiftool, vips)
+#
+#   start Quorl on three photos with "autoAdvance" off    => grid, IMG_1.jpg current
+#   key p                                                 => IMG_1.jpg carries the tag "Pick"
+#   key 3                                                 => IMG_1.xmp holds rating 3 (exiftool)
+#   key x                                                 => "Reject" replaces "Pick"
+#   right-click the first sidebar row, then key Escape    => the menu closes, Quorl keeps running
+#   key Escape (no tray on a bare X server)               => Quorl ends with status 0
+set -euo pipefail
+build=$(realpath "${1:-build}")
+work=$(mktemp -d "$build/xvfb-keys-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
+chmod 700 "$work/runtime"
+for n in 1 2 3; do vips black "$work/pics/IMG_$n.jpg" 32 32; done
+echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
+export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime DISPLAY=:97
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
+Xvfb :97 -screen 0 1600x1000x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+"$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
+quorl=$!
+sleep 2
+xdotool windowfocus --sync "$(xdotool search --pid $quorl | tail -1)"
+
+check() { # what, got, expected
+    if [[ $2 == "$3" ]]; then echo "ok   $1"; else echo "FAIL $1: got '$2', expected '$3'"; fi
+}
+tags() { getfattr -n user.xdg.tags --only-values "$work/pics/IMG_1.jpg" 2>/dev/null || true; }
+
+xdotool key p && sleep 0.5
+check "p picks" "$(tags)" "Pick"
+xdotool key 3 && sleep 0.5
+check "3 rates" "$(exiftool -s3 -XMP-xmp:Rating "$work/pics/IMG_1.xmp")" "3"
+xdotool key x && sleep 0.5
+check "x rejects" "$(tags)" "Reject"
+xdotool mousemove --window "$(xdotool search --pid $quorl | tail -1)" 60 40 click 3 && sleep 0.7
+xdotool key Escape && sleep 0.7
+check "Esc on a context menu keeps Quorl" "$(kill -0 $quorl 2>/dev/null && echo running)" "running"
+xdotool key Escape && sleep 1
+status=running
+if ! kill -0 $quorl 2>/dev/null; then
+    wait $quorl && status=0 || status=$?
+else
+    kill $quorl
+fi
+check "Esc in the grid quits" "$status" "0"

@@ -1,0 +1,293 @@
+#include "app/ui/AppDelegate.h"
+
+#include "TestSupport.h"
+#include "app/Activation.h"
+#include "app/MainWindowRef.h"
+#include "app/WindowOpener.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Scenes.h"
+#include "browser/Browser.h"
+#include "import/ImportSettings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+class AppDelegateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widget->close();
+        QTest::qWait(10); // the close watchers of an earlier test have their turn
+        Activation::setPolicy(ActivationPolicy::regular);
+        ImportSettings::shared().setMenuBar(true);
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widget->close();
+        Activation::setTrayProbe({});
+        Activation::setPolicy(ActivationPolicy::regular);
+    }
+
+    // A delegate that counts quits instead of ending the test, on a desktop with or without a tray.
+    AppDelegate &launch(bool tray, bool atLogin = false)
+    {
+        delegate = std::make_unique<AppDelegate>(atLogin);
+        Activation::setTrayProbe([tray] {
+            return tray;
+        });
+        delegate->setQuitHandler([this] {
+            ++quits;
+        });
+        delegate->setJobs({[this] {
+                               return jobsRunning;
+                           },
+            [this] {
+                ++stops;
+            }});
+        delegate->setStopConfirmation([this] {
+            ++questions;
+            return answerStop;
+        });
+        main = qobject_cast<MainWindow *>(Scenes::open(QStringLiteral("main")));
+        delegate->didFinishLaunching();
+        return *delegate;
+    }
+
+    std::unique_ptr<AppDelegate> delegate;
+    MainWindow *main = nullptr;
+    int quits = 0;
+    int stops = 0;
+    int questions = 0;
+    bool jobsRunning = false;
+    bool answerStop = true;
+};
+
+} // namespace
+
+TEST_F(AppDelegateTest, QuitWithNothingRunningIsImmediate)
+{
+    launch(false).requestQuit();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(questions, 0);
+}
+
+TEST_F(AppDelegateTest, QuitWhileAJobRunsAsksAndWaitsForTheWorkers)
+{
+    AppDelegate &app = launch(false);
+    jobsRunning = true;
+
+    answerStop = false;
+    app.requestQuit();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(stops, 0) << "keeping the job running stops nothing";
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(app.isQuitPending());
+
+    // The tray's Quit chosen while the alert is still up asks no second time.
+    delegate->setStopConfirmation([this, &app] {
+        ++questions;
+        app.requestQuit();
+        return true;
+    });
+    app.requestQuit();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(quits, 0) << "no quit while the workers still run";
+    EXPECT_TRUE(app.isQuitPending());
+    app.requestQuit();
+    EXPECT_EQ(questions, 2) << "a request while waiting for the workers asks nothing";
+    EXPECT_EQ(stops, 1);
+
+    app.jobsChanged(); // one job of several ended
+    EXPECT_EQ(quits, 0);
+    jobsRunning = false;
+    app.jobsChanged();
+    EXPECT_EQ(quits, 1);
+    app.jobsChanged();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppDelegateTest, ClosingTheLastWindowQuitsOnlyWithoutTheTrayIcon)
+{
+    const struct {
+        const char *rule;
+        bool setting;
+        bool tray;
+        int quits;
+        ActivationPolicy policy;
+    } rows[] = {
+        {"tray icon off: Quorl quits", false, true, 1, ActivationPolicy::regular},
+        {"tray icon on: it stays in the tray", true, true, 0, ActivationPolicy::accessory},
+        {"setting on but no tray: behaves as off", true, false, 1, ActivationPolicy::regular},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        quits = 0;
+        ImportSettings::shared().setMenuBar(row.setting);
+        launch(row.tray);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        EXPECT_EQ(delegate->shouldTerminateAfterLastWindowClosed(), row.quits == 1);
+        main->close();
+        QTest::qWait(20);
+        EXPECT_EQ(quits, row.quits);
+        EXPECT_EQ(Activation::policy(), row.policy);
+        EXPECT_TRUE(ImportSettings::shared().menuBar() == row.setting) << "the stored setting never changes";
+        delegate.reset();
+        Activation::setPolicy(ActivationPolicy::regular);
+    }
+}
+
+TEST_F(AppDelegateTest, KeepingAJobAtTheLastWindowBringsTheMainWindowBack)
+{
+    launch(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    jobsRunning = true;
+    answerStop = false;
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return main->isVisible();
+    }));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(AppDelegateTest, PanelsAndOtherWindowsDoNotEndTheRun)
+{
+    launch(false);
+    QWidget *import = Scenes::open(QStringLiteral("import"));
+    QDialog dialog(main);
+    dialog.show();
+    dialog.close();
+    main->close();
+    QTest::qWait(20);
+    EXPECT_EQ(quits, 0) << "the import window is still open";
+    import->close();
+    QTest::qWait(20);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppDelegateTest, LoginStartWithTheTrayIconBecomesTrayOnly)
+{
+    const struct {
+        const char *rule;
+        bool atLogin;
+        bool tray;
+        bool mainStays;
+        ActivationPolicy policy;
+    } rows[] = {
+        {"login start, tray icon shown", true, true, false, ActivationPolicy::accessory},
+        {"login start without a tray keeps the window", true, false, true, ActivationPolicy::regular},
+        {"a normal start never closes the main window", false, true, true, ActivationPolicy::regular},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        launch(row.tray, row.atLogin);
+        EXPECT_TRUE(main->isVisible());
+        QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
+        EXPECT_EQ(main->isVisible(), row.mainStays);
+        EXPECT_EQ(Activation::policy(), row.policy);
+        EXPECT_EQ(quits, 0);
+        delegate.reset();
+        Activation::setPolicy(ActivationPolicy::regular);
+    }
+}
+
+TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
+{
+    delegate = std::make_unique<AppDelegate>(true);
+    Activation::setTrayProbe([] {
+        return true;
+    });
+    MainWindowRef::shared().setWindow(nullptr);
+    delegate->didFinishLaunching();
+    QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
+    EXPECT_EQ(Activation::policy(), ActivationPolicy::accessory);
+}
+
+TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)
+{
+    launch(true);
+    QWidget *import = Scenes::open(QStringLiteral("import"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(import));
+
+    Activation::setPolicy(ActivationPolicy::accessory);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    EXPECT_EQ(Activation::policy(), ActivationPolicy::regular) << "a titled window became active";
+
+    Activation::setPolicy(ActivationPolicy::accessory);
+    import->showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return Activation::policy() == ActivationPolicy::regular;
+    })) << "a window was minimised";
+}
+
+TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
+{
+    TempDir dir;
+    for (const char *name : {"IMG_10.jpg", "IMG_9.jpg"})
+        writeImage(dir.file(QString::fromLatin1(name)));
+    writeBytes(dir.file("notes.txt"), "x");
+    QDir().mkpath(dir.file("Shoot"));
+    writeImage(dir.file("Shoot/IMG_1.jpg"));
+    launch(false);
+    Browser &b = Browser::shared();
+
+    delegate->openItems({dir.file("IMG_10.jpg"), dir.file("IMG_9.jpg")});
+    EXPECT_EQ(b.folder(), dir.path());
+    EXPECT_EQ(b.current(), dir.file("IMG_9.jpg"));
+    EXPECT_EQ(b.mode(), ViewMode::loupe);
+
+    delegate->openItems({dir.file("notes.txt"), dir.file("Shoot")});
+    EXPECT_EQ(b.folder(), dir.file("Shoot"));
+    EXPECT_EQ(b.mode(), ViewMode::grid);
+
+    // Handed over by a second launch while the main window was closed: it comes back showing them.
+    main->close();
+    QTest::qWait(20);
+    delegate->receiveHandOff({dir.file("IMG_10.jpg")});
+    EXPECT_EQ(b.current(), dir.file("IMG_10.jpg"));
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWindow)
+{
+    launch(true);
+    QWidget *import = Scenes::open(QStringLiteral("import"));
+    main->showMinimized();
+    import->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return main->isMinimized() && import->isMinimized();
+    }));
+    delegate->reopen();
+    EXPECT_TRUE(QTest::qWaitFor([import] {
+        return !import->isMinimized();
+    }));
+    EXPECT_TRUE(main->isMinimized());
+
+    main->close();
+    import->close();
+    QTest::qWait(20);
+    delegate->receiveHandOff({}); // a second launch without items
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(import->isVisible());
+}

@@ -1,0 +1,576 @@
+#include "app/ui/KeyRouter.h"
+
+#include "TestSupport.h"
+#include "app/Activation.h"
+#include "app/MainWindowRef.h"
+#include "app/ui/AppDelegate.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Scenes.h"
+#include "browser/Browser.h"
+#include "import/ImportSettings.h"
+#include "platform/Defaults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+using KeyRouter::Situation;
+
+namespace
+{
+
+enum class State {
+    grid, // three photos, the first current, one picked
+    gridMulti, // two picked
+    gridEmpty, // a folder without photos: no current photo
+    folderTiles, // both subfolder tiles selected, the second focused
+    folderTilesNoFocus, // both selected, none focused
+    loupe,
+    loupeEmpty,
+    compare, // left pane active
+    compareRight,
+    zoomed, // loupe at twice the fitted size
+};
+
+// A folder with three photos and two subfolders, and an empty one.
+struct Fixture {
+    TempDir photos;
+    TempDir empty;
+
+    Fixture()
+    {
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+            writeImage(photos.file(QString::fromLatin1(name)));
+        QDir().mkpath(photos.file("Sub1"));
+        QDir().mkpath(photos.file("Sub2"));
+    }
+
+    void apply(Browser &b, State state) const
+    {
+        const bool emptyFolder = state == State::gridEmpty || state == State::loupeEmpty;
+        b.load(emptyFolder ? empty.path() : photos.path());
+        b.setMode(ViewMode::grid);
+        switch (state) {
+        case State::grid:
+        case State::gridEmpty:
+            break;
+        case State::gridMulti:
+            b.setPicked({photos.file("a.jpg"), photos.file("b.jpg")});
+            break;
+        case State::folderTiles:
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.setFolderFocus(photos.file("Sub2"));
+            break;
+        case State::folderTilesNoFocus:
+            b.setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
+            break;
+        case State::loupe:
+        case State::loupeEmpty:
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::compare:
+        case State::compareRight:
+            b.setMode(ViewMode::compare);
+            b.setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
+            break;
+        case State::zoomed:
+            b.setMode(ViewMode::loupe);
+            b.setZoom(2);
+            break;
+        }
+    }
+};
+
+Situation situation(bool fullScreen, bool escQuits = true, bool tray = false)
+{
+    return Situation{
+        fullScreen,
+        [escQuits] {
+            return escQuits;
+        },
+        [tray] {
+            return tray;
+        },
+    };
+}
+
+struct Press {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char *text;
+};
+
+KeyRouter::KeyInput input(const Press &press)
+{
+    const QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers, QString::fromUtf8(press.text));
+    return KeyRouter::input(event, false);
+}
+
+class KeyRouterTable : public ::testing::Test
+{
+protected:
+    Browser &browser()
+    {
+        m_defaults = std::make_unique<Defaults>(m_settings.file("settings.json"));
+        m_browser = std::make_unique<Browser>(*m_defaults, [] {
+            return QString();
+        });
+        return *m_browser;
+    }
+
+    // The router's answer as text, "{focus}" and "{first}" standing for the focused and first subfolder.
+    QString routed(State state, const Press &press, const Situation &s)
+    {
+        Browser &b = browser();
+        fixture.apply(b, state);
+        return KeyRouter::toString(KeyRouter::route(input(press), b, s))
+            .replace(fixture.photos.file("Sub2"), QStringLiteral("{focus}"))
+            .replace(fixture.photos.file("Sub1"), QStringLiteral("{first}"));
+    }
+
+    Fixture fixture;
+    TempDir m_settings;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<Browser> m_browser;
+};
+
+constexpr auto none = Qt::NoModifier;
+constexpr auto shift = Qt::ShiftModifier;
+constexpr auto ctrl = Qt::ControlModifier;
+constexpr auto keypad = Qt::KeypadModifier;
+
+} // namespace
+
+TEST_F(KeyRouterTable, PlainKeysInThePhotoContext)
+{
+    const struct {
+        const char *rule;
+        State state;
+        Press press;
+        bool fullScreen;
+        const char *expected;
+    } rows[] = {
+        {"digit 1 rates", State::grid, {Qt::Key_1, none, "1"}, false, "rate 1"},
+        {"digit 5 rates", State::loupe, {Qt::Key_5, none, "5"}, false, "rate 5"},
+        {"digit 0 removes the rating", State::grid, {Qt::Key_0, none, "0"}, false, "rate 0"},
+        {"keypad 3 rates", State::grid, {Qt::Key_3, keypad, "3"}, false, "rate 3"},
+        {"keypad 0 removes the rating", State::loupe, {Qt::Key_0, keypad, "0"}, false, "rate 0"},
+        {"digit 6 passes", State::grid, {Qt::Key_6, none, "6"}, false, "pass"},
+        {"digit 9 passes", State::grid, {Qt::Key_9, none, "9"}, false, "pass"},
+        {"keypad 7 passes", State::grid, {Qt::Key_7, keypad, "7"}, false, "pass"},
+        {"P picks", State::grid, {Qt::Key_P, none, "p"}, false, "flag pick"},
+        {"caps lock P picks too", State::grid, {Qt::Key_P, none, "P"}, false, "flag pick"},
+        {"X rejects", State::loupe, {Qt::Key_X, none, "x"}, false, "flag reject"},
+        {"U unflags", State::grid, {Qt::Key_U, none, "u"}, false, "flag none"},
+        {"R rotates clockwise", State::grid, {Qt::Key_R, none, "r"}, false, "rotate clockwise"},
+        {"plain D is not mapped", State::grid, {Qt::Key_D, none, "d"}, false, "pass"},
+        {"Return opens the current photo in the loupe", State::grid, {Qt::Key_Return, none, "\r"}, false, "mode loupe"},
+        {"keypad Enter too", State::grid, {Qt::Key_Enter, keypad, "\r"}, false, "mode loupe"},
+        {"Return without a current photo passes", State::gridEmpty, {Qt::Key_Return, none, "\r"}, false, "pass"},
+        {"Return in the loupe passes", State::loupe, {Qt::Key_Return, none, "\r"}, false, "pass"},
+        {"Tab hides or brings back the panels", State::grid, {Qt::Key_Tab, none, "\t"}, false, "toggle all panels"},
+        {"Tab in full screen passes", State::loupe, {Qt::Key_Tab, none, "\t"}, true, "pass"},
+        {"Space opens the loupe from the grid", State::grid, {Qt::Key_Space, none, " "}, false, "mode loupe"},
+        {"Space goes back to the grid", State::loupe, {Qt::Key_Space, none, " "}, false, "mode grid"},
+        {"Space leaves compare for the grid", State::compare, {Qt::Key_Space, none, " "}, false, "mode grid"},
+        {"Space in full screen shows the next photo", State::loupe, {Qt::Key_Space, none, " "}, true, "next"},
+        {"left arrow", State::grid, {Qt::Key_Left, keypad, ""}, false, "move left"},
+        {"down arrow", State::loupe, {Qt::Key_Down, keypad, ""}, false, "move down"},
+        {"up arrow may enter the folder tiles",
+            State::grid,
+            {Qt::Key_Up, keypad, ""},
+            false,
+            "move up or into folders"},
+        {"up arrow in full screen only moves", State::loupe, {Qt::Key_Up, keypad, ""}, true, "move up"},
+        {"F opens full screen", State::grid, {Qt::Key_F, none, "f"}, false, "show full screen"},
+        {"F leaves full screen", State::loupe, {Qt::Key_F, none, "f"}, true, "leave full screen"},
+        {"G shows the grid", State::loupe, {Qt::Key_G, none, "g"}, false, "mode grid"},
+        {"G leaves full screen first", State::loupe, {Qt::Key_G, none, "g"}, true, "leave full screen, mode grid"},
+        {"L opens the loupe", State::grid, {Qt::Key_L, none, "l"}, false, "mode loupe"},
+        {"L without a current photo passes", State::gridEmpty, {Qt::Key_L, none, "l"}, false, "pass"},
+        {"Z toggles actual size in the loupe", State::loupe, {Qt::Key_Z, none, "z"}, false, "actual size loupe"},
+        {"Z acts on the active compare pane",
+            State::compareRight,
+            {Qt::Key_Z, none, "z"},
+            false,
+            "actual size compare right"},
+        {"Z in the grid passes", State::grid, {Qt::Key_Z, none, "z"}, false, "pass"},
+        {"C toggles compare", State::grid, {Qt::Key_C, none, "c"}, false, "toggle compare"},
+        {"C in full screen passes", State::loupe, {Qt::Key_C, none, "c"}, true, "pass"},
+        {"J in the grid shows clipping in the loupe",
+            State::grid,
+            {Qt::Key_J, none, "j"},
+            false,
+            "toggle clipping, mode loupe"},
+        {"J in the loupe toggles clipping", State::loupe, {Qt::Key_J, none, "j"}, false, "toggle clipping"},
+        {"J without a photo passes", State::gridEmpty, {Qt::Key_J, none, "j"}, false, "pass"},
+        {"S toggles the sidebar", State::loupe, {Qt::Key_S, none, "s"}, false, "toggle sidebar"},
+        {"S in full screen passes", State::loupe, {Qt::Key_S, none, "s"}, true, "pass"},
+        {"I in the grid shows the info panel in the loupe",
+            State::grid,
+            {Qt::Key_I, none, "i"},
+            false,
+            "show info, mode loupe"},
+        {"I in the loupe toggles the info panel", State::loupe, {Qt::Key_I, none, "i"}, false, "toggle info"},
+        {"I without a photo passes", State::gridEmpty, {Qt::Key_I, none, "i"}, false, "pass"},
+        {"a key without a character passes", State::grid, {Qt::Key_F5, none, ""}, false, "pass"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(routed(row.state, row.press, situation(row.fullScreen)), QString::fromUtf8(row.expected));
+    }
+}
+
+TEST_F(KeyRouterTable, ShiftCtrlAndOtherModifiers)
+{
+    const struct {
+        const char *rule;
+        State state;
+        Press press;
+        bool fullScreen;
+        const char *expected;
+    } rows[] = {
+        {"Shift+arrow extends the selection", State::grid, {Qt::Key_Right, shift | keypad, ""}, false, "extend right"},
+        {"Shift+F toggles the filmstrip", State::loupe, {Qt::Key_F, shift, "F"}, false, "toggle filmstrip"},
+        {"Shift+F in full screen passes", State::loupe, {Qt::Key_F, shift, "F"}, true, "pass"},
+        {"Shift+R rotates counter-clockwise", State::grid, {Qt::Key_R, shift, "R"}, false, "rotate counter-clockwise"},
+        {"Shift typing a digit rates (AZERTY row)", State::grid, {Qt::Key_3, shift, "3"}, false, "rate 3"},
+        {"Shift typing 6 passes", State::grid, {Qt::Key_6, shift, "6"}, false, "pass"},
+        {"Shift+3 typing # passes", State::grid, {Qt::Key_NumberSign, shift, "#"}, false, "pass"},
+        {"Ctrl+A selects all photos", State::grid, {Qt::Key_A, ctrl, "\x01"}, false, "select all"},
+        {"Ctrl+Shift+A deselects", State::grid, {Qt::Key_A, ctrl | shift, "\x01"}, false, "deselect all"},
+        {"Ctrl+A in the loupe passes", State::loupe, {Qt::Key_A, ctrl, "\x01"}, false, "pass"},
+        {"Ctrl+A in full screen passes", State::grid, {Qt::Key_A, ctrl, "\x01"}, true, "pass"},
+        {"Ctrl+A without photos passes", State::gridEmpty, {Qt::Key_A, ctrl, "\x01"}, false, "pass"},
+        {"Ctrl+D deselects several", State::gridMulti, {Qt::Key_D, ctrl, "\x04"}, false, "deselect all"},
+        {"Ctrl+D with one photo passes", State::grid, {Qt::Key_D, ctrl, "\x04"}, false, "pass"},
+        {"Ctrl+Shift+D passes", State::gridMulti, {Qt::Key_D, ctrl | shift, "\x04"}, false, "pass"},
+        {"Ctrl+C copies", State::loupe, {Qt::Key_C, ctrl, "\x03"}, false, "copy"},
+        {"Ctrl+C without a photo passes", State::gridEmpty, {Qt::Key_C, ctrl, "\x03"}, false, "pass"},
+        {"Ctrl+W passes to the menus", State::grid, {Qt::Key_W, ctrl, "\x17"}, false, "pass"},
+        {"Ctrl+Q passes to the menus", State::grid, {Qt::Key_Q, ctrl, "\x11"}, false, "pass"},
+        {"Alt+P passes", State::grid, {Qt::Key_P, Qt::AltModifier, "p"}, false, "pass"},
+        {"Alt+3 passes", State::grid, {Qt::Key_3, Qt::AltModifier, "3"}, false, "pass"},
+        {"Meta+3 passes", State::grid, {Qt::Key_3, Qt::MetaModifier, "3"}, false, "pass"},
+        {"Ctrl+Alt+A passes", State::grid, {Qt::Key_A, ctrl | Qt::AltModifier, ""}, false, "pass"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(routed(row.state, row.press, situation(row.fullScreen)), QString::fromUtf8(row.expected));
+    }
+}
+
+TEST_F(KeyRouterTable, FolderTileContext)
+{
+    const struct {
+        const char *rule;
+        State state;
+        Press press;
+        bool fullScreen;
+        const char *expected;
+    } rows[] = {
+        {"P is swallowed", State::folderTiles, {Qt::Key_P, none, "p"}, false, "consume"},
+        {"X is swallowed", State::folderTiles, {Qt::Key_X, none, "x"}, false, "consume"},
+        {"U is swallowed", State::folderTiles, {Qt::Key_U, none, "u"}, false, "consume"},
+        {"R is swallowed", State::folderTiles, {Qt::Key_R, none, "r"}, false, "consume"},
+        {"digits are swallowed", State::folderTiles, {Qt::Key_3, none, "3"}, false, "consume"},
+        {"keypad digits are swallowed", State::folderTiles, {Qt::Key_0, keypad, "0"}, false, "consume"},
+        {"any other letter is swallowed", State::folderTiles, {Qt::Key_K, none, "k"}, false, "consume"},
+        {"Ctrl+C passes", State::folderTiles, {Qt::Key_C, ctrl, "\x03"}, false, "pass"},
+        {"G goes on to the map", State::folderTiles, {Qt::Key_G, none, "g"}, false, "mode grid"},
+        {"S goes on to the map", State::folderTiles, {Qt::Key_S, none, "s"}, false, "toggle sidebar"},
+        {"Tab goes on to the map", State::folderTiles, {Qt::Key_Tab, none, "\t"}, false, "toggle all panels"},
+        {"arrows move the tile focus", State::folderTiles, {Qt::Key_Left, keypad, ""}, false, "folder focus left"},
+        {"Shift+arrows extend the tiles",
+            State::folderTiles,
+            {Qt::Key_Down, shift | keypad, ""},
+            false,
+            "folder focus down extend"},
+        {"Shift+R passes", State::folderTiles, {Qt::Key_R, shift, "R"}, false, "pass"},
+        {"Return opens the focused folder", State::folderTiles, {Qt::Key_Return, none, "\r"}, false, "go to {focus}"},
+        {"without focus the first selected",
+            State::folderTilesNoFocus,
+            {Qt::Key_Return, none, "\r"},
+            false,
+            "go to {first}"},
+        {"Ctrl+A selects every tile", State::folderTiles, {Qt::Key_A, ctrl, "\x01"}, false, "select all folders"},
+        {"Ctrl+Shift+A clears the tiles",
+            State::folderTiles,
+            {Qt::Key_A, ctrl | shift, "\x01"},
+            false,
+            "clear folder selection"},
+        {"in full screen P picks", State::folderTiles, {Qt::Key_P, none, "p"}, true, "flag pick"},
+        {"in full screen Ctrl+C copies", State::folderTiles, {Qt::Key_C, ctrl, "\x03"}, true, "copy"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(routed(row.state, row.press, situation(row.fullScreen)), QString::fromUtf8(row.expected));
+    }
+}
+
+TEST_F(KeyRouterTable, EscapeCascadeStagesInOrder)
+{
+    const struct {
+        const char *rule;
+        State state;
+        bool fullScreen;
+        bool escQuits;
+        bool tray;
+        const char *expected;
+    } rows[] = {
+        {"1: zoomed in, the zoom goes back to fit", State::zoomed, false, true, false, "reset zoom"},
+        {"1: zoomed in full screen, still the zoom first", State::zoomed, true, true, false, "reset zoom"},
+        {"2: full screen is left", State::loupe, true, true, false, "leave full screen"},
+        {"3: compare goes back to the loupe", State::compare, false, true, false, "mode loupe"},
+        {"4: folder tiles are deselected", State::folderTiles, false, true, false, "clear folder selection"},
+        {"5: the loupe goes back to the grid", State::loupe, false, true, false, "mode grid"},
+        {"6: several photos are deselected", State::gridMulti, false, true, false, "deselect all"},
+        {"7: setting off, Esc passes", State::grid, false, false, false, "pass"},
+        {"8: with the tray icon the main window closes", State::grid, false, true, true, "close main window"},
+        {"9: otherwise Quorl quits", State::grid, false, true, false, "quit"},
+        {"an empty loupe reaches the end too", State::loupeEmpty, false, true, false, "quit"},
+        {"an empty grid reaches the end too", State::gridEmpty, false, true, true, "close main window"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(routed(row.state, {Qt::Key_Escape, none, "\x1b"}, situation(row.fullScreen, row.escQuits, row.tray)),
+            QString::fromUtf8(row.expected));
+    }
+}
+
+// On X11 and Wayland the digit row and A, C, D are read by position, as keyboard layouts move characters.
+TEST_F(KeyRouterTable, KeysByPositionUnderOtherLayouts)
+{
+    const struct {
+        const char *rule;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+        quint32 scanCode; // evdev code + 8
+        const char *expected;
+    } rows[] = {
+        {"AZERTY row key 1 types & and rates 1", Qt::Key_Ampersand, none, "&", 2 + 8, "rate 1"},
+        {"AZERTY row key 2 types é and rates 2", 0xC9, none, "é", 3 + 8, "rate 2"},
+        {"AZERTY row key 7 types è and passes", 0xC8, none, "è", 8 + 8, "pass"},
+        {"keypad 4 by position", Qt::Key_Left, keypad, "", 75 + 8, "rate 4"},
+        {"Ctrl on the A key of a Cyrillic layout selects all", 0x424, ctrl, "\x01", 30 + 8, "select all"},
+        {"Ctrl+Q on AZERTY (where QWERTY has A) passes", Qt::Key_Q, ctrl, "\x11", 30 + 8, "pass"},
+        {"Ctrl+A on AZERTY (where QWERTY has Q) selects all", Qt::Key_A, ctrl, "\x01", 16 + 8, "select all"},
+        {"P on AZERTY is still P", Qt::Key_P, none, "p", 25 + 8, "flag pick"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        Browser &b = browser();
+        fixture.apply(b, State::grid);
+        const QKeyEvent event(
+            QEvent::KeyPress, row.key, row.modifiers, row.scanCode, 0, 0, QString::fromUtf8(row.text));
+        EXPECT_EQ(KeyRouter::toString(KeyRouter::route(KeyRouter::input(event, true), b, situation(false))),
+            QString::fromUtf8(row.expected));
+    }
+}
+
+// ---- Through the application's real event path, on the shared browser and the main window ----
+
+namespace
+{
+
+class KeyRouterEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Defaults::standard().setBool(QStringLiteral("escQuitsFromGrid"), true);
+        delegate = std::make_unique<AppDelegate>(false);
+        Activation::setTrayProbe([] {
+            return false;
+        });
+        delegate->setQuitHandler([this] {
+            ++quits;
+        });
+        delegate->didFinishLaunching();
+        main = qobject_cast<MainWindow *>(Scenes::open(QStringLiteral("main")));
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        fixture.apply(Browser::shared(), State::grid);
+        Browser::shared().setShowSidebar(true);
+    }
+
+    void TearDown() override
+    {
+        Activation::setTrayProbe({});
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widget->close();
+        delegate.reset();
+    }
+
+    // To the active window, as the keyboard would.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWindow *window = QGuiApplication::focusWindow();
+        ASSERT_TRUE(window);
+        QTest::keyClick(window, Qt::Key(key), modifiers);
+    }
+
+    Fixture fixture;
+    std::unique_ptr<AppDelegate> delegate;
+    MainWindow *main = nullptr;
+    int quits = 0;
+};
+
+} // namespace
+
+TEST_F(KeyRouterEvents, EachKeyPressActsOnce)
+{
+    Browser &b = Browser::shared();
+    press(Qt::Key_S);
+    EXPECT_FALSE(b.showSidebar()) << "a toggle acted on twice would look untouched";
+    press(Qt::Key_S);
+    EXPECT_TRUE(b.showSidebar());
+    press(Qt::Key_Space);
+    EXPECT_EQ(b.mode(), ViewMode::loupe);
+    press(Qt::Key_G);
+    EXPECT_EQ(b.mode(), ViewMode::grid);
+}
+
+TEST_F(KeyRouterEvents, ConsumedKeysGoBeforeMenuShortcutsAndOthersReachThem)
+{
+    auto *selectAll = new QAction(main);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    main->addAction(selectAll);
+    int triggered = 0;
+    QObject::connect(selectAll, &QAction::triggered, main, [&triggered] {
+        ++triggered;
+    });
+    Browser &b = Browser::shared();
+
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(b.picked().size(), 3) << "the router selects all photos in the grid";
+    EXPECT_EQ(triggered, 0) << "and the menu shortcut does not fire as well";
+
+    b.setMode(ViewMode::loupe);
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1) << "a key the router leaves reaches the shortcut";
+}
+
+TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)
+{
+    auto *field = new QLineEdit(main);
+    field->move(300, 10);
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] {
+        return field->hasFocus();
+    }));
+    Browser &b = Browser::shared();
+    const QString current = b.current();
+
+    press(Qt::Key_P);
+    press(Qt::Key_X);
+    press(Qt::Key_3);
+    press(Qt::Key_S);
+    press(Qt::Key_Space);
+    EXPECT_EQ(field->text(), QStringLiteral("px3s "));
+    EXPECT_TRUE(b.showSidebar());
+    EXPECT_EQ(b.mode(), ViewMode::grid);
+    EXPECT_EQ(b.current(), current);
+    EXPECT_TRUE(b.flags().isEmpty());
+    EXPECT_TRUE(b.ratings().isEmpty());
+}
+
+TEST_F(KeyRouterEvents, EscapeClosingAContextMenuNeverRunsTheCascade)
+{
+    QMenu menu(main);
+    menu.addAction(QStringLiteral("Pick  (P)"));
+    menu.popup(main->mapToGlobal(QPoint(100, 100)));
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        return QApplication::activePopupWidget() != nullptr;
+    }));
+    // Where X11 delivers it: to the window under the menu, which hands it to the menu.
+    QTest::keyClick(main->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QApplication::activePopupWidget() == nullptr;
+    }));
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(main->isVisible());
+
+    // With nothing open, the same Esc at the end of the cascade quits.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return QGuiApplication::focusWindow() == main->windowHandle();
+    }));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
+{
+    const struct {
+        const char *rule;
+        bool escQuits;
+        bool tray;
+        int quits;
+        bool mainOpen;
+    } rows[] = {
+        {"setting off: nothing happens", false, false, 0, true},
+        {"setting on, tray icon shown: the main window closes, Quorl stays", true, true, 0, false},
+        {"setting on, no tray: Quorl quits", true, false, 1, true},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        quits = 0;
+        Defaults::standard().setBool(QStringLiteral("escQuitsFromGrid"), row.escQuits);
+        Activation::setTrayProbe([tray = row.tray] {
+            return tray;
+        });
+        Scenes::open(QStringLiteral("main"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        press(Qt::Key_Escape);
+        QTest::qWait(20); // the close watcher's turn
+        EXPECT_EQ(quits, row.quits);
+        EXPECT_EQ(main->isVisible(), row.mainOpen);
+        EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);
+    }
+}
+
+TEST_F(KeyRouterEvents, KeysOfAnotherWindowAreNotRouted)
+{
+    QWidget *import = Scenes::open(QStringLiteral("import"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(import));
+    press(Qt::Key_Space);
+    press(Qt::Key_S);
+    EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);
+    EXPECT_TRUE(Browser::shared().showSidebar());
+}
+
+TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
+{
+    QWindow *window = main->windowHandle();
+    const auto click = [](QWindow *target, Qt::MouseButton button) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), button, button, Qt::NoModifier);
+        return KeyRouter::handleMiddleClick(target, &event);
+    };
+    EXPECT_TRUE(click(window, Qt::MiddleButton));
+    EXPECT_FALSE(click(window, Qt::RightButton));
+    EXPECT_FALSE(click(window, Qt::BackButton));
+    QWidget *import = Scenes::open(QStringLiteral("import"));
+    EXPECT_FALSE(click(import->windowHandle(), Qt::MiddleButton));
+    fixture.apply(Browser::shared(), State::gridEmpty);
+    EXPECT_FALSE(click(window, Qt::MiddleButton)) << "no current photo opens nothing";
+}
