@@ -402,6 +402,9 @@ public:
     void moveCandidate(int step);
     // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
     void promoteCandidate();
+    // Leaves the compare view for the loupe, or enters it with a chosen right-hand photo; refused with a beep
+    // and a toast without a current photo or with fewer than two shown photos (viewer/BrowserCompare.cpp).
+    void toggleCompare();
     bool isSelected(const QString &photo) const;
     // The photos a context click or drag on a photo acts on.
     QStringList targets(const QString &clicked) const;
