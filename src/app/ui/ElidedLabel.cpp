@@ -9,7 +9,7 @@ ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget *parent)
     : QFrame(parent)
     , m_mode(mode)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void ElidedLabel::setText(const QString &text)
@@ -24,7 +24,7 @@ void ElidedLabel::setText(const QString &text)
 void ElidedLabel::setYieldsRoom(bool yields)
 {
     m_yields = yields;
-    setSizePolicy(yields ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setSizePolicy(yields ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
     updateGeometry();
     update();
 }
@@ -37,7 +37,8 @@ QString ElidedLabel::shownText() const
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return {m_yields ? 0 : metrics.horizontalAdvance(m_text) + 1, metrics.height()};
+    // A little more than a line, so that underscores and descenders are never cut off.
+    return {m_yields ? 0 : metrics.horizontalAdvance(m_text) + 1, metrics.height() + 4};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
