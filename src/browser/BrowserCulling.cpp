@@ -18,19 +18,6 @@ namespace
 const QString kPickTag = QStringLiteral("Pick");
 const QString kRejectTag = QStringLiteral("Reject");
 
-QString flagLabel(Flag flag)
-{
-    switch (flag) {
-    case Flag::pick:
-        return QStringLiteral("Pick");
-    case Flag::reject:
-        return QStringLiteral("Rejected");
-    case Flag::none:
-        break;
-    }
-    return QStringLiteral("Unflagged");
-}
-
 QString stars(int rating)
 {
     return QString(rating, QChar(0x2605));

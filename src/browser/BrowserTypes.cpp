@@ -109,6 +109,19 @@ std::optional<PhotoSort> photoSortFromString(const QString &text)
     return fromText(text, kAllPhotoSorts);
 }
 
+QString flagLabel(Flag flag)
+{
+    switch (flag) {
+    case Flag::pick:
+        return QStringLiteral("Pick");
+    case Flag::reject:
+        return QStringLiteral("Rejected");
+    case Flag::none:
+        break;
+    }
+    return QStringLiteral("Unflagged");
+}
+
 bool matches(FlagFilter filter, Flag flag, int rating)
 {
     switch (filter) {

@@ -57,6 +57,9 @@ inline constexpr std::array kAllPhotoSorts{
     PhotoSort::name, PhotoSort::dateTaken, PhotoSort::dateModified, PhotoSort::rating};
 inline constexpr std::array kAllThumbSizes{ThumbSize::small, ThumbSize::medium, ThumbSize::large};
 
+// The flag as toasts and undo titles name it: "Pick", "Rejected", "Unflagged".
+QString flagLabel(Flag flag);
+
 // Whether a photo with this flag and rating (0 = unrated) is shown under the filter.
 bool matches(FlagFilter filter, Flag flag, int rating);
 

@@ -31,19 +31,6 @@ QString stepName(const QString &label, qsizetype count)
     return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
 }
 
-QString flagStepLabel(Flag flag)
-{
-    switch (flag) {
-    case Flag::pick:
-        return QStringLiteral("Pick");
-    case Flag::reject:
-        return QStringLiteral("Rejected");
-    case Flag::none:
-        break;
-    }
-    return QStringLiteral("Unflagged");
-}
-
 QString fileCount(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
@@ -155,7 +142,7 @@ void Browser::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
         entry.flag = after;
     const QPointer<Browser> self(this);
     registerStep({
-        stepName(flagStepLabel(after), recorded.size()),
+        stepName(flagLabel(after), recorded.size()),
         [self, recorded] {
             if (self)
                 self->applyFlags(recorded);
