@@ -14,7 +14,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
-    desktop-file-utils xdg-utils
+    desktop-file-utils xdg-utils attr
 )
 
 BUILD_DIR=${QUORL_BUILD_DIR:-build}
@@ -36,7 +36,14 @@ build() {
     if [[ ! -f $BUILD_DIR/build.ninja ]]; then
         cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Release}"
     fi
-    cmake --build "$BUILD_DIR" -j "$(nproc)"
+    if ! cmake --build "$BUILD_DIR" -j "$(nproc)"; then
+        # CMake 3.25's automoc can miss Q_OBJECT headers that arrive together with the CMakeLists change
+        # naming their sources (a pull or merge), which ends in "undefined reference to vtable". Its
+        # generated files are cheap to make again: drop them and build once more.
+        echo "build.sh: build failed; regenerating moc files and trying once more" >&2
+        find "$BUILD_DIR" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
+        cmake --build "$BUILD_DIR" -j "$(nproc)"
+    fi
 }
 
 # Tests never see the real home: every XDG folder points into the build tree (a real disk,

@@ -402,6 +402,9 @@ public:
     void moveCandidate(int step);
     // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
     void promoteCandidate();
+    // Leaves the compare view for the loupe, or enters it with a chosen right-hand photo; refused with a beep
+    // and a toast without a current photo or with fewer than two shown photos (viewer/BrowserCompare.cpp).
+    void toggleCompare();
     bool isSelected(const QString &photo) const;
     // The photos a context click or drag on a photo acts on.
     QStringList targets(const QString &clicked) const;
@@ -478,9 +481,6 @@ public:
     ZoomSurface activeZoomSurface() const;
     // One image pixel per screen pixel, or back to fit when zoomed in (viewer/BrowserZoomKeys.cpp).
     void toggleActualSize(ZoomSurface surface);
-    // Opens the compare view with a partner for the current photo, or goes back to the loupe
-    // (viewer/BrowserZoomKeys.cpp).
-    void toggleCompare();
     // A lossless quarter turn of the photo (none: the action targets) with its undo step
     // (files/BrowserKeyActions.cpp).
     void rotate(bool clockwise, const QString &photo = QString());

@@ -1,5 +1,6 @@
 // The browser's compare extension: which photo the right-hand pane shows and how the arrow keys move it.
 #include "browser/Browser.h"
+#include "platform/Sound.h"
 
 namespace quorl
 {
@@ -21,6 +22,42 @@ void Browser::moveCandidate(int step)
 void Browser::promoteCandidate()
 {
     // The compare model fills this in.
+}
+
+void Browser::toggleCompare()
+{
+    if (m_mode == ViewMode::compare) {
+        // The candidate stays: entering again chooses afresh anyway.
+        setMode(ViewMode::loupe);
+        return;
+    }
+    const QString left = current();
+    if (left.isEmpty() || m_photos.size() < 2) {
+        Sound::beep();
+        showToast(QStringLiteral("Compare needs two photos"), kToastSeconds);
+        return;
+    }
+    QStringList others = selectedPhotos();
+    others.removeAll(left);
+    QString right;
+    if (m_picked.size() >= 2 && !others.isEmpty()) {
+        // The first picked photo after the current one, else the first picked one.
+        right = others.first();
+        for (const QString &photo : std::as_const(others)) {
+            if (m_photos.indexOf(photo) > m_selection) {
+                right = photo;
+                break;
+            }
+        }
+    } else if (!m_secondaryURL.isEmpty() && m_secondaryURL != left && m_photos.contains(m_secondaryURL)) {
+        right = m_secondaryURL;
+    } else {
+        right = m_selection + 1 < m_photos.size() ? m_photos.at(m_selection + 1) : m_photos.at(m_selection - 1);
+    }
+    setCandidateURL(right);
+    setSecondaryURL(QString());
+    setActiveComparePane(ComparePane::right);
+    setMode(ViewMode::compare);
 }
 
 } // namespace quorl

@@ -25,9 +25,4 @@ void Browser::toggleActualSize(ZoomSurface surface)
     Q_UNUSED(surface);
 }
 
-void Browser::toggleCompare()
-{
-    // The compare model fills this in.
-}
-
 } // namespace quorl

@@ -3,6 +3,7 @@
 #include "browser/Browser.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
+#include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarTree.h"
 
 #include <QPainter>
@@ -65,6 +66,8 @@ SidebarView::SidebarView(Browser &browser, QWidget *parent)
     bottom->setContentsMargins(16, 8, 16, 10);
     bottom->addWidget(m_addFavorite, 0, Qt::AlignLeft);
     layout->addLayout(bottom);
+    m_bottomBar = new SidebarBottomBar(browser, this);
+    layout->addWidget(m_bottomBar);
 }
 
 } // namespace quorl

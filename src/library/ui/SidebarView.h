@@ -8,12 +8,13 @@ namespace quorl
 {
 
 class Browser;
+class SidebarBottomBar;
 class SidebarModel;
 class SidebarTree;
 
 // The sidebar column of the main window: the Favorites and Locations sections with their folder trees,
-// and the "Add Favorite…" button pinned to the bottom edge. It keeps no state of its own: everything it
-// shows comes from the browser, the locations and the folder nodes.
+// and the "Add Favorite…" button and the bottom bar pinned to the bottom edge. It keeps no state of its own: everything
+// it shows comes from the browser, the locations and the folder nodes.
 class SidebarView : public QWidget
 {
     Q_OBJECT
@@ -26,10 +27,13 @@ public:
 
     QToolButton *addFavoriteButton() const { return m_addFavorite; }
 
+    SidebarBottomBar *bottomBar() const { return m_bottomBar; }
+
 private:
     SidebarModel *m_model;
     SidebarTree *m_tree;
     QToolButton *m_addFavorite;
+    SidebarBottomBar *m_bottomBar;
 };
 
 } // namespace quorl

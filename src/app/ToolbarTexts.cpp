@@ -1,0 +1,102 @@
+#include "app/ToolbarTexts.h"
+
+#include "app/ChoiceTitles.h"
+#include "browser/Browser.h"
+#include "library/Location.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace quorl::ToolbarTexts
+{
+
+namespace
+{
+
+const QString kJoin = QStringLiteral(" \u00b7 ");
+
+QString withCount(const QString &title, int count)
+{
+    return title + QStringLiteral("  (") + QString::number(count) + QLatin1Char(')');
+}
+
+} // namespace
+
+bool isFiltering(FlagFilter filter, int minRating)
+{
+    return minRating > 0 || filter != FlagFilter::all;
+}
+
+bool isFiltering(const Browser &browser)
+{
+    return isFiltering(browser.filter(), browser.minRating());
+}
+
+QString filterSummary(PhotoSort sort, int minRating, FlagFilter filter)
+{
+    QStringList parts{sortTitle(sort)};
+    if (minRating > 0)
+        parts.append(minimumRatingText(minRating));
+    if (filter != FlagFilter::all)
+        parts.append(filterTitle(filter));
+    return parts.join(kJoin);
+}
+
+QString filterSummary(const Browser &browser)
+{
+    return filterSummary(browser.sortOrder(), browser.minRating(), browser.filter());
+}
+
+QString filterSortTooltip(const QString &summary)
+{
+    return QStringLiteral("Filter & Sort \u2014 now: ") + summary;
+}
+
+QString ratingRowTitle(int minimum, int count)
+{
+    return withCount(minimumRatingText(minimum), count);
+}
+
+QString filterRowTitle(FlagFilter filter, int count)
+{
+    return withCount(filterTitle(filter), count);
+}
+
+QString subtitle(const QString &parentName, int subfolderCount, int photoCount)
+{
+    QStringList parts;
+    if (!parentName.isEmpty())
+        parts.append(parentName);
+    if (subfolderCount > 0)
+        parts.append(QString::number(subfolderCount) + QStringLiteral(" folders"));
+    if (photoCount > 0)
+        parts.append(QString::number(photoCount) + QStringLiteral(" photos"));
+    return parts.join(kJoin);
+}
+
+QString subtitle(const Browser &browser)
+{
+    const QString parent = browser.parentFolder();
+    return subtitle(parent.isEmpty() ? QString() : Location::displayName(parent),
+        int(browser.subfolders().size()),
+        int(browser.photos().size()));
+}
+
+QString folderTitle(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("Quorl");
+    return Location::displayName(folder);
+}
+
+QString sidebarToggleTitle(bool sidebarShown)
+{
+    return sidebarShown ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar");
+}
+
+QString sidebarToggleTooltip(bool sidebarShown)
+{
+    return sidebarShown ? QStringLiteral("Hide sidebar (S)") : QStringLiteral("Show sidebar (S)");
+}
+
+} // namespace quorl::ToolbarTexts

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/ui/SymbolButton.h"
+
+class QMenu;
+
+namespace quorl
+{
+
+class Browser;
+
+// The toolbar's Filter & Sort menu: sort order and reverse switch, minimum rating and flag filter, each
+// row with its count in the open folder. The rows are made afresh whenever the menu opens, so the counts
+// are those of that moment. The outlined symbol turns filled while a filter or minimum rating hides photos.
+class FilterSortButton : public SymbolButton
+{
+    Q_OBJECT
+public:
+    explicit FilterSortButton(Browser &browser, QWidget *parent = nullptr);
+
+    QMenu *filterMenu() const { return m_menu; }
+
+    // Fills the menu from the browser now.
+    void rebuildMenu();
+
+private:
+    void refresh();
+
+    Browser &m_browser;
+    QMenu *m_menu;
+};
+
+} // namespace quorl

@@ -1,0 +1,45 @@
+#include "app/ui/FolderPathMenu.h"
+
+#include "app/FolderPath.h"
+#include "app/ToolbarTexts.h"
+#include "app/ui/Symbols.h"
+#include "browser/Browser.h"
+#include "library/Location.h"
+#include "platform/FileManager.h"
+
+namespace quorl
+{
+
+FolderPathMenu::FolderPathMenu(Browser &browser, QWidget *parent)
+    : QMenu(parent)
+    , m_browser(browser)
+{
+    setObjectName(QStringLiteral("folderPathMenu"));
+    connect(this, &QMenu::aboutToShow, this, &FolderPathMenu::rebuild);
+}
+
+void FolderPathMenu::rebuild()
+{
+    clear();
+    const QString folder = m_browser.folder();
+    const QIcon folderIcon = Symbols::icon(QStringLiteral("folder"), palette().color(QPalette::Text));
+    const QStringList ancestors = FolderPath::ancestors(folder);
+    for (const QString &ancestor : ancestors) {
+        QAction *item = addAction(folderIcon, Location::displayName(ancestor));
+        // A menu treats "&" as a mnemonic marker; a folder name is shown as it is.
+        item->setText(item->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setData(ancestor);
+        connect(item, &QAction::triggered, &m_browser, [this, ancestor] {
+            m_browser.goTo(ancestor);
+        });
+    }
+    if (folder.isEmpty())
+        return;
+    addSeparator();
+    QAction *reveal = addAction(QString::fromUtf8(ToolbarTexts::kShowInFileManager));
+    connect(reveal, &QAction::triggered, &m_browser, [folder] {
+        FileManager::showItems({folder});
+    });
+}
+
+} // namespace quorl

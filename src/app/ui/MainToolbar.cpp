@@ -1,0 +1,77 @@
+#include "app/ui/MainToolbar.h"
+
+#include "app/ui/FilterSortButton.h"
+#include "app/ui/FolderTitle.h"
+#include "app/ui/ToolbarButtons.h"
+#include "app/ui/ViewModePicker.h"
+#include "browser/Browser.h"
+#include "files/ui/CloudStatusMenu.h"
+#include "send/ui/SendButton.h"
+
+#include <QHBoxLayout>
+
+namespace quorl
+{
+
+namespace
+{
+
+QWidget *stretch(QWidget *parent)
+{
+    auto *spacer = new QWidget(parent);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return spacer;
+}
+
+} // namespace
+
+MainToolbar::MainToolbar(Browser &browser, QWidget *parent)
+    : QToolBar(parent)
+    , m_browser(browser)
+    , m_sidebarToggle(new SidebarToggleButton(browser, this))
+    , m_import(new ImportToolbarButton(this))
+    , m_enclosing(new EnclosingFolderButton(browser, this))
+    , m_title(new FolderTitle(browser, this))
+    , m_picker(new ViewModePicker(browser, this))
+{
+    setObjectName(QStringLiteral("mainToolbar"));
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    addWidget(m_sidebarToggle);
+    addWidget(m_import);
+    addSeparator();
+    addWidget(m_enclosing);
+    addWidget(m_title);
+    addWidget(stretch(this));
+    addWidget(m_picker);
+    addWidget(stretch(this));
+
+    auto *group = new QWidget(this);
+    auto *row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    m_filterSort = new FilterSortButton(browser, group);
+    m_cloud = new CloudStatusMenu(browser, group);
+    m_send = new SendButton(browser, group);
+    row->addWidget(m_filterSort);
+    row->addWidget(m_cloud);
+    row->addWidget(m_send);
+    m_photoActions = addWidget(group);
+
+    connect(&m_browser, &Browser::allPhotosChanged, this, &MainToolbar::refresh);
+    refresh();
+}
+
+bool MainToolbar::showsPhotoActions() const
+{
+    return m_photoActions->isVisible();
+}
+
+void MainToolbar::refresh()
+{
+    m_photoActions->setVisible(!m_browser.allPhotos().isEmpty());
+}
+
+} // namespace quorl

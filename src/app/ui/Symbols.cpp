@@ -1,0 +1,155 @@
+#include "app/ui/Symbols.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+
+#include <cmath>
+#include <functional>
+
+namespace quorl::Symbols
+{
+
+namespace
+{
+
+// Every symbol is drawn on a 24 × 24 grid.
+constexpr double kGrid = 24;
+
+QPolygonF starPolygon()
+{
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 10.5 : 4.4;
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        star.append(QPointF(12 + radius * std::cos(angle), 12.8 + radius * std::sin(angle)));
+    }
+    return star;
+}
+
+// Lines drawn on a filled shape are cut out of it, so the background shows through as in a stencil.
+void cutOut(QPainter &painter, const std::function<void()> &draw)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    QPen pen = painter.pen();
+    pen.setColor(Qt::black);
+    painter.setPen(pen);
+    painter.setBrush(Qt::black);
+    draw();
+    painter.restore();
+}
+
+} // namespace
+
+void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = std::min(rect.width(), rect.height());
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / kGrid, side / kGrid);
+    QPen pen(color, 1.7 * weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF circle(2.5, 2.5, 19, 19);
+
+    if (name == QLatin1String("star")) {
+        painter.drawPolygon(starPolygon());
+    } else if (name == QLatin1String("star.fill")) {
+        painter.setBrush(color);
+        painter.drawPolygon(starPolygon());
+    } else if (name == QLatin1String("info.circle") || name == QLatin1String("info.circle.fill")) {
+        const auto mark = [&painter, weight] {
+            painter.drawEllipse(QPointF(12, 7.6), 1.1 * weight, 1.1 * weight);
+            painter.drawLine(QPointF(12, 11), QPointF(12, 17));
+        };
+        if (name.endsWith(QLatin1String(".fill"))) {
+            painter.setBrush(color);
+            painter.drawEllipse(circle);
+            cutOut(painter, mark);
+        } else {
+            painter.drawEllipse(circle);
+            painter.setBrush(color);
+            mark();
+        }
+    } else if (name == QLatin1String("square.grid.2x2")) {
+        for (const QPointF origin : {QPointF(3, 3), QPointF(13, 3), QPointF(3, 13), QPointF(13, 13)})
+            painter.drawRoundedRect(QRectF(origin, QSizeF(8, 8)), 1.8, 1.8);
+    } else if (name == QLatin1String("arrow.up.left.and.arrow.down.right")) {
+        painter.drawLine(QPointF(5, 5), QPointF(19, 19));
+        painter.drawPolyline(QPolygonF({QPointF(5, 11), QPointF(5, 5), QPointF(11, 5)}));
+        painter.drawPolyline(QPolygonF({QPointF(13, 19), QPointF(19, 19), QPointF(19, 13)}));
+    } else if (name == QLatin1String("chevron.up")) {
+        painter.drawPolyline(QPolygonF({QPointF(6, 15), QPointF(12, 9), QPointF(18, 15)}));
+    } else if (name == QLatin1String("sidebar.left")) {
+        painter.drawRoundedRect(QRectF(3, 5, 18, 14), 3, 3);
+        painter.drawLine(QPointF(9.5, 5), QPointF(9.5, 19));
+    } else if (name == QLatin1String("sdcard")) {
+        painter.drawPolygon(
+            QPolygonF({QPointF(9.5, 3), QPointF(18, 3), QPointF(18, 21), QPointF(6, 21), QPointF(6, 6.5)}));
+        for (double x : {10.5, 13.0, 15.5})
+            painter.drawLine(QPointF(x, 5.5), QPointF(x, 8.5));
+    } else if (name == QLatin1String("folder")) {
+        QPainterPath folder;
+        folder.moveTo(3, 7);
+        folder.lineTo(3, 18.5);
+        folder.lineTo(21, 18.5);
+        folder.lineTo(21, 8.5);
+        folder.lineTo(11.5, 8.5);
+        folder.lineTo(9.5, 5.5);
+        folder.lineTo(4.5, 5.5);
+        folder.closeSubpath();
+        painter.drawPath(folder);
+    } else if (name.startsWith(QLatin1String("line.3.horizontal.decrease.circle"))) {
+        const auto lines = [&painter] {
+            painter.drawLine(QPointF(7, 9), QPointF(17, 9));
+            painter.drawLine(QPointF(9, 12.5), QPointF(15, 12.5));
+            painter.drawLine(QPointF(11, 16), QPointF(13, 16));
+        };
+        if (name.endsWith(QLatin1String(".fill"))) {
+            painter.setBrush(color);
+            painter.drawEllipse(circle);
+            cutOut(painter, lines);
+        } else {
+            painter.drawEllipse(circle);
+            lines();
+        }
+    } else if (name == QLatin1String("checkmark.circle.fill")) {
+        painter.setBrush(color);
+        painter.drawEllipse(circle);
+        cutOut(painter, [&painter] {
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));
+        });
+    }
+    painter.restore();
+}
+
+QIcon icon(const QString &name, const QColor &color, int size, double weight)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        paint(painter, name, QRectF(0, 0, size, size), color, weight);
+    }
+    QIcon result(pixmap);
+    // A disabled control draws its icon in the same colour, faded.
+    QPixmap faded(pixmap.size());
+    faded.setDevicePixelRatio(ratio);
+    faded.fill(Qt::transparent);
+    {
+        QPainter painter(&faded);
+        painter.setOpacity(0.4);
+        painter.drawPixmap(0, 0, pixmap);
+    }
+    result.addPixmap(faded, QIcon::Disabled);
+    return result;
+}
+
+} // namespace quorl::Symbols

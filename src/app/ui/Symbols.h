@@ -1,0 +1,26 @@
+#pragma once
+
+// The small line symbols of the window chrome (toolbar, status bar, sidebar bottom bar), drawn by hand so
+// that they look the same on every desktop, icon theme or none.
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace quorl::Symbols
+{
+
+// Names: "star", "star.fill", "info.circle", "info.circle.fill", "square.grid.2x2",
+// "arrow.up.left.and.arrow.down.right", "chevron.up", "sidebar.left", "sdcard", "folder",
+// "line.3.horizontal.decrease.circle", "line.3.horizontal.decrease.circle.fill", "checkmark.circle.fill".
+// An unknown name draws nothing. weight scales the line width (1 regular, 1.25 medium). Filled symbols cut
+// their inner marks out of what lies below, so paint onto a transparent layer (icon() does).
+void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight = 1.0);
+
+// The symbol as an icon of size × size device-independent pixels.
+QIcon icon(const QString &name, const QColor &color, int size = 16, double weight = 1.0);
+
+} // namespace quorl::Symbols

@@ -1,0 +1,68 @@
+#include "app/ui/ToolbarButtons.h"
+
+#include "app/ToolbarTexts.h"
+#include "app/WindowOpener.h"
+#include "browser/Browser.h"
+
+namespace quorl
+{
+
+SidebarToggleButton::SidebarToggleButton(Browser &browser, QWidget *parent)
+    : SymbolButton(parent)
+    , m_browser(browser)
+{
+    setObjectName(QStringLiteral("sidebarToggle"));
+    setSymbol(QStringLiteral("sidebar.left"));
+    connect(this, &QToolButton::clicked, this, [this] {
+        m_browser.setShowSidebar(!m_browser.showSidebar());
+    });
+    connect(&m_browser, &Browser::showSidebarChanged, this, &SidebarToggleButton::refresh);
+    refresh();
+}
+
+void SidebarToggleButton::refresh()
+{
+    setText(ToolbarTexts::sidebarToggleTitle(m_browser.showSidebar()));
+    setToolTip(ToolbarTexts::sidebarToggleTooltip(m_browser.showSidebar()));
+}
+
+ImportToolbarButton::ImportToolbarButton(QWidget *parent)
+    : SymbolButton(parent)
+{
+    setObjectName(QStringLiteral("importButton"));
+    setIconSize(QSize(18, 18));
+    setFixedSize(26, 24);
+    setSymbol(QStringLiteral("sdcard"));
+    setText(QStringLiteral("Import"));
+    setAccessibleName(QStringLiteral("Import"));
+    setToolTip(QString::fromUtf8(ToolbarTexts::kImportTooltip));
+    connect(this, &QToolButton::clicked, this, [] {
+        WindowOpener::show(QStringLiteral("import"), false);
+    });
+}
+
+EnclosingFolderButton::EnclosingFolderButton(Browser &browser, QWidget *parent)
+    : SymbolButton(parent)
+    , m_browser(browser)
+{
+    setObjectName(QStringLiteral("enclosingFolder"));
+    setSymbol(QStringLiteral("chevron.up"));
+    setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
+    setToolTip(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTooltip));
+    connect(this, &QToolButton::clicked, this, [this] {
+        const QString parent = m_browser.parentFolder();
+        if (parent.isEmpty())
+            return;
+        m_browser.load(parent);
+        m_browser.setMode(ViewMode::grid);
+    });
+    connect(&m_browser, &Browser::folderChanged, this, &EnclosingFolderButton::refresh);
+    refresh();
+}
+
+void EnclosingFolderButton::refresh()
+{
+    setEnabled(!m_browser.parentFolder().isEmpty());
+}
+
+} // namespace quorl

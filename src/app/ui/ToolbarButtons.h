@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/ui/SymbolButton.h"
+
+namespace quorl
+{
+
+class Browser;
+
+// Shows or hides the sidebar ("showSidebar").
+class SidebarToggleButton : public SymbolButton
+{
+    Q_OBJECT
+public:
+    explicit SidebarToggleButton(Browser &browser, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    Browser &m_browser;
+};
+
+// Opens the import window.
+class ImportToolbarButton : public SymbolButton
+{
+    Q_OBJECT
+public:
+    explicit ImportToolbarButton(QWidget *parent = nullptr);
+};
+
+// Opens the folder enclosing the open one in the grid; off while there is none (no folder, or "/").
+class EnclosingFolderButton : public SymbolButton
+{
+    Q_OBJECT
+public:
+    explicit EnclosingFolderButton(Browser &browser, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+
+    Browser &m_browser;
+};
+
+} // namespace quorl

@@ -1,0 +1,177 @@
+#include "app/ui/StatusBar.h"
+
+#include "BarsFixture.h"
+#include "app/ReviewMeter.h"
+#include "app/ui/ElidedLabel.h"
+#include "app/ui/ReviewProgress.h"
+#include "chrome/ui/StatusBrand.h"
+
+#include <QJsonValue>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+class Status : public test::BarsFixture
+{
+protected:
+    StatusBar &bar()
+    {
+        if (!m_bar) {
+            m_bar = std::make_unique<StatusBar>(browser());
+            show(*m_bar, QSize(1100, 26));
+        }
+        return *m_bar;
+    }
+
+    // count photos named IMG_01.jpg …, opened.
+    QStringList openFolder(int count, const QString &sub = QString())
+    {
+        QStringList paths;
+        const QString prefix = sub.isEmpty() ? QString() : sub + QLatin1Char('/');
+        for (int i = 1; i <= count; ++i)
+            paths.append(add(prefix + QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+        browser().load(sub.isEmpty() ? dir.path() : dir.file(sub));
+        return paths;
+    }
+
+    QString meter() { return bar().reviewProgress()->text(); }
+
+    bool meterShown() { return bar().reviewProgress()->isVisible(); }
+
+    // Lets the bar take in the browser's latest changes.
+    void settle() { QTest::qWait(20); }
+
+private:
+    std::unique_ptr<StatusBar> m_bar;
+};
+
+} // namespace
+
+TEST_F(Status, NoFolderShowsTheHintAndTheMarkOnly)
+{
+    EXPECT_FALSE(bar().selectionLabel()->isVisible());
+    EXPECT_FALSE(bar().positionLabel()->isVisible());
+    EXPECT_FALSE(bar().countsLabel()->isVisible());
+    EXPECT_FALSE(meterShown());
+    EXPECT_TRUE(bar().keyHintLabel()->isVisible());
+    EXPECT_EQ(bar().keyHintLabel()->text(),
+        QStringLiteral("Ctrl-click or Shift-click to select several \u00b7 C compare \u00b7 P / X flag \u00b7 "
+                       "1\u20135 stars \u00b7 F full screen"));
+    // With room to spare the hint is shown whole.
+    EXPECT_EQ(bar().keyHintLabel()->shownText(), bar().keyHintLabel()->text());
+    EXPECT_TRUE(bar().brand()->isVisible());
+}
+
+TEST_F(Status, WhereTheUserIs)
+{
+    const QStringList photos = openFolder(20);
+    settle();
+    EXPECT_TRUE(bar().positionLabel()->isVisible());
+    EXPECT_EQ(bar().positionLabel()->text(), QStringLiteral("1 of 20"));
+    EXPECT_EQ(bar().fileNameLabel()->text(), QStringLiteral("IMG_01.jpg"));
+    EXPECT_EQ(bar().countsLabel()->text(), QStringLiteral("0 picks \u00b7 0 rejects"));
+
+    browser().setPicked({photos.at(1), photos.at(3), photos.at(5)});
+    settle();
+    EXPECT_TRUE(bar().selectionLabel()->isVisible());
+    EXPECT_EQ(bar().selectionLabel()->text(), QStringLiteral("3 of 20 selected"));
+    EXPECT_FALSE(bar().positionLabel()->isVisible());
+
+    // The loupe shows the position for the same selection, and no mark beside the info panel.
+    browser().setShowInfo(true);
+    browser().setMode(ViewMode::loupe);
+    settle();
+    EXPECT_FALSE(bar().selectionLabel()->isVisible());
+    EXPECT_TRUE(bar().positionLabel()->isVisible());
+    EXPECT_FALSE(bar().brand()->isVisible());
+    EXPECT_EQ(bar().keyHintLabel()->text(),
+        QStringLiteral(
+            "P / X flag \u00b7 1\u20135 stars \u00b7 Z 100% \u00b7 R rotate \u00b7 C compare \u00b7 F full screen"));
+    browser().setShowInfo(false);
+    settle();
+    EXPECT_TRUE(bar().brand()->isVisible());
+}
+
+TEST_F(Status, ALongFileNameIsCutInTheMiddle)
+{
+    const QString name = QStringLiteral("A_very_long_file_name_from_a_camera_that_names_everything_at_length_0001.jpg");
+    add(name);
+    browser().load(dir.path());
+    settle();
+    bar().resize(620, 26);
+    settle();
+    // The key hint gave up its room first.
+    EXPECT_EQ(bar().keyHintLabel()->width(), 0);
+    const QString shown = bar().fileNameLabel()->shownText();
+    EXPECT_LT(shown.size(), name.size());
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("A_")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(bar().positionLabel()->text(), QStringLiteral("1 of 1"));
+}
+
+TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
+{
+    browser().setAutoAdvance(false);
+    const QStringList photos = openFolder(3);
+    settle();
+    EXPECT_EQ(meter(), QStringLiteral("0 of 3 reviewed \u00b7 0 %"));
+    EXPECT_EQ(bar().reviewProgress()->toolTip(),
+        QStringLiteral("Picked, rejected or starred. Show only the rest with Filter & Sort \u203a Unreviewed."));
+
+    browser().setFlag(Flag::pick, photos.at(0));
+    browser().setRating(2, photos.at(1));
+    settle();
+    EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
+    EXPECT_DOUBLE_EQ(bar().reviewProgress()->fillWidth(), 110.0 * 2 / 3);
+
+    browser().setFlag(Flag::reject, photos.at(2));
+    QTRY_COMPARE(browser().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+    EXPECT_EQ(meter(), QStringLiteral("All 3 reviewed"));
+
+    // Clearing one flag and setting it again announces again.
+    browser().setFlag(Flag::none, photos.at(2));
+    settle();
+    EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
+    browser().setFlag(Flag::reject, photos.at(2));
+    QTRY_COMPARE(browser().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+}
+
+TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)
+{
+    openFolder(2);
+    addTagged(QStringLiteral("done/A.jpg"), {QStringLiteral("Pick")});
+    addTagged(QStringLiteral("done/B.jpg"), {QStringLiteral("Reject")});
+    settle();
+    EXPECT_EQ(meter(), QStringLiteral("0 of 2 reviewed \u00b7 0 %"));
+    browser().load(dir.file(QStringLiteral("done")));
+    settle();
+    EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
+    EXPECT_EQ(browser().flagToast(), QString());
+}
+
+TEST_F(Status, SwitchedOffNoMeterAndNoToast)
+{
+    browser().setAutoAdvance(false);
+    const QStringList photos = openFolder(2);
+    browser().setFlag(Flag::pick, photos.at(0));
+    settle();
+    ASSERT_TRUE(meterShown());
+    ReviewMeter::setShown(defaults(), false);
+    settle();
+    EXPECT_FALSE(meterShown());
+    browser().setFlag(Flag::pick, photos.at(1));
+    settle();
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Pick"));
+    // Turned on again over a fully reviewed folder: the label, still no toast.
+    ReviewMeter::setShown(defaults(), true);
+    settle();
+    EXPECT_TRUE(meterShown());
+    EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Pick"));
+}

@@ -1,0 +1,85 @@
+#include "app/StatusLine.h"
+
+#include "browser/BrowserFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+class StatusLineTest : public test::BrowserFixture
+{
+protected:
+    // A folder of count photos IMG_01.jpg … with IMG_01 picked and IMG_02 rejected.
+    void openFolder(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+            if (i == 1)
+                addTagged(name, {QStringLiteral("Pick")});
+            else if (i == 2)
+                addTagged(name, {QStringLiteral("Reject")});
+            else
+                add(name);
+        }
+        browser().load(dir.path());
+    }
+};
+
+} // namespace
+
+TEST_F(StatusLineTest, NoFolderShowsOnlyTheHintAndTheMark)
+{
+    const StatusLine line = StatusLine::of(browser(), true);
+    EXPECT_EQ(line.lead, StatusLine::Lead::none);
+    EXPECT_EQ(line.counts, QString());
+    EXPECT_FALSE(line.showsMeter);
+    EXPECT_EQ(line.keyHint, StatusLine::keyHintFor(ViewMode::grid));
+    EXPECT_TRUE(line.showsBrand);
+}
+
+TEST_F(StatusLineTest, PositionSelectionAndCounts)
+{
+    openFolder(20);
+    StatusLine line = StatusLine::of(browser(), true);
+    EXPECT_EQ(line.lead, StatusLine::Lead::position);
+    EXPECT_EQ(line.position, QStringLiteral("1 of 20"));
+    EXPECT_EQ(line.fileName, QStringLiteral("IMG_01.jpg"));
+    EXPECT_EQ(line.counts, QStringLiteral("1 picks \u00b7 1 rejects"));
+    EXPECT_TRUE(line.showsMeter);
+    EXPECT_FALSE(StatusLine::of(browser(), false).showsMeter);
+
+    const QStringList &photos = browser().photos();
+    browser().setPicked({photos.at(2), photos.at(5), photos.at(7)});
+    line = StatusLine::of(browser(), true);
+    EXPECT_EQ(line.lead, StatusLine::Lead::selection);
+    EXPECT_EQ(line.selection, QStringLiteral("3 of 20 selected"));
+
+    // The loupe shows one photo: its position, not the selection.
+    browser().setShowInfo(false);
+    browser().setMode(ViewMode::loupe);
+    line = StatusLine::of(browser(), true);
+    EXPECT_EQ(line.lead, StatusLine::Lead::position);
+    EXPECT_EQ(line.position, QStringLiteral("1 of 20"));
+    EXPECT_EQ(line.keyHint, StatusLine::keyHintFor(ViewMode::loupe));
+    EXPECT_TRUE(line.showsBrand);
+
+    // The info panel beside the bar takes the product mark's place.
+    browser().setShowInfo(true);
+    EXPECT_FALSE(StatusLine::of(browser(), true).showsBrand);
+    browser().setMode(ViewMode::grid);
+    EXPECT_TRUE(StatusLine::of(browser(), true).showsBrand);
+}
+
+TEST_F(StatusLineTest, KeyHintsOfTheModes)
+{
+    EXPECT_EQ(StatusLine::keyHintFor(ViewMode::grid),
+        QStringLiteral("Ctrl-click or Shift-click to select several \u00b7 C compare \u00b7 P / X flag \u00b7 "
+                       "1\u20135 stars \u00b7 F full screen"));
+    const QString viewer = QStringLiteral(
+        "P / X flag \u00b7 1\u20135 stars \u00b7 Z 100% \u00b7 R rotate \u00b7 C compare \u00b7 F full screen");
+    EXPECT_EQ(StatusLine::keyHintFor(ViewMode::loupe), viewer);
+    EXPECT_EQ(StatusLine::keyHintFor(ViewMode::compare), viewer);
+}
