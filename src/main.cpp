@@ -4,11 +4,13 @@
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
+#include "app/ui/TrayItem.h"
 #include "browser/Browser.h"
 #include "browser/ui/FolderDialogs.h"
 #include "import/ImportModel.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
+#include "send/EditorStore.h"
 
 #include <QApplication>
 
@@ -43,13 +45,16 @@ int main(int argc, char *argv[])
         return 0;
 
     // The shared objects in their order: the delegate, the browser (it reads its settings and opens the
-    // last folder), the import engine; then the main scene opens.
+    // last folder), the editor store, the import engine; then the main scene opens, and the tray item is
+    // there while "importMenuBar" is on. The import, progress and Settings windows open when asked for.
     AppDelegate delegate(atLogin);
     Browser &browser = Browser::shared();
+    EditorStore::shared();
     ImportModel::shared();
     QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
+    TrayItem tray;
 
     delegate.didFinishLaunching();
     if (!items.isEmpty())

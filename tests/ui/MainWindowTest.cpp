@@ -3,6 +3,9 @@
 #include "TestSupport.h"
 #include "app/ui/DetailColumn.h"
 #include "app/ui/EmptyStateViews.h"
+#include "app/ui/FolderTitle.h"
+#include "app/ui/MainToolbar.h"
+#include "app/ui/Scenes.h"
 #include "browser/Browser.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
@@ -71,6 +74,13 @@ protected:
         return folder;
     }
 
+    // The subtitle as the window shows it under the folder name; empty while hidden.
+    QString subtitle()
+    {
+        QLabel *label = window().mainToolbar()->folderTitle()->subtitle();
+        return label->isVisible() ? label->text() : QString();
+    }
+
     template <typename View> View *shown() { return qobject_cast<View *>(window().detail()->currentView()); }
 
     TempDir settings;
@@ -100,7 +110,7 @@ TEST(MainWindow, OpensAtItsSizeAndKeepsItsMinimum)
 TEST_F(MainWindowTest, WithNothingOpenTheColumnInvitesToOpenAFolder)
 {
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Quorl"));
-    EXPECT_EQ(window().subtitle(), QString());
+    EXPECT_EQ(subtitle(), QString());
     auto *empty = shown<EmptyFolderView>();
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
@@ -129,7 +139,7 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
     QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
     EXPECT_EQ(browser().folder(), empty);
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Nothing"));
-    EXPECT_EQ(window().subtitle(), QDir(dir.path()).dirName());
+    EXPECT_EQ(subtitle(), QDir(dir.path()).dirName());
     ASSERT_NE(shown<EmptyFolderView>(), nullptr);
     EXPECT_EQ(shown<EmptyFolderView>()->titleLabel()->text(), QStringLiteral("This folder is empty"));
 
@@ -138,7 +148,7 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
     EXPECT_EQ(browser().folder(), shoot);
     EXPECT_EQ(window().detail()->view(), DetailView::grid);
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Shoot"));
-    EXPECT_EQ(window().subtitle(), QDir(dir.path()).dirName() + QStringLiteral(" \u00b7 2 folders \u00b7 3 photos"));
+    EXPECT_EQ(subtitle(), QDir(dir.path()).dirName() + QStringLiteral(" \u00b7 2 folders \u00b7 3 photos"));
 }
 
 TEST_F(MainWindowTest, ShowAllPhotosClearsBothRestrictionsAndKeepsTheCurrentPhoto)
@@ -270,4 +280,20 @@ TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
     Q_EMIT split->splitterMoved(split->sizes().at(1), 2);
     EXPECT_FALSE(browser().showInfo());
     EXPECT_FALSE(window().infoPane()->isVisible());
+}
+
+TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
+{
+    auto *settings = Scenes::open(QString::fromLatin1(Scenes::kSettings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
+    EXPECT_TRUE(settings->isWindow());
+    EXPECT_EQ(Scenes::open(QString::fromLatin1(Scenes::kSettings)), settings);
+
+    auto *main = Scenes::open(QString::fromLatin1(Scenes::kMain));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Scenes::mainWindow(), main);
+    EXPECT_NE(Scenes::mainWindow()->menuWidget(), nullptr);
+    EXPECT_EQ(main->size(), QSize(1240, 780));
+    EXPECT_EQ(main->minimumSize(), QSize(820, 520));
 }

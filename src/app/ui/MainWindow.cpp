@@ -1,8 +1,10 @@
 #include "app/ui/MainWindow.h"
 
 #include "app/DetailChoice.h"
-#include "app/WindowTitle.h"
+#include "app/ToolbarTexts.h"
 #include "app/ui/DetailColumn.h"
+#include "app/ui/MainToolbar.h"
+#include "app/ui/StatusBar.h"
 #include "browser/Browser.h"
 #include "files/DroppedFiles.h"
 #include "library/ui/SidebarView.h"
@@ -56,6 +58,8 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     , m_detail(new DetailColumn(browser))
     , m_info(new QWidget)
     , m_split(new QSplitter(Qt::Horizontal, this))
+    , m_toolbar(new MainToolbar(browser))
+    , m_statusBar(new StatusBar(browser))
     , m_dropHandler([&browser](const QStringList &paths) {
         browser.handleDrop(paths);
     })
@@ -65,6 +69,8 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     resize(kInitialSize);
     setAcceptDrops(true);
 
+    m_detail->setToolBar(m_toolbar);
+    m_detail->setStatusBar(m_statusBar);
     m_sidebar->setMinimumWidth(kSidebarMinWidth);
     m_sidebar->setMaximumWidth(kSidebarMaxWidth);
     m_info->setObjectName(QStringLiteral("info"));
@@ -88,11 +94,8 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     connect(m_split, &QSplitter::splitterMoved, this, &MainWindow::paneResized);
 
     updateTitle();
-    updateSubtitle();
     updatePanes();
     connect(&m_browser, &Browser::folderChanged, this, &MainWindow::updateTitle);
-    for (auto signal : {&Browser::folderChanged, &Browser::subfoldersChanged, &Browser::photosChanged})
-        connect(&m_browser, signal, this, &MainWindow::updateSubtitle);
     for (auto signal : {&Browser::showSidebarChanged,
              &Browser::showInfoChanged,
              &Browser::modeChanged,
@@ -104,16 +107,7 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
 
 void MainWindow::updateTitle()
 {
-    setWindowTitle(WindowTitle::title(m_browser.folder()));
-}
-
-void MainWindow::updateSubtitle()
-{
-    const QString subtitle = WindowTitle::subtitle(m_browser);
-    if (subtitle == m_subtitle)
-        return;
-    m_subtitle = subtitle;
-    Q_EMIT subtitleChanged();
+    setWindowTitle(ToolbarTexts::folderTitle(m_browser.folder()));
 }
 
 void MainWindow::updatePanes()

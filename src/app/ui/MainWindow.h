@@ -17,7 +17,9 @@ namespace quorl
 
 class Browser;
 class DetailColumn;
+class MainToolbar;
 class SidebarView;
+class StatusBar;
 
 class MainWindow : public QMainWindow
 {
@@ -45,16 +47,15 @@ public:
 
     QSplitter *splitter() const { return m_split; }
 
-    // The open folder's parent name, subfolder count and shown photo count: "Pictures · 3 folders · 12 photos".
-    const QString &subtitle() const { return m_subtitle; }
+    // The detail column's toolbar (with the folder title and subtitle) and its status bar.
+    MainToolbar *mainToolbar() const { return m_toolbar; }
+
+    StatusBar *detailStatusBar() const { return m_statusBar; }
 
     // Where the local files of a drop go: the browser's drop handling unless a test says otherwise.
     using DropHandler = std::function<void(const QStringList &paths)>;
 
     void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
-
-Q_SIGNALS:
-    void subtitleChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -64,7 +65,6 @@ protected:
 
 private:
     void updateTitle();
-    void updateSubtitle();
     void updatePanes();
     void paneResized();
 
@@ -73,7 +73,8 @@ private:
     DetailColumn *m_detail;
     QWidget *m_info;
     QSplitter *m_split;
-    QString m_subtitle;
+    MainToolbar *m_toolbar;
+    StatusBar *m_statusBar;
     DropHandler m_dropHandler;
 };
 

@@ -3,6 +3,9 @@
 #include "app/MainWindowRef.h"
 #include "app/WindowOpener.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/QuorlCommands.h"
+#include "browser/Browser.h"
+#include "send/EditorStore.h"
 
 #include <QHash>
 #include <QPointer>
@@ -22,8 +25,20 @@ QHash<QString, QPointer<QWidget>> &windows()
 
 QWidget *make(const QString &identifier)
 {
-    if (identifier == QLatin1String(kMain))
-        return new MainWindow;
+    if (identifier == QLatin1String(kMain)) {
+        auto *window = new MainWindow;
+        // The menu bar's commands belong to the main window.
+        installCommands(window->menuBar(), Browser::shared(), EditorStore::shared());
+        return window;
+    }
+    if (identifier == QLatin1String(kSettings)) {
+        // Placeholder until the settings pages exist.
+        auto *window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(identifier);
+        window->setWindowTitle(QStringLiteral("Settings"));
+        window->resize(560, 400);
+        return window;
+    }
     if (identifier == QLatin1String(kImport) || identifier == QLatin1String(kProgress)) {
         // Placeholders: titled windows of their own, with the scene's name, until their views exist.
         auto *window = new QWidget(nullptr, Qt::Window);

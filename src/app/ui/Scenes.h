@@ -1,8 +1,9 @@
 #pragma once
 
-// The application's window scenes by identifier: "main", the main window; "import" and "progress", the
-// import and progress windows (plain titled windows until their content lands). At most one window exists
-// per identifier: opening a scene whose window exists shows that window again.
+// The application's window scenes by identifier: "main", the main window with the menu bar's commands;
+// "import" and "progress", the import and progress windows, and "settings", the Settings window (plain
+// titled windows until their content lands). At most one window exists per identifier: opening a scene
+// whose window exists shows that window again.
 
 #include <QString>
 
@@ -19,6 +20,7 @@ namespace Scenes
 inline constexpr const char *kMain = "main";
 inline constexpr const char *kImport = "import";
 inline constexpr const char *kProgress = "progress";
+inline constexpr const char *kSettings = "settings";
 
 // Opens (or shows again) the scene's window and brings it forward; null for an unknown identifier. The
 // main and import windows hand WindowOpener this opener when they appear, and the main window becomes

@@ -1,0 +1,47 @@
+#include "app/ui/TrayItem.h"
+
+#include "app/Activation.h"
+#include "app/ui/Symbols.h"
+#include "import/ImportSettings.h"
+#include "import/ui/MenuBarExtra.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+namespace quorl
+{
+
+TrayItem::TrayItem(QObject *parent)
+    : QObject(parent)
+{
+    connect(&ImportSettings::shared(), &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
+    refresh();
+}
+
+TrayItem::~TrayItem() = default;
+
+bool TrayItem::isShown() const
+{
+    return m_tray && m_tray->isVisible();
+}
+
+void TrayItem::refresh()
+{
+    const bool wanted = Activation::trayItemShown();
+    if (wanted && !m_tray) {
+        // Made on first need: a tray icon registers itself with the desktop as soon as it exists.
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setToolTip(QStringLiteral("Quorl"));
+        m_tray->setIcon(
+            Symbols::icon(QStringLiteral("sdcard"), QApplication::palette().color(QPalette::WindowText), 22));
+        m_menu = std::make_unique<QMenu>();
+        m_tray->setContextMenu(m_menu.get());
+        MenuBarExtra::install(*m_tray, *m_menu);
+    }
+    if (m_tray)
+        m_tray->setVisible(wanted);
+}
+
+} // namespace quorl

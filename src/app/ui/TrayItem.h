@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quorl
+{
+
+// Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
+// while the setting "importMenuBar" is on (also when it was never stored) and the desktop has a tray to
+// show it in; it goes when the setting turns off and comes back when it turns on. Its label and menu come
+// from the import feature (MenuBarExtra).
+class TrayItem : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TrayItem(QObject *parent = nullptr);
+    ~TrayItem() override;
+
+    bool isShown() const;
+
+    // Null until the item was first shown.
+    QSystemTrayIcon *trayIcon() const { return m_tray.get(); }
+
+    // Shows or hides the item as the setting and the desktop say now.
+    void refresh();
+
+private:
+    // The menu outlives the icon that shows it.
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+};
+
+} // namespace quorl
