@@ -6,7 +6,10 @@
 #include "app/ui/MainToolbar.h"
 #include "app/ui/StatusBar.h"
 #include "browser/Browser.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/UpdateBanner.h"
 #include "files/DroppedFiles.h"
+#include "library/ui/InfoPanel.h"
 #include "library/ui/SidebarView.h"
 
 #include <QDragEnterEvent>
@@ -56,7 +59,7 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     , m_browser(browser)
     , m_sidebar(new SidebarView(browser))
     , m_detail(new DetailColumn(browser))
-    , m_info(new QWidget)
+    , m_info(new InfoPanel(browser))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_toolbar(new MainToolbar(browser))
     , m_statusBar(new StatusBar(browser))
@@ -70,10 +73,10 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     setAcceptDrops(true);
 
     m_detail->setToolBar(m_toolbar);
+    m_detail->setBanner(new UpdateBanner(UpdateChecker::shared()));
     m_detail->setStatusBar(m_statusBar);
     m_sidebar->setMinimumWidth(kSidebarMinWidth);
     m_sidebar->setMaximumWidth(kSidebarMaxWidth);
-    m_info->setObjectName(QStringLiteral("info"));
     m_info->setMinimumWidth(kInfoMinWidth);
     m_info->setMaximumWidth(kInfoMaxWidth);
 
