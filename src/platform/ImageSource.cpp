@@ -1,0 +1,422 @@
+#include "platform/ImageSource.h"
+
+#include "platform/LibRawRef.h"
+#include "platform/VipsRef.h"
+
+#include <QFile>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorl
+{
+
+struct ImageSourceData {
+    QString path;
+    QByteArray nativePath;
+    QSize size;
+    int orientation = 1;
+    bool hasIccProfile = false;
+    std::unique_ptr<LibRaw> raw; // set for a file LibRaw opened
+};
+
+namespace
+{
+
+int longSide(QSize size)
+{
+    return std::max(size.width(), size.height());
+}
+
+// LibRaw keeps dcraw's flip code (bit 4 swaps axes, 2 mirrors vertically, 1 horizontally);
+// dcraw derives it from the EXIF value with the table "50132467".
+int exifFromFlip(int flip)
+{
+    static constexpr std::array<int, 8> exif{1, 2, 4, 3, 5, 8, 6, 7};
+    return flip >= 0 && flip < 8 ? exif[flip] : 1;
+}
+
+// The first bytes of a file, read without blocking on anything that is not a regular file.
+QByteArray fileHead(const QByteArray &nativePath, int count)
+{
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    QByteArray head(count, '\0');
+    const ssize_t got = ::read(fd, head.data(), count);
+    ::close(fd);
+    head.resize(got > 0 ? int(got) : 0);
+    return head;
+}
+
+// libvips would hand anything ImageMagick recognises (vector drawings, text, scripts) to ImageMagick;
+// Quorl asks it only for the two photo formats libvips has no loader of its own for.
+bool magickMayLoad(const QByteArray &nativePath)
+{
+    const QByteArray head = fileHead(nativePath, 4);
+    return head.startsWith("8BPS") || head.startsWith("BM");
+}
+
+// Converts a libvips image of any interpretation and band format into a QImage in 8-bit sRGB.
+// The bands are laid out in memory as QImage's 32-bit formats expect them, so the pixels arrive in
+// place from libvips' own pipeline and need no second pass.
+std::optional<QImage> toQImage(VipsImage *in)
+{
+    VipsRef srgb;
+    VipsImage *image = in;
+    const VipsInterpretation interpretation = vips_image_guess_interpretation(image);
+    if (interpretation != VIPS_INTERPRETATION_sRGB || image->BandFmt != VIPS_FORMAT_UCHAR) {
+        if (vips_colourspace(image, srgb.out(), VIPS_INTERPRETATION_sRGB, nullptr) == 0) {
+            image = srgb.get();
+        } else {
+            // An interpretation libvips cannot convert (multiband scientific data and the like): the
+            // first bands are taken as they are, cast to 8 bits below.
+            clearVipsError();
+        }
+    }
+    VipsRef eightBit;
+    if (image->BandFmt != VIPS_FORMAT_UCHAR) {
+        if (vips_cast_uchar(image, eightBit.out(), nullptr) != 0) {
+            clearVipsError();
+            return std::nullopt;
+        }
+        image = eightBit.get();
+    }
+    const int bands = image->Bands;
+    const bool alpha = bands == 2 || bands >= 4;
+    // Band indices of red, green, blue and (when present) alpha in the source.
+    const int r = 0, g = bands >= 3 ? 1 : 0, b = bands >= 3 ? 2 : 0, a = bands == 2 ? 1 : 3;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // QImage's 32-bit formats hold 0xAARRGGBB words: B, G, R, A in memory.
+    const std::array<int, 4> order{b, g, r, a};
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+#else
+    const std::array<int, 4> order{r, g, b, a};
+    const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888;
+#endif
+    const int taken = alpha ? 4 : 3;
+    std::array<VipsRef, 4> parts;
+    std::array<VipsImage *, 4> ins{};
+    for (int i = 0; i < taken; ++i) {
+        if (vips_extract_band(image, parts[i].out(), order[i], nullptr) != 0) {
+            clearVipsError();
+            return std::nullopt;
+        }
+        ins[i] = parts[i].get();
+    }
+    VipsRef joined;
+    if (vips_bandjoin(ins.data(), joined.out(), taken, nullptr) != 0) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    if (!alpha) {
+        VipsRef padded; // the fourth byte of an opaque pixel, 0xff
+        if (vips_bandjoin_const1(joined.get(), padded.out(), 255.0, nullptr) != 0) {
+            clearVipsError();
+            return std::nullopt;
+        }
+        joined = std::move(padded);
+    }
+    size_t bytes = 0;
+    void *pixels = vips_image_write_to_memory(joined.get(), &bytes);
+    if (!pixels) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    const int width = joined.get()->Xsize;
+    const int height = joined.get()->Ysize;
+    if (bytes != size_t(width) * size_t(height) * 4) {
+        g_free(pixels);
+        return std::nullopt;
+    }
+    QImage result(
+        static_cast<uchar *>(pixels),
+        width,
+        height,
+        qsizetype(width) * 4,
+        format,
+        [](void *data) {
+            g_free(data);
+        },
+        pixels);
+    if (result.isNull())
+        return std::nullopt;
+    if (result.format() != QImage::Format_RGB32)
+        result = result.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return result;
+}
+
+// Shrinks an image already in memory (a RAW decode or a bitmap preview) to the size and converts it.
+std::optional<QImage> memoryThumbnail(const libraw_processed_image_t &bitmap, int maxPixel)
+{
+    if (bitmap.type != LIBRAW_IMAGE_BITMAP || bitmap.bits != 8 || (bitmap.colors != 3 && bitmap.colors != 1))
+        return std::nullopt;
+    if (size_t(bitmap.width) * bitmap.height * bitmap.colors > bitmap.data_size)
+        return std::nullopt;
+    VipsRef in(vips_image_new_from_memory(
+        bitmap.data, bitmap.data_size, bitmap.width, bitmap.height, bitmap.colors, VIPS_FORMAT_UCHAR));
+    if (!in) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    VipsRef tagged;
+    if (vips_copy(in.get(),
+            tagged.out(),
+            "interpretation",
+            bitmap.colors == 3 ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W,
+            nullptr)
+        != 0) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    VipsRef out;
+    if (vips_thumbnail_image(
+            tagged.get(), out.out(), maxPixel, "height", maxPixel, "size", VIPS_SIZE_DOWN, "no_rotate", TRUE, nullptr)
+        != 0) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    return toQImage(out.get());
+}
+
+bool openRaw(ImageSourceData &d)
+{
+    auto raw = makeLibRaw();
+    if (raw->open_file(d.nativePath.constData()) != LIBRAW_SUCCESS)
+        return false;
+    const auto &sizes = raw->imgdata.sizes;
+    if (sizes.width == 0 || sizes.height == 0)
+        return false;
+    d.size = QSize(sizes.width, sizes.height);
+    d.orientation = exifFromFlip(sizes.flip);
+    d.raw = std::move(raw);
+    return true;
+}
+
+bool openVips(ImageSourceData &d)
+{
+    const char *loader = vips_foreign_find_load(d.nativePath.constData());
+    if (!loader) {
+        clearVipsError();
+        return false;
+    }
+    if (std::strstr(loader, "Magick") && !magickMayLoad(d.nativePath))
+        return false;
+    // Only the header is read here; the pixels are decoded by thumbnail() with shrink-on-load.
+    VipsRef header(vips_image_new_from_file(d.nativePath.constData(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    if (!header) {
+        clearVipsError();
+        return false;
+    }
+    if (header.get()->Xsize <= 0 || header.get()->Ysize <= 0)
+        return false;
+    d.size = QSize(header.get()->Xsize, header.get()->Ysize);
+    // libvips validates the EXIF value: anything outside 1 to 8 reads as 1.
+    d.orientation = vips_image_get_orientation(header.get());
+    if (d.orientation < 1 || d.orientation > 8)
+        d.orientation = 1;
+    d.hasIccProfile = vips_image_get_typeof(header.get(), VIPS_META_ICC_NAME) != 0;
+    return true;
+}
+
+std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource::Options &options)
+{
+    VipsRef out;
+    const gboolean noRotate = options.applyOrientation ? FALSE : TRUE;
+    int rc;
+    if (d.hasIccProfile) {
+        // Wide-gamut photos (Display P3 from phones, Adobe RGB from cameras) are converted to sRGB.
+        rc = vips_thumbnail(d.nativePath.constData(),
+            out.out(),
+            options.maxPixel,
+            "height",
+            options.maxPixel,
+            "size",
+            VIPS_SIZE_DOWN,
+            "no_rotate",
+            noRotate,
+            "export_profile",
+            "srgb",
+            nullptr);
+    } else {
+        rc = vips_thumbnail(d.nativePath.constData(),
+            out.out(),
+            options.maxPixel,
+            "height",
+            options.maxPixel,
+            "size",
+            VIPS_SIZE_DOWN,
+            "no_rotate",
+            noRotate,
+            nullptr);
+    }
+    if (rc != 0) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    return toQImage(out.get());
+}
+
+// The embedded preview of a RAW file when it is at least as large as asked (or as the photo itself).
+std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel)
+{
+    if (d.raw->unpack_thumb() != LIBRAW_SUCCESS)
+        return std::nullopt;
+    int error = 0;
+    LibRawImage preview(d.raw->dcraw_make_mem_thumb(&error));
+    if (!preview || error != LIBRAW_SUCCESS)
+        return std::nullopt;
+    const int needed = std::min(maxPixel, longSide(d.size));
+    if (preview->type == LIBRAW_IMAGE_BITMAP) {
+        if (std::max(preview->width, preview->height) < needed)
+            return std::nullopt;
+        return memoryThumbnail(*preview, maxPixel);
+    }
+    if (preview->type != LIBRAW_IMAGE_JPEG)
+        return std::nullopt;
+    VipsRef header(vips_image_new_from_buffer(preview->data, preview->data_size, "", nullptr));
+    if (!header) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    if (std::max(header.get()->Xsize, header.get()->Ysize) < needed)
+        return std::nullopt;
+    VipsRef out;
+    // The preview's own EXIF orientation is ignored: the RAW file's orientation is applied by the caller,
+    // and applying both would turn the picture twice.
+    if (vips_thumbnail_buffer(preview->data,
+            preview->data_size,
+            out.out(),
+            maxPixel,
+            "height",
+            maxPixel,
+            "size",
+            VIPS_SIZE_DOWN,
+            "no_rotate",
+            TRUE,
+            nullptr)
+        != 0) {
+        clearVipsError();
+        return std::nullopt;
+    }
+    return toQImage(out.get());
+}
+
+std::optional<QImage> rawDecode(ImageSourceData &d, const ImageSource::Options &options)
+{
+    auto &params = d.raw->imgdata.params;
+    params.output_bps = 8;
+    params.output_color = 1; // sRGB
+    params.use_camera_wb = 1; // as the camera's own preview shows it
+    // Half size skips demosaicing and quarters the work; used only when it still covers the request.
+    params.half_size = longSide(d.size) / 2 >= options.maxPixel ? 1 : 0;
+    params.user_flip = options.applyOrientation ? -1 : 0; // -1: the file's own orientation
+    if (d.raw->unpack() != LIBRAW_SUCCESS || d.raw->dcraw_process() != LIBRAW_SUCCESS)
+        return std::nullopt;
+    int error = 0;
+    LibRawImage image(d.raw->dcraw_make_mem_image(&error));
+    if (!image || error != LIBRAW_SUCCESS)
+        return std::nullopt;
+    return memoryThumbnail(*image, options.maxPixel);
+}
+
+} // namespace
+
+ImageSource::ImageSource(std::unique_ptr<ImageSourceData> impl)
+    : d(std::move(impl))
+{
+}
+
+ImageSource::~ImageSource() = default;
+
+std::unique_ptr<ImageSource> ImageSource::open(const QString &path, bool preferRaw)
+{
+    auto impl = std::make_unique<ImageSourceData>();
+    impl->path = path;
+    impl->nativePath = QFile::encodeName(path);
+
+    // Only regular files: a FIFO or device named like a photo would block a decoder thread forever.
+    struct stat st {
+    };
+
+    if (::stat(impl->nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return nullptr;
+    std::unique_ptr<ImageSource> source(new ImageSource(std::move(impl)));
+    if (preferRaw && openRaw(*source->d))
+        return source;
+    if (openVips(*source->d))
+        return source;
+    return nullptr;
+}
+
+const QString &ImageSource::path() const
+{
+    return d->path;
+}
+
+bool ImageSource::isRaw() const
+{
+    return d->raw != nullptr;
+}
+
+QSize ImageSource::pixelSize() const
+{
+    return d->size;
+}
+
+int ImageSource::orientation() const
+{
+    return d->orientation;
+}
+
+std::optional<QImage> ImageSource::thumbnail(const Options &options)
+{
+    if (options.maxPixel <= 0)
+        return std::nullopt;
+    if (!d->raw)
+        return vipsThumbnail(*d, options);
+    if (options.allowEmbedded) {
+        if (auto preview = rawPreview(*d, options.maxPixel)) {
+            if (!options.applyOrientation)
+                return preview;
+            QImage turned = orientedImage(*preview, d->orientation);
+            return turned.isNull() ? preview : std::optional<QImage>(turned);
+        }
+    }
+    // LibRaw turns the developed image itself (user_flip), so no second turn is needed here.
+    return rawDecode(*d, options);
+}
+
+QImage orientedImage(const QImage &image, int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5: {
+        const QImage turned = image.transformed(QTransform().rotate(90));
+        return turned.isNull() ? turned : turned.mirrored(true, false);
+    }
+    case 6:
+        return image.transformed(QTransform().rotate(90));
+    case 7: {
+        const QImage turned = image.transformed(QTransform().rotate(90));
+        return turned.isNull() ? turned : turned.mirrored(false, true);
+    }
+    case 8:
+        return image.transformed(QTransform().rotate(270));
+    default:
+        return image;
+    }
+}
+
+} // namespace quorl

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/Dispatch.h"
+#include "viewer/CancelFlag.h"
+#include "viewer/MemoryCache.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QPromise>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace quorl
+{
+
+// The full-size image pipeline: decodes a photo to at most a number of pixels on its longer side, in
+// display orientation (the file's EXIF orientation, or its XMP sidecar's where that overrides it), keeps
+// recent results in a memory cache bounded by decoded bytes, runs decodes at most three at a time on the
+// queue "quorl.decode", and prefetches the neighbours of the current photo.
+//
+// Nothing here tests whether a file is an online-only placeholder: callers that must not read such a
+// file test it first. Every failure is silent and gives no image. Decodes are standard dynamic range.
+class ImageLoader
+{
+public:
+    using Image = std::optional<QImage>;
+    using Callback = std::function<void(Image)>;
+    using Decoder = std::function<Image(const QString &path, int maxPixel)>;
+
+    static constexpr qint64 kCacheCostLimit = 1048576000; // 1000 MiB of decoded pixels
+    static constexpr int kQueueWidth = 3;
+    static constexpr int kViewerPixels = 3200; // the photo views and the neighbour prefetch
+    static constexpr int kZoomedPixels = 16384; // the photo view while zoomed in
+
+    // decoder does the work of one request (the static decode() unless a test puts its own in place).
+    explicit ImageLoader(Decoder decoder = &ImageLoader::decode, qint64 costLimit = kCacheCostLimit);
+    ImageLoader(const ImageLoader &) = delete;
+    ImageLoader &operator=(const ImageLoader &) = delete;
+
+    static ImageLoader &shared();
+
+    // The key of a decoded image: the path as given (not normalised), "#", the pixel size ("/a/b.jpg#3200").
+    static QString cacheKey(const QString &path, int maxPixel);
+
+    MemoryCache &cache() { return m_cache; }
+
+    // The photo at maxPixel from the memory cache, or decoded on the queue and cached. A cache hit answers
+    // at once on the calling thread; otherwise done runs on the decode thread. When cancel is set before
+    // the queued work starts, nothing is decoded and the answer is none; a decode already running finishes
+    // and fills the cache. There is no merging: two misses for one key queue two decodes, and the second
+    // finds the first's result when it starts after it finished.
+    void image(const QString &path, int maxPixel, const CancelToken &cancel, Callback done);
+    QFuture<Image> image(const QString &path, int maxPixel, const CancelToken &cancel = {});
+
+    // Starts filling the cache with these photos at maxPixel, below the priority of other requests, after
+    // cancelling the previous prefetch; photos already cached are skipped. Main thread only.
+    void prefetch(const QStringList &paths, int maxPixel);
+    void cancelPrefetch();
+
+    // The number of requests of the latest prefetch (main thread).
+    int prefetchCount() const { return int(m_prefetch.size()); }
+
+    // The photo at pixels turned by the orientation its sidecar imposes, or none when the sidecar imposes
+    // none. Runs on the decode queue; neither cached nor cancellable. done runs on the decode thread.
+    void sidecarThumbnail(const QString &path, int pixels, Callback done);
+    QFuture<Image> sidecarThumbnail(const QString &path, int pixels);
+
+    // Drops the photo's images of kViewerPixels and kZoomedPixels, after its file changed or went.
+    void evictViewerImages(const QString &path);
+
+    // Blocks until the queue is empty (tests, benchmarks, tools that exit after a request).
+    void waitForIdle() { m_queue.waitForDone(); }
+
+    // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.
+    // RAW files are developed in full (never from their embedded preview). Safe on any thread.
+    static Image decode(const QString &path, int maxPixel);
+
+    // The worker of sidecarThumbnail(): an embedded preview may serve.
+    static Image sidecarOrientedThumbnail(const QString &path, int maxPixel);
+
+private:
+    void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
+
+    Decoder m_decoder;
+    MemoryCache m_cache;
+    WorkQueue m_queue;
+    QList<CancelToken> m_prefetch;
+};
+
+// A future that completes with what a callback-style request answers.
+template <typename Start> QFuture<std::optional<QImage>> futureOf(Start start)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    QFuture<std::optional<QImage>> future = promise->future();
+    promise->start();
+    start([promise](std::optional<QImage> image) {
+        promise->addResult(std::move(image));
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace quorl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+
+#include <list>
+#include <optional>
+
+namespace quorl
+{
+
+// A thread-safe memory cache of images by text key, bounded by a total cost: the least recently used
+// entries go first once the total is above the limit. An entry costlier than the whole limit is still
+// kept (alone), so that a caller never loses the image it just paid to decode; it goes with the next
+// insertion. Used with the image's byte size as cost for decoded photos and with cost 1 for a count
+// limit on thumbnails.
+class MemoryCache
+{
+public:
+    explicit MemoryCache(qint64 costLimit);
+    MemoryCache(const MemoryCache &) = delete;
+    MemoryCache &operator=(const MemoryCache &) = delete;
+
+    std::optional<QImage> object(const QString &key); // a hit counts as a use
+    bool contains(const QString &key) const; // no use is counted
+    void insert(const QString &key, const QImage &image, qint64 cost);
+    void remove(const QString &key);
+    void clear();
+
+    qint64 costLimit() const { return m_costLimit; }
+
+    qint64 totalCost() const;
+    int count() const;
+
+    // The bytes a decoded image holds, the cost the image loader charges for it.
+    static qint64 byteCost(const QImage &image) { return qint64(image.bytesPerLine()) * image.height(); }
+
+private:
+    struct Entry {
+        QString key;
+        QImage image;
+        qint64 cost;
+    };
+
+    void evictAbove(qint64 limit, const Entry *keep);
+
+    const qint64 m_costLimit;
+    mutable QMutex m_lock;
+    std::list<Entry> m_entries; // most recently used first
+    QHash<QString, std::list<Entry>::iterator> m_index;
+    qint64 m_totalCost = 0;
+};
+
+} // namespace quorl

@@ -1,0 +1,183 @@
+#include "TestSupport.h"
+#include "ViewerFixtures.h"
+#include "platform/ImageSource.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/ThumbnailLoader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quorl;
+
+namespace
+{
+
+// Small valid photos of each family the loaders meet, the seeds of the damaged variants.
+QStringList writeSeeds(const test::TempDir &dir)
+{
+    QStringList seeds;
+    const QImage picture = test::markedPicture(160, 120);
+    const QString jpeg = dir.file(QStringLiteral("seed.jpg"));
+    if (test::writeMarkedJpeg(jpeg, 160, 120, 6))
+        seeds << jpeg;
+    const QString png = dir.file(QStringLiteral("seed.png"));
+    if (picture.convertToFormat(QImage::Format_ARGB32).save(png))
+        seeds << png;
+    const QString dng = dir.file(QStringLiteral("seed.dng"));
+    if (test::writeMarkedDng(dng, 160, 120, 6))
+        seeds << dng;
+    // HEIC through the libvips command-line tool (libheif), as phones make them.
+    const QString heic = dir.file(QStringLiteral("seed.heic"));
+    if (QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), png, heic + QStringLiteral("[Q=50]")}) == 0)
+        seeds << heic;
+    return seeds;
+}
+
+QByteArray flipped(QByteArray bytes, QRandomGenerator &random, int flips)
+{
+    for (int i = 0; i < flips && !bytes.isEmpty(); ++i) {
+        const int at = int(random.bounded(quint32(bytes.size())));
+        bytes[at] = char(bytes[at] ^ char(1 + random.bounded(255)));
+    }
+    return bytes;
+}
+
+// Damaged copies of a seed under its own extension: empty, truncated, with flipped bytes.
+QStringList writeVariants(const test::TempDir &dir, const QString &seed, QRandomGenerator &random)
+{
+    const QByteArray bytes = test::readBytes(seed);
+    const QString ext = QFileInfo(seed).suffix();
+    const QString stem = QFileInfo(seed).completeBaseName();
+    QList<QByteArray> variants{
+        QByteArray(),
+        bytes.left(16),
+        bytes.left(bytes.size() / 3),
+        bytes.left(bytes.size() * 2 / 3),
+        bytes.left(bytes.size() - 100),
+        bytes.left(64) + QByteArray(bytes.size() - 64, '\xff'),
+    };
+    for (int i = 0; i < 12; ++i)
+        variants << flipped(bytes, random, 1 + i * 3);
+    QStringList paths;
+    for (int i = 0; i < variants.size(); ++i) {
+        const QString path = dir.file(QStringLiteral("fuzz/%1-%2.%3").arg(stem).arg(i).arg(ext));
+        if (test::writeBytes(path, variants[i]))
+            paths << path;
+    }
+    return paths;
+}
+
+void exercise(const QString &path)
+{
+    SCOPED_TRACE(path.toStdString());
+    for (int size : {256, 3200}) {
+        const auto image = ImageLoader::decode(path, size);
+        if (image) {
+            EXPECT_FALSE(image->isNull());
+            EXPECT_LE(std::max(image->width(), image->height()), size);
+        }
+    }
+    ImageLoader::sidecarOrientedThumbnail(path, 256);
+    const auto thumb = ThumbnailLoader::desktopThumbnail(path, 160, true);
+    if (thumb) {
+        EXPECT_LE(std::max(thumb->width(), thumb->height()), 160);
+    }
+    for (bool raw : {true, false}) {
+        if (auto source = ImageSource::open(path, raw)) {
+            EXPECT_GT(source->pixelSize().width(), 0);
+            EXPECT_GE(source->orientation(), 1);
+            EXPECT_LE(source->orientation(), 8);
+        }
+    }
+}
+
+} // namespace
+
+TEST(DecodeRobustness, DamagedFilesNeverCrashTheLoaders)
+{
+    test::TempDir dir;
+    const QStringList seeds = writeSeeds(dir);
+    ASSERT_GE(seeds.size(), 4) << "JPEG, PNG, DNG and HEIC seeds";
+    QRandomGenerator random(20240615);
+    for (const QString &seed : seeds) {
+        ASSERT_TRUE(ImageLoader::decode(seed, 256)) << seed.toStdString();
+        for (const QString &variant : writeVariants(dir, seed, random))
+            exercise(variant);
+    }
+    // Zero bytes is no photo, whatever its name.
+    EXPECT_FALSE(ImageLoader::decode(dir.file(QStringLiteral("fuzz/seed-0.jpg")), 256));
+    EXPECT_FALSE(ImageLoader::decode(dir.file(QStringLiteral("fuzz/seed-0.dng")), 256));
+}
+
+TEST(DecodeRobustness, ExtensionsThatLieAreDecodedByContentOrRefused)
+{
+    test::TempDir dir;
+    const QStringList seeds = writeSeeds(dir);
+    ASSERT_GE(seeds.size(), 4);
+    auto copy = [&](const QString &seed, const QString &name) {
+        const QString path = dir.file(QStringLiteral("lies/") + name);
+        EXPECT_TRUE(test::writeBytes(path, test::readBytes(seed)));
+        return path;
+    };
+    // Real photos under another format's name still decode, by their content.
+    for (const auto &[seed, name] : {std::pair{seeds[0], QStringLiteral("jpeg.png")},
+             std::pair{seeds[0], QStringLiteral("jpeg.CR2")},
+             std::pair{seeds[1], QStringLiteral("png.jpg")},
+             std::pair{seeds[1], QStringLiteral("png.dng")},
+             std::pair{seeds[3], QStringLiteral("heic.jpg")}}) {
+        SCOPED_TRACE(name.toStdString());
+        const auto image = ImageLoader::decode(copy(seed, name), 256);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(std::max(image->width(), image->height()), 160);
+    }
+    exercise(copy(seeds[2], QStringLiteral("dng.jpg")));
+
+    // Documents that only other loaders would open are refused, not handed to them.
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } documents[] = {
+        {"drawing.jpg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><rect width=\"40\" "
+            "height=\"30\"/></svg>"},
+        {"netpbm.jpg", "P6\n4 4\n255\n" + QByteArray(48, '\x80')},
+        {"matrix.tif", "2 2\n1 2\n3 4\n"},
+        {"script.psd", "push graphic-context\nviewbox 0 0 10 10\nfill red\nrectangle 0 0 10 10\n"},
+        {"document.heic", "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"},
+        {"text.bmp", "just some text"},
+    };
+
+    for (const auto &document : documents) {
+        SCOPED_TRACE(document.name);
+        const QString path = dir.file(QStringLiteral("lies/") + QString::fromLatin1(document.name));
+        ASSERT_TRUE(test::writeBytes(path, document.bytes));
+        EXPECT_FALSE(ImageLoader::decode(path, 256));
+        EXPECT_FALSE(ImageSource::open(path, false));
+    }
+}
+
+TEST(DecodeRobustness, ThingsThatAreNotFilesAreRefusedWithoutBlocking)
+{
+    test::TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.file(QStringLiteral("folder.jpg"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString loop = dir.file(QStringLiteral("loop.jpg"));
+    ASSERT_EQ(::symlink("loop.jpg", QFile::encodeName(loop).constData()), 0);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &path : {fifo, folder, loop, dir.file(QStringLiteral("missing.jpg"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(ImageLoader::decode(path, 256));
+        EXPECT_FALSE(ThumbnailLoader::desktopThumbnail(path, 256, true));
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+}

@@ -1,0 +1,228 @@
+#include "viewer/ImageLoader.h"
+
+#include "TestSupport.h"
+
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+// A decoder that records what it was asked for and how many ran at once; a test may hold it at a gate.
+struct RecordingDecoder {
+    std::atomic<int> running{0};
+    std::atomic<int> peak{0};
+    std::mutex lock;
+    std::multiset<QString> decoded;
+    QSemaphore started;
+    QSemaphore gate{1000000}; // open unless a test takes its permits
+    int sleepMs = 0;
+
+    ImageLoader::Decoder function()
+    {
+        return [this](const QString &path, int maxPixel) -> ImageLoader::Image {
+            const int now = ++running;
+            int seen = peak.load();
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) { }
+            {
+                std::lock_guard guard(lock);
+                decoded.insert(path);
+            }
+            started.release();
+            gate.acquire();
+            gate.release();
+            if (sleepMs)
+                QThread::msleep(sleepMs);
+            --running;
+            if (path.contains(QStringLiteral("broken")))
+                return std::nullopt;
+            QImage image(maxPixel / 100 + 1, 1, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            return image;
+        };
+    }
+
+    int count(const QString &path)
+    {
+        std::lock_guard guard(lock);
+        return int(decoded.count(path));
+    }
+
+    void close() { gate.acquire(1000000); }
+
+    void open() { gate.release(1000000); }
+};
+
+ImageLoader::Image waitFor(QFuture<ImageLoader::Image> future)
+{
+    future.waitForFinished();
+    return future.result();
+}
+
+} // namespace
+
+TEST(ImageLoader, CacheKeysAreThePathAsGivenAndTheSize)
+{
+    EXPECT_EQ(ImageLoader::cacheKey(QStringLiteral("/a/B.jpg"), 3200), QStringLiteral("/a/B.jpg#3200"));
+    EXPECT_NE(ImageLoader::cacheKey(QStringLiteral("/a/b.jpg"), 3200),
+        ImageLoader::cacheKey(QStringLiteral("/a/B.jpg"), 3200));
+    EXPECT_NE(ImageLoader::cacheKey(QStringLiteral("/a/b.jpg"), 3200),
+        ImageLoader::cacheKey(QStringLiteral("/a/b.jpg"), 16384));
+}
+
+TEST(ImageLoader, TwentyParallelRequestsRunAtMostThreeDecodesAtOnce)
+{
+    RecordingDecoder decoder;
+    decoder.sleepMs = 20;
+    ImageLoader loader(decoder.function());
+    QList<QFuture<ImageLoader::Image>> futures;
+    for (int i = 0; i < 20; ++i)
+        futures.append(loader.image(QStringLiteral("/photos/%1.jpg").arg(i), 3200));
+    for (auto &future : futures)
+        EXPECT_TRUE(waitFor(future));
+    EXPECT_EQ(decoder.peak.load(), ImageLoader::kQueueWidth);
+    EXPECT_EQ(loader.cache().count(), 20);
+}
+
+TEST(ImageLoader, RequestCancelledBeforeItStartsDecodesNothing)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    decoder.close();
+    // Three requests occupy the queue's three threads; the fourth waits behind them.
+    QList<QFuture<ImageLoader::Image>> busy;
+    for (int i = 0; i < 3; ++i)
+        busy.append(loader.image(QStringLiteral("/busy/%1.jpg").arg(i), 3200));
+    ASSERT_TRUE(decoder.started.tryAcquire(3, 5000));
+    auto flag = std::make_shared<CancelFlag>();
+    const QString waiting = QStringLiteral("/photos/waiting.jpg");
+    auto cancelled = loader.image(waiting, 3200, flag);
+    flag->cancel();
+    decoder.open();
+    EXPECT_FALSE(waitFor(cancelled));
+    for (auto &future : busy)
+        waitFor(future);
+    EXPECT_EQ(decoder.count(waiting), 0);
+    EXPECT_FALSE(loader.cache().contains(ImageLoader::cacheKey(waiting, 3200)));
+}
+
+TEST(ImageLoader, RunningDecodeFinishesAndFillsTheCacheWhenCancelled)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    decoder.close();
+    auto flag = std::make_shared<CancelFlag>();
+    const QString path = QStringLiteral("/photos/running.jpg");
+    auto future = loader.image(path, 3200, flag);
+    ASSERT_TRUE(decoder.started.tryAcquire(1, 5000));
+    flag->cancel();
+    decoder.open();
+    EXPECT_TRUE(waitFor(future));
+    EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(path, 3200)));
+}
+
+TEST(ImageLoader, AlreadyCancelledRequestAnswersFromTheCacheOnly)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    const QString cached = QStringLiteral("/photos/cached.jpg");
+    QImage image(4, 4, QImage::Format_RGB32);
+    loader.cache().insert(ImageLoader::cacheKey(cached, 3200), image, MemoryCache::byteCost(image));
+    auto flag = std::make_shared<CancelFlag>();
+    flag->cancel();
+    EXPECT_TRUE(waitFor(loader.image(cached, 3200, flag)));
+    EXPECT_FALSE(waitFor(loader.image(QStringLiteral("/photos/other.jpg"), 3200, flag)));
+    loader.waitForIdle();
+    EXPECT_TRUE(decoder.decoded.empty());
+}
+
+TEST(ImageLoader, HitsAnswerAtOnceAndFailuresAreNotCached)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    const QString path = QStringLiteral("/photos/a.jpg");
+    EXPECT_TRUE(waitFor(loader.image(path, 3200)));
+    // The same photo at another size is another entry; a hit decodes nothing more.
+    EXPECT_TRUE(waitFor(loader.image(path, 16384)));
+    EXPECT_TRUE(waitFor(loader.image(path, 3200)));
+    EXPECT_EQ(decoder.count(path), 2);
+    const QString broken = QStringLiteral("/photos/broken.jpg");
+    EXPECT_FALSE(waitFor(loader.image(broken, 3200)));
+    EXPECT_FALSE(waitFor(loader.image(broken, 3200)));
+    EXPECT_EQ(decoder.count(broken), 2);
+}
+
+TEST(ImageLoader, EvictionDropsOnlyTheViewerSizes)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    const QString path = QStringLiteral("/photos/a.jpg");
+    for (int size : {256, 3200, 16384})
+        ASSERT_TRUE(waitFor(loader.image(path, size)));
+    loader.evictViewerImages(path);
+    EXPECT_FALSE(loader.cache().contains(ImageLoader::cacheKey(path, 3200)));
+    EXPECT_FALSE(loader.cache().contains(ImageLoader::cacheKey(path, 16384)));
+    EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(path, 256)));
+}
+
+TEST(ImageLoader, PrefetchSkipsCachedPhotosAndIsReplacedByTheNextOne)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    const QString cached = QStringLiteral("/photos/cached.jpg");
+    ASSERT_TRUE(waitFor(loader.image(cached, 3200)));
+    decoder.close();
+    // Three user requests hold the queue, so the prefetch waits and can still be cancelled.
+    QList<QFuture<ImageLoader::Image>> busy;
+    for (int i = 0; i < 3; ++i)
+        busy.append(loader.image(QStringLiteral("/busy/%1.jpg").arg(i), 3200));
+    ASSERT_TRUE(decoder.started.tryAcquire(4, 5000)); // the cached photo's decode and the three
+    loader.prefetch({cached, QStringLiteral("/photos/n1.jpg"), QStringLiteral("/photos/n2.jpg")}, 3200);
+    EXPECT_EQ(loader.prefetchCount(), 2);
+    loader.prefetch({QStringLiteral("/photos/n3.jpg")}, 3200); // cancels n1 and n2
+    EXPECT_EQ(loader.prefetchCount(), 1);
+    loader.prefetch({}, 3200);
+    EXPECT_EQ(loader.prefetchCount(), 0);
+    loader.prefetch({QStringLiteral("/photos/n4.jpg")}, 3200);
+    decoder.open();
+    for (auto &future : busy)
+        waitFor(future);
+    loader.waitForIdle();
+    EXPECT_EQ(decoder.count(cached), 1);
+    for (const char *gone : {"/photos/n1.jpg", "/photos/n2.jpg", "/photos/n3.jpg"})
+        EXPECT_EQ(decoder.count(QString::fromLatin1(gone)), 0) << gone;
+    EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(QStringLiteral("/photos/n4.jpg"), 3200)));
+    loader.cancelPrefetch();
+    EXPECT_EQ(loader.prefetchCount(), 0);
+}
+
+TEST(MemoryCache, DropsLeastRecentlyUsedBeyondItsCostAndKeepsAnOversizeEntry)
+{
+    MemoryCache cache(100);
+    const QImage image(1, 1, QImage::Format_RGB32);
+    cache.insert(QStringLiteral("a"), image, 40);
+    cache.insert(QStringLiteral("b"), image, 40);
+    ASSERT_TRUE(cache.object(QStringLiteral("a"))); // a is now the most recently used
+    cache.insert(QStringLiteral("c"), image, 40); // 120 > 100: b goes
+    EXPECT_TRUE(cache.contains(QStringLiteral("a")));
+    EXPECT_FALSE(cache.contains(QStringLiteral("b")));
+    EXPECT_TRUE(cache.contains(QStringLiteral("c")));
+    EXPECT_EQ(cache.totalCost(), 80);
+    // An image costlier than the whole limit is never silently refused: it stays, alone.
+    cache.insert(QStringLiteral("huge"), image, 500);
+    EXPECT_TRUE(cache.contains(QStringLiteral("huge")));
+    EXPECT_EQ(cache.count(), 1);
+    // Replacing a key charges its new cost only once.
+    cache.insert(QStringLiteral("x"), image, 10);
+    cache.insert(QStringLiteral("x"), image, 20);
+    EXPECT_EQ(cache.totalCost(), 20);
+    EXPECT_EQ(MemoryCache::byteCost(QImage(10, 3, QImage::Format_RGB32)), 120);
+}
