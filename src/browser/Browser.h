@@ -11,6 +11,7 @@
 
 #include "browser/BrowserTypes.h"
 #include "browser/UndoStep.h"
+#include "platform/Trash.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -325,6 +326,131 @@ public:
 
     void setFavoritesChooser(FavoritesChooser chooser) { m_favoritesChooser = std::move(chooser); }
 
+    // ---- Culling: flags and ratings (BrowserCulling.cpp) ----
+
+    int revision(const QString &photo) const; // 0 when absent
+    bool isPair(const QString &photo) const; // has at least one companion
+    // The photo followed by its companions in group order.
+    QStringList files(const QString &photo) const;
+    // The first RAW companion, else the photo itself: the file an external editor opens.
+    QString editingFile(const QString &photo) const;
+    // Whether the photo's flag and rating pass filter and minRating.
+    bool shownByFilter(const QString &photo) const;
+    int count(Flag flag) const;
+    // Photos of the folder with a flag or a rating above 0.
+    int reviewedCount() const;
+    int count(FlagFilter filter) const;
+    // Photos of the folder rated at least minimum; all of them for a minimum below 1.
+    int countWithMinimumRating(int minimum) const;
+    // Sets the flag on every file of the photo's group (no photo: the action targets), registers the undo
+    // step, shows the toast and applies the filter and auto-advance rules. Never toggles.
+    void setFlag(Flag flag, const QString &photo = QString());
+    void setFlag(Flag flag, const QStringList &photos);
+    // Stores the rating (clamped to 0…5) in the photo's sidecar (no photo: the action targets).
+    void setRating(int rating, const QString &photo = QString());
+    void setRating(int rating, const QStringList &photos);
+    // Shows text in the toast for seconds, replacing any toast on screen.
+    void showToast(const QString &text, double seconds);
+    // Filter and auto-advance after one photo's flag or rating changed.
+    void didChangeCullingState(const QString &photo);
+    // Refilter after several photos changed.
+    void didChangeCullingState(const QStringList &photos);
+    // Writes the flag as the file's "Pick"/"Reject" tag, keeping every other tag. False when the tags could
+    // not be read or written (the file is then left as it was); the caller reports it.
+    static bool writeFlag(Flag flag, const QString &file);
+    // The flag the files' tags give now ("Reject" wins); none when no file's tags can be read.
+    static std::optional<Flag> flagOnDisk(const QStringList &files);
+
+    static constexpr double kToastSeconds = 0.9;
+    static constexpr double kUndoToastSeconds = 1.2;
+    static constexpr double kReportToastSeconds = 2.6;
+
+    // ---- Selection and keyboard navigation (Selection.cpp) ----
+
+    enum class Direction { left, right, up, down };
+
+    // Photo columns of the grid at gridWidth; 1 until the width is known.
+    int gridColumns() const;
+    // Folder-tile columns of the grid at gridWidth; 1 until the width is known.
+    int tileColumns() const;
+    // The index one cell or one row away, or none.
+    std::optional<int> gridTarget(int from, Direction direction) const;
+    // An arrow key without modifiers.
+    void move(Direction direction);
+    void next();
+    void previous();
+    void selectOnly(int index);
+    // Ctrl-click on a photo.
+    void toggleSelected(int index);
+    // Shift-click on a photo.
+    void selectRange(int to);
+    // Shift with an arrow key.
+    void extendSelection(Direction direction);
+    void selectAll();
+    void deselectAll();
+    bool hasMultipleSelected() const;
+    // The photos the multi-selection covers in display order; the current photo alone without one.
+    QStringList selectedPhotos() const;
+    // The photos a command acts on.
+    QStringList actionTargets() const;
+    // The photo a flag or rating key acts on: the compare candidate while its pane is active in the compare
+    // view outside full screen (empty without a valid one), else the current photo.
+    QString culledPhoto() const;
+    // The valid right-hand photo of the compare view, or empty (viewer/BrowserCompare.cpp).
+    QString compareCandidate() const;
+    // Steps the compare candidate by -1 or +1, skipping the current photo (viewer/BrowserCompare.cpp).
+    void moveCandidate(int step);
+    // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
+    void promoteCandidate();
+    bool isSelected(const QString &photo) const;
+    // The photos a context click or drag on a photo acts on.
+    QStringList targets(const QString &clicked) const;
+    QStringList selectedFolders() const; // in subfolders order
+    bool hasFolderSelection() const;
+    // A click on a folder tile with the event's modifiers and click count (2 opens the folder).
+    void clickFolder(const QString &folder, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int clickCount = 1);
+    QStringList folderTargets(const QString &clicked) const;
+    void selectFolderOnly(const QString &folder);
+    void selectFolderRange(const QString &from, const QString &to);
+    void selectAllFolders();
+    // An arrow key among the folder tiles; past the last tile the focus goes to the first photo.
+    void moveFolderFocus(Direction direction, bool extend);
+    // The up arrow from the first photo row into the tiles; false when it does not apply.
+    bool moveUpIntoFolders();
+    // Stepping through photos hides the mouse pointer until it moves while full screen is open, and shows
+    // it otherwise; the window layer installs what does it.
+    static void setPointerHidingHandler(std::function<void(bool hidden)> handler);
+
+    // ---- Undo history and undo steps (Undo.cpp) ----
+
+    static constexpr int kUndoLimit = 100;
+
+    // Pushes a step, dropping the oldest past kUndoLimit, and ends the possibility of redo.
+    void registerStep(const UndoStep &step);
+    void undo();
+    void redo();
+    QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
+    QString redoTitle() const;
+    // Offers the command to a text field being edited first; true when one took it. The main window sets
+    // the handler; without one nothing is forwarded.
+    static bool forwardToTextUndo(bool redo);
+    static void setTextUndoHandler(std::function<bool(bool redo)> handler);
+    // Step factories. A flag step's before list carries each photo's former flag (and its group's files).
+    void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
+    void registerRatingUndo(const QList<PhotoRating> &before, int after);
+    void registerRotateUndo(const QStringList &photos, bool clockwise);
+    void registerTransferUndo(const QList<FilePair> &pairs, bool move);
+    void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
+    // Writes flags to the files and to the model (photos of the open folder only), then refilters.
+    void applyFlags(const QList<PhotoFlag> &flags);
+    void applyRatings(const QList<PhotoRating> &ratings);
+    // Rotates the photos losslessly and drops their cached images.
+    void turn(const QStringList &photos, bool clockwise);
+    // Reloads the open folder with photo current when it lies in that folder, else the current photo.
+    void reloadSelecting(const QString &photo);
+    // Moves one item to the Trash; none (with error) when it could not be moved.
+    static std::optional<Trash::Item> trash(const QString &path, QString *error = nullptr);
+
     // ---- Hooks filled by other subsystems ----
 
     // Back to fit with no pan (viewer/BrowserZoom.cpp).
@@ -386,6 +512,7 @@ private:
     void startUp(const std::function<QString()> &picturesFolder);
     void narrowFolderSelection();
     void ratingsArrived();
+    void setPointerHiddenUntilMoved(bool hidden);
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
@@ -448,6 +575,9 @@ private:
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // Raised by every showToast(): undo() and redo() leave an action's own report on screen.
+    quint64 m_toastSerial = 0;
 };
 
 } // namespace quorl

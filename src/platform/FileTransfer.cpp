@@ -1,0 +1,184 @@
+#include "platform/FileTransfer.h"
+
+#include "platform/FileOps.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace quorl::FileTransfer
+{
+
+namespace
+{
+
+bool fail(QString *error, int code)
+{
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(code));
+    return false;
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool copyBytes(int in, int out)
+{
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t n = ::write(out, buffer.constData() + done, size_t(got - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += n;
+        }
+    }
+}
+
+// The user.* attributes only: the others belong to the system (ACLs, security labels) and are not ours
+// to carry. A target that cannot hold them loses them; the copy itself still counts.
+void copyUserAttributes(int in, int out)
+{
+    const ssize_t size = ::flistxattr(in, nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray names(size, Qt::Uninitialized);
+    const ssize_t got = ::flistxattr(in, names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    for (const QByteArray &name : names.split('\0')) {
+        if (!name.startsWith("user."))
+            continue;
+        const ssize_t length = ::fgetxattr(in, name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, Qt::Uninitialized);
+        const ssize_t read = ::fgetxattr(in, name.constData(), value.data(), size_t(value.size()));
+        if (read < 0)
+            continue;
+        if (::fsetxattr(out, name.constData(), value.constData(), size_t(read), 0) != 0
+            && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            return;
+    }
+}
+
+} // namespace
+
+bool copyFile(const QString &from, const QString &to, QString *error)
+{
+    const QFileInfo target(to);
+    if (FileOps::entryExists(to))
+        return fail(error, EEXIST);
+    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0)
+        return fail(error, errno);
+
+    struct stat st {
+    };
+
+    if (::fstat(in.get(), &st) != 0)
+        return fail(error, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(error, QStringLiteral("Not a regular file"));
+
+    const QString temp = FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp"));
+    Fd out(::open(
+        QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
+    if (out.get() < 0)
+        return fail(error, errno);
+    FileOps::TempFileGuard guard(temp);
+
+    if (!copyBytes(in.get(), out.get()))
+        return fail(error, errno);
+    copyUserAttributes(in.get(), out.get());
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out.get(), times);
+    if (::fsync(out.get()) != 0)
+        return fail(error, errno);
+
+    struct stat written {
+    };
+
+    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size)
+        return fail(error, QStringLiteral("The copy is incomplete"));
+    if (!out.close())
+        return fail(error, errno);
+    int code = 0;
+    if (!FileOps::renameNoReplace(temp, target.absoluteFilePath(), &code))
+        return fail(error, code);
+    guard.release();
+    return true;
+}
+
+bool moveFile(const QString &from, const QString &to, QString *error)
+{
+    int code = 0;
+    if (FileOps::renameNoReplace(from, to, &code))
+        return true;
+    if (code != EXDEV)
+        return fail(error, code);
+    if (!copyFile(from, to, error))
+        return false;
+    if (::unlink(QFile::encodeName(from).constData()) != 0) {
+        // The copy is complete; a source that cannot go leaves two files, never none.
+        return fail(error, errno);
+    }
+    return true;
+}
+
+} // namespace quorl::FileTransfer

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace quorl::FileTransfer
+{
+
+// Copies one regular file to a new name: the bytes go into a hidden temporary file in the target folder,
+// which is flushed, checked for its size and renamed into place without replacing anything. The copy keeps
+// the modification time and the user.* extended attributes (tags); a target filesystem without extended
+// attributes (vfat/exFAT cards) is tolerated. The source is never followed through a symlink. On any
+// failure the temporary is removed and false is returned; error (when given) then says why.
+bool copyFile(const QString &from, const QString &to, QString *error = nullptr);
+
+// Moves a file or folder to a new name without replacing anything: a rename on one filesystem; across
+// filesystems a regular file is copied as copyFile() does and the source removed only after the copy
+// is in place. On failure the source stays where it was.
+bool moveFile(const QString &from, const QString &to, QString *error = nullptr);
+
+} // namespace quorl::FileTransfer
