@@ -1,9 +1,52 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars,
 // the toast, and the filter and auto-advance rules that pick the next current photo.
 #include "browser/Browser.h"
+#include "browser/RatingStore.h"
+#include "platform/FileTags.h"
+#include "platform/Sound.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quorl
 {
+
+namespace
+{
+
+const QString kPickTag = QStringLiteral("Pick");
+const QString kRejectTag = QStringLiteral("Reject");
+
+QString flagLabel(Flag flag)
+{
+    switch (flag) {
+    case Flag::pick:
+        return QStringLiteral("Pick");
+    case Flag::reject:
+        return QStringLiteral("Rejected");
+    case Flag::none:
+        break;
+    }
+    return QStringLiteral("Unflagged");
+}
+
+QString stars(int rating)
+{
+    return QString(rating, QChar(0x2605));
+}
+
+QString ratingLabel(int requested, int stored)
+{
+    return requested < 1 ? QStringLiteral("No rating") : stars(stored);
+}
+
+QString manyPhotos(const QString &label, qsizetype count)
+{
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
+}
+
+} // namespace
 
 int Browser::revision(const QString &photo) const
 {
@@ -22,90 +65,253 @@ QStringList Browser::files(const QString &photo) const
 
 QString Browser::editingFile(const QString &photo) const
 {
-    return photo;
+    const QStringList others = m_companions.value(photo);
+    const auto raw = std::find_if(others.cbegin(), others.cend(), [](const QString &file) {
+        return PhotoKind::isRaw(file);
+    });
+    return raw != others.cend() ? *raw : photo;
 }
 
 bool Browser::shownByFilter(const QString &photo) const
 {
-    Q_UNUSED(photo);
-    return true;
+    const int r = rating(photo);
+    return matches(m_filter, flag(photo), r) && r >= m_minRating;
 }
 
-int Browser::count(Flag flag) const
+int Browser::count(Flag value) const
 {
-    Q_UNUSED(flag);
-    return 0;
+    if (value == Flag::none)
+        return int(m_allPhotos.size() - m_flags.size());
+    return int(std::count(m_flags.cbegin(), m_flags.cend(), value));
 }
 
 int Browser::reviewedCount() const
 {
-    return 0;
+    return int(std::count_if(m_allPhotos.cbegin(), m_allPhotos.cend(), [this](const QString &photo) {
+        return m_flags.contains(photo) || rating(photo) > 0;
+    }));
 }
 
-int Browser::count(FlagFilter filter) const
+int Browser::count(FlagFilter value) const
 {
-    Q_UNUSED(filter);
+    switch (value) {
+    case FlagFilter::all:
+        return int(m_allPhotos.size());
+    case FlagFilter::unreviewed:
+        return int(m_allPhotos.size()) - reviewedCount();
+    case FlagFilter::picks:
+        return count(Flag::pick);
+    case FlagFilter::unflagged:
+        return count(Flag::none);
+    case FlagFilter::rejects:
+        return count(Flag::reject);
+    }
     return 0;
 }
 
 int Browser::countWithMinimumRating(int minimum) const
 {
-    Q_UNUSED(minimum);
-    return 0;
+    if (minimum < 1)
+        return int(m_allPhotos.size());
+    return int(std::count_if(m_allPhotos.cbegin(), m_allPhotos.cend(), [this, minimum](const QString &photo) {
+        return rating(photo) >= minimum;
+    }));
 }
 
-void Browser::setFlag(Flag flag, const QString &photo)
+void Browser::setFlag(Flag value, const QString &photo)
 {
-    Q_UNUSED(flag);
-    Q_UNUSED(photo);
+    setFlag(value, photo.isEmpty() ? actionTargets() : QStringList{photo});
 }
 
-void Browser::setFlag(Flag flag, const QStringList &photos)
+void Browser::setFlag(Flag value, const QStringList &photos)
 {
-    Q_UNUSED(flag);
-    Q_UNUSED(photos);
+    if (photos.isEmpty())
+        return;
+    QList<PhotoFlag> written; // the photos whose files now carry a change: the undo step covers these
+    bool failed = false;
+    QHash<QString, Flag> flags = m_flags;
+    for (const QString &photo : photos) {
+        const PhotoFlag before{photo, flag(photo), files(photo)};
+        int done = 0;
+        for (const QString &file : before.files)
+            done += writeFlag(value, file) ? 1 : 0;
+        Flag now = value;
+        if (done < before.files.size()) {
+            // What the files say now, not what was asked: a card without extended attributes or a
+            // read-only mount must not show a flag that is not stored anywhere.
+            failed = true;
+            now = flagOnDisk(before.files).value_or(before.flag);
+        }
+        if (now == Flag::none)
+            flags.remove(photo);
+        else
+            flags.insert(photo, now);
+        if (done > 0)
+            written.append(before);
+    }
+    if (!written.isEmpty())
+        registerFlagUndo(written, value);
+    setFlags(flags);
+
+    if (failed) {
+        Sound::beep();
+        showToast(QStringLiteral("Couldn’t save flag"), kToastSeconds);
+        // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
+        // on disk no longer passes the filter.
+        didChangeCullingState(photos);
+        return;
+    }
+    if (photos.size() == 1) {
+        showToast(flagLabel(value), kToastSeconds);
+        didChangeCullingState(photos.first());
+    } else {
+        showToast(manyPhotos(flagLabel(value), photos.size()), kToastSeconds);
+        didChangeCullingState(photos);
+    }
 }
 
-void Browser::setRating(int rating, const QString &photo)
+void Browser::setRating(int value, const QString &photo)
 {
-    Q_UNUSED(rating);
-    Q_UNUSED(photo);
+    const QStringList targets = photo.isEmpty() ? actionTargets() : QStringList{photo};
+    if (targets.size() != 1) {
+        setRating(value, targets);
+        return;
+    }
+    const QString target = targets.first();
+    const int stored = std::clamp(value, 0, 5);
+    const PhotoRating before{target, rating(target)};
+    if (!RatingStore::write(stored, target)) {
+        Sound::beep();
+        showToast(QStringLiteral("Couldn’t save rating"), kToastSeconds);
+        return;
+    }
+    registerRatingUndo({before}, stored);
+    QHash<QString, int> ratings = m_ratings;
+    if (stored < 1)
+        ratings.remove(target);
+    else
+        ratings.insert(target, stored);
+    setRatings(ratings);
+    showToast(ratingLabel(value, stored), kToastSeconds);
+    if (m_sortOrder == PhotoSort::rating && m_mode != ViewMode::compare)
+        resort();
+    else
+        didChangeCullingState(target);
 }
 
-void Browser::setRating(int rating, const QStringList &photos)
+void Browser::setRating(int value, const QStringList &photos)
 {
-    Q_UNUSED(rating);
-    Q_UNUSED(photos);
+    if (photos.isEmpty())
+        return;
+    const int stored = std::clamp(value, 0, 5);
+    QList<PhotoRating> written;
+    QHash<QString, int> ratings = m_ratings;
+    for (const QString &photo : photos) {
+        const PhotoRating before{photo, rating(photo)};
+        if (!RatingStore::write(stored, photo))
+            continue; // the photo keeps its rating and stays out of the undo step
+        written.append(before);
+        if (stored < 1)
+            ratings.remove(photo);
+        else
+            ratings.insert(photo, stored);
+    }
+    if (!written.isEmpty())
+        registerRatingUndo(written, stored);
+    setRatings(ratings);
+    if (written.size() < photos.size())
+        Sound::beep();
+    showToast(manyPhotos(ratingLabel(value, stored), written.size()), kToastSeconds);
+    if (m_sortOrder == PhotoSort::rating)
+        resort();
+    else
+        didChangeCullingState(photos);
 }
 
 void Browser::showToast(const QString &text, double seconds)
 {
-    Q_UNUSED(seconds);
     ++m_toastSerial;
     setFlagToast(text);
+    // A newer toast replaces an older one and gets its full time: the older one's clearing is cancelled.
+    if (m_toastWork) {
+        m_toastWork->stop();
+        m_toastWork->deleteLater();
+    }
+    m_toastWork = new QTimer(this);
+    m_toastWork->setSingleShot(true);
+    m_toastWork->setInterval(int(seconds * 1000));
+    QTimer *timer = m_toastWork;
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (m_toastWork == timer) {
+            m_toastWork = nullptr;
+            timer->deleteLater();
+        }
+        setFlagToast(QString());
+    });
+    timer->start();
 }
 
 void Browser::didChangeCullingState(const QString &photo)
 {
-    Q_UNUSED(photo);
+    // The compare view keeps both photos on screen; leaving it refilters.
+    if (m_mode == ViewMode::compare && !isFullScreenOpen())
+        return;
+    const int index = int(m_photos.indexOf(photo));
+    if (index < 0)
+        return;
+    if (shownByFilter(photo)) {
+        if (m_autoAdvance && index == m_selection && index < m_photos.size() - 1)
+            setSelection(index + 1);
+        return;
+    }
+    QStringList shown = m_photos;
+    shown.removeAt(index);
+    setPhotos(shown);
+    setSelection(std::max(0, std::min(index, int(shown.size()) - 1)));
 }
 
 void Browser::didChangeCullingState(const QStringList &photos)
 {
-    Q_UNUSED(photos);
+    const bool someLeft = std::any_of(photos.cbegin(), photos.cend(), [this](const QString &photo) {
+        return !shownByFilter(photo);
+    });
+    if (someLeft)
+        applyFilter(current());
 }
 
-bool Browser::writeFlag(Flag flag, const QString &file)
+bool Browser::writeFlag(Flag value, const QString &file)
 {
-    Q_UNUSED(flag);
-    Q_UNUSED(file);
-    return false;
+    // Tags that cannot be read are not rewritten: writing would lose the user's other tags.
+    const std::optional<QStringList> tags = FileTags::read(file);
+    if (!tags)
+        return false;
+    QStringList kept;
+    for (const QString &tag : *tags) {
+        if (tag != kPickTag && tag != kRejectTag)
+            kept.append(tag);
+    }
+    if (value == Flag::pick)
+        kept.append(kPickTag);
+    else if (value == Flag::reject)
+        kept.append(kRejectTag);
+    return FileTags::write(file, kept);
 }
 
 std::optional<Flag> Browser::flagOnDisk(const QStringList &files)
 {
-    Q_UNUSED(files);
-    return std::nullopt;
+    std::optional<Flag> result;
+    for (const QString &file : files) {
+        const std::optional<QStringList> tags = FileTags::read(file);
+        if (!tags)
+            continue;
+        if (tags->contains(kRejectTag))
+            return Flag::reject;
+        if (tags->contains(kPickTag))
+            result = Flag::pick;
+        else if (!result)
+            result = Flag::none;
+    }
+    return result;
 }
 
 } // namespace quorl

@@ -1,88 +1,400 @@
-// The browser's undo history and the steps of culling, rotation, copy, move and trash.
+// The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
+// the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
+#include "browser/RatingStore.h"
+#include "files/LosslessRotate.h"
+#include "platform/FileOps.h"
+#include "platform/FileTransfer.h"
+#include "platform/Sound.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 
 namespace quorl
 {
 
-void Browser::registerStep(const UndoStep &step)
+namespace
 {
-    Q_UNUSED(step);
+
+std::function<bool(bool)> &textUndoHandler()
+{
+    static std::function<bool(bool)> handler;
+    return handler;
 }
 
-void Browser::undo() { }
+// The label of a single item, or the label with the item count for any other number.
+QString stepName(const QString &label, qsizetype count)
+{
+    if (count == 1)
+        return label;
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
+}
 
-void Browser::redo() { }
+QString flagStepLabel(Flag flag)
+{
+    switch (flag) {
+    case Flag::pick:
+        return QStringLiteral("Pick");
+    case Flag::reject:
+        return QStringLiteral("Rejected");
+    case Flag::none:
+        break;
+    }
+    return QStringLiteral("Unflagged");
+}
+
+QString fileCount(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
+// A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
+bool counts(const QString &path)
+{
+    return lowerExtension(path) != QLatin1String("xmp");
+}
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// A trashed item and whether the last undo put it back (only those go to the Trash again on redo: a
+// name that another file took meanwhile must not send that file to the Trash).
+struct TrashedItem {
+    Trash::Item item;
+    bool restored = false;
+};
+
+} // namespace
+
+// ---- History ----
+
+void Browser::registerStep(const UndoStep &step)
+{
+    QList<UndoStep> steps = m_undoSteps;
+    steps.append(step);
+    while (steps.size() > kUndoLimit)
+        steps.removeFirst();
+    setUndoSteps(steps);
+    setRedoSteps({});
+}
+
+void Browser::undo()
+{
+    if (m_undoSteps.isEmpty()) {
+        Sound::beep();
+        return;
+    }
+    QList<UndoStep> steps = m_undoSteps;
+    const UndoStep step = steps.takeLast();
+    setUndoSteps(steps);
+    const quint64 toastsBefore = m_toastSerial;
+    if (step.undo)
+        step.undo();
+    QList<UndoStep> redo = m_redoSteps;
+    redo.append(step);
+    setRedoSteps(redo);
+    // An action that reported a failure keeps its report on screen.
+    if (m_toastSerial == toastsBefore)
+        showToast(QStringLiteral("Undo ") + step.name, kUndoToastSeconds);
+}
+
+void Browser::redo()
+{
+    if (m_redoSteps.isEmpty()) {
+        Sound::beep();
+        return;
+    }
+    QList<UndoStep> steps = m_redoSteps;
+    const UndoStep step = steps.takeLast();
+    setRedoSteps(steps);
+    const quint64 toastsBefore = m_toastSerial;
+    if (step.redo)
+        step.redo();
+    // No limit here: every redoable step was taken from the undo history, so it cannot grow past it.
+    QList<UndoStep> undo = m_undoSteps;
+    undo.append(step);
+    setUndoSteps(undo);
+    if (m_toastSerial == toastsBefore)
+        showToast(QStringLiteral("Redo ") + step.name, kUndoToastSeconds);
+}
 
 QString Browser::undoTitle() const
 {
-    return QStringLiteral("Undo");
+    return m_undoSteps.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + m_undoSteps.last().name;
 }
 
 QString Browser::redoTitle() const
 {
-    return QStringLiteral("Redo");
+    return m_redoSteps.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + m_redoSteps.last().name;
 }
 
 bool Browser::forwardToTextUndo(bool redo)
 {
-    Q_UNUSED(redo);
-    return false;
+    return textUndoHandler() ? textUndoHandler()(redo) : false;
 }
 
 void Browser::setTextUndoHandler(std::function<bool(bool redo)> handler)
 {
-    Q_UNUSED(handler);
+    textUndoHandler() = std::move(handler);
 }
+
+// ---- Step factories ----
 
 void Browser::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
 {
-    Q_UNUSED(before);
-    Q_UNUSED(after);
+    QList<PhotoFlag> recorded = before;
+    for (PhotoFlag &entry : recorded) {
+        if (entry.files.isEmpty())
+            entry.files = files(entry.photo);
+    }
+    QList<PhotoFlag> repeated = recorded;
+    for (PhotoFlag &entry : repeated)
+        entry.flag = after;
+    const QPointer<Browser> self(this);
+    registerStep({
+        stepName(flagStepLabel(after), recorded.size()),
+        [self, recorded] {
+            if (self)
+                self->applyFlags(recorded);
+        },
+        [self, repeated] {
+            if (self)
+                self->applyFlags(repeated);
+        },
+    });
 }
 
 void Browser::registerRatingUndo(const QList<PhotoRating> &before, int after)
 {
-    Q_UNUSED(before);
-    Q_UNUSED(after);
+    QList<PhotoRating> repeated = before;
+    for (PhotoRating &entry : repeated)
+        entry.rating = after;
+    const QPointer<Browser> self(this);
+    registerStep({
+        stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
+        [self, before] {
+            if (self)
+                self->applyRatings(before);
+        },
+        [self, repeated] {
+            if (self)
+                self->applyRatings(repeated);
+        },
+    });
 }
 
 void Browser::registerRotateUndo(const QStringList &photos, bool clockwise)
 {
-    Q_UNUSED(photos);
-    Q_UNUSED(clockwise);
+    if (photos.isEmpty())
+        return;
+    const QPointer<Browser> self(this);
+    registerStep({
+        stepName(clockwise ? QStringLiteral("Rotate Right") : QStringLiteral("Rotate Left"), photos.size()),
+        [self, photos, clockwise] {
+            if (self)
+                self->turn(photos, !clockwise);
+        },
+        [self, photos, clockwise] {
+            if (self)
+                self->turn(photos, clockwise);
+        },
+    });
 }
 
 void Browser::registerTransferUndo(const QList<FilePair> &pairs, bool move)
 {
-    Q_UNUSED(pairs);
-    Q_UNUSED(move);
+    if (pairs.isEmpty())
+        return;
+    const QPointer<Browser> self(this);
+    auto report = [self](int failed, const QString &what) {
+        if (failed == 0 || !self)
+            return;
+        Sound::beep();
+        self->showToast(fileCount(failed) + what, kReportToastSeconds);
+    };
+    std::function<void()> undo;
+    std::function<void()> redo;
+    if (move) {
+        undo = [self, pairs, report] {
+            int failed = 0;
+            for (const FilePair &pair : pairs) {
+                // A new file at the old place is left alone, and so is the moved file.
+                if (FileOps::entryExists(pair.source))
+                    continue;
+                if (!FileTransfer::moveFile(pair.destination, pair.source) && counts(pair.source))
+                    ++failed;
+            }
+            if (self)
+                self->reloadSelecting(pairs.first().source);
+            report(failed, QStringLiteral(" couldn’t be moved back"));
+        };
+        redo = [self, pairs, report] {
+            int failed = 0;
+            for (const FilePair &pair : pairs) {
+                if (FileOps::entryExists(pair.destination))
+                    continue;
+                if (!FileTransfer::moveFile(pair.source, pair.destination) && counts(pair.source))
+                    ++failed;
+            }
+            if (self)
+                self->reload();
+            report(failed, QStringLiteral(" couldn’t be moved again"));
+        };
+    } else {
+        undo = [self, pairs, report] {
+            int failed = 0;
+            for (const FilePair &pair : pairs) {
+                // A copy that is gone already needs no undoing.
+                if (FileOps::entryExists(pair.destination) && !trash(pair.destination) && counts(pair.destination))
+                    ++failed;
+            }
+            if (self)
+                self->reload();
+            report(failed, QStringLiteral(" couldn’t be moved to the Trash"));
+        };
+        redo = [self, pairs, report] {
+            int failed = 0;
+            for (const FilePair &pair : pairs) {
+                if (FileOps::entryExists(pair.destination))
+                    continue;
+                if (!FileTransfer::copyFile(pair.source, pair.destination) && counts(pair.source))
+                    ++failed;
+            }
+            if (self)
+                self->reload();
+            report(failed, QStringLiteral(" couldn’t be copied again"));
+        };
+    }
+    registerStep({move ? QStringLiteral("Move") : QStringLiteral("Copy"), undo, redo});
 }
 
 void Browser::registerTrashUndo(const QList<Trash::Item> &items, const QString &name)
 {
-    Q_UNUSED(items);
-    Q_UNUSED(name);
+    QList<TrashedItem> trashed;
+    for (const Trash::Item &item : items)
+        trashed.append({item, false});
+    const auto box = makeUndoBox(trashed);
+    const QPointer<Browser> self(this);
+    auto undo = [self, box] {
+        int failed = 0;
+        for (TrashedItem &entry : box->value) {
+            entry.restored = false;
+            if (FileOps::entryExists(entry.item.originalPath))
+                continue;
+            // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
+            if (Trash::restore(entry.item))
+                entry.restored = true;
+            else if (counts(entry.item.originalPath))
+                ++failed;
+        }
+        if (!self)
+            return;
+        self->reloadSelecting(box->value.isEmpty() ? QString() : box->value.first().item.originalPath);
+        if (failed > 0) {
+            Sound::beep();
+            self->showToast(fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
+                kReportToastSeconds);
+        }
+    };
+    auto redo = [self, box] {
+        QList<TrashedItem> kept;
+        for (const TrashedItem &entry : std::as_const(box->value)) {
+            if (!entry.restored) {
+                // Still in the Trash (the undo could not bring it back): nothing to move again.
+                if (FileOps::entryExists(entry.item.trashedPath))
+                    kept.append(entry);
+                continue;
+            }
+            if (const std::optional<Trash::Item> item = trash(entry.item.originalPath))
+                kept.append({*item, false});
+        }
+        box->value = kept;
+        if (self)
+            self->reload();
+    };
+    registerStep({name, undo, redo});
 }
+
+// ---- Actions ----
 
 void Browser::applyFlags(const QList<PhotoFlag> &flags)
 {
-    Q_UNUSED(flags);
+    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
+    QHash<QString, Flag> model = m_flags;
+    bool failed = false;
+    for (const PhotoFlag &entry : flags) {
+        const QStringList targets = entry.files.isEmpty() ? files(entry.photo) : entry.files;
+        bool written = true;
+        for (const QString &file : targets)
+            written = writeFlag(entry.flag, file) && written;
+        Flag now = entry.flag;
+        if (!written) {
+            failed = true;
+            now = flagOnDisk(targets).value_or(flag(entry.photo));
+        }
+        if (!open.contains(entry.photo))
+            continue;
+        if (now == Flag::none)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, now);
+    }
+    setFlags(model);
+    applyFilter(flags.size() == 1 ? flags.first().photo : current());
+    if (failed) {
+        Sound::beep();
+        showToast(QStringLiteral("Couldn’t save flag"), kToastSeconds);
+    }
 }
 
 void Browser::applyRatings(const QList<PhotoRating> &ratings)
 {
-    Q_UNUSED(ratings);
+    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
+    QHash<QString, int> model = m_ratings;
+    bool failed = false;
+    for (const PhotoRating &entry : ratings) {
+        // A photo that had no rating gets 0 written, so its sidecar no longer claims the undone one.
+        if (!RatingStore::write(entry.rating, entry.photo)) {
+            failed = true;
+            continue;
+        }
+        if (!open.contains(entry.photo))
+            continue;
+        if (entry.rating == 0)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, entry.rating);
+    }
+    setRatings(model);
+    applyFilter(ratings.size() == 1 ? ratings.first().photo : current());
+    if (failed) {
+        Sound::beep();
+        showToast(QStringLiteral("Couldn’t save rating"), kToastSeconds);
+    }
 }
 
 void Browser::turn(const QStringList &photos, bool clockwise)
 {
-    Q_UNUSED(photos);
-    Q_UNUSED(clockwise);
+    QHash<QString, int> revisions = m_revisions;
+    for (const QString &photo : photos) {
+        if (!LosslessRotate::rotate(photo, clockwise))
+            continue;
+        forgetImages(photo);
+        revisions[photo] = revisions.value(photo, 0) + 1; // every view reloads it
+    }
+    setRevisions(revisions);
+    resetZoom();
 }
 
 void Browser::reloadSelecting(const QString &photo)
 {
-    Q_UNUSED(photo);
+    if (m_folder.isEmpty())
+        return;
+    const bool inFolder = !photo.isEmpty() && standardized(QFileInfo(photo).absolutePath()) == standardized(m_folder);
+    load(m_folder, inFolder ? photo : current());
 }
 
 std::optional<Trash::Item> Browser::trash(const QString &path, QString *error)

@@ -1,0 +1,408 @@
+#include "BrowserFixture.h"
+#include "browser/RatingStore.h"
+#include "platform/Sound.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+class Culling : public BrowserFixture
+{
+protected:
+    QStringList loadPhotos(const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &name : names)
+            paths.append(add(name));
+        browser().load(dir.path());
+        return paths;
+    }
+
+    static QStringList tags(const QString &path) { return FileTags::read(path).value_or(QStringList{"unreadable"}); }
+
+    static bool makeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
+
+    int selectByName(const QString &name)
+    {
+        const int index = int(browser().photos().indexOf(dir.file(name)));
+        EXPECT_GE(index, 0) << name.toStdString();
+        browser().selectOnly(index);
+        return index;
+    }
+};
+
+const QString kPick = QStringLiteral("Pick");
+const QString kReject = QStringLiteral("Reject");
+const QString kRed = QStringLiteral("Red");
+
+} // namespace
+
+TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
+{
+    const QString jpeg = add(QStringLiteral("IMG_1.JPG"));
+    const QString raw = addTagged(QStringLiteral("IMG_1.CR2"), {kRed});
+    browser().load(dir.path());
+    ASSERT_EQ(browser().photos(), QStringList{jpeg});
+    browser().setAutoAdvance(false);
+
+    const struct {
+        Flag flag;
+        QStringList jpegTags, rawTags;
+        QString toast;
+    } rows[] = {
+        {Flag::pick, {kPick}, {kRed, kPick}, QStringLiteral("Pick")},
+        {Flag::pick, {kPick}, {kRed, kPick}, QStringLiteral("Pick")}, // never toggles
+        {Flag::reject, {kReject}, {kRed, kReject}, QStringLiteral("Rejected")},
+        {Flag::none, {}, {kRed}, QStringLiteral("Unflagged")},
+    };
+
+    int steps = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.toast.toStdString());
+        browser().setFlag(row.flag);
+        EXPECT_EQ(tags(jpeg), row.jpegTags);
+        EXPECT_EQ(tags(raw), row.rawTags);
+        EXPECT_EQ(browser().flag(jpeg), row.flag);
+        EXPECT_EQ(browser().flags().contains(jpeg), row.flag != Flag::none);
+        EXPECT_EQ(browser().flagToast(), row.toast);
+        EXPECT_EQ(browser().undoSteps().size(), ++steps);
+        EXPECT_EQ(browser().undoSteps().last().name, row.toast);
+    }
+    ASSERT_NE(browser().toastWork(), nullptr);
+    EXPECT_EQ(browser().toastWork()->interval(), 900);
+}
+
+TEST_F(Culling, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
+{
+    const QString photo = addTagged(QStringLiteral("A.jpg"), {kPick, kRed, kReject});
+    browser().load(dir.path());
+    browser().setFlag(Flag::pick, photo);
+    EXPECT_EQ(tags(photo), QStringList({kRed, kPick}));
+}
+
+TEST_F(Culling, FilterAndAutoAdvanceAfterOnePhotoChanged)
+{
+    const struct {
+        const char *rule;
+        FlagFilter filter;
+        bool autoAdvance;
+        ViewMode mode;
+        QString current;
+        Flag flag;
+        QStringList shown;
+        QString expectedCurrent;
+    } rows[] = {
+        {"picks: rejecting B removes it, C follows",
+            FlagFilter::picks,
+            true,
+            ViewMode::loupe,
+            "B.jpg",
+            Flag::reject,
+            {"A.jpg", "C.jpg", "D.jpg"},
+            "C.jpg"},
+        {"picks: rejecting the last makes the new last current",
+            FlagFilter::picks,
+            true,
+            ViewMode::loupe,
+            "D.jpg",
+            Flag::reject,
+            {"A.jpg", "B.jpg", "C.jpg"},
+            "C.jpg"},
+        {"picks: auto-advance off still removes",
+            FlagFilter::picks,
+            false,
+            ViewMode::grid,
+            "A.jpg",
+            Flag::none,
+            {"B.jpg", "C.jpg", "D.jpg"},
+            "B.jpg"},
+        {"all: flagging the current photo moves on",
+            FlagFilter::all,
+            true,
+            ViewMode::loupe,
+            "B.jpg",
+            Flag::reject,
+            {"A.jpg", "B.jpg", "C.jpg", "D.jpg"},
+            "C.jpg"},
+        {"all: the last photo stays current",
+            FlagFilter::all,
+            true,
+            ViewMode::loupe,
+            "D.jpg",
+            Flag::reject,
+            {"A.jpg", "B.jpg", "C.jpg", "D.jpg"},
+            "D.jpg"},
+        {"all: auto-advance off stays",
+            FlagFilter::all,
+            false,
+            ViewMode::loupe,
+            "B.jpg",
+            Flag::reject,
+            {"A.jpg", "B.jpg", "C.jpg", "D.jpg"},
+            "B.jpg"},
+        {"compare: nothing leaves until compare ends",
+            FlagFilter::picks,
+            true,
+            ViewMode::compare,
+            "B.jpg",
+            Flag::reject,
+            {"A.jpg", "B.jpg", "C.jpg", "D.jpg"},
+            "B.jpg"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        for (const QString name : {"A.jpg", "B.jpg", "C.jpg", "D.jpg"})
+            addTagged(name, {kPick});
+        browser().load(dir.path());
+        browser().setAutoAdvance(row.autoAdvance);
+        browser().setFilter(row.filter);
+        browser().setMode(row.mode);
+        browser().setActiveComparePane(ComparePane::left); // in compare the keys act on the current photo
+        selectByName(row.current);
+        browser().setFlag(row.flag);
+        EXPECT_EQ(shownNames(), row.shown);
+        EXPECT_EQ(currentName(), row.expectedCurrent);
+        browser().setMode(ViewMode::grid);
+    }
+}
+
+TEST_F(Culling, RejectingTheOnlyShownPhotoLeavesAnEmptyList)
+{
+    addTagged(QStringLiteral("A.jpg"), {kPick});
+    add(QStringLiteral("B.jpg"));
+    browser().load(dir.path());
+    browser().setFilter(FlagFilter::picks);
+    browser().setFlag(Flag::reject);
+    EXPECT_TRUE(browser().photos().isEmpty());
+    EXPECT_EQ(browser().selection(), 0);
+    EXPECT_TRUE(browser().current().isEmpty());
+}
+
+TEST_F(Culling, LeavingCompareAppliesTheDeferredFilter)
+{
+    const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    for (const QString &photo : p)
+        browser().setFlag(Flag::pick, photo);
+    browser().setFilter(FlagFilter::picks);
+    browser().selectOnly(0);
+    browser().setMode(ViewMode::compare);
+    browser().setCandidateURL(p[1]);
+    browser().setActiveComparePane(ComparePane::right);
+    browser().setFlag(Flag::reject); // the candidate
+    EXPECT_EQ(browser().flag(p[1]), Flag::reject);
+    EXPECT_EQ(browser().photos().size(), 3);
+    browser().setMode(ViewMode::loupe);
+    EXPECT_EQ(shownNames(), QStringList({"A.jpg", "C.jpg"}));
+}
+
+TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
+{
+    const QStringList p = loadPhotos({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"});
+    browser().selectOnly(1);
+    browser().selectRange(3); // B, C, D picked, D current
+    browser().setFlag(Flag::reject);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rejected · 3 photos"));
+    EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rejected · 3 Photos"));
+    EXPECT_EQ(currentName(), QStringLiteral("D.jpg"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(tags(p[i]), QStringList{kReject});
+
+    browser().setFilter(FlagFilter::unflagged);
+    ASSERT_EQ(shownNames(), QStringList({"A.jpg", "E.jpg"}));
+    browser().setFlag(Flag::pick, QStringList{p[0], p[4]}); // both leave the unflagged filter
+    EXPECT_TRUE(browser().photos().isEmpty());
+}
+
+TEST_F(Culling, RatingsAreClampedStoredInTheSidecarAndToasted)
+{
+    const QStringList p = loadPhotos({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG")});
+    browser().setAutoAdvance(false);
+
+    const struct {
+        int requested;
+        int stored;
+        QString toast;
+        QString step;
+    } rows[] = {
+        {3, 3, QStringLiteral("★★★"), QStringLiteral("Rating")},
+        {7, 5, QStringLiteral("★★★★★"), QStringLiteral("Rating")},
+        {-2, 0, QStringLiteral("No rating"), QStringLiteral("Clear Rating")},
+        {0, 0, QStringLiteral("No rating"), QStringLiteral("Clear Rating")},
+        {1, 1, QStringLiteral("★"), QStringLiteral("Rating")},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.requested);
+        browser().setRating(row.requested);
+        EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("IMG_1.xmp"))), row.stored);
+        EXPECT_EQ(browser().rating(p[0]), row.stored);
+        EXPECT_EQ(browser().ratings().contains(p[0]), row.stored > 0);
+        EXPECT_EQ(browser().flagToast(), row.toast);
+        EXPECT_EQ(browser().undoSteps().last().name, row.step);
+    }
+    EXPECT_EQ(browser().current(), p[0]);
+}
+
+TEST_F(Culling, RatingAdvancesUnlessSortingByRating)
+{
+    loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    selectByName(QStringLiteral("A.jpg"));
+    browser().setRating(2);
+    EXPECT_EQ(currentName(), QStringLiteral("B.jpg"));
+
+    browser().setSortOrder(PhotoSort::rating);
+    ASSERT_EQ(shownNames(), QStringList({"A.jpg", "B.jpg", "C.jpg"}));
+    selectByName(QStringLiteral("C.jpg"));
+    browser().setRating(4);
+    EXPECT_EQ(shownNames(), QStringList({"C.jpg", "A.jpg", "B.jpg"}));
+    EXPECT_EQ(currentName(), QStringLiteral("C.jpg"));
+}
+
+TEST_F(Culling, ARatingThatCannotBeSavedChangesNothing)
+{
+    const QString photo = add(QStringLiteral("IMG_1.JPG"));
+    add(QStringLiteral("IMG_2.JPG"));
+    // A folder where the sidecar must go: a failure that holds for root too.
+    addFolder(QStringLiteral("IMG_1.xmp"));
+    browser().load(dir.path());
+    const int beeps = Sound::beepCount();
+
+    browser().setRating(3);
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save rating"));
+    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_EQ(browser().rating(photo), 0);
+    EXPECT_EQ(browser().current(), photo); // no advance either
+}
+
+TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
+{
+    const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    addFolder(QStringLiteral("B.xmp"));
+    const int beeps = Sound::beepCount();
+
+    browser().setRating(3, p);
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("★★★ · 2 photos"));
+    EXPECT_EQ(browser().rating(p[0]), 3);
+    EXPECT_EQ(browser().rating(p[1]), 0);
+    EXPECT_EQ(browser().rating(p[2]), 3);
+    ASSERT_EQ(browser().undoSteps().size(), 1);
+    EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rating · 2 Photos"));
+
+    browser().setRating(0, QStringList{p[0]});
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("No rating · 1 photos"));
+}
+
+TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
+{
+    // A FIFO takes no user attributes, as a card without extended attributes or a read-only mount.
+    ASSERT_TRUE(makeFifo(dir.file(QStringLiteral("IMG_2.JPG"))));
+    const QString jpeg = add(QStringLiteral("IMG_3.JPG"));
+    ASSERT_TRUE(makeFifo(dir.file(QStringLiteral("IMG_3.CR2"))));
+    browser().load(dir.path());
+    const QString fifo = dir.file(QStringLiteral("IMG_2.JPG"));
+    ASSERT_EQ(browser().photos(), QStringList({fifo, jpeg}));
+    ASSERT_TRUE(browser().isPair(jpeg));
+
+    const int beeps = Sound::beepCount();
+    selectByName(QStringLiteral("IMG_2.JPG"));
+    browser().setFlag(Flag::pick);
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag"));
+    EXPECT_EQ(browser().flag(fifo), Flag::none);
+    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_EQ(browser().current(), fifo); // no auto-advance past a flag that did not stick
+
+    // Half a group: the JPEG carries the tag, so the photo shows it and the step covers it.
+    selectByName(QStringLiteral("IMG_3.JPG"));
+    browser().setFlag(Flag::reject);
+    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag"));
+    EXPECT_EQ(tags(jpeg), QStringList{kReject});
+    EXPECT_EQ(browser().flag(jpeg), Flag::reject);
+    ASSERT_EQ(browser().undoSteps().size(), 1);
+    EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rejected"));
+}
+
+TEST_F(Culling, AnUnreadableTagIsNeverOverwritten)
+{
+    const QString gone = dir.file(QStringLiteral("missing.jpg"));
+    EXPECT_FALSE(Browser::writeFlag(Flag::pick, gone));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(Browser::flagOnDisk({gone}), std::nullopt);
+    const QString a = addTagged(QStringLiteral("a.jpg"), {kPick});
+    const QString b = addTagged(QStringLiteral("b.jpg"), {kReject});
+    EXPECT_EQ(Browser::flagOnDisk({gone, a}), Flag::pick);
+    EXPECT_EQ(Browser::flagOnDisk({a, b}), Flag::reject);
+    EXPECT_EQ(Browser::flagOnDisk({add(QStringLiteral("c.jpg"))}), Flag::none);
+}
+
+TEST_F(Culling, ANewerToastGetsItsFullTime)
+{
+    browser().showToast(QStringLiteral("first"), 0.05);
+    browser().showToast(QStringLiteral("second"), 30);
+    QTest::qWait(200); // well past the first toast's time: its clearing was cancelled
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("second"));
+    EXPECT_EQ(browser().toastWork()->interval(), 30000);
+    browser().showToast(QStringLiteral("third"), 0.05);
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return browser().flagToast().isEmpty();
+    }));
+}
+
+TEST_F(Culling, CountsAndGroupHelpers)
+{
+    const QString a = addTagged(QStringLiteral("A.JPG"), {kPick});
+    const QString raw = add(QStringLiteral("A.NEF"));
+    const QString tif = add(QStringLiteral("A.TIF"));
+    addTagged(QStringLiteral("B.jpg"), {kReject});
+    add(QStringLiteral("C.jpg"));
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("C.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    add(QStringLiteral("D.xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
+    browser().load(dir.path());
+    ASSERT_EQ(browser().allPhotos().size(), 4);
+
+    const struct {
+        FlagFilter filter;
+        int count;
+    } rows[] = {
+        {FlagFilter::all, 4},
+        {FlagFilter::unreviewed, 0},
+        {FlagFilter::picks, 1},
+        {FlagFilter::unflagged, 2},
+        {FlagFilter::rejects, 1},
+    };
+
+    for (const auto &row : rows)
+        EXPECT_EQ(browser().count(row.filter), row.count) << toString(row.filter).toStdString();
+    EXPECT_EQ(browser().reviewedCount(), 4);
+    EXPECT_EQ(browser().count(Flag::none), 2);
+    EXPECT_EQ(browser().countWithMinimumRating(0), 4);
+    EXPECT_EQ(browser().countWithMinimumRating(2), 2);
+    EXPECT_EQ(browser().countWithMinimumRating(3), 1);
+    EXPECT_EQ(browser().countWithMinimumRating(5), 0);
+
+    EXPECT_TRUE(browser().isPair(a));
+    EXPECT_FALSE(browser().isPair(dir.file(QStringLiteral("B.jpg"))));
+    const QStringList group = browser().files(a);
+    ASSERT_EQ(group.size(), 3);
+    EXPECT_EQ(group.first(), a);
+    EXPECT_EQ(QSet<QString>(group.cbegin() + 1, group.cend()), QSet<QString>({raw, tif}));
+    EXPECT_EQ(browser().editingFile(a), raw);
+    EXPECT_EQ(browser().editingFile(dir.file(QStringLiteral("B.jpg"))), dir.file(QStringLiteral("B.jpg")));
+    EXPECT_EQ(browser().revision(a), 0);
+
+    browser().setMinRating(3);
+    EXPECT_FALSE(browser().shownByFilter(dir.file(QStringLiteral("D.jpg"))));
+    EXPECT_TRUE(browser().shownByFilter(dir.file(QStringLiteral("C.jpg"))));
+}

@@ -1,0 +1,485 @@
+#include "BrowserFixture.h"
+
+#include <QTimer>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+using D = Browser::Direction;
+
+class Selection : public BrowserFixture
+{
+protected:
+    // Photos P0…P(n-1) (names sort in that order) loaded into the browser; returns their paths.
+    QStringList loadPhotos(int n)
+    {
+        QStringList paths;
+        for (int i = 0; i < n; ++i)
+            paths.append(add(QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+        browser().load(dir.path());
+        return paths;
+    }
+
+    QStringList loadFolders(int n)
+    {
+        QStringList paths;
+        for (int i = 0; i < n; ++i)
+            paths.append(addFolder(QStringLiteral("F%1").arg(i)));
+        return paths;
+    }
+
+    // The indexes of the picked photos, ascending.
+    QList<int> pickedIndexes()
+    {
+        QList<int> out;
+        for (int i = 0; i < browser().photos().size(); ++i) {
+            if (browser().picked().contains(browser().photos().at(i)))
+                out.append(i);
+        }
+        return out;
+    }
+
+    QList<int> tileIndexes()
+    {
+        QList<int> out;
+        for (const QString &folder : browser().selectedFolders())
+            out.append(int(browser().subfolders().indexOf(folder)));
+        return out;
+    }
+
+    int tileIndex(const QString &folder) { return int(browser().subfolders().indexOf(folder)); }
+};
+
+// Medium cells are 172 points and each column counts 14 more: 730 points hold exactly four columns.
+constexpr double kFourColumns = 730;
+
+} // namespace
+
+TEST_F(Selection, GridNeighboursOfFourColumnsAndTenPhotos)
+{
+    loadPhotos(10);
+    browser().setGridWidth(kFourColumns);
+    ASSERT_EQ(browser().gridColumns(), 4);
+
+    const struct {
+        int from;
+        D direction;
+        std::optional<int> target;
+    } rows[] = {
+        {5, D::down, 9},
+        {7, D::down, 9}, // row 1 of rows 0…2: 11 is past the end, the last photo is the target
+        {9, D::down, std::nullopt},
+        {8, D::down, std::nullopt}, // already on the last row
+        {4, D::down, 8},
+        {3, D::right, 4}, // past the row end onto the next row
+        {4, D::left, 3},
+        {0, D::left, std::nullopt},
+        {9, D::right, std::nullopt},
+        {2, D::up, std::nullopt},
+        {6, D::up, 2},
+        {9, D::up, 5},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(::testing::Message() << "from " << row.from << " direction " << int(row.direction));
+        EXPECT_EQ(browser().gridTarget(row.from, row.direction), row.target);
+    }
+}
+
+TEST_F(Selection, GridColumnsFollowTheWidthAndCellSize)
+{
+    const struct {
+        double width;
+        ThumbSize size;
+        int columns;
+    } rows[] = {
+        {0, ThumbSize::medium, 1},
+        {-5, ThumbSize::medium, 1},
+        {1000, ThumbSize::medium, 5}, // 1014 / 186
+        {100, ThumbSize::large, 1}, // never fewer than one
+        {1000, ThumbSize::small, 7}, // 1014 / 134
+        {1000, ThumbSize::large, 4}, // 1014 / 250
+        {730, ThumbSize::medium, 4},
+        {729, ThumbSize::medium, 3},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.width);
+        browser().setGridWidth(row.width);
+        browser().setThumbSize(row.size);
+        EXPECT_EQ(browser().gridColumns(), row.columns);
+    }
+}
+
+TEST_F(Selection, StepsWrapAroundAndArrowsFollowTheView)
+{
+    loadPhotos(4);
+    browser().setGridWidth(kFourColumns);
+
+    const struct {
+        const char *rule;
+        ViewMode mode;
+        int from;
+        D direction;
+        int to;
+    } rows[] = {
+        {"loupe right from the last wraps to the first", ViewMode::loupe, 3, D::right, 0},
+        {"loupe left from the first wraps to the last", ViewMode::loupe, 0, D::left, 3},
+        {"loupe down steps forward", ViewMode::loupe, 1, D::down, 2},
+        {"loupe up steps back", ViewMode::loupe, 1, D::up, 0},
+        {"grid right at the row end goes nowhere", ViewMode::grid, 3, D::right, 3},
+        {"grid down with one row goes nowhere", ViewMode::grid, 1, D::down, 1},
+        {"grid left", ViewMode::grid, 2, D::left, 1},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setMode(row.mode);
+        browser().selectOnly(row.from);
+        browser().move(row.direction);
+        EXPECT_EQ(browser().selection(), row.to);
+    }
+
+    // A single photo stays where it is.
+    for (const QString &photo : browser().allPhotos().mid(1))
+        QFile::remove(photo);
+    browser().load(dir.path());
+    browser().next();
+    EXPECT_EQ(browser().selection(), 0);
+    browser().previous();
+    EXPECT_EQ(browser().selection(), 0);
+}
+
+TEST_F(Selection, ArrowKeysInTheGridAlwaysEndAMultiSelection)
+{
+    loadPhotos(8);
+    browser().setGridWidth(kFourColumns);
+    browser().selectOnly(1);
+    browser().selectRange(3); // 1…3 picked, 3 current
+    ASSERT_EQ(pickedIndexes(), QList<int>({1, 2, 3}));
+
+    browser().move(D::down);
+    EXPECT_EQ(browser().selection(), 7);
+    EXPECT_TRUE(browser().picked().isEmpty());
+
+    browser().selectRange(5);
+    ASSERT_EQ(pickedIndexes(), QList<int>({5, 6, 7}));
+    browser().move(D::down); // an edge: the current photo alone stays selected
+    EXPECT_EQ(browser().selection(), 5);
+    EXPECT_TRUE(browser().picked().isEmpty());
+}
+
+TEST_F(Selection, ControlAndShiftClickSequences)
+{
+    struct Click {
+        enum Kind { plain, ctrl, shift } kind;
+
+        int index;
+    };
+
+    const struct {
+        const char *rule;
+        QList<Click> clicks;
+        QList<int> picked;
+        int current;
+        int anchor;
+    } rows[] = {
+        {"ctrl-click on the current photo alone changes nothing", {{Click::plain, 2}, {Click::ctrl, 2}}, {}, 2, 2},
+        {"ctrl-click on another photo picks both, the clicked one current",
+            {{Click::plain, 2}, {Click::ctrl, 5}},
+            {2, 5},
+            5,
+            5},
+        {"ctrl-click it again collapses to the first, which stays current",
+            {{Click::plain, 2}, {Click::ctrl, 5}, {Click::ctrl, 5}},
+            {},
+            2,
+            5},
+        {"removing the current photo makes the first still picked current",
+            {{Click::plain, 6}, {Click::ctrl, 1}, {Click::ctrl, 4}, {Click::ctrl, 4}},
+            {1, 6},
+            1,
+            4},
+        {"shift-click selects from the anchor", {{Click::plain, 2}, {Click::shift, 5}}, {2, 3, 4, 5}, 5, 2},
+        {"shift-click backwards keeps the anchor",
+            {{Click::plain, 4}, {Click::shift, 6}, {Click::shift, 1}},
+            {1, 2, 3, 4},
+            1,
+            4},
+        {"shift-click on the anchor itself empties the selection", {{Click::plain, 3}, {Click::shift, 3}}, {}, 3, 3},
+        {"ctrl-click moves the anchor for the next shift-click",
+            {{Click::plain, 0}, {Click::ctrl, 4}, {Click::shift, 6}},
+            {4, 5, 6},
+            6,
+            4},
+        {"a click outside the list is ignored", {{Click::plain, 2}, {Click::ctrl, 40}, {Click::shift, -1}}, {}, 2, 2},
+    };
+
+    loadPhotos(8);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().deselectAll();
+        for (const Click &click : row.clicks) {
+            if (click.kind == Click::plain)
+                browser().selectOnly(click.index);
+            else if (click.kind == Click::ctrl)
+                browser().toggleSelected(click.index);
+            else
+                browser().selectRange(click.index);
+        }
+        EXPECT_EQ(pickedIndexes(), row.picked);
+        EXPECT_EQ(browser().selection(), row.current);
+        EXPECT_EQ(browser().selectionAnchor(), row.anchor);
+    }
+}
+
+TEST_F(Selection, ShiftArrowsExtendFromTheAnchorInTheGridAndStepElsewhere)
+{
+    loadPhotos(10);
+    browser().setGridWidth(kFourColumns);
+    browser().selectOnly(5);
+    browser().extendSelection(D::right);
+    browser().extendSelection(D::down);
+    EXPECT_EQ(browser().selection(), 9); // 6 down is 10, past the end from row 1: the last photo
+    EXPECT_EQ(pickedIndexes(), QList<int>({5, 6, 7, 8, 9}));
+    EXPECT_EQ(browser().selectionAnchor(), 5);
+    browser().extendSelection(D::down); // nowhere to go: unchanged
+    EXPECT_EQ(pickedIndexes(), QList<int>({5, 6, 7, 8, 9}));
+
+    browser().setMode(ViewMode::loupe);
+    browser().extendSelection(D::right);
+    EXPECT_EQ(browser().selection(), 0);
+}
+
+TEST_F(Selection, SelectAllKeepsTheCurrentPhotoAndCountsInTheToast)
+{
+    loadPhotos(37);
+    browser().selectOnly(11);
+    browser().selectAll();
+    EXPECT_EQ(browser().picked().size(), 37);
+    EXPECT_EQ(browser().selection(), 11);
+    EXPECT_EQ(browser().selectionAnchor(), 0);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("37 photos selected"));
+    ASSERT_NE(browser().toastWork(), nullptr);
+    EXPECT_EQ(browser().toastWork()->interval(), 900);
+
+    browser().deselectAll();
+    EXPECT_TRUE(browser().picked().isEmpty());
+    EXPECT_EQ(browser().selectionAnchor(), 11);
+}
+
+TEST_F(Selection, SelectAllNeedsTwoPhotos)
+{
+    loadPhotos(1);
+    browser().selectAll();
+    EXPECT_TRUE(browser().picked().isEmpty());
+    EXPECT_TRUE(browser().flagToast().isEmpty());
+}
+
+TEST_F(Selection, ActionTargetsAndClickTargets)
+{
+    const QStringList p = loadPhotos(6);
+    browser().selectOnly(4);
+    browser().toggleSelected(1);
+    browser().toggleSelected(2); // picked 1, 2, 4; current 2
+
+    const struct {
+        const char *rule;
+        ViewMode mode;
+        QStringList targets;
+    } rows[] = {
+        {"grid: the picked photos in display order", ViewMode::grid, {p[1], p[2], p[4]}},
+        {"loupe: only the current photo", ViewMode::loupe, {p[2]}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setMode(row.mode);
+        EXPECT_EQ(browser().actionTargets(), row.targets);
+    }
+    EXPECT_EQ(browser().targets(p[4]), QStringList({p[1], p[2], p[4]}));
+    EXPECT_EQ(browser().targets(p[5]), QStringList{p[5]});
+    EXPECT_TRUE(browser().isSelected(p[1]));
+    EXPECT_FALSE(browser().isSelected(p[3]));
+    EXPECT_TRUE(browser().hasMultipleSelected());
+}
+
+TEST_F(Selection, TheCulledPhotoIsTheValidCandidateWhileTheRightPaneIsActive)
+{
+    const QStringList p = loadPhotos(4);
+    browser().selectOnly(1);
+    browser().setMode(ViewMode::compare);
+    browser().setCandidateURL(p[2]);
+
+    const struct {
+        const char *rule;
+        ComparePane pane;
+        QString candidate;
+        QStringList targets;
+    } rows[] = {
+        {"right pane: the candidate", ComparePane::right, p[2], {p[2]}},
+        {"left pane: the current photo", ComparePane::left, p[2], {p[1]}},
+        {"right pane, candidate is the current photo: nothing", ComparePane::right, p[1], {}},
+        {"right pane, candidate not shown: nothing", ComparePane::right, dir.file(QStringLiteral("gone.jpg")), {}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setActiveComparePane(row.pane);
+        browser().setCandidateURL(row.candidate);
+        EXPECT_EQ(browser().actionTargets(), row.targets);
+    }
+
+    // A flag key with no valid candidate acts on nothing.
+    browser().setFlag(Flag::pick);
+    EXPECT_TRUE(browser().flags().isEmpty());
+}
+
+TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
+{
+    const QStringList folders = loadFolders(9);
+    loadPhotos(6);
+    browser().setGridWidth(700); // 3 tile columns, 3 photo columns of medium cells
+    ASSERT_EQ(browser().tileColumns(), 3);
+
+    const struct {
+        int photo;
+        bool moved;
+        int tile;
+    } rows[] = {
+        {2, true, 8}, {1, true, 7}, {0, true, 6}, {3, false, -1}, // second photo row
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.photo);
+        browser().clearFolderSelection();
+        browser().selectOnly(5);
+        browser().toggleSelected(row.photo); // picked with photo 5, and current
+        EXPECT_EQ(browser().moveUpIntoFolders(), row.moved);
+        if (row.moved) {
+            EXPECT_EQ(tileIndexes(), QList<int>{row.tile});
+            EXPECT_TRUE(browser().picked().isEmpty());
+        } else {
+            EXPECT_FALSE(browser().hasFolderSelection());
+        }
+    }
+    browser().setMode(ViewMode::loupe);
+    browser().selectOnly(0);
+    EXPECT_FALSE(browser().moveUpIntoFolders());
+    Q_UNUSED(folders);
+}
+
+TEST_F(Selection, ArrowKeysAmongTheTiles)
+{
+    const QStringList f = loadFolders(5);
+    loadPhotos(3);
+    browser().setGridWidth(650); // 3 tile columns: rows F0 F1 F2 / F3 F4
+
+    const struct {
+        const char *rule;
+        int start;
+        D direction;
+        bool extend;
+        QList<int> tiles;
+        int focus; // -1: the photos have the focus
+    } rows[] = {
+        {"right", 0, D::right, false, {1}, 1},
+        {"down from row 0 past the end lands on the last tile", 2, D::down, false, {4}, 4},
+        {"left at the first tile does nothing", 0, D::left, false, {0}, 0},
+        {"shift-right extends from the anchor", 3, D::right, true, {3, 4}, 4},
+        {"shift-up extends backwards", 4, D::up, true, {1, 2, 3, 4}, 1},
+        {"right from the last tile goes to the first photo", 4, D::right, false, {}, -1},
+        {"down from the last row goes to the first photo", 3, D::down, false, {}, -1},
+        {"shift-right from the last tile does nothing", 4, D::right, true, {4}, 4},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().selectOnly(2);
+        browser().selectFolderOnly(f[row.start]);
+        browser().moveFolderFocus(row.direction, row.extend);
+        EXPECT_EQ(tileIndexes(), row.tiles);
+        if (row.focus >= 0) {
+            EXPECT_EQ(browser().folderFocus(), f[row.focus]);
+            EXPECT_EQ(browser().selection(), 2);
+        } else {
+            EXPECT_TRUE(browser().folderFocus().isEmpty());
+            EXPECT_EQ(browser().selection(), 0);
+        }
+    }
+
+    // Without focus or selection nothing moves.
+    browser().clearFolderSelection();
+    browser().moveFolderFocus(D::right, false);
+    EXPECT_FALSE(browser().hasFolderSelection());
+}
+
+TEST_F(Selection, FolderTileClicks)
+{
+    const QStringList f = loadFolders(6);
+    const QStringList p = loadPhotos(4);
+
+    struct Click {
+        int tile;
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    const struct {
+        const char *rule;
+        QList<Click> clicks;
+        QList<int> tiles;
+        int focus, anchor;
+    } rows[] = {
+        {"plain click selects the tile alone", {{1, Qt::NoModifier}, {3, Qt::NoModifier}}, {3}, 3, 3},
+        {"ctrl adds and focuses", {{1, Qt::NoModifier}, {3, Qt::ControlModifier}}, {1, 3}, 3, 3},
+        {"ctrl on a selected tile removes it, focus on the last still selected",
+            {{1, Qt::NoModifier}, {4, Qt::ControlModifier}, {2, Qt::ControlModifier}, {4, Qt::ControlModifier}},
+            {1, 2},
+            2,
+            4},
+        {"ctrl removing the only tile leaves no focus", {{1, Qt::NoModifier}, {1, Qt::ControlModifier}}, {}, -1, 1},
+        {"shift selects from the anchor", {{1, Qt::NoModifier}, {4, Qt::ShiftModifier}}, {1, 2, 3, 4}, 4, 1},
+        {"ctrl+shift acts as ctrl", {{1, Qt::NoModifier}, {4, Qt::ControlModifier | Qt::ShiftModifier}}, {1, 4}, 4, 4},
+        {"shift without anchor or focus is a plain click", {{5, Qt::ShiftModifier}}, {5}, 5, 5},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().clearFolderSelection();
+        for (const Click &click : row.clicks)
+            browser().clickFolder(f[click.tile], click.modifiers, 1);
+        EXPECT_EQ(tileIndexes(), row.tiles);
+        EXPECT_EQ(tileIndex(browser().folderFocus()), row.focus);
+        EXPECT_EQ(tileIndex(browser().folderAnchor()), row.anchor);
+    }
+
+    // A tile click ends the photo multi-selection; a double click opens the folder.
+    browser().selectAll();
+    browser().clickFolder(f[0], Qt::ShiftModifier, 1);
+    EXPECT_TRUE(browser().picked().isEmpty());
+    browser().selectAllFolders();
+    EXPECT_EQ(browser().folderTargets(f[2]), f);
+    EXPECT_EQ(browser().folderTargets(dir.path()), QStringList{dir.path()});
+    EXPECT_EQ(browser().folderFocus(), f.last());
+    EXPECT_EQ(browser().folderAnchor(), f.first());
+    browser().clickFolder(f[2], Qt::NoModifier, 2);
+    EXPECT_EQ(browser().folder(), f[2]);
+    EXPECT_EQ(browser().mode(), ViewMode::grid);
+    Q_UNUSED(p);
+}
+
+TEST_F(Selection, FolderRangeWithAnUnknownEndSelectsTheSecondEndAlone)
+{
+    const QStringList f = loadFolders(3);
+    browser().load(dir.path());
+    browser().selectFolderRange(dir.file(QStringLiteral("elsewhere")), f[1]);
+    EXPECT_EQ(tileIndexes(), QList<int>{1});
+    EXPECT_EQ(browser().folderAnchor(), f[1]);
+    browser().selectFolderRange(f[2], f[0]);
+    EXPECT_EQ(tileIndexes(), QList<int>({0, 1, 2}));
+    EXPECT_EQ(browser().folderFocus(), f[0]);
+    EXPECT_EQ(browser().folderAnchor(), f[1]); // not moved
+}

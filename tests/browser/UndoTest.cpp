@@ -1,0 +1,388 @@
+#include "BrowserFixture.h"
+#include "browser/RatingStore.h"
+#include "platform/Sound.h"
+
+#include <QTimer>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+class Undo : public BrowserFixture
+{
+protected:
+    static QStringList tags(const QString &path) { return FileTags::read(path).value_or(QStringList{"unreadable"}); }
+
+    static UndoStep namedStep(const QString &name, int *undone = nullptr, int *redone = nullptr)
+    {
+        return {name,
+            [undone] {
+                if (undone)
+                    ++*undone;
+            },
+            [redone] {
+                if (redone)
+                    ++*redone;
+            }};
+    }
+
+    QStringList stepNames(const QList<UndoStep> &steps)
+    {
+        QStringList out;
+        for (const UndoStep &step : steps)
+            out.append(step.name);
+        return out;
+    }
+
+    int toastMilliseconds() { return browser().toastWork() ? browser().toastWork()->interval() : -1; }
+};
+
+const QString kPick = QStringLiteral("Pick");
+const QString kReject = QStringLiteral("Reject");
+const QString kRed = QStringLiteral("Red");
+
+} // namespace
+
+TEST_F(Undo, TheHistoryKeepsTheNewestHundredSteps)
+{
+    for (int i = 1; i <= 101; ++i)
+        browser().registerStep(namedStep(QStringLiteral("Step %1").arg(i)));
+    ASSERT_EQ(browser().undoSteps().size(), 100);
+    EXPECT_EQ(browser().undoSteps().first().name, QStringLiteral("Step 2"));
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Step 101"));
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo"));
+}
+
+TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
+{
+    int undone = 0, redone = 0;
+    browser().registerStep(namedStep(QStringLiteral("First"), &undone, &redone));
+    browser().registerStep(namedStep(QStringLiteral("Second"), &undone, &redone));
+
+    browser().undo();
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Second"));
+    EXPECT_EQ(toastMilliseconds(), 1200);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo First"));
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Second"));
+
+    browser().redo();
+    EXPECT_EQ(redone, 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Redo Second"));
+    EXPECT_EQ(stepNames(browser().undoSteps()), QStringList({"First", "Second"}));
+
+    browser().undo();
+    browser().registerStep(namedStep(QStringLiteral("Third")));
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo"));
+    const int beeps = Sound::beepCount();
+    browser().redo();
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(redone, 1);
+    EXPECT_EQ(stepNames(browser().undoSteps()), QStringList({"First", "Third"}));
+
+    browser().undo();
+    browser().undo();
+    const QString toast = browser().flagToast();
+    browser().undo(); // nothing left: a beep, no toast, nothing moves
+    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(browser().flagToast(), toast);
+    EXPECT_EQ(stepNames(browser().redoSteps()), QStringList({"Third", "First"}));
+}
+
+TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
+{
+    const QString a = addTagged(QStringLiteral("A.jpg"), {kPick});
+    const QString b = addTagged(QStringLiteral("B.jpg"), {kRed});
+    const QString c = add(QStringLiteral("C.jpg"));
+    const QString braw = add(QStringLiteral("B.CR2"));
+    browser().load(dir.path());
+    ASSERT_EQ(browser().photos(), QStringList({a, b, c}));
+    browser().selectAll();
+    browser().setFlag(Flag::reject);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rejected · 3 Photos"));
+
+    browser().undo();
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Rejected · 3 Photos"));
+    EXPECT_EQ(toastMilliseconds(), 1200);
+    EXPECT_EQ(tags(a), QStringList{kPick});
+    EXPECT_EQ(tags(b), QStringList{kRed});
+    EXPECT_EQ(tags(braw), QStringList());
+    EXPECT_EQ(tags(c), QStringList());
+    EXPECT_EQ(browser().flags(), (QHash<QString, Flag>{{a, Flag::pick}}));
+
+    browser().redo();
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Redo Rejected · 3 Photos"));
+    EXPECT_EQ(tags(b), QStringList({kRed, kReject}));
+    EXPECT_EQ(tags(braw), QStringList{kReject});
+    EXPECT_EQ(browser().count(Flag::reject), 3);
+}
+
+TEST_F(Undo, UndoAfterOpeningAnotherFolderStillReachesTheWholeGroup)
+{
+    const QString jpeg = add(QStringLiteral("shoot/IMG_1.JPG"));
+    const QString raw = add(QStringLiteral("shoot/IMG_1.CR2"));
+    const QString other = add(QStringLiteral("other/IMG_9.JPG"));
+    browser().load(dir.file(QStringLiteral("shoot")));
+    browser().setFlag(Flag::reject);
+    ASSERT_EQ(tags(raw), QStringList{kReject});
+
+    browser().load(dir.file(QStringLiteral("other")));
+    browser().undo();
+    EXPECT_EQ(tags(jpeg), QStringList());
+    EXPECT_EQ(tags(raw), QStringList());
+    EXPECT_TRUE(browser().flags().isEmpty()); // the open folder's model is not touched by another's photo
+    EXPECT_EQ(browser().current(), other);
+
+    browser().redo();
+    EXPECT_EQ(tags(jpeg), QStringList{kReject});
+    EXPECT_EQ(tags(raw), QStringList{kReject});
+}
+
+TEST_F(Undo, AFlagUndoThatCannotBeWrittenSaysSo)
+{
+    const QString photo = add(QStringLiteral("A.jpg"));
+    browser().load(dir.path());
+    browser().setFlag(Flag::pick);
+    ASSERT_TRUE(QFile::remove(photo));
+    const int beeps = Sound::beepCount();
+    browser().undo();
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag"));
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
+}
+
+TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
+{
+    const QString a = add(QStringLiteral("A.jpg"));
+    const QString b = add(QStringLiteral("B.jpg"));
+    add(QStringLiteral("B.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    browser().load(dir.path());
+    browser().setAutoAdvance(false);
+
+    browser().setRating(3, a);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rating"));
+    browser().undo();
+    // The photo had none: 0 is written, into a sidecar made for it.
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 0);
+    EXPECT_EQ(browser().rating(a), 0);
+    EXPECT_FALSE(browser().ratings().contains(a));
+
+    browser().setRating(0, b);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Clear Rating"));
+    browser().undo();
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 4);
+    EXPECT_EQ(browser().rating(b), 4);
+    browser().redo();
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 0);
+    EXPECT_EQ(browser().rating(b), 0);
+}
+
+TEST_F(Undo, StepNamesOfRotationsAndTransfers)
+{
+    const QString a = add(QStringLiteral("A.jpg"));
+    const QString b = add(QStringLiteral("B.jpg"));
+    browser().registerRotateUndo({a, b}, true);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
+    browser().registerRotateUndo({a}, false);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left"));
+    browser().registerTransferUndo({{a, a + "x"}, {b, b + "x"}}, true);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Move"));
+    browser().registerTransferUndo({{a, a + "x"}}, false);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Copy"));
+
+    // Empty lists register nothing.
+    browser().registerRotateUndo({}, true);
+    browser().registerTransferUndo({}, true);
+    EXPECT_EQ(browser().undoSteps().size(), 4);
+}
+
+TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
+{
+    const QString a = add(QStringLiteral("A.jpg"), "first photo");
+    const QString b = add(QStringLiteral("B.jpg"), "second photo");
+    const QString c = add(QStringLiteral("C.jpg"));
+    browser().load(dir.path());
+    const auto first = Browser::trash(a);
+    ASSERT_TRUE(first.has_value());
+    const auto second = Browser::trash(b);
+    ASSERT_TRUE(second.has_value());
+    browser().registerTrashUndo({*first, *second}, QStringLiteral("Move to Trash"));
+    browser().reload();
+    ASSERT_EQ(browser().photos(), QStringList{c});
+
+    browser().undo();
+    EXPECT_EQ(readBytes(a), QByteArray("first photo"));
+    EXPECT_EQ(readBytes(b), QByteArray("second photo"));
+    EXPECT_FALSE(QFileInfo::exists(first->infoPath));
+    EXPECT_FALSE(QFileInfo::exists(second->infoPath));
+    EXPECT_EQ(browser().photos(), QStringList({a, b, c}));
+    EXPECT_EQ(browser().current(), a); // reloaded with the first restored photo current
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Move to Trash"));
+
+    // A second trashing of the same name lands elsewhere in the Trash; the next undo finds it there.
+    const auto blocker = Browser::trash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
+    ASSERT_TRUE(blocker && blocker->trashedPath == first->trashedPath);
+    browser().redo();
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_EQ(browser().photos(), QStringList{c});
+    browser().undo();
+    EXPECT_EQ(readBytes(a), QByteArray("first photo"));
+    EXPECT_EQ(readBytes(b), QByteArray("second photo"));
+    EXPECT_EQ(readBytes(blocker->trashedPath), QByteArray("other"));
+}
+
+TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
+{
+    const QString a = add(QStringLiteral("A.jpg"));
+    const QString b = add(QStringLiteral("B.jpg"));
+    const QString sidecar = add(QStringLiteral("B.xmp"));
+    const QString kept = add(QStringLiteral("C.jpg"));
+    browser().load(dir.path());
+    QList<Trash::Item> items;
+    for (const QString &path : {a, b, sidecar})
+        items.append(Browser::trash(path).value());
+    browser().registerTrashUndo(items, QStringLiteral("Move Rejects to Trash"));
+    for (const Trash::Item &item : items) // emptied behind our back
+        ASSERT_TRUE(QFile::remove(item.trashedPath));
+
+    const int beeps = Sound::beepCount();
+    browser().undo();
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
+    EXPECT_EQ(toastMilliseconds(), 2600);
+    EXPECT_EQ(browser().photos(), QStringList{kept});
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Move Rejects to Trash"));
+
+    // Nothing came back, so a redo has nothing to move: it must not trash what now has the name.
+    const QString newcomer = add(QStringLiteral("A.jpg"), "new");
+    browser().redo();
+    EXPECT_EQ(readBytes(newcomer), QByteArray("new"));
+}
+
+TEST_F(Undo, TrashUndoLeavesANewFileAtTheOldNameAloneAndRedoDoesNotTrashIt)
+{
+    const QString a = add(QStringLiteral("A.jpg"), "old");
+    browser().load(dir.path());
+    const auto item = Browser::trash(a);
+    ASSERT_TRUE(item.has_value());
+    browser().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
+    add(QStringLiteral("A.jpg"), "new");
+
+    const int beeps = Sound::beepCount();
+    browser().undo();
+    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(readBytes(a), QByteArray("new"));
+    EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
+    browser().redo();
+    EXPECT_EQ(readBytes(a), QByteArray("new"));
+    EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
+}
+
+TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
+{
+    const QString destination = addFolder(QStringLiteral("dest"));
+    QList<FilePair> pairs;
+    for (const QString name : {"A.jpg", "B.jpg", "C.jpg", "C.xmp", "D.jpg"}) {
+        const QString source = dir.file(name);
+        const QString target = destination + QLatin1Char('/') + name;
+        ASSERT_TRUE(writeBytes(target, name.toUtf8()));
+        pairs.append({source, target});
+    }
+    browser().load(dir.path());
+    browser().registerTransferUndo(pairs, true);
+    add(QStringLiteral("B.jpg"), "a new B"); // took the old name meanwhile
+    QFile::remove(pairs[3].destination); // a sidecar that is gone is no loss worth a report
+    QFile::remove(pairs[4].destination); // a photo that is gone is
+
+    const int beeps = Sound::beepCount();
+    browser().undo();
+    EXPECT_EQ(readBytes(dir.file("A.jpg")), QByteArray("A.jpg"));
+    EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B"));
+    EXPECT_EQ(readBytes(pairs[1].destination), QByteArray("B.jpg"));
+    EXPECT_EQ(readBytes(dir.file("C.jpg")), QByteArray("C.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(pairs[0].destination));
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be moved back"));
+    EXPECT_EQ(toastMilliseconds(), 2600);
+    EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
+
+    browser().redo();
+    EXPECT_EQ(readBytes(pairs[0].destination), QByteArray("A.jpg"));
+    EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B")); // its destination was still taken
+    EXPECT_EQ(readBytes(pairs[2].destination), QByteArray("C.jpg"));
+    EXPECT_EQ(Sound::beepCount(), beeps + 2); // D.jpg is nowhere to be moved
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be moved again"));
+}
+
+TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
+{
+    const QString source = add(QStringLiteral("A.jpg"), "bytes");
+    ASSERT_TRUE(FileTags::write(source, {kPick}));
+    const QString copy = addFolder(QStringLiteral("dest")) + QStringLiteral("/A.jpg");
+    ASSERT_TRUE(writeBytes(copy, "bytes"));
+    browser().load(dir.path());
+    browser().registerTransferUndo({{source, copy}}, false);
+
+    const int beeps = Sound::beepCount();
+    browser().undo();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Copy"));
+    browser().redo();
+    EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
+    EXPECT_EQ(tags(copy), QStringList{kPick});
+    EXPECT_EQ(Sound::beepCount(), beeps);
+
+    QFile::remove(source);
+    QFile::remove(copy);
+    browser().undo(); // the copy is gone already: nothing to undo, nothing to report
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Copy"));
+    browser().redo(); // its source is gone: reported
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
+}
+
+TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
+{
+    const QString a = add(QStringLiteral("A.jpg"));
+    const QString b = add(QStringLiteral("B.jpg"));
+    const QString elsewhere = add(QStringLiteral("sub/C.jpg"));
+    browser().load(dir.path());
+    browser().selectOnly(1);
+    browser().reloadSelecting(elsewhere);
+    EXPECT_EQ(browser().current(), b);
+    browser().reloadSelecting(dir.path() + QStringLiteral("/./A.jpg"));
+    EXPECT_EQ(browser().current(), a);
+}
+
+TEST_F(Undo, TextFieldsTakeTheCommandFirstWhenTheWindowSaysSo)
+{
+    EXPECT_FALSE(Browser::forwardToTextUndo(false));
+    QList<bool> asked;
+    Browser::setTextUndoHandler([&asked](bool redo) {
+        asked.append(redo);
+        return !redo;
+    });
+    EXPECT_TRUE(Browser::forwardToTextUndo(false));
+    EXPECT_FALSE(Browser::forwardToTextUndo(true));
+    EXPECT_EQ(asked, QList<bool>({false, true}));
+    Browser::setTextUndoHandler({});
+    EXPECT_FALSE(Browser::forwardToTextUndo(false));
+}
+
+TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)
+{
+    const QString a = add(QStringLiteral("A.jpg"));
+    auto other = std::make_unique<Browser>(defaults(), [] {
+        return QString();
+    });
+    other->load(dir.path());
+    other->setFlag(Flag::pick);
+    const UndoStep step = other->undoSteps().last();
+    other.reset();
+    step.undo();
+    EXPECT_EQ(tags(a), QStringList{kPick});
+}
