@@ -1,9 +1,13 @@
 #include "platform/Libraries.h"
 
 #include <QLoggingCategory>
+#include <QtGlobal>
 
 #include <exiv2/exiv2.hpp>
 #include <vips/vips.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace quorl::Libraries
 {
@@ -48,6 +52,16 @@ void allowPhotoLoadersOnly()
 
 } // namespace
 
+void setVipsThreads(int threads)
+{
+    vips_concurrency_set(threads);
+}
+
+int vipsThreads()
+{
+    return vips_concurrency_get();
+}
+
 bool initialize(const char *argv0)
 {
     static bool started = false;
@@ -56,6 +70,12 @@ bool initialize(const char *argv0)
     if (VIPS_INIT(argv0 ? argv0 : "quorl") != 0)
         return false;
     vips_cache_set_max(0);
+    // Each decode's own pipeline: four threads halve a 3200-pixel loupe decode against one, while the
+    // many small thumbnail decodes that run side by side on Quorl's queues are bound by the serial JPEG
+    // entropy decoding and do not suffer from them (bench_loupe, bench_thumbnails). A VIPS_CONCURRENCY
+    // set by the user wins.
+    if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY"))
+        vips_concurrency_set(std::min(4, std::max(1, int(std::thread::hardware_concurrency()))));
     allowPhotoLoadersOnly();
     routeVipsMessages();
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);

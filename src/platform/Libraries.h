@@ -10,4 +10,8 @@ namespace quorl::Libraries
 // Returns false when libvips cannot start.
 bool initialize(const char *argv0);
 
+// The worker threads libvips gives each decode pipeline (initialize() sets up to 4); the benchmarks vary it.
+void setVipsThreads(int threads);
+int vipsThreads();
+
 } // namespace quorl::Libraries

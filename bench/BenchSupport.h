@@ -1,0 +1,168 @@
+#pragma once
+
+// A small timed harness shared by the benchmarks: the corpus, a private cache home, wall-clock timing
+// and peer tools run as processes with the same parallelism.
+
+#include "platform/Libraries.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace quorl::bench
+{
+
+// Starts the libraries and points every XDG cache at a temporary folder, so that neither the user's
+// thumbnails nor ours make a cold run warm. Returns the corpus folder (argument or $QUORL_CORPUS).
+inline QString setUp(int argc, char **argv, QTemporaryDir &home)
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    if (!Libraries::initialize(argv[0])) {
+        std::fprintf(stderr, "libvips did not start\n");
+        std::exit(2);
+    }
+    const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("QUORL_CORPUS");
+    if (corpus.isEmpty() || !QDir(corpus).exists()) {
+        std::fprintf(stderr, "usage: %s CORPUS (or set QUORL_CORPUS); make one with make-corpus.sh DIR 24\n", argv[0]);
+        std::exit(2);
+    }
+    return QDir(corpus).absolutePath();
+}
+
+// The corpus files below folder whose names end with one of the suffixes (case-insensitive), sorted.
+inline QStringList corpusFiles(const QString &corpus, const QString &folder, const QStringList &suffixes)
+{
+    QStringList files;
+    QDirIterator it(corpus + QLatin1Char('/') + folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        for (const QString &suffix : suffixes) {
+            if (path.endsWith(suffix, Qt::CaseInsensitive)) {
+                files << path;
+                break;
+            }
+        }
+    }
+    files.sort();
+    return files;
+}
+
+// Milliseconds of the fastest of several runs (the others paid for cold caches or a busy machine).
+inline double bestOf(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Several contestants timed in interleaved rounds, so that a busy moment of a shared machine falls on
+// all of them alike; each keeps its fastest round.
+class Rounds
+{
+public:
+    void add(QString name, std::function<void()> prepare, std::function<void()> work)
+    {
+        m_entries.push_back({std::move(name), std::move(prepare), std::move(work), 1e300});
+    }
+
+    void run(int rounds)
+    {
+        for (int r = 0; r < rounds; ++r) {
+            for (Entry &entry : m_entries) {
+                if (entry.prepare)
+                    entry.prepare();
+                QElapsedTimer timer;
+                timer.start();
+                entry.work();
+                entry.best = std::min(entry.best, timer.nsecsElapsed() / 1e6);
+            }
+        }
+    }
+
+    double best(const QString &name) const
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.name == name)
+                return entry.best;
+        }
+        return 0;
+    }
+
+private:
+    struct Entry {
+        QString name;
+        std::function<void()> prepare;
+        std::function<void()> work;
+        double best;
+    };
+
+    std::vector<Entry> m_entries;
+};
+
+// Runs one command per argument list, `parallel` at a time, and waits for all.
+inline bool runProcesses(const QString &program, const std::vector<QStringList> &argumentLists, int parallel)
+{
+    bool ok = true;
+    std::vector<std::unique_ptr<QProcess>> running;
+    size_t next = 0;
+    while (next < argumentLists.size() || !running.empty()) {
+        while (next < argumentLists.size() && int(running.size()) < parallel) {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process->start(program, argumentLists[next++]);
+            running.push_back(std::move(process));
+        }
+        running.front()->waitForFinished(-1);
+        ok = ok && running.front()->exitStatus() == QProcess::NormalExit && running.front()->exitCode() == 0;
+        running.erase(running.begin());
+    }
+    return ok;
+}
+
+// Splits files into n lists of nearly equal length, in order.
+inline std::vector<QStringList> slices(const QStringList &files, int n)
+{
+    std::vector<QStringList> parts(size_t(std::max(1, n)));
+    for (int i = 0; i < files.size(); ++i)
+        parts[size_t(i % int(parts.size()))] << files[i];
+    parts.erase(std::remove_if(parts.begin(),
+                    parts.end(),
+                    [](const QStringList &p) {
+                        return p.isEmpty();
+                    }),
+        parts.end());
+    return parts;
+}
+
+inline void report(const char *what, double oursMs, const char *peer, double peerMs, int photos, double target)
+{
+    const double ratio = peerMs / oursMs;
+    std::printf("%-44s %8.2f ms/photo   %-30s %8.2f ms/photo   ratio %6.2fx   (target >= %.1fx)%s\n",
+        what,
+        oursMs / photos,
+        peer,
+        peerMs / photos,
+        ratio,
+        target,
+        target > 0 && ratio < target ? "  BELOW TARGET" : "");
+    std::fflush(stdout);
+}
+
+} // namespace quorl::bench
