@@ -13,13 +13,13 @@ double GridLayout::contentWidth(double viewportWidth)
     return std::max(0.0, viewportWidth - 2 * kPadding);
 }
 
-GridLayout::GridLayout(double viewportWidth,
+GridLayout::GridLayout(double contentWidth,
     ThumbSize size,
     int tileCount,
     const TileHeight &tileHeight,
     int photoCount,
     double captionHeight)
-    : m_contentWidth(contentWidth(viewportWidth))
+    : m_contentWidth(std::max(0.0, contentWidth))
     , m_photoColumns(Browser::gridColumns(m_contentWidth, size))
     , m_tileColumns(Browser::tileColumns(m_contentWidth))
     , m_captionHeight(captionHeight)

@@ -32,16 +32,16 @@ public:
     using TileHeight = std::function<double(int tile, double width)>;
 
     GridLayout() = default;
-    // viewportWidth: the scroll view's content width; captionHeight: the height of a cell's caption line.
-    GridLayout(double viewportWidth,
+    // contentWidth: W (see below); captionHeight: the height of a cell's caption line.
+    GridLayout(double contentWidth,
         ThumbSize size,
         int tileCount,
         const TileHeight &tileHeight,
         int photoCount,
         double captionHeight);
 
-    // W, the width the tiles and cells share: the viewport less the padding on both sides (never below 0).
-    // This is what the grid reports as the browser's gridWidth.
+    // W, the width the tiles and cells share: the scroll view's width less the padding on both sides (never
+    // below 0). This is what the grid reports as the browser's gridWidth.
     double contentWidth() const { return m_contentWidth; }
 
     static double contentWidth(double viewportWidth);

@@ -46,6 +46,7 @@ TEST(GridLayout, ColumnsAreTheOnesKeyboardNavigationMovesBy)
         {"one point short of a third tile column", 649, ThumbSize::medium, 3, 2},
         {"a third tile column exactly", 650, ThumbSize::medium, 3, 3},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         const GridLayout layout(row.width, row.size, 5, kOneLineTiles, 40, kCaption);
@@ -126,6 +127,7 @@ TEST(GridLayout, TileRowsAreAsTallAsTheirTallestTile)
 TEST(GridLayout, HitsAndBandsFollowTheRects)
 {
     const GridLayout layout(600, ThumbSize::medium, 3, kOneLineTiles, 10, kCaption);
+
     const struct {
         const char *rule;
         QPointF point;
@@ -138,12 +140,17 @@ TEST(GridLayout, HitsAndBandsFollowTheRects)
         {"third tile, second row", {30, 18 + 52 + 20}, GridLayout::Hit::Kind::tile, 2},
         {"beside the third tile", {400, 18 + 52 + 20}, std::nullopt, 0},
         {"first cell", layout.cellRect(0).center(), GridLayout::Hit::Kind::photo, 0},
-        {"a caption belongs to its cell", layout.cellRect(5).bottomLeft() + QPointF(2, -2), GridLayout::Hit::Kind::photo,
+        {"a caption belongs to its cell",
+            layout.cellRect(5).bottomLeft() + QPointF(2, -2),
+            GridLayout::Hit::Kind::photo,
             5},
         {"gap between cell rows", layout.cellRect(0).bottomLeft() + QPointF(2, 8), std::nullopt, 0},
-        {"place of a cell past the last", layout.cellRect(9).center() + QPointF(layout.columnWidth() + 14, 0),
-            std::nullopt, 0},
+        {"place of a cell past the last",
+            layout.cellRect(9).center() + QPointF(layout.columnWidth() + 14, 0),
+            std::nullopt,
+            0},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         const auto hit = layout.hitAt(row.point);
@@ -158,7 +165,8 @@ TEST(GridLayout, HitsAndBandsFollowTheRects)
     const double pitch = layout.cellHeight() + 16;
     EXPECT_EQ(layout.photosIn(0, layout.photosTop() - 1), std::make_pair(0, 0));
     EXPECT_EQ(layout.photosIn(layout.photosTop(), layout.photosTop() + 1), std::make_pair(0, 3));
-    EXPECT_EQ(layout.photosIn(layout.photosTop() + pitch + 1, layout.photosTop() + 2 * pitch + 1), std::make_pair(3, 9));
+    EXPECT_EQ(
+        layout.photosIn(layout.photosTop() + pitch + 1, layout.photosTop() + 2 * pitch + 1), std::make_pair(3, 9));
     EXPECT_EQ(layout.photosIn(layout.photosTop() + 3 * pitch, 1e6), std::make_pair(9, 10));
     EXPECT_EQ(layout.tilesIn(0, 30), std::make_pair(0, 2));
     EXPECT_EQ(layout.tilesIn(layout.photosTop(), 1e6), std::make_pair(0, 0));

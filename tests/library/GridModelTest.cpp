@@ -30,10 +30,13 @@ TEST(GridModelPairLabel, NamesTheShownFilesOwnFormat)
         {"jpg", "/p/IMG_1.jpg", {QStringLiteral("/p/IMG_1.CR2")}, "RAW+JPG"},
         {"JPEG in any case is JPG", "/p/IMG_1.JpEg", {QStringLiteral("/p/IMG_1.NEF")}, "RAW+JPG"},
         {"heic", "/p/IMG_1.heic", {QStringLiteral("/p/IMG_1.dng")}, "RAW+HEIC"},
-        {"several companions", "/p/IMG_1.JPG", {QStringLiteral("/p/IMG_1.CR2"), QStringLiteral("/p/IMG_1.TIF")},
+        {"several companions",
+            "/p/IMG_1.JPG",
+            {QStringLiteral("/p/IMG_1.CR2"), QStringLiteral("/p/IMG_1.TIF")},
             "RAW+JPG"},
         {"an empty companion list is no pair", "/p/IMG_1.jpg", {}, ""},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         EXPECT_EQ(GridModel::pairLabel(QString::fromUtf8(row.photo), row.companions), QString::fromUtf8(row.expected));
@@ -101,6 +104,7 @@ TEST_F(GridModelTest, CellInputsCarryTheBrowsersCullingState)
         {"IMG_4.jpg", Flag::pick, 0, ""},
         {"IMG_5.jpg", Flag::none, 3, ""},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.photo);
         const ThumbnailCellInputs in = cell(QString::fromUtf8(row.photo));

@@ -94,7 +94,7 @@ const GridLayout &GridView::gridLayout() const
     if (!m_layoutValid) {
         const QStringList &folders = m_browser.subfolders();
         m_layout = GridLayout(
-            viewport()->width(),
+            GridLayout::contentWidth(viewport()->width()),
             m_browser.thumbSize(),
             int(folders.size()),
             [&folders](int tile, double width) {

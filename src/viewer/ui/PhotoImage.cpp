@@ -54,6 +54,8 @@ void PhotoImage::setPhoto(const QString &path, int maxPixel, int revision)
 
 void PhotoImage::setShowClipping(bool show)
 {
+    // A widget not yet on screen hears of its size only when shown: the overlay takes it now.
+    m_overlay->setGeometry(rect());
     m_overlay->setVisible(show);
 }
 
