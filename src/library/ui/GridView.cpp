@@ -213,6 +213,11 @@ void GridView::scrollToOffset(int offset, bool animated)
     m_scroll->start();
 }
 
+bool GridView::isScrolling() const
+{
+    return m_scroll->state() == QAbstractAnimation::Running;
+}
+
 // The selection moved to another photo: just far enough to bring its cell into view, animated.
 void GridView::selectionMoved()
 {

@@ -58,6 +58,9 @@ public:
     // The photos that hold a thumbnail now, in no particular order.
     QStringList photosWithThumbnails() const;
 
+    // An animated scroll (bringing the current photo into view) is under way.
+    bool isScrolling() const;
+
     // The folder tile a drag hovers now (empty: none).
     const QString &dropTarget() const { return m_dropTarget; }
 
