@@ -456,6 +456,9 @@ TEST_F(GridViewTest, OnlyCellsOnScreenAndNearItAskForThumbnails)
     EXPECT_EQ(holding(), expected());
     EXPECT_EQ(view.thumbnail(first), nullptr);
     EXPECT_TRUE(holding().contains(browser().photos().last()));
+
+    view.hide();
+    EXPECT_TRUE(view.photosWithThumbnails().isEmpty()) << "a hidden grid asks for nothing";
 }
 
 TEST_F(GridViewTest, CellsScrolledAwayCancelTheirRequests)

@@ -309,6 +309,14 @@ void GridView::showEvent(QShowEvent *event)
     });
 }
 
+void GridView::hideEvent(QHideEvent *event)
+{
+    QAbstractItemView::hideEvent(event);
+    // A hidden grid shows no cell: its requests stop, and its tiles count as shown anew next time.
+    m_scroll->stop();
+    updateThumbnails();
+}
+
 void GridView::scrollContentsBy(int dx, int dy)
 {
     Q_UNUSED(dx);

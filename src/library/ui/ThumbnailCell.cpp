@@ -7,8 +7,10 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
-#include <QPainterPath>
+
+#include <functional>
 
 namespace quorl::ThumbnailCell
 {
@@ -26,6 +28,36 @@ constexpr qreal kCaptionPixels = 11;
 QRectF strokeInside(const QRectF &rect, qreal w)
 {
     return rect.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+}
+
+// The square's ground and its rings are the same for every cell of a size and state: each is drawn once
+// into a pixmap and then copied, because blending large translucent shapes is the costly part of a frame.
+QPixmap look(const QString &key, QSizeF size, qreal dpr, const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    static QHash<QString, QPixmap> cache;
+    if (const auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+    if (cache.size() > 64)
+        cache.clear();
+    QImage image((size * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+QString lookKey(const char *what, QSizeF size, qreal dpr, std::initializer_list<quint64> values)
+{
+    QString key = QString::fromLatin1(what) + QLatin1Char(' ') + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height()) + QLatin1Char('@') + QString::number(dpr);
+    for (quint64 value : values)
+        key += QLatin1Char(' ') + QString::number(value);
+    return key;
 }
 
 } // namespace
@@ -81,24 +113,28 @@ void paint(QPainter *painter,
 {
     const Geometry g = geometry(cell, in);
     const QColor accent = GridPalette::accent(palette);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
     // The ground of the square.
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(in.isSelected ? GridPalette::withAlpha(accent, 0.14)
-                                    : GridPalette::withAlpha(GridPalette::primary(palette), 0.04));
-    painter->drawRoundedRect(g.square, kCornerRadius, kCornerRadius);
+    const QColor ground = in.isSelected ? GridPalette::withAlpha(accent, 0.14)
+                                        : GridPalette::withAlpha(GridPalette::primary(palette), 0.04);
+    painter->drawPixmap(g.square.topLeft(),
+        look(lookKey("ground", g.square.size(), dpr, {ground.rgba64()}),
+            g.square.size(),
+            dpr,
+            [&ground](QPainter &p, const QRectF &r) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(ground);
+                p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
+            }));
 
     // The thumbnail; a rejected photo's is dimmed, its badges, ring and caption are not.
     if (image && !image->image().isNull()) {
-        painter->save();
-        QPainterPath clip;
-        clip.addRoundedRect(g.image, kImageCornerRadius, kImageCornerRadius);
-        painter->setClipPath(clip, Qt::IntersectClip);
         painter->setOpacity(in.flag == Flag::reject ? kRejectedOpacity : 1.0);
-        image->paint(painter, g.image, ThumbnailImage::ContentMode::fit);
-        painter->restore();
+        image->paint(painter, g.image, ThumbnailImage::ContentMode::fit, kImageCornerRadius);
+        painter->setOpacity(1.0);
     }
 
     FlagBadge::paint(painter, g.flag.topLeft(), in.flag, kFlagSize);
@@ -110,19 +146,29 @@ void paint(QPainter *painter,
         CloudBadge::paint(painter, g.cloud, in.cloud == CloudCellState::downloading);
 
     // The selection ring lies inside the square's border, so it never changes the cell's size; an
-    // unselected cell's ring is clear.
-    if (in.isSelected) {
-        const qreal w = in.isFocused ? 3.5 : 2;
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(accent, w));
-        painter->drawRoundedRect(strokeInside(g.square, w), kCornerRadius - w / 2, kCornerRadius - w / 2);
-    }
-    if (in.isSecondary) {
-        QPen dashed(accent, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-        dashed.setDashPattern({5.0 / 2, 3.0 / 2}); // in units of the pen width
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(dashed);
-        painter->drawRoundedRect(strokeInside(g.square, 2), kCornerRadius - 1, kCornerRadius - 1);
+    // unselected cell's ring is clear. The comparison ring lies over it.
+    if (in.isSelected || in.isSecondary) {
+        const bool selected = in.isSelected;
+        const bool focused = in.isFocused;
+        const bool secondary = in.isSecondary;
+        painter->drawPixmap(g.square.topLeft(),
+            look(lookKey("rings", g.square.size(), dpr, {accent.rgba64(), selected, focused, secondary}),
+                g.square.size(),
+                dpr,
+                [&](QPainter &p, const QRectF &r) {
+                    p.setBrush(Qt::NoBrush);
+                    if (selected) {
+                        const qreal w = focused ? 3.5 : 2;
+                        p.setPen(QPen(accent, w));
+                        p.drawRoundedRect(strokeInside(r, w), kCornerRadius - w / 2, kCornerRadius - w / 2);
+                    }
+                    if (secondary) {
+                        QPen dashed(accent, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+                        dashed.setDashPattern({5.0 / 2, 3.0 / 2}); // in units of the pen width
+                        p.setPen(dashed);
+                        p.drawRoundedRect(strokeInside(r, 2), kCornerRadius - 1, kCornerRadius - 1);
+                    }
+                }));
     }
 
     painter->setFont(captionFont());

@@ -5,6 +5,7 @@
 
 #include <QFutureWatcher>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace quorl
 {
@@ -87,11 +88,10 @@ void ThumbnailImage::show(const std::optional<QImage> &image)
         return;
     m_image = next;
     m_scaled = QPixmap();
-    m_scaledFor = QSize();
     Q_EMIT imageChanged();
 }
 
-void ThumbnailImage::paint(QPainter *painter, const QRectF &rect, ContentMode mode) const
+void ThumbnailImage::paint(QPainter *painter, const QRectF &rect, ContentMode mode, qreal cornerRadius) const
 {
     if (m_image.isNull() || rect.isEmpty())
         return;
@@ -100,19 +100,34 @@ void ThumbnailImage::paint(QPainter *painter, const QRectF &rect, ContentMode mo
             .scaled(rect.size(), mode == ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const QRectF target(
         rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(), size.height());
+    const QRectF shown = target.intersected(rect);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QSize device = (size * dpr).toSize().expandedTo(QSize(1, 1));
-    if (m_scaled.isNull() || m_scaledFor != device || m_scaledMode != mode) {
-        m_scaled = QPixmap::fromImage(m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const Prepared prepared{(rect.size() * dpr).toSize(), mode, cornerRadius, dpr};
+    if (m_scaled.isNull() || !(m_prepared == prepared)) {
+        // Scaled (bilinear: the medium filter of a grid thumbnail) and cut to the (rounded) rectangle once
+        // per size; painting then only copies pixels.
+        // The rounded corners cut into the image only where it reaches both pairs of edges.
+        const bool clipped =
+            cornerRadius > 0 && shown.width() >= rect.width() - 0.5 && shown.height() >= rect.height() - 0.5;
+        QImage out((shown.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(dpr, dpr);
+        p.translate(-shown.topLeft());
+        if (clipped) {
+            QPainterPath clip;
+            clip.addRoundedRect(rect, cornerRadius, cornerRadius);
+            p.setClipPath(clip);
+        }
+        p.drawImage(target, m_image);
+        p.end();
+        m_scaled = QPixmap::fromImage(out);
         m_scaled.setDevicePixelRatio(dpr);
-        m_scaledFor = device;
-        m_scaledMode = mode;
+        m_prepared = prepared;
     }
-    painter->save();
-    if (mode == ContentMode::fill)
-        painter->setClipRect(rect, Qt::IntersectClip);
-    painter->drawPixmap(target.topLeft(), m_scaled);
-    painter->restore();
+    painter->drawPixmap(shown.topLeft(), m_scaled);
 }
 
 } // namespace quorl

@@ -53,9 +53,9 @@ public:
     bool isLoading() const { return m_watcher != nullptr; }
 
     // Draws the image centred in rect keeping its aspect ratio (fit: all of it inside, fill: rect covered
-    // and the rest cut off), smoothly scaled; nothing without an image. The scaled copy is kept for the
-    // next paint at the same size.
-    void paint(QPainter *painter, const QRectF &rect, ContentMode mode) const;
+    // and the rest cut off), smoothly scaled, clipped to rect rounded by cornerRadius when that is above 0;
+    // nothing without an image. The scaled and clipped copy is kept for the next paint at the same size.
+    void paint(QPainter *painter, const QRectF &rect, ContentMode mode, qreal cornerRadius = 0) const;
 
 Q_SIGNALS:
     void imageChanged();
@@ -71,9 +71,17 @@ private:
     CancelToken m_cancel;
     QFutureWatcher<std::optional<QImage>> *m_watcher = nullptr;
 
+    struct Prepared {
+        QSize rect; // device pixels
+        ContentMode mode;
+        qreal cornerRadius;
+        qreal dpr;
+
+        bool operator==(const Prepared &) const = default;
+    };
+
     mutable QPixmap m_scaled;
-    mutable QSize m_scaledFor;
-    mutable ContentMode m_scaledMode = ContentMode::fit;
+    mutable Prepared m_prepared{};
 };
 
 } // namespace quorl
