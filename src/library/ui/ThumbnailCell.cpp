@@ -34,7 +34,9 @@ QRectF strokeInside(const QRectF &rect, qreal w)
 // into a pixmap and then copied, because blending large translucent shapes is the costly part of a frame.
 QPixmap look(const QString &key, QSizeF size, qreal dpr, const std::function<void(QPainter &, const QRectF &)> &draw)
 {
-    static QHash<QString, QPixmap> cache;
+    // Never released: nothing of it outlives the application's last paint in an order that matters.
+    static auto *looks = new QHash<QString, QPixmap>;
+    QHash<QString, QPixmap> &cache = *looks;
     if (const auto it = cache.constFind(key); it != cache.cend())
         return *it;
     if (cache.size() > 64)
