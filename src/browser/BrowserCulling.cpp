@@ -157,8 +157,9 @@ void Browser::setFlag(Flag value, const QStringList &photos)
         Sound::beep();
         showToast(QStringLiteral("Couldn’t save flag"), kToastSeconds);
         // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
-        // on disk no longer passes the filter.
-        didChangeCullingState(photos);
+        // on disk no longer passes the filter (for one photo, not while the compare view shows it).
+        if (photos.size() > 1 || m_mode != ViewMode::compare || isFullScreenOpen())
+            didChangeCullingState(photos);
         return;
     }
     if (photos.size() == 1) {

@@ -1,6 +1,7 @@
 // quorl-probe session: drives the browser with commands read from standard input.
 #include "Probe.h"
 #include "ProbeBrowser.h"
+#include "ProbeCulling.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -26,7 +27,9 @@ bool runCommand(Browser &browser, const QString &line)
     const QString argument = space < 0 ? QString() : line.mid(space + 1).trimmed();
     if (command == QLatin1String("dump")) {
         ProbeBrowser::waitForBackgroundWork();
-        printJson(browserState(browser));
+        QJsonObject state = browserState(browser);
+        addCullingState(state, browser);
+        printJson(state);
     } else if (command == QLatin1String("select")) {
         for (int i = 0; i < browser.photos().size(); ++i) {
             if (QFileInfo(browser.photos().at(i)).fileName() == argument) {
@@ -80,6 +83,8 @@ bool runCommand(Browser &browser, const QString &line)
             browser.addFavorite(path);
         else
             browser.removeFavorite(path);
+    } else if (const std::optional<bool> done = runCullingCommand(browser, command, argument)) {
+        return *done;
     } else {
         err(QStringLiteral("quorl-probe: unknown session command: %1").arg(line));
         return false;
@@ -122,7 +127,11 @@ const bool registered = registerCommand({
     "grid; nothing at /), reload, fav add|remove PATH, dump, quit. Each dump first lets background work "
     "finish, then prints the state as `list` does. Empty lines and lines starting with # are skipped. Exit "
     "status 1 when a command was not understood. --settings FILE keeps the settings in FILE (favourites "
-    "are written to its \"sidebarFolders\") instead of a temporary file.",
+    "are written to its \"sidebarFolders\") instead of a temporary file."
+    " Culling: key K (P, X, U, 0 to 5, left, right, up, down, shift+left… as the main window's keyboard does), "
+    "click NAME [ctrl|shift] (a shown photo or a folder tile), select-all, rate N, undo, redo, trash NAME (a "
+    "shown photo with its group and sidecar, undoable); dump also shows \"undoTitle\", \"redoTitle\", "
+    "\"toast\" and \"beeps\".",
     [](const QStringList &args) {
         return runSession(args);
     },

@@ -1,0 +1,195 @@
+// quorl-probe session commands that cull, select and undo, mapped as the keyboard router maps keys.
+#include "ProbeCulling.h"
+
+#include "Probe.h"
+#include "browser/RatingStore.h"
+#include "platform/FileOps.h"
+#include "platform/Sound.h"
+
+#include <QFileInfo>
+
+namespace quorl::probe
+{
+
+namespace
+{
+
+std::optional<Browser::Direction> direction(const QString &name)
+{
+    if (name == QLatin1String("left"))
+        return Browser::Direction::left;
+    if (name == QLatin1String("right"))
+        return Browser::Direction::right;
+    if (name == QLatin1String("up"))
+        return Browser::Direction::up;
+    if (name == QLatin1String("down"))
+        return Browser::Direction::down;
+    return std::nullopt;
+}
+
+int indexOfShown(const Browser &browser, const QString &name)
+{
+    for (int i = 0; i < browser.photos().size(); ++i) {
+        if (QFileInfo(browser.photos().at(i)).fileName() == name)
+            return i;
+    }
+    return -1;
+}
+
+QString subfolderNamed(const Browser &browser, const QString &name)
+{
+    for (const QString &folder : browser.subfolders()) {
+        if (QFileInfo(folder).fileName() == name)
+            return folder;
+    }
+    return {};
+}
+
+// One key press in the main window, full screen closed.
+bool pressKey(Browser &browser, const QString &key)
+{
+    const QString k = key.toLower();
+    const bool shift = k.startsWith(QLatin1String("shift+"));
+    const QString base = shift ? k.mid(6) : k;
+    const std::optional<Browser::Direction> arrow = direction(base);
+    bool digit = false;
+    const int rating = base.toInt(&digit);
+    const bool ratingKey = digit && base.size() == 1 && rating >= 0 && rating <= 5;
+    const bool flagKey = base == QLatin1String("p") || base == QLatin1String("x") || base == QLatin1String("u");
+    if (!arrow && !ratingKey && !flagKey)
+        return false;
+
+    if (browser.mode() == ViewMode::grid && browser.hasFolderSelection()) {
+        // Among the folder tiles only the arrows act; culling keys are swallowed.
+        if (arrow)
+            browser.moveFolderFocus(*arrow, shift);
+        return true;
+    }
+    if (shift) {
+        if (arrow)
+            browser.extendSelection(*arrow);
+        else if (ratingKey)
+            browser.setRating(rating);
+        else
+            return false;
+        return true;
+    }
+    if (arrow) {
+        if (*arrow == Browser::Direction::up && browser.moveUpIntoFolders())
+            return true;
+        browser.move(*arrow);
+    } else if (ratingKey) {
+        browser.setRating(rating);
+    } else {
+        browser.setFlag(base == QLatin1String("p") ? Flag::pick
+                : base == QLatin1String("x")       ? Flag::reject
+                                                   : Flag::none);
+    }
+    return true;
+}
+
+bool click(Browser &browser, const QString &argument)
+{
+    QString name = argument;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    if (name.endsWith(QLatin1String(" ctrl"))) {
+        modifiers = Qt::ControlModifier;
+        name.chop(5);
+    } else if (name.endsWith(QLatin1String(" shift"))) {
+        modifiers = Qt::ShiftModifier;
+        name.chop(6);
+    }
+    name = name.trimmed();
+    if (const int index = indexOfShown(browser, name); index >= 0) {
+        if (modifiers & Qt::ControlModifier)
+            browser.toggleSelected(index);
+        else if (modifiers & Qt::ShiftModifier)
+            browser.selectRange(index);
+        else
+            browser.selectOnly(index);
+        return true;
+    }
+    if (const QString folder = subfolderNamed(browser, name); !folder.isEmpty()) {
+        browser.clickFolder(folder, modifiers, 1);
+        return true;
+    }
+    err(QStringLiteral("quorl-probe: no shown photo or folder tile named %1").arg(name));
+    return false;
+}
+
+// The photo's files and its sidecar go to the Trash as one undoable step.
+bool trashPhoto(Browser &browser, const QString &name)
+{
+    const int index = indexOfShown(browser, name);
+    if (index < 0) {
+        err(QStringLiteral("quorl-probe: no shown photo named %1").arg(name));
+        return false;
+    }
+    const QString photo = browser.photos().at(index);
+    QStringList paths = browser.files(photo);
+    const QString sidecar = RatingStore::sidecarPath(photo);
+    if (FileOps::entryExists(sidecar))
+        paths.append(sidecar);
+    QList<Trash::Item> items;
+    for (const QString &path : paths) {
+        QString error;
+        if (const std::optional<Trash::Item> item = Browser::trash(path, &error))
+            items.append(*item);
+        else
+            err(QStringLiteral("quorl-probe: %1: %2").arg(path, error));
+    }
+    if (!items.isEmpty())
+        browser.registerTrashUndo(items, QStringLiteral("Move to Trash"));
+    browser.reload();
+    return !items.isEmpty();
+}
+
+} // namespace
+
+std::optional<bool> runCullingCommand(Browser &browser, const QString &command, const QString &argument)
+{
+    if (command == QLatin1String("key")) {
+        if (pressKey(browser, argument))
+            return true;
+        err(QStringLiteral("quorl-probe: key takes P, X, U, 0 to 5, an arrow or shift+arrow"));
+        return false;
+    }
+    if (command == QLatin1String("click"))
+        return click(browser, argument);
+    if (command == QLatin1String("select-all")) {
+        browser.selectAll();
+        return true;
+    }
+    if (command == QLatin1String("rate")) {
+        bool ok = false;
+        const int n = argument.toInt(&ok);
+        if (!ok) {
+            err(QStringLiteral("quorl-probe: rate takes a number"));
+            return false;
+        }
+        browser.setRating(n);
+        return true;
+    }
+    if (command == QLatin1String("undo")) {
+        browser.undo();
+        return true;
+    }
+    if (command == QLatin1String("redo")) {
+        browser.redo();
+        return true;
+    }
+    if (command == QLatin1String("trash"))
+        return trashPhoto(browser, argument);
+    return std::nullopt;
+}
+
+void addCullingState(QJsonObject &state, const Browser &browser)
+{
+    state.insert(QStringLiteral("undoTitle"), browser.undoTitle());
+    state.insert(QStringLiteral("redoTitle"), browser.redoTitle());
+    state.insert(QStringLiteral("toast"),
+        browser.flagToast().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(browser.flagToast()));
+    state.insert(QStringLiteral("beeps"), Sound::beepCount());
+}
+
+} // namespace quorl::probe
