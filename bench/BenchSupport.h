@@ -151,17 +151,22 @@ inline std::vector<QStringList> slices(const QStringList &files, int n)
     return parts;
 }
 
+// One line: our time and the peer's per photo and their ratio (above 1: Quorl is faster); a target of 0
+// means the figure is reported without one.
 inline void report(const char *what, double oursMs, const char *peer, double peerMs, int photos, double target)
 {
     const double ratio = peerMs / oursMs;
-    std::printf("%-44s %8.2f ms/photo   %-30s %8.2f ms/photo   ratio %6.2fx   (target >= %.1fx)%s\n",
+    QByteArray goal;
+    if (target > 0)
+        goal = QByteArray("   (target >= ") + QByteArray::number(target, 'f', 1) + "x)"
+            + (ratio < target ? "  BELOW TARGET" : "");
+    std::printf("%-46s %8.2f ms/photo   %-30s %8.2f ms/photo   ratio %6.2fx%s\n",
         what,
         oursMs / photos,
         peer,
         peerMs / photos,
         ratio,
-        target,
-        target > 0 && ratio < target ? "  BELOW TARGET" : "");
+        goal.constData());
     std::fflush(stdout);
 }
 

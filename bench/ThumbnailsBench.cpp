@@ -19,7 +19,7 @@ int main(int argc, char **argv)
     if (photos.isEmpty())
         return 2;
     const int cores = QThread::idealThreadCount();
-    const int runs = 5;
+    const int runs = 7;
     std::printf("cold 256 px thumbnails: %lld camera JPEGs, %d cores, best of %d interleaved rounds\n",
         qlonglong(photos.size()),
         cores,
@@ -52,14 +52,11 @@ int main(int argc, char **argv)
     };
 
     std::unique_ptr<Loaders> loaders;
-    auto prepare = [&](int threads) {
-        return [&, threads] {
-            Libraries::setVipsThreads(threads);
-            loaders = std::make_unique<Loaders>();
-            loaders->disk =
-                std::make_unique<ThumbnailDiskCache>(home.path() + QStringLiteral("/app-%1").arg(++round), defaults);
-            loaders->loader = std::make_unique<ThumbnailLoader>(loaders->images, *loaders->disk);
-        };
+    auto prepare = [&] {
+        loaders = std::make_unique<Loaders>();
+        loaders->disk =
+            std::make_unique<ThumbnailDiskCache>(home.path() + QStringLiteral("/app-%1").arg(++round), defaults);
+        loaders->loader = std::make_unique<ThumbnailLoader>(loaders->images, *loaders->disk);
     };
     auto ours = [&] {
         QList<QFuture<ThumbnailLoader::Image>> futures;
@@ -75,27 +72,22 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "only %d of %lld thumbnails\n", made, qlonglong(photos.size()));
     };
 
-    const int defaultThreads = Libraries::vipsThreads();
-    const QList<int> threadCounts{1, 2, 4, cores};
+    // The loader's own decodes use one libvips thread each (one decode per core side by side); the peer
+    // is measured with its default threads and with one thread per process, and both are reported.
     bench::Rounds rounds;
     rounds.add(QStringLiteral("peer"), nullptr, peer({}));
     rounds.add(QStringLiteral("peer1"), nullptr, peer("1"));
-    for (int threads : threadCounts)
-        rounds.add(QString::number(threads), prepare(threads), ours);
+    rounds.add(QStringLiteral("ours"), prepare, ours);
     rounds.run(runs);
-    Libraries::setVipsThreads(defaultThreads);
 
-    const double peerDefault = rounds.best(QStringLiteral("peer"));
-    const double peerOneThread = rounds.best(QStringLiteral("peer1"));
-    std::printf("  vipsthumbnail, %d processes: %.1f ms with its default threads, %.1f ms with VIPS_CONCURRENCY=1\n",
-        cores,
-        peerDefault,
-        peerOneThread);
-    for (int threads : threadCounts) {
-        const double ms = rounds.best(QString::number(threads));
-        const QByteArray label = QStringLiteral("ThumbnailLoader, libvips threads %1").arg(threads).toUtf8();
-        bench::report(label.constData(), ms, "vipsthumbnail -s 256", peerDefault, int(photos.size()), 1.0);
-        bench::report("", ms, "  ... VIPS_CONCURRENCY=1", peerOneThread, int(photos.size()), 1.0);
-    }
+    const double ms = rounds.best(QStringLiteral("ours"));
+    bench::report("ThumbnailLoader (memory, disk, desktop, decode)",
+        ms,
+        "vipsthumbnail -s 256",
+        rounds.best(QStringLiteral("peer")),
+        int(photos.size()),
+        1.0);
+    bench::report(
+        "", ms, "  ... with VIPS_CONCURRENCY=1", rounds.best(QStringLiteral("peer1")), int(photos.size()), 1.0);
     return 0;
 }

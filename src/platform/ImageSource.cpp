@@ -66,7 +66,7 @@ bool magickMayLoad(const QByteArray &nativePath)
 // Converts a libvips image of any interpretation and band format into a QImage in 8-bit sRGB.
 // The bands are laid out in memory as QImage's 32-bit formats expect them, so the pixels arrive in
 // place from libvips' own pipeline and need no second pass.
-std::optional<QImage> toQImage(VipsImage *in)
+std::optional<QImage> toQImage(VipsImage *in, int threads)
 {
     VipsRef srgb;
     VipsImage *image = in;
@@ -123,6 +123,8 @@ std::optional<QImage> toQImage(VipsImage *in)
         }
         joined = std::move(padded);
     }
+    if (threads > 0)
+        vips_image_set_int(joined.get(), VIPS_META_CONCURRENCY, threads);
     size_t bytes = 0;
     void *pixels = vips_image_write_to_memory(joined.get(), &bytes);
     if (!pixels) {
@@ -153,7 +155,7 @@ std::optional<QImage> toQImage(VipsImage *in)
 }
 
 // Shrinks an image already in memory (a RAW decode or a bitmap preview) to the size and converts it.
-std::optional<QImage> memoryThumbnail(const libraw_processed_image_t &bitmap, int maxPixel)
+std::optional<QImage> memoryThumbnail(const libraw_processed_image_t &bitmap, int maxPixel, int threads)
 {
     if (bitmap.type != LIBRAW_IMAGE_BITMAP || bitmap.bits != 8 || (bitmap.colors != 3 && bitmap.colors != 1))
         return std::nullopt;
@@ -182,7 +184,7 @@ std::optional<QImage> memoryThumbnail(const libraw_processed_image_t &bitmap, in
         clearVipsError();
         return std::nullopt;
     }
-    return toQImage(out.get());
+    return toQImage(out.get(), threads);
 }
 
 bool openRaw(ImageSourceData &d)
@@ -260,11 +262,11 @@ std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource:
         clearVipsError();
         return std::nullopt;
     }
-    return toQImage(out.get());
+    return toQImage(out.get(), options.threads);
 }
 
 // The embedded preview of a RAW file when it is at least as large as asked (or as the photo itself).
-std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel)
+std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel, int threads)
 {
     if (d.raw->unpack_thumb() != LIBRAW_SUCCESS)
         return std::nullopt;
@@ -276,7 +278,7 @@ std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel)
     if (preview->type == LIBRAW_IMAGE_BITMAP) {
         if (std::max(preview->width, preview->height) < needed)
             return std::nullopt;
-        return memoryThumbnail(*preview, maxPixel);
+        return memoryThumbnail(*preview, maxPixel, threads);
     }
     if (preview->type != LIBRAW_IMAGE_JPEG)
         return std::nullopt;
@@ -305,7 +307,7 @@ std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel)
         clearVipsError();
         return std::nullopt;
     }
-    return toQImage(out.get());
+    return toQImage(out.get(), threads);
 }
 
 std::optional<QImage> rawDecode(ImageSourceData &d, const ImageSource::Options &options)
@@ -323,7 +325,7 @@ std::optional<QImage> rawDecode(ImageSourceData &d, const ImageSource::Options &
     LibRawImage image(d.raw->dcraw_make_mem_image(&error));
     if (!image || error != LIBRAW_SUCCESS)
         return std::nullopt;
-    return memoryThumbnail(*image, options.maxPixel);
+    return memoryThumbnail(*image, options.maxPixel, options.threads);
 }
 
 } // namespace
@@ -382,7 +384,7 @@ std::optional<QImage> ImageSource::thumbnail(const Options &options)
     if (!d->raw)
         return vipsThumbnail(*d, options);
     if (options.allowEmbedded) {
-        if (auto preview = rawPreview(*d, options.maxPixel)) {
+        if (auto preview = rawPreview(*d, options.maxPixel, options.threads)) {
             if (!options.applyOrientation)
                 return preview;
             QImage turned = orientedImage(*preview, d->orientation);

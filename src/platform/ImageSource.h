@@ -43,6 +43,7 @@ public:
         int maxPixel = 0; // the longer side of the result is at most this; a smaller image is never enlarged
         bool allowEmbedded = false; // a RAW file's embedded preview may serve when it is at least that large
         bool applyOrientation = true; // turn the result into display orientation
+        int threads = 0; // libvips worker threads for this decode; 0 = the process-wide setting
     };
 
     std::optional<QImage> thumbnail(const Options &options);

@@ -1,20 +1,25 @@
 // The browser's calls into the image and thumbnail loaders.
 #include "browser/Browser.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/ThumbnailLoader.h"
 
 namespace quorl
 {
 
 void Browser::forgetImages(const QString &photo)
 {
-    Q_UNUSED(photo);
+    ImageLoader::shared().evictViewerImages(photo);
+    ThumbnailLoader::shared().forget(photo);
 }
 
 void Browser::prefetchImages(const QStringList &photos, int maxPixel)
 {
-    Q_UNUSED(photos);
-    Q_UNUSED(maxPixel);
+    ImageLoader::shared().prefetch(photos, maxPixel);
 }
 
-void Browser::cancelPrefetchImages() { }
+void Browser::cancelPrefetchImages()
+{
+    ImageLoader::shared().cancelPrefetch();
+}
 
 } // namespace quorl

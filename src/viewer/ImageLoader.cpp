@@ -5,6 +5,8 @@
 #include "platform/ImageSource.h"
 #include "viewer/Orientation.h"
 
+#include <QCoreApplication>
+
 namespace quorl
 {
 
@@ -26,8 +28,22 @@ ImageLoader::ImageLoader(Decoder decoder, qint64 costLimit)
 
 ImageLoader &ImageLoader::shared()
 {
-    static auto *s = new ImageLoader();
+    static auto *s = [] {
+        auto *loader = new ImageLoader();
+        qAddPostRoutine([] {
+            shared().stop();
+        });
+        return loader;
+    }();
     return *s;
+}
+
+void ImageLoader::stop()
+{
+    m_stopped = true;
+    m_prefetch.clear();
+    m_queue.pool()->clear();
+    m_queue.waitForDone();
 }
 
 QString ImageLoader::cacheKey(const QString &path, int maxPixel)
@@ -49,6 +65,8 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
     }
     m_queue.async(
         [this, path, maxPixel, key, cancel, done = std::move(done)] {
+            if (m_stopped)
+                return;
             if (isCancelled(cancel)) {
                 done(std::nullopt);
                 return;
@@ -98,7 +116,9 @@ void ImageLoader::cancelPrefetch()
 void ImageLoader::sidecarThumbnail(const QString &path, int pixels, Callback done)
 {
     m_queue.async(
-        [path, pixels, done = std::move(done)] {
+        [this, path, pixels, done = std::move(done)] {
+            if (m_stopped)
+                return;
             done(sidecarOrientedThumbnail(path, pixels));
         },
         kUserPriority);

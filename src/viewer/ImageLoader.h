@@ -1,16 +1,17 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 #include "viewer/MemoryCache.h"
 
 #include <QFuture>
 #include <QImage>
 #include <QList>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -27,8 +28,8 @@ namespace quorl
 class ImageLoader
 {
 public:
-    using Image = std::optional<QImage>;
-    using Callback = std::function<void(Image)>;
+    using Image = ImageResult;
+    using Callback = ImageCallback;
     using Decoder = std::function<Image(const QString &path, int maxPixel)>;
 
     static constexpr qint64 kCacheCostLimit = 1048576000; // 1000 MiB of decoded pixels
@@ -75,6 +76,11 @@ public:
     // Blocks until the queue is empty (tests, benchmarks, tools that exit after a request).
     void waitForIdle() { m_queue.waitForDone(); }
 
+    // At quit: queued work is dropped (its callbacks never run, its futures end cancelled) and running
+    // decodes are waited for, so that no decoder thread is still inside libvips or LibRaw while the
+    // process tears them down. The shared loader does this when the application object goes.
+    void stop();
+
     // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.
     // RAW files are developed in full (never from their embedded preview). Safe on any thread.
     static Image decode(const QString &path, int maxPixel);
@@ -86,22 +92,10 @@ private:
     void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
 
     Decoder m_decoder;
+    std::atomic<bool> m_stopped{false};
     MemoryCache m_cache;
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;
 };
-
-// A future that completes with what a callback-style request answers.
-template <typename Start> QFuture<std::optional<QImage>> futureOf(Start start)
-{
-    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
-    QFuture<std::optional<QImage>> future = promise->future();
-    promise->start();
-    start([promise](std::optional<QImage> image) {
-        promise->addResult(std::move(image));
-        promise->finish();
-    });
-    return future;
-}
 
 } // namespace quorl

@@ -5,9 +5,9 @@
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "platform/Places.h"
-#include "viewer/ImageLoader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -163,8 +163,22 @@ ThumbnailDiskCache::~ThumbnailDiskCache()
 
 ThumbnailDiskCache &ThumbnailDiskCache::shared()
 {
-    static auto *s = new ThumbnailDiskCache(Places::cache(), Defaults::standard());
+    static auto *s = [] {
+        auto *cache = new ThumbnailDiskCache(Places::cache(), Defaults::standard());
+        qAddPostRoutine([] {
+            shared().stop();
+        });
+        return cache;
+    }();
     return *s;
+}
+
+void ThumbnailDiskCache::stop()
+{
+    m_stopped = true;
+    m_readers.pool()->clear();
+    m_readers.waitForDone();
+    m_writer.waitForDone(); // the queued writes are quick and save decoding them again next time
 }
 
 std::optional<QString> ThumbnailDiskCache::entryText(const QString &photo, int pixels)
@@ -213,6 +227,8 @@ int ThumbnailDiskCache::limitMB() const
 void ThumbnailDiskCache::read(const QString &photo, int pixels, const CancelToken &cancel, Callback done)
 {
     m_readers.async([this, photo, pixels, cancel, done = std::move(done)] {
+        if (m_stopped)
+            return;
         if (isCancelled(cancel)) {
             done(std::nullopt);
             return;

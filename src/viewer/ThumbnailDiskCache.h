@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 
 #include <QFuture>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -31,8 +33,8 @@ class Defaults;
 class ThumbnailDiskCache
 {
 public:
-    using Image = std::optional<QImage>;
-    using Callback = std::function<void(Image)>;
+    using Image = ImageResult;
+    using Callback = ImageCallback;
 
     static constexpr std::array<int, 5> kLimitChoicesMB{256, 512, 1024, 2048, 3072};
     static constexpr int kDefaultLimitMB = 1024;
@@ -89,6 +91,10 @@ public:
     // Blocks until the queued writes and trims are done (tests, tools that exit after a request).
     void waitForWrites() { m_writer.waitForDone(); }
 
+    // At quit: queued reads are dropped (their callbacks never run); running reads and all queued
+    // writes finish. The shared cache does this when the application object goes.
+    void stop();
+
     // Whether a thumbnail is stored as PNG: only one with an alpha channel of a photo whose format may
     // carry transparency; everything else is JPEG, which keeps no alpha.
     static bool storesAsPng(const QImage &image, const QString &photo);
@@ -100,6 +106,7 @@ private:
 
     QString m_folder;
     int m_dirFd = -1;
+    std::atomic<bool> m_stopped{false};
     const Defaults &m_defaults;
     int m_writesSinceTrim = 0; // on the writer only
     WorkQueue m_readers;

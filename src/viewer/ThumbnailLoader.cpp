@@ -9,6 +9,7 @@
 #include "viewer/Orientation.h"
 #include "viewer/ThumbnailDiskCache.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
@@ -49,8 +50,21 @@ ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, 
 
 ThumbnailLoader &ThumbnailLoader::shared()
 {
-    static auto *s = new ThumbnailLoader(ImageLoader::shared(), ThumbnailDiskCache::shared());
+    static auto *s = [] {
+        auto *loader = new ThumbnailLoader(ImageLoader::shared(), ThumbnailDiskCache::shared());
+        qAddPostRoutine([] {
+            shared().stop();
+        });
+        return loader;
+    }();
     return *s;
+}
+
+void ThumbnailLoader::stop()
+{
+    m_stopped = true;
+    m_thumbnailer.pool()->clear();
+    m_thumbnailer.waitForDone();
 }
 
 void ThumbnailLoader::thumbnail(const QString &path, int pixels, const CancelToken &cancel, Callback done)
@@ -104,6 +118,8 @@ void ThumbnailLoader::afterDisk(const std::shared_ptr<Request> &request, Image i
 void ThumbnailLoader::askDesktopThumbnailer(const std::shared_ptr<Request> &request, bool local)
 {
     m_thumbnailer.async([this, request, local] {
+        if (m_stopped)
+            return;
         if (isCancelled(request->cancel)) {
             request->done(std::nullopt);
             return;
@@ -163,7 +179,9 @@ ThumbnailLoader::Image ThumbnailLoader::desktopThumbnail(const QString &path, in
     const auto source = ImageSource::open(path, PhotoKind::isRaw(path));
     if (!source)
         return std::nullopt;
-    auto image = source->thumbnail({.maxPixel = pixels, .allowEmbedded = true, .applyOrientation = true});
+    // One libvips thread: the desktop thumbnailer runs one decode per core side by side, and a small
+    // shrink-on-load decode is bound by the serial JPEG entropy decoding anyway (bench_thumbnails).
+    auto image = source->thumbnail({.maxPixel = pixels, .allowEmbedded = true, .applyOrientation = true, .threads = 1});
     if (!image)
         return std::nullopt;
     return Orientation::corrected(*image, *source);

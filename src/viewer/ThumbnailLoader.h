@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 #include "viewer/MemoryCache.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -30,8 +32,8 @@ class ThumbnailDiskCache;
 class ThumbnailLoader
 {
 public:
-    using Image = std::optional<QImage>;
-    using Callback = std::function<void(Image)>;
+    using Image = ImageResult;
+    using Callback = ImageCallback;
 
     // The only thumbnail sizes, largest first: grid cells ask for 256, 384 or 512, the filmstrip for 160.
     static constexpr std::array<int, 4> kSizes{512, 384, 256, 160};
@@ -69,6 +71,9 @@ public:
     // Blocks until the desktop thumbnailer threads are idle (tests, benchmarks, tools).
     void waitForIdle() { m_thumbnailer.waitForDone(); }
 
+    // At quit: queued thumbnailer work is dropped and running work waited for (see ImageLoader::stop).
+    void stop();
+
 private:
     struct Request;
 
@@ -79,6 +84,7 @@ private:
     ImageLoader &m_images;
     ThumbnailDiskCache &m_disk;
     MemoryCache m_cache;
+    std::atomic<bool> m_stopped{false};
     WorkQueue m_thumbnailer;
 };
 

@@ -2,8 +2,10 @@
 #include "platform/NameOrder.h"
 
 #include <QMutex>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -356,4 +358,46 @@ TEST_F(BrowserFilter, PrefetchWithFewerThanThreePhotosRepeatsThem)
     addPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     browser().load(dir.path());
     EXPECT_EQ(fileNames(browser().prefetchNeighbours()), (QStringList{"b.jpg", "b.jpg", "a.jpg"}));
+}
+
+TEST_F(BrowserFilter, DateTakenOrderFromRealExifDates)
+{
+    const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    if (exiftool.isEmpty())
+        GTEST_SKIP() << "exiftool is not installed";
+    const auto local = [](const char *text) {
+        return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+
+    const struct {
+        const char *name, *exifDate; // nullptr: untagged
+        QDateTime modified;
+    } photos[] = {
+        {"A.jpg", "2024:02:29 13:05:00", local("2020-01-01 00:00:00")},
+        {"B.jpg", "2024:02:29 13:05", local("2024-01-01 00:00:00")}, // malformed: its file date counts
+        {"C.jpg", nullptr, local("2024-03-01 00:00:00")},
+        {"D.jpg", "2023:12:31 10:00:00", local("2025-01-01 00:00:00")},
+        {"E.jpg", nullptr, local("2024-02-29 13:05:00")}, // ties with A: the name decides
+    };
+
+    for (const auto &p : photos) {
+        const QString path = dir.file(QString::fromLatin1(p.name));
+        ASSERT_TRUE(writeImage(path));
+        if (p.exifDate) {
+            QProcess tool;
+            tool.start(exiftool,
+                {QStringLiteral("-q"),
+                    QStringLiteral("-overwrite_original"),
+                    QStringLiteral("-DateTimeOriginal#=") + QString::fromLatin1(p.exifDate),
+                    path});
+            ASSERT_TRUE(tool.waitForFinished(30000));
+            ASSERT_EQ(tool.exitCode(), 0);
+        }
+        setModified(path, p.modified.toSecsSinceEpoch());
+    }
+    browser().load(dir.path());
+    browser().setSortOrder(PhotoSort::dateTaken);
+    drainBackgroundWork();
+    EXPECT_EQ(shownNames(), (QStringList{"D.jpg", "B.jpg", "A.jpg", "E.jpg", "C.jpg"}));
+    EXPECT_EQ(browser().captureDates().value(dir.file(QStringLiteral("A.jpg"))), local("2024-02-29 13:05:00"));
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -225,4 +226,36 @@ TEST(MemoryCache, DropsLeastRecentlyUsedBeyondItsCostAndKeepsAnOversizeEntry)
     cache.insert(QStringLiteral("x"), image, 20);
     EXPECT_EQ(cache.totalCost(), 20);
     EXPECT_EQ(MemoryCache::byteCost(QImage(10, 3, QImage::Format_RGB32)), 120);
+}
+
+TEST(ImageLoader, StopDropsQueuedWorkAndWaitsForRunningDecodes)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    decoder.close();
+    QList<QFuture<ImageLoader::Image>> futures;
+    for (int i = 0; i < 8; ++i)
+        futures.append(loader.image(QStringLiteral("/photos/%1.jpg").arg(i), 3200));
+    ASSERT_TRUE(decoder.started.tryAcquire(3, 5000));
+    std::atomic<bool> stopped{false};
+    std::thread quitting([&] {
+        loader.stop();
+        stopped = true;
+    });
+    QThread::msleep(50);
+    EXPECT_FALSE(stopped); // still waiting for the three running decodes
+    decoder.open();
+    quitting.join();
+    EXPECT_EQ(decoder.running.load(), 0);
+    // The dropped requests answer nothing: their futures end cancelled, so no waiter hangs.
+    int answered = 0;
+    for (auto &future : futures) {
+        EXPECT_TRUE(future.isFinished());
+        answered += future.resultCount();
+    }
+    EXPECT_EQ(answered, 3);
+    EXPECT_EQ(loader.cache().count(), 3);
+    auto late = loader.image(QStringLiteral("/photos/late.jpg"), 3200);
+    late.waitForFinished();
+    EXPECT_TRUE(late.isCanceled());
 }

@@ -35,7 +35,8 @@ const bool registered = registerCommand({
     "(0 = unrated) and \"cloudOnly\"; \"subfolders\" in name order; \"current\" (null when none), \"selection\", "
     "\"picked\", \"mode\", \"filter\", \"minRating\", \"sortOrder\", \"sortReversed\", \"favorites\", \"allPhotos\" "
     "(count) and \"folder\". Names are relative to the folder. --set stores a setting first (pairRawJpeg=false, "
-    "sortOrder=\"rating\"; JSON values, else text) in private settings: the user's own are never touched. "
+    "sortOrder=\"rating\"; JSON values, else text) in a private settings file, or in FILE with --settings: the "
+    "user's own settings are never touched unless named. "
     "--wait lets background reads (online-only sidecars, capture dates) finish first.",
     [](const QStringList &args) {
         return runList(args);
