@@ -1,6 +1,8 @@
 #include "app/ui/MainWindow.h"
 
 #include "browser/Browser.h"
+#include "library/ui/FlagToast.h"
+#include "library/ui/GridView.h"
 #include "library/ui/SidebarView.h"
 
 #include <QDir>
@@ -28,7 +30,9 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
     split->addWidget(m_sidebar);
-    split->addWidget(new QWidget(split)); // the detail column
+    m_grid = new GridView(browser, split); // the detail column
+    split->addWidget(m_grid);
+    FlagToast::attach(browser, m_grid);
     split->setStretchFactor(1, 1);
     split->setSizes({220, kInitialSize.width() - 220});
     setCentralWidget(split);

@@ -6,6 +6,7 @@ namespace quorl
 {
 
 class Browser;
+class GridView;
 class SidebarView;
 
 // The main window: object name "main", opens at 1240 × 780 and never gets smaller than 820 × 520. The
@@ -22,6 +23,8 @@ public:
 
     SidebarView *sidebar() const { return m_sidebar; }
 
+    GridView *grid() const { return m_grid; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -30,6 +33,7 @@ private:
 
     Browser &m_browser;
     SidebarView *m_sidebar;
+    GridView *m_grid;
 };
 
 } // namespace quorl
