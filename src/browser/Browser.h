@@ -373,6 +373,10 @@ public:
     int gridColumns() const;
     // Folder-tile columns of the grid at gridWidth; 1 until the width is known.
     int tileColumns() const;
+    // The same two counts at any content width: the grid lays its cells and tiles out by them, so that the
+    // arrow keys always move by the columns on screen.
+    static int gridColumns(double width, ThumbSize size);
+    static int tileColumns(double width);
     // The index one cell or one row away, or none.
     std::optional<int> gridTarget(int from, Direction direction) const;
     // An arrow key without modifiers.

@@ -62,17 +62,27 @@ void Browser::setPointerHiddenUntilMoved(bool hidden)
 
 int Browser::gridColumns() const
 {
-    if (!(m_gridWidth > 0))
-        return 1;
-    const double cell = cellWidth(m_thumbSize) + kCellSpacing;
-    return std::max(1, int((m_gridWidth + kCellSpacing) / cell));
+    return gridColumns(m_gridWidth, m_thumbSize);
 }
 
 int Browser::tileColumns() const
 {
-    if (!(m_gridWidth > 0))
+    return tileColumns(m_gridWidth);
+}
+
+int Browser::gridColumns(double width, ThumbSize size)
+{
+    if (!(width > 0))
         return 1;
-    return std::max(1, int((m_gridWidth + kTileSlack) / kTileWidth));
+    const double cell = cellWidth(size) + kCellSpacing;
+    return std::max(1, int((width + kCellSpacing) / cell));
+}
+
+int Browser::tileColumns(double width)
+{
+    if (!(width > 0))
+        return 1;
+    return std::max(1, int((width + kTileSlack) / kTileWidth));
 }
 
 std::optional<int> Browser::gridTarget(int from, Direction direction) const

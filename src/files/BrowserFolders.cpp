@@ -24,6 +24,12 @@ void trashFolder(Browser &browser, const std::optional<QString> &folder)
     Q_UNUSED(folder);
 }
 
+void trashFolders(Browser &browser, const QStringList &folders)
+{
+    Q_UNUSED(browser);
+    Q_UNUSED(folders);
+}
+
 std::optional<FolderCloudState> currentFolderCloudState(const Browser &browser)
 {
     Q_UNUSED(browser);

@@ -6,6 +6,7 @@
 #include "files/CloudFiles.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,10 @@ void renameFolder(Browser &browser, const QString &folder);
 // Asks for confirmation and moves the folder (none: the open folder) to the Trash; the file-system root,
 // the home folder and every sidebar location are refused.
 void trashFolder(Browser &browser, const std::optional<QString> &folder);
+
+// Asks for confirmation naming up to eight of them and moves the folders to the Trash (protected folders
+// stay and are counted), then clears the folder-tile selection.
+void trashFolders(Browser &browser, const QStringList &folders);
 
 // The cloud state of the open folder judged from its loaded photos: none without an open folder, outside
 // cloud storage or without photos.

@@ -12,7 +12,7 @@ namespace quorl::FreedesktopThumbnails
 // (the freedesktop.org thumbnail specification): one PNG per file and size folder, named by the MD5 of
 // the file's URI, valid while its Thumb::URI and Thumb::MTime match the file. Quorl only reads them.
 
-// The file's URI as the specification hashes it: "file://" and the escaped absolute path, exactly as
+// The file's URI as the freedesktop thumbnail standard hashes it: "file://" and the escaped absolute path, exactly as
 // GLib writes it (the thumbnailers of GNOME, Xfce and KDE agree on this form).
 QByteArray uri(const QString &path);
 

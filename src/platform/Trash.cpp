@@ -141,7 +141,7 @@ std::optional<Item> moveToTrash(const QString &path, QString *error)
     const QString pathInInfo = target->topdir.isEmpty() ? absolute : QDir(target->topdir).relativeFilePath(absolute);
     const QByteArray info = infoText(pathInInfo, QDateTime::currentDateTime());
 
-    // Claim a name by creating its .trashinfo exclusively; the spec's way to avoid races between
+    // Claim a name by creating its .trashinfo exclusively: the freedesktop Trash way to avoid races between
     // programs trashing files of the same name.
     for (int n = 1; n < 10000; ++n) {
         QString candidate = name;

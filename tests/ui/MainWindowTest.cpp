@@ -7,6 +7,7 @@
 #include "app/ui/MainToolbar.h"
 #include "app/ui/Scenes.h"
 #include "browser/Browser.h"
+#include "library/ui/GridView.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 
@@ -227,6 +228,35 @@ TEST_F(MainWindowTest, ADropHandsOnlyTheLocalFilesToTheBrowser)
     webEnter.setAccepted(false);
     QApplication::sendEvent(&window(), &webEnter);
     EXPECT_FALSE(webEnter.isAccepted());
+}
+
+TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
+{
+    const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, {QStringLiteral("Raw")});
+    browser().open(shoot);
+    GridView *grid = window().grid();
+    ASSERT_NE(grid, nullptr);
+    QStringList received;
+    window().setDropHandler([&](const QStringList &paths) {
+        received = paths;
+    });
+    const QString dropped = dir.file(QStringLiteral("new.jpg"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped), QUrl(QStringLiteral("https://example.com/x.jpg"))});
+    const QPoint onPhoto = grid->cellRect(1).center();
+
+    QDragEnterEvent enter(onPhoto, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &enter);
+    QDragMoveEvent move(onPhoto, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(onPhoto, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !received.isEmpty();
+    }));
+    EXPECT_EQ(received, QStringList{dropped});
 }
 
 TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)

@@ -9,6 +9,8 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "files/DroppedFiles.h"
+#include "library/ui/FlagToast.h"
+#include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
 #include "library/ui/SidebarView.h"
 
@@ -72,6 +74,15 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     resize(kInitialSize);
     setAcceptDrops(true);
 
+    m_detail->setFactory(DetailView::grid, [this](Browser &b, QWidget *parent) {
+        auto *grid = new GridView(b, parent);
+        grid->setOuterDrop({takesDrop, [this](const QMimeData *data) {
+                                dropFiles(data);
+                            }});
+        return grid;
+    });
+    // Over whichever view fills the column; it lets every click through.
+    FlagToast::attach(browser, m_detail->content());
     m_detail->setToolBar(m_toolbar);
     m_detail->setBanner(new UpdateBanner(UpdateChecker::shared()));
     m_detail->setStatusBar(m_statusBar);
@@ -148,31 +159,48 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     }
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+GridView *MainWindow::grid() const
+{
+    return qobject_cast<GridView *>(m_detail->currentView());
+}
+
+bool MainWindow::takesDrop(const QMimeData *data)
 {
     // Only drags that carry files of this computer are taken; a web link alone is refused.
-    if (!droppedPaths(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    return !droppedPaths(data).isEmpty();
 }
 
-void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+void MainWindow::dropFiles(const QMimeData *data)
 {
-    if (!droppedPaths(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent *event)
-{
-    const QStringList paths = droppedPaths(event->mimeData());
+    const QStringList paths = droppedPaths(data);
     if (paths.isEmpty())
         return;
-    event->acceptProposedAction();
     // On a later turn of the event loop: the drag source waits for the drop to finish, and handling the
     // drop may open a folder or ask something.
     QTimer::singleShot(0, this, [this, paths] {
         if (m_dropHandler)
             m_dropHandler(paths);
     });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (takesDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (takesDrop(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (!takesDrop(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    dropFiles(event->mimeData());
 }
 
 } // namespace quorl

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QMimeData;
 class QSplitter;
 
 namespace quorl
@@ -17,6 +18,7 @@ namespace quorl
 
 class Browser;
 class DetailColumn;
+class GridView;
 class MainToolbar;
 class SidebarView;
 class StatusBar;
@@ -42,6 +44,9 @@ public:
 
     DetailColumn *detail() const { return m_detail; }
 
+    // The grid while the detail column shows it, else null.
+    GridView *grid() const;
+
     // The right-hand pane; the info panel's content lives in it.
     QWidget *infoPane() const { return m_info; }
 
@@ -64,6 +69,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    static bool takesDrop(const QMimeData *data);
+    void dropFiles(const QMimeData *data);
     void updateTitle();
     void updatePanes();
     void paneResized();

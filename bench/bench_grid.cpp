@@ -1,0 +1,302 @@
+// The photo grid, offscreen:
+//  1. Scrolling: a 10,000-photo folder scrolled from top to bottom one wheel notch (120 px) per frame, with
+//     the thumbnails of the cells on screen and near it in memory; frame times against a stock
+//     QListView in icon mode scrolled the same way over the same items and pictures.
+//  2. A cold folder: the time from showing the grid until every cell on screen shows its thumbnail,
+//     against the thumbnail loader alone asked for the same photos at once (the cold-thumbnail
+//     measurement of the loaders) and against `vipsthumbnail -s 384` on all cores.
+//
+//   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
+#include "BenchSupport.h"
+#include "browser/Browser.h"
+#include "library/ui/GridView.h"
+#include "platform/Defaults.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/ThumbnailDiskCache.h"
+#include "viewer/ThumbnailLoader.h"
+#include "viewer/ui/ThumbnailImage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+
+#include <memory>
+
+using namespace quorl;
+
+namespace
+{
+
+constexpr int kPhotos = 10000;
+constexpr int kStep = 120;
+const QSize kWindow(1200, 800);
+
+struct Loaders {
+    Loaders(const QString &folder, const Defaults &defaults)
+        : disk(folder, defaults)
+        , thumbnails(images, disk)
+    {
+    }
+
+    ImageLoader images;
+    ThumbnailDiskCache disk;
+    ThumbnailLoader thumbnails;
+};
+
+struct Frames {
+    std::vector<double> ms;
+
+    double percentile(double p) const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[size_t(p * double(sorted.size() - 1))];
+    }
+
+    double mean() const
+    {
+        double sum = 0;
+        for (double m : ms)
+            sum += m;
+        return ms.empty() ? 0 : sum / double(ms.size());
+    }
+
+    int over(double limit) const
+    {
+        return int(std::count_if(ms.begin(), ms.end(), [limit](double m) {
+            return m > limit;
+        }));
+    }
+};
+
+// Thumbnail-like pictures: a few gradients, 384 px on their longer side, in both orientations.
+QList<QImage> pictures()
+{
+    QList<QImage> list;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(i % 3 ? QSize(384, 256) : QSize(256, 384), QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor::fromHsv(i * 45, 160, 230));
+        gradient.setColorAt(1, QColor::fromHsv((i * 45 + 60) % 360, 200, 120));
+        painter.fillRect(image.rect(), gradient);
+        list.append(image);
+    }
+    return list;
+}
+
+// Scrolls a view's bar from top to bottom, timing each step until its repaint is done.
+Frames scrollThrough(QAbstractScrollArea &view, const std::function<void(int offset)> &beforeFrame)
+{
+    Frames frames;
+    QScrollBar *bar = view.verticalScrollBar();
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    for (int offset = kStep; offset <= bar->maximum(); offset += kStep) {
+        if (beforeFrame)
+            beforeFrame(offset);
+        QElapsedTimer timer;
+        timer.start();
+        bar->setValue(offset);
+        view.viewport()->repaint();
+        QCoreApplication::processEvents();
+        frames.ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return frames;
+}
+
+void printFrames(const char *what, const Frames &frames)
+{
+    std::printf(
+        "  %-34s %5zu frames   mean %6.2f ms   median %6.2f ms   p95 %6.2f ms   max %6.2f ms   over 16.7 ms: %d\n",
+        what,
+        frames.ms.size(),
+        frames.mean(),
+        frames.percentile(0.5),
+        frames.percentile(0.95),
+        frames.percentile(1.0),
+        frames.over(1000.0 / 60));
+    std::fflush(stdout);
+}
+
+void scrolling(const QString &home)
+{
+    const QString folder = home + QStringLiteral("/grid10k");
+    QDir().mkpath(folder);
+    for (int i = 1; i <= kPhotos; ++i) {
+        QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+    }
+    Defaults defaults(home + QStringLiteral("/config/scroll.json"));
+    Browser browser(defaults, [] {
+        return QString();
+    });
+    browser.load(folder);
+    const QStringList &photos = browser.photos();
+    const QList<QImage> images = pictures();
+    std::printf("grid scrolling: %d photos, medium cells, %dx%d window, %d px per frame, thumbnails in memory\n",
+        int(photos.size()),
+        kWindow.width(),
+        kWindow.height(),
+        kStep);
+
+    Loaders loaders(home + QStringLiteral("/scroll-cache"), defaults);
+    GridView grid(browser, loaders.thumbnails);
+    grid.resize(kWindow);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int pixels = thumbnailPixels(browser.thumbSize());
+    // Memory keeps what the cells on screen and near it show (it holds at most 4000 thumbnails, fewer than
+    // the folder has); filling it is not part of a frame.
+    auto warm = [&](int offset) {
+        const double height = grid.viewport()->height();
+        const auto [first, end] = grid.gridLayout().photosIn(offset - height, offset + 2 * height);
+        for (int i = first; i < end; ++i) {
+            const QString key = ImageLoader::cacheKey(photos.at(i), pixels);
+            if (!loaders.thumbnails.cache().contains(key))
+                loaders.thumbnails.cache().insert(key, images.at(i % images.size()), 1);
+        }
+    };
+    warm(0);
+    const Frames ours = scrollThrough(grid, warm);
+
+    QStandardItemModel model;
+    QList<QIcon> icons;
+    for (const QImage &image : images)
+        icons.append(QIcon(QPixmap::fromImage(image)));
+    for (int i = 0; i < photos.size(); ++i)
+        model.appendRow(new QStandardItem(icons.at(i % icons.size()), QFileInfo(photos.at(i)).fileName()));
+    QListView list;
+    list.setViewMode(QListView::IconMode);
+    list.setResizeMode(QListView::Adjust);
+    list.setUniformItemSizes(true);
+    list.setIconSize(QSize(156, 156));
+    list.setGridSize(QSize(186, 206));
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list.setModel(&model);
+    list.resize(kWindow);
+    list.show();
+    QCoreApplication::processEvents();
+    const Frames peer = scrollThrough(list, nullptr);
+
+    printFrames("GridView", ours);
+    printFrames("QListView, icon mode (peer)", peer);
+    std::printf("  ratio of mean frame times (peer / ours): %.2fx; target: every frame of ours under 16.7 ms%s\n",
+        peer.mean() / ours.mean(),
+        ours.over(1000.0 / 60) > 0 ? "  BELOW TARGET" : "");
+    std::fflush(stdout);
+}
+
+void coldFolder(const QString &home, const QString &corpus)
+{
+    const QString folder = corpus + QStringLiteral("/DCIM/100BENCH");
+    Defaults defaults(home + QStringLiteral("/config/cold.json"));
+    Browser browser(defaults, [] {
+        return QString();
+    });
+    browser.load(folder);
+    if (browser.photos().isEmpty()) {
+        std::fprintf(stderr, "no photos in %s\n", qPrintable(folder));
+        return;
+    }
+    const int pixels = thumbnailPixels(browser.thumbSize());
+    const int cores = QThread::idealThreadCount();
+    const int runs = 3;
+
+    // The cells on screen at the window size, as a grid lays them out.
+    QStringList visible;
+    {
+        Loaders probe(home + QStringLiteral("/cold-probe"), defaults);
+        GridView view(browser, probe.thumbnails);
+        view.resize(kWindow);
+        view.show(); // sizes its viewport; its requests are cancelled when it goes
+        const auto [first, end] = view.gridLayout().photosIn(0, view.viewport()->height());
+        visible = browser.photos().mid(first, end - first);
+    }
+    std::printf("cold folder: %lld camera JPEGs (24 MP), %lld cells on screen, %d px thumbnails, %d cores, best of "
+                "%d interleaved rounds\n",
+        qlonglong(browser.photos().size()),
+        qlonglong(visible.size()),
+        pixels,
+        cores,
+        runs);
+
+    int round = 0;
+    std::unique_ptr<Loaders> loaders;
+    auto fresh = [&] {
+        loaders = std::make_unique<Loaders>(home + QStringLiteral("/cold-%1").arg(++round), defaults);
+    };
+    int shownCells = 0;
+    auto grid = [&] {
+        GridView view(browser, loaders->thumbnails);
+        view.resize(kWindow);
+        view.show();
+        auto allShown = [&] {
+            const double top = view.verticalScrollBar()->value();
+            const auto [a, b] = view.gridLayout().photosIn(top, top + view.viewport()->height());
+            for (int i = a; i < b; ++i) {
+                const ThumbnailImage *image = view.thumbnail(browser.photos().at(i));
+                if (!image || image->image().isNull())
+                    return false;
+            }
+            shownCells = b - a;
+            return b > a;
+        };
+        // Each finished thumbnail posts an event to this thread; waiting for events is no busy loop.
+        while (!allShown())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loaders->disk.waitForWrites();
+    };
+    auto loaderAlone = [&] {
+        QList<QFuture<ThumbnailLoader::Image>> futures;
+        for (const QString &photo : visible)
+            futures << loaders->thumbnails.thumbnail(photo, pixels);
+        for (auto &future : futures)
+            future.waitForFinished();
+        loaders->disk.waitForWrites();
+    };
+    QTemporaryDir out;
+    std::vector<QStringList> peerArguments;
+    for (const QStringList &slice : bench::slices(visible, cores))
+        peerArguments.push_back(QStringList{QStringLiteral("-s"),
+                                    QString::number(pixels),
+                                    QStringLiteral("-o"),
+                                    out.path() + QStringLiteral("/%s.jpg")}
+            + slice);
+
+    bench::Rounds rounds;
+    rounds.add(QStringLiteral("grid"), fresh, grid);
+    rounds.add(QStringLiteral("loader"), fresh, loaderAlone);
+    rounds.add(QStringLiteral("vipsthumbnail"), nullptr, [&] {
+        bench::runProcesses(QStringLiteral("vipsthumbnail"), peerArguments, cores);
+    });
+    rounds.run(runs);
+    loaders.reset();
+
+    const double gridMs = rounds.best(QStringLiteral("grid"));
+    const double loaderMs = rounds.best(QStringLiteral("loader"));
+    const double peerMs = rounds.best(QStringLiteral("vipsthumbnail"));
+    std::printf("  every cell on screen shows its thumbnail: %.1f ms (%d cells)\n", gridMs, shownCells);
+    bench::report(
+        "GridView, cold screen of cells", gridMs, "ThumbnailLoader alone, cold", loaderMs, int(visible.size()), 0.8);
+    bench::report("GridView, cold screen of cells", gridMs, "vipsthumbnail -s 384", peerMs, int(visible.size()), 1.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    const QString corpus = bench::setUp(argc, argv, home);
+    QApplication app(argc, argv);
+    scrolling(home.path());
+    if (qEnvironmentVariableIsEmpty("QUORL_BENCH_SCROLL_ONLY"))
+        coldFolder(home.path(), corpus);
+    return 0;
+}

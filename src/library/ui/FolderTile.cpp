@@ -1,0 +1,185 @@
+#include "library/ui/FolderTile.h"
+
+#include "browser/Browser.h"
+#include "files/BrowserFolders.h"
+#include "files/ui/FolderCloudBadge.h"
+#include "library/ui/Badges.h"
+#include "library/ui/FolderRowDelegate.h"
+#include "library/ui/GridPalette.h"
+#include "platform/FileManager.h"
+
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace quorl::FolderTile
+{
+
+namespace
+{
+
+constexpr qreal kPadX = 10;
+constexpr qreal kPadY = 7;
+constexpr qreal kSpacing = 10;
+constexpr qreal kGlyphPixels = 20;
+constexpr qreal kNamePixels = 13;
+constexpr qreal kBadgeSize = 10;
+
+// The width left for the name: the icon, the gaps on both sides of the name and the padding go.
+qreal nameWidth(qreal tileWidth)
+{
+    return std::max<qreal>(1, tileWidth - 2 * kPadX - kIconSide - 2 * kSpacing);
+}
+
+QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal dpr)
+{
+    QPixmap pixmap = icon.pixmap(QSize(size, size), dpr);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
+
+} // namespace
+
+QFont nameFont()
+{
+    return badgeFont(kNamePixels, QFont::Normal);
+}
+
+QStringList nameLines(const QString &name, qreal tileWidth)
+{
+    const qreal width = nameWidth(tileWidth);
+    QTextLayout layout(name, nameFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    while (lines.size() < 2) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == 1) {
+            // The last line takes the rest of the name, shortened at its end when it does not fit.
+            const QString rest = name.mid(line.textStart());
+            lines.append(QFontMetricsF(nameFont()).elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(name.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qreal heightFor(const QString &name, qreal tileWidth)
+{
+    const qreal text =
+        QFontMetricsF(nameFont()).lineSpacing() * std::max<qsizetype>(1, nameLines(name, tileWidth).size());
+    return std::max(kMinHeight, 2 * kPadY + std::max(kIconSide, text));
+}
+
+QRectF iconRect(const QRectF &tile)
+{
+    return {tile.left() + kPadX, tile.center().y() - kIconSide / 2, kIconSide, kIconSide};
+}
+
+void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bool dropTarget, const QPalette &palette)
+{
+    const QColor accent = GridPalette::accent(palette);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(in.isSelected ? GridPalette::withAlpha(accent, 0.14)
+                                    : GridPalette::withAlpha(GridPalette::primary(palette), 0.05));
+    painter->drawRoundedRect(tile, kCornerRadius, kCornerRadius);
+    if (in.isSelected) {
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(accent, 2));
+        painter->drawRoundedRect(tile.adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
+    }
+
+    const QRectF icon = iconRect(tile);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPixmap glyph = tinted(FolderRowDelegate::folderIcon(QStringLiteral("folder")),
+        int(kGlyphPixels),
+        GridPalette::secondary(palette),
+        dpr);
+    painter->drawPixmap(QPointF(icon.center().x() - kGlyphPixels / 2, icon.center().y() - kGlyphPixels / 2), glyph);
+    FolderCloudBadge::paint(painter, icon.translated(3, 2), in.cloud, kBadgeSize);
+
+    const QStringList lines = nameLines(in.name, tile.width());
+    const QFontMetricsF metrics(nameFont());
+    const qreal textHeight = metrics.lineSpacing() * lines.size();
+    qreal y = tile.center().y() - textHeight / 2;
+    const qreal x = icon.right() + kSpacing;
+    painter->setFont(nameFont());
+    painter->setPen(GridPalette::primary(palette));
+    for (const QString &line : lines) {
+        painter->drawText(QRectF(x, y, nameWidth(tile.width()), metrics.lineSpacing()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            line);
+        y += metrics.lineSpacing();
+    }
+
+    if (dropTarget) {
+        painter->setBrush(GridPalette::withAlpha(accent, 0.16));
+        painter->setPen(QPen(accent, 2));
+        painter->drawRoundedRect(tile.adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
+    }
+    painter->restore();
+}
+
+QString toolTip(const FolderTileInputs &in)
+{
+    return in.name;
+}
+
+QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
+{
+    Browser *b = &browser;
+    auto *menu = new QMenu(parent);
+    menu->addAction(QStringLiteral("Open"), menu, [b, folder] {
+        b->goTo(folder);
+    });
+    if (browser.isFavorite(folder)) {
+        menu->addAction(QStringLiteral("Remove from Favorites"), menu, [b, folder] {
+            b->removeFavorite(folder);
+        });
+    } else {
+        // The folder may have become a favourite while the menu was open: adding tests again.
+        menu->addAction(QStringLiteral("Add to Favorites"), menu, [b, folder] {
+            b->addFavorite(folder);
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("New Folder Inside\u2026"), menu, [b, folder] {
+        createFolder(*b, folder);
+    });
+    menu->addAction(QStringLiteral("Rename\u2026"), menu, [b, folder] {
+        renameFolder(*b, folder);
+    });
+    menu->addAction(QStringLiteral("Show in File Manager"), menu, [folder] {
+        FileManager::showItems({folder});
+    });
+    menu->addSeparator();
+    const QStringList targets = browser.folderTargets(folder);
+    if (targets.size() < 2) {
+        menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [b, folder] {
+            trashFolder(*b, folder);
+        });
+    } else {
+        menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [b, targets] {
+            trashFolders(*b, targets);
+        });
+    }
+    return menu;
+}
+
+} // namespace quorl::FolderTile

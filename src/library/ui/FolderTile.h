@@ -1,0 +1,53 @@
+#pragma once
+
+#include "library/GridModel.h"
+
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
+
+class QMenu;
+class QPainter;
+class QPalette;
+class QWidget;
+
+namespace quorl
+{
+
+class Browser;
+
+// One immediate subfolder of the open folder, above the photo cells: a folder icon with its cloud badge
+// and the folder's name on up to two lines, on a rounded ground that shows the folder-tile selection and
+// the highlight of a drop. The grid handles its clicks and drops; its menu is built here.
+namespace FolderTile
+{
+
+inline constexpr qreal kCornerRadius = 8;
+inline constexpr qreal kMinHeight = 34;
+inline constexpr qreal kIconSide = 28;
+
+QFont nameFont();
+
+// The name's lines in a tile of this width: at most two, the second shortened at its end when the name
+// needs more.
+QStringList nameLines(const QString &name, qreal tileWidth);
+
+// The height a tile of this width needs for its name.
+qreal heightFor(const QString &name, qreal tileWidth);
+
+// The folder icon's square inside a tile.
+QRectF iconRect(const QRectF &tile);
+
+void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bool dropTarget, const QPalette &palette);
+
+// The tooltip: the folder's full name.
+QString toolTip(const FolderTileInputs &in);
+
+// The tile's context menu, built for the moment it opens: Open, the favourite entry, New Folder Inside…,
+// Rename…, Show in File Manager, and the trash entry, which acts on every selected tile when the folder is
+// one of two or more selected tiles ("Move 3 Folders to Trash…") and on the folder alone otherwise.
+QMenu *menu(Browser &browser, const QString &folder, QWidget *parent);
+
+} // namespace FolderTile
+
+} // namespace quorl

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "viewer/CancelFlag.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+template <typename T> class QFutureWatcher;
+
+namespace quorl
+{
+
+class ClippingOverlay;
+class Defaults;
+class ImageLoader;
+class ThumbnailLoader;
+
+// One photo decoded to at most a number of pixels, fitted into the view, optionally with the clipping
+// overlay on top. Its identity is the load key (path, maximum pixels, revision and the "showHDR" setting):
+// a new key cancels the running load and starts another. A photo already decoded at that size shows at
+// once; moving to another photo shows its 3200-pixel image or its largest memory thumbnail until the
+// decode arrives, while a new size or revision of the photo already shown keeps the current image until
+// then. A load overtaken by a newer key never changes what is shown; a failed load leaves what is shown.
+//
+// Main thread only; the decode runs on the image loader's queue and comes back through a watcher this view
+// owns.
+class PhotoImage : public QWidget
+{
+    Q_OBJECT
+public:
+    using AspectCallback = std::function<void(double widthOverHeight)>;
+
+    explicit PhotoImage(QWidget *parent = nullptr); // on the shared loaders and settings
+    PhotoImage(ImageLoader &images, ThumbnailLoader &thumbnails, Defaults &defaults, QWidget *parent = nullptr);
+    ~PhotoImage() override;
+
+    // path, "#", maxPixel, "#", revision, "#", "true" or "false".
+    static QString loadKey(const QString &path, int maxPixel, int revision, bool showHDR);
+
+    void setPhoto(const QString &path, int maxPixel, int revision);
+    void setShowClipping(bool show);
+
+    // Called with width / height every time an image (a placeholder too) of a height above 0 is shown.
+    void setOnAspect(AspectCallback callback) { m_onAspect = std::move(callback); }
+
+    const QString &key() const { return m_key; }
+
+    // The image shown now (null: empty) and the photo it stands for (empty until something was shown).
+    const QImage &image() const { return m_image; }
+
+    const QString &shownPath() const { return m_shownPath; }
+
+    bool isLoading() const { return m_watcher != nullptr; }
+
+    ClippingOverlay *clippingOverlay() const { return m_overlay; }
+
+Q_SIGNALS:
+    void imageChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void reload();
+    void cancelLoad();
+    void show(const std::optional<QImage> &image);
+
+    ImageLoader &m_images;
+    ThumbnailLoader &m_thumbnails;
+    Defaults &m_defaults;
+    QString m_path;
+    int m_maxPixel = 0;
+    int m_revision = 0;
+    AspectCallback m_onAspect;
+    ClippingOverlay *m_overlay;
+
+    QString m_key;
+    QImage m_image;
+    QString m_shownPath;
+    CancelToken m_cancel;
+    QFutureWatcher<std::optional<QImage>> *m_watcher = nullptr;
+
+    QPixmap m_scaled;
+    QSize m_scaledFor;
+};
+
+} // namespace quorl

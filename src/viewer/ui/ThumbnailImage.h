@@ -1,0 +1,87 @@
+#pragma once
+
+#include "viewer/CancelFlag.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+template <typename T> class QFutureWatcher;
+
+namespace quorl
+{
+
+class ThumbnailLoader;
+
+// A photo's thumbnail as a cell of the grid or the filmstrip draws it. Its identity is the load key (the
+// path, the pixel size, the revision): a new key cancels the running load and starts another, showing at
+// once the exact thumbnail when memory holds it, else the largest one memory holds of that photo as a
+// placeholder (or nothing: an image of another photo or an older revision never stays), and then the
+// thumbnail the loader delivers. A load overtaken by a newer key never changes what is shown; a failed
+// load leaves the placeholder. Destroying the object cancels its load.
+//
+// Its owner draws it with paint() and hears of a new image through imageChanged(). Main thread only; the
+// loader's work runs on its own threads and comes back through a watcher this object owns.
+class ThumbnailImage : public QObject
+{
+    Q_OBJECT
+public:
+    enum class ContentMode { fit, fill };
+
+    explicit ThumbnailImage(QObject *parent = nullptr); // on ThumbnailLoader::shared()
+    explicit ThumbnailImage(ThumbnailLoader &loader, QObject *parent = nullptr);
+    ~ThumbnailImage() override;
+
+    // The identity of a load: path, "#", pixels, "#", revision.
+    static QString loadKey(const QString &path, int pixels, int revision);
+
+    void setKey(const QString &path, int pixels, int revision);
+
+    const QString &key() const { return m_key; }
+
+    const QString &path() const { return m_path; }
+
+    // The image shown now; null when the view is empty.
+    const QImage &image() const { return m_image; }
+
+    // A load is running for the current key.
+    bool isLoading() const { return m_watcher != nullptr; }
+
+    // Draws the image centred in rect keeping its aspect ratio (fit: all of it inside, fill: rect covered
+    // and the rest cut off), smoothly scaled, clipped to rect rounded by cornerRadius when that is above 0;
+    // nothing without an image. The scaled and clipped copy is kept for the next paint at the same size.
+    void paint(QPainter *painter, const QRectF &rect, ContentMode mode, qreal cornerRadius = 0) const;
+
+Q_SIGNALS:
+    void imageChanged();
+
+private:
+    void cancelLoad();
+    void show(const std::optional<QImage> &image);
+
+    ThumbnailLoader &m_loader;
+    QString m_key;
+    QString m_path;
+    QImage m_image;
+    CancelToken m_cancel;
+    QFutureWatcher<std::optional<QImage>> *m_watcher = nullptr;
+
+    struct Prepared {
+        QSize rect; // device pixels
+        ContentMode mode;
+        qreal cornerRadius;
+        qreal dpr;
+
+        bool operator==(const Prepared &) const = default;
+    };
+
+    mutable QPixmap m_scaled;
+    mutable Prepared m_prepared{};
+};
+
+} // namespace quorl

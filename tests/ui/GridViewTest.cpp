@@ -1,0 +1,550 @@
+#include "library/ui/GridView.h"
+
+#include "TestSupport.h"
+#include "browser/Browser.h"
+#include "files/QuorlDrag.h"
+#include "library/GridModel.h"
+#include "platform/Defaults.h"
+#include "platform/FileTags.h"
+#include "viewer/GatedDecoder.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/ThumbnailDiskCache.h"
+#include "viewer/ThumbnailLoader.h"
+#include "viewer/ui/ThumbnailImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using test::GatedDecoder;
+using test::TempDir;
+
+namespace
+{
+
+// A grid over a browser of its own, with loaders of its own: real decodes, unless a test asks for the
+// gated decoder.
+class GridViewTest : public ::testing::Test
+{
+protected:
+    ~GridViewTest() override
+    {
+        m_view.reset();
+        decoder.releaseAll();
+        if (m_loaders) {
+            m_loaders->thumbnails.waitForIdle();
+            m_loaders->images.waitForIdle();
+            m_loaders->disk.waitForWrites();
+        }
+    }
+
+    Browser &browser()
+    {
+        if (!m_browser)
+            m_browser = std::make_unique<Browser>(defaults, [] {
+                return QString();
+            });
+        return *m_browser;
+    }
+
+    // Photos IMG_0001.jpg … as small real JPEGs (or, with gated, files only the gated decoder answers).
+    void addPhotos(int count, bool gated = false)
+    {
+        m_gated = gated;
+        for (int i = 1; i <= count; ++i) {
+            const QString path = dir.file(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+            ASSERT_TRUE(gated ? test::writeBytes(path, "not a picture") : test::writeImage(path, 48, 32, Qt::darkCyan));
+        }
+    }
+
+    QString addFolder(const QString &name)
+    {
+        EXPECT_TRUE(QDir(dir.path()).mkpath(name));
+        return dir.file(name);
+    }
+
+    GridView &grid(QSize size = {900, 700})
+    {
+        if (!m_view) {
+            if (browser().folder() != dir.path())
+                browser().load(dir.path());
+            m_loaders = std::make_unique<Loaders>(dir.file(QStringLiteral(".app")),
+                defaults,
+                m_gated ? decoder.function() : ImageLoader::Decoder(&ImageLoader::decode));
+            m_view = std::make_unique<GridView>(browser(), m_loaders->thumbnails);
+            m_view->resize(size);
+            m_view->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+            QCoreApplication::processEvents();
+        }
+        return *m_view;
+    }
+
+    QWidget *viewport() { return grid().viewport(); }
+
+    QPoint cell(int photo) { return grid().cellRect(photo).center(); }
+
+    QPoint tile(int index) { return grid().tileRect(index).center(); }
+
+    void click(QPoint pos, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, pos);
+    }
+
+    void doubleClick(QPoint pos, Qt::KeyboardModifiers modifiers = {})
+    {
+        // What the window system sends: press, release, double-click press, release.
+        click(pos, modifiers);
+        QMouseEvent press(
+            QEvent::MouseButtonDblClick, pos, viewport()->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(viewport(), &press);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, pos, viewport()->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(viewport(), &release);
+    }
+
+    // Presses on a photo's cell and moves far enough to start a drag.
+    void dragFrom(int photo)
+    {
+        const QPoint start = cell(photo);
+        const QPoint end = start + QPoint(40, 30);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, start, viewport()->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &press);
+        QMouseEvent move(QEvent::MouseMove, end, viewport()->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, viewport()->mapToGlobal(end), Qt::LeftButton, {}, {});
+        QApplication::sendEvent(viewport(), &release);
+    }
+
+    QStringList pickedNames()
+    {
+        QStringList names;
+        for (const QString &photo : browser().photos()) {
+            if (browser().picked().contains(photo))
+                names.append(QFileInfo(photo).fileName());
+        }
+        return names;
+    }
+
+    static QString name(int photo) { return QStringLiteral("IMG_%1.jpg").arg(photo + 1, 4, 10, QLatin1Char('0')); }
+
+    bool scrollSettled()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return !grid().isScrolling();
+            },
+            2000);
+    }
+
+    TempDir dir;
+    TempDir settings;
+    Defaults defaults{settings.file(QStringLiteral("settings.json"))};
+    GatedDecoder decoder;
+
+private:
+    struct Loaders {
+        Loaders(const QString &folder, Defaults &defaults, ImageLoader::Decoder decode)
+            : images(std::move(decode))
+            , disk(folder, defaults)
+            , thumbnails(images, disk, 2)
+        {
+        }
+
+        ImageLoader images;
+        ThumbnailDiskCache disk;
+        ThumbnailLoader thumbnails;
+    };
+
+    bool m_gated = false;
+    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<Loaders> m_loaders;
+    std::unique_ptr<GridView> m_view;
+};
+
+} // namespace
+
+TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
+{
+    addPhotos(12);
+    GridView &view = grid({700, 500});
+    EXPECT_DOUBLE_EQ(browser().gridWidth(), view.viewport()->width() - 36);
+    EXPECT_EQ(browser().gridColumns(), view.gridLayout().photoColumns());
+    const int columns = browser().gridColumns();
+    EXPECT_EQ(view.cellRect(columns - 1).top(), view.cellRect(0).top()) << "the last cell of the first row";
+    EXPECT_GT(view.cellRect(columns).top(), view.cellRect(0).top());
+
+    // Wider by one cell and its spacing: one more column, for the layout and for the arrow keys alike.
+    view.resize(view.width() + 172 + 14, view.height());
+    EXPECT_DOUBLE_EQ(browser().gridWidth(), view.viewport()->width() - 36);
+    EXPECT_EQ(browser().gridColumns(), columns + 1);
+    EXPECT_EQ(view.gridLayout().photoColumns(), columns + 1);
+    EXPECT_EQ(view.cellRect(columns).top(), view.cellRect(0).top());
+    browser().selectOnly(0);
+    browser().move(Browser::Direction::down);
+    EXPECT_EQ(browser().selection(), columns + 1);
+
+    browser().setThumbSize(ThumbSize::large);
+    EXPECT_EQ(view.gridLayout().photoColumns(), browser().gridColumns());
+    EXPECT_GE(view.cellRect(0).width(), 236);
+}
+
+TEST_F(GridViewTest, ClickCtrlClickAndShiftClickSelectPhotos)
+{
+    addPhotos(8);
+    grid();
+    click(cell(0));
+    EXPECT_EQ(browser().selection(), 0);
+    click(cell(2), Qt::ControlModifier);
+    click(cell(4), Qt::ControlModifier);
+    EXPECT_EQ(pickedNames(), (QStringList{name(0), name(2), name(4)}));
+    EXPECT_EQ(browser().selection(), 4);
+
+    // Shift extends from the anchor (the last Ctrl-clicked photo).
+    click(cell(6), Qt::ShiftModifier);
+    EXPECT_EQ(pickedNames(), (QStringList{name(4), name(5), name(6)}));
+    EXPECT_EQ(browser().selection(), 6);
+
+    // Ctrl wins when Shift is held too.
+    click(cell(1), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(pickedNames(), (QStringList{name(1), name(4), name(5), name(6)}));
+
+    click(cell(3));
+    EXPECT_TRUE(browser().picked().isEmpty());
+    EXPECT_EQ(browser().selection(), 3);
+    EXPECT_EQ(browser().mode(), ViewMode::grid) << "a single click never opens the loupe";
+}
+
+TEST_F(GridViewTest, AnyClickOnAPhotoClearsTheFolderSelectionAndTheCompareMark)
+{
+    addPhotos(3);
+    const QString sub = addFolder(QStringLiteral("Sub"));
+    grid();
+
+    const struct {
+        const char *rule;
+        Qt::KeyboardModifiers modifiers;
+    } rows[] = {{"click", {}}, {"Ctrl-click", Qt::ControlModifier}, {"Shift-click", Qt::ShiftModifier}};
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().selectFolderOnly(sub);
+        browser().setSecondaryURL(browser().photos().at(2));
+        click(cell(1), row.modifiers);
+        EXPECT_TRUE(browser().selectedFolderTiles().isEmpty());
+        EXPECT_TRUE(browser().secondaryURL().isEmpty());
+    }
+}
+
+TEST_F(GridViewTest, DoubleClickOpensTheLoupeOnThePhotoAloneButNotWithModifiers)
+{
+    addPhotos(6);
+    grid();
+
+    const struct {
+        const char *rule;
+        Qt::KeyboardModifiers modifiers;
+        ViewMode mode;
+    } rows[] = {
+        {"Ctrl-double-click toggles twice and stays", Qt::ControlModifier, ViewMode::grid},
+        {"Shift-double-click stays", Qt::ShiftModifier, ViewMode::grid},
+        {"double-click opens the loupe", {}, ViewMode::loupe},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setMode(ViewMode::grid);
+        click(cell(0));
+        click(cell(5), Qt::ControlModifier);
+        doubleClick(cell(3), row.modifiers);
+        EXPECT_EQ(browser().mode(), row.mode);
+    }
+    EXPECT_EQ(browser().selection(), 3);
+    EXPECT_TRUE(browser().picked().isEmpty()) << "the double-clicked photo alone";
+}
+
+TEST_F(GridViewTest, ADragCarriesEveryPhotoItActsOnAndForgetsThemWhenItEnds)
+{
+    addPhotos(6);
+    GridView &view = grid();
+    click(cell(0));
+    click(cell(2), Qt::ControlModifier);
+    click(cell(4), Qt::ControlModifier);
+    ASSERT_EQ(browser().picked().size(), 3);
+
+    QList<QUrl> carried;
+    QStringList recorded;
+    qint64 recordedAge = -1;
+    view.setDragRunner([&](QDrag *drag) {
+        carried = drag->mimeData()->urls();
+        recorded = QuorlDrag::urls();
+        recordedAge = QuorlDrag::started().msecsTo(QDateTime::currentDateTimeUtc());
+        return Qt::IgnoreAction;
+    });
+
+    const struct {
+        const char *rule;
+        int photo;
+        QList<int> expected;
+    } rows[] = {
+        {"a picked photo among three drags all three, in display order", 2, {0, 2, 4}},
+        {"a photo outside the picked ones drags alone", 1, {1}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        carried.clear();
+        recorded.clear();
+        dragFrom(row.photo);
+        QList<QUrl> urls;
+        QStringList paths;
+        for (int i : row.expected) {
+            urls.append(QUrl::fromLocalFile(browser().photos().at(i)));
+            paths.append(browser().photos().at(i));
+        }
+        EXPECT_EQ(carried, urls);
+        EXPECT_EQ(recorded, paths);
+        EXPECT_GE(recordedAge, 0);
+        EXPECT_LT(recordedAge, 5000);
+        EXPECT_TRUE(QuorlDrag::urls().isEmpty()) << "a later unrelated drop is never widened";
+        EXPECT_LT(QuorlDrag::started().date().year(), 1000);
+    }
+    EXPECT_EQ(browser().picked().size(), 3) << "dragging changes no selection";
+}
+
+TEST_F(GridViewTest, FolderTilesSelectOpenAndOfferTheirMenu)
+{
+    addPhotos(4);
+    const QString a = addFolder(QStringLiteral("A"));
+    const QString b = addFolder(QStringLiteral("B"));
+    const QString c = addFolder(QStringLiteral("C"));
+    addFolder(QStringLiteral("D"));
+    GridView &view = grid();
+    ASSERT_LT(view.tileRect(3).bottom(), view.cellRect(0).top()) << "tiles above the cells";
+
+    click(cell(0));
+    click(cell(1), Qt::ControlModifier);
+    ASSERT_EQ(browser().picked().size(), 2);
+    click(tile(0));
+    EXPECT_TRUE(browser().picked().isEmpty()) << "a tile click ends the photo multi-selection";
+    EXPECT_EQ(browser().selectedFolderTiles(), QSet<QString>{a});
+    click(tile(1), Qt::ControlModifier);
+    click(tile(2), Qt::ControlModifier);
+    EXPECT_EQ(browser().selectedFolderTiles(), (QSet<QString>{a, b, c}));
+    click(tile(1), Qt::ControlModifier);
+    EXPECT_EQ(browser().selectedFolderTiles(), (QSet<QString>{a, c}));
+    EXPECT_EQ(browser().folder(), dir.path()) << "Ctrl-click never opens";
+    click(tile(1), Qt::ControlModifier);
+
+    auto titles = [&](const QString &folder) {
+        std::unique_ptr<QMenu> menu(view.tileMenu(folder, nullptr));
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    EXPECT_EQ(titles(b),
+        (QStringList{QStringLiteral("Open"),
+            QStringLiteral("Add to Favorites"),
+            QStringLiteral("-"),
+            QStringLiteral("New Folder Inside\u2026"),
+            QStringLiteral("Rename\u2026"),
+            QStringLiteral("Show in File Manager"),
+            QStringLiteral("-"),
+            QStringLiteral("Move 3 Folders to Trash\u2026")}));
+    EXPECT_EQ(titles(dir.file(QStringLiteral("D"))).last(), QStringLiteral("Move to Trash\u2026"));
+    browser().addFavorite(b);
+    EXPECT_EQ(titles(b).at(1), QStringLiteral("Remove from Favorites"));
+
+    doubleClick(tile(2));
+    EXPECT_EQ(browser().folder(), c) << "a double-click opens the folder";
+}
+
+TEST_F(GridViewTest, TheMenusOpenEntryOpensTheFolder)
+{
+    addFolder(QStringLiteral("A"));
+    const QString b = addFolder(QStringLiteral("B"));
+    GridView &view = grid();
+    std::unique_ptr<QMenu> menu(view.tileMenu(b, nullptr));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(browser().folder(), b);
+}
+
+TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
+{
+    addPhotos(300);
+    browser().load(dir.path());
+    browser().selectOnly(150);
+    GridView &view = grid({700, 500});
+    QScrollBar *bar = view.verticalScrollBar();
+    // Shown: the current photo in the middle.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return bar->value() > 0;
+        },
+        2000));
+    EXPECT_NEAR(view.cellRect(150).center().y(), view.viewport()->height() / 2, 1);
+
+    // The photo below comes up just far enough, animated.
+    const int before = bar->value();
+    browser().selectOnly(150 + 3 * view.gridLayout().photoColumns());
+    EXPECT_EQ(bar->value(), before) << "the scroll animates rather than jumps";
+    ASSERT_TRUE(scrollSettled());
+    const QRect below = view.cellRect(browser().selection());
+    EXPECT_LE(std::abs(below.bottom() + 1 - view.viewport()->height()), 1);
+
+    browser().selectOnly(2);
+    ASSERT_TRUE(scrollSettled());
+    EXPECT_LE(std::abs(view.cellRect(2).top()), 1);
+
+    // A photo already in view scrolls nothing.
+    const int settled = bar->value();
+    browser().selectOnly(3);
+    EXPECT_FALSE(view.isScrolling());
+    EXPECT_EQ(bar->value(), settled);
+
+    // Another folder starts at the top.
+    const QString sub = dir.file(QStringLiteral("Sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    ASSERT_TRUE(test::writeImage(sub + QStringLiteral("/x.jpg")));
+    browser().selectOnly(250);
+    browser().goTo(sub);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(GridViewTest, OnlyCellsOnScreenAndNearItAskForThumbnails)
+{
+    addPhotos(400);
+    GridView &view = grid({700, 500});
+    const GridLayout &layout = view.gridLayout();
+    auto expected = [&] {
+        const double top = view.verticalScrollBar()->value();
+        const double height = view.viewport()->height();
+        const auto [first, end] = layout.photosIn(top - height, top + 2 * height);
+        QStringList photos = browser().photos().mid(first, end - first);
+        photos.sort();
+        return photos;
+    };
+    auto holding = [&] {
+        QStringList photos = view.photosWithThumbnails();
+        photos.sort();
+        return photos;
+    };
+    EXPECT_EQ(holding(), expected());
+    EXPECT_LT(holding().size(), 100);
+    const QString first = browser().photos().first();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view.thumbnail(first) && !view.thumbnail(first)->image().isNull();
+        },
+        10000));
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    EXPECT_EQ(holding(), expected());
+    EXPECT_EQ(view.thumbnail(first), nullptr);
+    EXPECT_TRUE(holding().contains(browser().photos().last()));
+
+    view.hide();
+    EXPECT_TRUE(view.photosWithThumbnails().isEmpty()) << "a hidden grid asks for nothing";
+}
+
+TEST_F(GridViewTest, CellsScrolledAwayCancelTheirRequests)
+{
+    addPhotos(400, true);
+    for (int i = 1; i <= 400; ++i)
+        decoder.hold(dir.file(name(i - 1)));
+    GridView &view = grid({700, 500});
+    const QStringList early = view.photosWithThumbnails();
+    ASSERT_FALSE(early.isEmpty());
+    // The image loader's three decoders take the first requests and wait at the gate.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int started = 0;
+            for (const QString &photo : early)
+                started += decoder.calls(photo);
+            return started == 3;
+        },
+        5000));
+    QTest::qWait(100); // the other requests reach the queue behind them
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    const QStringList late = view.photosWithThumbnails();
+    decoder.releaseAll();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString &photo : late) {
+                if (!view.thumbnail(photo) || view.thumbnail(photo)->image().isNull())
+                    return false;
+            }
+            return true;
+        },
+        10000));
+    int decodedEarly = 0;
+    for (const QString &photo : early)
+        decodedEarly += decoder.calls(photo);
+    EXPECT_EQ(decodedEarly, 3) << "only the decodes already running finished";
+    for (const QString &photo : late)
+        EXPECT_EQ(decoder.calls(photo), 1) << photo.toStdString();
+}
+
+TEST_F(GridViewTest, ARejectedPhotosThumbnailIsDimmedButNotItsRing)
+{
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(test::writeImage(dir.file(QStringLiteral("IMG_%1.jpg").arg(i)), 64, 64, QColor(200, 30, 30)));
+    ASSERT_TRUE(FileTags::write(dir.file(QStringLiteral("IMG_2.jpg")), {QStringLiteral("Reject")}));
+    GridView &view = grid();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString &photo : browser().photos()) {
+                if (!view.thumbnail(photo) || view.thumbnail(photo)->image().isNull())
+                    return false;
+            }
+            return true;
+        },
+        10000));
+    const QImage shot = view.viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    auto at = [&](QPoint p) {
+        return shot.pixelColor(p * dpr);
+    };
+    const QColor plain = at(view.cellRect(0).center() - QPoint(0, 10));
+    const QColor dimmed = at(view.cellRect(1).center() - QPoint(0, 10));
+    EXPECT_NEAR(plain.red(), 200, 12);
+    EXPECT_NEAR(plain.green(), 30, 12);
+    // 40 % of the photo over the cell's ground: far lighter in green and blue, less red.
+    EXPECT_LT(dimmed.red(), plain.red() + 40);
+    EXPECT_GT(dimmed.green(), plain.green() + 60);
+
+    // The ring of the current (rejected) photo is drawn at full strength.
+    click(cell(1));
+    const QImage selected = view.viewport()->grab().toImage();
+    const QRect ring = view.cellRect(1);
+    EXPECT_EQ(selected.pixelColor(QPoint(ring.center().x(), ring.top() + 1) * dpr),
+        view.palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST_F(GridViewTest, AContextClickOnAPhotoChangesNoSelection)
+{
+    addPhotos(4);
+    grid();
+    click(cell(0));
+    click(cell(2), Qt::ControlModifier);
+    const QSet<QString> picked = browser().picked();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell(3), viewport()->mapToGlobal(cell(3)));
+    QApplication::sendEvent(viewport(), &event);
+    EXPECT_EQ(browser().picked(), picked);
+    EXPECT_EQ(browser().selection(), 2);
+}

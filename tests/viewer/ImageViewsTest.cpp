@@ -1,0 +1,391 @@
+#include "GatedDecoder.h"
+#include "TestSupport.h"
+#include "chrome/Prefs.h"
+#include "platform/Defaults.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/ThumbnailDiskCache.h"
+#include "viewer/ThumbnailLoader.h"
+#include "viewer/ui/ClippingOverlay.h"
+#include "viewer/ui/PhotoImage.h"
+#include "viewer/ui/ThumbnailImage.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using test::GatedDecoder;
+
+namespace
+{
+
+QImage solid(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QColor colourOf(const QImage &image)
+{
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+// Loaders of their own with the gated decoder; the photos are files no real decoder reads, so every
+// thumbnail comes from the gated decode.
+class ImageViews : public ::testing::Test
+{
+protected:
+    ImageViews()
+    {
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "broken.jpg"})
+            EXPECT_TRUE(test::writeBytes(dir.file(QString::fromLatin1(name)), "not a picture"));
+    }
+
+    ~ImageViews() override
+    {
+        decoder.releaseAll();
+        idle();
+    }
+
+    QString photo(const char *name) const { return dir.file(QString::fromLatin1(name)); }
+
+    // Lets every queued request finish and its answer reach the main thread.
+    void idle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            thumbnails.waitForIdle();
+            images.waitForIdle();
+            disk.waitForWrites();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    bool decodeStarted(const QString &path)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return decoder.calls(path) > 0;
+            },
+            5000);
+    }
+
+    test::TempDir dir;
+    Defaults defaults{dir.file(QStringLiteral("settings.json"))};
+    GatedDecoder decoder;
+    ImageLoader images{decoder.function()};
+    ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
+    ThumbnailLoader thumbnails{images, disk, 2};
+};
+
+using ThumbnailImageTest = ImageViews;
+using PhotoImageTest = ImageViews;
+
+} // namespace
+
+TEST_F(ThumbnailImageTest, TheExactThumbnailInMemoryShowsAtOnceAndLoadsNothing)
+{
+    const QString a = photo("a.jpg");
+    thumbnails.cache().insert(ImageLoader::cacheKey(a, 256), solid({256, 170}, Qt::green), 1);
+    ThumbnailImage view(thumbnails);
+    view.setKey(a, 256, 0);
+    EXPECT_EQ(view.key(), a + QStringLiteral("#256#0"));
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::green));
+    EXPECT_FALSE(view.isLoading());
+    idle();
+    EXPECT_EQ(decoder.calls(a), 0);
+}
+
+TEST_F(ThumbnailImageTest, AnotherSizeStandsInUntilTheLoadArrives)
+{
+    const QString a = photo("a.jpg");
+    thumbnails.cache().insert(ImageLoader::cacheKey(a, 512), solid({512, 340}, Qt::green), 1);
+    decoder.hold(a);
+    ThumbnailImage view(thumbnails);
+    view.setKey(a, 256, 0);
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::green)) << "the placeholder shows at once";
+    EXPECT_TRUE(view.isLoading());
+    decoder.release(a);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return colourOf(view.image()) == QColor(Qt::red);
+        },
+        5000));
+    EXPECT_EQ(view.image().size(), GatedDecoder::sizeFor(256));
+    EXPECT_FALSE(view.isLoading());
+}
+
+TEST_F(ThumbnailImageTest, AViewGivenAnotherPhotoWithNothingInMemoryEmptiesAtOnce)
+{
+    const QString a = photo("a.jpg");
+    const QString b = photo("b.jpg");
+    thumbnails.cache().insert(ImageLoader::cacheKey(a, 256), solid({256, 170}, Qt::green), 1);
+    ThumbnailImage view(thumbnails);
+    view.setKey(a, 256, 0);
+    ASSERT_FALSE(view.image().isNull());
+    decoder.hold(b);
+    view.setKey(b, 256, 0);
+    EXPECT_TRUE(view.image().isNull()) << "nothing of another photo stays";
+    decoder.release(b);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return colourOf(view.image()) == QColor(Qt::blue);
+        },
+        5000));
+}
+
+TEST_F(ThumbnailImageTest, AnOvertakenLoadNeverReplacesTheNewerImage)
+{
+    const QString a = photo("a.jpg");
+    const QString b = photo("b.jpg");
+    decoder.hold(a);
+    ThumbnailImage view(thumbnails);
+    view.setKey(a, 256, 0);
+    ASSERT_TRUE(decodeStarted(a));
+    view.setKey(b, 256, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return colourOf(view.image()) == QColor(Qt::blue);
+        },
+        5000));
+    // The older decode finishes last; what it brings is not shown.
+    decoder.release(a);
+    idle();
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
+    EXPECT_EQ(view.key(), b + QStringLiteral("#256#0"));
+}
+
+TEST_F(ThumbnailImageTest, ANewRevisionLoadsAgain)
+{
+    const QString a = photo("a.jpg");
+    ThumbnailImage view(thumbnails);
+    view.setKey(a, 256, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.image().isNull();
+        },
+        5000));
+    view.setKey(a, 256, 0);
+    EXPECT_FALSE(view.isLoading()) << "the same key starts nothing";
+    thumbnails.forget(a); // what a rotation does
+    view.setKey(a, 256, 1);
+    EXPECT_TRUE(view.isLoading());
+    EXPECT_TRUE(view.image().isNull()) << "no older revision stays once memory forgot it";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.image().isNull();
+        },
+        5000));
+}
+
+TEST_F(ThumbnailImageTest, AFailedLoadLeavesThePlaceholder)
+{
+    const QString broken = photo("broken.jpg");
+    thumbnails.cache().insert(ImageLoader::cacheKey(broken, 160), solid({160, 100}, Qt::green), 1);
+    ThumbnailImage view(thumbnails);
+    QSignalSpy changes(&view, &ThumbnailImage::imageChanged);
+    view.setKey(broken, 384, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.isLoading();
+        },
+        5000));
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::green));
+    EXPECT_EQ(changes.count(), 1) << "only the placeholder was shown";
+}
+
+TEST_F(ThumbnailImageTest, AViewThatGoesAwayCancelsItsRequest)
+{
+    // Three decodes fill the image loader's queue; the fourth photo's request waits behind them.
+    const QStringList busy = {photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
+    std::vector<std::unique_ptr<ThumbnailImage>> running;
+    for (const QString &path : busy) {
+        decoder.hold(path);
+        running.push_back(std::make_unique<ThumbnailImage>(thumbnails));
+        running.back()->setKey(path, 256, 0);
+    }
+    for (const QString &path : busy)
+        ASSERT_TRUE(decodeStarted(path));
+    const QString d = photo("d.jpg");
+    auto gone = std::make_unique<ThumbnailImage>(thumbnails);
+    gone->setKey(d, 256, 0);
+    QTest::qWait(50); // time to reach the image loader's queue; cancelled earlier, it stops earlier
+    gone.reset();
+    decoder.releaseAll();
+    idle();
+    EXPECT_EQ(decoder.calls(d), 0);
+    EXPECT_FALSE(thumbnails.cache().contains(ImageLoader::cacheKey(d, 256)));
+    for (const auto &view : running)
+        EXPECT_FALSE(view->image().isNull());
+}
+
+TEST_F(ThumbnailImageTest, PaintsFittedOrFilledAndCentred)
+{
+    ThumbnailImage view(thumbnails);
+    const QString a = photo("a.jpg");
+    thumbnails.cache().insert(ImageLoader::cacheKey(a, 256), solid({200, 100}, Qt::red), 1);
+    view.setKey(a, 256, 0);
+
+    const struct {
+        const char *rule;
+        ThumbnailImage::ContentMode mode;
+        QPoint inside;
+        QPoint outside;
+    } rows[] = {
+        {"fit leaves bands above and below", ThumbnailImage::ContentMode::fit, {50, 50}, {50, 20}},
+        {"fill covers the square", ThumbnailImage::ContentMode::fill, {50, 5}, {-1, -1}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        QImage canvas(100, 100, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        view.paint(&painter, QRectF(0, 0, 100, 100), row.mode);
+        painter.end();
+        EXPECT_EQ(canvas.pixelColor(row.inside), QColor(Qt::red));
+        if (row.outside.x() >= 0) {
+            EXPECT_EQ(canvas.pixelColor(row.outside), QColor(Qt::white));
+        }
+    }
+}
+
+TEST_F(PhotoImageTest, APhotoDecodedAtItsSizeShowsAtOnceAndLoadsNothing)
+{
+    const QString a = photo("a.jpg");
+    images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
+    PhotoImage view(images, thumbnails, defaults);
+    QList<double> aspects;
+    view.setOnAspect([&aspects](double aspect) {
+        aspects.append(aspect);
+    });
+    view.setPhoto(a, 3200, 0);
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::green));
+    EXPECT_EQ(view.shownPath(), a);
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_EQ(aspects, QList<double>{1.5});
+    EXPECT_EQ(view.key(), a + QStringLiteral("#3200#0#true"));
+    idle();
+    EXPECT_EQ(decoder.calls(a), 0);
+}
+
+TEST_F(PhotoImageTest, AThumbnailStandsInForAnotherPhotoAndAspectIsReportedTwice)
+{
+    const QString a = photo("a.jpg");
+    const QString b = photo("b.jpg");
+    thumbnails.cache().insert(ImageLoader::cacheKey(b, 256), solid({256, 128}, Qt::green), 1);
+    images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
+    PhotoImage view(images, thumbnails, defaults);
+    QList<double> aspects;
+    view.setOnAspect([&aspects](double aspect) {
+        aspects.append(aspect);
+    });
+    view.setPhoto(a, 3200, 0);
+    aspects.clear();
+
+    decoder.hold(b);
+    view.setPhoto(b, 3200, 0);
+    EXPECT_EQ(view.image().size(), QSize(256, 128)) << "the thumbnail, scaled up until the decode arrives";
+    EXPECT_EQ(view.shownPath(), b);
+    decoder.release(b);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return colourOf(view.image()) == QColor(Qt::blue);
+        },
+        5000));
+    EXPECT_EQ(aspects, (QList<double>{2.0, 1.6}));
+}
+
+TEST_F(PhotoImageTest, ANewSizeOrRevisionOfTheShownPhotoKeepsItsImageUntilTheNewOneArrives)
+{
+    const QString a = photo("a.jpg");
+    images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
+    PhotoImage view(images, thumbnails, defaults);
+    view.setPhoto(a, 3200, 0);
+
+    const struct {
+        const char *rule;
+        int maxPixel;
+        int revision;
+    } rows[] = {
+        {"zooming in asks for 16384 pixels", 16384, 0},
+        {"a rotation raises the revision", 16384, 1},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const QImage before = view.image();
+        decoder.hold(a);
+        view.setPhoto(a, row.maxPixel, row.revision);
+        EXPECT_TRUE(view.isLoading());
+        EXPECT_EQ(view.image(), before);
+        decoder.release(a);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !view.isLoading();
+            },
+            5000));
+        EXPECT_EQ(view.image().size(), GatedDecoder::sizeFor(row.maxPixel));
+        images.cache().remove(ImageLoader::cacheKey(a, row.maxPixel)); // the next row decodes again
+    }
+}
+
+TEST_F(PhotoImageTest, ChangingTheDynamicRangeSettingLoadsAgain)
+{
+    const QString a = photo("a.jpg");
+    PhotoImage view(images, thumbnails, defaults);
+    view.setPhoto(a, 3200, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.isLoading();
+        },
+        5000));
+    defaults.setBool(Prefs::kShowHDR, false);
+    EXPECT_EQ(view.key(), a + QStringLiteral("#3200#0#false"));
+    EXPECT_FALSE(view.image().isNull()) << "the decoded image is in memory and shows at once";
+}
+
+TEST_F(PhotoImageTest, AnOvertakenDecodeNeverReplacesTheNewerPhoto)
+{
+    const QString a = photo("a.jpg");
+    const QString b = photo("b.jpg");
+    PhotoImage view(images, thumbnails, defaults);
+    decoder.hold(a);
+    view.setPhoto(a, 3200, 0);
+    ASSERT_TRUE(decodeStarted(a));
+    EXPECT_TRUE(view.image().isNull()) << "nothing of the photo was in memory";
+    view.setPhoto(b, 3200, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return colourOf(view.image()) == QColor(Qt::blue);
+        },
+        5000));
+    decoder.release(a);
+    idle();
+    EXPECT_EQ(colourOf(view.image()), QColor(Qt::blue));
+    EXPECT_EQ(view.shownPath(), b);
+}
+
+TEST_F(PhotoImageTest, TheClippingOverlayFollowsThePhotoAndLetsClicksThrough)
+{
+    PhotoImage view(images, thumbnails, defaults);
+    view.resize(300, 200);
+    view.setPhoto(photo("a.jpg"), 3200, 4);
+    ClippingOverlay *overlay = view.clippingOverlay();
+    EXPECT_TRUE(overlay->isHidden());
+    view.setShowClipping(true);
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_EQ(overlay->path(), photo("a.jpg"));
+    EXPECT_EQ(overlay->revision(), 4);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
+    view.setShowClipping(false);
+    EXPECT_TRUE(overlay->isHidden());
+}
