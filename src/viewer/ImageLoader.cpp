@@ -71,6 +71,8 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
                 done(std::nullopt);
                 return;
             }
+            // Taken before the file is read: an eviction while it decodes means the file changed under it.
+            const quint64 mark = m_cache.mark();
             // Another request may have filled the key while this one waited.
             if (auto hit = m_cache.object(key)) {
                 done(std::move(hit));
@@ -78,7 +80,7 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
             }
             Image decoded = m_decoder(path, maxPixel);
             if (decoded && !decoded->isNull())
-                m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded));
+                m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark);
             else
                 decoded.reset();
             done(std::move(decoded));

@@ -3,6 +3,14 @@
 namespace quorl
 {
 
+namespace
+{
+
+// Removals are rare (a turned or downloaded photo); this many between two clean-ups is plenty.
+constexpr qsizetype kRemovalsListed = 4096;
+
+} // namespace
+
 MemoryCache::MemoryCache(qint64 costLimit)
     : m_costLimit(costLimit)
 {
@@ -27,6 +35,26 @@ bool MemoryCache::contains(const QString &key) const
 void MemoryCache::insert(const QString &key, const QImage &image, qint64 cost)
 {
     QMutexLocker lock(&m_lock);
+    insertLocked(key, image, cost);
+}
+
+quint64 MemoryCache::mark() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_removals;
+}
+
+bool MemoryCache::insert(const QString &key, const QImage &image, qint64 cost, quint64 since)
+{
+    QMutexLocker lock(&m_lock);
+    if (since < m_removalFloor || m_removedAt.value(key, 0) > since)
+        return false;
+    insertLocked(key, image, cost);
+    return true;
+}
+
+void MemoryCache::insertLocked(const QString &key, const QImage &image, qint64 cost)
+{
     const auto found = m_index.find(key);
     if (found != m_index.end()) {
         m_totalCost -= found.value()->cost;
@@ -42,6 +70,7 @@ void MemoryCache::insert(const QString &key, const QImage &image, qint64 cost)
 void MemoryCache::remove(const QString &key)
 {
     QMutexLocker lock(&m_lock);
+    noteRemovalLocked(key);
     const auto found = m_index.find(key);
     if (found == m_index.end())
         return;
@@ -53,9 +82,22 @@ void MemoryCache::remove(const QString &key)
 void MemoryCache::clear()
 {
     QMutexLocker lock(&m_lock);
+    m_removedAt.clear();
+    m_removalFloor = ++m_removals;
     m_entries.clear();
     m_index.clear();
     m_totalCost = 0;
+}
+
+void MemoryCache::noteRemovalLocked(const QString &key)
+{
+    ++m_removals;
+    if (m_removedAt.size() >= kRemovalsListed) {
+        // Forget the old removals by key; a work marked before now is refused whatever its key.
+        m_removedAt.clear();
+        m_removalFloor = m_removals;
+    }
+    m_removedAt.insert(key, m_removals);
 }
 
 qint64 MemoryCache::totalCost() const

@@ -26,6 +26,13 @@ public:
     std::optional<QImage> object(const QString &key); // a hit counts as a use
     bool contains(const QString &key) const; // no use is counted
     void insert(const QString &key, const QImage &image, qint64 cost);
+
+    // A work that makes an image for the cache takes a mark before it reads the file, and inserts with
+    // it: when the key was removed (or the cache cleared) after the mark, the file changed while the
+    // work read its older bytes, and the image is refused, so that a removal is never undone by a
+    // result already on its way. False when refused.
+    quint64 mark() const;
+    bool insert(const QString &key, const QImage &image, qint64 cost, quint64 since);
     void remove(const QString &key);
     void clear();
 
@@ -45,12 +52,19 @@ private:
     };
 
     void evictAbove(qint64 limit, const Entry *keep);
+    void insertLocked(const QString &key, const QImage &image, qint64 cost);
+    void noteRemovalLocked(const QString &key);
 
     const qint64 m_costLimit;
     mutable QMutex m_lock;
     std::list<Entry> m_entries; // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_index;
     qint64 m_totalCost = 0;
+    // Explicit removals by key, numbered; a removal of any key before m_removalFloor is no longer
+    // listed (the list stays small) and refuses every insertion marked before it.
+    quint64 m_removals = 0;
+    quint64 m_removalFloor = 0;
+    QHash<QString, quint64> m_removedAt;
 };
 
 } // namespace quorl

@@ -290,22 +290,29 @@ void ThumbnailDiskCache::write(const QImage &image, const QString &photo, int pi
     if (image.isNull())
         return;
     m_writer.async([this, image, photo, pixels] {
-        writeNow(image, photo, pixels);
+        if (const std::optional<QString> name = entryName(photo, pixels))
+            writeNow(image, photo, *name);
     });
 }
 
-void ThumbnailDiskCache::writeNow(const QImage &image, const QString &photo, int pixels)
+void ThumbnailDiskCache::writeEntry(const QImage &image, const QString &photo, const QString &entryName)
+{
+    if (image.isNull() || entryName.isEmpty())
+        return;
+    m_writer.async([this, image, photo, entryName] {
+        writeNow(image, photo, entryName);
+    });
+}
+
+void ThumbnailDiskCache::writeNow(const QImage &image, const QString &photo, const QString &name)
 {
     if (m_dirFd < 0)
         return;
-    const std::optional<QString> name = entryName(photo, pixels);
-    if (!name)
-        return;
     const bool png = storesAsPng(image, photo);
     const QByteArray extension = png ? "png" : "jpg";
-    const QByteArray entry = name->toLatin1() + '.' + extension;
+    const QByteArray entry = name.toLatin1() + '.' + extension;
     const QByteArray temporary =
-        '.' + name->toLatin1() + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '.' + extension;
+        '.' + name.toLatin1() + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '.' + extension;
     const int fd = ::openat(m_dirFd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return; // not counted: nothing was written

@@ -73,6 +73,9 @@ public:
     // Stores the thumbnail later, on the serial writer; returns at once. Every kWritesPerTrim writes
     // queue a trim.
     void write(const QImage &image, const QString &photo, int pixels);
+    // Stores the thumbnail under an entry name taken with entryName() before the thumbnail was made, so
+    // that a photo changed while it was being made never gets the older picture under its new name.
+    void writeEntry(const QImage &image, const QString &photo, const QString &entryName);
 
     // Queues a trim behind the pending writes.
     void trimInBackground();
@@ -101,7 +104,7 @@ public:
 
 private:
     Image readNow(const QString &photo, int pixels) const;
-    void writeNow(const QImage &image, const QString &photo, int pixels);
+    void writeNow(const QImage &image, const QString &photo, const QString &name);
     void trimNow();
 
     QString m_folder;

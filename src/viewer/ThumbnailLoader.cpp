@@ -24,6 +24,10 @@ struct ThumbnailLoader::Request {
     QString key;
     CancelToken cancel;
     Callback done;
+    // Taken before any source reads the photo, so that a thumbnail of bytes that changed meanwhile is
+    // neither kept in memory after a forget() nor filed on disk under the photo's new state.
+    quint64 mark = 0;
+    std::optional<QString> entryName; // none: not written to disk
 };
 
 namespace
@@ -74,7 +78,7 @@ void ThumbnailLoader::thumbnail(const QString &path, int pixels, const CancelTok
         done(std::move(hit));
         return;
     }
-    auto request = std::make_shared<Request>(Request{path, pixels, key, cancel, std::move(done)});
+    auto request = std::make_shared<Request>(Request{path, pixels, key, cancel, std::move(done), m_cache.mark(), {}});
     m_disk.read(path, pixels, cancel, [this, request](Image image) {
         afterDisk(request, std::move(image));
     });
@@ -100,6 +104,7 @@ void ThumbnailLoader::afterDisk(const std::shared_ptr<Request> &request, Image i
         request->done(std::nullopt);
         return;
     }
+    request->entryName = ThumbnailDiskCache::entryName(request->path, request->pixels);
     const bool local = !CloudFiles::isCloudOnly(request->path);
     if (local && fileExists(RatingStore::sidecarPath(request->path))) {
         m_images.sidecarThumbnail(request->path, request->pixels, [this, request](Image turned) {
@@ -150,9 +155,10 @@ void ThumbnailLoader::askDesktopThumbnailer(const std::shared_ptr<Request> &requ
 
 void ThumbnailLoader::keep(const Request &request, const QImage &image, bool writeToDisk)
 {
-    m_cache.insert(request.key, image, 1);
-    if (writeToDisk)
-        m_disk.write(image, request.path, request.pixels);
+    if (!m_cache.insert(request.key, image, 1, request.mark))
+        return; // forgotten while it was made: the photo changed, and this picture is of its older bytes
+    if (writeToDisk && request.entryName)
+        m_disk.writeEntry(image, request.path, *request.entryName);
 }
 
 ThumbnailLoader::Image ThumbnailLoader::anyCached(const QString &path)
@@ -166,8 +172,11 @@ ThumbnailLoader::Image ThumbnailLoader::anyCached(const QString &path)
 
 void ThumbnailLoader::forget(const QString &path)
 {
-    for (int size : kSizes)
+    for (int size : kSizes) {
         m_cache.remove(ImageLoader::cacheKey(path, size));
+        // The last source decodes through the image loader, which keeps that image too.
+        m_images.cache().remove(ImageLoader::cacheKey(path, size));
+    }
 }
 
 ThumbnailLoader::Image ThumbnailLoader::desktopThumbnail(const QString &path, int pixels, bool mayReadContent)

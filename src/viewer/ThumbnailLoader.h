@@ -59,8 +59,9 @@ public:
     // The memory thumbnail of the largest size present, or none (memory only). Main thread.
     Image anyCached(const QString &path);
 
-    // Drops the photo's memory thumbnails of every size, after its file changed or went; disk entries stop
-    // matching by themselves. Main thread.
+    // Drops the photo's memory thumbnails of every size (the image loader's images of those sizes too),
+    // after its file changed or went; disk entries stop matching by themselves. A thumbnail being made
+    // meanwhile is still answered but not kept. Main thread.
     void forget(const QString &path);
 
     // The desktop thumbnailer step: a valid freedesktop.org thumbnail of at least pixels (of any size

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -258,4 +259,70 @@ TEST(ImageLoader, StopDropsQueuedWorkAndWaitsForRunningDecodes)
     auto late = loader.image(QStringLiteral("/photos/late.jpg"), 3200);
     late.waitForFinished();
     EXPECT_TRUE(late.isCanceled());
+}
+
+TEST(ImageLoader, DecodeOvertakenByAnEvictionAnswersButIsNotCached)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    const QString path = QStringLiteral("/photos/a.jpg");
+    decoder.close();
+    auto running = loader.image(path, 3200);
+    ASSERT_TRUE(decoder.started.tryAcquire(1, 5000));
+    // The file changed (turned, downloaded) while its old bytes were being decoded.
+    loader.evictViewerImages(path);
+    decoder.open();
+    EXPECT_TRUE(waitFor(running)); // the requester still hears back
+    EXPECT_FALSE(loader.cache().contains(ImageLoader::cacheKey(path, 3200)));
+    // A decode that starts after the eviction is cached as usual.
+    ASSERT_TRUE(waitFor(loader.image(path, 3200)));
+    EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(path, 3200)));
+    EXPECT_EQ(decoder.count(path), 2);
+}
+
+TEST(MemoryCache, AnImageMarkedBeforeItsKeyWasRemovedIsRefused)
+{
+    const QImage image(1, 1, QImage::Format_RGB32);
+    const QString key = QStringLiteral("a");
+
+    const struct {
+        const char *rule;
+        std::function<void(MemoryCache &)> meanwhile;
+        bool kept;
+    } rows[] = {
+        {"nothing removed: kept", [](MemoryCache &) {}, true},
+        {"its key removed: refused",
+            [&](MemoryCache &c) {
+                c.remove(key);
+            },
+            false},
+        {"another key removed: kept",
+            [](MemoryCache &c) {
+                c.remove(QStringLiteral("b"));
+            },
+            true},
+        {"the cache cleared: refused",
+            [](MemoryCache &c) {
+                c.clear();
+            },
+            false},
+        {"its key removed among thousands of others: refused",
+            [&](MemoryCache &c) {
+                c.remove(key);
+                for (int i = 0; i < 5000; ++i)
+                    c.remove(QString::number(i));
+            },
+            false},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        MemoryCache cache(100);
+        const quint64 mark = cache.mark();
+        row.meanwhile(cache);
+        EXPECT_EQ(cache.insert(key, image, 1, mark), row.kept);
+        EXPECT_EQ(cache.contains(key), row.kept);
+        // Marked after the removal, the image is kept.
+        EXPECT_TRUE(cache.insert(key, image, 1, cache.mark()));
+    }
 }

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -276,4 +277,44 @@ TEST(ThumbnailLoader, CancelledRequestStoresNothing)
     EXPECT_EQ(fx.loader.cache().count(), 0);
     EXPECT_EQ(fx.images.cache().count(), 0);
     EXPECT_EQ(fx.diskEntries(), QStringList());
+}
+
+TEST(ThumbnailLoader, PhotoChangedWhileItsThumbnailIsMadeKeepsNoOldThumbnail)
+{
+    test::TempDir dir;
+    Defaults defaults{dir.file(QStringLiteral("settings.json"))};
+    QSemaphore started;
+    QSemaphore gate;
+    // Only the image loader's decoder reads this photo: the libraries see no image in it.
+    ImageLoader images([&](const QString &, int pixels) -> ImageLoader::Image {
+        started.release();
+        gate.acquire();
+        QImage image(pixels, pixels / 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
+    ThumbnailLoader loader{images, disk, 2};
+    const QString photo = dir.file(QStringLiteral("edited.jpg"));
+    ASSERT_TRUE(test::writeBytes(photo, "bytes only the test decoder reads"));
+    ASSERT_TRUE(test::setModified(photo, 1700000000));
+
+    auto future = loader.thumbnail(photo, 256);
+    ASSERT_TRUE(started.tryAcquire(1, 5000));
+    // Another program saves the photo, and the browser forgets its pictures, while the old bytes decode.
+    ASSERT_TRUE(test::setModified(photo, 1700000100));
+    loader.forget(photo);
+    gate.release();
+    future.waitForFinished();
+    disk.waitForWrites();
+    ASSERT_TRUE(future.result()); // the request that was running is still answered
+
+    EXPECT_FALSE(loader.cache().contains(ImageLoader::cacheKey(photo, 256)));
+    EXPECT_FALSE(images.cache().contains(ImageLoader::cacheKey(photo, 256)));
+    // The photo as it is now has no thumbnail on disk: the old picture is not filed under its new state.
+    auto onDisk = disk.read(photo, 256);
+    onDisk.waitForFinished();
+    EXPECT_FALSE(onDisk.result());
+    loader.waitForIdle();
+    images.waitForIdle();
 }

@@ -51,17 +51,6 @@ QColor accent(const QStyleOptionViewItem &option)
     return option.palette.color(QPalette::Active, QPalette::Highlight);
 }
 
-QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal dpr)
-{
-    QPixmap pixmap = icon.pixmap(QSize(size, size), dpr);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), color);
-    return pixmap;
-}
-
 const SidebarTree *treeOf(const QStyleOptionViewItem &option)
 {
     return qobject_cast<const SidebarTree *>(option.widget);
@@ -76,6 +65,17 @@ QFont FolderRowDelegate::font(qreal pixels, QFont::Weight weight)
     f.setPointSizeF(pixels * 0.75);
     f.setWeight(weight);
     return f;
+}
+
+QPixmap FolderRowDelegate::tinted(const QIcon &icon, int size, const QColor &color, qreal dpr)
+{
+    QPixmap pixmap = icon.pixmap(QSize(size, size), dpr);
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    return pixmap;
 }
 
 QIcon FolderRowDelegate::folderIcon(const QString &name)

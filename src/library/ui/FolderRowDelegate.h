@@ -23,6 +23,9 @@ public:
 
     // The folder icon of a row, from the desktop's icon theme or the style's stand-in.
     static QIcon folderIcon(const QString &name);
+    // The icon at size device-independent pixels, every drawn pixel in color (the folder rows' and tiles'
+    // tinted glyphs).
+    static QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal dpr);
 
 private:
     void paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;

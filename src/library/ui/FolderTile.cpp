@@ -34,17 +34,6 @@ qreal nameWidth(qreal tileWidth)
     return std::max<qreal>(1, tileWidth - 2 * kPadX - kIconSide - 2 * kSpacing);
 }
 
-QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal dpr)
-{
-    QPixmap pixmap = icon.pixmap(QSize(size, size), dpr);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), color);
-    return pixmap;
-}
-
 } // namespace
 
 QFont nameFont()
@@ -107,7 +96,7 @@ void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bo
 
     const QRectF icon = iconRect(tile);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap glyph = tinted(FolderRowDelegate::folderIcon(QStringLiteral("folder")),
+    const QPixmap glyph = FolderRowDelegate::tinted(FolderRowDelegate::folderIcon(QStringLiteral("folder")),
         int(kGlyphPixels),
         GridPalette::secondary(palette),
         dpr);
