@@ -1,6 +1,7 @@
 #include "app/ui/EmptyStateViews.h"
 
 #include "app/EmptyStateTexts.h"
+#include "app/ui/Symbols.h"
 #include "browser/Browser.h"
 
 #include <QLabel>
@@ -14,14 +15,6 @@ namespace quorl
 
 namespace
 {
-
-// Secondary text and symbols: the window text, faded, so that they follow the light or dark palette.
-QColor secondaryColor(const QPalette &palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55);
-    return color;
-}
 
 // The headline of a placeholder: a little larger than the body text, medium weight.
 QFont titleFont(const QFont &base)
@@ -52,7 +45,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal s = width() - 8;
-        QPen pen(secondaryColor(palette()), qMax<qreal>(1.5, s / 26.0));
+        QPen pen(Symbols::secondaryColor(palette()), qMax<qreal>(1.5, s / 26.0));
         pen.setJoinStyle(Qt::RoundJoin);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);
@@ -127,7 +120,7 @@ EmptyFolderView::EmptyFolderView(Browser &browser, QWidget *parent)
     stack->addWidget(m_title);
     m_hint->setText(QString::fromUtf8(EmptyStateTexts::kFolderHint));
     QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, secondaryColor(hintPalette));
+    hintPalette.setColor(QPalette::WindowText, Symbols::secondaryColor(hintPalette));
     m_hint->setPalette(hintPalette);
     stack->addWidget(m_hint);
 

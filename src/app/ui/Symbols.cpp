@@ -152,4 +152,11 @@ QIcon icon(const QString &name, const QColor &color, int size, double weight)
     return result;
 }
 
+QColor secondaryColor(const QPalette &palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.55);
+    return color;
+}
+
 } // namespace quorl::Symbols

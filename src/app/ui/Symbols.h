@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QRectF>
 #include <QString>
 
@@ -22,5 +23,8 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
 
 // The symbol as an icon of size × size device-independent pixels.
 QIcon icon(const QString &name, const QColor &color, int size = 16, double weight = 1.0);
+
+// Secondary text and symbols: the window text, faded, so that they follow the light or dark palette.
+QColor secondaryColor(const QPalette &palette);
 
 } // namespace quorl::Symbols

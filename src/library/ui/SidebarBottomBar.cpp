@@ -17,13 +17,6 @@ namespace quorl
 namespace
 {
 
-QColor secondaryColor(const QPalette &palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55);
-    return color;
-}
-
 QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(alpha);
@@ -76,7 +69,7 @@ void BarButton::paintEvent(QPaintEvent *)
     // An inert control without a dimming of its own is drawn faded, as disabled controls are.
     const double opacity = m_look.opacity * (isEnabled() || m_look.opacity < 1 ? 1.0 : 0.5);
     painter.setOpacity(opacity);
-    const QColor color = m_look.accent ? palette().color(QPalette::Highlight) : secondaryColor(palette());
+    const QColor color = m_look.accent ? palette().color(QPalette::Highlight) : Symbols::secondaryColor(palette());
     drawSymbol(painter, m_look.symbol, QRectF(rect()), color, kBarSymbolPixels);
 }
 
@@ -121,7 +114,7 @@ void ReviewProgressButton::paintEvent(QPaintEvent *)
         painter.setBrush(withAlpha(accent, 0.16));
         painter.drawRoundedRect(ground, 6, 6);
     }
-    const QColor color = on ? accent : secondaryColor(palette());
+    const QColor color = on ? accent : Symbols::secondaryColor(palette());
     const QRectF ring(ground.center().x() - 6.5, ground.center().y() - 6.5, 13, 13);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(withAlpha(color, color.alphaF() * 0.35), 1.6));
@@ -167,7 +160,7 @@ protected:
         drawSymbol(painter,
             QStringLiteral("square.grid.2x2"),
             QRectF(rect()),
-            m_current ? primary : secondaryColor(palette()),
+            m_current ? primary : Symbols::secondaryColor(palette()),
             BottomBarLooks::thumbSizeGlyph(m_size) * 1.2);
     }
 
