@@ -6,7 +6,6 @@
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ClippingOverlay.h"
 
-#include <QFutureWatcher>
 #include <QPainter>
 
 namespace quorl
@@ -34,7 +33,7 @@ PhotoImage::PhotoImage(ImageLoader &images, ThumbnailLoader &thumbnails, Default
 
 PhotoImage::~PhotoImage()
 {
-    cancelLoad();
+    m_load.cancel();
 }
 
 QString PhotoImage::loadKey(const QString &path, int maxPixel, int revision, bool showHDR)
@@ -59,24 +58,12 @@ void PhotoImage::setShowClipping(bool show)
     m_overlay->setVisible(show);
 }
 
-void PhotoImage::cancelLoad()
-{
-    if (m_cancel)
-        m_cancel->cancel();
-    m_cancel.reset();
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
-}
-
 void PhotoImage::reload()
 {
     const QString key = loadKey(m_path, m_maxPixel, m_revision, Prefs::showHDR(m_defaults));
     if (key == m_key)
         return;
-    cancelLoad();
+    m_load.cancel();
     m_key = key;
     if (m_path.isEmpty()) {
         show(std::nullopt);
@@ -96,21 +83,14 @@ void PhotoImage::reload()
     }
 
     // 3. The decode.
-    m_cancel = std::make_shared<CancelFlag>();
-    auto *watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    m_watcher = watcher;
-    const CancelToken cancel = m_cancel;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, cancel] {
-        if (watcher != m_watcher || isCancelled(cancel))
-            return;
-        const std::optional<QImage> result = watcher->result();
-        m_watcher = nullptr;
-        m_cancel.reset();
-        watcher->deleteLater();
-        if (result && !result->isNull())
-            show(result);
-    });
-    watcher->setFuture(m_images.image(m_path, m_maxPixel, cancel));
+    m_load.start(
+        [&](const CancelToken &cancel) {
+            return m_images.image(m_path, m_maxPixel, cancel);
+        },
+        [this](const KeyedLoad::Result &result) {
+            if (result && !result->isNull())
+                show(result);
+        });
 }
 
 void PhotoImage::show(const std::optional<QImage> &image)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/CancelFlag.h"
+#include "viewer/ui/KeyedLoad.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -9,8 +10,6 @@
 
 #include <functional>
 #include <optional>
-
-template <typename T> class QFutureWatcher;
 
 namespace quorl
 {
@@ -55,7 +54,7 @@ public:
 
     const QString &shownPath() const { return m_shownPath; }
 
-    bool isLoading() const { return m_watcher != nullptr; }
+    bool isLoading() const { return m_load.isLoading(); }
 
     ClippingOverlay *clippingOverlay() const { return m_overlay; }
 
@@ -68,7 +67,6 @@ protected:
 
 private:
     void reload();
-    void cancelLoad();
     void show(const std::optional<QImage> &image);
 
     ImageLoader &m_images;
@@ -83,8 +81,7 @@ private:
     QString m_key;
     QImage m_image;
     QString m_shownPath;
-    CancelToken m_cancel;
-    QFutureWatcher<std::optional<QImage>> *m_watcher = nullptr;
+    KeyedLoad m_load{this};
 
     QPixmap m_scaled;
     QSize m_scaledFor;

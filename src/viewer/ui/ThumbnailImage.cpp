@@ -3,7 +3,6 @@
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 
-#include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -23,7 +22,7 @@ ThumbnailImage::ThumbnailImage(ThumbnailLoader &loader, QObject *parent)
 
 ThumbnailImage::~ThumbnailImage()
 {
-    cancelLoad();
+    m_load.cancel();
 }
 
 QString ThumbnailImage::loadKey(const QString &path, int pixels, int revision)
@@ -31,25 +30,12 @@ QString ThumbnailImage::loadKey(const QString &path, int pixels, int revision)
     return path + QLatin1Char('#') + QString::number(pixels) + QLatin1Char('#') + QString::number(revision);
 }
 
-void ThumbnailImage::cancelLoad()
-{
-    if (m_cancel)
-        m_cancel->cancel();
-    m_cancel.reset();
-    if (m_watcher) {
-        // Whatever the old load still reports is no longer heard.
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-        m_watcher = nullptr;
-    }
-}
-
 void ThumbnailImage::setKey(const QString &path, int pixels, int revision)
 {
     const QString key = loadKey(path, pixels, revision);
     if (key == m_key)
         return;
-    cancelLoad();
+    m_load.cancel();
     m_key = key;
     m_path = path;
 
@@ -63,22 +49,15 @@ void ThumbnailImage::setKey(const QString &path, int pixels, int revision)
     show(m_loader.anyCached(path));
 
     // 3. The load, which may be cancelled by the next key or by this object going away.
-    m_cancel = std::make_shared<CancelFlag>();
-    auto *watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    m_watcher = watcher;
-    const CancelToken cancel = m_cancel;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, cancel] {
-        if (watcher != m_watcher || isCancelled(cancel))
-            return;
-        const std::optional<QImage> result = watcher->result();
-        m_watcher = nullptr;
-        m_cancel.reset();
-        watcher->deleteLater();
-        // None leaves the placeholder.
-        if (result && !result->isNull())
-            show(result);
-    });
-    watcher->setFuture(m_loader.thumbnail(path, pixels, cancel));
+    m_load.start(
+        [&](const CancelToken &cancel) {
+            return m_loader.thumbnail(path, pixels, cancel);
+        },
+        [this](const KeyedLoad::Result &result) {
+            // None leaves the placeholder.
+            if (result && !result->isNull())
+                show(result);
+        });
 }
 
 void ThumbnailImage::show(const std::optional<QImage> &image)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/CancelFlag.h"
+#include "viewer/ui/KeyedLoad.h"
 
 #include <QImage>
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <optional>
 
 class QPainter;
-template <typename T> class QFutureWatcher;
 
 namespace quorl
 {
@@ -50,7 +50,7 @@ public:
     const QImage &image() const { return m_image; }
 
     // A load is running for the current key.
-    bool isLoading() const { return m_watcher != nullptr; }
+    bool isLoading() const { return m_load.isLoading(); }
 
     // Draws the image centred in rect keeping its aspect ratio (fit: all of it inside, fill: rect covered
     // and the rest cut off), smoothly scaled, clipped to rect rounded by cornerRadius when that is above 0;
@@ -61,15 +61,13 @@ Q_SIGNALS:
     void imageChanged();
 
 private:
-    void cancelLoad();
     void show(const std::optional<QImage> &image);
 
     ThumbnailLoader &m_loader;
     QString m_key;
     QString m_path;
     QImage m_image;
-    CancelToken m_cancel;
-    QFutureWatcher<std::optional<QImage>> *m_watcher = nullptr;
+    KeyedLoad m_load{this};
 
     struct Prepared {
         QSize rect; // device pixels
