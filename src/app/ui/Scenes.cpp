@@ -55,7 +55,8 @@ QWidget *make(const QString &identifier)
 QWidget *open(const QString &identifier)
 {
     QPointer<QWidget> &slot = windows()[identifier];
-    if (!slot)
+    const bool existed = !slot.isNull();
+    if (!existed)
         slot = make(identifier);
     QWidget *window = slot.data();
     if (!window) {
@@ -65,8 +66,12 @@ QWidget *open(const QString &identifier)
     window->show();
     if (window->isMinimized())
         window->showNormal();
-    window->raise();
-    window->activateWindow();
+    // A window shown for the first time comes up on top by itself; raising it again would also lift it
+    // above the toolkit's hidden helper windows, which some window lookups by title then find first.
+    if (existed) {
+        window->raise();
+        window->activateWindow();
+    }
     if (identifier == QLatin1String(kMain) || identifier == QLatin1String(kImport))
         WindowOpener::setAction([](const QString &scene) {
             open(scene);
