@@ -47,11 +47,11 @@ QString standardized(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// A trashed item and whether the last undo put it back (only those go to the Trash again on redo: a
-// name that another file took meanwhile must not send that file to the Trash).
+// A trashed item and, when the last undo put it back, which file that was: only that very file goes to
+// the Trash again on redo, never another file that took the name meanwhile.
 struct TrashedItem {
     Trash::Item item;
-    bool restored = false;
+    std::optional<FileOps::FileIdentity> restoredAs;
 };
 
 } // namespace
@@ -262,18 +262,18 @@ void Browser::registerTrashUndo(const QList<Trash::Item> &items, const QString &
 {
     QList<TrashedItem> trashed;
     for (const Trash::Item &item : items)
-        trashed.append({item, false});
+        trashed.append({item, std::nullopt});
     const auto box = makeUndoBox(trashed);
     const QPointer<Browser> self(this);
     auto undo = [self, box] {
         int failed = 0;
         for (TrashedItem &entry : box->value) {
-            entry.restored = false;
+            entry.restoredAs.reset();
             if (FileOps::entryExists(entry.item.originalPath))
                 continue;
             // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
             if (Trash::restore(entry.item))
-                entry.restored = true;
+                entry.restoredAs = FileOps::identity(entry.item.originalPath);
             else if (counts(entry.item.originalPath))
                 ++failed;
         }
@@ -289,14 +289,16 @@ void Browser::registerTrashUndo(const QList<Trash::Item> &items, const QString &
     auto redo = [self, box] {
         QList<TrashedItem> kept;
         for (const TrashedItem &entry : std::as_const(box->value)) {
-            if (!entry.restored) {
+            if (!entry.restoredAs) {
                 // Still in the Trash (the undo could not bring it back): nothing to move again.
                 if (FileOps::entryExists(entry.item.trashedPath))
                     kept.append(entry);
                 continue;
             }
+            if (FileOps::identity(entry.item.originalPath) != entry.restoredAs)
+                continue; // replaced or gone since the undo: not the file this step put back
             if (const std::optional<Trash::Item> item = trash(entry.item.originalPath))
-                kept.append({*item, false});
+                kept.append({*item, std::nullopt});
         }
         box->value = kept;
         if (self)

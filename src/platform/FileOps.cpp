@@ -38,6 +38,16 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<FileIdentity> identity(const QString &path)
+{
+    struct stat st {
+    };
+
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
 {
     const QByteArray src = QFile::encodeName(from);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace quorl::FileOps
 {
 
@@ -10,6 +12,18 @@ namespace quorl::FileOps
 bool entryExists(const QString &path);
 bool isDirectory(const QString &path); // follows symlinks, like a file manager's "is a folder"
 bool isRegularFile(const QString &path); // lstat: the entry itself is a regular file
+
+// Which file an entry is, never following a link: a rename keeps it, a new file of the same name has another.
+// The birth time joins device and inode because filesystems hand a freed inode number to the next new file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 bornSeconds = 0; // 0 where the filesystem keeps no birth time
+    quint32 bornNanoseconds = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+std::optional<FileIdentity> identity(const QString &path);
 
 // rename(2) that never replaces: an existing target is a failure (errno EEXIST). Both paths must be on
 // one filesystem. errorCode receives errno on failure when given.

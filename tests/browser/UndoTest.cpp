@@ -386,3 +386,20 @@ TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)
     step.undo();
     EXPECT_EQ(tags(a), QStringList{kPick});
 }
+
+TEST_F(Undo, TrashRedoLeavesAFileThatReplacedTheRestoredOneAlone)
+{
+    const QString a = add(QStringLiteral("A.jpg"), "old");
+    browser().load(dir.path());
+    const auto item = Browser::trash(a);
+    ASSERT_TRUE(item.has_value());
+    browser().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
+    browser().undo();
+    ASSERT_EQ(readBytes(a), QByteArray("old"));
+
+    // The user replaces the restored photo with another file of the same name before redoing.
+    ASSERT_TRUE(QFile::remove(a));
+    add(QStringLiteral("A.jpg"), "replacement");
+    browser().redo();
+    EXPECT_EQ(readBytes(a), QByteArray("replacement"));
+}

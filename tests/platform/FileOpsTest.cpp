@@ -57,3 +57,20 @@ TEST(FileOps, AtomicWriteFailureLeavesNoTemporary)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{QStringLiteral("taken")});
 }
+
+TEST(FileOps, IdentityFollowsTheFileNotTheName)
+{
+    test::TempDir dir;
+    const QString a = dir.file(QStringLiteral("a.jpg"));
+    const QString b = dir.file(QStringLiteral("b.jpg"));
+    ASSERT_TRUE(test::writeBytes(a, "one"));
+    const auto before = FileOps::identity(a);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(FileOps::renameNoReplace(a, b));
+    EXPECT_EQ(FileOps::identity(b), before); // a rename keeps the file
+    // A new file under the old name is another file, even where the filesystem reuses the inode number.
+    ASSERT_TRUE(QFile::remove(b));
+    ASSERT_TRUE(test::writeBytes(b, "two"));
+    EXPECT_NE(FileOps::identity(b), before);
+    EXPECT_EQ(FileOps::identity(a), std::nullopt);
+}
