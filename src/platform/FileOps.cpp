@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,12 +42,28 @@ bool isRegularFile(const QString &path)
 
 std::optional<FileIdentity> identity(const QString &path)
 {
-    struct stat st {
-    };
-
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    const QByteArray name = QFile::encodeName(path);
+    struct statx st = {};
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0)
         return std::nullopt;
-    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+    FileIdentity id;
+    id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    id.inode = st.stx_ino;
+    if (st.stx_mask & STATX_BTIME) {
+        id.bornSeconds = st.stx_btime.tv_sec;
+        id.bornNanoseconds = st.stx_btime.tv_nsec;
+    }
+    if (S_ISREG(st.stx_mode) || S_ISDIR(st.stx_mode)) {
+        // Opening neither reads nor blocks: no placeholder download, no FIFO wait.
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            int generation = 0;
+            if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+                id.generation = quint32(generation);
+            ::close(fd);
+        }
+    }
+    return id;
 }
 
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode)

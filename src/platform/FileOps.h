@@ -14,12 +14,14 @@ bool isDirectory(const QString &path); // follows symlinks, like a file manager'
 bool isRegularFile(const QString &path); // lstat: the entry itself is a regular file
 
 // Which file an entry is, never following a link: a rename keeps it, a new file of the same name has another.
-// The birth time joins device and inode because filesystems hand a freed inode number to the next new file.
+// Birth time and inode generation join device and inode because filesystems hand a freed inode number to the
+// next new file, and the birth time only ticks at the kernel's coarse clock.
 struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 bornSeconds = 0; // 0 where the filesystem keeps no birth time
     quint32 bornNanoseconds = 0;
+    quint64 generation = 0; // 0 where the filesystem does not tell
     bool operator==(const FileIdentity &) const = default;
 };
 
