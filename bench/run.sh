@@ -11,7 +11,7 @@ if [[ ! -f $corpus/MANIFEST.sha256 ]]; then
 fi
 export QUORL_CORPUS=$corpus
 for b in "$build"/bench/bench_*; do
-    [[ -x $b ]] || continue
+    [[ -f $b && -x $b ]] || continue
     echo "== $(basename "$b")"
     "$b"
 done
