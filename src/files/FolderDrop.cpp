@@ -1,5 +1,7 @@
 #include "files/FolderDrop.h"
 
+#include <QMimeData>
+
 namespace quorl::FolderDrop
 {
 
@@ -18,6 +20,20 @@ void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction acti
     Q_UNUSED(target);
     Q_UNUSED(urls);
     Q_UNUSED(action);
+}
+
+void drop(QDropEvent *event, const QString &target)
+{
+    const QMimeData *data = event->mimeData();
+    const Qt::DropAction action =
+        data && data->hasUrls() ? proposedAction(target, data->urls(), event->modifiers()) : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    perform(target, data->urls(), action);
 }
 
 } // namespace quorl::FolderDrop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDropEvent>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -15,5 +16,9 @@ Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt
 // Copies or moves the dropped files into the folder (a drag of photos from the grid is widened to all the
 // photos it acts on).
 void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction action);
+
+// A view's drop onto the folder: accepts the event with the proposed action and performs it, or ignores the
+// event when the folder does not take these files.
+void drop(QDropEvent *event, const QString &target);
 
 } // namespace quorl::FolderDrop

@@ -659,19 +659,7 @@ void GridView::dropEvent(QDropEvent *event)
         }
         return;
     }
-    if (!data->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    const QString folder = pathOf(*hit);
-    const Qt::DropAction action = FolderDrop::proposedAction(folder, data->urls(), event->modifiers());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
-    FolderDrop::perform(folder, data->urls(), action);
+    FolderDrop::drop(event, pathOf(*hit));
 }
 
 } // namespace quorl

@@ -322,19 +322,11 @@ void SidebarTree::dropEvent(QDropEvent *event)
         return;
     }
     const QModelIndex index = indexAt(pos);
-    if (!data->hasUrls() || !m_model->node(index)) {
+    if (!m_model->node(index)) {
         event->ignore();
         return;
     }
-    const QString target = m_model->path(index);
-    const Qt::DropAction action = FolderDrop::proposedAction(target, data->urls(), event->modifiers());
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
-    FolderDrop::perform(target, data->urls(), action);
+    FolderDrop::drop(event, m_model->path(index));
 }
 
 void SidebarTree::paintEvent(QPaintEvent *event)
