@@ -8,6 +8,12 @@
 // Published fields are a getter, a xxxChanged() signal (emitted when the value really changed) and a setter.
 // A field's observer runs on every assignment through its setter, also of an equal value: assigning the
 // current filter re-filters, assigning sortOrder writes the setting and re-sorts.
+//
+// The browser grows by facets: state that belongs to one subsystem (zoom, toasts, transfers, import...) lives
+// in a small QObject declared in that subsystem's folder (viewer/ZoomState.h, send/TransferState.h). This
+// header only forward-declares it and names its accessor; the accessor is defined in the facet's own .cpp
+// through facet(), which creates the object on first use as a child of the browser. A change to a facet
+// rebuilds the files that use it, not every file that includes the browser.
 
 #include "browser/BrowserTypes.h"
 #include "browser/UndoStep.h"
@@ -533,6 +539,15 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    // The facet in slot, created on first use with the browser as its parent (and owner).
+    template <class Facet>
+    Facet &facet(Facet *&slot) const
+    {
+        if (!slot)
+            slot = new Facet(const_cast<Browser &>(*this));
+        return *slot;
+    }
+
     static bool storedFlag(const Defaults &defaults, const QString &key);
     void startUp(const std::function<QString()> &picturesFolder);
     void narrowFolderSelection();
