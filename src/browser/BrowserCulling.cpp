@@ -1,7 +1,7 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars,
 // the toast, and the filter and auto-advance rules that pick the next current photo.
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 

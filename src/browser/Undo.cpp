@@ -1,7 +1,7 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "files/LosslessRotate.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"

@@ -1,4 +1,4 @@
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 
 #include "browser/BrowserTypes.h"
 #include "files/CloudFiles.h"
