@@ -5,10 +5,12 @@
 #include "platform/FileOps.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QHash>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,47 +26,22 @@ const QString kRdfNamespace = QStringLiteral("http://www.w3.org/1999/02/22-rdf-s
 const QString kXmpNamespace = QStringLiteral("http://ns.adobe.com/xap/1.0/");
 const QString kTiffNamespace = QStringLiteral("http://ns.adobe.com/tiff/1.0/");
 
-// One property kept in sidecars, with the patterns that find it. Each thread keeps its own compiled
-// patterns: the decoder reads orientations on its worker threads while the main thread loads folders.
+// A property is its namespace and local name; the prefix is whatever the file binds to that namespace.
 struct Property {
-    QString name; // "xmp:Rating"
-    QString prefix; // "xmp"
     QString namespaceUri;
-    QRegularExpression strictAttribute; // the stored number is captured as group 2
-    QRegularExpression strictElement; // captured as group 1
-    QRegularExpression anyAttribute; // any quoted value; the quote is group 1
-    QRegularExpression anyElement; // any text content; the element's own attributes are group 1
-    QRegularExpression anyMention; // the property's name used as an attribute or element anywhere
-
-    Property(const QString &name, const QString &prefix, const QString &uri, const QString &number)
-        : name(name)
-        , prefix(prefix)
-        , namespaceUri(uri)
-    {
-        const QString n = QRegularExpression::escape(name);
-        // A name glued to a longer one ("myxmp:Rating", "xmp:RatingPercent") is another property.
-        const QString start = QStringLiteral("(?<![\\w:.-])");
-        strictAttribute.setPattern(start + n + QStringLiteral("\\s*=\\s*([\"'])(") + number + QStringLiteral(")\\1"));
-        strictElement.setPattern(QStringLiteral("<") + n + QStringLiteral(">\\s*(") + number + QStringLiteral(")\\s*</")
-            + n + QStringLiteral(">"));
-        anyAttribute.setPattern(start + n + QStringLiteral("\\s*=\\s*(?:\"[^\"<]*\"|'[^'<]*')"));
-        anyElement.setPattern(
-            QStringLiteral("<") + n + QStringLiteral("(\\s[^<>]*)?>[^<]*</") + n + QStringLiteral("\\s*>"));
-        anyMention.setPattern(start + n + QStringLiteral("(?![\\w.-])"));
-    }
+    QString localName;
+    QString preferredPrefix;
 };
 
-const Property &rating()
+const Property &ratingProperty()
 {
-    thread_local const Property p(
-        QStringLiteral("xmp:Rating"), QStringLiteral("xmp"), kXmpNamespace, QStringLiteral("-?\\d+"));
+    static const Property p{kXmpNamespace, QStringLiteral("Rating"), QStringLiteral("xmp")};
     return p;
 }
 
-const Property &orientation()
+const Property &orientationProperty()
 {
-    thread_local const Property p(
-        QStringLiteral("tiff:Orientation"), QStringLiteral("tiff"), kTiffNamespace, QStringLiteral("\\d"));
+    static const Property p{kTiffNamespace, QStringLiteral("Orientation"), QStringLiteral("tiff")};
     return p;
 }
 
@@ -86,80 +63,280 @@ QString freshOrientationBase()
         + QStringLiteral("/>\n </rdf:RDF>\n</x:xmpmeta>");
 }
 
-// Reads the first match of a strict form; the value must parse and pass accept().
-template <typename Accept>
-std::optional<int> readForm(const QString &text, const QRegularExpression &pattern, int group, Accept accept)
+// One attribute as it is written in a start tag. span starts at the white space before it, so that removing
+// the span removes the attribute cleanly and inserting one is the reverse.
+struct AttributeText {
+    QStringView name;
+    qsizetype spanStart = 0, valueStart = 0, valueEnd = 0, spanEnd = 0;
+};
+
+bool isSpace(QChar c)
 {
-    if (!pattern.isValid())
-        return std::nullopt;
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const int value = match.captured(group).toInt(&ok);
-    if (!ok || !accept(value))
-        return std::nullopt;
-    return value;
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-// The index just past the '>' that ends the start tag whose name ends at `from`; -1 when the tag does not
-// end (a truncated file) or another tag begins inside it. Quoted values may hold '>'.
-qsizetype startTagEnd(const QString &text, qsizetype from)
+// The attributes of the start tag text[start, end). Only called on tags the reader accepted, so the grammar
+// is simple: the name, then (white space, name, white space, '=', white space, quoted value)*.
+QList<AttributeText> attributesOf(const QString &text, qsizetype start, qsizetype end)
 {
-    for (qsizetype i = from; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const qsizetype close = text.indexOf(c, i + 1);
-            if (close < 0)
-                return -1;
-            i = close;
-        } else if (c == QLatin1Char('>')) {
-            return i + 1;
-        } else if (c == QLatin1Char('<')) {
-            return -1;
+    QList<AttributeText> out;
+    qsizetype i = start + 1;
+    while (i < end && !isSpace(text.at(i)) && text.at(i) != QLatin1Char('/') && text.at(i) != QLatin1Char('>'))
+        ++i;
+    for (;;) {
+        AttributeText a;
+        a.spanStart = i;
+        while (i < end && isSpace(text.at(i)))
+            ++i;
+        if (i >= end || text.at(i) == QLatin1Char('/') || text.at(i) == QLatin1Char('>'))
+            return out;
+        const qsizetype nameStart = i;
+        while (i < end && !isSpace(text.at(i)) && text.at(i) != QLatin1Char('='))
+            ++i;
+        a.name = QStringView(text).mid(nameStart, i - nameStart);
+        while (i < end && isSpace(text.at(i)))
+            ++i;
+        if (i >= end || text.at(i) != QLatin1Char('='))
+            return {};
+        ++i;
+        while (i < end && isSpace(text.at(i)))
+            ++i;
+        if (i >= end || (text.at(i) != QLatin1Char('"') && text.at(i) != QLatin1Char('\'')))
+            return {};
+        const qsizetype close = text.indexOf(text.at(i), i + 1);
+        if (close < 0 || close >= end)
+            return {};
+        a.valueStart = i + 1;
+        a.valueEnd = close;
+        a.spanEnd = i = close + 1;
+        out.append(a);
+    }
+}
+
+std::optional<AttributeText> findAttribute(const QString &text, qsizetype start, qsizetype end, QStringView name)
+{
+    for (const AttributeText &a : attributesOf(text, start, end)) {
+        if (a.name == name)
+            return a;
+    }
+    return std::nullopt;
+}
+
+// Where the property first occurs in document order.
+struct Occurrence {
+    bool isElement = false;
+    std::optional<QString> value; // as the reader decodes it; none for an element with child elements
+    bool editable = false; // the offsets below were found in the text
+    qsizetype spanStart = 0, spanEnd = 0; // the attribute with its leading white space, or the whole element
+    qsizetype valueStart = 0, valueEnd = 0; // between the quotes, or the element's content
+    bool selfClosed = false;
+    QString qualifiedName;
+    qsizetype ownerStart = 0, ownerEnd = 0; // the start tag that holds the attribute
+};
+
+struct Scan {
+    bool wellFormed = false; // read to the end without an error; a DTD counts as an error (XMP has none)
+    std::optional<Occurrence> property;
+    qsizetype descriptionStart = -1; // the first rdf:Description's start tag
+    qsizetype descriptionNameEnd = -1; // just past its qualified name: where a new attribute goes
+    QHash<QString, QString> scope; // prefixes in scope on that element, its own declarations included
+};
+
+// The start of the start tag that ends at end (just past its '>'), checked against the element's name; -1
+// when the text there is not that tag (an element that came out of an entity has no place in the text).
+qsizetype tagStart(const QString &text, qsizetype end, QStringView qualifiedName)
+{
+    if (end <= 0 || end > text.size() || text.at(end - 1) != QLatin1Char('>'))
+        return -1;
+    // '<' cannot occur inside a well-formed tag, not even in a quoted value.
+    const qsizetype start = text.lastIndexOf(QLatin1Char('<'), end - 1);
+    if (start < 0 || QStringView(text).mid(start + 1, qualifiedName.size()) != qualifiedName)
+        return -1;
+    const qsizetype after = start + 1 + qualifiedName.size();
+    if (after >= end
+        || !(isSpace(text.at(after)) || text.at(after) == QLatin1Char('/') || text.at(after) == QLatin1Char('>')))
+        return -1;
+    return start;
+}
+
+// Reads the text with one XML reader and notes the property, the first rdf:Description and the namespaces in
+// scope there. A reading scan (whole false) stops as soon as the property is known.
+Scan scan(const QString &text, const Property &p, bool whole)
+{
+    Scan s;
+    // The reader skips a byte-order mark without counting it in its offsets.
+    const qsizetype base = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    QXmlStreamReader reader(base ? text.mid(base) : text);
+    QList<QXmlStreamNamespaceDeclarations> open;
+    int collectingDepth = -1; // the depth of the property's element while its content is read
+    Occurrence element;
+    QString content;
+    bool hasDtd = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            hasDtd = true;
+            break;
+        case QXmlStreamReader::StartElement: {
+            if (collectingDepth >= 0)
+                element.value.reset(); // a child element: no simple value
+            open.append(reader.namespaceDeclarations());
+            const qsizetype end = base + reader.characterOffset();
+            const QStringView qualifiedName = reader.qualifiedName();
+            const qsizetype start = tagStart(text, end, qualifiedName);
+            if (!s.property && collectingDepth < 0) {
+                for (const QXmlStreamAttribute &a : reader.attributes()) {
+                    if (a.isDefault() || a.namespaceUri() != p.namespaceUri || a.name() != p.localName)
+                        continue;
+                    Occurrence o;
+                    o.value = a.value().toString();
+                    o.qualifiedName = a.qualifiedName().toString();
+                    if (start >= 0) {
+                        if (const std::optional<AttributeText> t = findAttribute(text, start, end, o.qualifiedName)) {
+                            o.editable = true;
+                            o.spanStart = t->spanStart;
+                            o.spanEnd = t->spanEnd;
+                            o.valueStart = t->valueStart;
+                            o.valueEnd = t->valueEnd;
+                            o.ownerStart = start;
+                            o.ownerEnd = end;
+                        }
+                    }
+                    s.property = o;
+                    break;
+                }
+                if (!s.property && reader.namespaceUri() == p.namespaceUri && reader.name() == p.localName) {
+                    element = Occurrence();
+                    element.isElement = true;
+                    element.value = QString();
+                    element.qualifiedName = qualifiedName.toString();
+                    element.editable = start >= 0;
+                    element.spanStart = start;
+                    element.valueStart = end;
+                    collectingDepth = int(open.size());
+                    content.clear();
+                }
+            }
+            if (s.descriptionStart < 0 && reader.namespaceUri() == kRdfNamespace
+                && reader.name() == QLatin1String("Description") && start >= 0) {
+                s.descriptionStart = start;
+                s.descriptionNameEnd = start + 1 + qualifiedName.size();
+                for (const QXmlStreamNamespaceDeclarations &level : open) {
+                    for (const QXmlStreamNamespaceDeclaration &d : level)
+                        s.scope.insert(d.prefix().toString(), d.namespaceUri().toString());
+                }
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (collectingDepth == int(open.size()))
+                content += reader.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            // An entity the reader could not resolve: the content is not plain text.
+            if (collectingDepth >= 0)
+                element.value.reset();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (collectingDepth == int(open.size())) {
+                const qsizetype end = base + reader.characterOffset();
+                element.selfClosed = end == element.valueStart;
+                if (element.selfClosed) {
+                    element.valueEnd = element.valueStart;
+                } else {
+                    element.valueEnd = text.lastIndexOf(QLatin1Char('<'), end - 1);
+                    element.editable = element.editable && element.valueEnd >= element.valueStart;
+                }
+                element.spanEnd = end;
+                if (element.value)
+                    element.value = content;
+                s.property = element;
+                collectingDepth = -1;
+            }
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        default:
+            break;
+        }
+        if (!whole && s.property)
+            break;
+    }
+    s.wellFormed = !hasDtd && !reader.hasError() && reader.atEnd();
+    return s;
+}
+
+std::optional<int> orientationValue(QStringView stored)
+{
+    const QStringView t = stored.trimmed();
+    if (t.size() != 1 || t.at(0) < QLatin1Char('1') || t.at(0) > QLatin1Char('8'))
+        return std::nullopt;
+    return t.at(0).unicode() - '0';
+}
+
+std::optional<QString> propertyValue(const QString &text, const Property &p)
+{
+    const Scan s = scan(text, p, false);
+    if (!s.property)
+        return std::nullopt;
+    return s.property->value;
+}
+
+// A prefix for the property's namespace on the description: one already bound to it there, else the
+// preferred one, numbered until it shadows nothing in scope.
+QString prefixFor(const Scan &s, const Property &p, bool *declare)
+{
+    for (auto it = s.scope.cbegin(); it != s.scope.cend(); ++it) {
+        if (it.value() == p.namespaceUri && !it.key().isEmpty()) {
+            *declare = false;
+            return it.key();
         }
     }
-    return -1;
+    *declare = true;
+    QString prefix = p.preferredPrefix;
+    for (int n = 1; s.scope.contains(prefix); ++n)
+        prefix = p.preferredPrefix + QString::number(n);
+    return prefix;
 }
 
-// Replaces the property wherever it already is, or inserts it as an attribute of the first
-// rdf:Description. Never adds a second copy: a mention that cannot be replaced means there is no place.
-std::optional<QString> place(const QString &text, const Property &p, const QString &value)
+// The text with the property set to value (digits, which need no escaping): its value replaced where it
+// is, or a new attribute on the first rdf:Description. None when there is no sound place for it; a result is
+// always well-formed and reads back the value.
+std::optional<QString> place(const QString &text, const Property &p, const QString &value, Edit *edit = nullptr)
 {
-    if (const QRegularExpressionMatch m = p.anyAttribute.match(text); m.hasMatch()) {
-        const QChar quote = text.at(m.capturedEnd() - 1);
-        QString out = text;
-        out.replace(m.capturedStart(), m.capturedLength(), attribute(p.name, value, quote));
-        return out;
-    }
-    if (const QRegularExpressionMatch m = p.anyElement.match(text); m.hasMatch()) {
-        QString out = text;
-        out.replace(m.capturedStart(),
-            m.capturedLength(),
-            QLatin1Char('<') + p.name + m.captured(1) + QLatin1Char('>') + value + QStringLiteral("</") + p.name
-                + QLatin1Char('>'));
-        return out;
-    }
-    if (p.anyMention.match(text).hasMatch())
+    const Scan s = scan(text, p, true);
+    if (!s.wellFormed)
         return std::nullopt;
-
-    thread_local const QRegularExpression description(QStringLiteral("<rdf:Description(?=[\\s/>])"));
-    const QRegularExpressionMatch d = description.match(text);
-    if (!d.hasMatch())
-        return std::nullopt;
-    const qsizetype insertAt = d.capturedEnd();
-    const qsizetype tagEnd = startTagEnd(text, insertAt);
-    // A packet cut short after its first description would stay broken; it is no place to store anything.
-    if (tagEnd < 0 || text.indexOf(QStringLiteral("</rdf:RDF>"), tagEnd) < 0)
-        return std::nullopt;
-    QString insertion = QLatin1Char(' ') + attribute(p.name, value);
-    // The prefix must be declared on this element or an enclosing one; a declaration on some later
-    // element does not reach this one, and a second one on the same element would be a duplicate attribute.
-    const QString declaration = QStringLiteral("xmlns:") + p.prefix + QLatin1Char('=');
-    if (!QStringView(text).left(tagEnd).contains(declaration))
-        insertion.prepend(QLatin1Char(' ') + attribute(QStringLiteral("xmlns:") + p.prefix, p.namespaceUri));
     QString out = text;
-    out.insert(insertAt, insertion);
+    Edit made;
+    if (s.property) {
+        const Occurrence &o = *s.property;
+        if (!o.editable || (o.isElement && !o.value))
+            return std::nullopt;
+        made.before = text.mid(o.spanStart, o.spanEnd - o.spanStart);
+        if (o.isElement && o.selfClosed)
+            out.replace(o.valueStart - 2,
+                2,
+                QLatin1Char('>') + value + QStringLiteral("</") + o.qualifiedName + QLatin1Char('>'));
+        else
+            out.replace(o.valueStart, o.valueEnd - o.valueStart, value);
+    } else {
+        if (s.descriptionStart < 0)
+            return std::nullopt;
+        bool declare = false;
+        const QString prefix = prefixFor(s, p, &declare);
+        QString insertion = QLatin1Char(' ') + attribute(prefix + QLatin1Char(':') + p.localName, value);
+        if (declare) {
+            insertion.prepend(QLatin1Char(' ') + attribute(QStringLiteral("xmlns:") + prefix, p.namespaceUri));
+            made.declaredPrefix = prefix;
+        }
+        out.insert(s.descriptionNameEnd, insertion);
+    }
+    const Scan check = scan(out, p, true);
+    if (!check.wellFormed || !check.property || check.property->value != value)
+        return std::nullopt;
+    if (edit)
+        *edit = made;
     return out;
 }
 
@@ -179,14 +356,20 @@ ReadResult readText(const QString &path, QString *text)
     };
 
     QByteArray bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSidecarBytes;
     if (ok) {
-        // The size is a hint: the file may change while it is read, so read until the end.
+        // The size is a hint: the file may change while it is read, so read until the end, but never
+        // past the limit.
         bytes.resize(qsizetype(st.st_size) + 1);
         qsizetype filled = 0;
         for (;;) {
-            if (filled == bytes.size())
-                bytes.resize(bytes.size() * 2);
+            if (filled == bytes.size()) {
+                if (filled > kMaxSidecarBytes) {
+                    ok = false;
+                    break;
+                }
+                bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxSidecarBytes + 1));
+            }
             const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
             if (n < 0 && errno == EINTR)
                 continue;
@@ -214,16 +397,6 @@ std::optional<QString> readSidecarText(const QString &path)
     return text;
 }
 
-bool inRating(int)
-{
-    return true;
-}
-
-bool inOrientation(int value)
-{
-    return value >= 1 && value <= 8;
-}
-
 } // namespace
 
 QString sidecarPath(const QString &photo)
@@ -244,15 +417,19 @@ QString freshRatingPacket(int rating)
         + QStringLiteral("/>\n </rdf:RDF>\n</x:xmpmeta>\n");
 }
 
+std::optional<int> ratingValue(QStringView stored)
+{
+    bool ok = false;
+    const double value = stored.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return int(std::lround(std::clamp(value, 0.0, 5.0)));
+}
+
 std::optional<int> readRating(const QString &text)
 {
-    const Property &p = rating();
-    std::optional<int> value = readForm(text, p.strictAttribute, 2, inRating);
-    if (!value)
-        value = readForm(text, p.strictElement, 1, inRating);
-    if (!value)
-        return std::nullopt;
-    return std::clamp(*value, 0, 5);
+    const std::optional<QString> value = propertyValue(text, ratingProperty());
+    return value ? ratingValue(*value) : std::nullopt;
 }
 
 std::optional<int> read(const QString &sidecar)
@@ -263,41 +440,95 @@ std::optional<int> read(const QString &sidecar)
 
 QString updating(const QString &text, int rating, bool *placed)
 {
-    std::optional<QString> out = place(text, RatingStore::rating(), QString::number(rating));
+    std::optional<QString> out = place(text, ratingProperty(), QString::number(rating));
     if (placed)
         *placed = out.has_value();
     return out ? *out : text;
 }
 
-bool write(int rating, const QString &photo)
+std::optional<Edit> write(int rating, const QString &photo)
+{
+    const QString sidecar = sidecarPath(photo);
+    QString text;
+    Edit edit;
+    switch (readText(sidecar, &text)) {
+    case ReadResult::missing:
+        text = freshRatingPacket(rating);
+        edit.created = true;
+        break;
+    case ReadResult::failed:
+        // Not text we understand: rewriting it would lose what another tool stored.
+        return std::nullopt;
+    case ReadResult::ok: {
+        std::optional<QString> out = place(text, ratingProperty(), QString::number(rating), &edit);
+        if (!out)
+            return std::nullopt;
+        text = std::move(*out);
+        break;
+    }
+    }
+    if (!FileOps::atomicWrite(sidecar, text.toUtf8()))
+        return std::nullopt;
+    return edit;
+}
+
+bool restore(const Edit &edit, const QString &photo)
 {
     const QString sidecar = sidecarPath(photo);
     QString text;
     switch (readText(sidecar, &text)) {
     case ReadResult::missing:
-        text = freshRatingPacket(rating);
-        break;
+        // Nothing to take back when there was no sidecar; a rating that was there cannot come back exactly.
+        return edit.created;
     case ReadResult::failed:
-        // Not text we understand: rewriting it would lose what another tool stored.
         return false;
-    case ReadResult::ok: {
-        bool placed = false;
-        text = updating(text, rating, &placed);
-        if (!placed)
-            return false;
+    case ReadResult::ok:
         break;
     }
+    const Scan s = scan(text, ratingProperty(), true);
+    if (!s.wellFormed)
+        return false;
+    if (edit.created && s.property && s.property->value) {
+        bool isNumber = false;
+        const int stored = s.property->value->toInt(&isNumber);
+        // Still only the packet the rating created: the undo takes the file away again.
+        if (isNumber && text == freshRatingPacket(stored))
+            return QFile::remove(sidecar);
     }
-    return FileOps::atomicWrite(sidecar, text.toUtf8());
+    if (!s.property)
+        return edit.before.isEmpty();
+    const Occurrence &o = *s.property;
+    if (!o.editable)
+        return false;
+    QString out = text;
+    out.replace(o.spanStart, o.spanEnd - o.spanStart, edit.before);
+    if (edit.before.isEmpty() && !edit.declaredPrefix.isEmpty() && !o.isElement) {
+        // The declaration went in with the attribute, on the same tag; it goes again unless something
+        // written since uses the prefix.
+        const qsizetype ownerEnd = o.ownerEnd - (o.spanEnd - o.spanStart);
+        const QString name = QStringLiteral("xmlns:") + edit.declaredPrefix;
+        if (const std::optional<AttributeText> d = findAttribute(out, o.ownerStart, ownerEnd, name)) {
+            QString without = out;
+            without.remove(d->spanStart, d->spanEnd - d->spanStart);
+            if (scan(without, ratingProperty(), true).wellFormed)
+                out = std::move(without);
+        }
+    }
+    const Scan check = scan(out, ratingProperty(), true);
+    if (!check.wellFormed)
+        return false;
+    if (edit.before.isEmpty() ? check.property.has_value()
+                              : !check.property || !check.property->editable
+                || QStringView(out).mid(check.property->spanStart, check.property->spanEnd - check.property->spanStart)
+                    != edit.before)
+        return false;
+    return FileOps::atomicWrite(sidecar, out.toUtf8());
 }
 
 std::optional<int> readOrientationText(const QString &text)
 {
-    const Property &p = orientation();
-    std::optional<int> value = readForm(text, p.strictAttribute, 2, inOrientation);
-    if (!value)
-        value = readForm(text, p.strictElement, 1, inOrientation);
-    return value;
+    const std::optional<QString> value = propertyValue(text, orientationProperty());
+    return value ? orientationValue(*value) : std::nullopt;
 }
 
 std::optional<int> readOrientation(const QString &sidecar)
@@ -319,7 +550,7 @@ bool writeOrientation(int value, const QString &photo)
     case ReadResult::ok:
         break;
     }
-    const std::optional<QString> out = place(text, orientation(), QString::number(value));
+    const std::optional<QString> out = place(text, orientationProperty(), QString::number(value));
     if (!out)
         return false;
     return FileOps::atomicWrite(sidecar, out->toUtf8());
