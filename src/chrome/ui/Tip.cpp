@@ -287,13 +287,10 @@ private:
             leave();
             return;
         }
-        if (m_owner && spot.rect == m_spot.rect) {
-            if (spot.text != m_spot.text) {
-                m_spot = spot;
-                TipCenter::shared().update(spot.text, m_owner);
-            }
+        // The same place with the same text is the same control; another text there is another one (the
+        // badges of one grid cell).
+        if (m_owner && spot.rect == m_spot.rect && spot.text == m_spot.text)
             return;
-        }
         leave();
         m_spot = spot;
         m_owner = TipCenter::newOwner();
