@@ -13,6 +13,7 @@
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
+#include "send/ui/EditorDialogs.h"
 
 #include <QApplication>
 
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
+    installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
     TrayItem tray;
 
     delegate.didFinishLaunching();
