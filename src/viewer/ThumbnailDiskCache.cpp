@@ -1,7 +1,7 @@
 #include "viewer/ThumbnailDiskCache.h"
 
 #include "browser/BrowserTypes.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
