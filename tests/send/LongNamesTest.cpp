@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/FileTransfer.h"
@@ -17,7 +17,7 @@ TEST_F(LongNames, APhotoWithA250ByteNameCanBeRatedFlaggedCopiedBackedUpAndTrashe
     ASSERT_EQ(QFile::encodeName(name).size(), 250);
     const QString photo = add(QStringLiteral("Trip/") + name, QByteArray(4000, 'j'));
 
-    EXPECT_TRUE(RatingStore::write(3, photo));
+    EXPECT_TRUE(RatingStore::write(3, photo).has_value());
     EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 3);
     EXPECT_TRUE(FileTags::write(photo, {QStringLiteral("Pick")}));
 
