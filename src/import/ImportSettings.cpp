@@ -1,6 +1,7 @@
 #include "import/ImportSettings.h"
 
 #include "platform/Defaults.h"
+#include "platform/Places.h"
 
 namespace quorl
 {
@@ -8,7 +9,15 @@ namespace quorl
 ImportSettings::ImportSettings(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_menuBar(defaults.boolean(QLatin1String(kMenuBarKey)).value_or(kDefaultMenuBar))
+    , m_photoFolder(kImportPhotoFolder.stored(defaults).value_or(defaultPhotoFolder()))
+    , m_videoFolder(kImportVideoFolder.stored(defaults).value_or(defaultVideoFolder()))
+    , m_separateVideos(kImportSeparateVideos.read(defaults))
+    , m_folderPattern(kImportFolderPattern.read(defaults))
+    , m_namePattern(kImportNamePattern.read(defaults))
+    , m_skipImported(kImportSkipImported.read(defaults))
+    , m_ejectAfter(kImportEjectAfter.read(defaults))
+    , m_openOnCard(kImportOpenOnCard.read(defaults))
+    , m_menuBar(kImportMenuBar.read(defaults))
 {
 }
 
@@ -18,13 +27,127 @@ ImportSettings &ImportSettings::shared()
     return *s;
 }
 
+QString ImportSettings::defaultPhotoFolder()
+{
+    return Places::home() + QStringLiteral("/Pictures/SD Imports");
+}
+
+QString ImportSettings::defaultVideoFolder()
+{
+    return Places::home() + QStringLiteral("/Movies/SD Imports");
+}
+
+const QList<PatternPreset> &ImportSettings::folderPresets()
+{
+    static const QList<PatternPreset> s = {
+        {QStringLiteral("Year / Date"), QStringLiteral("{YYYY}/{YYYY}-{MM}-{DD}")},
+        {QStringLiteral("Date"), QStringLiteral("{YYYY}-{MM}-{DD}")},
+        {QStringLiteral("Year / Month"), QStringLiteral("{YYYY}/{YYYY}-{MM}")},
+        {QStringLiteral("Year / Date + Card"), QStringLiteral("{YYYY}/{YYYY}-{MM}-{DD} {CARD}")},
+        {QStringLiteral("No subfolders"), QString()},
+    };
+    return s;
+}
+
+const QList<PatternPreset> &ImportSettings::namePresets()
+{
+    static const QList<PatternPreset> s = {
+        {QStringLiteral("Original name"), QStringLiteral("{NAME}")},
+        {QStringLiteral("Date + name"), QStringLiteral("{YYYY}{MM}{DD}_{NAME}")},
+        {QStringLiteral("Date-time + name"), QStringLiteral("{YYYY}-{MM}-{DD}_{hh}{mm}{ss}_{NAME}")},
+    };
+    return s;
+}
+
+void ImportSettings::setText(
+    QString &field, const QString &value, const SettingKey<QString> &key, void (ImportSettings::*changed)())
+{
+    const bool differs = field != value;
+    field = value;
+    if (differs) {
+        Q_EMIT(this->*changed)();
+        Q_EMIT planKeyChanged(); // every text setting is part of the plan key
+    }
+    key.write(m_defaults, value);
+}
+
+void ImportSettings::setFlag(bool &field, bool value, const SettingKey<bool> &key, void (ImportSettings::*changed)())
+{
+    const bool differs = field != value;
+    field = value;
+    if (differs) {
+        Q_EMIT(this->*changed)();
+        if (&field == &m_separateVideos || &field == &m_skipImported)
+            Q_EMIT planKeyChanged();
+    }
+    // Written also when equal: what is stored is then exactly what the window shows.
+    key.write(m_defaults, value);
+}
+
+void ImportSettings::setPhotoFolder(const QString &path)
+{
+    setText(m_photoFolder, path, kImportPhotoFolder, &ImportSettings::photoFolderChanged);
+}
+
+void ImportSettings::setVideoFolder(const QString &path)
+{
+    setText(m_videoFolder, path, kImportVideoFolder, &ImportSettings::videoFolderChanged);
+}
+
+void ImportSettings::setFolderPattern(const QString &pattern)
+{
+    setText(m_folderPattern, pattern, kImportFolderPattern, &ImportSettings::folderPatternChanged);
+}
+
+void ImportSettings::setNamePattern(const QString &pattern)
+{
+    setText(m_namePattern, pattern, kImportNamePattern, &ImportSettings::namePatternChanged);
+}
+
+void ImportSettings::setSeparateVideos(bool value)
+{
+    setFlag(m_separateVideos, value, kImportSeparateVideos, &ImportSettings::separateVideosChanged);
+}
+
+void ImportSettings::setSkipImported(bool value)
+{
+    setFlag(m_skipImported, value, kImportSkipImported, &ImportSettings::skipImportedChanged);
+}
+
+void ImportSettings::setEjectAfter(bool value)
+{
+    setFlag(m_ejectAfter, value, kImportEjectAfter, &ImportSettings::ejectAfterChanged);
+}
+
+void ImportSettings::setOpenOnCard(bool value)
+{
+    setFlag(m_openOnCard, value, kImportOpenOnCard, &ImportSettings::openOnCardChanged);
+}
+
 void ImportSettings::setMenuBar(bool value)
 {
+    // Unlike the others, an unchanged value is not written: the tray's own binding sets it back on every
+    // toggle, and the stored key then keeps its absence (and so its default) until the user changes it.
     if (value == m_menuBar)
         return;
     m_menuBar = value;
-    m_defaults.setBool(QLatin1String(kMenuBarKey), value);
     Q_EMIT menuBarChanged();
+    kImportMenuBar.write(m_defaults, value);
+}
+
+QString ImportSettings::videoURL() const
+{
+    return m_separateVideos ? m_videoFolder : m_photoFolder;
+}
+
+QString ImportSettings::planKey() const
+{
+    const auto flag = [](bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    return QStringList{
+        m_photoFolder, m_videoFolder, flag(m_separateVideos), m_folderPattern, m_namePattern, flag(m_skipImported)}
+        .join(QLatin1Char('|'));
 }
 
 } // namespace quorl
