@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Places.h"
+#include "send/SendStore.h"
 
 namespace quorl
 {
@@ -19,6 +20,19 @@ ImportSettings::ImportSettings(Defaults &defaults, QObject *parent)
     , m_openOnCard(kImportOpenOnCard.read(defaults))
     , m_menuBar(kImportMenuBar.read(defaults))
 {
+    if (const auto stored = readLocations(defaults, kImportBackups)) {
+        m_backups = *stored;
+        m_backupEnabled = kImportBackupEnabled.stored(defaults).value_or(!m_backups.isEmpty());
+        return;
+    }
+    // First run (or an unreadable list): the send backup locations as the send settings hold them, under new
+    // ids so that the two lists never share an identity. Nothing is written here.
+    const QList<SendLocation> sendBackups = readLocations(defaults, kSendBackups).value_or(QList<SendLocation>());
+    for (SendLocation location : sendBackups) {
+        location.id = QUuid::createUuid();
+        m_backups.append(location);
+    }
+    m_backupEnabled = kSendBackupEnabled.read(defaults) && !m_backups.isEmpty();
 }
 
 ImportSettings &ImportSettings::shared()
@@ -122,6 +136,32 @@ void ImportSettings::setEjectAfter(bool value)
 void ImportSettings::setOpenOnCard(bool value)
 {
     setFlag(m_openOnCard, value, kImportOpenOnCard, &ImportSettings::openOnCardChanged);
+}
+
+void ImportSettings::setBackups(const QList<SendLocation> &locations)
+{
+    const bool differs = m_backups != locations;
+    m_backups = locations;
+    if (differs)
+        Q_EMIT backupsChanged();
+    saveLocations(m_defaults, kImportBackups, locations);
+}
+
+void ImportSettings::setBackupEnabled(bool value)
+{
+    setFlag(m_backupEnabled, value, kImportBackupEnabled, &ImportSettings::backupEnabledChanged);
+}
+
+QList<SendLocation> ImportSettings::activeBackups() const
+{
+    QList<SendLocation> active;
+    if (!m_backupEnabled)
+        return active;
+    for (const SendLocation &location : m_backups) {
+        if (location.enabled)
+            active.append(location);
+    }
+    return active;
 }
 
 void ImportSettings::setMenuBar(bool value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SettingKey.h"
+#include "send/SendLocation.h"
 
 #include <QList>
 #include <QObject>
@@ -22,6 +23,10 @@ inline constexpr SettingKey<bool> kImportSkipImported{"importSkipImported", true
 inline constexpr SettingKey<bool> kImportEjectAfter{"importEjectAfter", false};
 inline constexpr SettingKey<bool> kImportOpenOnCard{"importOpenOnCard", true};
 inline constexpr SettingKey<bool> kImportMenuBar{"importMenuBar", true};
+// The import backup locations in the stored form of a location list. While it is absent or unreadable the
+// send backup locations stand in for it; "importBackupEnabled" then has no say either.
+inline const SettingKey<QString> kImportBackups{"importBackups"};
+inline constexpr SettingKey<bool> kImportBackupEnabled{"importBackupEnabled", false};
 
 // A pattern offered by the Presets menus of the pattern rows.
 struct PatternPreset {
@@ -88,6 +93,21 @@ public:
 
     void setOpenOnCard(bool value);
 
+    // The import backup locations, separate from the send ones: until the list is first changed, a copy of
+    // the send backup locations with new ids, made afresh at every start and stored only by a change.
+    const QList<SendLocation> &backups() const { return m_backups; }
+
+    // Stores the whole list, also when an element changed in place.
+    void setBackups(const QList<SendLocation> &locations);
+
+    // Back up while importing. With the first-run copy: the send backup switch with a non-empty list.
+    bool backupEnabled() const { return m_backupEnabled; }
+
+    void setBackupEnabled(bool value);
+
+    // The ticked backup locations while backing up is on, connected or not; empty while it is off.
+    QList<SendLocation> activeBackups() const;
+
     // Keep Quorl running in the tray after its last window closes. Written only when it changes.
     bool menuBar() const { return m_menuBar; }
 
@@ -108,6 +128,8 @@ Q_SIGNALS:
     void skipImportedChanged();
     void ejectAfterChanged();
     void openOnCardChanged();
+    void backupsChanged();
+    void backupEnabledChanged();
     void menuBarChanged();
     // After any change of the settings that planKey() joins.
     void planKeyChanged();
@@ -126,6 +148,8 @@ private:
     bool m_skipImported;
     bool m_ejectAfter;
     bool m_openOnCard;
+    QList<SendLocation> m_backups;
+    bool m_backupEnabled = false;
     bool m_menuBar;
 };
 

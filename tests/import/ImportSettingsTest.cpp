@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/Defaults.h"
 #include "platform/Places.h"
+#include "send/SendStore.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -88,4 +89,58 @@ TEST(ImportSettings, WritesAndThePlanKey)
     EXPECT_EQ(again.planKey(), settings.planKey());
     EXPECT_TRUE(again.ejectAfter());
     EXPECT_FALSE(again.openOnCard());
+}
+
+TEST(ImportSettings, BackupsStartAsACopyOfTheSendBackupsUntilChanged)
+{
+    TempDir dir;
+    Defaults defaults(dir.file("settings.json"));
+    const QList<SendLocation> send = {
+        SendLocation::forFolder(dir.file("b1"), QStringLiteral("Drive")), SendLocation::forFolder(dir.file("b2"))};
+    saveLocations(defaults, kSendBackups, send);
+    kSendBackupEnabled.write(defaults, true);
+    kImportBackupEnabled.write(defaults, false); // has no say while the copy is used
+    QSignalSpy writes(&defaults, &Defaults::changed);
+
+    ImportSettings first(defaults);
+    ASSERT_EQ(first.backups().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NE(first.backups()[i].id, send[i].id);
+        EXPECT_EQ(first.backups()[i].name, send[i].name);
+        EXPECT_EQ(first.backups()[i].path, send[i].path);
+        EXPECT_EQ(first.backups()[i].enabled, send[i].enabled);
+    }
+    EXPECT_TRUE(first.backupEnabled());
+    EXPECT_EQ(writes.count(), 0) << "the copy is not stored";
+    ImportSettings second(defaults);
+    EXPECT_NE(second.backups()[0].id, first.backups()[0].id) << "made afresh at every start";
+
+    kSendBackupEnabled.write(defaults, false);
+    EXPECT_FALSE(ImportSettings(defaults).backupEnabled()) << "the copy follows the send switch";
+
+    // The first change stores the list; from then on the send list is not consulted, even when empty.
+    QList<SendLocation> changed = second.backups();
+    changed[1].enabled = false;
+    second.setBackups(changed);
+    second.setBackupEnabled(true);
+    ImportSettings third(defaults);
+    EXPECT_EQ(third.backups(), changed);
+    EXPECT_EQ(third.activeBackups(), QList<SendLocation>{changed[0]}) << "unticked locations are left out";
+    third.setBackups({});
+    saveLocations(defaults, kSendBackups, send);
+    defaults.remove(kImportBackupEnabled.key());
+    ImportSettings fourth(defaults);
+    EXPECT_TRUE(fourth.backups().isEmpty());
+    EXPECT_FALSE(fourth.backupEnabled()) << "an empty stored list reads as off without a stored switch";
+}
+
+TEST(ImportSettings, NoSendBackupsMeansNoImportBackups)
+{
+    TempDir dir;
+    Defaults defaults(dir.file("settings.json"));
+    kSendBackupEnabled.write(defaults, true);
+    ImportSettings settings(defaults);
+    EXPECT_TRUE(settings.backups().isEmpty());
+    EXPECT_FALSE(settings.backupEnabled());
+    EXPECT_TRUE(settings.activeBackups().isEmpty());
 }
