@@ -34,6 +34,10 @@ ImportModel::ImportModel(ImportSettings &settings, VolumeMonitor &volumes, QObje
     , m_settings(settings)
     , m_volumes(volumes)
 {
+    connect(&m_settings, &ImportSettings::planKeyChanged, this, [this] {
+        if (m_phase == Phase::ready)
+            replan();
+    });
 }
 
 ImportModel &ImportModel::shared()
@@ -135,6 +139,7 @@ void ImportModel::clearSource()
     m_source.reset();
     Q_EMIT sourceChanged();
     setFiles({});
+    setPlan({});
     setPhase(Phase::idle);
 }
 
@@ -155,6 +160,7 @@ void ImportModel::scan()
     m_scanToken = token;
     setPhase(Phase::scanning);
     setFiles({});
+    setPlan({});
     setScannedCount(0);
 
     const QPointer<ImportModel> self(this);
@@ -179,11 +185,6 @@ void ImportModel::scan()
             self->setPhase(Phase::ready);
         });
     });
-}
-
-void ImportModel::replan()
-{
-    // The plan of destinations comes with the import run.
 }
 
 void ImportModel::setPhase(Phase phase)

@@ -24,6 +24,17 @@ struct ImportSource {
     bool operator==(const ImportSource &) const = default;
 };
 
+// One planned destination: the source file, the library folder it goes to and its path below that folder.
+struct ImportItem {
+    MediaFile file;
+    QString root; // the video folder for a video, else the photo folder
+    QString relative; // from the patterns, numbered when the path was taken
+    // A file of the same size already lies at the un-numbered pattern path and skipping is on: not copied.
+    bool alreadyImported = false;
+
+    bool operator==(const ImportItem &) const = default;
+};
+
 // The import engine behind the import window, its summary and the tray menu: camera cards, the selected
 // source, its scan and plan, and the import run. Published state is read and written on the main thread.
 class ImportModel : public QObject
@@ -51,6 +62,23 @@ public:
     // The scan result, sorted by date, then path.
     const QList<MediaFile> &files() const { return m_files; }
 
+    // One item per file, in the same order.
+    const QList<ImportItem> &plan() const { return m_plan; }
+
+    // Counts of the plan, computed at every read.
+    QList<ImportItem> newItems() const;
+    int newPhotoCount() const;
+    int newVideoCount() const;
+    int alreadyCount() const;
+    qint64 newBytes() const;
+
+    // The path with " n" before its last extension: "2024/IMG_1.jpg" and 2 give "2024/IMG_1 2.jpg", "notes"
+    // and 3 give "notes 3". Pure; any thread.
+    static QString numbered(const QString &path, int n);
+
+    // The size of whatever is at the path, not following a link; none when nothing is there.
+    static std::optional<qint64> fileSize(const QString &path);
+
     // Files found so far by the running scan, in steps of 40, then all of them.
     int scannedCount() const { return m_scannedCount; }
 
@@ -74,7 +102,8 @@ public:
     // Scans the current source in the background; without a source it does nothing.
     void scan();
 
-    // Builds the plan from files and the current settings.
+    // Builds the plan from files and the current settings; a plan shown while a planning setting changes is
+    // made again. Main thread: it reads the library folder's entries, one lstat per file.
     void replan();
 
 Q_SIGNALS:
@@ -82,11 +111,13 @@ Q_SIGNALS:
     void sourceChanged();
     void phaseChanged();
     void filesChanged();
+    void planChanged();
     void scannedCountChanged();
 
 private:
     void setPhase(Phase phase);
     void setFiles(QList<MediaFile> files);
+    void setPlan(QList<ImportItem> plan);
     void setScannedCount(int count);
     void probeCards(std::function<void()> then);
     void volumeMounted(const QString &volume);
@@ -98,6 +129,7 @@ private:
     std::optional<ImportSource> m_source;
     Phase m_phase = Phase::idle;
     QList<MediaFile> m_files;
+    QList<ImportItem> m_plan;
     int m_scannedCount = 0;
     QUuid m_scanToken = QUuid::createUuid();
     bool m_watching = false;
