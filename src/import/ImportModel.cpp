@@ -1,8 +1,10 @@
 #include "import/ImportModel.h"
 
 #include "app/WindowOpener.h"
+#include "browser/Browser.h"
 #include "import/ImportSettings.h"
 #include "platform/Dispatch.h"
+#include "platform/VolumeEject.h"
 #include "platform/VolumeMonitor.h"
 
 #include <QDir>
@@ -33,6 +35,7 @@ ImportModel::ImportModel(ImportSettings &settings, VolumeMonitor &volumes, QObje
     : QObject(parent)
     , m_settings(settings)
     , m_volumes(volumes)
+    , m_ejector(&VolumeEject::eject)
 {
     connect(&m_settings, &ImportSettings::planKeyChanged, this, [this] {
         if (m_phase == Phase::ready)
@@ -42,7 +45,13 @@ ImportModel::ImportModel(ImportSettings &settings, VolumeMonitor &volumes, QObje
 
 ImportModel &ImportModel::shared()
 {
-    static auto *s = new ImportModel(ImportSettings::shared(), VolumeMonitor::shared());
+    static auto *s = [] {
+        auto *model = new ImportModel(ImportSettings::shared(), VolumeMonitor::shared());
+        model->setBrowser([] {
+            return &Browser::shared();
+        });
+        return model;
+    }();
     return *s;
 }
 
@@ -130,6 +139,7 @@ void ImportModel::select(const ImportSource &source)
         m_source = source;
         Q_EMIT sourceChanged();
     }
+    setSummary(std::nullopt);
     scan();
 }
 
@@ -145,6 +155,7 @@ void ImportModel::clearSource()
 
 void ImportModel::importMore()
 {
+    setSummary(std::nullopt);
     if (!m_source) {
         setPhase(Phase::idle);
         return;
@@ -185,6 +196,14 @@ void ImportModel::scan()
             self->setPhase(Phase::ready);
         });
     });
+}
+
+void ImportModel::setSummary(std::optional<ImportSummary> summary)
+{
+    if (!summary && !m_summary)
+        return;
+    m_summary = std::move(summary);
+    Q_EMIT summaryChanged();
 }
 
 void ImportModel::setPhase(Phase phase)

@@ -136,10 +136,8 @@ void copyUserAttributes(int in, int out)
 bool copyFile(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
-    return copyFile(from,
-        to,
-        FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp")),
-        error);
+    return copyFile(
+        from, to, FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp")), error);
 }
 
 bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)

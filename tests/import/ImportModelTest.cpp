@@ -107,7 +107,11 @@ TEST(ImportModel, AMountedCardIsSelectedScannedAndOpened)
     f.model.startWatching();
     const QString a = f.card(QStringLiteral("A"));
     f.volumes.set({a});
-    QTRY_COMPARE_WITH_TIMEOUT(f.model.phase(), ImportModel::Phase::ready, 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
     ASSERT_TRUE(f.model.source());
     EXPECT_EQ(f.model.source()->url, a);
     EXPECT_EQ(f.phases, (QList<ImportModel::Phase>{ImportModel::Phase::scanning, ImportModel::Phase::ready}));
@@ -118,19 +122,35 @@ TEST(ImportModel, AMountedCardIsSelectedScannedAndOpened)
     f.settings.setOpenOnCard(false);
     const QString b = f.card(QStringLiteral("B"));
     f.volumes.set({a, b});
-    QTRY_COMPARE_WITH_TIMEOUT(f.model.cards().size(), 2, 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().size() == 2;
+        },
+        5000));
     EXPECT_EQ(f.model.source()->url, a);
     EXPECT_EQ(f.opened.size(), 1);
 
     // Unmounting another card changes the list only; unmounting the source while ready empties the model.
     f.volumes.set({a});
-    QTRY_COMPARE_WITH_TIMEOUT(f.model.cards().size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().size() == 1;
+        },
+        5000));
     EXPECT_EQ(f.model.phase(), ImportModel::Phase::ready);
     f.volumes.set({});
-    QTRY_COMPARE_WITH_TIMEOUT(f.model.phase(), ImportModel::Phase::idle, 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::idle;
+        },
+        5000));
     EXPECT_FALSE(f.model.source());
     EXPECT_TRUE(f.model.files().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(f.model.cards().isEmpty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().isEmpty();
+        },
+        5000));
 }
 
 TEST(ImportModel, ScanPublishesItsCountEveryFortyFilesAndDropsSupersededResults)
@@ -145,14 +165,19 @@ TEST(ImportModel, ScanPublishesItsCountEveryFortyFilesAndDropsSupersededResults)
     });
 
     f.model.select({folder, QStringLiteral("clips"), false});
-    QTRY_COMPARE_WITH_TIMEOUT(f.model.phase(), ImportModel::Phase::ready, 5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
     EXPECT_EQ(counts, (QList<int>{40, 80, 85}));
     EXPECT_EQ(f.model.files().size(), 85);
 
     // A cleared source drops the result of the scan still running.
+    QSignalSpy files(&f.model, &ImportModel::filesChanged);
     f.model.select({folder, QStringLiteral("clips"), false});
     f.model.clearSource();
-    QTest::qWait(200);
+    EXPECT_FALSE(files.wait(500));
     EXPECT_EQ(f.model.phase(), ImportModel::Phase::idle);
     EXPECT_TRUE(f.model.files().isEmpty());
 }

@@ -41,9 +41,12 @@ struct PlanFixture {
     QStringList plan()
     {
         model.select({source, QStringLiteral("source"), false});
-        [&] {
-            QTRY_COMPARE_WITH_TIMEOUT(model.phase(), ImportModel::Phase::ready, 5000);
-        }();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return model.phase() == ImportModel::Phase::ready;
+                },
+                5000))
+            return {QStringLiteral("(no plan)")};
         return relatives();
     }
 
