@@ -64,8 +64,8 @@ std::optional<QUrl> mapUrl(const QString &endpoint, const PhotoLocation &locatio
     QUrl url = base;
     url.setPath(QStringLiteral("/maps/search/"));
     // asprintf formats in the C locale: a decimal point whatever the user's locale.
-    url.setQuery(QStringLiteral("api=1&query=")
-        + QString::asprintf("%.6f,%.6f", location.latitude, location.longitude));
+    url.setQuery(
+        QStringLiteral("api=1&query=") + QString::asprintf("%.6f,%.6f", location.latitude, location.longitude));
     return url;
 }
 

@@ -264,7 +264,8 @@ void addCameraRows(const Tags &tags, QList<InfoRow> &rows)
     if (const auto flash = integer(tags, "Exif.Photo.Flash"))
         rows.append({QStringLiteral("Flash"), (*flash & 1) ? QStringLiteral("Fired") : QStringLiteral("Did not fire")});
     if (const auto balance = integer(tags, "Exif.Photo.WhiteBalance"))
-        rows.append({QStringLiteral("White balance"), *balance == 0 ? QStringLiteral("Auto") : QStringLiteral("Manual")});
+        rows.append(
+            {QStringLiteral("White balance"), *balance == 0 ? QStringLiteral("Auto") : QStringLiteral("Manual")});
 }
 
 void addCredit(QList<InfoRow> &rows, const char *label, const QString &value)

@@ -7,14 +7,13 @@
 #include <libraw/libraw.h>
 #include <vips/vips.h>
 
-#include <lcms2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include <lcms2.h>
 #include <sys/stat.h>
 
 namespace quorl::ImageMetadata

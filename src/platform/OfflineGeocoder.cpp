@@ -1,11 +1,11 @@
 #include "platform/OfflineGeocoder.h"
 
-#include <geonames/geonames.h>
-
 #include <cmath>
 #include <mutex>
 #include <numbers>
 #include <vector>
+
+#include <geonames/geonames.h>
 
 namespace quorl::OfflineGeocoder
 {

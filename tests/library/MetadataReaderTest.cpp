@@ -4,7 +4,6 @@
 #include "platform/ImageMetadata.h"
 
 #include <QDate>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -380,22 +379,84 @@ TEST(MetadataReader, ReadFormsTheRowsOfEverySection)
         QString expected; // "-": no such row
         bool camera = true; // the row belongs to the Camera section, else to Credits
     } rows[] = {
-        {"1/250 s", [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 1, 250); }, "Shutter", "1/250 s"},
-        {"half a second", [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 1, 2); }, "Shutter", "1/2 s"},
-        {"one second", [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 1, 1); }, "Shutter", "1.0 s"},
-        {"long exposure", [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 5, 2); }, "Shutter", "2.5 s"},
-        {"0/0 exposure is no value", [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 0, 0); }, "Shutter", "-"},
-        {"zero exposure", [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 0, 1); }, "Shutter", "-"},
+        {"1/250 s",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 250);
+            },
+            "Shutter",
+            "1/250 s"},
+        {"half a second",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 2);
+            },
+            "Shutter",
+            "1/2 s"},
+        {"one second",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 1);
+            },
+            "Shutter",
+            "1.0 s"},
+        {"long exposure",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 5, 2);
+            },
+            "Shutter",
+            "2.5 s"},
+        {"0/0 exposure is no value",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 0, 0);
+            },
+            "Shutter",
+            "-"},
+        {"zero exposure",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 0, 1);
+            },
+            "Shutter",
+            "-"},
         {"a denominator too large for a reciprocal",
-            [](auto &e) { setRational(e, "Exif.Photo.ExposureTime", 1, 2000000000); },
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 2000000000);
+            },
             "Shutter",
             "1/2000000000 s"},
-        {"aperture 28/10", [](auto &e) { setRational(e, "Exif.Photo.FNumber", 28, 10); }, "Aperture", "ƒ/2.8"},
-        {"aperture with a zero denominator", [](auto &e) { setRational(e, "Exif.Photo.FNumber", 28, 0); }, "Aperture", "-"},
-        {"bias -33/100", [](auto &e) { setRational(e, "Exif.Photo.ExposureBiasValue", -33, 100); }, "Exposure comp.", "-0.3 EV"},
-        {"bias 7/10 shows its sign", [](auto &e) { setRational(e, "Exif.Photo.ExposureBiasValue", 7, 10); }, "Exposure comp.", "+0.7 EV"},
-        {"bias 1/100 is no correction", [](auto &e) { setRational(e, "Exif.Photo.ExposureBiasValue", 1, 100); }, "Exposure comp.", "-"},
-        {"bias 0", [](auto &e) { setRational(e, "Exif.Photo.ExposureBiasValue", 0, 1); }, "Exposure comp.", "-"},
+        {"aperture 28/10",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.FNumber", 28, 10);
+            },
+            "Aperture",
+            "ƒ/2.8"},
+        {"aperture with a zero denominator",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.FNumber", 28, 0);
+            },
+            "Aperture",
+            "-"},
+        {"bias -33/100",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", -33, 100);
+            },
+            "Exposure comp.",
+            "-0.3 EV"},
+        {"bias 7/10 shows its sign",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", 7, 10);
+            },
+            "Exposure comp.",
+            "+0.7 EV"},
+        {"bias 1/100 is no correction",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", 1, 100);
+            },
+            "Exposure comp.",
+            "-"},
+        {"bias 0",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", 0, 1);
+            },
+            "Exposure comp.",
+            "-"},
         {"make and model merge",
             [](auto &e) {
                 setText(e, "Exif.Image.Make", "ACME");
@@ -410,8 +471,18 @@ TEST(MetadataReader, ReadFormsTheRowsOfEverySection)
             },
             "Camera",
             "acme X100"},
-        {"a make without a model", [](auto &e) { setText(e, "Exif.Image.Make", "ACME"); }, "Camera", "-"},
-        {"a model without a make", [](auto &e) { setText(e, "Exif.Image.Model", "X100"); }, "Camera", "X100"},
+        {"a make without a model",
+            [](auto &e) {
+                setText(e, "Exif.Image.Make", "ACME");
+            },
+            "Camera",
+            "-"},
+        {"a model without a make",
+            [](auto &e) {
+                setText(e, "Exif.Image.Model", "X100");
+            },
+            "Camera",
+            "X100"},
         {"focal length with its equivalent",
             [](auto &e) {
                 setRational(e, "Exif.Photo.FocalLength", 50, 1);
@@ -426,20 +497,94 @@ TEST(MetadataReader, ReadFormsTheRowsOfEverySection)
             },
             "Focal length",
             "50 mm"},
-        {"ISO", [](auto &e) { setShort(e, "Exif.Photo.ISOSpeedRatings", 400); }, "ISO", "400"},
-        {"mode", [](auto &e) { setShort(e, "Exif.Photo.ExposureProgram", 3); }, "Mode", "Aperture priority"},
-        {"an unknown mode", [](auto &e) { setShort(e, "Exif.Photo.ExposureProgram", 9); }, "Mode", "-"},
-        {"metering", [](auto &e) { setShort(e, "Exif.Photo.MeteringMode", 5); }, "Metering", "Matrix"},
-        {"metering 255 (other)", [](auto &e) { setShort(e, "Exif.Photo.MeteringMode", 255); }, "Metering", "-"},
-        {"flash 16 did not fire", [](auto &e) { setShort(e, "Exif.Photo.Flash", 16); }, "Flash", "Did not fire"},
-        {"flash 25 fired", [](auto &e) { setShort(e, "Exif.Photo.Flash", 25); }, "Flash", "Fired"},
-        {"white balance 1", [](auto &e) { setShort(e, "Exif.Photo.WhiteBalance", 1); }, "White balance", "Manual"},
-        {"a lens model", [](auto &e) { setText(e, "Exif.Photo.LensModel", "RF 24-70mm F2.8"); }, "Lens", "RF 24-70mm F2.8"},
-        {"a number stored as text is no number", [](auto &e) { setAscii(e, "Exif.Photo.FNumber", "2.8"); }, "Aperture", "-"},
-        {"software", [](auto &e) { setText(e, "Exif.Image.Software", " Quorl 1.0 "); }, "Software", "Quorl 1.0", false},
-        {"artist", [](auto &e) { setText(e, "Exif.Image.Artist", "Ann Example"); }, "Author", "Ann Example", false},
-        {"a blank artist gives no author", [](auto &e) { setText(e, "Exif.Image.Artist", "   "); }, "Author", "-", false},
-        {"copyright", [](auto &e) { setText(e, "Exif.Image.Copyright", "© Ann"); }, "Copyright", "© Ann", false},
+        {"ISO",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.ISOSpeedRatings", 400);
+            },
+            "ISO",
+            "400"},
+        {"mode",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.ExposureProgram", 3);
+            },
+            "Mode",
+            "Aperture priority"},
+        {"an unknown mode",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.ExposureProgram", 9);
+            },
+            "Mode",
+            "-"},
+        {"metering",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.MeteringMode", 5);
+            },
+            "Metering",
+            "Matrix"},
+        {"metering 255 (other)",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.MeteringMode", 255);
+            },
+            "Metering",
+            "-"},
+        {"flash 16 did not fire",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.Flash", 16);
+            },
+            "Flash",
+            "Did not fire"},
+        {"flash 25 fired",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.Flash", 25);
+            },
+            "Flash",
+            "Fired"},
+        {"white balance 1",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.WhiteBalance", 1);
+            },
+            "White balance",
+            "Manual"},
+        {"a lens model",
+            [](auto &e) {
+                setText(e, "Exif.Photo.LensModel", "RF 24-70mm F2.8");
+            },
+            "Lens",
+            "RF 24-70mm F2.8"},
+        {"a number stored as text is no number",
+            [](auto &e) {
+                setAscii(e, "Exif.Photo.FNumber", "2.8");
+            },
+            "Aperture",
+            "-"},
+        {"software",
+            [](auto &e) {
+                setText(e, "Exif.Image.Software", " Quorl 1.0 ");
+            },
+            "Software",
+            "Quorl 1.0",
+            false},
+        {"artist",
+            [](auto &e) {
+                setText(e, "Exif.Image.Artist", "Ann Example");
+            },
+            "Author",
+            "Ann Example",
+            false},
+        {"a blank artist gives no author",
+            [](auto &e) {
+                setText(e, "Exif.Image.Artist", "   ");
+            },
+            "Author",
+            "-",
+            false},
+        {"copyright",
+            [](auto &e) {
+                setText(e, "Exif.Image.Copyright", "© Ann");
+            },
+            "Copyright",
+            "© Ann",
+            false},
     };
 
     int n = 0;
@@ -519,7 +664,9 @@ TEST(MetadataReader, LocationFromGpsTags)
             },
             std::nullopt},
         {"a latitude alone is no position",
-            [](auto &e) { setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1"); },
+            [](auto &e) {
+                setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
+            },
             std::nullopt},
     };
 
@@ -553,8 +700,9 @@ TEST(MetadataReader, AuthorFallsBackToTheIptcBylineOnlyWithoutAnArtist)
         QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
         QStringLiteral("-EXIF:Artist=  "),
         withBlankArtist}));
-    ASSERT_TRUE(exiftool(
-        {QStringLiteral("-IPTC:By-line=Ann Example"), QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"), withoutArtist}));
+    ASSERT_TRUE(exiftool({QStringLiteral("-IPTC:By-line=Ann Example"),
+        QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
+        withoutArtist}));
 
     const PhotoInfo blank = MetadataReader::read(withBlankArtist);
     EXPECT_EQ(value(blank.credits, "Author"), QStringLiteral("-"));
@@ -585,7 +733,8 @@ TEST(MetadataReader, AgreesWithExiftool)
     EXPECT_EQ(value(info.shooting, "ISO"), exiftoolValue(path, QStringLiteral("ISO")));
     EXPECT_EQ(value(info.rows, "Dimensions"),
         QStringLiteral("%1 × %2 (0.0 MP)")
-            .arg(exiftoolValue(path, QStringLiteral("ImageWidth")), exiftoolValue(path, QStringLiteral("ImageHeight"))));
+            .arg(
+                exiftoolValue(path, QStringLiteral("ImageWidth")), exiftoolValue(path, QStringLiteral("ImageHeight"))));
     ASSERT_TRUE(info.location.has_value());
     EXPECT_NEAR(info.location->latitude, exiftoolValue(path, QStringLiteral("GPSLatitude")).toDouble(), 1e-6);
     EXPECT_NEAR(info.location->longitude, exiftoolValue(path, QStringLiteral("GPSLongitude")).toDouble(), 1e-6);
@@ -624,7 +773,9 @@ TEST(MetadataReader, UnreadableAndMalformedFilesNeverFail)
     // out of them and nothing crashes.
     const QString whole = dir.file(QStringLiteral("whole.jpg"));
     ASSERT_TRUE(test::writeImage(whole, 200, 100, Qt::red));
-    editExif(whole, [](Exiv2::ExifData &e) { setRational(e, "Exif.Photo.FNumber", 28, 10); });
+    editExif(whole, [](Exiv2::ExifData &e) {
+        setRational(e, "Exif.Photo.FNumber", 28, 10);
+    });
     const QByteArray bytes = test::readBytes(whole);
     for (int tenth = 1; tenth < 10; ++tenth) {
         const QString truncated = dir.file(QStringLiteral("cut%1.jpg").arg(tenth));
@@ -657,14 +808,15 @@ TEST(MetadataReader, HistogramBinsAndClipping)
     EXPECT_DOUBLE_EQ(white.highlightsClipped, 1.0);
     EXPECT_DOUBLE_EQ(white.luma.at(63), 1.0);
 
-    // Half mid-grey (128: bin 32), half black: the grey bin sets the scale, the clipped end does not.
-    QImage half(40, 30, QImage::Format_RGB32);
+    // Three quarters black, a quarter mid-grey (128: bin 32): the grey bin sets the scale, the clipped
+    // end does not, and caps at 1.
+    QImage half(40, 32, QImage::Format_RGB32);
     half.fill(QColor(128, 128, 128));
-    for (int y = 0; y < 15; ++y)
+    for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x)
             half.setPixel(x, y, qRgb(0, 0, 0));
     const Histogram mixed = MetadataReader::histogram(half);
-    EXPECT_DOUBLE_EQ(mixed.shadowsClipped, 0.5);
+    EXPECT_DOUBLE_EQ(mixed.shadowsClipped, 0.75);
     EXPECT_DOUBLE_EQ(mixed.red.at(32), 1.0);
     EXPECT_DOUBLE_EQ(mixed.red.at(0), 1.0);
     EXPECT_DOUBLE_EQ(mixed.luma.at(32), 1.0);

@@ -267,7 +267,8 @@ void InfoPanel::buildDetails()
     m_mapLink->setCursor(Qt::PointingHandCursor);
     m_mapLink->setFont(Theme::font(12));
     m_mapLink->setIcon(Symbols::icon(QStringLiteral("map"), palette().color(QPalette::Link), 14));
-    m_mapLink->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
+    m_mapLink->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
     connect(m_mapLink, &QPushButton::clicked, this, [this] {
         const PhotoInfo &info = m_model->info();
         if (!info.location)
@@ -301,8 +302,7 @@ void InfoPanel::refreshFromBrowser()
     m_name->setText(QFileInfo(photo).completeBaseName());
     const int rating = m_browser.rating(photo);
     m_rating->setText(InfoTexts::ratingText(rating));
-    setTextColor(m_rating,
-        rating >= 1 ? palette().color(QPalette::WindowText) : Symbols::secondaryColor(palette()));
+    setTextColor(m_rating, rating >= 1 ? palette().color(QPalette::WindowText) : Symbols::secondaryColor(palette()));
     if (m_browser.isPair(photo)) {
         QStringList extensions;
         for (const QString &file : m_browser.files(photo))

@@ -41,6 +41,7 @@ public:
     // Texts as drawn, for tests and screen readers.
     QString placeText() const;
     QStringList sectionTitles() const; // the shown sections' titles in order, as written ("Histogram", …)
+
     QPushButton *mapLink() const { return m_mapLink; }
 
 protected:

@@ -393,6 +393,7 @@ void HistogramView::paintEvent(QPaintEvent *)
             p.setRenderHint(QPainter::Antialiasing);
             p.setCompositionMode(QPainter::CompositionMode_Screen);
             p.setPen(Qt::NoPen);
+
             const struct {
                 const QList<double> &bins;
                 QColor color;
@@ -401,6 +402,7 @@ void HistogramView::paintEvent(QPaintEvent *)
                 {m_histogram.green, QColor::fromRgbF(0.16f, 0.70f, 0.24f)},
                 {m_histogram.blue, QColor::fromRgbF(0.20f, 0.36f, 0.90f)},
             };
+
             for (const auto &channel : channels)
                 p.fillPath(curve(channel.bins, area.size(), true), channel.color);
         }
