@@ -14,7 +14,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
-    desktop-file-utils xdg-utils attr
+    desktop-file-utils xdg-utils attr dosfstools
 )
 
 BUILD_DIR=${QUORL_BUILD_DIR:-build}

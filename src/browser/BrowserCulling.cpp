@@ -1,7 +1,7 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars,
 // the toast, and the filter and auto-advance rules that pick the next current photo.
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 
@@ -167,8 +167,9 @@ void Browser::setRating(int value, const QString &photo)
     }
     const QString target = targets.first();
     const int stored = std::clamp(value, 0, 5);
-    const PhotoRating before{target, rating(target)};
-    if (!RatingStore::write(stored, target)) {
+    PhotoRating before{target, rating(target)};
+    before.edit = RatingStore::write(stored, target);
+    if (!before.edit) {
         Sound::beep();
         showToast(QStringLiteral("Couldn’t save rating"), kToastSeconds);
         return;
@@ -195,8 +196,9 @@ void Browser::setRating(int value, const QStringList &photos)
     QList<PhotoRating> written;
     QHash<QString, int> ratings = m_ratings;
     for (const QString &photo : photos) {
-        const PhotoRating before{photo, rating(photo)};
-        if (!RatingStore::write(stored, photo))
+        PhotoRating before{photo, rating(photo)};
+        before.edit = RatingStore::write(stored, photo);
+        if (!before.edit)
             continue; // the photo keeps its rating and stays out of the undo step
         written.append(before);
         if (stored < 1)

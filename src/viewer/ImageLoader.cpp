@@ -1,7 +1,7 @@
 #include "viewer/ImageLoader.h"
 
 #include "browser/BrowserTypes.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/ImageSource.h"
 #include "viewer/Orientation.h"
 

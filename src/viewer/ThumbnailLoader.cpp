@@ -1,7 +1,7 @@
 #include "viewer/ThumbnailLoader.h"
 
 #include "browser/BrowserTypes.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "files/CloudFiles.h"
 #include "platform/FreedesktopThumbnails.h"
 #include "platform/ImageSource.h"

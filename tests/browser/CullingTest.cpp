@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/Sound.h"
 
 #include <QTest>
