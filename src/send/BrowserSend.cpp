@@ -1,5 +1,5 @@
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "send/Backup.h"
