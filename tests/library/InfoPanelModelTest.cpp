@@ -1,5 +1,6 @@
 #include "library/InfoPanelModel.h"
 
+#include "PlaceNameFakes.h"
 #include "browser/BrowserFixture.h"
 #include "library/InfoTexts.h"
 
@@ -15,56 +16,9 @@ using namespace quorl;
 namespace
 {
 
-// A geocoder and a clock the test drives by hand (as in PlaceNamesTest).
-class HandGeocoder : public PlaceNames::Geocoder
-{
-public:
-    int asked = 0;
-
-    void reverseGeocode(double, double, Completion completion) override
-    {
-        ++asked;
-        m_running = std::move(completion);
-    }
-
-    bool isGeocoding() const override { return bool(m_running); }
-
-    void cancelGeocode() override
-    {
-        if (auto completion = std::exchange(m_running, nullptr))
-            completion(std::nullopt);
-    }
-
-    void answer(const std::optional<Placemark> &placemark)
-    {
-        if (auto completion = std::exchange(m_running, nullptr))
-            completion(placemark);
-    }
-
-private:
-    Completion m_running;
-};
-
-class HandClock
-{
-public:
-    PlaceNames::Delay delay()
-    {
-        return [this](int, std::function<void()> work) {
-            m_pending.append(std::move(work));
-        };
-    }
-
-    void elapse()
-    {
-        const auto pending = std::exchange(m_pending, {});
-        for (const auto &work : pending)
-            work();
-    }
-
-private:
-    QList<std::function<void()>> m_pending;
-};
+using test::FakeClock;
+using test::FakeGeocoder;
+using test::paris;
 
 // A reader whose answers the test releases one path at a time, in the order it chooses.
 class GatedReader
@@ -121,16 +75,6 @@ PhotoInfo infoNamed(const QString &camera, std::optional<PhotoLocation> location
     return info;
 }
 
-Placemark paris()
-{
-    Placemark p;
-    p.locality = QStringLiteral("Paris");
-    p.administrativeArea = QStringLiteral("Île-de-France");
-    p.country = QStringLiteral("France");
-    p.isoCountryCode = QStringLiteral("FR");
-    return p;
-}
-
 class InfoPanelModelTest : public test::BrowserFixture
 {
 protected:
@@ -139,7 +83,7 @@ protected:
         a = add(QStringLiteral("a.jpg"));
         b = add(QStringLiteral("b.jpg"));
         browser().load(dir.path());
-        geocoder = new HandGeocoder;
+        geocoder = new FakeGeocoder;
         places = std::make_unique<PlaceNames>(std::unique_ptr<PlaceNames::Geocoder>(geocoder), clock.delay());
         model = std::make_unique<InfoPanelModel>(browser(), *places, gated.reader());
     }
@@ -164,8 +108,8 @@ protected:
 
     QString a, b;
     GatedReader gated;
-    HandClock clock;
-    HandGeocoder *geocoder = nullptr;
+    FakeClock clock;
+    FakeGeocoder *geocoder = nullptr;
     std::unique_ptr<PlaceNames> places;
     std::unique_ptr<InfoPanelModel> model;
 };
@@ -240,8 +184,8 @@ TEST_F(InfoPanelModelTest, PlaceIsLookedUpThenCached)
     browser().next();
     gated.release(b);
     ASSERT_TRUE(waitForCamera(QStringLiteral("B")));
-    clock.elapse();
-    EXPECT_EQ(geocoder->asked, 1);
+    clock.advance(PlaceNames::kWaitMilliseconds);
+    EXPECT_EQ(geocoder->asked.size(), 1);
     geocoder->answer(paris());
     EXPECT_EQ(model->place(), QStringLiteral("Paris, France"));
 
@@ -251,7 +195,7 @@ TEST_F(InfoPanelModelTest, PlaceIsLookedUpThenCached)
     gated.release(a);
     ASSERT_TRUE(waitForCamera(QStringLiteral("A again")));
     EXPECT_EQ(model->place(), QStringLiteral("Paris, France"));
-    EXPECT_EQ(geocoder->asked, 1);
+    EXPECT_EQ(geocoder->asked.size(), 1);
 }
 
 TEST_F(InfoPanelModelTest, APlaceNobodyKnowsIsUnknownAndAskedAgainLater)
@@ -261,7 +205,7 @@ TEST_F(InfoPanelModelTest, APlaceNobodyKnowsIsUnknownAndAskedAgainLater)
     model->setActive(true);
     gated.release(a);
     ASSERT_TRUE(waitForCamera(QStringLiteral("A")));
-    clock.elapse();
+    clock.advance(PlaceNames::kWaitMilliseconds);
     geocoder->answer(std::nullopt);
     EXPECT_EQ(model->place(), InfoPanelModel::kUnknownPlace);
 
@@ -270,8 +214,8 @@ TEST_F(InfoPanelModelTest, APlaceNobodyKnowsIsUnknownAndAskedAgainLater)
     browser().setRevisions({{a, 1}});
     gated.release(a);
     ASSERT_TRUE(waitForCamera(QStringLiteral("A turned")));
-    clock.elapse();
-    EXPECT_EQ(geocoder->asked, 2);
+    clock.advance(PlaceNames::kWaitMilliseconds);
+    EXPECT_EQ(geocoder->asked.size(), 2);
 }
 
 TEST(InfoTexts, PercentFileLineAndClipping)

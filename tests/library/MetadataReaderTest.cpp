@@ -1,5 +1,6 @@
 #include "library/MetadataReader.h"
 
+#include "ExifEdit.h"
 #include "TestSupport.h"
 #include "platform/ImageMetadata.h"
 
@@ -23,16 +24,7 @@ using namespace quorl;
 namespace
 {
 
-// Rewrites the EXIF block of an image file with exiv2, the way a camera or another tool would leave it.
-void editExif(const QString &path, const std::function<void(Exiv2::ExifData &)> &edit)
-{
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    image->readMetadata();
-    Exiv2::ExifData exif = image->exifData();
-    edit(exif);
-    image->setExifData(exif);
-    image->writeMetadata();
-}
+using test::editExif;
 
 void setText(Exiv2::ExifData &exif, const char *key, const char *text)
 {
@@ -90,13 +82,7 @@ void setRational(Exiv2::ExifData &exif, const char *key, int32_t numerator, int3
         exif[key] = Exiv2::URational(uint32_t(numerator), uint32_t(denominator));
 }
 
-// A value of the given type read from its text form, such as "48/1 51/1 30/1" for a GPS coordinate.
-void setValue(Exiv2::ExifData &exif, const char *key, Exiv2::TypeId type, const char *text)
-{
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
-    value->read(text);
-    exif.add(Exiv2::ExifKey(key), value.get());
-}
+using test::setExifValue;
 
 // The value of the row with this label, or "-" when the section has none.
 QString value(const QList<InfoRow> &rows, const char *label)
@@ -635,37 +621,37 @@ TEST(MetadataReader, LocationFromGpsTags)
     } rows[] = {
         {"north and east",
             [](auto &e) {
-                setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
                 setText(e, "Exif.GPSInfo.GPSLatitudeRef", "N");
-                setValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 0/1");
                 setText(e, "Exif.GPSInfo.GPSLongitudeRef", "E");
             },
             PhotoLocation{48 + 51 / 60.0 + 30 / 3600.0, 2 + 21 / 60.0, std::nullopt}},
         {"south and west in lower case, altitude below sea level",
             [](auto &e) {
-                setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "33/1 54/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "33/1 54/1 0/1");
                 setAscii(e, "Exif.GPSInfo.GPSLatitudeRef", "s");
-                setValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "18/1 25/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "18/1 25/1 0/1");
                 setAscii(e, "Exif.GPSInfo.GPSLongitudeRef", "w");
                 setRational(e, "Exif.GPSInfo.GPSAltitude", 124, 10);
-                setValue(e, "Exif.GPSInfo.GPSAltitudeRef", Exiv2::unsignedByte, "1");
+                setExifValue(e, "Exif.GPSInfo.GPSAltitudeRef", Exiv2::unsignedByte, "1");
             },
             PhotoLocation{-(33 + 54 / 60.0), -(18 + 25 / 60.0), -12.4}},
         {"0, 0 is no position",
             [](auto &e) {
-                setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "0/1 0/1 0/1");
-                setValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "0/1 0/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "0/1 0/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "0/1 0/1 0/1");
             },
             std::nullopt},
         {"a zero denominator in a coordinate is no position",
             [](auto &e) {
-                setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/0 51/1 30/1");
-                setValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/0 51/1 30/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 0/1");
             },
             std::nullopt},
         {"a latitude alone is no position",
             [](auto &e) {
-                setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
             },
             std::nullopt},
     };
@@ -755,12 +741,12 @@ TEST(MetadataReader, UnreadableAndMalformedFilesNeverFail)
     editExif(wild, [](Exiv2::ExifData &e) {
         setRational(e, "Exif.Photo.ExposureTime", 1, 2147483647);
         setRational(e, "Exif.Photo.FocalLength", 0, 0);
-        setValue(e, "Exif.Photo.ExposureBiasValue", Exiv2::signedRational, "-2147483648/1");
-        setValue(e, "Exif.Photo.FNumber", Exiv2::unsignedRational, "4294967295/1");
-        setValue(e, "Exif.Photo.ISOSpeedRatings", Exiv2::unsignedShort, "");
-        setValue(e, "Exif.Photo.ExposureProgram", Exiv2::unsignedLong, "4294967295");
-        setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "4294967295/1 0/0 1/0");
-        setValue(e, "Exif.GPSInfo.GPSAltitude", Exiv2::unsignedRational, "0/0");
+        setExifValue(e, "Exif.Photo.ExposureBiasValue", Exiv2::signedRational, "-2147483648/1");
+        setExifValue(e, "Exif.Photo.FNumber", Exiv2::unsignedRational, "4294967295/1");
+        setExifValue(e, "Exif.Photo.ISOSpeedRatings", Exiv2::unsignedShort, "");
+        setExifValue(e, "Exif.Photo.ExposureProgram", Exiv2::unsignedLong, "4294967295");
+        setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "4294967295/1 0/0 1/0");
+        setExifValue(e, "Exif.GPSInfo.GPSAltitude", Exiv2::unsignedRational, "0/0");
     });
     const PhotoInfo info = MetadataReader::read(wild);
     EXPECT_EQ(value(info.rows, "File"), QStringLiteral("wild.jpg"));

@@ -1,5 +1,6 @@
 #include "library/PlaceNames.h"
 
+#include "PlaceNameFakes.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -12,87 +13,9 @@ using namespace quorl;
 namespace
 {
 
-// A geocoder that answers when the test says so, and remembers what it was asked.
-class FakeGeocoder : public PlaceNames::Geocoder
-{
-public:
-    struct Request {
-        double latitude;
-        double longitude;
-        Completion completion;
-    };
-
-    QList<std::pair<double, double>> asked;
-    int cancels = 0;
-
-    void reverseGeocode(double latitude, double longitude, Completion completion) override
-    {
-        asked.append({latitude, longitude});
-        m_running = std::make_unique<Request>(Request{latitude, longitude, std::move(completion)});
-    }
-
-    bool isGeocoding() const override { return bool(m_running); }
-
-    void cancelGeocode() override
-    {
-        ++cancels;
-        if (auto request = std::move(m_running))
-            request->completion(std::nullopt);
-    }
-
-    void answer(const std::optional<Placemark> &placemark)
-    {
-        ASSERT_TRUE(m_running);
-        auto request = std::move(m_running);
-        request->completion(placemark);
-    }
-
-private:
-    std::unique_ptr<Request> m_running;
-};
-
-// A clock the test moves by hand.
-class FakeClock
-{
-public:
-    PlaceNames::Delay delay()
-    {
-        return [this](int ms, std::function<void()> work) {
-            m_pending.append({m_now + ms, std::move(work)});
-        };
-    }
-
-    void advance(int ms)
-    {
-        m_now += ms;
-        for (qsizetype i = 0; i < m_pending.size();) {
-            if (m_pending[i].first <= m_now) {
-                auto work = std::move(m_pending[i].second);
-                m_pending.removeAt(i);
-                work();
-                i = 0;
-            } else {
-                ++i;
-            }
-        }
-    }
-
-    qsizetype pending() const { return m_pending.size(); }
-
-private:
-    int m_now = 0;
-    QList<std::pair<int, std::function<void()>>> m_pending;
-};
-
-Placemark paris()
-{
-    Placemark p;
-    p.locality = QStringLiteral("Paris");
-    p.administrativeArea = QStringLiteral("Île-de-France");
-    p.country = QStringLiteral("France");
-    p.isoCountryCode = QStringLiteral("FR");
-    return p;
-}
+using test::FakeClock;
+using test::FakeGeocoder;
+using test::paris;
 
 struct Answer {
     bool called = false;

@@ -1,5 +1,7 @@
 #include "library/ui/InfoPanel.h"
 
+#include "ExifEdit.h"
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
 #include "browser/Browser.h"
@@ -27,63 +29,26 @@ using quorl::test::TempDir;
 namespace
 {
 
-void tagPhoto(const QString &path, const std::function<void(Exiv2::ExifData &)> &edit)
-{
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    image->readMetadata();
-    Exiv2::ExifData exif = image->exifData();
-    edit(exif);
-    image->setExifData(exif);
-    image->writeMetadata();
-}
+using test::editExif;
 
-void setValue(Exiv2::ExifData &exif, const char *key, Exiv2::TypeId type, const char *text)
-{
-    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
-    value->read(text);
-    exif.add(Exiv2::ExifKey(key), value.get());
-}
+using test::setExifValue;
 
 // A photo taken in the centre of Paris with a camera that says what it is.
 void tagParis(Exiv2::ExifData &e)
 {
     e["Exif.Image.Make"] = std::string("ACME");
     e["Exif.Image.Model"] = std::string("X100");
-    setValue(e, "Exif.Photo.ExposureTime", Exiv2::unsignedRational, "1/250");
-    setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 2376/100");
+    setExifValue(e, "Exif.Photo.ExposureTime", Exiv2::unsignedRational, "1/250");
+    setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 2376/100");
     e["Exif.GPSInfo.GPSLatitudeRef"] = std::string("N");
-    setValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 792/100");
+    setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 792/100");
     e["Exif.GPSInfo.GPSLongitudeRef"] = std::string("E");
-    setValue(e, "Exif.GPSInfo.GPSAltitude", Exiv2::unsignedRational, "35/1");
+    setExifValue(e, "Exif.GPSInfo.GPSAltitude", Exiv2::unsignedRational, "35/1");
 }
 
-class InfoPanelTest : public ::testing::Test
+class InfoPanelTest : public test::MainWindowFixture
 {
 protected:
-    InfoPanelTest()
-        : defaults(settings.file(QStringLiteral("settings.json")))
-    {
-    }
-
-    Browser &browser()
-    {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults, [] {
-                return QString();
-            });
-        return *m_browser;
-    }
-
-    MainWindow &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(browser());
-            m_window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        }
-        return *m_window;
-    }
-
     InfoPanel *panel() { return qobject_cast<InfoPanel *>(window().infoPane()); }
 
     QString photo(const QString &name, QColor color = Qt::gray)
@@ -92,14 +57,6 @@ protected:
         EXPECT_TRUE(test::writeImage(path, 64, 48, color));
         return path;
     }
-
-    TempDir settings;
-    TempDir dir;
-    Defaults defaults;
-
-private:
-    std::unique_ptr<Browser> m_browser;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace
@@ -107,7 +64,7 @@ private:
 TEST_F(InfoPanelTest, ShowsTheSectionsAndLooksUpThePlaceOfAGpsTaggedPhoto)
 {
     const QString path = photo(QStringLiteral("IMG_0001.jpg"), Qt::black);
-    tagPhoto(path, tagParis);
+    editExif(path, tagParis);
     browser().open(path); // a file opens its folder in the loupe
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     window();
@@ -188,12 +145,12 @@ TEST_F(InfoPanelTest, PickAndRejectTogglesSetAndTakeAwayTheFlag)
 TEST_F(InfoPanelTest, MalformedMetadataNeverBreaksThePanel)
 {
     const QString wild = photo(QStringLiteral("IMG_0003.jpg"));
-    tagPhoto(wild, [](Exiv2::ExifData &e) {
-        setValue(e, "Exif.Photo.ExposureTime", Exiv2::unsignedRational, "0/0");
-        setValue(e, "Exif.Photo.FNumber", Exiv2::unsignedRational, "1/0");
-        setValue(e, "Exif.Photo.FocalLength", Exiv2::unsignedRational, "4294967295/1");
-        setValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "0/0 0/0 0/0");
-        setValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "4294967295/1 4294967295/1 4294967295/1");
+    editExif(wild, [](Exiv2::ExifData &e) {
+        setExifValue(e, "Exif.Photo.ExposureTime", Exiv2::unsignedRational, "0/0");
+        setExifValue(e, "Exif.Photo.FNumber", Exiv2::unsignedRational, "1/0");
+        setExifValue(e, "Exif.Photo.FocalLength", Exiv2::unsignedRational, "4294967295/1");
+        setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "0/0 0/0 0/0");
+        setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "4294967295/1 4294967295/1 4294967295/1");
     });
     const QString cut = dir.file(QStringLiteral("IMG_0004.jpg"));
     ASSERT_TRUE(test::writeBytes(cut, test::readBytes(photo(QStringLiteral("IMG_0005.jpg"))).left(300)));
