@@ -525,6 +525,14 @@ bool restore(const Edit &edit, const QString &photo)
     return FileOps::atomicWrite(sidecar, out.toUtf8());
 }
 
+QString updatingOrientation(const QString &text, int orientation, bool *placed)
+{
+    std::optional<QString> out = place(text, orientationProperty(), QString::number(orientation));
+    if (placed)
+        *placed = out.has_value();
+    return out ? *out : text;
+}
+
 std::optional<int> readOrientationText(const QString &text)
 {
     const std::optional<QString> value = propertyValue(text, orientationProperty());
