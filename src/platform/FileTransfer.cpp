@@ -122,6 +122,8 @@ void copyUserAttributes(int in, int out)
 bool copyFile(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
+    if (FileOps::isUndecodedName(from))
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
     Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -170,6 +172,8 @@ bool moveFile(const QString &from, const QString &to, QString *error)
     int code = 0;
     if (FileOps::renameNoReplace(from, to, &code))
         return true;
+    if (code == EILSEQ)
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (code != EXDEV)
         return fail(error, code);
     if (!copyFile(from, to, error))
