@@ -1,5 +1,6 @@
 #include "app/ui/MainWindow.h"
 
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "app/ui/DetailColumn.h"
 #include "app/ui/EmptyStateViews.h"
@@ -33,41 +34,9 @@ using quorl::test::TempDir;
 namespace
 {
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public test::MainWindowFixture
 {
 protected:
-    MainWindowTest()
-        : defaults(settings.file(QStringLiteral("settings.json")))
-    {
-    }
-
-    // A browser with no Pictures folder to seed: it starts with nothing open unless "lastFolder" says.
-    Browser &browser()
-    {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults, [] {
-                return QString();
-            });
-        return *m_browser;
-    }
-
-    MainWindow &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(browser());
-            m_window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        }
-        return *m_window;
-    }
-
-    // The window and browser of a new run of Quorl on the same settings.
-    void restart()
-    {
-        m_window.reset();
-        m_browser.reset();
-    }
-
     QString folderWith(const QStringList &photos, const QStringList &subfolders = {})
     {
         const QString folder = dir.file(QStringLiteral("Shoot"));
@@ -87,14 +56,6 @@ protected:
     }
 
     template <typename View> View *shown() { return qobject_cast<View *>(window().detail()->currentView()); }
-
-    TempDir settings;
-    TempDir dir;
-    Defaults defaults;
-
-private:
-    std::unique_ptr<Browser> m_browser;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace
