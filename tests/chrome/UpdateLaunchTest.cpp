@@ -50,7 +50,8 @@ TEST(UpdateLaunch, CheckedLast21HoursAgoAsksOnceAbout4SecondsAfterLaunch)
 {
     const std::optional<qint64> at = firstRequestAfterLaunch(21, true);
     ASSERT_TRUE(at);
-    EXPECT_GE(*at, AppDelegate::kUpdateCheckDelayMs);
+    // Qt's coarse timers may fire up to 5 % early.
+    EXPECT_GE(*at, AppDelegate::kUpdateCheckDelayMs * 95 / 100);
     EXPECT_LT(*at, AppDelegate::kUpdateCheckDelayMs + 1000);
 }
 
