@@ -388,6 +388,8 @@ public:
     QString culledPhoto() const;
     // The valid right-hand photo of the compare view, or empty (viewer/BrowserCompare.cpp).
     QString compareCandidate() const;
+    // Makes a photo other than the current one the compare candidate, its pane active (viewer/BrowserCompare.cpp).
+    void setCandidate(const QString &photo);
     // Steps the compare candidate by -1 or +1, skipping the current photo (viewer/BrowserCompare.cpp).
     void moveCandidate(int step);
     // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
