@@ -24,12 +24,7 @@ namespace
 {
 
 // A card, a library with separate photo and video folders, one backup location and a recording ejector.
-struct RunFixture {
-    TempDir dir;
-    Defaults defaults{dir.file("settings.json")};
-    ImportSettings settings{defaults};
-    test::FakeVolumes volumes;
-    ImportModel model{settings, volumes.monitor()};
+struct RunFixture : test::ImportFixture {
     QString card = test::makeFolder(dir.path(), QStringLiteral("EOS_DIGITAL"));
     QString photos = dir.file(QStringLiteral("library/photos"));
     QString videos = dir.file(QStringLiteral("library/videos"));
