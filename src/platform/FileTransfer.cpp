@@ -143,6 +143,8 @@ bool copyFile(const QString &from, const QString &to, QString *error)
 bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)
 {
     const QFileInfo target(to);
+    if (FileOps::isUndecodedName(from))
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
     // Non-blocking until it is known to be a regular file: opening a FIFO for reading would wait for a writer.
@@ -194,6 +196,8 @@ bool moveFile(const QString &from, const QString &to, QString *error)
     int code = 0;
     if (FileOps::renameNoReplace(from, to, &code))
         return true;
+    if (code == EILSEQ)
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (code != EXDEV)
         return fail(error, code);
     if (!copyFile(from, to, error))
