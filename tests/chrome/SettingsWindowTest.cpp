@@ -10,6 +10,7 @@
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "platform/Defaults.h"
+#include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
 #include <QCheckBox>
@@ -87,7 +88,9 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
         ASSERT_TRUE(status);
         EXPECT_EQ(status->note(), QLatin1String("Changes apply right away"));
         EXPECT_EQ(window.size(), first) << "the window keeps its size from tab to tab";
-        if (i > 0)
+        if (i == 1)
+            EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
+        if (i > 1)
             EXPECT_FALSE(page->content()) << "its page comes with its feature";
     }
 }

@@ -186,11 +186,17 @@ SettingsGroup::SettingsGroup(const QString &title, QWidget *parent)
 
 SettingsRow *SettingsGroup::addRow(SettingsRow *row)
 {
+    addContent(row);
+    return row;
+}
+
+QWidget *SettingsGroup::addContent(QWidget *content)
+{
     if (m_rows->count() > 0)
         m_rows->addWidget(new SettingsDivider(m_card));
-    row->setParent(m_card);
-    m_rows->addWidget(row);
-    return row;
+    content->setParent(m_card);
+    m_rows->addWidget(content);
+    return content;
 }
 
 SettingsStatusLine::SettingsStatusLine(const QString &note, QWidget *parent)

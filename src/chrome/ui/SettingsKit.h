@@ -84,6 +84,8 @@ public:
 
     // Appends a row, with a divider before every row but the first.
     SettingsRow *addRow(SettingsRow *row);
+    // Appends content a page lays out itself (rows that come and go), with the same divider before it.
+    QWidget *addContent(QWidget *content);
 
     const QString &title() const { return m_title; }
 

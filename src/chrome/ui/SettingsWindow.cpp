@@ -6,6 +6,8 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/SettingsKit.h"
 #include "platform/Defaults.h"
+#include "send/EditorStore.h"
+#include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
 #include <QTabWidget>
@@ -34,10 +36,10 @@ SettingsWindow::SettingsWindow(QWidget *parent)
                 Defaults::standard(), Browser::shared(), UpdateChecker::shared(), ThumbnailDiskCache::shared())),
         Symbols::icon(QStringLiteral("gearshape"), ink),
         QStringLiteral("General"));
-    // Their pages arrive with the external editors, the send destinations and the import settings.
-    m_tabs->addTab(new SettingsPage(note, nullptr),
+    m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(EditorStore::shared())),
         Symbols::icon(QStringLiteral("square.and.pencil"), ink),
         QStringLiteral("External Editors"));
+    // Their pages arrive with the send destinations and the import settings.
     m_tabs->addTab(new SettingsPage(note, nullptr),
         Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
         QStringLiteral("Destinations"));

@@ -8,8 +8,8 @@ namespace quorl
 {
 
 // The Settings window: the General, External Editors, Destinations and Import pages as tabs, every page
-// 900 × 760 so that the window keeps its size from tab to tab. The pages of the external editors,
-// destinations and import come with those features; until then their tabs show an empty page.
+// 900 × 760 so that the window keeps its size from tab to tab. The pages of the destinations and import
+// come with those features; until then their tabs show an empty page.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
