@@ -1,7 +1,6 @@
 // The export engine: new image files from photos, decoded upright, scaled down to a long edge, encoded as
 // JPEG, PNG, TIFF or HEIC into a folder, one photo at a time on a worker.
 #include "browser/Browser.h"
-#include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
@@ -191,15 +190,12 @@ void Browser::export_(const QStringList &photos)
     auto cancel = std::make_shared<ImportCancelFlag>();
     auto *job = new JobProgress(
         JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &transferState());
-    setIsTransferring(true);
-    transferState().setJob(job);
-    Activity::shared().begin(job, true);
+    transferState().begin(job);
     showToast(QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
             + QStringLiteral("…"),
         kRunningToastSeconds);
 
     const QPointer<Browser> self(this);
-    const QPointer<JobProgress> watched(job);
     Dispatch::userInitiated().async([=] {
         QList<qint64> sizes;
         qint64 total = 0;
@@ -221,14 +217,9 @@ void Browser::export_(const QStringList &photos)
         }
         const bool stopped = cancel->value();
         Dispatch::toMain([=] {
-            if (watched) {
-                Activity::shared().end(watched);
-                watched->deleteLater();
-            }
             if (!self)
                 return;
-            self->transferState().setJob(nullptr);
-            self->setIsTransferring(false);
+            self->transferState().finish();
             if (!self->m_folder.isEmpty()
                 && QDir::cleanPath(QFileInfo(self->m_folder).absoluteFilePath()) == destination)
                 self->reload();

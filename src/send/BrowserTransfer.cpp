@@ -1,7 +1,6 @@
 // Copy and move with parallel backup: the start and the completion on the main thread; the work itself is
 // runTransfer() on a worker.
 #include "browser/Browser.h"
-#include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
@@ -88,9 +87,7 @@ void Browser::transfer(
         count,
         cancel,
         &transferState());
-    setIsTransferring(true);
-    transferState().setJob(job);
-    Activity::shared().begin(job, true);
+    transferState().begin(job);
     showToast((move ? QStringLiteral("Moving ") : QStringLiteral("Copying ")) + QString::number(count)
             + QLatin1Char(' ') + counted(count, what)
             + (plan.backups.isEmpty() ? QStringLiteral("…") : QStringLiteral(" + backup…")),
@@ -105,15 +102,10 @@ void Browser::transfer(
                     watched->setNote(note);
             });
         });
-        Dispatch::toMain([self, watched, plan, outcome, what] {
-            if (watched) {
-                Activity::shared().end(watched);
-                watched->deleteLater();
-            }
+        Dispatch::toMain([self, plan, outcome, what] {
             if (!self)
                 return;
-            self->transferState().setJob(nullptr);
-            self->setIsTransferring(false);
+            self->transferState().finish();
             self->registerTransferUndo(outcome.pairs, plan.move);
             if (plan.move)
                 self->reload();

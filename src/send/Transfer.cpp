@@ -15,19 +15,6 @@ namespace quorl
 namespace
 {
 
-bool isSidecar(const QString &path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("xmp"), Qt::CaseInsensitive) == 0;
-}
-
-qint64 groupBytes(const QStringList &group)
-{
-    qint64 bytes = 0;
-    for (const QString &file : group)
-        bytes += Browser::fileSize(file);
-    return bytes;
-}
-
 QString lastComponent(const QString &path)
 {
     return QFileInfo(QDir::cleanPath(path)).fileName();

@@ -1,6 +1,7 @@
 #include "send/TransferState.h"
 
 #include "browser/Browser.h"
+#include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "send/SendStore.h"
 
@@ -14,7 +15,26 @@ TransferState &Browser::transferState() const
 
 TransferState::TransferState(Browser &browser)
     : QObject(&browser)
+    , m_browser(browser)
 {
+}
+
+void TransferState::begin(JobProgress *job)
+{
+    job->setParent(this);
+    m_browser.setIsTransferring(true);
+    setJob(job);
+    Activity::shared().begin(job, true);
+}
+
+void TransferState::finish()
+{
+    if (JobProgress *job = m_job) {
+        Activity::shared().end(job);
+        job->deleteLater();
+    }
+    setJob(nullptr);
+    m_browser.setIsTransferring(false);
 }
 
 QString TransferState::askFolder(const FolderRequest &request) const

@@ -49,12 +49,19 @@ public:
     // The running copy, move or export job; none between them.
     JobProgress *job() const { return m_job; }
 
-    void setJob(JobProgress *job);
+    // A transfer or export starts: the browser is transferring, the job runs and the progress window will
+    // show it. The job becomes this object's child.
+    void begin(JobProgress *job);
+    // Its work is over: the job ends and goes, and the browser takes the next transfer.
+    void finish();
 
 Q_SIGNALS:
     void jobChanged();
 
 private:
+    void setJob(JobProgress *job);
+
+    Browser &m_browser;
     FolderPanel m_folderPanel;
     SendStore *m_store = nullptr;
     QPointer<JobProgress> m_job;
