@@ -10,6 +10,7 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "chrome/ui/QuorlAccent.h"
+#include "send/ui/SendDialogs.h"
 #include "import/ImportModel.h"
 #include "platform/Defaults.h"
 #include "platform/Libraries.h"
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
     installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
+    installSendDialogs(browser, Scenes::mainWindow());
     TrayItem tray;
     installUpdateAlerts(UpdateChecker::shared());
 
