@@ -7,6 +7,7 @@
 #include "app/ui/TrayItem.h"
 #include "browser/Browser.h"
 #include "browser/ui/FolderDialogs.h"
+#include "files/ui/CloudAlert.h"
 #include "import/ImportModel.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
+    installCloudAlert(browser, Scenes::mainWindow());
     TrayItem tray;
 
     delegate.didFinishLaunching();

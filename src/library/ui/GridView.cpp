@@ -1,5 +1,7 @@
 #include "library/ui/GridView.h"
 
+#include "files/ui/CloudBadge.h"
+
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
 #include "files/FolderDrop.h"
@@ -78,6 +80,16 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 
     connect(&m_browser, &Browser::thumbSizeChanged, this, &GridView::invalidateLayout);
     connect(&m_browser, &Browser::selectionChanged, this, &GridView::selectionMoved);
+    // The downloading badges pulse: the visible cells repaint while a download is pending.
+    auto *pulse = new QTimer(this);
+    pulse->setInterval(CloudBadge::kPulseFrameMs);
+    connect(pulse, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_browser, &Browser::cloudDownloadingChanged, pulse, [this, pulse] {
+        if (m_browser.cloudDownloading().isEmpty())
+            pulse->stop();
+        else if (!pulse->isActive())
+            pulse->start();
+    });
     // Another folder starts at the top.
     connect(&m_browser, &Browser::folderChanged, this, [this] {
         m_scroll->stop();
@@ -575,8 +587,8 @@ bool GridView::viewportEvent(QEvent *event)
         QString text;
         QRect area;
         if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
-            text = FolderTile::toolTip(GridModel::tileInputs(m_browser, pathOf(*hit)));
             area = tileRect(hit->index);
+            text = FolderTile::toolTipAt(area, GridModel::tileInputs(m_browser, pathOf(*hit)), help->pos());
         } else if (hit) {
             area = cellRect(hit->index);
             text = ThumbnailCell::toolTipAt(area, GridModel::cellInputs(m_browser, hit->index), help->pos());
