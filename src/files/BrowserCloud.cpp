@@ -145,8 +145,8 @@ void Browser::downloadToMac(const QStringList &photos)
     for (const QString &photo : std::as_const(kept))
         downloading.insert(photo);
     setCloudDownloading(downloading);
-    const QString provider =
-        m_folder.isEmpty() ? QStringLiteral("the cloud") : CloudFiles::provider(m_folder).value_or(QStringLiteral("the cloud"));
+    const QString provider = m_folder.isEmpty() ? QStringLiteral("the cloud")
+                                                : CloudFiles::provider(m_folder).value_or(QStringLiteral("the cloud"));
     showToast(QStringLiteral("Downloading ") + photoCount(kept.size()) + QStringLiteral(" from ") + provider
             + QStringLiteral("…"),
         kToastSeconds);

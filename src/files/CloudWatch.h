@@ -25,6 +25,7 @@ public:
     // Shows the refusal alert of freeing up space (message, informative text); true when the user chose to
     // see the photos in the file manager. Without one the refusal is only reported by a beep.
     using RefusalAlert = std::function<bool(const QString &message, const QString &informative)>;
+
     void setRefusalAlert(RefusalAlert alert) { m_alert = std::move(alert); }
 
     const RefusalAlert &refusalAlert() const { return m_alert; }
@@ -32,6 +33,7 @@ public:
     // Whether Quorl is the active application; the poll rests in the background unless downloads are
     // pending. Tests put their own answer in place.
     using ActiveTest = std::function<bool()>;
+
     void setActiveTest(ActiveTest test) { m_active = std::move(test); }
 
     bool isApplicationActive() const;

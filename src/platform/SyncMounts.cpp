@@ -99,8 +99,7 @@ void startWatch()
         // Reading to the end re-arms the notification.
         char buffer[4096];
         ::lseek(fd, 0, SEEK_SET);
-        while (::read(fd, buffer, sizeof buffer) > 0) {
-        }
+        while (::read(fd, buffer, sizeof buffer) > 0) { }
         Dispatch::utility().async([] {
             refresh();
         });

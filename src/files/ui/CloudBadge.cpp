@@ -25,8 +25,10 @@ void paint(QPainter *painter, const QRectF &rect, bool downloading)
     painter->setBrush(QColor(0, 0, 0, 140)); // black at 55 %
     painter->drawEllipse(rect);
     // The 9-point glyph centred in the 18-point badge.
-    const QRectF glyph(rect.center().x() - rect.width() / 4 - 1, rect.center().y() - rect.height() / 4 - 1,
-        rect.width() / 2 + 2, rect.height() / 2 + 2);
+    const QRectF glyph(rect.center().x() - rect.width() / 4 - 1,
+        rect.center().y() - rect.height() / 4 - 1,
+        rect.width() / 2 + 2,
+        rect.height() / 2 + 2);
     if (downloading)
         painter->setOpacity(pulse(QDateTime::currentMSecsSinceEpoch()));
     Symbols::paint(*painter,

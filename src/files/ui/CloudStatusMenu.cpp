@@ -129,7 +129,8 @@ void CloudStatusMenu::paintEvent(QPaintEvent *event)
     if (!m_number.isEmpty()) {
         painter.setPen(ink);
         painter.setFont(font());
-        painter.drawText(QRectF(left + kSymbolSize + 4, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, m_number);
+        painter.drawText(
+            QRectF(left + kSymbolSize + 4, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, m_number);
     }
 }
 

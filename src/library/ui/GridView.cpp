@@ -1,11 +1,10 @@
 #include "library/ui/GridView.h"
 
-#include "files/ui/CloudBadge.h"
-
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
+#include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
