@@ -40,7 +40,8 @@ namespace quorl
 
 class CloudWatch;
 class Defaults;
-class TransferLane;
+class JobLane;
+class ImportCancelFlag;
 struct BackupCount;
 
 class Browser : public QObject
@@ -525,12 +526,12 @@ public:
     // A regular file's size from its attributes; 0 when unreadable or no regular file.
     static qint64 fileSize(const QString &path);
     // Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
-    // suffix per group, until stopped says stop. Blocking; runs on a worker thread.
+    // suffix per group, until cancel is set. Blocking; runs on a worker thread.
     static BackupCount backUp(const QList<QStringList> &groups,
                               const QString &root,
                               const QString &folderName,
-                              TransferLane *lane = nullptr,
-                              const std::function<bool()> &stopped = {});
+                              JobLane *lane = nullptr,
+                              const ImportCancelFlag *cancel = nullptr);
 
     static constexpr int kPrefetchPixels = 3200;
 

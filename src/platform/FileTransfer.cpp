@@ -136,6 +136,15 @@ void copyUserAttributes(int in, int out)
 bool copyFile(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
+    return copyFile(
+        from, to, FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp")), error);
+}
+
+bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)
+{
+    const QFileInfo target(to);
+    if (FileOps::isUndecodedName(from))
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
     // Non-blocking until it is known to be a regular file: opening a FIFO for reading would wait for a writer.
@@ -152,7 +161,6 @@ bool copyFile(const QString &from, const QString &to, QString *error)
         return fail(error, QStringLiteral("Not a regular file"));
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
-    const QString temp = FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp"));
     int code = 0;
     Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
     if (out.get() < 0)
@@ -170,8 +178,11 @@ bool copyFile(const QString &from, const QString &to, QString *error)
     struct stat written {
     };
 
-    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size)
+    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size) {
+        if (sizeMismatch)
+            *sizeMismatch = true;
         return fail(error, QStringLiteral("The copy is incomplete"));
+    }
     if (!out.close())
         return fail(error, errno);
     if (!FileOps::renameNoReplace(temp, target.absoluteFilePath(), &code))
@@ -185,6 +196,8 @@ bool moveFile(const QString &from, const QString &to, QString *error)
     int code = 0;
     if (FileOps::renameNoReplace(from, to, &code))
         return true;
+    if (code == EILSEQ)
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (code != EXDEV)
         return fail(error, code);
     if (!copyFile(from, to, error))

@@ -1,4 +1,6 @@
 #include "browser/Browser.h"
+#include "chrome/ImportCancelFlag.h"
+#include "chrome/JobLane.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -99,7 +101,24 @@ qint64 Browser::fileSize(const QString &path)
 BackupCount Browser::backUp(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
-    TransferLane *lane,
+    JobLane *lane,
+    const ImportCancelFlag *cancel)
+{
+    return backUpGroups(groups, root, folderName, lane, [cancel] {
+        return cancel && cancel->value();
+    });
+}
+
+void takeOffTotal(JobLane *lane, qint64 bytes)
+{
+    if (lane)
+        lane->setTotal(std::max<qint64>(0, lane->snapshot().total - bytes));
+}
+
+BackupCount backUpGroups(const QList<QStringList> &groups,
+    const QString &root,
+    const QString &folderName,
+    JobLane *lane,
     const std::function<bool()> &stopped)
 {
     const QString folder = inFolder(root, folderName);
@@ -119,8 +138,7 @@ BackupCount Browser::backUp(const QList<QStringList> &groups,
     for (const QStringList &group : groups) {
         const qint64 bytes = groupBytes(group);
         if (stopped && stopped()) {
-            if (lane)
-                lane->reduceTotal(bytes);
+            takeOffTotal(lane, bytes);
             continue;
         }
         bool failed = false;
@@ -128,9 +146,9 @@ BackupCount Browser::backUp(const QList<QStringList> &groups,
             QStringList names;
             for (const QString &file : group)
                 names.append(QFileInfo(file).fileName());
-            const QString suffix = freeSuffix(names, folder);
+            const QString suffix = Browser::freeSuffix(names, folder);
             for (qsizetype i = 0; i < group.size(); ++i) {
-                const QString target = inFolder(folder, name(names.at(i), suffix));
+                const QString target = inFolder(folder, Browser::name(names.at(i), suffix));
                 if (!FileTransfer::copyFile(group.at(i), target) && !isSidecar(group.at(i)))
                     failed = true;
             }

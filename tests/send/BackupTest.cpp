@@ -1,11 +1,12 @@
 #include "send/Backup.h"
 
 #include "BrowserFixture.h"
+#include "chrome/ImportCancelFlag.h"
+#include "chrome/JobLane.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 
 #include <QCryptographicHash>
-#include <QMutex>
 
 #include <sys/stat.h>
 
@@ -13,37 +14,6 @@ using namespace quorl;
 
 namespace
 {
-
-// A lane that remembers what the copier reported.
-class RecordingLane : public TransferLane
-{
-public:
-    void markStarted() override
-    {
-        QMutexLocker lock(&m_lock);
-        started = true;
-    }
-
-    void add(qint64 count, bool failed) override
-    {
-        QMutexLocker lock(&m_lock);
-        bytes += count;
-        ++(failed ? failures : done);
-    }
-
-    void reduceTotal(qint64 count) override
-    {
-        QMutexLocker lock(&m_lock);
-        total = std::max<qint64>(0, total - count);
-    }
-
-    bool started = false;
-    qint64 total = 0, bytes = 0;
-    int done = 0, failures = 0;
-
-private:
-    QMutex m_lock;
-};
 
 QByteArray sha256(const QString &path)
 {
@@ -161,10 +131,10 @@ TEST_F(Backup, CopiesEqualFilesOnceAndFindsThemPresentTheSecondTime)
 {
     const auto groups = trip();
     const QString tripFolder = dir.file(QStringLiteral("Trip"));
-    RecordingLane lane;
+    JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
     EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{2, 0}));
-    EXPECT_TRUE(lane.started);
-    EXPECT_EQ(lane.done, 2);
+    EXPECT_EQ(lane.snapshot().files, 2);
+    EXPECT_EQ(lane.snapshot().failed, 0);
 
     const QString backup = location.file(QStringLiteral("Trip"));
     const QStringList expected{QStringLiteral("IMG_7.CR3"),
@@ -180,12 +150,12 @@ TEST_F(Backup, CopiesEqualFilesOnceAndFindsThemPresentTheSecondTime)
     EXPECT_EQ(FileTags::read(backup + QStringLiteral("/IMG_7.JPG")), QStringList{QStringLiteral("Pick")});
 
     const qint64 before = mtime(backup);
-    RecordingLane again;
+    JobLane again(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
     EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &again), (BackupCount{2, 0}))
         << "groups already there count as copied";
     EXPECT_EQ(entries(backup), expected) << "the second run writes nothing";
     EXPECT_EQ(mtime(backup), before);
-    EXPECT_EQ(again.bytes, lane.bytes) << "present groups still add their bytes";
+    EXPECT_EQ(again.snapshot().bytes, lane.snapshot().bytes) << "present groups still add their bytes";
 
     // A file of a group that changed size since: the whole group goes again under the next free suffix.
     add(QStringLiteral("Trip/IMG_8.JPG"), QByteArray(2500, '9'));
@@ -198,30 +168,37 @@ TEST_F(Backup, AFileWhereTheFolderGoesFailsEveryGroup)
 {
     const auto groups = trip();
     ASSERT_TRUE(test::writeBytes(location.file(QStringLiteral("Trip")), "not a folder"));
-    RecordingLane lane;
+    JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
     EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{0, 2}));
-    EXPECT_EQ(lane.failures, 1) << "one failed entry holding every byte";
+    EXPECT_EQ(lane.snapshot().failed, 1) << "one failed entry holding every byte";
     qint64 all = 0;
     for (const QStringList &group : groups)
         for (const QString &file : group)
             all += Browser::fileSize(file);
-    EXPECT_EQ(lane.bytes, all);
+    EXPECT_EQ(lane.snapshot().bytes, all);
     EXPECT_EQ(test::readBytes(location.file(QStringLiteral("Trip"))), QByteArray("not a folder"));
 }
 
 TEST_F(Backup, StopSkipsTheRemainingGroupsAndTakesThemOffTheLane)
 {
     const auto groups = trip();
-    RecordingLane lane;
-    lane.total = 1 << 20;
+    JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
     int asked = 0;
     // Stop pressed while the first group copies: the second is never started.
-    const BackupCount count = Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane, [&] {
+    const BackupCount count = backUpGroups(groups, location.path(), QStringLiteral("Trip"), &lane, [&] {
         return ++asked > 1;
     });
     EXPECT_EQ(count, (BackupCount{1, 0}));
     EXPECT_EQ(entries(location.file(QStringLiteral("Trip"))).size(), 3);
-    EXPECT_EQ(lane.total, (1 << 20) - Browser::fileSize(dir.file(QStringLiteral("Trip/IMG_8.JPG"))));
+    EXPECT_EQ(lane.snapshot().total, (1 << 20) - Browser::fileSize(dir.file(QStringLiteral("Trip/IMG_8.JPG"))));
+
+    // The job's flag set before anything starts: nothing is copied and the whole total leaves the lane.
+    ImportCancelFlag stop;
+    stop.set();
+    JobLane stopped(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
+    test::TempDir other;
+    EXPECT_EQ(Browser::backUp(groups, other.path(), QStringLiteral("Trip"), &stopped, &stop), (BackupCount{0, 0}));
+    EXPECT_TRUE(entries(other.file(QStringLiteral("Trip"))).isEmpty());
 }
 
 TEST_F(Backup, NothingIsWrittenThroughADanglingLink)

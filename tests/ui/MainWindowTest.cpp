@@ -7,11 +7,15 @@
 #include "app/ui/FolderTitle.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/Scenes.h"
+#include "app/ui/StatusBar.h"
 #include "browser/Browser.h"
 #include "library/ui/GridView.h"
+#include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -287,4 +291,26 @@ TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
     EXPECT_NE(Scenes::mainWindow()->menuWidget(), nullptr);
     EXPECT_EQ(main->size(), QSize(1240, 780));
     EXPECT_EQ(main->minimumSize(), QSize(820, 520));
+}
+
+TEST_F(MainWindowTest, EveryButtonOfTheBarsIsNamedForScreenReaders)
+{
+    browser().load(folderWith({QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg")}));
+    window();
+    QWidget *bars[] = {window().mainToolbar(), window().sidebar()->bottomBar(), window().detailStatusBar()};
+    int buttons = 0;
+    for (QWidget *bar : bars) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        QList<QWidget *> controls = bar->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!qobject_cast<QAbstractButton *>(control) && control->objectName() != QLatin1String("statusBrand"))
+                continue;
+            ++buttons;
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(element, nullptr);
+            EXPECT_FALSE(element->text(QAccessible::Name).isEmpty())
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 10);
 }

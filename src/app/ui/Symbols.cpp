@@ -144,6 +144,27 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
             painter.drawLine(QPointF(12.3, 9.5), QPointF(12.3, 15.5));
             painter.drawPolyline(QPolygonF({QPointF(9.8, 13.3), QPointF(12.3, 15.8), QPointF(14.8, 13.3)}));
         }
+    } else if (name == QLatin1String("doc.on.doc")) {
+        painter.drawRoundedRect(QRectF(8, 7, 11, 14), 2, 2);
+        painter.drawPolyline(QPolygonF({QPointF(5, 17), QPointF(5, 5), QPointF(6.5, 3.5), QPointF(15, 3.5)}));
+    } else if (name == QLatin1String("square.and.arrow.up")) {
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 9.5),
+            QPointF(5.5, 9.5),
+            QPointF(5.5, 21),
+            QPointF(18.5, 21),
+            QPointF(18.5, 9.5),
+            QPointF(15.5, 9.5)}));
+        painter.drawLine(QPointF(12, 3), QPointF(12, 15));
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 6.5), QPointF(12, 3), QPointF(15.5, 6.5)}));
+    } else if (name == QLatin1String("arrow.right")) {
+        painter.drawLine(QPointF(4, 12), QPointF(20, 12));
+        painter.drawPolyline(QPolygonF({QPointF(14, 6), QPointF(20, 12), QPointF(14, 18)}));
+    } else if (name == QLatin1String("internaldrive") || name == QLatin1String("externaldrive")) {
+        painter.drawRoundedRect(QRectF(3, 7, 18, 10), 2.5, 2.5);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(17, 12), 0.9 * weight, 0.9 * weight);
+        if (name.startsWith(QLatin1String("external")))
+            painter.drawLine(QPointF(7, 20), QPointF(17, 20));
     } else if (name == QLatin1String("camera")) {
         QPainterPath body;
         body.addRoundedRect(QRectF(2.5, 7, 19, 13), 2.5, 2.5);

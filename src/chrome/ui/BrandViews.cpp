@@ -271,20 +271,19 @@ WindowBrandTitle::WindowBrandTitle(QWidget *parent)
 
 QSize WindowBrandTitle::sizeHint() const
 {
-    const QFontMetrics metrics(brandTitleFont());
-    return {20 + 3 + metrics.horizontalAdvance(QStringLiteral("Quorl")) + 1, std::max(20, metrics.height())};
+    return LensQMark::sizeWithWord(20, 3, brandTitleFont(), QStringLiteral("Quorl"));
 }
 
 void WindowBrandTitle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor primary = palette().color(QPalette::WindowText);
-    LensQMark::paint(painter, QRectF(0, (height() - 20) / 2.0, 20, 20), primary);
-    painter.setFont(brandTitleFont());
-    painter.setPen(primary);
-    painter.drawText(QRectF(23, 0, width() - 23, height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QStringLiteral("Quorl"));
+    LensQMark::paintWithWord(painter,
+        QRectF(rect()),
+        20,
+        3,
+        brandTitleFont(),
+        QStringLiteral("Quorl"),
+        palette().color(QPalette::WindowText));
 }
 
 } // namespace quorl

@@ -46,6 +46,29 @@ void LensQMark::paint(QPainter &painter, const QRectF &frame, const QColor &colo
     painter.restore();
 }
 
+void LensQMark::paintWithWord(QPainter &painter,
+    const QRectF &rect,
+    int side,
+    int spacing,
+    const QFont &font,
+    const QString &word,
+    const QColor &color)
+{
+    paint(painter, QRectF(rect.left(), rect.top() + (rect.height() - side) / 2.0, side, side), color);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(
+        rect.adjusted(side + spacing, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, word);
+    painter.restore();
+}
+
+QSize LensQMark::sizeWithWord(int side, int spacing, const QFont &font, const QString &word)
+{
+    const QFontMetrics metrics(font);
+    return {side + spacing + metrics.horizontalAdvance(word) + 1, std::max(side, metrics.height())};
+}
+
 QImage LensQMark::render(int side, const QColor &color)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);

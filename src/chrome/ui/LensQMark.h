@@ -25,6 +25,16 @@ public:
 
     // Draws the mark into frame.
     static void paint(QPainter &painter, const QRectF &frame, const QColor &color);
+    // The mark of side × side followed after spacing by a word, both in one colour and centred vertically
+    // in rect: the brand rows of status lines and window titles.
+    static void paintWithWord(QPainter &painter,
+        const QRectF &rect,
+        int side,
+        int spacing,
+        const QFont &font,
+        const QString &word,
+        const QColor &color);
+    static QSize sizeWithWord(int side, int spacing, const QFont &font, const QString &word);
     // The mark alone on a transparent square image of side pixels.
     static QImage render(int side, const QColor &color);
 

@@ -39,12 +39,18 @@ bool takesAccent(const QWidget *widget)
 
 } // namespace
 
-QuorlAccent::QuorlAccent(Defaults &defaults)
+QuorlAccent::QuorlAccent()
     : QObject(qApp)
-    , m_defaults(defaults)
 {
     qApp->installEventFilter(this);
-    connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
+}
+
+void QuorlAccent::follow(Defaults &defaults)
+{
+    if (m_defaults)
+        disconnect(m_defaults, nullptr, this, nullptr);
+    m_defaults = &defaults;
+    connect(m_defaults, &Defaults::changed, this, [this](const QString &key) {
         if (ThemeSettings::isThemeKey(key))
             applyAll();
     });
@@ -53,9 +59,9 @@ QuorlAccent::QuorlAccent(Defaults &defaults)
 void QuorlAccent::install(Defaults &defaults)
 {
     installedDefaults() = &defaults;
-    if (installed())
-        return;
-    installed() = new QuorlAccent(defaults);
+    if (!installed())
+        installed() = new QuorlAccent;
+    installed()->follow(defaults);
     installed()->applyAll();
 }
 

@@ -18,7 +18,8 @@ class QuorlAccent : public QObject
 {
     Q_OBJECT
 public:
-    // Installs the accent for the run, following the given store. Main thread only.
+    // Installs the accent for the run, following the given store (a second call follows another one).
+    // Main thread only.
     static void install(Defaults &defaults);
     // The store the accent and the tint follow: the installed one, else Defaults::standard().
     static Defaults &defaults();
@@ -32,10 +33,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit QuorlAccent(Defaults &defaults);
+    QuorlAccent();
+    void follow(Defaults &defaults);
     void applyAll();
 
-    Defaults &m_defaults;
+    Defaults *m_defaults = nullptr;
 };
 
 } // namespace quorl

@@ -31,21 +31,14 @@ StatusBrand::StatusBrand(QWidget *parent)
 
 QSize StatusBrand::sizeHint() const
 {
-    const QFontMetrics metrics(wordFont());
-    return {kMarkSide + kSpacing + metrics.horizontalAdvance(QStringLiteral("quorl")) + 1,
-        std::max(kMarkSide, metrics.height())};
+    return LensQMark::sizeWithWord(kMarkSide, kSpacing, wordFont(), QStringLiteral("quorl"));
 }
 
 void StatusBrand::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QColor ink = BrandInk::status(palette());
-    LensQMark::paint(painter, QRectF(0, (height() - kMarkSide) / 2.0, kMarkSide, kMarkSide), ink);
-    painter.setFont(wordFont());
-    painter.setPen(ink);
-    painter.drawText(QRectF(kMarkSide + kSpacing, 0, width() - kMarkSide - kSpacing, height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        QStringLiteral("quorl"));
+    LensQMark::paintWithWord(
+        painter, QRectF(rect()), kMarkSide, kSpacing, wordFont(), QStringLiteral("quorl"), BrandInk::status(palette()));
 }
 
 StatusDivider::StatusDivider(QWidget *parent)

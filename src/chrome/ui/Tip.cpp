@@ -155,20 +155,24 @@ BubbleGeometry geometryOf(const TipBubble::Parts &parts, const TextBlock &block)
 
 // ---- Controls with a help text ----
 
-// Reports the pointer's comings and goings over one widget to the centre.
+// Reports the pointer's comings and goings over one widget to the centre: the whole widget with one text
+// (tip()), or its places with texts of their own (tipAreas()).
 class TipAttachment : public QObject
 {
 public:
-    TipAttachment(QWidget *widget, const QString &text)
+    TipAttachment(QWidget *widget, const QString &text, std::function<TipSpot(const QPoint &)> spotAt = {})
         : QObject(widget)
         , m_text(text)
-        , m_owner(TipCenter::newOwner())
+        , m_spotAt(std::move(spotAt))
+        , m_owner(m_spotAt ? 0 : TipCenter::newOwner())
     {
-        setObjectName(QStringLiteral("quorlTip"));
+        setObjectName(m_spotAt ? QStringLiteral("quorlTipAreas") : QStringLiteral("quorlTip"));
+        if (m_spotAt)
+            widget->setMouseTracking(true);
         widget->installEventFilter(this);
     }
 
-    ~TipAttachment() override { TipCenter::shared().leave(m_owner); }
+    ~TipAttachment() override { leave(); }
 
     const QString &text() const { return m_text; }
 
@@ -185,11 +189,18 @@ protected:
     {
         switch (event->type()) {
         case QEvent::Enter:
-            TipCenter::shared().hover(m_text, m_owner);
+            if (m_spotAt)
+                moved(static_cast<QEnterEvent *>(event)->position().toPoint());
+            else
+                TipCenter::shared().hover(m_text, m_owner);
+            break;
+        case QEvent::MouseMove:
+            if (m_spotAt)
+                moved(static_cast<QMouseEvent *>(event)->position().toPoint());
             break;
         case QEvent::Leave:
         case QEvent::Hide:
-            TipCenter::shared().leave(m_owner);
+            leave();
             break;
         case QEvent::ToolTip:
             return true;
@@ -200,8 +211,37 @@ protected:
     }
 
 private:
+    void moved(const QPoint &pos)
+    {
+        const TipSpot spot = m_spotAt(pos);
+        if (spot.text.isEmpty()) {
+            leave();
+            return;
+        }
+        // The same place with the same text is the same control; another text there is another one (the
+        // badges of one grid cell).
+        if (m_owner && spot.rect == m_spot.rect && spot.text == m_spot.text)
+            return;
+        leave();
+        m_spot = spot;
+        m_owner = TipCenter::newOwner();
+        TipCenter::shared().hover(spot.text, m_owner);
+    }
+
+    void leave()
+    {
+        TipCenter::shared().leave(m_owner);
+        // A whole widget keeps its identity; a place is gone with the pointer.
+        if (m_spotAt) {
+            m_owner = 0;
+            m_spot = {};
+        }
+    }
+
     QString m_text;
+    std::function<TipSpot(const QPoint &)> m_spotAt;
     TipCenter::Owner m_owner;
+    TipSpot m_spot;
 };
 
 TipAttachment *attachmentOf(const QWidget *widget)
@@ -242,78 +282,6 @@ void describe(QWidget *widget, const QString &text)
     }
 }
 
-// ---- Places of one widget with texts of their own ----
-
-class TipAreaWatcher : public QObject
-{
-public:
-    TipAreaWatcher(QWidget *widget, std::function<TipSpot(const QPoint &)> spotAt)
-        : QObject(widget)
-        , m_spotAt(std::move(spotAt))
-    {
-        widget->setMouseTracking(true);
-        widget->installEventFilter(this);
-    }
-
-    ~TipAreaWatcher() override { leave(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::Enter:
-            moved(static_cast<QEnterEvent *>(event)->position().toPoint());
-            break;
-        case QEvent::MouseMove:
-            moved(static_cast<QMouseEvent *>(event)->position().toPoint());
-            break;
-        case QEvent::Leave:
-        case QEvent::Hide:
-            leave();
-            break;
-        case QEvent::ToolTip:
-            return true;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void moved(const QPoint &pos)
-    {
-        const TipSpot spot = m_spotAt(pos);
-        if (spot.text.isEmpty()) {
-            leave();
-            return;
-        }
-        if (m_owner && spot.rect == m_spot.rect) {
-            if (spot.text != m_spot.text) {
-                m_spot = spot;
-                TipCenter::shared().update(spot.text, m_owner);
-            }
-            return;
-        }
-        leave();
-        m_spot = spot;
-        m_owner = TipCenter::newOwner();
-        TipCenter::shared().hover(spot.text, m_owner);
-    }
-
-    void leave()
-    {
-        if (!m_owner)
-            return;
-        TipCenter::shared().leave(m_owner);
-        m_owner = 0;
-        m_spot = {};
-    }
-
-    std::function<TipSpot(const QPoint &)> m_spotAt;
-    TipSpot m_spot;
-    TipCenter::Owner m_owner = 0;
-};
-
 } // namespace
 
 void tip(QWidget *widget, const QString &text)
@@ -339,7 +307,7 @@ void tipAreas(QWidget *widget, std::function<TipSpot(const QPoint &)> spotAt)
     if (!widget)
         return;
     TipCenter::shared().install();
-    new TipAreaWatcher(widget, std::move(spotAt));
+    new TipAttachment(widget, QString(), std::move(spotAt));
 }
 
 // ---- TipBubble ----
