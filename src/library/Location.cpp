@@ -1,6 +1,7 @@
 #include "library/Location.h"
 
 #include "platform/Dispatch.h"
+#include "platform/FileOps.h"
 #include "platform/Places.h"
 
 #include <QDir>
@@ -176,6 +177,10 @@ QList<Location> Location::build(const QStringList &volumes)
         // home entry already stands for it.
         if (folder.path.isEmpty() || folder.path == home)
             continue;
+        // A standard folder this user never had (no Desktop on a server, say) is left out rather than
+        // listed as a missing drive.
+        if (!FileOps::isDirectory(folder.path))
+            continue;
         list.append({folder.path, displayName(folder.path), QString::fromLatin1(folder.icon)});
     }
     for (const QString &volume : volumes) {
@@ -190,10 +195,13 @@ QList<Location> Location::all()
     static QList<Location> cache;
     static QStringList builtFrom;
     static bool built = false;
-    const QStringList &volumes = VolumeWatcher::shared().volumes();
-    if (!built || volumes != builtFrom) {
-        cache = build(volumes);
-        builtFrom = volumes;
+    // A standard folder created or removed since counts as a change, like a volume coming or going.
+    QStringList key = VolumeWatcher::shared().volumes();
+    for (const QString &folder : {Places::desktop(), Places::documents(), Places::downloads(), Places::pictures()})
+        key.append(FileOps::isDirectory(folder) ? folder : QString());
+    if (!built || key != builtFrom) {
+        cache = build(VolumeWatcher::shared().volumes());
+        builtFrom = key;
         built = true;
     }
     return cache;

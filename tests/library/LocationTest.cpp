@@ -81,25 +81,27 @@ TEST(Location, HomeStandardFoldersThenVolumesInTableOrder)
         + line("/media/u/CARD", "vfat", "/dev/sdb1") + line("/run/user/1000", "tmpfs", "tmpfs")
         + line("/proc", "proc", "proc") + line("/snap/core22/1234", "squashfs", "/dev/loop3")
         + line("/mnt/share", "nfs", "server:/export");
+    // This user has no Downloads folder: it is left out, not listed as missing.
+    const QString home = QDir::homePath();
+    for (const char *folder : {"Desktop", "Documents", "Pictures"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
+    QDir(home + QStringLiteral("/Downloads")).removeRecursively();
     const QList<Location> list = Location::build(MountTable::userVolumes(MountTable::parse(table)));
     QStringList titles, urls;
     for (const Location &location : list) {
         titles.append(location.title);
         urls.append(location.url);
     }
-    const QString home = QDir::homePath();
     EXPECT_EQ(titles,
         (QStringList{QDir(home).dirName(),
             QStringLiteral("Desktop"),
             QStringLiteral("Documents"),
-            QStringLiteral("Downloads"),
             QStringLiteral("Pictures"),
             QStringLiteral("CARD")}));
     EXPECT_EQ(urls,
         (QStringList{home,
             home + QStringLiteral("/Desktop"),
             home + QStringLiteral("/Documents"),
-            home + QStringLiteral("/Downloads"),
             home + QStringLiteral("/Pictures"),
             QStringLiteral("/media/u/CARD")}));
     EXPECT_EQ(list.last().id(), QStringLiteral("/media/u/CARD"));
