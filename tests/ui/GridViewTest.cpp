@@ -200,6 +200,18 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
     browser().setThumbSize(ThumbSize::large);
     EXPECT_EQ(view.gridLayout().photoColumns(), browser().gridColumns());
     EXPECT_GE(view.cellRect(0).width(), 236);
+
+    // At widths whose columns fall on fractional pixels, every cell of a row is as wide and as tall as
+    // the first, so squares and captions line up.
+    browser().setThumbSize(ThumbSize::medium);
+    for (int width = 700; width < 760; width += 7) {
+        SCOPED_TRACE(width);
+        view.resize(width, view.height());
+        for (int photo = 1; photo < view.gridLayout().photoColumns(); ++photo) {
+            EXPECT_EQ(view.cellRect(photo).size(), view.cellRect(0).size());
+            EXPECT_EQ(view.cellRect(photo).top(), view.cellRect(0).top());
+        }
+    }
 }
 
 TEST_F(GridViewTest, ClickCtrlClickAndShiftClickSelectPhotos)

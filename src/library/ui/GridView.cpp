@@ -149,7 +149,15 @@ QRect GridView::tileRect(int tile) const
 
 QRect GridView::cellRect(int photo) const
 {
-    return gridLayout().cellRect(photo).translated(0, -verticalOffset()).toAlignedRect();
+    const QRectF cell = gridLayout().cellRect(photo);
+    if (cell.isNull())
+        return {};
+    // One width and height for every cell, rounded once: rounding each cell's own fractional edges made
+    // squares of neighbouring columns a pixel apart in size, so captions of one row did not line up.
+    return QRect(int(std::round(cell.left())),
+        int(std::round(cell.top())) - verticalOffset(),
+        int(std::round(cell.width())),
+        int(std::round(cell.height())));
 }
 
 QRect GridView::visualRect(const QModelIndex &index) const
