@@ -556,7 +556,7 @@ private:
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
-    void loadCaptureDates();
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
 
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
