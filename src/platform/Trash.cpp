@@ -156,7 +156,10 @@ std::optional<Item> moveToTrash(const QString &path, QString *error)
                 ? name + QStringLiteral(".%1").arg(n)
                 : fi.baseName() + QStringLiteral(".%1.").arg(n) + suffix;
         }
-        const QString infoPath = target->trash + QStringLiteral("/info/") + candidate + QStringLiteral(".trashinfo");
+        // The record's name adds ".trashinfo": a long name is shortened to leave room for it.
+        static const QString kInfo = QStringLiteral(".trashinfo");
+        candidate = FileOps::boundedName(QString(), candidate, kInfo).chopped(kInfo.size());
+        const QString infoPath = target->trash + QStringLiteral("/info/") + candidate + kInfo;
         const QString filesPath = target->trash + QStringLiteral("/files/") + candidate;
         const int fd =
             ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
