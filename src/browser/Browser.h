@@ -600,7 +600,7 @@ private:
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
-    void loadCaptureDates();
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
 
     mutable CloudWatch *m_cloudWatch = nullptr;
     Defaults &m_defaults;
