@@ -463,6 +463,9 @@ public:
     void cancelPrefetchImages();
     // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
     void startCloudWatch();
+    // Scans the open folder once in the background for online-only photos and publishes what changed;
+    // photos that arrived count as finished downloads (files/BrowserCloud.cpp).
+    void refreshCloudStates();
 
     // ---- Commands of the keyboard router filled by other subsystems ----
 
