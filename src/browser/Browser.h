@@ -39,6 +39,9 @@ namespace quorl
 {
 
 class Defaults;
+class JobLane;
+class ImportCancelFlag;
+struct BackupCount;
 class ZoomState;
 
 class Browser : public QObject
@@ -481,6 +484,25 @@ public:
     void rotate(bool clockwise, const QString &photo = QString());
     // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
     void copyToPasteboard(const QString &photo = QString());
+
+    // ---- Send (send/BrowserSend.cpp) ----
+
+    // The first suffix of "", " 2", " 3"... that makes every name free in folder at once; a name is free when
+    // no entry of any kind has it (lstat: a dangling symlink takes its name).
+    static QString freeSuffix(const QStringList &names, const QString &folder);
+    // fileName with suffix before its extension: "IMG_1.JPG" + " 2" is "IMG_1 2.JPG".
+    static QString name(const QString &fileName, const QString &suffix);
+    // One group per photo, in order: the photo, its companions, then its ".xmp" sidecar when one exists.
+    QList<QStringList> backupGroups(const QStringList &photos) const;
+    // A regular file's size from its attributes; 0 when unreadable or no regular file.
+    static qint64 fileSize(const QString &path);
+    // Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
+    // suffix per group, until cancel is set. Blocking; runs on a worker thread.
+    static BackupCount backUp(const QList<QStringList> &groups,
+                              const QString &root,
+                              const QString &folderName,
+                              JobLane *lane = nullptr,
+                              const ImportCancelFlag *cancel = nullptr);
 
     static constexpr int kPrefetchPixels = 3200;
 

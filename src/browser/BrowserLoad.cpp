@@ -1,7 +1,7 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings.
 #include "browser/Browser.h"
 #include "browser/FolderListing.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "chrome/Prefs.h"
 #include "files/CloudFiles.h"
 #include "platform/Defaults.h"

@@ -1,7 +1,7 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "files/LosslessRotate.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -157,8 +157,10 @@ void Browser::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
 void Browser::registerRatingUndo(const QList<PhotoRating> &before, int after)
 {
     QList<PhotoRating> repeated = before;
-    for (PhotoRating &entry : repeated)
+    for (PhotoRating &entry : repeated) {
         entry.rating = after;
+        entry.edit.reset();
+    }
     const QPointer<Browser> self(this);
     registerStep({
         stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
@@ -345,8 +347,10 @@ void Browser::applyRatings(const QList<PhotoRating> &ratings)
     QHash<QString, int> model = m_ratings;
     bool failed = false;
     for (const PhotoRating &entry : ratings) {
-        // A photo that had no rating gets 0 written, so its sidecar no longer claims the undone one.
-        if (!RatingStore::write(entry.rating, entry.photo)) {
+        // An undo puts back the sidecar's own text; a redo writes the rating again.
+        const bool written = entry.edit ? RatingStore::restore(*entry.edit, entry.photo)
+                                        : RatingStore::write(entry.rating, entry.photo).has_value();
+        if (!written) {
             failed = true;
             continue;
         }

@@ -123,7 +123,11 @@ TEST_F(BrowserLoad, SidecarRatingsAreClampedAndOnlyStarsCount)
         {"-1 is unrated", "a", sidecarWithRating(QStringLiteral("-1")).toUtf8(), 0},
         {"0 is unrated", "b", sidecarWithRating(QStringLiteral("0")).toUtf8(), 0},
         {"9 is 5", "c", sidecarWithRating(QStringLiteral("9")).toUtf8(), 5},
-        {"element form", "d", "<rdf:Description><xmp:Rating> 2 </xmp:Rating></rdf:Description>", 2},
+        {"element form",
+            "d",
+            "<rdf:Description xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+            "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"><xmp:Rating> 2 </xmp:Rating></rdf:Description>",
+            2},
         {"not UTF-8 is unrated", "e", "xmp:Rating=\"3\" \xff\xfe", 0},
         {"upper-case sidecar extension", "f", sidecarWithRating(QStringLiteral("3")).toUtf8(), 3},
     };

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
 #include "platform/Sound.h"
 
 #include <QTimer>
@@ -157,22 +158,26 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
 {
     const QString a = add(QStringLiteral("A.jpg"));
     const QString b = add(QStringLiteral("B.jpg"));
-    add(QStringLiteral("B.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    // Another tool's real-number rating: undo puts its very text back, not an equal-looking "4".
+    const QByteArray bSidecar = sidecarWithRating(QStringLiteral("4.0")).toUtf8();
+    add(QStringLiteral("B.xmp"), bSidecar);
     browser().load(dir.path());
     browser().setAutoAdvance(false);
 
     browser().setRating(3, a);
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rating"));
     browser().undo();
-    // The photo had none: 0 is written, into a sidecar made for it.
-    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 0);
+    // The photo had no sidecar: the one the rating made goes again.
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     EXPECT_EQ(browser().rating(a), 0);
     EXPECT_FALSE(browser().ratings().contains(a));
+    browser().redo();
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
 
     browser().setRating(0, b);
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Clear Rating"));
     browser().undo();
-    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 4);
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("B.xmp"))), bSidecar);
     EXPECT_EQ(browser().rating(b), 4);
     browser().redo();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 0);

@@ -5,6 +5,8 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/QuorlCommands.h"
 #include "browser/Browser.h"
+#include "chrome/Activity.h"
+#include "chrome/ui/ProgressWindow.h"
 #include "send/EditorStore.h"
 
 #include <QHash>
@@ -39,6 +41,8 @@ QWidget *make(const QString &identifier)
         window->resize(560, 400);
         return window;
     }
+    if (identifier == QLatin1String(kProgress))
+        return new ProgressWindow(Activity::shared());
     if (identifier == QLatin1String(kImport) || identifier == QLatin1String(kProgress)) {
         // Placeholders: titled windows of their own, with the scene's name, until their views exist.
         auto *window = new QWidget(nullptr, Qt::Window);

@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace quorl
+{
+
+class EditorStore;
+
+// Gives the editor store its open panel for choosing an application (a desktop entry among the installed
+// applications, prompt "Choose Editor") and its alert for a missing one, both parented to window.
+void installEditorDialogs(EditorStore &store, QWidget *window);
+
+} // namespace quorl
