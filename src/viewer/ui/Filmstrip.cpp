@@ -1,6 +1,7 @@
 #include "viewer/ui/Filmstrip.h"
 
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 #include "library/ui/Badges.h"
 #include "library/ui/GridPalette.h"
 #include "viewer/ThumbnailLoader.h"
@@ -8,12 +9,10 @@
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QEasingCurve>
-#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -85,6 +84,17 @@ Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *par
         connect(&m_browser, signal, this, repaint);
     }
     connect(&m_browser, &Browser::revisionsChanged, this, &Filmstrip::updateThumbnails);
+    // A cell's flag badge names the flag.
+    tipAreas(viewport(), [this](const QPoint &pos) -> TipSpot {
+        const std::optional<int> index = indexAt(pos);
+        if (!index)
+            return {};
+        const Flag flag = m_browser.flag(m_browser.photos().at(*index));
+        const QRectF badge(cellRect(*index).topLeft() + QPointF(2, 2), FlagBadge::sizeFor(flag, kFlagSize));
+        if (!badge.contains(pos))
+            return {};
+        return {FlagBadge::toolTip(flag), badge.toAlignedRect()};
+    });
     relayout();
 }
 
@@ -355,25 +365,6 @@ void Filmstrip::mousePressEvent(QMouseEvent *event)
         m_browser.setCandidate(m_browser.photos().at(*index));
     else
         m_browser.selectOnly(*index);
-}
-
-bool Filmstrip::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        if (const std::optional<int> index = indexAt(help->pos())) {
-            const QString &photo = m_browser.photos().at(*index);
-            const QRectF badge(
-                cellRect(*index).topLeft() + QPointF(2, 2), FlagBadge::sizeFor(m_browser.flag(photo), kFlagSize));
-            if (badge.contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), FlagBadge::toolTip(m_browser.flag(photo)), viewport());
-                return true;
-            }
-        }
-        QToolTip::hideText();
-        return true;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
 }
 
 } // namespace quorl

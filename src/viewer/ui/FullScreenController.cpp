@@ -1,5 +1,6 @@
 #include "viewer/ui/FullScreenController.h"
 
+#include "app/Activation.h"
 #include "app/MainWindowRef.h"
 #include "browser/Browser.h"
 #include "viewer/ui/FullScreenView.h"
@@ -15,6 +16,12 @@ FullScreenController &FullScreenController::shared()
 {
     static auto *s = [] {
         auto *controller = new FullScreenController;
+        // Model code asks the application's probe whether full screen is open; the viewer answers it from
+        // its first use on, also where no application delegate runs.
+        Activation::setFullScreenWindowProbe([controller]() -> QWindow * {
+            QWidget *window = controller->window();
+            return window ? window->windowHandle() : nullptr;
+        });
         // Stepping through photos hides the pointer until it moves while the viewer is open.
         Browser::setPointerHidingHandler([controller](bool hidden) {
             if (QWidget *window = controller->window(); window && hidden)

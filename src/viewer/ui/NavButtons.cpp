@@ -1,5 +1,7 @@
 #include "viewer/ui/NavButtons.h"
 
+#include "chrome/ui/Tip.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,8 +30,8 @@ NavButton::NavButton(Chevron chevron, const QString &help, QWidget *parent)
     : QAbstractButton(parent)
     , m_chevron(chevron)
 {
-    setToolTip(help);
     setAccessibleName(chevron == Chevron::left ? QStringLiteral("Previous") : QStringLiteral("Next"));
+    tip(this, help);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     resize(sizeHint());
