@@ -76,20 +76,47 @@ protected:
         const QRectF image = photo->photoImage()->imageRect().translated(photo->pos());
         if (image.isEmpty())
             return;
-        // A blur of radius 18 drawn as nested rounded rectangles of falling strength, offset 8 down: black
-        // at 25 % in all.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QRectF base = image.translated(0, 8);
-        constexpr int kSteps = 9;
-        for (int i = kSteps; i >= 1; --i) {
-            const qreal grow = 18.0 * i / kSteps;
-            painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 / kSteps * 1.6)));
-            painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), grow, grow);
+        // Drawn once per photo size; consecutive photos of one camera share it, so a step only copies it.
+        const QSize size = image.size().toSize();
+        if (m_shadowFor != size) {
+            m_shadow = shadowFor(size, devicePixelRatioF());
+            m_shadowFor = size;
         }
+        // Only the ring around the photo is blended: the photo covers the rest.
+        painter.setClipRegion(QRegion(rect()) - QRegion(image.toAlignedRect().adjusted(1, 1, -1, -1)));
+        painter.drawPixmap(image.topLeft() - QPointF(kShadowRadius, kShadowRadius - kShadowOffset), m_shadow);
     }
 
 private:
+    static constexpr qreal kShadowRadius = 18;
+    static constexpr qreal kShadowOffset = 8;
+
+    // A blur of radius 18 drawn as nested rounded rectangles of falling strength: black at 25 % in all,
+    // with the photo's own area left clear.
+    static QPixmap shadowFor(QSize photo, qreal dpr)
+    {
+        const QSizeF outer(photo.width() + 2 * kShadowRadius, photo.height() + 2 * kShadowRadius);
+        QPixmap out((outer * dpr).toSize());
+        out.setDevicePixelRatio(dpr);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF base(kShadowRadius, kShadowRadius, photo.width(), photo.height());
+        constexpr int kSteps = 9;
+        for (int i = kSteps; i >= 1; --i) {
+            const qreal grow = kShadowRadius * i / kSteps;
+            painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 / kSteps * 1.6)));
+            painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), grow, grow);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(base.translated(0, -kShadowOffset).adjusted(1, 1, -1, -1), Qt::transparent);
+        return out;
+    }
+
+    QPixmap m_shadow;
+    QSize m_shadowFor;
+
     Browser &m_browser;
 };
 
