@@ -149,9 +149,9 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
     const QString pictures = home + QStringLiteral("/Pictures");
     ASSERT_TRUE(test::writeImage(pictures + QStringLiteral("/2024/01/a.jpg")));
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Other")));
-    // Standard folders are listed only when they exist.
-    for (const char *folder : {"Desktop", "Documents", "Downloads"})
-        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
+    // Locations lists only the standard folders the user has.
+    for (const char *standard : {"Desktop", "Documents", "Downloads"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(standard)));
     defaults.setString(QStringLiteral("lastFolder"), home + QStringLiteral("/Other"));
 
     MainWindow window(browser());
