@@ -45,6 +45,7 @@ class TransferState;
 struct BackupCount;
 enum class SendScope;
 enum class ExportFormat;
+class ZoomState;
 
 class Browser : public QObject
 {
@@ -210,33 +211,12 @@ public:
 
     void setActiveComparePane(ComparePane value);
 
-    double zoom() const { return m_zoom; } // 33, 1 = fit
-
-    void setZoom(double value);
-
-    QSizeF pan() const { return m_pan; } // 34, points
-
-    void setPan(QSizeF value);
-
-    const QHash<ZoomSurface, ZoomGeometry> &zoomGeometries() const { return m_zoomGeometries; } // 35, plain
-
-    void setZoomGeometries(const QHash<ZoomSurface, ZoomGeometry> &value) { m_zoomGeometries = value; }
-
-    QRectF filmstripFrame() const { return m_filmstripFrame; } // 36, plain
-
-    void setFilmstripFrame(QRectF value) { m_filmstripFrame = value; }
+    // 33 to 36, 38 and 39: the zoom state (viewer/ZoomState.h).
+    ZoomState &zoomState() const;
 
     int filmstripAnchor() const { return m_filmstripAnchor; } // 37
 
     void setFilmstripAnchor(int value);
-
-    double filmstripScrollRemainder() const { return m_filmstripScrollRemainder; } // 38, plain
-
-    void setFilmstripScrollRemainder(double value) { m_filmstripScrollRemainder = value; }
-
-    std::optional<QSizeF> dragOrigin() const { return m_dragOrigin; } // 39, plain
-
-    void setDragOrigin(std::optional<QSizeF> value) { m_dragOrigin = value; }
 
     bool showClipping() const { return m_showClipping; } // 40, "showClipping"
 
@@ -414,6 +394,8 @@ public:
     QString culledPhoto() const;
     // The valid right-hand photo of the compare view, or empty (viewer/BrowserCompare.cpp).
     QString compareCandidate() const;
+    // Makes a photo other than the current one the compare candidate, its pane active (viewer/BrowserCompare.cpp).
+    void setCandidate(const QString &photo);
     // Steps the compare candidate by -1 or +1, skipping the current photo (viewer/BrowserCompare.cpp).
     void moveCandidate(int step);
     // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
@@ -575,8 +557,6 @@ Q_SIGNALS:
     void secondaryURLChanged();
     void candidateURLChanged();
     void activeComparePaneChanged();
-    void zoomChanged();
-    void panChanged();
     void filmstripAnchorChanged();
     void showClippingChanged();
     void showInfoChanged();
@@ -645,13 +625,8 @@ private:
     QString m_secondaryURL;
     QString m_candidateURL;
     ComparePane m_activeComparePane = ComparePane::right;
-    double m_zoom = 1.0;
-    QSizeF m_pan{0, 0};
-    QHash<ZoomSurface, ZoomGeometry> m_zoomGeometries;
-    QRectF m_filmstripFrame;
+    mutable ZoomState *m_zoomState = nullptr;
     int m_filmstripAnchor = 0;
-    double m_filmstripScrollRemainder = 0;
-    std::optional<QSizeF> m_dragOrigin;
     bool m_showClipping = false;
     bool m_showInfo = true;
     bool m_showSidebar = true;

@@ -2,6 +2,7 @@
 // the toast, and the filter and auto-advance rules that pick the next current photo.
 #include "browser/Browser.h"
 #include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 
@@ -31,6 +32,15 @@ QString ratingLabel(int requested, int stored)
 QString manyPhotos(const QString &label, qsizetype count)
 {
     return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
+}
+
+// A photo whose name is not valid text is shown but never written to; the toast says why.
+QString failureToast(const QString &text, const QStringList &photos)
+{
+    const bool undecoded = std::any_of(photos.cbegin(), photos.cend(), [](const QString &photo) {
+        return FileOps::isUndecodedName(photo);
+    });
+    return undecoded ? text + QStringLiteral(": the name isn’t valid text") : text;
 }
 
 } // namespace
@@ -142,7 +152,7 @@ void Browser::setFlag(Flag value, const QStringList &photos)
 
     if (failed) {
         Sound::beep();
-        showToast(QStringLiteral("Couldn’t save flag"), kToastSeconds);
+        showToast(failureToast(QStringLiteral("Couldn’t save flag"), photos), kToastSeconds);
         // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
         // on disk no longer passes the filter (for one photo, not while the compare view shows it).
         if (photos.size() > 1 || m_mode != ViewMode::compare || isFullScreenOpen())
@@ -171,7 +181,7 @@ void Browser::setRating(int value, const QString &photo)
     before.edit = RatingStore::write(stored, target);
     if (!before.edit) {
         Sound::beep();
-        showToast(QStringLiteral("Couldn’t save rating"), kToastSeconds);
+        showToast(failureToast(QStringLiteral("Couldn’t save rating"), targets), kToastSeconds);
         return;
     }
     registerRatingUndo({before}, stored);

@@ -4,6 +4,8 @@
 // the views reads, and the constant lists of the General page. Nothing here is cached: every getter
 // reads the store again, so a change on the General page takes effect at the next read.
 
+#include "platform/SettingKey.h"
+
 #include <QColor>
 #include <QLatin1StringView>
 #include <QList>
@@ -31,11 +33,13 @@ inline constexpr QLatin1StringView kPairRawJpeg{"pairRawJpeg"}; // Boolean
 inline constexpr QLatin1StringView kShowReviewProgress{"showReviewProgress"}; // Boolean
 inline constexpr QLatin1StringView kShowHDR{"showHDR"}; // Boolean
 inline constexpr QLatin1StringView kThumbnailCacheLimitMB{"thumbnailCacheLimitMB"}; // integer, megabytes
-inline constexpr QLatin1StringView kUpdateCheckAutomatically{"updateCheckAutomatically"}; // Boolean
-inline constexpr QLatin1StringView kUpdateLastCheck{"updateLastCheck"}; // date, absent until a check succeeds
-inline constexpr QLatin1StringView kUpdateDismissedVersion{"updateDismissedVersion"}; // string, absent by default
+// The update check's keys: whether it runs by itself, the time of the last successful check (absent until
+// one succeeds) and the version whose banner the user hid (absent by default).
+inline constexpr SettingKey<bool> kUpdateCheckAutomatically{"updateCheckAutomatically", true};
+inline const SettingKey<QDateTime> kUpdateLastCheck{"updateLastCheck"};
+inline const SettingKey<QString> kUpdateDismissedVersion{"updateDismissedVersion"};
 
-// Defaults of the keys above (the two update keys have none: absent until written).
+// Defaults of the keys above.
 inline constexpr QLatin1StringView kDefaultAccentHex{"#F0603A"};
 inline constexpr bool kDefaultUseSystemAccent = false;
 inline constexpr QLatin1StringView kAppearanceSystem{"system"};
@@ -52,7 +56,6 @@ inline constexpr bool kDefaultPairRawJpeg = true;
 inline constexpr bool kDefaultShowReviewProgress = true;
 inline constexpr bool kDefaultShowHDR = true;
 inline constexpr int kDefaultThumbnailCacheLimitMB = 1024;
-inline constexpr bool kDefaultUpdateCheckAutomatically = true;
 
 // The Boolean getters: a stored Boolean is returned as it is; anything else (absent, a text, a number)
 // reads as true. Without an argument they read Defaults::standard(); safe from any thread.

@@ -448,6 +448,9 @@ QString updating(const QString &text, int rating, bool *placed)
 
 std::optional<Edit> write(int rating, const QString &photo)
 {
+    // A sidecar named after a mangled name would be a stray file that no other tool links to the photo.
+    if (FileOps::isUndecodedName(photo))
+        return std::nullopt;
     const QString sidecar = sidecarPath(photo);
     QString text;
     Edit edit;
@@ -474,6 +477,8 @@ std::optional<Edit> write(int rating, const QString &photo)
 
 bool restore(const Edit &edit, const QString &photo)
 {
+    if (FileOps::isUndecodedName(photo))
+        return false;
     const QString sidecar = sidecarPath(photo);
     QString text;
     switch (readText(sidecar, &text)) {
@@ -525,6 +530,14 @@ bool restore(const Edit &edit, const QString &photo)
     return FileOps::atomicWrite(sidecar, out.toUtf8());
 }
 
+QString updatingOrientation(const QString &text, int orientation, bool *placed)
+{
+    std::optional<QString> out = place(text, orientationProperty(), QString::number(orientation));
+    if (placed)
+        *placed = out.has_value();
+    return out ? *out : text;
+}
+
 std::optional<int> readOrientationText(const QString &text)
 {
     const std::optional<QString> value = propertyValue(text, orientationProperty());
@@ -539,6 +552,8 @@ std::optional<int> readOrientation(const QString &sidecar)
 
 bool writeOrientation(int value, const QString &photo)
 {
+    if (FileOps::isUndecodedName(photo))
+        return false;
     const QString sidecar = sidecarPath(photo);
     QString text;
     switch (readText(sidecar, &text)) {

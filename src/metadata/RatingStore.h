@@ -53,6 +53,9 @@ std::optional<Edit> write(int rating, const QString &photo);
 // created when nothing else was stored in it since). False, and nothing written, when it cannot.
 bool restore(const Edit &edit, const QString &photo);
 
+// The text with the orientation replaced or inserted, as updating() does for the rating.
+QString updatingOrientation(const QString &text, int orientation, bool *placed = nullptr);
+
 // The orientation text forms, with exactly one digit 1…8; none otherwise.
 std::optional<int> readOrientationText(const QString &text);
 std::optional<int> readOrientation(const QString &sidecar);

@@ -26,6 +26,11 @@ bool entryExists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+bool isUndecodedName(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !entryExists(path);
+}
+
 bool isDirectory(const QString &path)
 {
     struct stat st {
@@ -70,6 +75,11 @@ std::optional<FileIdentity> identity(const QString &path)
 
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
 {
+    if (isUndecodedName(from)) {
+        if (errorCode)
+            *errorCode = EILSEQ;
+        return false;
+    }
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
     int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);

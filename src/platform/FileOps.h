@@ -13,6 +13,11 @@ bool entryExists(const QString &path);
 bool isDirectory(const QString &path); // follows symlinks, like a file manager's "is a folder"
 bool isRegularFile(const QString &path); // lstat: the entry itself is a regular file
 
+// True when the path came from a file name whose bytes are not valid text in the locale's encoding: decoding
+// put U+FFFD in it, and no entry has the name it encodes back to. A write under such a path would miss the
+// real file or create a stray one under the mangled name, so every write refuses it (errno EILSEQ).
+bool isUndecodedName(const QString &path);
+
 // Which file an entry is, never following a link: a rename keeps it, a new file of the same name has another.
 // Birth time and inode generation join device and inode because filesystems hand a freed inode number to the
 // next new file, and the birth time only ticks at the kernel's coarse clock.

@@ -68,8 +68,16 @@ bool copyBytes(int in, int out)
 {
     // In the kernel where it can (no trip through user memory; a server-side copy on network mounts);
     // read and write where the filesystems cannot, from wherever the kernel stopped.
+    // In steps, each handed to the disk at once: the disk writes one step while the next is copied, so the
+    // flush that ends a copy finds little left to do.
+    constexpr size_t kStep = size_t(8) << 20;
+    off64_t written = 0;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kStep, 0);
+        if (n > 0) {
+            ::sync_file_range(out, written, n, SYNC_FILE_RANGE_WRITE);
+            written += n;
+        }
         if (n == 0)
             return true;
         if (n < 0) {
@@ -136,6 +144,15 @@ void copyUserAttributes(int in, int out)
 bool copyFile(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
+    return copyFile(
+        from, to, FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp")), error);
+}
+
+bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)
+{
+    const QFileInfo target(to);
+    if (FileOps::isUndecodedName(from))
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
     // Non-blocking until it is known to be a regular file: opening a FIFO for reading would wait for a writer.
@@ -152,7 +169,6 @@ bool copyFile(const QString &from, const QString &to, QString *error)
         return fail(error, QStringLiteral("Not a regular file"));
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
-    const QString temp = FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp"));
     int code = 0;
     Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
     if (out.get() < 0)
@@ -170,8 +186,11 @@ bool copyFile(const QString &from, const QString &to, QString *error)
     struct stat written {
     };
 
-    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size)
+    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size) {
+        if (sizeMismatch)
+            *sizeMismatch = true;
         return fail(error, QStringLiteral("The copy is incomplete"));
+    }
     if (!out.close())
         return fail(error, errno);
     if (!FileOps::renameNoReplace(temp, target.absoluteFilePath(), &code))
@@ -185,6 +204,8 @@ bool moveFile(const QString &from, const QString &to, QString *error)
     int code = 0;
     if (FileOps::renameNoReplace(from, to, &code))
         return true;
+    if (code == EILSEQ)
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (code != EXDEV)
         return fail(error, code);
     if (!copyFile(from, to, error))

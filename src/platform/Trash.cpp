@@ -128,6 +128,10 @@ QByteArray infoText(const QString &pathInInfo, const QDateTime &deletion)
 std::optional<Item> moveToTrash(const QString &path, QString *error)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (FileOps::isUndecodedName(absolute)) {
+        setError(error, QStringLiteral("The name isn’t valid text"));
+        return std::nullopt;
+    }
     if (!FileOps::entryExists(absolute)) {
         setError(error, QStringLiteral("No such file"));
         return std::nullopt;

@@ -78,7 +78,7 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
                 done(std::move(hit));
                 return;
             }
-            Image decoded = m_decoder(path, maxPixel);
+            Image decoded = m_decoder(path, maxPixel, cancel);
             if (decoded && !decoded->isNull())
                 m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark);
             else
@@ -139,8 +139,14 @@ void ImageLoader::evictViewerImages(const QString &path)
     m_cache.remove(cacheKey(path, kZoomedPixels));
 }
 
-ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel)
+ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel, const CancelToken &cancel)
 {
+    std::function<bool()> cancelled;
+    if (cancel) {
+        cancelled = [cancel] {
+            return cancel->isCancelled();
+        };
+    }
     const auto source = ImageSource::open(path, PhotoKind::isRaw(path));
     if (!source)
         return std::nullopt;
@@ -148,12 +154,14 @@ ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel)
     const int fileOrientation = Orientation::value(*source);
     const std::optional<int> override = RatingStore::sidecarOrientation(path, fileOrientation);
     if (!override) {
-        auto image = source->thumbnail({.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = true});
+        auto image = source->thumbnail(
+            {.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = true, .cancelled = cancelled});
         if (!image)
             return std::nullopt;
         return Orientation::corrected(*image, *source);
     }
-    auto image = source->thumbnail({.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = false});
+    auto image = source->thumbnail(
+        {.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = false, .cancelled = cancelled});
     if (!image)
         return std::nullopt;
     return Orientation::apply(*override, *image).value_or(*image);

@@ -1,8 +1,8 @@
 #include "viewer/ThumbnailDiskCache.h"
 
 #include "browser/BrowserTypes.h"
-#include "metadata/RatingStore.h"
 #include "chrome/Prefs.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
 #include "platform/Places.h"

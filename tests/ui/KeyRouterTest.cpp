@@ -9,6 +9,7 @@
 #include "browser/Browser.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "viewer/ZoomState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +87,7 @@ struct Fixture {
             break;
         case State::zoomed:
             b.setMode(ViewMode::loupe);
-            b.setZoom(2);
+            b.zoomState().setZoom(2);
             break;
         }
     }

@@ -30,7 +30,7 @@ struct RecordingDecoder {
 
     ImageLoader::Decoder function()
     {
-        return [this](const QString &path, int maxPixel) -> ImageLoader::Image {
+        return [this](const QString &path, int maxPixel, const CancelToken &) -> ImageLoader::Image {
             const int now = ++running;
             int seen = peak.load();
             while (now > seen && !peak.compare_exchange_weak(seen, now)) { }

@@ -136,6 +136,28 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
             QPointF(15.5, 9.5)}));
         painter.drawLine(QPointF(12, 3), QPointF(12, 15));
         painter.drawPolyline(QPolygonF({QPointF(8.5, 6.5), QPointF(12, 3), QPointF(15.5, 6.5)}));
+    } else if (name == QLatin1String("gearshape")) {
+        painter.drawEllipse(QPointF(12, 12), 3, 3);
+        QPainterPath teeth;
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            teeth.moveTo(12 + 6.5 * std::cos(a), 12 + 6.5 * std::sin(a));
+            teeth.lineTo(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
+        }
+        painter.drawPath(teeth);
+        painter.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+    } else if (name == QLatin1String("square.and.pencil")) {
+        painter.drawPolyline(QPolygonF(
+            {QPointF(12, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5), QPointF(19.5, 12)}));
+        painter.drawPolygon(
+            QPolygonF({QPointF(10, 14), QPointF(10.5, 11), QPointF(18, 3.5), QPointF(20.5, 6), QPointF(13, 13.5)}));
+    } else if (name == QLatin1String("xmark")) {
+        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+        painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+    } else if (name == QLatin1String("arrow.down.circle")) {
+        painter.drawEllipse(circle);
+        painter.drawLine(QPointF(12, 7), QPointF(12, 16.5));
+        painter.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(12, 16.5), QPointF(16, 12.5)}));
     } else if (name == QLatin1String("arrow.right")) {
         painter.drawLine(QPointF(4, 12), QPointF(20, 12));
         painter.drawPolyline(QPolygonF({QPointF(14, 6), QPointF(20, 12), QPointF(14, 18)}));
@@ -145,6 +167,36 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
         painter.drawEllipse(QPointF(17, 12), 0.9 * weight, 0.9 * weight);
         if (name.startsWith(QLatin1String("external")))
             painter.drawLine(QPointF(7, 20), QPointF(17, 20));
+    } else if (name == QLatin1String("camera")) {
+        QPainterPath body;
+        body.addRoundedRect(QRectF(2.5, 7, 19, 13), 2.5, 2.5);
+        painter.drawPath(body);
+        painter.drawPolyline(QPolygonF({QPointF(8, 7), QPointF(9.5, 4.5), QPointF(14.5, 4.5), QPointF(16, 7)}));
+        painter.drawEllipse(QPointF(12, 13.5), 3.8, 3.8);
+    } else if (name == QLatin1String("flag.fill")) {
+        painter.drawLine(QPointF(5.5, 3), QPointF(5.5, 21.5));
+        QPainterPath cloth;
+        cloth.moveTo(5.5, 4);
+        cloth.cubicTo(10, 2, 13, 6.5, 19.5, 4.5);
+        cloth.lineTo(19.5, 13.5);
+        cloth.cubicTo(13, 15.5, 10, 11, 5.5, 13);
+        cloth.closeSubpath();
+        painter.setBrush(color);
+        painter.drawPath(cloth);
+    } else if (name == QLatin1String("xmark")) {
+        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+        painter.drawLine(QPointF(6, 18), QPointF(18, 6));
+    } else if (name == QLatin1String("map")) {
+        painter.drawPolygon(QPolygonF({QPointF(2.5, 6),
+            QPointF(8.5, 3.5),
+            QPointF(15.5, 6),
+            QPointF(21.5, 3.5),
+            QPointF(21.5, 18),
+            QPointF(15.5, 20.5),
+            QPointF(8.5, 18),
+            QPointF(2.5, 20.5)}));
+        painter.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 18));
+        painter.drawLine(QPointF(15.5, 6), QPointF(15.5, 20.5));
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
+#include "chrome/ui/Tip.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "library/FolderTree.h"
@@ -16,14 +17,12 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolTip>
 #include <QUrl>
 #include <QVariantAnimation>
 
@@ -65,6 +64,9 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
     viewport()->setBackgroundRole(QPalette::Window);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    tipAreas(viewport(), [this](const QPoint &pos) {
+        return tipAt(pos);
+    });
     setDragEnabled(false); // drags of photos are started here, not by the item view
 
     // Ease-out over 0.15 s, the curve of a standard ease-out.
@@ -567,32 +569,18 @@ QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)
     return FolderTile::menu(m_browser, folder, parent);
 }
 
-bool GridView::viewportEvent(QEvent *event)
+TipSpot GridView::tipAt(const QPoint &pos) const
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const auto hit = hitAt(help->pos());
-        QString text;
-        QRect area;
-        if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
-            text = FolderTile::toolTip(GridModel::tileInputs(m_browser, pathOf(*hit)));
-            area = tileRect(hit->index);
-        } else if (hit) {
-            area = cellRect(hit->index);
-            text = ThumbnailCell::toolTipAt(area, GridModel::cellInputs(m_browser, hit->index), help->pos());
-        }
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            // Names are plain text: a name that looks like markup is shown as it is.
-            QToolTip::showText(help->globalPos(),
-                QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
-                viewport(),
-                area);
-        }
-        return true;
-    }
-    return QAbstractItemView::viewportEvent(event);
+    const auto hit = hitAt(pos);
+    if (hit && hit->kind == GridLayout::Hit::Kind::tile)
+        return {FolderTile::toolTip(GridModel::tileInputs(m_browser, pathOf(*hit))), tileRect(hit->index)};
+    if (!hit)
+        return {};
+    const QRect cell = cellRect(hit->index);
+    const ThumbnailCellInputs inputs = GridModel::cellInputs(m_browser, hit->index);
+    const QString text = ThumbnailCell::toolTipAt(cell, inputs, pos);
+    // Each badge is a control of its own: the spot is the cell, told apart by its text.
+    return {text, text.isEmpty() ? QRect() : cell};
 }
 
 // ---- Drops on folder tiles ----

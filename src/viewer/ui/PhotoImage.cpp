@@ -5,7 +5,9 @@
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ClippingOverlay.h"
+#include "viewer/ui/ImagePlacement.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace quorl
@@ -53,9 +55,31 @@ void PhotoImage::setPhoto(const QString &path, int maxPixel, int revision)
 
 void PhotoImage::setShowClipping(bool show)
 {
-    // A widget not yet on screen hears of its size only when shown: the overlay takes it now.
+    m_showClipping = show;
+    placeOverlay();
+}
+
+void PhotoImage::setMagnification(double zoom, QSizeF pan)
+{
+    if (m_zoom == zoom && m_pan == pan)
+        return;
+    m_zoom = zoom;
+    m_pan = pan;
+    m_overlay->setMagnification(zoom, pan);
+    update();
+}
+
+QRectF PhotoImage::imageRect() const
+{
+    return m_image.isNull() ? QRectF() : ImagePlacement::placed(m_image.size(), size(), m_zoom, m_pan);
+}
+
+void PhotoImage::placeOverlay()
+{
+    // A widget not yet on screen hears of its size only when shown: the overlay takes it now. The overlay
+    // lies over an image only.
     m_overlay->setGeometry(rect());
-    m_overlay->setVisible(show);
+    m_overlay->setVisible(m_showClipping && !m_image.isNull());
 }
 
 void PhotoImage::reload()
@@ -100,6 +124,7 @@ void PhotoImage::show(const std::optional<QImage> &image)
     m_scaled = QPixmap();
     m_scaledFor = QSize();
     update();
+    placeOverlay();
     if (!m_image.isNull() && m_image.height() > 0 && m_onAspect)
         m_onAspect(double(m_image.width()) / m_image.height());
     Q_EMIT imageChanged();
@@ -107,10 +132,15 @@ void PhotoImage::show(const std::optional<QImage> &image)
 
 void PhotoImage::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(event);
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
+    if (m_zoom != 1 || !m_pan.isNull()) {
+        // Magnified: the visible part only, from the source pixels, each frame (a pan changes it anyway).
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        ImagePlacement::drawVisible(painter, imageRect(), m_image, QRectF(event->rect()));
+        return;
+    }
     const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     const qreal dpr = devicePixelRatioF();
