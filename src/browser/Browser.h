@@ -38,14 +38,15 @@ class QTimer;
 namespace quorl
 {
 
+class CloudWatch;
 class Defaults;
 class JobLane;
 class ImportCancelFlag;
 class TransferState;
 struct BackupCount;
+class ZoomState;
 enum class SendScope;
 enum class ExportFormat;
-class ZoomState;
 
 class Browser : public QObject
 {
@@ -470,6 +471,19 @@ public:
     // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
     void startCloudWatch();
 
+    // ---- Cloud storage of the open folder (files/BrowserCloud.cpp) ----
+
+    CloudWatch &cloudWatch() const;
+    // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
+    // empties cloudOnly outside cloud storage.
+    void refreshCloudStates();
+    // Photos of allPhotos that are online-only.
+    int cloudOnlyCount() const;
+    // Fetches the online-only photos among these that are not already being fetched, three at a time.
+    void downloadToMac(const QStringList &photos);
+    // Asks the sync client to make these local photos online-only; a refusal is reported in one alert.
+    void freeUpSpace(const QStringList &photos);
+
     // ---- Commands of the keyboard router filled by other subsystems ----
 
     // A photo is current and the loupe, the compare view or full screen shows it (viewer/BrowserZoomKeys.cpp).
@@ -586,8 +600,9 @@ private:
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
-    void loadCaptureDates();
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
 
+    mutable CloudWatch *m_cloudWatch = nullptr;
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
