@@ -10,6 +10,7 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "chrome/ui/QuorlAccent.h"
+#include "send/ui/SendDialogs.h"
 #include "files/ui/CloudAlert.h"
 #include "import/ImportModel.h"
 #include "platform/Defaults.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     installFolderDialogs(browser, Scenes::mainWindow());
     installCloudAlert(browser, Scenes::mainWindow());
     installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
+    installSendDialogs(browser, Scenes::mainWindow());
     TrayItem tray;
     installUpdateAlerts(UpdateChecker::shared());
 

@@ -42,8 +42,11 @@ class CloudWatch;
 class Defaults;
 class JobLane;
 class ImportCancelFlag;
+class TransferState;
 struct BackupCount;
 class ZoomState;
+enum class SendScope;
+enum class ExportFormat;
 
 class Browser : public QObject
 {
@@ -509,6 +512,31 @@ public:
     static qint64 fileSize(const QString &path);
     // Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
     // suffix per group, until cancel is set. Blocking; runs on a worker thread.
+    // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
+    // asks), with every active backup location in parallel when withBackup; what names the photos in
+    // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
+    void transfer(const QStringList &photos,
+                  bool move,
+                  const QString &what,
+                  const QString &destination = QString(),
+                  bool withBackup = false);
+    // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
+    void transferPicks(bool move);
+    // Exports the photos with the export settings (send/BrowserExport.cpp). Returns at once.
+    void export_(const QStringList &photos);
+    // Writes one export; blocking, on a worker thread. suffix is the cleaned ending.
+    static bool exportOne(const QString &photo,
+                          const QString &folder,
+                          ExportFormat format,
+                          double quality,
+                          int longEdge,
+                          bool keepMetadata,
+                          const QString &suffix);
+    // A scope's photos and its label ("Picks · 3").
+    QStringList urls(SendScope scope) const;
+    QString title(SendScope scope) const;
+    // The state of transfers: the folder panel, the running job (send/TransferState.cpp).
+    TransferState &transferState() const;
     static BackupCount backUp(const QList<QStringList> &groups,
                               const QString &root,
                               const QString &folderName,
@@ -572,7 +600,7 @@ private:
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
-    void loadCaptureDates();
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
 
     mutable CloudWatch *m_cloudWatch = nullptr;
     Defaults &m_defaults;
@@ -624,6 +652,7 @@ private:
     QString m_folderAnchor;
     QString m_folderFocus;
     bool m_isTransferring = false;
+    mutable TransferState *m_transferState = nullptr;
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

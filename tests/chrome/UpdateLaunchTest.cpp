@@ -51,8 +51,9 @@ TEST(UpdateLaunch, CheckedLast21HoursAgoAsksOnceAbout4SecondsAfterLaunch)
 {
     const std::optional<qint64> at = firstRequestAfterLaunch(21, true, 20000);
     ASSERT_TRUE(at);
-    // Never before the delay; how long after it depends on the machine's load, which a test can't bound.
-    EXPECT_GE(*at, AppDelegate::kUpdateCheckDelayMs);
+    // Not before the delay, give or take the 5 % a coarse timer of that length may fire early; how long after it
+    // depends on the machine's load, which a test can't bound.
+    EXPECT_GE(*at, AppDelegate::kUpdateCheckDelayMs * 95 / 100);
 }
 
 TEST(UpdateLaunch, CheckedLast19HoursAgoDoesNotAsk)

@@ -9,12 +9,14 @@
 #include "library/FolderTree.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
+#include "library/ui/GridAccessible.h"
 #include "library/ui/GridDelegate.h"
 #include "library/ui/PhotoMenu.h"
 #include "library/ui/ThumbnailCell.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
@@ -54,6 +56,22 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 {
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
+    GridAccessible::installFactory();
+    connect(&m_browser, &Browser::photosChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        if (auto *grid = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this)))
+            grid->photosChanged();
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    });
+    connect(&m_browser, &Browser::selectionChanged, this, [this] {
+        if (!QAccessible::isActive() || !hasFocus() || m_browser.photos().isEmpty())
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(m_browser.selection());
+        QAccessible::updateAccessibility(&focus);
+    });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -162,7 +180,15 @@ QRect GridView::tileRect(int tile) const
 
 QRect GridView::cellRect(int photo) const
 {
-    return gridLayout().cellRect(photo).translated(0, -verticalOffset()).toAlignedRect();
+    const QRectF cell = gridLayout().cellRect(photo);
+    if (cell.isNull())
+        return {};
+    // One width and height for every cell, rounded once: rounding each cell's own fractional edges made
+    // squares of neighbouring columns a pixel apart in size, so captions of one row did not line up.
+    return QRect(int(std::round(cell.left())),
+        int(std::round(cell.top())) - verticalOffset(),
+        int(std::round(cell.width())),
+        int(std::round(cell.height())));
 }
 
 QRect GridView::visualRect(const QModelIndex &index) const
