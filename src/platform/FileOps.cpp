@@ -13,6 +13,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quorl::FileOps
@@ -144,6 +145,32 @@ std::optional<qint64> regularFileSize(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return qint64(st.st_size);
+}
+
+void copyExtendedAttributes(int fromFd, int toFd, bool userOnly)
+{
+    const ssize_t size = ::flistxattr(fromFd, nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray names(size, Qt::Uninitialized);
+    const ssize_t got = ::flistxattr(fromFd, names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty() || (userOnly && !name.startsWith("user.")))
+            continue;
+        const ssize_t length = ::fgetxattr(fromFd, name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, Qt::Uninitialized);
+        const ssize_t read = ::fgetxattr(fromFd, name.constData(), value.data(), size_t(value.size()));
+        if (read < 0)
+            continue;
+        if (::fsetxattr(toFd, name.constData(), value.constData(), size_t(read), 0) != 0
+            && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            return;
+    }
 }
 
 bool syncFolder(const QString &folder)

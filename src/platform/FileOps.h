@@ -58,6 +58,11 @@ int createExclusive(const QString &path, unsigned mode = 0644, int *errorCode = 
 // none for anything else or when it cannot be read.
 std::optional<qint64> regularFileSize(const QString &path);
 
+// Copies the extended attributes of one open file to another: the user.* ones only (the Pick/Reject tags and
+// other tools' notes), or every one the target accepts (userOnly false: a file that replaces another keeps
+// its ACLs and labels too). A target that cannot hold attributes loses them; that is no failure.
+void copyExtendedAttributes(int fromFd, int toFd, bool userOnly);
+
 // Flushes a folder's entries (a rename into it, a new name) to the disk.
 bool syncFolder(const QString &folder);
 

@@ -103,34 +103,6 @@ bool copyBytes(int in, int out)
     }
 }
 
-// The user.* attributes only: the others belong to the system (ACLs, security labels) and are not ours
-// to carry. A target that cannot hold them loses them; the copy itself still counts.
-void copyUserAttributes(int in, int out)
-{
-    const ssize_t size = ::flistxattr(in, nullptr, 0);
-    if (size <= 0)
-        return;
-    QByteArray names(size, Qt::Uninitialized);
-    const ssize_t got = ::flistxattr(in, names.data(), size_t(names.size()));
-    if (got <= 0)
-        return;
-    names.truncate(got);
-    for (const QByteArray &name : names.split('\0')) {
-        if (!name.startsWith("user."))
-            continue;
-        const ssize_t length = ::fgetxattr(in, name.constData(), nullptr, 0);
-        if (length < 0)
-            continue;
-        QByteArray value(length, Qt::Uninitialized);
-        const ssize_t read = ::fgetxattr(in, name.constData(), value.data(), size_t(value.size()));
-        if (read < 0)
-            continue;
-        if (::fsetxattr(out, name.constData(), value.constData(), size_t(read), 0) != 0
-            && (errno == ENOTSUP || errno == EOPNOTSUPP))
-            return;
-    }
-}
-
 } // namespace
 
 bool copyFile(const QString &from, const QString &to, QString *error)
@@ -169,7 +141,9 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
 
     if (!copyBytes(in.get(), out.get()))
         return fail(error, errno);
-    copyUserAttributes(in.get(), out.get());
+    // The user.* attributes only: the others belong to the system (ACLs, security labels) and are not
+    // ours to carry to another place.
+    FileOps::copyExtendedAttributes(in.get(), out.get(), true);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.get(), times);
     if (::fsync(out.get()) != 0)
