@@ -49,6 +49,7 @@ unsigned modeOf(const QString &path)
 {
     struct stat st {
     };
+
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -57,6 +58,7 @@ unsigned modeOf(const QString &path)
 TEST(LosslessRotate, TurnsTheOrientationTagAndKeepsPixelsModeAndTags)
 {
     TempDir dir;
+
     const struct {
         const char *rule, *name;
         std::optional<int> before; // none: the file has no orientation
@@ -138,14 +140,19 @@ TEST(LosslessRotate, RawPhotosTurnInTheirSidecarAndKeepTheirBytes)
 TEST(LosslessRotate, OtherFormatsAndDamagedFilesAreLeftAsTheyWere)
 {
     TempDir dir;
+
     const struct {
         const char *rule, *name;
         QByteArray bytes;
     } rows[] = {
         {"WebP is not rewritten in place", "w.webp", "RIFF\x10\0\0\0WEBPVP8 "},
-        {"HEIC cannot be rewritten without re-encoding here", "h.heic", "\0\0\0\x18" "ftypheic"},
+        {"HEIC cannot be rewritten without re-encoding here",
+            "h.heic",
+            "\0\0\0\x18"
+            "ftypheic"},
         {"a JPEG that is not one", "broken.jpg", "not a picture at all"},
     };
+
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         const QString photo = dir.file(QString::fromUtf8(row.name));
