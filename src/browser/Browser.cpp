@@ -181,18 +181,6 @@ void Browser::setActiveComparePane(ComparePane value)
         Q_EMIT activeComparePaneChanged();
 }
 
-void Browser::setZoom(double value)
-{
-    if (assign(m_zoom, value))
-        Q_EMIT zoomChanged();
-}
-
-void Browser::setPan(QSizeF value)
-{
-    if (assign(m_pan, value))
-        Q_EMIT panChanged();
-}
-
 void Browser::setFilmstripAnchor(int value)
 {
     if (assign(m_filmstripAnchor, value))

@@ -38,10 +38,15 @@ class QTimer;
 namespace quorl
 {
 
+class CloudWatch;
 class Defaults;
 class JobLane;
 class ImportCancelFlag;
+class TransferState;
 struct BackupCount;
+class ZoomState;
+enum class SendScope;
+enum class ExportFormat;
 
 class Browser : public QObject
 {
@@ -207,33 +212,12 @@ public:
 
     void setActiveComparePane(ComparePane value);
 
-    double zoom() const { return m_zoom; } // 33, 1 = fit
-
-    void setZoom(double value);
-
-    QSizeF pan() const { return m_pan; } // 34, points
-
-    void setPan(QSizeF value);
-
-    const QHash<ZoomSurface, ZoomGeometry> &zoomGeometries() const { return m_zoomGeometries; } // 35, plain
-
-    void setZoomGeometries(const QHash<ZoomSurface, ZoomGeometry> &value) { m_zoomGeometries = value; }
-
-    QRectF filmstripFrame() const { return m_filmstripFrame; } // 36, plain
-
-    void setFilmstripFrame(QRectF value) { m_filmstripFrame = value; }
+    // 33 to 36, 38 and 39: the zoom state (viewer/ZoomState.h).
+    ZoomState &zoomState() const;
 
     int filmstripAnchor() const { return m_filmstripAnchor; } // 37
 
     void setFilmstripAnchor(int value);
-
-    double filmstripScrollRemainder() const { return m_filmstripScrollRemainder; } // 38, plain
-
-    void setFilmstripScrollRemainder(double value) { m_filmstripScrollRemainder = value; }
-
-    std::optional<QSizeF> dragOrigin() const { return m_dragOrigin; } // 39, plain
-
-    void setDragOrigin(std::optional<QSizeF> value) { m_dragOrigin = value; }
 
     bool showClipping() const { return m_showClipping; } // 40, "showClipping"
 
@@ -411,6 +395,8 @@ public:
     QString culledPhoto() const;
     // The valid right-hand photo of the compare view, or empty (viewer/BrowserCompare.cpp).
     QString compareCandidate() const;
+    // Makes a photo other than the current one the compare candidate, its pane active (viewer/BrowserCompare.cpp).
+    void setCandidate(const QString &photo);
     // Steps the compare candidate by -1 or +1, skipping the current photo (viewer/BrowserCompare.cpp).
     void moveCandidate(int step);
     // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
@@ -485,6 +471,19 @@ public:
     // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
     void startCloudWatch();
 
+    // ---- Cloud storage of the open folder (files/BrowserCloud.cpp) ----
+
+    CloudWatch &cloudWatch() const;
+    // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
+    // empties cloudOnly outside cloud storage.
+    void refreshCloudStates();
+    // Photos of allPhotos that are online-only.
+    int cloudOnlyCount() const;
+    // Fetches the online-only photos among these that are not already being fetched, three at a time.
+    void downloadToMac(const QStringList &photos);
+    // Asks the sync client to make these local photos online-only; a refusal is reported in one alert.
+    void freeUpSpace(const QStringList &photos);
+
     // ---- Commands of the keyboard router filled by other subsystems ----
 
     // A photo is current and the loupe, the compare view or full screen shows it (viewer/BrowserZoomKeys.cpp).
@@ -513,6 +512,31 @@ public:
     static qint64 fileSize(const QString &path);
     // Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
     // suffix per group, until cancel is set. Blocking; runs on a worker thread.
+    // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
+    // asks), with every active backup location in parallel when withBackup; what names the photos in
+    // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
+    void transfer(const QStringList &photos,
+                  bool move,
+                  const QString &what,
+                  const QString &destination = QString(),
+                  bool withBackup = false);
+    // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
+    void transferPicks(bool move);
+    // Exports the photos with the export settings (send/BrowserExport.cpp). Returns at once.
+    void export_(const QStringList &photos);
+    // Writes one export; blocking, on a worker thread. suffix is the cleaned ending.
+    static bool exportOne(const QString &photo,
+                          const QString &folder,
+                          ExportFormat format,
+                          double quality,
+                          int longEdge,
+                          bool keepMetadata,
+                          const QString &suffix);
+    // A scope's photos and its label ("Picks · 3").
+    QStringList urls(SendScope scope) const;
+    QString title(SendScope scope) const;
+    // The state of transfers: the folder panel, the running job (send/TransferState.cpp).
+    TransferState &transferState() const;
     static BackupCount backUp(const QList<QStringList> &groups,
                               const QString &root,
                               const QString &folderName,
@@ -547,8 +571,6 @@ Q_SIGNALS:
     void secondaryURLChanged();
     void candidateURLChanged();
     void activeComparePaneChanged();
-    void zoomChanged();
-    void panChanged();
     void filmstripAnchorChanged();
     void showClippingChanged();
     void showInfoChanged();
@@ -580,6 +602,7 @@ private:
     QStringList sortedPhotos(const QStringList &list) const;
     void loadCaptureDates(const QString &firstUntilMoved = QString());
 
+    mutable CloudWatch *m_cloudWatch = nullptr;
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
@@ -617,13 +640,8 @@ private:
     QString m_secondaryURL;
     QString m_candidateURL;
     ComparePane m_activeComparePane = ComparePane::right;
-    double m_zoom = 1.0;
-    QSizeF m_pan{0, 0};
-    QHash<ZoomSurface, ZoomGeometry> m_zoomGeometries;
-    QRectF m_filmstripFrame;
+    mutable ZoomState *m_zoomState = nullptr;
     int m_filmstripAnchor = 0;
-    double m_filmstripScrollRemainder = 0;
-    std::optional<QSizeF> m_dragOrigin;
     bool m_showClipping = false;
     bool m_showInfo = true;
     bool m_showSidebar = true;
@@ -634,6 +652,7 @@ private:
     QString m_folderAnchor;
     QString m_folderFocus;
     bool m_isTransferring = false;
+    mutable TransferState *m_transferState = nullptr;
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

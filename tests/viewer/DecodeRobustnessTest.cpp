@@ -256,16 +256,16 @@ TEST(DecodeRobustness, ADecodeNobodyWantsAnyMoreStops)
     // Wanted when it starts, no longer after its first strip. One libvips thread, as the thumbnailer runs:
     // strips already under way on other threads would finish the image before the cancel is seen.
     const auto cancelled = source->thumbnail({.maxPixel = 256, .threads = 1, .cancelled = [&asked] {
-        return ++asked > 1;
-    }});
+                                                  return ++asked > 1;
+                                              }});
     EXPECT_FALSE(cancelled);
     EXPECT_GT(asked, 1);
 
     auto again = ImageSource::open(large, false);
     ASSERT_TRUE(again);
     const auto wanted = again->thumbnail({.maxPixel = 256, .cancelled = [] {
-        return false;
-    }});
+                                              return false;
+                                          }});
     ASSERT_TRUE(wanted);
     EXPECT_EQ(wanted->size(), QSize(256, 256));
 

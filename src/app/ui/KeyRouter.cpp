@@ -4,6 +4,7 @@
 #include "app/MainWindowRef.h"
 #include "app/ui/AppDelegate.h"
 #include "chrome/Prefs.h"
+#include "viewer/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAbstractSpinBox>
@@ -71,7 +72,7 @@ Step modeStep(ViewMode mode)
 
 std::optional<Steps> escapeCascade(const Browser &b, const Situation &s)
 {
-    if (b.zoom() > 1)
+    if (b.zoomState().zoom() > 1)
         return Steps{step(Step::resetZoom)};
     if (s.fullScreen)
         return Steps{step(Step::leaveFullScreen)};

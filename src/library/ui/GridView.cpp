@@ -5,6 +5,7 @@
 #include "chrome/ui/Tip.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
+#include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
@@ -98,6 +99,16 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 
     connect(&m_browser, &Browser::thumbSizeChanged, this, &GridView::invalidateLayout);
     connect(&m_browser, &Browser::selectionChanged, this, &GridView::selectionMoved);
+    // The downloading badges pulse: the visible cells repaint while a download is pending.
+    auto *pulse = new QTimer(this);
+    pulse->setInterval(CloudBadge::kPulseFrameMs);
+    connect(pulse, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_browser, &Browser::cloudDownloadingChanged, pulse, [this, pulse] {
+        if (m_browser.cloudDownloading().isEmpty())
+            pulse->stop();
+        else if (!pulse->isActive())
+            pulse->start();
+    });
     // Another folder starts at the top.
     connect(&m_browser, &Browser::folderChanged, this, [this] {
         m_scroll->stop();
@@ -598,8 +609,11 @@ QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)
 TipSpot GridView::tipAt(const QPoint &pos) const
 {
     const auto hit = hitAt(pos);
-    if (hit && hit->kind == GridLayout::Hit::Kind::tile)
-        return {FolderTile::toolTip(GridModel::tileInputs(m_browser, pathOf(*hit))), tileRect(hit->index)};
+    if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
+        // The cloud badge is a control of its own: the spot is the tile, told apart by its text.
+        const QRect tile = tileRect(hit->index);
+        return {FolderTile::toolTipAt(tile, GridModel::tileInputs(m_browser, pathOf(*hit)), pos), tile};
+    }
     if (!hit)
         return {};
     const QRect cell = cellRect(hit->index);

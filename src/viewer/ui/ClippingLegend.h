@@ -1,20 +1,28 @@
 #pragma once
 
 #include <QColor>
+#include <QWidget>
 
-namespace quorl::ClippingLegend
+namespace quorl
 {
 
-// The clipping colours, in sRGB at full opacity: highlights red, shadows blue. The loupe's clipping
-// overlay and legend and the info panel's histogram marks all draw in them.
-inline QColor red()
+// What the clipping colours mean: a red swatch "Highlights", a blue one "Shadows" and the hint "J to hide",
+// on a translucent capsule. It takes no clicks. The two colours are also the histogram's clipping marks.
+class ClippingLegend : public QWidget
 {
-    return QColor::fromRgbF(0.95f, 0.24f, 0.19f);
-}
+    Q_OBJECT
+public:
+    explicit ClippingLegend(QWidget *parent = nullptr);
 
-inline QColor blue()
-{
-    return QColor::fromRgbF(0.18f, 0.48f, 1.0f);
-}
+    static QColor red() { return QColor::fromRgbF(0.95f, 0.24f, 0.19f); }
 
-} // namespace quorl::ClippingLegend
+    static QColor blue() { return QColor::fromRgbF(0.18f, 0.48f, 1.0f); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+};
+
+} // namespace quorl
