@@ -24,57 +24,12 @@ namespace quorl::LosslessRotate
 namespace
 {
 
-// An open file descriptor that closes itself.
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-
-    int get() const { return m_fd; }
-
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool readAll(int fd, qint64 size, QByteArray *bytes)
 {
     bytes->resize(qsizetype(size));
     qsizetype done = 0;
     while (done < bytes->size()) {
         const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -97,7 +52,7 @@ bool rotateInPlace(const QString &photo, bool clockwise)
 {
     const QByteArray native = QFile::encodeName(photo);
     // Never through a symlink: the link would be replaced by a file.
-    Fd in(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    FileOps::Fd in(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
 
     struct stat st {
     };
@@ -121,11 +76,11 @@ bool rotateInPlace(const QString &photo, bool clockwise)
     const QString temporary =
         folder + QLatin1Char('/') + FileOps::boundedName(QStringLiteral("."), QStringLiteral("quorl-rotate"), unique);
     FileOps::TempFileGuard guard(temporary);
-    Fd out(FileOps::createExclusive(temporary, st.st_mode & 07777));
+    FileOps::Fd out(FileOps::createExclusive(temporary, st.st_mode & 07777));
     if (out.get() < 0)
         return false;
     // The mode again, past the umask; then everything the photo carried besides its bytes.
-    if (!writeAll(out.get(), *after) || ::fchmod(out.get(), st.st_mode & 07777) != 0)
+    if (!FileOps::writeAll(out.get(), *after) || ::fchmod(out.get(), st.st_mode & 07777) != 0)
         return false;
     FileOps::copyExtendedAttributes(in.get(), out.get(), false);
     if (::fsync(out.get()) != 0 || !out.close())

@@ -53,25 +53,15 @@ bool writeJpeg(const QString &photo, const QString &target, QString *error)
         return false;
     }
     int code = 0;
-    const int fd = FileOps::createExclusive(target, 0644, &code);
-    if (fd < 0) {
+    FileOps::Fd fd(FileOps::createExclusive(target, 0644, &code));
+    if (fd.get() < 0) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(code));
         return false;
     }
     FileOps::TempFileGuard guard(target);
-    const QByteArray &bytes = buffer.data();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    const bool complete = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !complete) {
+    const bool complete = FileOps::writeAll(fd.get(), buffer.data()) && ::fsync(fd.get()) == 0;
+    if (!fd.close() || !complete) {
         if (error)
             *error = QStringLiteral("The copy could not be written");
         return false;

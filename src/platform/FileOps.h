@@ -71,6 +71,30 @@ bool syncFolder(const QString &folder);
 // removed on any failure and the old file stays untouched.
 bool atomicWrite(const QString &path, const QByteArray &bytes);
 
+// An open file descriptor that closes itself; close() reports what closing did (a late write error).
+class Fd
+{
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    ~Fd();
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+
+    bool close();
+
+private:
+    int m_fd;
+};
+
+// Writes all of bytes to fd, again after interruptions; false on any error.
+bool writeAll(int fd, const QByteArray &bytes);
+
 // Removes a temporary file when it goes out of scope unless release() was called after the final rename.
 class TempFileGuard
 {

@@ -34,36 +34,6 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-
-    int get() const { return m_fd; }
-
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool copyBytes(int in, int out)
 {
     // In the kernel where it can (no trip through user memory; a server-side copy on network mounts);
@@ -128,7 +98,7 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
     // Non-blocking until it is known to be a regular file: opening a FIFO for reading would wait for a writer.
-    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileOps::Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
         return fail(error, errno);
 
@@ -142,7 +112,7 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     int code = 0;
-    Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
+    FileOps::Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
     if (out.get() < 0)
         return fail(error, code);
     FileOps::TempFileGuard guard(temp);
