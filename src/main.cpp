@@ -7,6 +7,8 @@
 #include "app/ui/TrayItem.h"
 #include "browser/Browser.h"
 #include "browser/ui/FolderDialogs.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/UpdateBanner.h"
 #include "chrome/ui/QuorlAccent.h"
 #include "import/ImportModel.h"
 #include "platform/Defaults.h"
@@ -61,6 +63,7 @@ int main(int argc, char *argv[])
     installFolderDialogs(browser, Scenes::mainWindow());
     installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
     TrayItem tray;
+    installUpdateAlerts(UpdateChecker::shared());
 
     delegate.didFinishLaunching();
     if (!items.isEmpty())

@@ -68,8 +68,16 @@ bool copyBytes(int in, int out)
 {
     // In the kernel where it can (no trip through user memory; a server-side copy on network mounts);
     // read and write where the filesystems cannot, from wherever the kernel stopped.
+    // In steps, each handed to the disk at once: the disk writes one step while the next is copied, so the
+    // flush that ends a copy finds little left to do.
+    constexpr size_t kStep = size_t(8) << 20;
+    off64_t written = 0;
     for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kStep, 0);
+        if (n > 0) {
+            ::sync_file_range(out, written, n, SYNC_FILE_RANGE_WRITE);
+            written += n;
+        }
         if (n == 0)
             return true;
         if (n < 0) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TestSupport.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
 
 #include <QDateTime>
@@ -37,6 +41,15 @@ private:
 
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     std::unique_ptr<VolumeMonitor> m_monitor;
+};
+
+// A model on its own settings file and fake volumes.
+struct ImportFixture {
+    TempDir dir;
+    Defaults defaults{dir.file("settings.json")};
+    ImportSettings settings{defaults};
+    FakeVolumes volumes;
+    ImportModel model{settings, volumes.monitor()};
 };
 
 } // namespace quorl::test

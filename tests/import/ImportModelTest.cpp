@@ -18,12 +18,7 @@ namespace
 {
 
 // A model on its own settings and fake volumes, with the window opener's requests recorded.
-struct ModelFixture {
-    TempDir dir;
-    Defaults defaults{dir.file("settings.json")};
-    ImportSettings settings{defaults};
-    test::FakeVolumes volumes;
-    ImportModel model{settings, volumes.monitor()};
+struct ModelFixture : test::ImportFixture {
     QStringList opened;
     QList<ImportModel::Phase> phases;
 

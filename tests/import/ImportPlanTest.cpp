@@ -16,12 +16,7 @@ using test::TempDir;
 namespace
 {
 
-struct PlanFixture {
-    TempDir dir;
-    Defaults defaults{dir.file("settings.json")};
-    ImportSettings settings{defaults};
-    test::FakeVolumes volumes;
-    ImportModel model{settings, volumes.monitor()};
+struct PlanFixture : test::ImportFixture {
     QString source = test::makeFolder(dir.path(), QStringLiteral("source"));
     QString library = test::makeFolder(dir.path(), QStringLiteral("library"));
 

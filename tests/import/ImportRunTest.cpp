@@ -24,12 +24,7 @@ namespace
 {
 
 // A card, a library with separate photo and video folders, one backup location and a recording ejector.
-struct RunFixture {
-    TempDir dir;
-    Defaults defaults{dir.file("settings.json")};
-    ImportSettings settings{defaults};
-    test::FakeVolumes volumes;
-    ImportModel model{settings, volumes.monitor()};
+struct RunFixture : test::ImportFixture {
     QString card = test::makeFolder(dir.path(), QStringLiteral("EOS_DIGITAL"));
     QString photos = dir.file(QStringLiteral("library/photos"));
     QString videos = dir.file(QStringLiteral("library/videos"));
@@ -286,6 +281,12 @@ TEST(ImportRun, SafeCopyNumbersAroundTakenNamesAndSkipsSameSize)
     EXPECT_EQ(missing.kind, Kind::failed);
     EXPECT_EQ(missing.message, QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(tree(dir.file("to")), (QStringList{"IMG_1 2.JPG", "IMG_1 3.JPG", "IMG_1.JPG"}));
+
+    // A name near the file system's limit still gets a temporary it takes, and no temporary stays.
+    const QString longName = QString(246, QLatin1Char('a')) + QStringLiteral(".JPG");
+    const auto longCopy = ImportModel::safeCopy(dir.file("src.JPG"), dir.file("long/") + longName, false);
+    EXPECT_EQ(longCopy.kind, Kind::copied) << longCopy.message.toStdString();
+    EXPECT_EQ(tree(dir.file("long")), QStringList{longName});
 }
 
 TEST(ImportRun, CardsComingAndGoingDuringAndAfterAnImport)

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "browser/Browser.h"
 #include "platform/Defaults.h"
+#include "platform/Sound.h"
 #include "send/DesktopEntry.h"
 
 #include <QDir>
@@ -292,4 +293,25 @@ TEST_F(Editors, AMissingApplicationGivesOneAlertAndStartsNothing)
             QStringLiteral("Quorl looked for it at ") + app
                 + QStringLiteral(". Choose the app again in Settings \u203a External Editors.")}));
     EXPECT_EQ(starts, 0);
+}
+
+TEST_F(Editors, AFolderThatIsNoApplicationPassesTheExistenceTestAndBeeps)
+{
+    EditorStore store(defaults);
+    Browser browser(defaults, [] {
+        return QString();
+    });
+    store.setBrowser(&browser);
+    int alerts = 0;
+    store.setAlert([&alerts](const QString &, const QString &) {
+        ++alerts;
+    });
+    int beeps = 0;
+    Sound::setBeepHandler([&beeps] {
+        ++beeps;
+    });
+    store.open(QStringLiteral("/p/1.jpg"), ExternalEditor::make(QStringLiteral("Folder"), apps.system.path()));
+    Sound::setBeepHandler({});
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(beeps, 1);
 }

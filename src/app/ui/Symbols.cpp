@@ -136,6 +136,28 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
             QPointF(15.5, 9.5)}));
         painter.drawLine(QPointF(12, 3), QPointF(12, 15));
         painter.drawPolyline(QPolygonF({QPointF(8.5, 6.5), QPointF(12, 3), QPointF(15.5, 6.5)}));
+    } else if (name == QLatin1String("gearshape")) {
+        painter.drawEllipse(QPointF(12, 12), 3, 3);
+        QPainterPath teeth;
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            teeth.moveTo(12 + 6.5 * std::cos(a), 12 + 6.5 * std::sin(a));
+            teeth.lineTo(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
+        }
+        painter.drawPath(teeth);
+        painter.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+    } else if (name == QLatin1String("square.and.pencil")) {
+        painter.drawPolyline(QPolygonF(
+            {QPointF(12, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5), QPointF(19.5, 12)}));
+        painter.drawPolygon(
+            QPolygonF({QPointF(10, 14), QPointF(10.5, 11), QPointF(18, 3.5), QPointF(20.5, 6), QPointF(13, 13.5)}));
+    } else if (name == QLatin1String("xmark")) {
+        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+        painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+    } else if (name == QLatin1String("arrow.down.circle")) {
+        painter.drawEllipse(circle);
+        painter.drawLine(QPointF(12, 7), QPointF(12, 16.5));
+        painter.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(12, 16.5), QPointF(16, 12.5)}));
     } else if (name == QLatin1String("arrow.right")) {
         painter.drawLine(QPointF(4, 12), QPointF(20, 12));
         painter.drawPolyline(QPolygonF({QPointF(14, 6), QPointF(20, 12), QPointF(14, 18)}));

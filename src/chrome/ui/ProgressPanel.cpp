@@ -5,6 +5,7 @@
 #include "app/ui/Symbols.h"
 #include "chrome/JobProgress.h"
 #include "chrome/ProgressTexts.h"
+#include "chrome/ui/Tip.h"
 #include "import/ui/PanelHeader.h"
 
 #include <QApplication>
@@ -366,7 +367,7 @@ ProgressPanel::ProgressPanel(JobProgress *job, const QString &windowID, QWidget 
     bottom->addStretch(1);
     auto *hide = new QPushButton(QStringLiteral("Hide"), this);
     hide->setObjectName(QStringLiteral("hide"));
-    hide->setToolTip(QStringLiteral("Minimise to the taskbar — progress keeps showing on the Quorl icon"));
+    tip(hide, QStringLiteral("Minimise to the taskbar — progress keeps showing on the Quorl icon"));
     hide->setAutoDefault(false);
     m_stop->setObjectName(QStringLiteral("stop"));
     m_stop->setAutoDefault(false);

@@ -2,6 +2,7 @@
 
 #include "send/EditorStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -33,9 +34,14 @@ QString applicationsFolder()
 
 void installEditorDialogs(EditorStore &store, QWidget *window)
 {
-    QPointer<QWidget> parent(window);
-    store.setAppChooser([parent] {
-        QFileDialog dialog(parent, QStringLiteral("Choose Editor"), applicationsFolder());
+    QPointer<QWidget> fallback(window);
+    // Over the window the user works in: the Settings window when choosing, the main one when opening.
+    const auto parentWindow = [fallback]() -> QWidget * {
+        QWidget *active = QApplication::activeWindow();
+        return active ? active : fallback.data();
+    };
+    store.setAppChooser([parentWindow] {
+        QFileDialog dialog(parentWindow(), QStringLiteral("Choose Editor"), applicationsFolder());
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(QStringLiteral("Applications (*.desktop)"));
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose Editor"));
@@ -43,8 +49,8 @@ void installEditorDialogs(EditorStore &store, QWidget *window)
             return QString();
         return dialog.selectedFiles().first();
     });
-    store.setAlert([parent](const QString &message, const QString &informative) {
-        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+    store.setAlert([parentWindow](const QString &message, const QString &informative) {
+        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parentWindow());
         box.setInformativeText(informative);
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();

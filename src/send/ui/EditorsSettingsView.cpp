@@ -2,6 +2,7 @@
 
 #include "app/ui/Symbols.h"
 #include "chrome/ui/BrandViews.h"
+#include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/Tip.h"
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
@@ -100,15 +101,6 @@ QPalette withText(QPalette palette, const QColor &color)
     return palette;
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid); margin-left: 14px;"));
-    return line;
-}
-
 } // namespace
 
 // A push button whose title is cut in the middle to the width it gets, on one line.
@@ -156,12 +148,9 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(16);
 
-    auto *group = new QVBoxLayout;
-    group->setSpacing(7);
-    auto *title = new CapsHeader(QStringLiteral("External editors \u00b7 up to %1").arg(EditorStore::kLimit), this);
-    title->setContentsMargins(4, 0, 0, 0);
-    group->addWidget(title);
-    m_card->setObjectName(QStringLiteral("editorsCard"));
+    // The card: the rows (or the empty text), then the add row, with the kit's divider between them.
+    auto *group = new SettingsGroup(QStringLiteral("External editors \u00b7 up to %1").arg(EditorStore::kLimit), this);
+    m_card->setObjectName(QStringLiteral("editorsList"));
     auto *card = new QVBoxLayout(m_card);
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(0);
@@ -173,7 +162,7 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     m_empty->setContentsMargins(16, 16, 16, 16);
     m_empty->setPalette(withText(m_empty->palette(), Symbols::secondaryColor(palette())));
     card->addWidget(m_empty);
-    card->addWidget(divider(m_card));
+    group->addContent(m_card);
 
     // The add row: one flat button over the whole row, its caption at the trailing end.
     m_add->setObjectName(QStringLiteral("addEditor"));
@@ -188,12 +177,11 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     addRow->addWidget(m_slots);
     m_slots->setFont(Theme::font(11));
     m_slots->setPalette(withText(m_slots->palette(), Symbols::secondaryColor(palette())));
-    card->addWidget(m_add);
+    group->addContent(m_add);
     connect(m_add, &QPushButton::clicked, this, [this] {
         m_store.chooseApp();
     });
-    group->addWidget(m_card);
-    page->addLayout(group);
+    page->addWidget(group);
 
     auto *explanation = new QLabel(QStringLiteral("They appear in Image \u203a Open With and in the right-click menu, "
                                                   "and open the current photo with their shortcut."),
@@ -278,8 +266,9 @@ EditorsSettingsView::Row EditorsSettingsView::makeRow(const QUuid &id)
     connect(row.remove, &QToolButton::clicked, this, [this, id] {
         m_store.remove(id);
     });
+    if (m_rowsLayout->count() > 0)
+        m_rowsLayout->addWidget(new SettingsDivider(m_card));
     m_rowsLayout->addWidget(line);
-    m_rowsLayout->addWidget(divider(m_card));
     return row;
 }
 
