@@ -10,6 +10,8 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "chrome/ui/QuorlAccent.h"
+#include "send/ui/SendDialogs.h"
+#include "files/ui/CloudAlert.h"
 #include "import/ImportModel.h"
 #include "platform/Defaults.h"
 #include "platform/Libraries.h"
@@ -61,7 +63,9 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
+    installCloudAlert(browser, Scenes::mainWindow());
     installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
+    installSendDialogs(browser, Scenes::mainWindow());
     TrayItem tray;
     installUpdateAlerts(UpdateChecker::shared());
 

@@ -38,11 +38,15 @@ class QTimer;
 namespace quorl
 {
 
+class CloudWatch;
 class Defaults;
 class JobLane;
 class ImportCancelFlag;
+class TransferState;
 struct BackupCount;
 class ZoomState;
+enum class SendScope;
+enum class ExportFormat;
 
 class Browser : public QObject
 {
@@ -466,9 +470,19 @@ public:
     void cancelPrefetchImages();
     // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
     void startCloudWatch();
-    // Scans the open folder once in the background for online-only photos and publishes what changed;
-    // photos that arrived count as finished downloads (files/BrowserCloud.cpp).
+
+    // ---- Cloud storage of the open folder (files/BrowserCloud.cpp) ----
+
+    CloudWatch &cloudWatch() const;
+    // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
+    // empties cloudOnly outside cloud storage.
     void refreshCloudStates();
+    // Photos of allPhotos that are online-only.
+    int cloudOnlyCount() const;
+    // Fetches the online-only photos among these that are not already being fetched, three at a time.
+    void downloadToMac(const QStringList &photos);
+    // Asks the sync client to make these local photos online-only; a refusal is reported in one alert.
+    void freeUpSpace(const QStringList &photos);
 
     // ---- Commands of the keyboard router filled by other subsystems ----
 
@@ -498,6 +512,31 @@ public:
     static qint64 fileSize(const QString &path);
     // Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
     // suffix per group, until cancel is set. Blocking; runs on a worker thread.
+    // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
+    // asks), with every active backup location in parallel when withBackup; what names the photos in
+    // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
+    void transfer(const QStringList &photos,
+                  bool move,
+                  const QString &what,
+                  const QString &destination = QString(),
+                  bool withBackup = false);
+    // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
+    void transferPicks(bool move);
+    // Exports the photos with the export settings (send/BrowserExport.cpp). Returns at once.
+    void export_(const QStringList &photos);
+    // Writes one export; blocking, on a worker thread. suffix is the cleaned ending.
+    static bool exportOne(const QString &photo,
+                          const QString &folder,
+                          ExportFormat format,
+                          double quality,
+                          int longEdge,
+                          bool keepMetadata,
+                          const QString &suffix);
+    // A scope's photos and its label ("Picks · 3").
+    QStringList urls(SendScope scope) const;
+    QString title(SendScope scope) const;
+    // The state of transfers: the folder panel, the running job (send/TransferState.cpp).
+    TransferState &transferState() const;
     static BackupCount backUp(const QList<QStringList> &groups,
                               const QString &root,
                               const QString &folderName,
@@ -561,8 +600,9 @@ private:
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
-    void loadCaptureDates();
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
 
+    mutable CloudWatch *m_cloudWatch = nullptr;
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
@@ -612,6 +652,7 @@ private:
     QString m_folderAnchor;
     QString m_folderFocus;
     bool m_isTransferring = false;
+    mutable TransferState *m_transferState = nullptr;
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -153,7 +153,7 @@ QStringList Browser::sortedPhotos(const QStringList &list) const
     return sorted;
 }
 
-void Browser::loadCaptureDates()
+void Browser::loadCaptureDates(const QString &firstUntilMoved)
 {
     QStringList wanted;
     for (const QString &photo : std::as_const(m_allPhotos)) {
@@ -166,13 +166,13 @@ void Browser::loadCaptureDates()
     const QString folder = m_folder;
     const std::weak_ptr<bool> alive = m_alive;
     const CaptureDateReader reader = m_captureDateReader;
-    Dispatch::userInitiated().async([this, alive, wanted, folder, reader] {
+    Dispatch::userInitiated().async([this, alive, wanted, folder, reader, firstUntilMoved] {
         QHash<QString, QDateTime> dates;
         for (const QString &photo : wanted) {
             if (const std::optional<QDateTime> date = reader(photo))
                 dates.insert(photo, *date);
         }
-        Dispatch::toMain([this, alive, wanted, folder, dates] {
+        Dispatch::toMain([this, alive, wanted, folder, dates, firstUntilMoved] {
             // A result for another folder, or for a sort that no longer uses it, is dropped.
             if (alive.expired() || m_folder != folder || m_sortOrder != PhotoSort::dateTaken)
                 return;
@@ -183,8 +183,16 @@ void Browser::loadCaptureDates()
                 if (!dates.contains(photo))
                     m_captureDates.insert(photo, m_modificationDates.value(photo, distantPast()));
             }
+            // Still on the photo the folder opened at: the user has not moved, so the selection goes to
+            // the first photo of the order the dates give instead of following the one first by
+            // modification date into the middle of the folder.
+            const bool unmoved = !firstUntilMoved.isEmpty() && current() == firstUntilMoved;
             const QString keep = current();
             setAllPhotos(sortedPhotos(m_allPhotos));
+            if (unmoved) {
+                applyFilter(m_photos.isEmpty() ? QString() : sortedPhotos(m_photos).first());
+                return;
+            }
             applyFilter(keep);
         });
     });

@@ -1,9 +1,9 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings.
 #include "browser/Browser.h"
 #include "browser/FolderListing.h"
-#include "metadata/RatingStore.h"
 #include "chrome/Prefs.h"
 #include "files/CloudFiles.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"
@@ -244,8 +244,9 @@ void Browser::load(const QString &folder, const QString &select)
     m_selectionAnchor = m_selection;
     if (m_photos.isEmpty())
         setMode(ViewMode::grid);
+    // A folder opened without a photo to show starts at the first photo of the order the dates give.
     if (m_sortOrder == PhotoSort::dateTaken)
-        loadCaptureDates();
+        loadCaptureDates(keep.isEmpty() ? current() : QString());
     startCloudWatch();
     loadPendingSidecarsInBackground();
     m_defaults.setString(QString::fromLatin1(kLastFolderKey), folder);

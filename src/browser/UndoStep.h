@@ -19,6 +19,9 @@ struct UndoStep {
     QString name;
     std::function<void()> undo;
     std::function<void()> redo;
+    // A step that copies or moves files waits, like a new transfer, while one runs: undo and redo refuse it
+    // with a beep and leave it where it is.
+    bool isTransfer = false;
 };
 
 // A mutable value shared by the undo and redo actions of one step, so that a redo can leave behind where

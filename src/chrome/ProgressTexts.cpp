@@ -1,6 +1,6 @@
 #include "chrome/ProgressTexts.h"
 
-#include <QLocale>
+#include "platform/ByteCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,7 @@ QString elapsedLine(const JobProgress &job)
 
 QString bytesText(qint64 bytes)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return ByteCount::fileText(bytes);
 }
 
 QString bytesOfTotal(const JobLane::Snapshot &target)

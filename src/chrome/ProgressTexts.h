@@ -32,7 +32,7 @@ QString statusText(const JobProgress &job);
 // "1:12 elapsed · about 2:05 left".
 QString elapsedLine(const JobProgress &job);
 
-// A byte amount as file sizes are shown: decimal units, "1.2 GB", "512 bytes".
+// A byte amount as file sizes are shown: decimal units, "1.2 GB", "532 bytes".
 QString bytesText(qint64 bytes);
 // "1.2 GB of 3.4 GB".
 QString bytesOfTotal(const JobLane::Snapshot &target);

@@ -1,5 +1,6 @@
 #include "library/Location.h"
 
+#include "platform/FileOps.h"
 #include "platform/Places.h"
 #include "platform/VolumeMonitor.h"
 
@@ -37,6 +38,10 @@ QList<Location> Location::build(const QStringList &volumes)
         // home entry already stands for it.
         if (folder.path.isEmpty() || folder.path == home)
             continue;
+        // A standard folder this user never had (no Desktop on a server, say) is left out rather than
+        // listed as a missing drive.
+        if (!FileOps::isDirectory(folder.path))
+            continue;
         list.append({folder.path, displayName(folder.path), QString::fromLatin1(folder.icon)});
     }
     for (const QString &volume : volumes) {
@@ -51,10 +56,13 @@ QList<Location> Location::all()
     static QList<Location> cache;
     static QStringList builtFrom;
     static bool built = false;
-    const QStringList &volumes = VolumeMonitor::shared().volumes();
-    if (!built || volumes != builtFrom) {
-        cache = build(volumes);
-        builtFrom = volumes;
+    // A standard folder created or removed since counts as a change, like a volume coming or going.
+    QStringList key = VolumeMonitor::shared().volumes();
+    for (const QString &folder : {Places::desktop(), Places::documents(), Places::downloads(), Places::pictures()})
+        key.append(FileOps::isDirectory(folder) ? folder : QString());
+    if (!built || key != builtFrom) {
+        cache = build(VolumeMonitor::shared().volumes());
+        builtFrom = key;
         built = true;
     }
     return cache;

@@ -26,6 +26,12 @@ struct BackupCount {
 // path or a symlink to it) would get every group twice, the second time under a " 2" name.
 QList<SendLocation> distinctLocations(const QList<SendLocation> &locations);
 
+// A group's bytes from its files' attributes (unreadable files count 0).
+qint64 groupBytes(const QStringList &group);
+
+// An XMP sidecar, whose failed copy never fails its group.
+bool isSidecar(const QString &path);
+
 // Takes skipped bytes off a lane's planned total, never below 0. Only the lane's own worker changes its total.
 void takeOffTotal(JobLane *lane, qint64 bytes);
 

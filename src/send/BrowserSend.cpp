@@ -29,19 +29,6 @@ bool anyExists(const QStringList &names, const QString &folder, const QString &s
     return false;
 }
 
-bool isSidecar(const QString &path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("xmp"), Qt::CaseInsensitive) == 0;
-}
-
-qint64 groupBytes(const QStringList &group)
-{
-    qint64 bytes = 0;
-    for (const QString &file : group)
-        bytes += Browser::fileSize(file);
-    return bytes;
-}
-
 // Every file's name is in folder with the same size; a size that cannot be read fails the test.
 bool isPresent(const QStringList &group, const QString &folder)
 {
@@ -158,6 +145,19 @@ BackupCount backUpGroups(const QList<QStringList> &groups,
             lane->add(bytes, failed);
     }
     return count;
+}
+
+bool isSidecar(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("xmp"), Qt::CaseInsensitive) == 0;
+}
+
+qint64 groupBytes(const QStringList &group)
+{
+    qint64 bytes = 0;
+    for (const QString &file : group)
+        bytes += Browser::fileSize(file);
+    return bytes;
 }
 
 QList<SendLocation> distinctLocations(const QList<SendLocation> &locations)

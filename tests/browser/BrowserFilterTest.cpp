@@ -265,6 +265,43 @@ TEST_F(BrowserFilter, DateTakenUsesCaptureDatesThenModificationDates)
     EXPECT_TRUE(read.isEmpty());
 }
 
+TEST_F(BrowserFilter, AFolderOpenedByDateTakenSelectsTheFirstPhotoOnceTheDatesArrive)
+{
+    const QStringList p = addPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    setModified(p[0], 1000);
+    setModified(p[1], 2000);
+    setModified(p[2], 3000);
+    // Taken in the opposite order of their modification.
+    browser().setCaptureDateReader([&p](const QString &photo) -> std::optional<QDateTime> {
+        return QDateTime::fromSecsSinceEpoch(10000 - 1000 * p.indexOf(photo), Qt::UTC);
+    });
+    browser().setSortOrder(PhotoSort::dateTaken);
+
+    const struct {
+        const char *rule;
+        std::function<void(Browser &)> meanwhile;
+        const char *selected;
+    } rows[] = {
+        {"unmoved: the first of the order the dates give", [](Browser &) {}, "C.jpg"},
+        {"moved meanwhile: the user's photo stays",
+            [](Browser &b) {
+                b.move(Browser::Direction::right);
+            },
+            "B.jpg"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setCaptureDates({}); // dates read for the previous row are not known yet
+        browser().load(dir.path());
+        EXPECT_EQ(currentName(), QStringLiteral("A.jpg")); // by modification date, for now
+        row.meanwhile(browser());
+        drainBackgroundWork();
+        EXPECT_EQ(shownNames(), (QStringList{"C.jpg", "B.jpg", "A.jpg"}));
+        EXPECT_EQ(currentName(), QString::fromUtf8(row.selected));
+    }
+}
+
 TEST_F(BrowserFilter, CaptureDatesArrivingLateAreDroppedWhenSortOrFolderChanged)
 {
     const QStringList p = addPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg")});

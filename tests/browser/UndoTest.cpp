@@ -304,6 +304,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
 
     const int beeps = Sound::beepCount();
     browser().undo();
+    drainBackgroundWork();
     EXPECT_EQ(readBytes(dir.file("A.jpg")), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B"));
     EXPECT_EQ(readBytes(pairs[1].destination), QByteArray("B.jpg"));
@@ -315,6 +316,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
 
     browser().redo();
+    drainBackgroundWork();
     EXPECT_EQ(readBytes(pairs[0].destination), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B")); // its destination was still taken
     EXPECT_EQ(readBytes(pairs[2].destination), QByteArray("C.jpg"));
@@ -333,19 +335,23 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
 
     const int beeps = Sound::beepCount();
     browser().undo();
+    drainBackgroundWork();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Copy"));
     browser().redo();
+    drainBackgroundWork();
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
     EXPECT_EQ(tags(copy), QStringList{kPick});
     EXPECT_EQ(Sound::beepCount(), beeps);
 
     QFile::remove(source);
     QFile::remove(copy);
-    browser().undo(); // the copy is gone already: nothing to undo, nothing to report
+    browser().undo();
+    drainBackgroundWork(); // the copy is gone already: nothing to undo, nothing to report
     EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Copy"));
-    browser().redo(); // its source is gone: reported
+    browser().redo();
+    drainBackgroundWork(); // its source is gone: reported
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
 }
@@ -407,4 +413,28 @@ TEST_F(Undo, TrashRedoLeavesAFileThatReplacedTheRestoredOneAlone)
     add(QStringLiteral("A.jpg"), "replacement");
     browser().redo();
     EXPECT_EQ(readBytes(a), QByteArray("replacement"));
+}
+
+TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
+{
+    const QString source = add(QStringLiteral("A.jpg"), "bytes");
+    const QString copy = addFolder(QStringLiteral("dest")) + QStringLiteral("/A.jpg");
+    browser().load(dir.path());
+    browser().registerTransferUndo({{source, copy}}, false);
+    browser().undo(); // nothing to trash: the copy was never made
+    ASSERT_EQ(browser().redoTitle(), QStringLiteral("Redo Copy"));
+
+    browser().setIsTransferring(true); // another copy runs
+    const int beeps = Sound::beepCount();
+    browser().redo();
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Copy")) << "the step stays where it was";
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    browser().setIsTransferring(false);
+    browser().redo();
+    EXPECT_TRUE(browser().isTransferring()) << "the copy runs on a worker, as a transfer";
+    drainBackgroundWork();
+    EXPECT_FALSE(browser().isTransferring());
+    EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
 }

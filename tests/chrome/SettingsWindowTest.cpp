@@ -120,7 +120,7 @@ TEST_F(GeneralPageTest, CacheLimitOffersItsChoicesAndClearEmptiesTheThumbnails)
     page->show();
     ASSERT_TRUE(measured.wait(5000));
     EXPECT_EQ(page->cacheSize(), 10000);
-    EXPECT_TRUE(row->detail().startsWith(QLatin1String("10.0 kB used."))) << row->detail().toStdString();
+    EXPECT_TRUE(row->detail().startsWith(QLatin1String("10 KB used."))) << row->detail().toStdString();
 
     limit->setCurrentIndex(0);
     Q_EMIT limit->activated(0);

@@ -12,6 +12,11 @@ using namespace quorl;
 TEST(Location, HomeStandardFoldersThenVolumesInTableOrder)
 {
     // Which mounts are volumes is the mount table's business (VolumeMonitorTest); the list takes them in order.
+    // This user has no Downloads folder: it is left out, not listed as missing.
+    const QString home = QDir::homePath();
+    for (const char *folder : {"Desktop", "Documents", "Pictures"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
+    QDir(home + QStringLiteral("/Downloads")).removeRecursively();
     const QList<Location> list =
         Location::build({QStringLiteral("/media/u/CARD"), QStringLiteral("/"), QStringLiteral("/mnt/disk")});
     QStringList titles, urls;
@@ -19,12 +24,10 @@ TEST(Location, HomeStandardFoldersThenVolumesInTableOrder)
         titles.append(location.title);
         urls.append(location.url);
     }
-    const QString home = QDir::homePath();
     EXPECT_EQ(titles,
         (QStringList{QDir(home).dirName(),
             QStringLiteral("Desktop"),
             QStringLiteral("Documents"),
-            QStringLiteral("Downloads"),
             QStringLiteral("Pictures"),
             QStringLiteral("CARD"),
             QStringLiteral("disk")}));
@@ -32,7 +35,6 @@ TEST(Location, HomeStandardFoldersThenVolumesInTableOrder)
         (QStringList{home,
             home + QStringLiteral("/Desktop"),
             home + QStringLiteral("/Documents"),
-            home + QStringLiteral("/Downloads"),
             home + QStringLiteral("/Pictures"),
             QStringLiteral("/media/u/CARD"),
             QStringLiteral("/mnt/disk")}))

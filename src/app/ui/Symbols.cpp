@@ -124,6 +124,26 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
             painter.setBrush(Qt::NoBrush);
             painter.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));
         });
+    } else if (name.startsWith(QLatin1String("icloud"))) {
+        QPainterPath cloud;
+        cloud.moveTo(7, 18.5);
+        cloud.cubicTo(4.2, 18.5, 2.5, 16.6, 2.5, 14.3);
+        cloud.cubicTo(2.5, 12, 4.3, 10.2, 6.6, 10.1);
+        cloud.cubicTo(7.3, 7, 9.8, 5, 12.8, 5);
+        cloud.cubicTo(16.3, 5, 19.1, 7.7, 19.3, 11.1);
+        cloud.cubicTo(21.1, 11.6, 22, 13.1, 22, 14.8);
+        cloud.cubicTo(22, 16.9, 20.4, 18.5, 18.3, 18.5);
+        cloud.closeSubpath();
+        if (name == QLatin1String("icloud.fill")) {
+            painter.setBrush(color);
+            painter.drawPath(cloud);
+        } else {
+            painter.drawPath(cloud);
+        }
+        if (name == QLatin1String("icloud.and.arrow.down")) {
+            painter.drawLine(QPointF(12.3, 9.5), QPointF(12.3, 15.5));
+            painter.drawPolyline(QPolygonF({QPointF(9.8, 13.3), QPointF(12.3, 15.8), QPointF(14.8, 13.3)}));
+        }
     } else if (name == QLatin1String("doc.on.doc")) {
         painter.drawRoundedRect(QRectF(8, 7, 11, 14), 2, 2);
         painter.drawPolyline(QPolygonF({QPointF(5, 17), QPointF(5, 5), QPointF(6.5, 3.5), QPointF(15, 3.5)}));

@@ -7,6 +7,7 @@
 #include "chrome/ui/BrandViews.h"
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/Tip.h"
+#include "platform/ByteCount.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace quorl
 {
@@ -36,6 +38,20 @@ namespace
 
 constexpr int kRemeasureAfterLimitMs = 1000;
 constexpr int kTintSteps = 1000; // slider positions per 1.0 of tint
+
+// Runs work on the utility queue and hands its result to done on the main thread, unless the page went
+// meanwhile: measuring the cache and asking xdg-mime both touch the disk.
+template <typename T> void offMain(QObject *page, std::function<T()> work, std::function<void(const T &)> done)
+{
+    QPointer<QObject> guard(page);
+    Dispatch::utility().async([guard, work = std::move(work), done = std::move(done)] {
+        const T result = work();
+        Dispatch::toMain([guard, done, result] {
+            if (guard)
+                done(result);
+        });
+    });
+}
 
 // A switch whose label is its row's.
 QCheckBox *makeSwitch()
@@ -121,7 +137,7 @@ QString GeneralSettingsPage::cacheSizeText(std::optional<qint64> bytes)
 {
     if (!bytes)
         return QStringLiteral("Calculating…");
-    return QLocale().formattedDataSize(*bytes, 1, QLocale::DataSizeSIFormat)
+    return ByteCount::fileText(*bytes)
         + QStringLiteral(
             " used. Folders you’ve seen open instantly; the oldest thumbnails are removed when it’s full.");
 }
@@ -365,15 +381,16 @@ QWidget *GeneralSettingsPage::rightColumn()
         m_cacheLimit));
     m_clear = new QPushButton(QStringLiteral("Clear"));
     connect(m_clear, &QPushButton::clicked, this, [this] {
-        QPointer<GeneralSettingsPage> self(this);
         ThumbnailDiskCache *cache = &m_cache;
-        Dispatch::utility().async([self, cache] {
-            cache->clear();
-            Dispatch::toMain([self] {
-                if (self)
-                    self->refreshCacheSize();
+        offMain<bool>(
+            this,
+            [cache] {
+                cache->clear();
+                return true;
+            },
+            [this](const bool &) {
+                refreshCacheSize();
             });
-        });
     });
     m_cacheRow = photos->addRow(new SettingsRow(QStringLiteral("Thumbnail cache"), QString(), m_clear));
     column->addWidget(photos);
@@ -464,18 +481,17 @@ void GeneralSettingsPage::syncFromSettings()
 
 void GeneralSettingsPage::refreshCacheSize()
 {
-    QPointer<GeneralSettingsPage> self(this);
     const ThumbnailDiskCache *cache = &m_cache;
-    Dispatch::utility().async([self, cache] {
-        const qint64 size = cache->size();
-        Dispatch::toMain([self, size] {
-            if (!self)
-                return;
-            self->m_cacheSize = size;
-            self->showCacheSize();
-            Q_EMIT self->cacheSizeMeasured();
+    offMain<qint64>(
+        this,
+        [cache] {
+            return cache->size();
+        },
+        [this](const qint64 &size) {
+            m_cacheSize = size;
+            showCacheSize();
+            Q_EMIT cacheSizeMeasured();
         });
-    });
 }
 
 void GeneralSettingsPage::showCacheSize()
@@ -487,18 +503,17 @@ void GeneralSettingsPage::showCacheSize()
 
 void GeneralSettingsPage::refreshViewerStatus()
 {
-    QPointer<GeneralSettingsPage> self(this);
     // Asks xdg-mime once per photo type: never on the UI thread.
-    Dispatch::utility().async([self] {
-        const Prefs::ViewerStatus status = Prefs::defaultViewerStatus();
-        Dispatch::toMain([self, status] {
-            if (!self)
-                return;
-            self->m_viewerStatus = status;
-            self->showViewerStatus();
-            Q_EMIT self->viewerStatusRead();
+    offMain<Prefs::ViewerStatus>(
+        this,
+        [] {
+            return Prefs::defaultViewerStatus();
+        },
+        [this](const Prefs::ViewerStatus &status) {
+            m_viewerStatus = status;
+            showViewerStatus();
+            Q_EMIT viewerStatusRead();
         });
-    });
 }
 
 void GeneralSettingsPage::showViewerStatus()
@@ -517,19 +532,19 @@ void GeneralSettingsPage::showViewerStatus()
 
 void GeneralSettingsPage::makeDefault()
 {
-    QPointer<GeneralSettingsPage> self(this);
-    Dispatch::utility().async([self] {
-        const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer();
-        const Prefs::ViewerStatus status = Prefs::defaultViewerStatus();
-        Dispatch::toMain([self, result, status] {
-            if (!self)
-                return;
-            self->m_defaultStatus = makeDefaultText(result);
-            self->m_viewerStatus = status;
-            self->showViewerStatus();
-            Q_EMIT self->madeDefault();
+    using Outcome = std::pair<Prefs::MakeDefaultResult, Prefs::ViewerStatus>;
+    offMain<Outcome>(
+        this,
+        [] {
+            const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer();
+            return Outcome{result, Prefs::defaultViewerStatus()};
+        },
+        [this](const Outcome &outcome) {
+            m_defaultStatus = makeDefaultText(outcome.first);
+            m_viewerStatus = outcome.second;
+            showViewerStatus();
+            Q_EMIT madeDefault();
         });
-    });
 }
 
 void GeneralSettingsPage::showUpdates()

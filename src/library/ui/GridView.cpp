@@ -5,15 +5,18 @@
 #include "chrome/ui/Tip.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
+#include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
+#include "library/ui/GridAccessible.h"
 #include "library/ui/GridDelegate.h"
 #include "library/ui/PhotoMenu.h"
 #include "library/ui/ThumbnailCell.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
@@ -53,6 +56,22 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 {
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
+    GridAccessible::installFactory();
+    connect(&m_browser, &Browser::photosChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        if (auto *grid = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this)))
+            grid->photosChanged();
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    });
+    connect(&m_browser, &Browser::selectionChanged, this, [this] {
+        if (!QAccessible::isActive() || !hasFocus() || m_browser.photos().isEmpty())
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(m_browser.selection());
+        QAccessible::updateAccessibility(&focus);
+    });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -80,6 +99,16 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 
     connect(&m_browser, &Browser::thumbSizeChanged, this, &GridView::invalidateLayout);
     connect(&m_browser, &Browser::selectionChanged, this, &GridView::selectionMoved);
+    // The downloading badges pulse: the visible cells repaint while a download is pending.
+    auto *pulse = new QTimer(this);
+    pulse->setInterval(CloudBadge::kPulseFrameMs);
+    connect(pulse, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_browser, &Browser::cloudDownloadingChanged, pulse, [this, pulse] {
+        if (m_browser.cloudDownloading().isEmpty())
+            pulse->stop();
+        else if (!pulse->isActive())
+            pulse->start();
+    });
     // Another folder starts at the top.
     connect(&m_browser, &Browser::folderChanged, this, [this] {
         m_scroll->stop();
@@ -151,7 +180,15 @@ QRect GridView::tileRect(int tile) const
 
 QRect GridView::cellRect(int photo) const
 {
-    return gridLayout().cellRect(photo).translated(0, -verticalOffset()).toAlignedRect();
+    const QRectF cell = gridLayout().cellRect(photo);
+    if (cell.isNull())
+        return {};
+    // One width and height for every cell, rounded once: rounding each cell's own fractional edges made
+    // squares of neighbouring columns a pixel apart in size, so captions of one row did not line up.
+    return QRect(int(std::round(cell.left())),
+        int(std::round(cell.top())) - verticalOffset(),
+        int(std::round(cell.width())),
+        int(std::round(cell.height())));
 }
 
 QRect GridView::visualRect(const QModelIndex &index) const
@@ -572,8 +609,11 @@ QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)
 TipSpot GridView::tipAt(const QPoint &pos) const
 {
     const auto hit = hitAt(pos);
-    if (hit && hit->kind == GridLayout::Hit::Kind::tile)
-        return {FolderTile::toolTip(GridModel::tileInputs(m_browser, pathOf(*hit))), tileRect(hit->index)};
+    if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
+        // The cloud badge is a control of its own: the spot is the tile, told apart by its text.
+        const QRect tile = tileRect(hit->index);
+        return {FolderTile::toolTipAt(tile, GridModel::tileInputs(m_browser, pathOf(*hit)), pos), tile};
+    }
     if (!hit)
         return {};
     const QRect cell = cellRect(hit->index);
