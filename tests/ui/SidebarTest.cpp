@@ -152,6 +152,9 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
     for (const char *folder : {"Desktop", "Documents", "Downloads"})
         ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Other")));
+    // Locations lists only the standard folders the user has.
+    for (const char *standard : {"Desktop", "Documents", "Downloads"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(standard)));
     defaults.setString(QStringLiteral("lastFolder"), home + QStringLiteral("/Other"));
 
     MainWindow window(browser());
