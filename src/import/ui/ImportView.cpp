@@ -70,7 +70,7 @@ ImportView::ImportView(ImportModel &model, ImportSettings &settings, QWidget *pa
     headerColumn->addLayout(headerInset);
     headerColumn->addWidget(divider(m_header));
 
-    m_setup = makeSetup();
+    makeSetup();
     m_summary = new ImportSummaryView(model, this);
     connect(m_summary, &ImportSummaryView::dismissed, this, &ImportView::dismissed);
     m_column->addWidget(m_header);
@@ -115,6 +115,7 @@ ImportView::ImportView(ImportModel &model, ImportSettings &settings, QWidget *pa
 QWidget *ImportView::makeSetup()
 {
     auto *setup = new QWidget(this);
+    m_setup = setup; // the bottom bar and its keys belong to it
     setup->setObjectName(QStringLiteral("importSetup"));
     setup->setFixedWidth(kSetupWidth);
 

@@ -56,7 +56,6 @@ PanelHeader::PanelHeader(const QString &title, const QString &symbol, QWidget *p
     , m_symbolLabel(new QLabel(this))
 {
     setAccessibleName(title);
-    setFixedHeight(36);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *label = new QLabel(title, this);
     label->setObjectName(QStringLiteral("panelTitle"));
@@ -79,6 +78,8 @@ PanelHeader::PanelHeader(const QString &title, const QString &symbol, QWidget *p
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(14);
+    // 36 high inside whatever padding the caller gives it.
+    row->addStrut(36);
     row->addWidget(new Rule(true, this), 1);
     row->addLayout(titleRow);
     row->addWidget(new Rule(false, this), 1);
