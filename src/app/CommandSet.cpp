@@ -3,6 +3,7 @@
 #include "app/ReviewMeter.h"
 #include "browser/Browser.h"
 #include "chrome/Prefs.h"
+#include "send/TransferState.h"
 
 #include <QHash>
 
@@ -1015,7 +1016,7 @@ CommandState snapshot(const Browser &b)
     s.showReviewProgress = ReviewMeter::isShown(b.defaults());
     s.undoTitle = b.undoTitle();
     s.redoTitle = b.redoTitle();
-    s.isTransferring = b.isTransferring();
+    s.isTransferring = b.transferState().isTransferring();
     s.fullScreen = b.isFullScreenOpen();
     s.escQuits = Prefs::escQuits(b.defaults());
     return s;

@@ -139,28 +139,10 @@ void Browser::setRevisions(const QHash<QString, int> &value)
         Q_EMIT revisionsChanged();
 }
 
-void Browser::setFlagToast(const QString &value)
-{
-    if (assign(m_flagToast, value))
-        Q_EMIT flagToastChanged();
-}
-
 void Browser::setPicked(const QSet<QString> &value)
 {
     if (assign(m_picked, value))
         Q_EMIT pickedChanged();
-}
-
-void Browser::setCloudOnly(const QSet<QString> &value)
-{
-    if (assign(m_cloudOnly, value))
-        Q_EMIT cloudOnlyChanged();
-}
-
-void Browser::setCloudDownloading(const QSet<QString> &value)
-{
-    if (assign(m_cloudDownloading, value))
-        Q_EMIT cloudDownloadingChanged();
 }
 
 void Browser::setSecondaryURL(const QString &value)
@@ -209,12 +191,6 @@ void Browser::setSelectedFolderTiles(const QSet<QString> &value)
 {
     if (assign(m_selectedFolderTiles, value))
         Q_EMIT selectedFolderTilesChanged();
-}
-
-void Browser::setIsTransferring(bool value)
-{
-    if (assign(m_isTransferring, value))
-        Q_EMIT isTransferringChanged();
 }
 
 void Browser::setUndoSteps(const QList<UndoStep> &value)

@@ -216,29 +216,6 @@ void Browser::setRating(int value, const QStringList &photos)
         didChangeCullingState(photos);
 }
 
-void Browser::showToast(const QString &text, double seconds)
-{
-    ++m_toastSerial;
-    setFlagToast(text);
-    // A newer toast replaces an older one and gets its full time: the older one's clearing is cancelled.
-    if (m_toastWork) {
-        m_toastWork->stop();
-        m_toastWork->deleteLater();
-    }
-    m_toastWork = new QTimer(this);
-    m_toastWork->setSingleShot(true);
-    m_toastWork->setInterval(int(seconds * 1000));
-    QTimer *timer = m_toastWork;
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (m_toastWork == timer) {
-            m_toastWork = nullptr;
-            timer->deleteLater();
-        }
-        setFlagToast(QString());
-    });
-    timer->start();
-}
-
 void Browser::didChangeCullingState(const QString &photo)
 {
     // The compare view keeps both photos on screen; leaving it refilters.

@@ -1,5 +1,6 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings.
 #include "browser/Browser.h"
+#include "files/CloudWatch.h"
 #include "browser/FolderListing.h"
 #include "browser/RatingStore.h"
 #include "chrome/Prefs.h"
@@ -206,8 +207,8 @@ void Browser::load(const QString &folder, const QString &select)
     setFlags(flags);
     setRatings(ratings);
     m_modificationDates = modificationDates;
-    setCloudOnly(cloudOnly);
-    setCloudDownloading({});
+    cloudWatch().setCloudOnly(cloudOnly);
+    cloudWatch().setCloudDownloading({});
     m_pendingSidecars = pending;
 
     // 9. Lists and selection.

@@ -1,6 +1,7 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
+#include "chrome/Toasts.h"
 #include "browser/RatingStore.h"
 #include "files/LosslessRotate.h"
 #include "platform/FileOps.h"
@@ -77,14 +78,14 @@ void Browser::undo()
     QList<UndoStep> steps = m_undoSteps;
     const UndoStep step = steps.takeLast();
     setUndoSteps(steps);
-    const quint64 toastsBefore = m_toastSerial;
+    const quint64 toastsBefore = toasts().serial();
     if (step.undo)
         step.undo();
     QList<UndoStep> redo = m_redoSteps;
     redo.append(step);
     setRedoSteps(redo);
     // An action that reported a failure keeps its report on screen.
-    if (m_toastSerial == toastsBefore)
+    if (toasts().serial() == toastsBefore)
         showToast(QStringLiteral("Undo ") + step.name, kUndoToastSeconds);
 }
 
@@ -97,14 +98,14 @@ void Browser::redo()
     QList<UndoStep> steps = m_redoSteps;
     const UndoStep step = steps.takeLast();
     setRedoSteps(steps);
-    const quint64 toastsBefore = m_toastSerial;
+    const quint64 toastsBefore = toasts().serial();
     if (step.redo)
         step.redo();
     // No limit here: every redoable step was taken from the undo history, so it cannot grow past it.
     QList<UndoStep> undo = m_undoSteps;
     undo.append(step);
     setUndoSteps(undo);
-    if (m_toastSerial == toastsBefore)
+    if (toasts().serial() == toastsBefore)
         showToast(QStringLiteral("Redo ") + step.name, kUndoToastSeconds);
 }
 

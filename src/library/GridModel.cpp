@@ -1,6 +1,7 @@
 #include "library/GridModel.h"
 
 #include "browser/Browser.h"
+#include "files/CloudWatch.h"
 #include "library/FolderTree.h"
 
 #include <QFileInfo>
@@ -21,11 +22,12 @@ GridModel::GridModel(Browser &browser, QObject *parent)
              &Browser::companionsChanged,
              &Browser::revisionsChanged,
              &Browser::secondaryURLChanged,
-             &Browser::cloudOnlyChanged,
-             &Browser::cloudDownloadingChanged,
              &Browser::thumbSizeChanged,
              &Browser::selectedFolderTilesChanged})
         connect(&m_browser, signal, this, &GridModel::looksChanged);
+    CloudWatch *cloud = &m_browser.cloudWatch();
+    connect(cloud, &CloudWatch::cloudOnlyChanged, this, &GridModel::looksChanged);
+    connect(cloud, &CloudWatch::cloudDownloadingChanged, this, &GridModel::looksChanged);
     watchTileNodes();
 }
 
@@ -134,8 +136,9 @@ ThumbnailCellInputs GridModel::cellInputs(const Browser &browser, int i)
     in.pairLabel = pairLabel(url, browser.companions().value(url));
     in.revision = browser.revision(url);
     in.isSecondary = browser.secondaryURL() == url;
-    if (browser.cloudOnly().contains(url))
-        in.cloud = browser.cloudDownloading().contains(url) ? CloudCellState::downloading : CloudCellState::cloudOnly;
+    if (browser.cloudWatch().cloudOnly().contains(url))
+        in.cloud = browser.cloudWatch().cloudDownloading().contains(url) ? CloudCellState::downloading
+                                                                         : CloudCellState::cloudOnly;
     return in;
 }
 

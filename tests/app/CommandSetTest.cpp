@@ -1,4 +1,5 @@
 #include "app/CommandSet.h"
+#include "send/TransferState.h"
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
@@ -73,7 +74,7 @@ protected:
             b.toggleCompare();
             break;
         case State::transferring:
-            b.setIsTransferring(true);
+            b.transferState().setIsTransferring(true);
             break;
         default:
             break;

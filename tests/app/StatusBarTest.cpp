@@ -1,4 +1,5 @@
 #include "app/ui/StatusBar.h"
+#include "chrome/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ReviewMeter.h"
@@ -131,7 +132,7 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     EXPECT_DOUBLE_EQ(bar().reviewProgress()->fillWidth(), 110.0 * 2 / 3);
 
     browser().setFlag(Flag::reject, photos.at(2));
-    QTRY_COMPARE(browser().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
     EXPECT_EQ(meter(), QStringLiteral("All 3 reviewed"));
 
     // Clearing one flag and setting it again announces again.
@@ -139,7 +140,7 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     settle();
     EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
     browser().setFlag(Flag::reject, photos.at(2));
-    QTRY_COMPARE(browser().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
 }
 
 TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)
@@ -152,7 +153,7 @@ TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)
     browser().load(dir.file(QStringLiteral("done")));
     settle();
     EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
-    EXPECT_EQ(browser().flagToast(), QString());
+    EXPECT_EQ(browser().toasts().flagToast(), QString());
 }
 
 TEST_F(Status, SwitchedOffNoMeterAndNoToast)
@@ -167,11 +168,11 @@ TEST_F(Status, SwitchedOffNoMeterAndNoToast)
     EXPECT_FALSE(meterShown());
     browser().setFlag(Flag::pick, photos.at(1));
     settle();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Pick"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick"));
     // Turned on again over a fully reviewed folder: the label, still no toast.
     ReviewMeter::setShown(defaults(), true);
     settle();
     EXPECT_TRUE(meterShown());
     EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Pick"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick"));
 }

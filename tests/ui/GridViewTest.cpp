@@ -1,4 +1,5 @@
 #include "library/ui/GridView.h"
+#include "library/GridGeometry.h"
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
@@ -181,7 +182,7 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
 {
     addPhotos(12);
     GridView &view = grid({700, 500});
-    EXPECT_DOUBLE_EQ(browser().gridWidth(), view.viewport()->width() - 36);
+    EXPECT_DOUBLE_EQ(browser().gridGeometry().gridWidth(), view.viewport()->width() - 36);
     EXPECT_EQ(browser().gridColumns(), view.gridLayout().photoColumns());
     const int columns = browser().gridColumns();
     EXPECT_EQ(view.cellRect(columns - 1).top(), view.cellRect(0).top()) << "the last cell of the first row";
@@ -189,7 +190,7 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
 
     // Wider by one cell and its spacing: one more column, for the layout and for the arrow keys alike.
     view.resize(view.width() + 172 + 14, view.height());
-    EXPECT_DOUBLE_EQ(browser().gridWidth(), view.viewport()->width() - 36);
+    EXPECT_DOUBLE_EQ(browser().gridGeometry().gridWidth(), view.viewport()->width() - 36);
     EXPECT_EQ(browser().gridColumns(), columns + 1);
     EXPECT_EQ(view.gridLayout().photoColumns(), columns + 1);
     EXPECT_EQ(view.cellRect(columns).top(), view.cellRect(0).top());

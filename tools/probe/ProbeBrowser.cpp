@@ -1,6 +1,7 @@
 #include "ProbeBrowser.h"
 
 #include "Probe.h"
+#include "files/CloudWatch.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ QJsonObject browserState(const Browser &browser)
             {QStringLiteral("companions"), companions},
             {QStringLiteral("flag"), toString(browser.flag(photo))},
             {QStringLiteral("rating"), browser.rating(photo)},
-            {QStringLiteral("cloudOnly"), browser.cloudOnly().contains(photo)},
+            {QStringLiteral("cloudOnly"), browser.cloudWatch().cloudOnly().contains(photo)},
         });
     }
     QJsonArray subfolders;
