@@ -517,6 +517,22 @@ private:
         return *slot;
     }
 
+    // The one way flags and ratings are stored, for culling and for undo alike: each photo's files or
+    // sidecar are written, and the model follows for the photos of the open folder. `changed` holds
+    // what the written photos had before (for the undo step).
+    struct StoredFlags {
+        QList<PhotoFlag> changed;
+        bool failed = false; // some file kept another flag
+    };
+
+    struct StoredRatings {
+        QList<PhotoRating> changed;
+        int failed = 0; // photos whose sidecar could not be written
+    };
+
+    StoredFlags storeFlags(const QList<PhotoFlag> &flags);
+    StoredRatings storeRatings(const QList<PhotoRating> &ratings);
+
     static bool storedFlag(const Defaults &defaults, const QString &key);
     void startUp(const std::function<QString()> &picturesFolder);
     void narrowFolderSelection();

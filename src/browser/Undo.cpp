@@ -1,8 +1,8 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
-#include "chrome/Toasts.h"
 #include "browser/RatingStore.h"
+#include "chrome/Toasts.h"
 #include "files/LosslessRotate.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -312,27 +312,7 @@ void Browser::registerTrashUndo(const QList<Trash::Item> &items, const QString &
 
 void Browser::applyFlags(const QList<PhotoFlag> &flags)
 {
-    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
-    QHash<QString, Flag> model = m_flags;
-    bool failed = false;
-    for (const PhotoFlag &entry : flags) {
-        const QStringList targets = entry.files.isEmpty() ? files(entry.photo) : entry.files;
-        bool written = true;
-        for (const QString &file : targets)
-            written = writeFlag(entry.flag, file) && written;
-        Flag now = entry.flag;
-        if (!written) {
-            failed = true;
-            now = flagOnDisk(targets).value_or(flag(entry.photo));
-        }
-        if (!open.contains(entry.photo))
-            continue;
-        if (now == Flag::none)
-            model.remove(entry.photo);
-        else
-            model.insert(entry.photo, now);
-    }
-    setFlags(model);
+    const bool failed = storeFlags(flags).failed;
     applyFilter(flags.size() == 1 ? flags.first().photo : current());
     if (failed) {
         Sound::beep();
@@ -342,23 +322,7 @@ void Browser::applyFlags(const QList<PhotoFlag> &flags)
 
 void Browser::applyRatings(const QList<PhotoRating> &ratings)
 {
-    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
-    QHash<QString, int> model = m_ratings;
-    bool failed = false;
-    for (const PhotoRating &entry : ratings) {
-        // A photo that had no rating gets 0 written, so its sidecar no longer claims the undone one.
-        if (!RatingStore::write(entry.rating, entry.photo)) {
-            failed = true;
-            continue;
-        }
-        if (!open.contains(entry.photo))
-            continue;
-        if (entry.rating == 0)
-            model.remove(entry.photo);
-        else
-            model.insert(entry.photo, entry.rating);
-    }
-    setRatings(model);
+    const bool failed = storeRatings(ratings).failed > 0;
     applyFilter(ratings.size() == 1 ? ratings.first().photo : current());
     if (failed) {
         Sound::beep();
