@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
 
     // The shared objects in their order: the delegate, the browser (it reads its settings and opens the
     // last folder), the editor store, the import engine; then the main scene opens, and the tray item is
-    // there while "importMenuBar" is on. The import, progress and Settings windows open when asked for.
+    // there while the tray setting is on. The import, progress and Settings windows open when asked for.
     AppDelegate delegate(atLogin);
     Browser &browser = Browser::shared();
     EditorStore::shared();

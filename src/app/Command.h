@@ -130,7 +130,7 @@ struct CommandState {
     // Of the windows, not the browser:
     bool fullScreen = false; // the full-screen viewer is open
     bool windowFullScreen = false; // the main window is in its own full-screen state
-    bool escQuits = true; // "escQuitsFromGrid"
+    bool escQuits = true; // Prefs::kEscQuitsFromGrid
     bool trayItemShown = false; // Esc closes the main window instead of quitting
 
     // Folder tiles are selected in the grid: the plain keys act on the tiles, not on photos.

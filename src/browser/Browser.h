@@ -74,9 +74,6 @@ public:
 
     Defaults &defaults() const { return m_defaults; }
 
-    static constexpr const char *kFavoritesKey = "sidebarFolders";
-    static constexpr const char *kLastFolderKey = "lastFolder";
-
     // ---- Facets: the state of one subsystem, declared in that subsystem's folder ----
 
     Toasts &toasts() const; // chrome/Toasts.h
@@ -139,11 +136,11 @@ public:
 
     void setMinRating(int value);
 
-    PhotoSort sortOrder() const { return m_sortOrder; } // "sortOrder"
+    PhotoSort sortOrder() const { return m_sortOrder; } // stored (BrowserSettings.h)
 
     void setSortOrder(PhotoSort value);
 
-    bool sortReversed() const { return m_sortReversed; } // "sortReversed"
+    bool sortReversed() const { return m_sortReversed; } // stored
 
     void setSortReversed(bool value);
 
@@ -155,7 +152,7 @@ public:
 
     void setCaptureDates(const QHash<QString, QDateTime> &value) { m_captureDates = value; }
 
-    bool autoAdvance() const { return m_autoAdvance; } // "autoAdvance"
+    bool autoAdvance() const { return m_autoAdvance; } // stored
 
     void setAutoAdvance(bool value);
 
@@ -215,19 +212,19 @@ public:
 
     void setFilmstripScrollRemainder(double value) { m_filmstripScrollRemainder = value; }
 
-    bool showClipping() const { return m_showClipping; } // "showClipping"
+    bool showClipping() const { return m_showClipping; } // stored
 
     void setShowClipping(bool value);
 
-    bool showInfo() const { return m_showInfo; } // "showInfo"
+    bool showInfo() const { return m_showInfo; } // stored
 
     void setShowInfo(bool value);
 
-    bool showSidebar() const { return m_showSidebar; } // "showSidebar"
+    bool showSidebar() const { return m_showSidebar; } // stored
 
     void setShowSidebar(bool value);
 
-    bool showFilmstrip() const { return m_showFilmstrip; } // "showFilmstrip"
+    bool showFilmstrip() const { return m_showFilmstrip; } // stored
 
     void setShowFilmstrip(bool value);
 
@@ -255,7 +252,7 @@ public:
 
     // Hides the sidebar, filmstrip and info panel, or brings back the ones shown before.
     void toggleAllPanels();
-    // Writes favorites to "sidebarFolders" as paths in list order.
+    // Stores favorites as paths in list order (BrowserSettings::kFavorites).
     void saveFavorites();
     // No folder tile selected, no anchor, no focus.
     void clearFolderSelection();
@@ -533,7 +530,6 @@ private:
     StoredFlags storeFlags(const QList<PhotoFlag> &flags);
     StoredRatings storeRatings(const QList<PhotoRating> &ratings);
 
-    static bool storedFlag(const Defaults &defaults, const QString &key);
     void startUp(const std::function<QString()> &picturesFolder);
     void narrowFolderSelection();
     void ratingsArrived();

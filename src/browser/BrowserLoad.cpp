@@ -1,10 +1,11 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings.
 #include "browser/Browser.h"
-#include "files/CloudWatch.h"
+#include "browser/BrowserSettings.h"
 #include "browser/FolderListing.h"
 #include "browser/RatingStore.h"
 #include "chrome/Prefs.h"
 #include "files/CloudFiles.h"
+#include "files/CloudWatch.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"
@@ -249,7 +250,7 @@ void Browser::load(const QString &folder, const QString &select)
         loadCaptureDates();
     startCloudWatch();
     loadPendingSidecarsInBackground();
-    m_defaults.setString(QString::fromLatin1(kLastFolderKey), folder);
+    BrowserSettings::kLastFolder.write(m_defaults, folder);
 }
 
 void Browser::loadPendingSidecarsInBackground()

@@ -9,7 +9,7 @@ class UpdateChecker
 public:
     static UpdateChecker &shared();
 
-    // Runs the automatic check when "updateCheckAutomatically" is on and the last successful check is more
+    // Runs the automatic check when the automatic check is switched on and the last successful check is more
     // than 20 hours old; otherwise nothing.
     void checkIfDue();
 };

@@ -8,7 +8,7 @@ namespace quorl
 ImportSettings::ImportSettings(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_menuBar(defaults.boolean(QLatin1String(kMenuBarKey)).value_or(kDefaultMenuBar))
+    , m_menuBar(kImportMenuBar.read(defaults))
 {
 }
 
@@ -23,7 +23,7 @@ void ImportSettings::setMenuBar(bool value)
     if (value == m_menuBar)
         return;
     m_menuBar = value;
-    m_defaults.setBool(QLatin1String(kMenuBarKey), value);
+    kImportMenuBar.write(m_defaults, value);
     Q_EMIT menuBarChanged();
 }
 

@@ -7,7 +7,7 @@ namespace quorl
 
 // The external editor applications photos can be opened in, as the menus and the Settings window list
 // them. The application creates it at start, after the browser; the list, its loading from
-// "externalEditors" and its changes come with the external editors feature.
+// The external editors setting and its changes come with the external editors feature.
 class EditorStore : public QObject
 {
     Q_OBJECT

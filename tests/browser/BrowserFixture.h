@@ -43,13 +43,13 @@ protected:
         return cleared ? clock.elapsed() / 1000.0 : -1;
     }
 
-    // The toast's time: at least the stated seconds (less the moment the test took to look), and gone not
-    // long after; timers may fire late on a busy machine, never early.
+    // The toast's time: about the stated seconds, less the moment the test took to look (files written,
+    // folders reloaded), and gone not long after; timers may fire late on a busy machine, never early.
     void expectToastFor(double seconds)
     {
         const double shown = toastSeconds();
-        EXPECT_GE(shown, seconds - 0.1);
-        EXPECT_LE(shown, seconds + 1.5);
+        EXPECT_GE(shown, seconds - 0.3);
+        EXPECT_LE(shown, seconds + 0.8);
     }
 
     // Settings and the browser are made on first use, so that a test can store settings first.

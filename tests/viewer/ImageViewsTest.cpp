@@ -347,7 +347,7 @@ TEST_F(PhotoImageTest, ChangingTheDynamicRangeSettingLoadsAgain)
             return !view.isLoading();
         },
         5000));
-    defaults.setBool(Prefs::kShowHDR, false);
+    defaults.setBool(QStringLiteral("showHDR"), false);
     EXPECT_EQ(view.key(), a + QStringLiteral("#3200#0#false"));
     EXPECT_FALSE(view.image().isNull()) << "the decoded image is in memory and shows at once";
 }

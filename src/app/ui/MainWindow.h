@@ -4,7 +4,7 @@
 // sidebar and the info panel running the full height. It opens at 1240 × 780 and never gets smaller than
 // 820 × 520. The title names the open folder; the subtitle says where it lies and what it holds. Files
 // dropped on the window go to the browser. It keeps no state of its own: the panes follow the browser's
-// switches ("showSidebar", "showInfo"), which are stored as they change, so they come back after a restart.
+// switches (showSidebar, showInfo), which are stored as they change, so they come back after a restart.
 
 #include <QMainWindow>
 

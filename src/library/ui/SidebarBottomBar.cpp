@@ -75,7 +75,7 @@ ReviewProgressButton::ReviewProgressButton(Defaults &defaults, QWidget *parent)
         ReviewMeter::setShown(m_defaults, !isOn());
     });
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == Prefs::kShowReviewProgress)
+        if (Prefs::kShowReviewProgress.matches(key))
             refresh();
     });
     refresh();
