@@ -401,9 +401,6 @@ public:
     void moveFolderFocus(Direction direction, bool extend);
     // The up arrow from the first photo row into the tiles; false when it does not apply.
     bool moveUpIntoFolders();
-    // Stepping through photos hides the mouse pointer until it moves while full screen is open, and shows
-    // it otherwise; the window layer installs what does it.
-    static void setPointerHidingHandler(std::function<void(bool hidden)> handler);
 
     // ---- Undo history and undo steps (Undo.cpp) ----
 
@@ -415,10 +412,11 @@ public:
     void redo();
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;
-    // Offers the command to a text field being edited first; true when one took it. The main window sets
-    // the handler; without one nothing is forwarded.
-    static bool forwardToTextUndo(bool redo);
-    static void setTextUndoHandler(std::function<bool(bool redo)> handler);
+    // Offers the command to a text field being edited first; true when one took it. The widgets layer
+    // installs the forwarder (it knows the windows and their focus); without one nothing is forwarded.
+    using TextUndoForwarder = std::function<bool(bool redo)>;
+    bool forwardToTextUndo(bool redo) const;
+    void setTextUndoForwarder(TextUndoForwarder forwarder) { m_textUndoForwarder = std::move(forwarder); }
     // Step factories. A flag step's before list carries each photo's former flag (and its group's files).
     void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
     void registerRatingUndo(const QList<PhotoRating> &before, int after);
@@ -504,6 +502,9 @@ Q_SIGNALS:
     void selectedFolderTilesChanged();
     // open() asks the application shell to come to the front.
     void activationRequested();
+    // Stepping through photos hides the mouse pointer until it moves while full screen is open, and shows
+    // it otherwise; the window layer does it.
+    void pointerHidingRequested(bool hidden);
 
 private:
     // The facet in slot, created on first use with the browser as its parent (and owner).
@@ -533,7 +534,6 @@ private:
     void startUp(const std::function<QString()> &picturesFolder);
     void narrowFolderSelection();
     void ratingsArrived();
-    void setPointerHiddenUntilMoved(bool hidden);
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
@@ -543,6 +543,7 @@ private:
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
     CaptureDateReader m_captureDateReader;
+    TextUndoForwarder m_textUndoForwarder;
 
     QStringList m_favorites;
     QString m_folder;

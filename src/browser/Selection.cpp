@@ -36,24 +36,7 @@ std::optional<int> neighbour(int from, Browser::Direction direction, int columns
     return target;
 }
 
-std::function<void(bool)> &pointerHidingHandler()
-{
-    static std::function<void(bool)> handler;
-    return handler;
-}
-
 } // namespace
-
-void Browser::setPointerHidingHandler(std::function<void(bool hidden)> handler)
-{
-    pointerHidingHandler() = std::move(handler);
-}
-
-void Browser::setPointerHiddenUntilMoved(bool hidden)
-{
-    if (pointerHidingHandler())
-        pointerHidingHandler()(hidden);
-}
 
 std::optional<int> Browser::gridTarget(int from, Direction direction) const
 {
@@ -100,7 +83,7 @@ void Browser::next()
     if (n == 0)
         return;
     setSelection((m_selection + 1) % n);
-    setPointerHiddenUntilMoved(isFullScreenOpen());
+    Q_EMIT pointerHidingRequested(isFullScreenOpen());
 }
 
 void Browser::previous()
@@ -109,7 +92,7 @@ void Browser::previous()
     if (n == 0)
         return;
     setSelection((m_selection + n - 1) % n);
-    setPointerHiddenUntilMoved(isFullScreenOpen());
+    Q_EMIT pointerHidingRequested(isFullScreenOpen());
 }
 
 void Browser::selectOnly(int index)

@@ -18,12 +18,6 @@ namespace quorl
 namespace
 {
 
-std::function<bool(bool)> &textUndoHandler()
-{
-    static std::function<bool(bool)> handler;
-    return handler;
-}
-
 // The label of a single item, or the label with the item count for any other number.
 QString stepName(const QString &label, qsizetype count)
 {
@@ -119,14 +113,9 @@ QString Browser::redoTitle() const
     return m_redoSteps.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + m_redoSteps.last().name;
 }
 
-bool Browser::forwardToTextUndo(bool redo)
+bool Browser::forwardToTextUndo(bool redo) const
 {
-    return textUndoHandler() ? textUndoHandler()(redo) : false;
-}
-
-void Browser::setTextUndoHandler(std::function<bool(bool redo)> handler)
-{
-    textUndoHandler() = std::move(handler);
+    return m_textUndoForwarder ? m_textUndoForwarder(redo) : false;
 }
 
 // ---- Step factories ----

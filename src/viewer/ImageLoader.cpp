@@ -63,8 +63,10 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
         done(std::move(hit));
         return;
     }
+    ++m_waiting;
     m_queue.async(
         [this, path, maxPixel, key, cancel, done = std::move(done)] {
+            --m_waiting;
             if (m_stopped)
                 return;
             if (isCancelled(cancel)) {

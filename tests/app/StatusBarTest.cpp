@@ -45,7 +45,7 @@ protected:
     bool meterShown() { return bar().reviewProgress()->isVisible(); }
 
     // Lets the bar take in the browser's latest changes.
-    void settle() { QTest::qWait(20); }
+    void settle() { test::processPendingEvents(); }
 
 private:
     std::unique_ptr<StatusBar> m_bar;

@@ -359,17 +359,17 @@ TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
 
 TEST_F(Undo, TextFieldsTakeTheCommandFirstWhenTheWindowSaysSo)
 {
-    EXPECT_FALSE(Browser::forwardToTextUndo(false));
+    EXPECT_FALSE(browser().forwardToTextUndo(false));
     QList<bool> asked;
-    Browser::setTextUndoHandler([&asked](bool redo) {
+    browser().setTextUndoForwarder([&asked](bool redo) {
         asked.append(redo);
         return !redo;
     });
-    EXPECT_TRUE(Browser::forwardToTextUndo(false));
-    EXPECT_FALSE(Browser::forwardToTextUndo(true));
+    EXPECT_TRUE(browser().forwardToTextUndo(false));
+    EXPECT_FALSE(browser().forwardToTextUndo(true));
     EXPECT_EQ(asked, QList<bool>({false, true}));
-    Browser::setTextUndoHandler({});
-    EXPECT_FALSE(Browser::forwardToTextUndo(false));
+    browser().setTextUndoForwarder({});
+    EXPECT_FALSE(browser().forwardToTextUndo(false));
 }
 
 TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)

@@ -51,6 +51,9 @@ protected:
         }
     }
 
+    // Requests waiting for a decoder in the grid's image loader.
+    int waitingDecodes() const { return m_loaders ? m_loaders->images.waitingCount() : 0; }
+
     Browser &browser()
     {
         if (!m_browser)
@@ -479,7 +482,12 @@ TEST_F(GridViewTest, CellsScrolledAwayCancelTheirRequests)
             return started == 3;
         },
         5000));
-    QTest::qWait(100); // the other requests reach the queue behind them
+    // The other requests reach the queue behind them, where scrolling away must stop them.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return waitingDecodes() >= int(early.size()) - 3;
+        },
+        5000));
 
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     const QStringList late = view.photosWithThumbnails();

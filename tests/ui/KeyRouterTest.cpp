@@ -572,7 +572,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
         Scenes::open(QStringLiteral("main"));
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         press(Qt::Key_Escape);
-        QTest::qWait(20); // the close watcher's turn
+        test::processPendingEvents(); // the close watcher's turn
         EXPECT_EQ(quits, row.quits);
         EXPECT_EQ(main->isVisible(), row.mainOpen);
         EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);

@@ -216,7 +216,12 @@ TEST_F(ThumbnailImageTest, AViewThatGoesAwayCancelsItsRequest)
     const QString d = photo("d.jpg");
     auto gone = std::make_unique<ThumbnailImage>(thumbnails);
     gone->setKey(d, 256, 0);
-    QTest::qWait(50); // time to reach the image loader's queue; cancelled earlier, it stops earlier
+    // Cancelled on its way, the request would stop before the queue; it must stop in the queue too.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return images.waitingCount() == 1;
+        },
+        5000));
     gone.reset();
     decoder.releaseAll();
     idle();

@@ -53,7 +53,7 @@ public:
             delegate->requestQuit();
     }
 
-    bool forwardTextUndo(bool redo) override { return Browser::forwardToTextUndo(redo); }
+    bool forwardTextUndo(bool redo) override { return Browser::shared().forwardToTextUndo(redo); }
 
     void showAbout() override { }
 
