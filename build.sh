@@ -11,11 +11,12 @@ cd "$(dirname "$0")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    libvips-dev libraw-dev libexiv2-dev
+    libvips-dev libraw-dev libexiv2-dev liblcms2-dev libgeonames-dev libgeonames-common
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
-    desktop-file-utils xdg-utils attr
+    desktop-file-utils xdg-utils attr dosfstools dbus-daemon dbus-bin x11-apps python3-pyatspi at-spi2-core dbus
+    clang libclang-rt-14-dev libxml2-dev libxml2-utils
 )
 
 BUILD_DIR=${QUORL_BUILD_DIR:-build}
@@ -79,8 +80,24 @@ bench)
     build
     exec bench/run.sh "$BUILD_DIR" "$@"
     ;;
+fuzz)
+    # The sidecar fuzz target for SECONDS (default 600), in a clang build of its own with ASan and UBSan.
+    # The corpus it grows stays in that build folder; crashes land there too, named crash-*.
+    install_missing
+    fuzz_dir=${QUORL_FUZZ_DIR:-build-fuzz}
+    if [[ ! -f $fuzz_dir/build.ninja ]]; then
+        sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+        CC=clang CXX=clang++ cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORL_FUZZ=ON \
+            -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer" \
+            -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    fi
+    cmake --build "$fuzz_dir" --target sidecar_fuzz -j "$(nproc)"
+    mkdir -p "$fuzz_dir/sidecar-corpus"
+    exec "$fuzz_dir/tools/fuzz/sidecar_fuzz" -dict=tools/fuzz/xmp.dict -max_total_time="${1:-600}" -max_len=8192 \
+        -artifact_prefix="$fuzz_dir/" "$fuzz_dir/sidecar-corpus" tools/fuzz/seeds
+    ;;
 *)
-    echo "usage: ./build.sh run [FOLDER] | test | bench [CORPUS]" >&2
+    echo "usage: ./build.sh run [FOLDER] | test | bench [CORPUS] | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -7,10 +7,17 @@
 #include "app/ui/TrayItem.h"
 #include "browser/Browser.h"
 #include "browser/ui/FolderDialogs.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/UpdateBanner.h"
+#include "chrome/ui/QuorlAccent.h"
+#include "send/ui/SendDialogs.h"
+#include "files/ui/CloudAlert.h"
 #include "import/ImportModel.h"
+#include "platform/Defaults.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
+#include "send/ui/EditorDialogs.h"
 
 #include <QApplication>
 
@@ -47,6 +54,8 @@ int main(int argc, char *argv[])
     // The shared objects in their order: the delegate, the browser (it reads its settings and opens the
     // last folder), the editor store, the import engine; then the main scene opens, and the tray item is
     // there while the tray setting is on. The import, progress and Settings windows open when asked for.
+    // Every window takes the accent colour when it is first shown, and follows its settings from then on.
+    QuorlAccent::install(Defaults::standard());
     AppDelegate delegate(atLogin);
     Browser &browser = Browser::shared();
     EditorStore::shared();
@@ -54,7 +63,11 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
+    installCloudAlert(browser, Scenes::mainWindow());
+    installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
+    installSendDialogs(browser, Scenes::mainWindow());
     TrayItem tray;
+    installUpdateAlerts(UpdateChecker::shared());
 
     delegate.didFinishLaunching();
     if (!items.isEmpty())

@@ -5,7 +5,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace quorl::test
 {
@@ -50,6 +54,62 @@ void processPendingEvents()
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+namespace
+{
+
+bool run(const QString &program, const QStringList &arguments, QString *reason)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *reason = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed()
+            + process.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LoopMount::LoopMount(int megabytes, const QString &type)
+{
+    if (::geteuid() != 0) {
+        m_reason = QStringLiteral("a loop-mounted filesystem needs root");
+        return;
+    }
+    const QString image = m_dir.file(QStringLiteral("disk.img"));
+    m_mountPoint = m_dir.file(QStringLiteral("mnt"));
+    QDir().mkpath(m_mountPoint);
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes) << 20)) {
+        m_reason = QStringLiteral("cannot make the image file");
+        return;
+    }
+    file.close();
+    const QString mkfs = QStandardPaths::findExecutable(
+        QStringLiteral("mkfs.") + type, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (mkfs.isEmpty()) {
+        m_reason = QStringLiteral("mkfs.") + type + QStringLiteral(" is not installed");
+        return;
+    }
+    const QStringList quiet =
+        type == QLatin1String("vfat") ? QStringList() : QStringList{QStringLiteral("-q"), QStringLiteral("-F")};
+    if (!run(mkfs, quiet + QStringList{image}, &m_reason))
+        return;
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint}, &m_reason))
+        return;
+    m_mounted = true;
+}
+
+LoopMount::~LoopMount()
+{
+    if (m_mounted) {
+        QString ignored;
+        run(QStringLiteral("umount"), {m_mountPoint}, &ignored);
     }
 }
 

@@ -46,4 +46,30 @@ private:
     QString m_path;
 };
 
+// A small filesystem of its own, loop-mounted from an image file in the test home: a second filesystem for
+// moves that cannot rename, a full disk (a few MiB), or one without extended attributes ("vfat"). Needs root
+// and a loop device; otherwise isValid() is false and reason() says why, for the test's skip message.
+class LoopMount
+{
+public:
+    explicit LoopMount(int megabytes = 16, const QString &type = QStringLiteral("ext4"));
+    ~LoopMount();
+    LoopMount(const LoopMount &) = delete;
+    LoopMount &operator=(const LoopMount &) = delete;
+
+    bool isValid() const { return m_mounted; }
+
+    const QString &reason() const { return m_reason; }
+
+    const QString &path() const { return m_mountPoint; }
+
+    QString file(const QString &name) const { return m_mountPoint + QLatin1Char('/') + name; }
+
+private:
+    TempDir m_dir;
+    QString m_mountPoint;
+    QString m_reason;
+    bool m_mounted = false;
+};
+
 } // namespace quorl::test

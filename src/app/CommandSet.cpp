@@ -3,6 +3,7 @@
 #include "app/ReviewMeter.h"
 #include "browser/Browser.h"
 #include "chrome/Prefs.h"
+#include "viewer/ZoomState.h"
 #include "send/TransferState.h"
 
 #include <QHash>
@@ -24,7 +25,6 @@ constexpr Id kNotBuiltYet[] = {
     Id::rotateRight, // lossless rotation
     Id::rotateLeft,
     Id::copyPhoto, // the photo clipboard
-    Id::fullScreen, // the full-screen viewer
     Id::actualSize, // the zoom model
     Id::zoomIn,
     Id::zoomOut,
@@ -1006,7 +1006,7 @@ CommandState snapshot(const Browser &b)
     s.folderTileCount = int(b.selectedFolderTiles().size());
     s.pickCount = b.count(Flag::pick);
     s.rejectCount = b.count(Flag::reject);
-    s.zoom = b.zoom();
+    s.zoom = b.zoomState().zoom();
     s.canZoom = b.canZoom();
     s.showInfo = b.showInfo();
     s.showClipping = b.showClipping();
@@ -1016,7 +1016,7 @@ CommandState snapshot(const Browser &b)
     s.showReviewProgress = ReviewMeter::isShown(b.defaults());
     s.undoTitle = b.undoTitle();
     s.redoTitle = b.redoTitle();
-    s.isTransferring = b.transferState().isTransferring();
+    s.isTransferring = b.isTransferring();
     s.fullScreen = b.isFullScreenOpen();
     s.escQuits = Prefs::escQuits(b.defaults());
     return s;

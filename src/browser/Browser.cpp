@@ -152,18 +152,6 @@ void Browser::setActiveComparePane(ComparePane value)
         Q_EMIT activeComparePaneChanged();
 }
 
-void Browser::setZoom(double value)
-{
-    if (assign(m_zoom, value))
-        Q_EMIT zoomChanged();
-}
-
-void Browser::setPan(QSizeF value)
-{
-    if (assign(m_pan, value))
-        Q_EMIT panChanged();
-}
-
 void Browser::setFilmstripAnchor(int value)
 {
     if (assign(m_filmstripAnchor, value))
@@ -180,6 +168,24 @@ void Browser::setSelectedFolderTiles(const QSet<QString> &value)
 {
     if (assign(m_selectedFolderTiles, value))
         Q_EMIT selectedFolderTilesChanged();
+}
+
+void Browser::setCloudOnly(const QSet<QString> &value)
+{
+    if (assign(m_cloudOnly, value))
+        Q_EMIT cloudOnlyChanged();
+}
+
+void Browser::setCloudDownloading(const QSet<QString> &value)
+{
+    if (assign(m_cloudDownloading, value))
+        Q_EMIT cloudDownloadingChanged();
+}
+
+void Browser::setIsTransferring(bool value)
+{
+    if (assign(m_isTransferring, value))
+        Q_EMIT isTransferringChanged();
 }
 
 void Browser::setUndoSteps(const QList<UndoStep> &value)

@@ -33,6 +33,8 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
+
 namespace quorl
 {
 
@@ -42,6 +44,12 @@ class DragState;
 class GridGeometry;
 class Toasts;
 class TransferState;
+class JobLane;
+class ImportCancelFlag;
+struct BackupCount;
+class ZoomState;
+enum class SendScope;
+enum class ExportFormat;
 
 class Browser : public QObject
 {
@@ -78,9 +86,7 @@ public:
 
     Toasts &toasts() const; // chrome/Toasts.h
     GridGeometry &gridGeometry() const; // library/GridGeometry.h
-    CloudWatch &cloudWatch() const; // files/CloudWatch.h
     DragState &dragState() const; // files/DragState.h
-    TransferState &transferState() const; // send/TransferState.h
 
     // ---- Fields ----
 
@@ -168,6 +174,18 @@ public:
 
     void setSelectionAnchor(int value) { m_selectionAnchor = value; }
 
+    const QSet<QString> &cloudOnly() const { return m_cloudOnly; }
+
+    void setCloudOnly(const QSet<QString> &value);
+
+    const QSet<QString> &cloudDownloading() const { return m_cloudDownloading; }
+
+    void setCloudDownloading(const QSet<QString> &value);
+
+    QTimer *cloudTimer() const { return m_cloudTimer; } // plain
+
+    void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
+
     const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; } // plain
 
     void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
@@ -188,29 +206,12 @@ public:
 
     void setActiveComparePane(ComparePane value);
 
-    double zoom() const { return m_zoom; } // 33, 1 = fit
-
-    void setZoom(double value);
-
-    QSizeF pan() const { return m_pan; } // 34, points
-
-    void setPan(QSizeF value);
-
-    const QHash<ZoomSurface, ZoomGeometry> &zoomGeometries() const { return m_zoomGeometries; } // 35, plain
-
-    void setZoomGeometries(const QHash<ZoomSurface, ZoomGeometry> &value) { m_zoomGeometries = value; }
-
-    QRectF filmstripFrame() const { return m_filmstripFrame; } // 36, plain
-
-    void setFilmstripFrame(QRectF value) { m_filmstripFrame = value; }
+    // 33 to 36, 38 and 39: the zoom state (viewer/ZoomState.h).
+    ZoomState &zoomState() const;
 
     int filmstripAnchor() const { return m_filmstripAnchor; }
 
     void setFilmstripAnchor(int value);
-
-    double filmstripScrollRemainder() const { return m_filmstripScrollRemainder; } // 38, plain
-
-    void setFilmstripScrollRemainder(double value) { m_filmstripScrollRemainder = value; }
 
     bool showClipping() const { return m_showClipping; } // stored
 
@@ -245,6 +246,10 @@ public:
     const QString &folderFocus() const { return m_folderFocus; } // plain; empty: none
 
     void setFolderFocus(const QString &value) { m_folderFocus = value; }
+
+    bool isTransferring() const { return m_isTransferring; }
+
+    void setIsTransferring(bool value);
 
     // ---- Panels and favourites (Browser.cpp) ----
 
@@ -379,6 +384,8 @@ public:
     QString culledPhoto() const;
     // The valid right-hand photo of the compare view, or empty (viewer/BrowserCompare.cpp).
     QString compareCandidate() const;
+    // Makes a photo other than the current one the compare candidate, its pane active (viewer/BrowserCompare.cpp).
+    void setCandidate(const QString &photo);
     // Steps the compare candidate by -1 or +1, skipping the current photo (viewer/BrowserCompare.cpp).
     void moveCandidate(int step);
     // The right-hand photo wins and becomes current (viewer/BrowserCompare.cpp).
@@ -416,7 +423,9 @@ public:
     // installs the forwarder (it knows the windows and their focus); without one nothing is forwarded.
     using TextUndoForwarder = std::function<bool(bool redo)>;
     bool forwardToTextUndo(bool redo) const;
+
     void setTextUndoForwarder(TextUndoForwarder forwarder) { m_textUndoForwarder = std::move(forwarder); }
+
     // Step factories. A flag step's before list carries each photo's former flag (and its group's files).
     void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
     void registerRatingUndo(const QList<PhotoRating> &before, int after);
@@ -451,6 +460,19 @@ public:
     // Refreshes the online-only state now and polls it while a cloud folder is open (files/BrowserCloud.cpp).
     void startCloudWatch();
 
+    // ---- Cloud storage of the open folder (files/BrowserCloud.cpp) ----
+
+    CloudWatch &cloudWatch() const;
+    // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
+    // empties cloudOnly outside cloud storage.
+    void refreshCloudStates();
+    // Photos of allPhotos that are online-only.
+    int cloudOnlyCount() const;
+    // Fetches the online-only photos among these that are not already being fetched, three at a time.
+    void downloadToMac(const QStringList &photos);
+    // Asks the sync client to make these local photos online-only; a refusal is reported in one alert.
+    void freeUpSpace(const QStringList &photos);
+
     // ---- Commands of the keyboard router filled by other subsystems ----
 
     // A photo is current and the loupe, the compare view or full screen shows it (viewer/BrowserZoomKeys.cpp).
@@ -465,6 +487,50 @@ public:
     void rotate(bool clockwise, const QString &photo = QString());
     // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
     void copyToPasteboard(const QString &photo = QString());
+
+    // ---- Send (send/BrowserSend.cpp) ----
+
+    // The first suffix of "", " 2", " 3"... that makes every name free in folder at once; a name is free when
+    // no entry of any kind has it (lstat: a dangling symlink takes its name).
+    static QString freeSuffix(const QStringList &names, const QString &folder);
+    // fileName with suffix before its extension: "IMG_1.JPG" + " 2" is "IMG_1 2.JPG".
+    static QString name(const QString &fileName, const QString &suffix);
+    // One group per photo, in order: the photo, its companions, then its ".xmp" sidecar when one exists.
+    QList<QStringList> backupGroups(const QStringList &photos) const;
+    // A regular file's size from its attributes; 0 when unreadable or no regular file.
+    static qint64 fileSize(const QString &path);
+    // Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
+    // suffix per group, until cancel is set. Blocking; runs on a worker thread.
+    // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
+    // asks), with every active backup location in parallel when withBackup; what names the photos in
+    // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
+    void transfer(const QStringList &photos,
+        bool move,
+        const QString &what,
+        const QString &destination = QString(),
+        bool withBackup = false);
+    // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
+    void transferPicks(bool move);
+    // Exports the photos with the export settings (send/BrowserExport.cpp). Returns at once.
+    void export_(const QStringList &photos);
+    // Writes one export; blocking, on a worker thread. suffix is the cleaned ending.
+    static bool exportOne(const QString &photo,
+        const QString &folder,
+        ExportFormat format,
+        double quality,
+        int longEdge,
+        bool keepMetadata,
+        const QString &suffix);
+    // A scope's photos and its label ("Picks · 3").
+    QStringList urls(SendScope scope) const;
+    QString title(SendScope scope) const;
+    // The state of transfers: the folder panel, the running job (send/TransferState.cpp).
+    TransferState &transferState() const;
+    static BackupCount backUp(const QList<QStringList> &groups,
+        const QString &root,
+        const QString &folderName,
+        JobLane *lane = nullptr,
+        const ImportCancelFlag *cancel = nullptr);
 
     static constexpr int kPrefetchPixels = 3200;
 
@@ -487,12 +553,12 @@ Q_SIGNALS:
     void autoAdvanceChanged();
     void selectionChanged();
     void pickedChanged();
+    void cloudOnlyChanged();
+    void cloudDownloadingChanged();
     void modeChanged();
     void secondaryURLChanged();
     void candidateURLChanged();
     void activeComparePaneChanged();
-    void zoomChanged();
-    void panChanged();
     void filmstripAnchorChanged();
     void showClippingChanged();
     void showInfoChanged();
@@ -500,6 +566,7 @@ Q_SIGNALS:
     void showFilmstripChanged();
     void thumbSizeChanged();
     void selectedFolderTilesChanged();
+    void isTransferringChanged();
     // open() asks the application shell to come to the front.
     void activationRequested();
     // Stepping through photos hides the mouse pointer until it moves while full screen is open, and shows
@@ -537,8 +604,9 @@ private:
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
-    void loadCaptureDates();
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
 
+    mutable CloudWatch *m_cloudWatch = nullptr;
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
@@ -566,17 +634,16 @@ private:
     int m_selection = 0;
     QSet<QString> m_picked;
     int m_selectionAnchor = 0;
+    QSet<QString> m_cloudOnly;
+    QSet<QString> m_cloudDownloading;
+    QTimer *m_cloudTimer = nullptr;
     QHash<QString, QString> m_pendingSidecars;
     ViewMode m_mode = ViewMode::grid;
     QString m_secondaryURL;
     QString m_candidateURL;
     ComparePane m_activeComparePane = ComparePane::right;
-    double m_zoom = 1.0;
-    QSizeF m_pan{0, 0};
-    QHash<ZoomSurface, ZoomGeometry> m_zoomGeometries;
-    QRectF m_filmstripFrame;
+    mutable ZoomState *m_zoomState = nullptr;
     int m_filmstripAnchor = 0;
-    double m_filmstripScrollRemainder = 0;
     bool m_showClipping = false;
     bool m_showInfo = true;
     bool m_showSidebar = true;
@@ -589,8 +656,8 @@ private:
 
     mutable Toasts *m_toasts = nullptr;
     mutable GridGeometry *m_gridGeometry = nullptr;
-    mutable CloudWatch *m_cloudWatch = nullptr;
     mutable DragState *m_dragState = nullptr;
+    bool m_isTransferring = false;
     mutable TransferState *m_transferState = nullptr;
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.

@@ -1,7 +1,8 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars,
 // the toast, and the filter and auto-advance rules that pick the next current photo.
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 
@@ -31,6 +32,15 @@ QString ratingLabel(int requested, int stored)
 QString manyPhotos(const QString &label, qsizetype count)
 {
     return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
+}
+
+// A photo whose name is not valid text is shown but never written to; the toast says why.
+QString failureToast(const QString &text, const QStringList &photos)
+{
+    const bool undecoded = std::any_of(photos.cbegin(), photos.cend(), [](const QString &photo) {
+        return FileOps::isUndecodedName(photo);
+    });
+    return undecoded ? text + QStringLiteral(": the name isn’t valid text") : text;
 }
 
 } // namespace
@@ -156,7 +166,7 @@ void Browser::setFlag(Flag value, const QStringList &photos)
 
     if (stored.failed) {
         Sound::beep();
-        showToast(QStringLiteral("Couldn’t save flag"), kToastSeconds);
+        showToast(failureToast(QStringLiteral("Couldn’t save flag"), photos), kToastSeconds);
         // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
         // on disk no longer passes the filter (for one photo, not while the compare view shows it).
         if (photos.size() > 1 || m_mode != ViewMode::compare || isFullScreenOpen())
@@ -179,9 +189,17 @@ Browser::StoredRatings Browser::storeRatings(const QList<PhotoRating> &wanted)
     QHash<QString, int> model = m_ratings;
     for (const PhotoRating &entry : wanted) {
         const int value = std::clamp(entry.rating, 0, 5);
-        const PhotoRating before{entry.photo, rating(entry.photo)};
-        // A photo without a rating gets 0 written, so that its sidecar no longer claims an earlier one.
-        if (!RatingStore::write(value, entry.photo)) {
+        PhotoRating before{entry.photo, rating(entry.photo), std::nullopt};
+        // An undo puts back the sidecar's own text; every other change writes the rating and keeps what
+        // the write changed, for its own undo.
+        bool written = false;
+        if (entry.edit) {
+            written = RatingStore::restore(*entry.edit, entry.photo);
+        } else {
+            before.edit = RatingStore::write(value, entry.photo);
+            written = before.edit.has_value();
+        }
+        if (!written) {
             ++result.failed; // the photo keeps its rating and stays out of the undo step
             continue;
         }
@@ -206,10 +224,10 @@ void Browser::setRating(int value, const QString &photo)
     }
     const QString target = targets.first();
     const int stored = std::clamp(value, 0, 5);
-    const StoredRatings written = storeRatings({{target, stored}});
+    const StoredRatings written = storeRatings({{target, stored, std::nullopt}});
     if (written.failed) {
         Sound::beep();
-        showToast(QStringLiteral("Couldn’t save rating"), kToastSeconds);
+        showToast(failureToast(QStringLiteral("Couldn’t save rating"), targets), kToastSeconds);
         return;
     }
     registerRatingUndo(written.changed, stored);
@@ -227,7 +245,7 @@ void Browser::setRating(int value, const QStringList &photos)
     const int stored = std::clamp(value, 0, 5);
     QList<PhotoRating> wanted;
     for (const QString &photo : photos)
-        wanted.append({photo, stored});
+        wanted.append({photo, stored, std::nullopt});
     const StoredRatings written = storeRatings(wanted);
     if (!written.changed.isEmpty())
         registerRatingUndo(written.changed, stored);

@@ -154,12 +154,12 @@ QStringList Browser::sortedPhotos(const QStringList &list) const
     return sorted;
 }
 
-void Browser::loadCaptureDates()
+void Browser::loadCaptureDates(const QString &firstUntilMoved)
 {
     QStringList wanted;
     for (const QString &photo : std::as_const(m_allPhotos)) {
         // Online-only photos are never opened: that would download them.
-        if (!m_captureDates.contains(photo) && !cloudWatch().cloudOnly().contains(photo))
+        if (!m_captureDates.contains(photo) && !cloudOnly().contains(photo))
             wanted.append(photo);
     }
     if (wanted.isEmpty())
@@ -167,13 +167,13 @@ void Browser::loadCaptureDates()
     const QString folder = m_folder;
     const std::weak_ptr<bool> alive = m_alive;
     const CaptureDateReader reader = m_captureDateReader;
-    Dispatch::userInitiated().async([this, alive, wanted, folder, reader] {
+    Dispatch::userInitiated().async([this, alive, wanted, folder, reader, firstUntilMoved] {
         QHash<QString, QDateTime> dates;
         for (const QString &photo : wanted) {
             if (const std::optional<QDateTime> date = reader(photo))
                 dates.insert(photo, *date);
         }
-        Dispatch::toMain([this, alive, wanted, folder, dates] {
+        Dispatch::toMain([this, alive, wanted, folder, dates, firstUntilMoved] {
             // A result for another folder, or for a sort that no longer uses it, is dropped.
             if (alive.expired() || m_folder != folder || m_sortOrder != PhotoSort::dateTaken)
                 return;
@@ -184,8 +184,16 @@ void Browser::loadCaptureDates()
                 if (!dates.contains(photo))
                     m_captureDates.insert(photo, m_modificationDates.value(photo, distantPast()));
             }
+            // Still on the photo the folder opened at: the user has not moved, so the selection goes to
+            // the first photo of the order the dates give instead of following the one first by
+            // modification date into the middle of the folder.
+            const bool unmoved = !firstUntilMoved.isEmpty() && current() == firstUntilMoved;
             const QString keep = current();
             setAllPhotos(sortedPhotos(m_allPhotos));
+            if (unmoved) {
+                applyFilter(m_photos.isEmpty() ? QString() : sortedPhotos(m_photos).first());
+                return;
+            }
             applyFilter(keep);
         });
     });
@@ -205,7 +213,7 @@ QStringList Browser::prefetchNeighbours() const
     for (int offset : {1, -1, 2}) {
         const QString &photo = m_photos.at(((m_selection + offset) % count + count) % count);
         // Of the online-only neighbours only the next one is fetched: it is the likeliest to be looked at.
-        if (offset == 1 || !cloudWatch().cloudOnly().contains(photo))
+        if (offset == 1 || !cloudOnly().contains(photo))
             wanted.append(photo);
     }
     return wanted;
@@ -223,14 +231,14 @@ void Browser::prefetchAround()
     // Online-only photos about to be shown are marked as downloading; the cloud watch clears the marks.
     const int count = int(m_photos.size());
     const QString next = m_photos.at(((m_selection + 1) % count + count) % count);
-    QSet<QString> downloading = cloudWatch().cloudDownloading();
+    QSet<QString> downloading = cloudDownloading();
     const QString shown = current();
-    if (!shown.isEmpty() && cloudWatch().cloudOnly().contains(shown))
+    if (!shown.isEmpty() && cloudOnly().contains(shown))
         downloading.insert(shown);
-    if (cloudWatch().cloudOnly().contains(next))
+    if (cloudOnly().contains(next))
         downloading.insert(next);
-    if (downloading != cloudWatch().cloudDownloading())
-        cloudWatch().setCloudDownloading(downloading);
+    if (downloading != cloudDownloading())
+        setCloudDownloading(downloading);
 }
 
 } // namespace quorl

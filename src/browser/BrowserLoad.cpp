@@ -2,10 +2,9 @@
 #include "browser/Browser.h"
 #include "browser/BrowserSettings.h"
 #include "browser/FolderListing.h"
-#include "browser/RatingStore.h"
 #include "chrome/Prefs.h"
 #include "files/CloudFiles.h"
-#include "files/CloudWatch.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"
@@ -208,8 +207,8 @@ void Browser::load(const QString &folder, const QString &select)
     setFlags(flags);
     setRatings(ratings);
     m_modificationDates = modificationDates;
-    cloudWatch().setCloudOnly(cloudOnly);
-    cloudWatch().setCloudDownloading({});
+    setCloudOnly(cloudOnly);
+    setCloudDownloading({});
     m_pendingSidecars = pending;
 
     // Lists and selection.
@@ -247,8 +246,9 @@ void Browser::load(const QString &folder, const QString &select)
     m_selectionAnchor = m_selection;
     if (m_photos.isEmpty())
         setMode(ViewMode::grid);
+    // A folder opened without a photo to show starts at the first photo of the order the dates give.
     if (m_sortOrder == PhotoSort::dateTaken)
-        loadCaptureDates();
+        loadCaptureDates(keep.isEmpty() ? current() : QString());
     startCloudWatch();
     loadPendingSidecarsInBackground();
     BrowserSettings::kLastFolder.write(m_defaults, folder);

@@ -1,9 +1,10 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
-#include "browser/RatingStore.h"
 #include "chrome/Toasts.h"
 #include "files/LosslessRotate.h"
+#include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/Sound.h"
@@ -69,6 +70,10 @@ void Browser::undo()
         Sound::beep();
         return;
     }
+    if (m_undoSteps.last().isTransfer && m_isTransferring) {
+        Sound::beep();
+        return;
+    }
     QList<UndoStep> steps = m_undoSteps;
     const UndoStep step = steps.takeLast();
     setUndoSteps(steps);
@@ -86,6 +91,10 @@ void Browser::undo()
 void Browser::redo()
 {
     if (m_redoSteps.isEmpty()) {
+        Sound::beep();
+        return;
+    }
+    if (m_redoSteps.last().isTransfer && m_isTransferring) {
         Sound::beep();
         return;
     }
@@ -147,8 +156,10 @@ void Browser::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
 void Browser::registerRatingUndo(const QList<PhotoRating> &before, int after)
 {
     QList<PhotoRating> repeated = before;
-    for (PhotoRating &entry : repeated)
+    for (PhotoRating &entry : repeated) {
         entry.rating = after;
+        entry.edit.reset();
+    }
     const QPointer<Browser> self(this);
     registerStep({
         stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
@@ -192,34 +203,61 @@ void Browser::registerTransferUndo(const QList<FilePair> &pairs, bool move)
         Sound::beep();
         self->showToast(fileCount(failed) + what, kReportToastSeconds);
     };
+    // Moving back across filesystems and copying again move bytes: they run on a worker, as a transfer
+    // does, so the window never freezes; meanwhile no other transfer starts (nor this step twice). Undoing
+    // a copy only moves the copies to the Trash, a rename, and stays here.
+    using FileWork = std::function<int(const QList<FilePair> &)>;
+    auto inBackground = [self, pairs](FileWork work, std::function<void(int failed)> done) {
+        return [self, pairs, work, done] {
+            if (!self)
+                return;
+            self->setIsTransferring(true);
+            Dispatch::userInitiated().async([self, pairs, work, done] {
+                const int failed = work(pairs);
+                Dispatch::toMain([self, done, failed] {
+                    if (self)
+                        self->setIsTransferring(false);
+                    done(failed);
+                });
+            });
+        };
+    };
     std::function<void()> undo;
     std::function<void()> redo;
     if (move) {
-        undo = [self, pairs, report] {
-            int failed = 0;
-            for (const FilePair &pair : pairs) {
-                // A new file at the old place is left alone, and so is the moved file.
-                if (FileOps::entryExists(pair.source))
-                    continue;
-                if (!FileTransfer::moveFile(pair.destination, pair.source) && counts(pair.source))
-                    ++failed;
-            }
-            if (self)
-                self->reloadSelecting(pairs.first().source);
-            report(failed, QStringLiteral(" couldn’t be moved back"));
-        };
-        redo = [self, pairs, report] {
-            int failed = 0;
-            for (const FilePair &pair : pairs) {
-                if (FileOps::entryExists(pair.destination))
-                    continue;
-                if (!FileTransfer::moveFile(pair.source, pair.destination) && counts(pair.source))
-                    ++failed;
-            }
-            if (self)
-                self->reload();
-            report(failed, QStringLiteral(" couldn’t be moved again"));
-        };
+        undo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                int failed = 0;
+                for (const FilePair &pair : pairs) {
+                    // A new file at the old place is left alone, and so is the moved file.
+                    if (FileOps::entryExists(pair.source))
+                        continue;
+                    if (!FileTransfer::moveFile(pair.destination, pair.source) && counts(pair.source))
+                        ++failed;
+                }
+                return failed;
+            },
+            [self, pairs, report](int failed) {
+                if (self)
+                    self->reloadSelecting(pairs.first().source);
+                report(failed, QStringLiteral(" couldn’t be moved back"));
+            });
+        redo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                int failed = 0;
+                for (const FilePair &pair : pairs) {
+                    if (FileOps::entryExists(pair.destination))
+                        continue;
+                    if (!FileTransfer::moveFile(pair.source, pair.destination) && counts(pair.source))
+                        ++failed;
+                }
+                return failed;
+            },
+            [self, report](int failed) {
+                if (self)
+                    self->reload();
+                report(failed, QStringLiteral(" couldn’t be moved again"));
+            });
     } else {
         undo = [self, pairs, report] {
             int failed = 0;
@@ -232,20 +270,24 @@ void Browser::registerTransferUndo(const QList<FilePair> &pairs, bool move)
                 self->reload();
             report(failed, QStringLiteral(" couldn’t be moved to the Trash"));
         };
-        redo = [self, pairs, report] {
-            int failed = 0;
-            for (const FilePair &pair : pairs) {
-                if (FileOps::entryExists(pair.destination))
-                    continue;
-                if (!FileTransfer::copyFile(pair.source, pair.destination) && counts(pair.source))
-                    ++failed;
-            }
-            if (self)
-                self->reload();
-            report(failed, QStringLiteral(" couldn’t be copied again"));
-        };
+        redo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                int failed = 0;
+                for (const FilePair &pair : pairs) {
+                    if (FileOps::entryExists(pair.destination))
+                        continue;
+                    if (!FileTransfer::copyFile(pair.source, pair.destination) && counts(pair.source))
+                        ++failed;
+                }
+                return failed;
+            },
+            [self, report](int failed) {
+                if (self)
+                    self->reload();
+                report(failed, QStringLiteral(" couldn’t be copied again"));
+            });
     }
-    registerStep({move ? QStringLiteral("Move") : QStringLiteral("Copy"), undo, redo});
+    registerStep({move ? QStringLiteral("Move") : QStringLiteral("Copy"), undo, redo, true});
 }
 
 void Browser::registerTrashUndo(const QList<Trash::Item> &items, const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
+#include "metadata/RatingStore.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,9 @@ struct UndoStep {
     QString name;
     std::function<void()> undo;
     std::function<void()> redo;
+    // A step that copies or moves files waits, like a new transfer, while one runs: undo and redo refuse it
+    // with a beep and leave it where it is.
+    bool isTransfer = false;
 };
 
 // A mutable value shared by the undo and redo actions of one step, so that a redo can leave behind where
@@ -48,10 +52,12 @@ struct PhotoFlag {
     QStringList files;
 };
 
-// A photo with a star rating (0 = none).
+// A photo with a star rating (0 = none). An undo carries what the write changed in the sidecar, so that it
+// puts back exactly the text another tool wrote ("3.0", "-1") instead of a rating of equal display.
 struct PhotoRating {
     QString photo;
     int rating = 0;
+    std::optional<RatingStore::Edit> edit;
 };
 
 // One file a copy or move made: where it came from and where it went.

@@ -1,5 +1,16 @@
 #include "chrome/Activity.h"
 
+#include "app/Activation.h"
+#include "app/WindowOpener.h"
+#include "chrome/JobProgress.h"
+#include "platform/LauncherProgress.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
 namespace quorl
 {
 
@@ -9,9 +20,88 @@ Activity &Activity::shared()
     return *s;
 }
 
+void Activity::begin(JobProgress *job, bool showsWindow)
+{
+    if (!job)
+        return;
+    if (!m_jobs.contains(job))
+        connect(job, &QObject::destroyed, this, &Activity::forget);
+    m_jobs.append(job);
+    if (showsWindow) {
+        setSendJob(job);
+        QPointer<JobProgress> guarded(job);
+        QTimer::singleShot(kWindowDelayMs, this, [this, guarded] {
+            // Only the newest window job's opening still finds itself the window's job.
+            if (guarded && !guarded->isFinished() && m_sendJob == guarded)
+                WindowOpener::show(QLatin1String(kProgressWindow), false);
+        });
+    }
+    Activation::setPolicy(ActivationPolicy::regular);
+    jobTicked();
+    Q_EMIT jobsChanged();
+}
+
+void Activity::end(JobProgress *job)
+{
+    if (!job)
+        return;
+    job->finish();
+    m_jobs.removeAll(job);
+    disconnect(job, &QObject::destroyed, this, &Activity::forget);
+    if (m_sendJob == job) {
+        setSendJob(nullptr);
+        if (QWindow *window = WindowOpener::window(QLatin1String(kProgressWindow)))
+            window->close();
+    }
+    jobTicked();
+    Q_EMIT jobsChanged();
+    if (m_jobs.isEmpty())
+        Activation::updateForClosing(nullptr);
+}
+
+void Activity::jobTicked()
+{
+    std::optional<int> percent;
+    std::optional<double> fraction;
+    if (!m_jobs.isEmpty()) {
+        fraction = m_jobs.first()->fraction();
+        percent = int(std::floor(*fraction * 100));
+    }
+    // The tray label redraws only on whole-percent changes.
+    if (percent != m_percent) {
+        m_percent = percent;
+        Q_EMIT percentChanged();
+    }
+    LauncherProgress::show(fraction);
+}
+
 void Activity::stopAll()
 {
-    // The job-progress model fills this in: it sets each running job's cancel flag.
+    for (JobProgress *job : std::as_const(m_jobs))
+        job->cancelFlag()->set();
+}
+
+void Activity::setSendJob(JobProgress *job)
+{
+    if (m_sendJob == job)
+        return;
+    m_sendJob = job;
+    Q_EMIT sendJobChanged();
+}
+
+void Activity::forget(QObject *job)
+{
+    // Destroyed without end(): nothing of it may stay behind a dangling pointer.
+    const auto *gone = static_cast<JobProgress *>(job);
+    m_jobs.removeIf([gone](const JobProgress *j) {
+        return j == gone;
+    });
+    if (m_sendJob == gone)
+        setSendJob(nullptr);
+    jobTicked();
+    Q_EMIT jobsChanged();
+    if (m_jobs.isEmpty())
+        Activation::updateForClosing(nullptr);
 }
 
 } // namespace quorl

@@ -30,10 +30,4 @@ void trashFolders(Browser &browser, const QStringList &folders)
     Q_UNUSED(folders);
 }
 
-std::optional<FolderCloudState> currentFolderCloudState(const Browser &browser)
-{
-    Q_UNUSED(browser);
-    return std::nullopt;
-}
-
 } // namespace quorl

@@ -30,7 +30,7 @@ void trashFolder(Browser &browser, const std::optional<QString> &folder);
 void trashFolders(Browser &browser, const QStringList &folders);
 
 // The cloud state of the open folder judged from its loaded photos: none without an open folder, outside
-// cloud storage or without photos.
+// cloud storage or without photos (files/BrowserCloud.cpp).
 std::optional<FolderCloudState> currentFolderCloudState(const Browser &browser);
 
 } // namespace quorl

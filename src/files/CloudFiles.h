@@ -24,8 +24,19 @@ namespace quorl::CloudFiles
 // The display name of the provider that keeps this path, or none outside cloud locations: "iCloud Drive"
 // below ".../Library/Mobile Documents", and below ".../Library/CloudStorage/" a name from the provider's
 // folder ("OneDrive", "Dropbox", "Google Drive", "Box", else the folder name up to its first "-", or
-// "the cloud"). String work only.
+// "the cloud"). On Linux also where sync clients keep their files: inside a sync client's FUSE mount
+// (SyncMounts: rclone, onedriver, google-drive-ocamlfuse, gvfs's Google Drive and OneDrive) and inside the
+// clients' usual folders in the home folder (~/Dropbox, ~/Nextcloud, ~/OneDrive, ~/pCloudDrive), named by
+// the client's type where it tells, else by the folder's name through the same table. String work only
+// (the mount table is cached): safe on the main thread.
 std::optional<QString> provider(const QString &path);
+
+// The name the provider table gives a provider's folder: "OneDrive", "Dropbox", "Google Drive", "Box" by
+// the prefix of its lower-cased name, else the name up to its first "-", or "the cloud".
+QString providerName(const QString &folderName);
+
+// The clients' usual folders in the home folder, by name.
+inline constexpr const char *kHomeSyncFolders[] = {"Dropbox", "Nextcloud", "OneDrive", "pCloudDrive"};
 
 // True when lstat shows an online-only placeholder: a regular file with a size and no allocated blocks.
 // Reads no content, follows no symlink; an entry that cannot be read is not online-only.
@@ -34,24 +45,40 @@ bool isCloudOnly(const QString &path);
 // Brings an online-only file onto this computer; blocks (never call it on the main thread). A file that is
 // not online-only gives true at once. Otherwise the fetch backend reads through the file, and the result
 // is true when the file is no longer a placeholder afterwards (or is gone), false when the read did not
-// take place or the file is still a placeholder.
+// take place, did not end within the fetch time limit, or the file is still a placeholder.
 bool download(const QString &path);
 
 // What download() uses to make the sync client fetch a file: returns whether the read took place.
-// The standard one reads a single byte with a time limit (kFetchTimeLimit). Tests put their own in place;
-// an empty function restores the standard one. Set it before any download runs.
+// The standard one reads a single byte. Whatever the backend, download() waits for it at most the fetch
+// time limit: a stuck client never holds a download worker for good. Tests put their own in place; an
+// empty function restores the standard one. Set it before any download runs.
 using FetchBackend = std::function<bool(const QString &path)>;
 void setFetchBackend(FetchBackend backend);
 
 inline constexpr std::chrono::seconds kFetchTimeLimit{60};
+// Changes the limit (tests); a zero or negative limit restores kFetchTimeLimit.
+void setFetchTimeLimit(std::chrono::milliseconds limit);
+
+// Asks the sync client to drop the local copy of a file and keep it online-only; false when it refused or
+// no client can be asked. Quorl itself never deletes, truncates or punches holes in a photo to free space:
+// without an evicting backend every request is refused. Blocks for as long as the backend takes.
+bool evict(const QString &path);
+// What evict() asks; none (the standard) refuses. Tests and clients with an eviction command put theirs.
+using EvictBackend = std::function<bool(const QString &path)>;
+void setEvictBackend(EvictBackend backend);
 
 // The standard fetch: opens the file (never through a symlink) and reads one byte on a thread of its own;
 // false when it cannot be opened or the read has not returned within the limit. A read that outlives the
 // limit finishes on its own and closes the file.
 bool readOneByte(const QString &path, std::chrono::milliseconds limit);
 
-// The cloud state of a folder: none outside cloud storage or when nothing can be judged. Does file-system
-// work: never call it on the main thread.
+// The cloud state of a folder: none outside cloud storage or when nothing can be judged. A folder with
+// photos is judged by them (none online-only: local, all: cloudOnly, else partial); a folder without photos
+// by its first kMaxJudgedSubfolders subfolders in listing order, one level deep, each judged by its own
+// photos. Hidden entries are skipped; a folder that cannot be listed counts as empty. Does up to 61
+// listings: never call it on the main thread.
 std::optional<FolderCloudState> folderState(const QString &folder);
+
+inline constexpr int kMaxJudgedSubfolders = 60;
 
 } // namespace quorl::CloudFiles

@@ -1,46 +1,55 @@
 #pragma once
 
-// The online-only state of the open folder's photos: which are only in cloud storage, which are being
-// downloaded, and the timer that polls the state while a cloud folder is open.
-
 #include <QObject>
-#include <QSet>
 #include <QString>
 
-class QTimer;
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace quorl
 {
 
 class Browser;
+class WorkQueue;
 
+// The browser's cloud-storage work for the open folder: whether a scan is running, the queues of the
+// download requests, and what the widgets layer installs to ask the user. Main thread only.
 class CloudWatch : public QObject
 {
     Q_OBJECT
 public:
     explicit CloudWatch(Browser &browser);
+    ~CloudWatch() override;
 
-    const QSet<QString> &cloudOnly() const { return m_cloudOnly; }
+    // Shows the refusal alert of freeing up space (message, informative text); true when the user chose to
+    // see the photos in the file manager. Without one the refusal is only reported by a beep.
+    using RefusalAlert = std::function<bool(const QString &message, const QString &informative)>;
 
-    void setCloudOnly(const QSet<QString> &value);
+    void setRefusalAlert(RefusalAlert alert) { m_alert = std::move(alert); }
 
-    const QSet<QString> &cloudDownloading() const { return m_cloudDownloading; }
+    const RefusalAlert &refusalAlert() const { return m_alert; }
 
-    void setCloudDownloading(const QSet<QString> &value);
+    // Whether Quorl is the active application; the poll rests in the background unless downloads are
+    // pending. Tests put their own answer in place.
+    using ActiveTest = std::function<bool()>;
 
-    // The poll while a cloud folder is open; none otherwise.
-    QTimer *cloudTimer() const { return m_cloudTimer; }
+    void setActiveTest(ActiveTest test) { m_active = std::move(test); }
 
-    void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
+    bool isApplicationActive() const;
 
-Q_SIGNALS:
-    void cloudOnlyChanged();
-    void cloudDownloadingChanged();
+    bool scanRunning = false;
+
+    // A new queue of three workers for one download request; it is released once its photos are done.
+    WorkQueue *newDownloadQueue();
+    void releaseDownloadQueue(WorkQueue *queue);
+
+    int runningDownloadQueues() const { return int(m_queues.size()); }
 
 private:
-    QSet<QString> m_cloudOnly;
-    QSet<QString> m_cloudDownloading;
-    QTimer *m_cloudTimer = nullptr;
+    RefusalAlert m_alert;
+    ActiveTest m_active;
+    std::vector<std::unique_ptr<WorkQueue>> m_queues;
 };
 
 } // namespace quorl

@@ -1,21 +1,236 @@
 #pragma once
 
+#include "import/MediaFile.h"
+
+#include <QList>
 #include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
 
 namespace quorl
 {
 
-// The import engine: camera cards, scans, plans and verified copies. The application shell creates it at
-// start and starts its card watch; the engine itself comes with the import feature.
+class Browser;
+class ImportSettings;
+class JobProgress;
+class VolumeMonitor;
+
+// Where an import takes its files from: a mounted camera card or a folder the user chose.
+struct ImportSource {
+    QString url; // the volume's root for a card, the chosen folder otherwise; also the identity
+    QString name; // the volume's or folder's name: the "{CARD}" token and the source lane's title
+    bool isCard = false; // only cards are searched by their camera folders and ejected
+
+    bool operator==(const ImportSource &) const = default;
+};
+
+// One planned destination: the source file, the library folder it goes to and its path below that folder.
+struct ImportItem {
+    MediaFile file;
+    QString root; // the video folder for a video, else the photo folder
+    QString relative; // from the patterns, numbered when the path was taken
+    // A file of the same size already lies at the un-numbered pattern path and skipping is on: not copied.
+    bool alreadyImported = false;
+
+    bool operator==(const ImportItem &) const = default;
+};
+
+// What became of one import backup location in a run.
+struct BackupResult {
+    QString name; // the location's title
+    bool connected = false; // false: its folder was missing when the import started
+    int copied = 0;
+    int alreadyThere = 0;
+    int failed = 0;
+
+    bool operator==(const BackupResult &) const = default;
+};
+
+// The result of one import run.
+struct ImportSummary {
+    int photos = 0; // copied into the library
+    int videos = 0;
+    int skipped = 0; // already imported
+    int failed = 0;
+    QStringList failures; // the first 20: the file's name, ": " and why
+    qint64 bytes = 0; // of the copied files
+    QSet<QString> photoFolders; // folders that received photos
+    QSet<QString> videoFolders;
+    QList<BackupResult> backups; // connected locations in list order, then the unconnected ones
+    bool cancelled = false;
+    bool ejected = false;
+    std::optional<QString> ejectError;
+    double seconds = 0; // start to complete summary, backups and eject included
+};
+
+// The import engine behind the import window, its summary and the tray menu: camera cards, the selected
+// source, its scan and plan, and the import run. Published state is read and written on the main thread.
 class ImportModel : public QObject
 {
     Q_OBJECT
 public:
+    enum class Phase { idle, scanning, ready, importing, done };
+    Q_ENUM(Phase)
+
+    // One verified copy: the final file (possibly numbered), or why it failed, or a same-size file already
+    // at the destination when skipping was asked.
+    struct CopyResult {
+        enum class Kind { copied, failed, alreadyThere } kind = Kind::failed;
+        QString url; // copied: the final file
+        QString message; // failed: why
+
+        bool operator==(const CopyResult &) const = default;
+    };
+
+    // Unmounts and powers off the volume mounted at the path; none on success, else the system's text.
+    // Runs on a worker.
+    using Ejector = std::function<std::optional<QString>(const QString &mountPoint)>;
+    // A library copy as safeCopy() makes it; runs on the import worker.
+    using Copier = std::function<CopyResult(const QString &source, const QString &destination, bool skipIfSameSize)>;
+
+    ImportModel(ImportSettings &settings, VolumeMonitor &volumes, QObject *parent = nullptr);
+
+    // On the shared settings and the system's volumes; made on first use and never released.
     static ImportModel &shared();
+
+    // A volume holding a folder "DCIM", "PRIVATE/M4ROOT", "AVCHD" or "PRIVATE/AVCHD" is a camera card.
+    static bool isCard(const QString &volume);
+
+    // Mounted volumes that are camera cards, in the order of the mount table.
+    const QList<ImportSource> &cards() const { return m_cards; }
+
+    const std::optional<ImportSource> &source() const { return m_source; }
+
+    Phase phase() const { return m_phase; }
+
+    // The scan result, sorted by date, then path.
+    const QList<MediaFile> &files() const { return m_files; }
+
+    // One item per file, in the same order.
+    const QList<ImportItem> &plan() const { return m_plan; }
+
+    // Counts of the plan, computed at every read.
+    QList<ImportItem> newItems() const;
+    int newPhotoCount() const;
+    int newVideoCount() const;
+    int alreadyCount() const;
+    qint64 newBytes() const;
+
+    // The path with " n" before its last extension: "2024/IMG_1.jpg" and 2 give "2024/IMG_1 2.jpg", "notes"
+    // and 3 give "notes 3". Pure; any thread.
+    static QString numbered(const QString &path, int n);
+
+    // The size of whatever is at the path, not following a link; none when nothing is there.
+    static std::optional<qint64> fileSize(const QString &path);
+
+    // The running import's job; null otherwise.
+    JobProgress *job() const { return m_job; }
+
+    // The result of the last import, shown until another source is selected or importMore().
+    const std::optional<ImportSummary> &summary() const { return m_summary; }
+
+    // The folder to open after an import: the one folder that received photos, else their common folder,
+    // else the folder of the plan's first photo.
+    std::optional<QString> importedPhotoFolder() const;
+
+    // The deepest folder holding all the paths; none for an empty list or when only "/" is shared.
+    static std::optional<QString> commonFolder(const QStringList &paths);
+
+    // Copies source to destination through the hidden temporary "." + name + ".quorl-import" beside it,
+    // flushed to the disk and checked for its size before it takes its name (never replacing anything). An
+    // existing destination is skipped when skipIfSameSize and the sizes agree; otherwise the first free
+    // "name N.ext" is taken. A leftover temporary of an interrupted copy is removed first. Any thread.
+    static CopyResult safeCopy(const QString &source, const QString &destination, bool skipIfSameSize);
+
+    // Files found so far by the running scan, in steps of 40, then all of them.
+    int scannedCount() const { return m_scannedCount; }
 
     // Lists the mounted camera cards, then follows mounts and unmounts for the rest of the run; later calls
     // do nothing.
     void startWatching();
+
+    // Lists the cards again in the background (the volumes are never touched on the main thread); cards
+    // changes only when the list differs.
+    void refreshCards();
+
+    // Makes the source current and scans it; refused while importing.
+    void select(const ImportSource &source);
+
+    // Drops the source and everything scanned or planned from it; a running scan's result is dropped.
+    void clearSource();
+
+    // After an import: clears the summary and scans the same source again.
+    void importMore();
+
+    // Scans the current source in the background; without a source it does nothing.
+    void scan();
+
+    // Starts the import of the ready plan: the new items are copied into the library while every item then
+    // in the library is backed up to each active, connected backup location. Nothing without work to do.
+    void startImport();
+
+    // Ejects the card source now (the summary's button); beeps when that fails.
+    void ejectNow();
+
+    // Opens the imported photos in the browser, else the first video folder in the file manager.
+    void openInQuorl();
+
+    // Shows the folders that received files in the file manager.
+    void showInFinder();
+
+    // Replaces the udisks2 eject (tests).
+    void setEjector(Ejector ejector) { m_ejector = std::move(ejector); }
+
+    // Wraps the library copies of a run (tests that stop a run at a given file).
+    void setCopier(Copier copier) { m_copier = std::move(copier); }
+
+    // The browser to show imported photos in and reload after an import; none leaves the browser alone.
+    void setBrowser(std::function<Browser *()> browser) { m_browser = std::move(browser); }
+
+    // Builds the plan from files and the current settings; a plan shown while a planning setting changes is
+    // made again. Main thread: it reads the library folder's entries, one lstat per file.
+    void replan();
+
+Q_SIGNALS:
+    void cardsChanged();
+    void sourceChanged();
+    void phaseChanged();
+    void filesChanged();
+    void planChanged();
+    void scannedCountChanged();
+    void jobChanged();
+    void summaryChanged();
+
+private:
+    void setPhase(Phase phase);
+    void setFiles(QList<MediaFile> files);
+    void setPlan(QList<ImportItem> plan);
+    void setScannedCount(int count);
+    void probeCards(std::function<void()> then);
+    void volumeMounted(const QString &volume);
+    void volumeUnmounted(const QString &volume);
+    void setSummary(std::optional<ImportSummary> summary);
+    void finish(const ImportSummary &summary, JobProgress *job);
+
+    ImportSettings &m_settings;
+    VolumeMonitor &m_volumes;
+    QList<ImportSource> m_cards;
+    std::optional<ImportSource> m_source;
+    Phase m_phase = Phase::idle;
+    QList<MediaFile> m_files;
+    QList<ImportItem> m_plan;
+    int m_scannedCount = 0;
+    JobProgress *m_job = nullptr;
+    std::optional<ImportSummary> m_summary;
+    Ejector m_ejector;
+    Copier m_copier;
+    std::function<Browser *()> m_browser;
+    QUuid m_scanToken = QUuid::createUuid();
+    bool m_watching = false;
 };
 
 } // namespace quorl

@@ -25,9 +25,8 @@ GridModel::GridModel(Browser &browser, QObject *parent)
              &Browser::thumbSizeChanged,
              &Browser::selectedFolderTilesChanged})
         connect(&m_browser, signal, this, &GridModel::looksChanged);
-    CloudWatch *cloud = &m_browser.cloudWatch();
-    connect(cloud, &CloudWatch::cloudOnlyChanged, this, &GridModel::looksChanged);
-    connect(cloud, &CloudWatch::cloudDownloadingChanged, this, &GridModel::looksChanged);
+    connect(&m_browser, &Browser::cloudOnlyChanged, this, &GridModel::looksChanged);
+    connect(&m_browser, &Browser::cloudDownloadingChanged, this, &GridModel::looksChanged);
     watchTileNodes();
 }
 
@@ -136,8 +135,8 @@ ThumbnailCellInputs GridModel::cellInputs(const Browser &browser, int i)
     in.pairLabel = pairLabel(url, browser.companions().value(url));
     in.revision = browser.revision(url);
     in.isSecondary = browser.secondaryURL() == url;
-    if (browser.cloudWatch().cloudOnly().contains(url))
-        in.cloud = browser.cloudWatch().cloudDownloading().contains(url) ? CloudCellState::downloading
+    if (browser.cloudOnly().contains(url))
+        in.cloud = browser.cloudDownloading().contains(url) ? CloudCellState::downloading
                                                                          : CloudCellState::cloudOnly;
     return in;
 }

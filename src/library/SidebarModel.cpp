@@ -4,6 +4,7 @@
 #include "files/BrowserFolders.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
+#include "platform/VolumeMonitor.h"
 
 #include <algorithm>
 
@@ -52,7 +53,7 @@ SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, QObject *parent)
         endResetModel();
         visibleRowsAppeared();
     });
-    connect(&VolumeWatcher::shared(), &VolumeWatcher::volumesChanged, this, [this] {
+    connect(&VolumeMonitor::shared(), &VolumeMonitor::volumesChanged, this, [this] {
         beginResetModel();
         rebuild();
         endResetModel();

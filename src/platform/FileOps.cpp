@@ -1,9 +1,11 @@
 #include "platform/FileOps.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -22,6 +24,11 @@ bool entryExists(const QString &path)
     };
 
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isUndecodedName(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !entryExists(path);
 }
 
 bool isDirectory(const QString &path)
@@ -68,6 +75,11 @@ std::optional<FileIdentity> identity(const QString &path)
 
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
 {
+    if (isUndecodedName(from)) {
+        if (errorCode)
+            *errorCode = EILSEQ;
+        return false;
+    }
     const QByteArray src = QFile::encodeName(from);
     const QByteArray dst = QFile::encodeName(to);
     int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
@@ -89,14 +101,59 @@ bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
     return rc == 0;
 }
 
+QString boundedName(const QString &prefix, const QString &name, const QString &suffix)
+{
+    const QByteArray head = QFile::encodeName(prefix);
+    const QByteArray body = QFile::encodeName(name);
+    const QByteArray tail = QFile::encodeName(suffix);
+    const qsizetype room = kMaxNameBytes - head.size() - tail.size();
+    if (body.size() <= room)
+        return prefix + name + suffix;
+    const QByteArray hash = QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().left(16);
+    qsizetype keep = std::max<qsizetype>(0, room - 1 - hash.size());
+    // Never cut inside a UTF-8 character: the kept part is whole characters.
+    while (keep > 0 && (quint8(body.at(keep)) & 0xC0) == 0x80)
+        --keep;
+    return QFile::decodeName(head + body.left(keep) + '~' + hash + tail);
+}
+
 QString hiddenTempPath(const QString &folder, const QString &stem, const QString &suffix)
 {
     QString path;
     do {
-        path = folder + QLatin1Char('/') + QLatin1Char('.') + stem + QLatin1Char('-')
-            + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+        const QString unique = QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces) + suffix;
+        path = folder + QLatin1Char('/') + boundedName(QStringLiteral("."), stem, unique);
     } while (entryExists(path));
     return path;
+}
+
+int createExclusive(const QString &path, unsigned mode, int *errorCode)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+    if (fd < 0 && errorCode)
+        *errorCode = errno;
+    return fd;
+}
+
+std::optional<qint64> regularFileSize(const QString &path)
+{
+    struct stat st {
+    };
+
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return qint64(st.st_size);
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 TempFileGuard::~TempFileGuard()
@@ -116,8 +173,7 @@ bool atomicWrite(const QString &path, const QByteArray &bytes)
 
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    const int fd =
-        ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = createExclusive(temp, mode);
     if (fd < 0)
         return false;
     TempFileGuard guard(temp);

@@ -13,6 +13,11 @@ bool entryExists(const QString &path);
 bool isDirectory(const QString &path); // follows symlinks, like a file manager's "is a folder"
 bool isRegularFile(const QString &path); // lstat: the entry itself is a regular file
 
+// True when the path came from a file name whose bytes are not valid text in the locale's encoding: decoding
+// put U+FFFD in it, and no entry has the name it encodes back to. A write under such a path would miss the
+// real file or create a stray one under the mangled name, so every write refuses it (errno EILSEQ).
+bool isUndecodedName(const QString &path);
+
 // Which file an entry is, never following a link: a rename keeps it, a new file of the same name has another.
 // Birth time and inode generation join device and inode because filesystems hand a freed inode number to the
 // next new file, and the birth time only ticks at the kernel's coarse clock.
@@ -31,8 +36,30 @@ std::optional<FileIdentity> identity(const QString &path);
 // one filesystem. errorCode receives errno on failure when given.
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode = nullptr);
 
-// A new, hidden file name in folder that no entry has: ".<stem>-<uuid><suffix>".
+// The longest file name Linux filesystems take, in bytes (NAME_MAX).
+inline constexpr int kMaxNameBytes = 255;
+
+// The one maker of names Quorl derives from a photo's name (temporaries, cache entries): prefix, then name
+// or a stand-in for it, then suffix, never longer than kMaxNameBytes in the filesystem's encoding. A name
+// that fits is kept whole; a longer one keeps its first whole characters and ends in "~" and 16 hex digits
+// of a hash of the whole name, so the result is the same for the same name (a later run finds a leftover
+// temporary by it) and differs for names that share a long beginning. prefix and suffix are short.
+QString boundedName(const QString &prefix, const QString &name, const QString &suffix);
+
+// A new, hidden file name in folder that no entry has: "." + stem + "-<uuid>" + suffix, bounded as
+// boundedName() says whatever the stem's length.
 QString hiddenTempPath(const QString &folder, const QString &stem, const QString &suffix);
+
+// Creates a new regular file for writing, never through a symlink and never over an existing entry
+// (O_CREAT | O_EXCL | O_NOFOLLOW). Returns the descriptor, or -1 with errorCode set to errno.
+int createExclusive(const QString &path, unsigned mode = 0644, int *errorCode = nullptr);
+
+// The size of a regular file in bytes, read from its attributes (lstat: a symlink is no regular file);
+// none for anything else or when it cannot be read.
+std::optional<qint64> regularFileSize(const QString &path);
+
+// Flushes a folder's entries (a rename into it, a new name) to the disk.
+bool syncFolder(const QString &folder);
 
 // Writes bytes to path through a hidden temporary file in the same folder, flushed and renamed into
 // place; an existing file is replaced as a whole (its permission bits are kept). The temporary is

@@ -1,5 +1,7 @@
 #include "platform/FileTags.h"
 
+#include "platform/FileOps.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -55,6 +57,11 @@ std::optional<QStringList> read(const QString &path)
 
 bool write(const QString &path, const QStringList &tags, int *errorCode)
 {
+    if (FileOps::isUndecodedName(path)) {
+        if (errorCode)
+            *errorCode = EILSEQ;
+        return false;
+    }
     const QByteArray file = QFile::encodeName(path);
     const QByteArray value = format(tags);
     int rc = 0;

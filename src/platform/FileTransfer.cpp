@@ -66,6 +66,28 @@ private:
 
 bool copyBytes(int in, int out)
 {
+    // In the kernel where it can (no trip through user memory; a server-side copy on network mounts);
+    // read and write where the filesystems cannot, from wherever the kernel stopped.
+    // In steps, each handed to the disk at once: the disk writes one step while the next is copied, so the
+    // flush that ends a copy finds little left to do.
+    constexpr size_t kStep = size_t(8) << 20;
+    off64_t written = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kStep, 0);
+        if (n > 0) {
+            ::sync_file_range(out, written, n, SYNC_FILE_RANGE_WRITE);
+            written += n;
+        }
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                return false;
+            break;
+        }
+    }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
@@ -122,9 +144,19 @@ void copyUserAttributes(int in, int out)
 bool copyFile(const QString &from, const QString &to, QString *error)
 {
     const QFileInfo target(to);
+    return copyFile(
+        from, to, FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp")), error);
+}
+
+bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)
+{
+    const QFileInfo target(to);
+    if (FileOps::isUndecodedName(from))
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
-    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Non-blocking until it is known to be a regular file: opening a FIFO for reading would wait for a writer.
+    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
         return fail(error, errno);
 
@@ -135,12 +167,12 @@ bool copyFile(const QString &from, const QString &to, QString *error)
         return fail(error, errno);
     if (!S_ISREG(st.st_mode))
         return fail(error, QStringLiteral("Not a regular file"));
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
-    const QString temp = FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp"));
-    Fd out(::open(
-        QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777));
+    int code = 0;
+    Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
     if (out.get() < 0)
-        return fail(error, errno);
+        return fail(error, code);
     FileOps::TempFileGuard guard(temp);
 
     if (!copyBytes(in.get(), out.get()))
@@ -154,11 +186,13 @@ bool copyFile(const QString &from, const QString &to, QString *error)
     struct stat written {
     };
 
-    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size)
+    if (::fstat(out.get(), &written) != 0 || written.st_size != st.st_size) {
+        if (sizeMismatch)
+            *sizeMismatch = true;
         return fail(error, QStringLiteral("The copy is incomplete"));
+    }
     if (!out.close())
         return fail(error, errno);
-    int code = 0;
     if (!FileOps::renameNoReplace(temp, target.absoluteFilePath(), &code))
         return fail(error, code);
     guard.release();
@@ -170,10 +204,18 @@ bool moveFile(const QString &from, const QString &to, QString *error)
     int code = 0;
     if (FileOps::renameNoReplace(from, to, &code))
         return true;
+    if (code == EILSEQ)
+        return fail(error, QStringLiteral("The name isn’t valid text"));
     if (code != EXDEV)
         return fail(error, code);
     if (!copyFile(from, to, error))
         return false;
+    // The source goes only once the copy's name is on the disk too: a crash in between leaves two files.
+    if (!FileOps::syncFolder(QFileInfo(to).absolutePath())) {
+        const int code = errno;
+        ::unlink(QFile::encodeName(to).constData());
+        return fail(error, code);
+    }
     if (::unlink(QFile::encodeName(from).constData()) != 0) {
         // The copy is complete; a source that cannot go leaves two files, never none.
         return fail(error, errno);

@@ -12,6 +12,12 @@ namespace quorl::FileTransfer
 // failure the temporary is removed and false is returned; error (when given) then says why.
 bool copyFile(const QString &from, const QString &to, QString *error = nullptr);
 
+// The same through a temporary of the caller's choice (a free name in the target's folder), for callers
+// whose leftovers must be found again by name. sizeMismatch (when given) is set when the flushed copy's size
+// differed from the source's, to tell that apart from the system's errors.
+bool copyFile(
+    const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch = nullptr);
+
 // Moves a file or folder to a new name without replacing anything: a rename on one filesystem; across
 // filesystems a regular file is copied as copyFile() does and the source removed only after the copy
 // is in place. On failure the source stays where it was.

@@ -23,6 +23,7 @@ struct ImageSourceData {
     QSize size;
     int orientation = 1;
     bool hasIccProfile = false;
+    bool decodesWhole = false; // the loader neither shrinks on load nor streams
     std::unique_ptr<LibRaw> raw; // set for a file LibRaw opened
 };
 
@@ -63,10 +64,28 @@ bool magickMayLoad(const QByteArray &nativePath)
     return head.startsWith("8BPS") || head.startsWith("BM");
 }
 
+bool claimsTooManyPixels(qint64 width, qint64 height)
+{
+    return width * height > ImageSource::kMaxPixels;
+}
+
+// libvips asks this on every progress tick of a computation; a kill ends it with an error.
+void stopWhenCancelled(VipsImage *image, VipsProgress *, gpointer cancelled)
+{
+    if ((*static_cast<const std::function<bool()> *>(cancelled))())
+        vips_image_set_kill(image, TRUE);
+}
+
+// LibRaw asks this between the stages of developing a photo; non-zero cancels.
+int rawProgress(void *cancelled, LibRaw_progress, int, int)
+{
+    return (*static_cast<const std::function<bool()> *>(cancelled))() ? 1 : 0;
+}
+
 // Converts a libvips image of any interpretation and band format into a QImage in 8-bit sRGB.
 // The bands are laid out in memory as QImage's 32-bit formats expect them, so the pixels arrive in
 // place from libvips' own pipeline and need no second pass.
-std::optional<QImage> toQImage(VipsImage *in, int threads)
+std::optional<QImage> toQImage(VipsImage *in, int threads, const std::function<bool()> &cancelled)
 {
     VipsRef srgb;
     VipsImage *image = in;
@@ -125,6 +144,13 @@ std::optional<QImage> toQImage(VipsImage *in, int threads)
     }
     if (threads > 0)
         vips_image_set_int(joined.get(), VIPS_META_CONCURRENCY, threads);
+    if (cancelled) {
+        if (cancelled())
+            return std::nullopt;
+        vips_image_set_progress(joined.get(), TRUE);
+        g_signal_connect(
+            joined.get(), "eval", G_CALLBACK(stopWhenCancelled), const_cast<std::function<bool()> *>(&cancelled));
+    }
     size_t bytes = 0;
     void *pixels = vips_image_write_to_memory(joined.get(), &bytes);
     if (!pixels) {
@@ -155,7 +181,8 @@ std::optional<QImage> toQImage(VipsImage *in, int threads)
 }
 
 // Shrinks an image already in memory (a RAW decode or a bitmap preview) to the size and converts it.
-std::optional<QImage> memoryThumbnail(const libraw_processed_image_t &bitmap, int maxPixel, int threads)
+std::optional<QImage> memoryThumbnail(
+    const libraw_processed_image_t &bitmap, int maxPixel, int threads, const std::function<bool()> &cancelled)
 {
     if (bitmap.type != LIBRAW_IMAGE_BITMAP || bitmap.bits != 8 || (bitmap.colors != 3 && bitmap.colors != 1))
         return std::nullopt;
@@ -184,7 +211,7 @@ std::optional<QImage> memoryThumbnail(const libraw_processed_image_t &bitmap, in
         clearVipsError();
         return std::nullopt;
     }
-    return toQImage(out.get(), threads);
+    return toQImage(out.get(), threads, cancelled);
 }
 
 bool openRaw(ImageSourceData &d)
@@ -193,7 +220,7 @@ bool openRaw(ImageSourceData &d)
     if (raw->open_file(d.nativePath.constData()) != LIBRAW_SUCCESS)
         return false;
     const auto &sizes = raw->imgdata.sizes;
-    if (sizes.width == 0 || sizes.height == 0)
+    if (sizes.width == 0 || sizes.height == 0 || claimsTooManyPixels(sizes.width, sizes.height))
         return false;
     d.size = QSize(sizes.width, sizes.height);
     d.orientation = exifFromFlip(sizes.flip);
@@ -216,8 +243,13 @@ bool openVips(ImageSourceData &d)
         clearVipsError();
         return false;
     }
-    if (header.get()->Xsize <= 0 || header.get()->Ysize <= 0)
+    if (header.get()->Xsize <= 0 || header.get()->Ysize <= 0
+        || claimsTooManyPixels(header.get()->Xsize, header.get()->Ysize))
         return false;
+    static constexpr std::array<const char *, 4> streaming{"Jpeg", "Png", "Tiff", "Webp"};
+    d.decodesWhole = std::none_of(streaming.begin(), streaming.end(), [loader](const char *name) {
+        return std::strstr(loader, name) != nullptr;
+    });
     d.size = QSize(header.get()->Xsize, header.get()->Ysize);
     // libvips validates the EXIF value: anything outside 1 to 8 reads as 1.
     d.orientation = vips_image_get_orientation(header.get());
@@ -229,6 +261,8 @@ bool openVips(ImageSourceData &d)
 
 std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource::Options &options)
 {
+    if (d.decodesWhole && qint64(d.size.width()) * d.size.height() > ImageSource::kMaxWholeDecodePixels)
+        return std::nullopt;
     VipsRef out;
     const gboolean noRotate = options.applyOrientation ? FALSE : TRUE;
     int rc;
@@ -262,12 +296,13 @@ std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource:
         clearVipsError();
         return std::nullopt;
     }
-    return toQImage(out.get(), options.threads);
+    return toQImage(out.get(), options.threads, options.cancelled);
 }
 
 // The embedded preview of a RAW file when it is at least as large as asked (or as the photo itself).
-std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel, int threads)
+std::optional<QImage> rawPreview(ImageSourceData &d, const ImageSource::Options &options)
 {
+    const int maxPixel = options.maxPixel;
     if (d.raw->unpack_thumb() != LIBRAW_SUCCESS)
         return std::nullopt;
     int error = 0;
@@ -278,7 +313,7 @@ std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel, int threads)
     if (preview->type == LIBRAW_IMAGE_BITMAP) {
         if (std::max(preview->width, preview->height) < needed)
             return std::nullopt;
-        return memoryThumbnail(*preview, maxPixel, threads);
+        return memoryThumbnail(*preview, maxPixel, options.threads, options.cancelled);
     }
     if (preview->type != LIBRAW_IMAGE_JPEG)
         return std::nullopt;
@@ -287,7 +322,8 @@ std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel, int threads)
         clearVipsError();
         return std::nullopt;
     }
-    if (std::max(header.get()->Xsize, header.get()->Ysize) < needed)
+    if (std::max(header.get()->Xsize, header.get()->Ysize) < needed
+        || claimsTooManyPixels(header.get()->Xsize, header.get()->Ysize))
         return std::nullopt;
     VipsRef out;
     // The preview's own EXIF orientation is ignored: the RAW file's orientation is applied by the caller,
@@ -307,7 +343,7 @@ std::optional<QImage> rawPreview(ImageSourceData &d, int maxPixel, int threads)
         clearVipsError();
         return std::nullopt;
     }
-    return toQImage(out.get(), threads);
+    return toQImage(out.get(), options.threads, options.cancelled);
 }
 
 std::optional<QImage> rawDecode(ImageSourceData &d, const ImageSource::Options &options)
@@ -319,13 +355,18 @@ std::optional<QImage> rawDecode(ImageSourceData &d, const ImageSource::Options &
     // Half size skips demosaicing and quarters the work; used only when it still covers the request.
     params.half_size = longSide(d.size) / 2 >= options.maxPixel ? 1 : 0;
     params.user_flip = options.applyOrientation ? -1 : 0; // -1: the file's own orientation
-    if (d.raw->unpack() != LIBRAW_SUCCESS || d.raw->dcraw_process() != LIBRAW_SUCCESS)
+    if (options.cancelled)
+        d.raw->set_progress_handler(rawProgress, const_cast<std::function<bool()> *>(&options.cancelled));
+    const bool developed = d.raw->unpack() == LIBRAW_SUCCESS && !(options.cancelled && options.cancelled())
+        && d.raw->dcraw_process() == LIBRAW_SUCCESS;
+    d.raw->set_progress_handler(nullptr, nullptr);
+    if (!developed)
         return std::nullopt;
     int error = 0;
     LibRawImage image(d.raw->dcraw_make_mem_image(&error));
     if (!image || error != LIBRAW_SUCCESS)
         return std::nullopt;
-    return memoryThumbnail(*image, options.maxPixel, options.threads);
+    return memoryThumbnail(*image, options.maxPixel, options.threads, options.cancelled);
 }
 
 } // namespace
@@ -384,7 +425,7 @@ std::optional<QImage> ImageSource::thumbnail(const Options &options)
     if (!d->raw)
         return vipsThumbnail(*d, options);
     if (options.allowEmbedded) {
-        if (auto preview = rawPreview(*d, options.maxPixel, options.threads)) {
+        if (auto preview = rawPreview(*d, options)) {
             if (!options.applyOrientation)
                 return preview;
             QImage turned = orientedImage(*preview, d->orientation);

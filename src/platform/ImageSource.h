@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,17 @@ struct ImageSourceData;
 class ImageSource
 {
 public:
+    // The most pixels a photo may claim: a gigapixel, over twice the largest camera files (400-megapixel
+    // pixel-shift composites) and far above the stitched panoramas photographers shoot. A header claiming
+    // more (a 74-byte PNG can claim 100,000 × 100,000) is refused when the file is opened, before any pixel
+    // is allocated or read.
+    static constexpr qint64 kMaxPixels = 1'000'000'000;
+    // Formats that neither shrink on load nor stream (HEIF/AVIF, GIF, JPEG XL, PSD and BMP through
+    // ImageMagick) are decoded whole in memory at 4 bytes a pixel or more: above 150 megapixels (600 MB)
+    // they are not decoded at all, so no such file can take the memory of a folder's worth of thumbnails.
+    // JPEG, PNG, TIFF and WebP shrink on load or stream in strips and only meet kMaxPixels.
+    static constexpr qint64 kMaxWholeDecodePixels = 150'000'000;
+
     // preferRaw: try LibRaw first (the file's extension names a RAW format), then libvips, so that a
     // file whose extension lies still opens. Without it only libvips is asked, because TIFF-based RAW
     // files would otherwise open as their small first-page preview.
@@ -44,6 +56,9 @@ public:
         bool allowEmbedded = false; // a RAW file's embedded preview may serve when it is at least that large
         bool applyOrientation = true; // turn the result into display orientation
         int threads = 0; // libvips worker threads for this decode; 0 = the process-wide setting
+        // Asked while the decode runs, from its thread; true stops it and gives no image, so that a photo
+        // nobody waits for any more frees its decoder thread.
+        std::function<bool()> cancelled;
     };
 
     std::optional<QImage> thumbnail(const Options &options);

@@ -61,4 +61,16 @@ QString config()
     return location(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorl");
 }
 
+QString tildePath(const QString &path)
+{
+    const QString h = home();
+    if (h == QLatin1String("/"))
+        return path;
+    if (path == h)
+        return QStringLiteral("~");
+    if (path.startsWith(h + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(h.size());
+    return path;
+}
+
 } // namespace quorl::Places

@@ -16,6 +16,9 @@ QString applicationData(); // $XDG_DATA_HOME/Quorl (desktop picture copies live 
 QString cache(); // $XDG_CACHE_HOME/org.quorl.Quorl (the thumbnail disk cache lives below it)
 QString config(); // $XDG_CONFIG_HOME/Quorl
 
+// A path as shown to the user: the home folder and what lies below it written with "~".
+QString tildePath(const QString &path);
+
 inline constexpr const char *kAppId = "org.quorl.Quorl";
 
 } // namespace quorl::Places

@@ -128,6 +128,10 @@ QByteArray infoText(const QString &pathInInfo, const QDateTime &deletion)
 std::optional<Item> moveToTrash(const QString &path, QString *error)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (FileOps::isUndecodedName(absolute)) {
+        setError(error, QStringLiteral("The name isn’t valid text"));
+        return std::nullopt;
+    }
     if (!FileOps::entryExists(absolute)) {
         setError(error, QStringLiteral("No such file"));
         return std::nullopt;
@@ -152,7 +156,10 @@ std::optional<Item> moveToTrash(const QString &path, QString *error)
                 ? name + QStringLiteral(".%1").arg(n)
                 : fi.baseName() + QStringLiteral(".%1.").arg(n) + suffix;
         }
-        const QString infoPath = target->trash + QStringLiteral("/info/") + candidate + QStringLiteral(".trashinfo");
+        // The record's name adds ".trashinfo": a long name is shortened to leave room for it.
+        static const QString kInfo = QStringLiteral(".trashinfo");
+        candidate = FileOps::boundedName(QString(), candidate, kInfo).chopped(kInfo.size());
+        const QString infoPath = target->trash + QStringLiteral("/info/") + candidate + kInfo;
         const QString filesPath = target->trash + QStringLiteral("/files/") + candidate;
         const int fd =
             ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

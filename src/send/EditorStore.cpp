@@ -1,12 +1,238 @@
 #include "send/EditorStore.h"
 
+#include "browser/Browser.h"
+#include "platform/Sound.h"
+#include "send/DesktopEntry.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 namespace quorl
 {
 
+namespace
+{
+
+const QLatin1StringView kId{"id"};
+const QLatin1StringView kName{"name"};
+const QLatin1StringView kAppPath{"appPath"};
+
+bool startDetached(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    // The program and its arguments go to exec directly: no shell reads a file name.
+    return QProcess::startDetached(arguments.first(), arguments.mid(1));
+}
+
+} // namespace
+
+ExternalEditor ExternalEditor::make(const QString &name, const QString &appPath)
+{
+    return {QUuid::createUuid(), name, appPath};
+}
+
+QString encodeEditors(const QList<ExternalEditor> &editors)
+{
+    QJsonArray array;
+    for (const ExternalEditor &editor : editors) {
+        QJsonObject object;
+        object.insert(kId, editor.id.toString(QUuid::WithoutBraces).toUpper());
+        object.insert(kName, editor.name);
+        object.insert(kAppPath, editor.appPath);
+        array.append(object);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QList<ExternalEditor>> decodeEditors(const QString &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<ExternalEditor> editors;
+    const QJsonArray array = document.array();
+    for (const QJsonValue &value : array) {
+        const QJsonObject object = value.toObject();
+        const QJsonValue id = object.value(kId);
+        const QJsonValue name = object.value(kName);
+        const QJsonValue appPath = object.value(kAppPath);
+        if (!value.isObject() || !id.isString() || !name.isString() || !appPath.isString())
+            return std::nullopt;
+        const QUuid uuid = QUuid::fromString(id.toString());
+        if (uuid.isNull())
+            return std::nullopt;
+        editors.append({uuid, name.toString(), appPath.toString()});
+    }
+    return editors;
+}
+
+const QList<QStringList> &EditorStore::suggestedIds()
+{
+    static const QList<QStringList> ids{
+        {QStringLiteral("gimp.desktop"), QStringLiteral("org.gimp.GIMP.desktop")},
+        {QStringLiteral("org.darktable.darktable.desktop"), QStringLiteral("darktable.desktop")},
+        {QStringLiteral("rawtherapee.desktop"), QStringLiteral("com.rawtherapee.RawTherapee.desktop")},
+        {QStringLiteral("org.kde.krita.desktop"), QStringLiteral("krita.desktop")},
+    };
+    return ids;
+}
+
+EditorStore::EditorStore(Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_starter(startDetached)
+{
+    const auto stored = kExternalEditors.stored(m_defaults);
+    const auto decoded = stored ? decodeEditors(*stored) : std::nullopt;
+    m_editors = decoded ? *decoded : suggestedDefaults();
+    // Saved at once: an unreadable value is replaced, and a first start never seeds twice.
+    save();
+}
+
 EditorStore &EditorStore::shared()
 {
-    static auto *s = new EditorStore;
+    static auto *s = new EditorStore(Defaults::standard());
     return *s;
+}
+
+QList<ExternalEditor> EditorStore::suggestedDefaults()
+{
+    QList<ExternalEditor> editors;
+    for (const QStringList &ids : suggestedIds()) {
+        for (const QString &id : ids) {
+            const QString path = DesktopEntry::locate(id);
+            if (path.isEmpty())
+                continue;
+            editors.append(ExternalEditor::make(derivedName(path), QFileInfo(path).absoluteFilePath()));
+            break;
+        }
+    }
+    return editors;
+}
+
+QString EditorStore::derivedName(const QString &desktopFile)
+{
+    const auto entry = DesktopEntry::read(desktopFile);
+    if (entry && !entry->name.isEmpty())
+        return entry->name;
+    QString name = QFileInfo(desktopFile).fileName();
+    if (name.endsWith(QLatin1String(".desktop")))
+        name.chop(int(QLatin1String(".desktop").size()));
+    return name;
+}
+
+void EditorStore::save()
+{
+    kExternalEditors.write(m_defaults, encodeEditors(m_editors));
+}
+
+void EditorStore::setEditors(const QList<ExternalEditor> &editors)
+{
+    m_editors = editors;
+    Q_EMIT editorsChanged();
+    save();
+}
+
+void EditorStore::setName(const QUuid &id, const QString &name)
+{
+    QList<ExternalEditor> editors = m_editors;
+    for (ExternalEditor &editor : editors) {
+        if (editor.id == id) {
+            editor.name = name;
+            setEditors(editors);
+            return;
+        }
+    }
+}
+
+void EditorStore::chooseApp(const std::optional<QUuid> &replacing)
+{
+    const QString chosen = m_chooser ? m_chooser() : QString();
+    if (chosen.isEmpty())
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    const QString name = derivedName(path);
+    if (replacing) {
+        for (qsizetype i = 0; i < m_editors.size(); ++i) {
+            if (m_editors.at(i).id != *replacing)
+                continue;
+            QList<ExternalEditor> editors = m_editors;
+            editors[i].appPath = path;
+            setEditors(editors);
+            // Only an empty name takes the application's; one of blanks is the user's.
+            if (m_editors.at(i).name.isEmpty()) {
+                editors[i].name = name;
+                setEditors(editors);
+            }
+            return;
+        }
+    }
+    if (m_editors.size() >= kLimit)
+        return;
+    QList<ExternalEditor> editors = m_editors;
+    editors.append(ExternalEditor::make(name, path));
+    setEditors(editors);
+}
+
+void EditorStore::remove(const QUuid &id)
+{
+    QList<ExternalEditor> editors;
+    for (const ExternalEditor &editor : std::as_const(m_editors)) {
+        if (editor.id != id)
+            editors.append(editor);
+    }
+    setEditors(editors);
+}
+
+QStringList EditorStore::editingFiles(const QStringList &photos) const
+{
+    const Browser &browser = m_browser ? *m_browser : Browser::shared();
+    QStringList files;
+    for (const QString &photo : photos)
+        files.append(QFileInfo(browser.editingFile(photo)).absoluteFilePath());
+    return files;
+}
+
+bool EditorStore::start(const ExternalEditor &editor, const QStringList &files)
+{
+    const auto entry = DesktopEntry::read(editor.appPath);
+    const QList<QStringList> commands = entry ? entry->commandsFor(files) : QList<QStringList>();
+    bool started = !commands.isEmpty();
+    for (const QStringList &command : commands)
+        started = m_starter(command) && started;
+    return started;
+}
+
+void EditorStore::open(const QString &photo, const ExternalEditor &editor)
+{
+    if (!QFileInfo::exists(editor.appPath)) {
+        if (m_alert) {
+            m_alert(editor.name + QStringLiteral(" can\u2019t be found"),
+                QStringLiteral("Quorl looked for it at ") + editor.appPath
+                    + QStringLiteral(". Choose the app again in Settings \u203a External Editors."));
+        }
+        return;
+    }
+    if (!start(editor, editingFiles({photo})))
+        Sound::beep();
+}
+
+void EditorStore::open(const QStringList &photos, const ExternalEditor &editor)
+{
+    if (photos.isEmpty())
+        return;
+    if (photos.size() == 1 || !QFileInfo::exists(editor.appPath)) {
+        // A missing application is reported once, however many photos were chosen.
+        open(photos.first(), editor);
+        return;
+    }
+    if (!start(editor, editingFiles(photos)))
+        Sound::beep();
 }
 
 } // namespace quorl

@@ -1,6 +1,9 @@
 #include "send/TransferState.h"
 
 #include "browser/Browser.h"
+#include "chrome/Activity.h"
+#include "chrome/JobProgress.h"
+#include "send/SendStore.h"
 
 namespace quorl
 {
@@ -12,15 +15,44 @@ TransferState &Browser::transferState() const
 
 TransferState::TransferState(Browser &browser)
     : QObject(&browser)
+    , m_browser(browser)
 {
 }
 
-void TransferState::setIsTransferring(bool value)
+void TransferState::begin(JobProgress *job)
 {
-    if (m_isTransferring == value)
+    job->setParent(this);
+    m_browser.setIsTransferring(true);
+    setJob(job);
+    Activity::shared().begin(job, true);
+}
+
+void TransferState::finish()
+{
+    if (JobProgress *job = m_job) {
+        Activity::shared().end(job);
+        job->deleteLater();
+    }
+    setJob(nullptr);
+    m_browser.setIsTransferring(false);
+}
+
+QString TransferState::askFolder(const FolderRequest &request) const
+{
+    return m_folderPanel ? m_folderPanel(request) : QString();
+}
+
+SendStore &TransferState::store() const
+{
+    return m_store ? *m_store : SendStore::shared();
+}
+
+void TransferState::setJob(JobProgress *job)
+{
+    if (m_job == job)
         return;
-    m_isTransferring = value;
-    Q_EMIT isTransferringChanged();
+    m_job = job;
+    Q_EMIT jobChanged();
 }
 
 } // namespace quorl

@@ -13,15 +13,51 @@ QString Browser::compareCandidate() const
     return m_candidateURL;
 }
 
+void Browser::setCandidate(const QString &photo)
+{
+    if (photo == current())
+        return;
+    setCandidateURL(photo);
+    setActiveComparePane(ComparePane::right);
+    resetZoom();
+}
+
 void Browser::moveCandidate(int step)
 {
-    // The compare model fills this in.
-    Q_UNUSED(step);
+    const QString left = current();
+    const QString candidate = compareCandidate();
+    if (left.isEmpty() || candidate.isEmpty())
+        return;
+    const int i = int(m_photos.indexOf(candidate));
+    if (i < 0)
+        return;
+    const auto valid = [this](int index) {
+        return index >= 0 && index < m_photos.size();
+    };
+    int j = i + step;
+    // The left photo is stepped over; there is no wrap-around at either end.
+    if (valid(j) && m_photos.at(j) == left)
+        j += step;
+    if (!valid(j))
+        return;
+    setCandidateURL(m_photos.at(j));
+    resetZoom();
 }
 
 void Browser::promoteCandidate()
 {
-    // The compare model fills this in.
+    const QString candidate = compareCandidate();
+    const int h = candidate.isEmpty() ? -1 : int(m_photos.indexOf(candidate));
+    if (h < 0)
+        return;
+    const QString loser = current();
+    setSelection(h);
+    int n = h + 1;
+    if (n < m_photos.size() && m_photos.at(n) == loser)
+        n = h + 2;
+    // At the end of the list the loser comes back as the right photo.
+    setCandidateURL(n < m_photos.size() ? m_photos.at(n) : loser);
+    setActiveComparePane(ComparePane::right);
 }
 
 void Browser::toggleCompare()

@@ -1,15 +1,22 @@
-// The browser's zoom operations. The zoom model fills these in; until then nothing is ever zoomed.
+// The browser's zoom reset and its test for full screen.
+#include "app/Activation.h"
 #include "browser/Browser.h"
+#include "viewer/ZoomState.h"
 
 namespace quorl
 {
 
-void Browser::resetZoom() { }
+void Browser::resetZoom()
+{
+    // Each value is written only when it differs, so resetting an unzoomed photo publishes nothing.
+    ZoomState &z = zoomState();
+    z.setZoom(1);
+    z.setPan({0, 0});
+}
 
 bool Browser::isFullScreenOpen() const
 {
-    // No full-screen window exists yet.
-    return false;
+    return Activation::fullScreenWindow() != nullptr;
 }
 
 } // namespace quorl

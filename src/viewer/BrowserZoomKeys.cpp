@@ -1,6 +1,7 @@
-// The zoom and compare commands the keyboard router gives the browser. Which surface a zoom acts on is
-// decided here; the zoom model and the compare view fill in the commands themselves.
+// The zoom commands the keys and menus give the browser: which surface a zoom acts on, whether zooming
+// makes sense now, and the actual-size toggle.
 #include "browser/Browser.h"
+#include "viewer/ZoomState.h"
 
 namespace quorl
 {
@@ -21,8 +22,33 @@ ZoomSurface Browser::activeZoomSurface() const
 
 void Browser::toggleActualSize(ZoomSurface surface)
 {
-    // The zoom model fills this in.
-    Q_UNUSED(surface);
+    ZoomState &z = zoomState();
+    if (z.zoom() > 1.001) {
+        resetZoom();
+        return;
+    }
+    const ZoomScreen &screen = z.screen();
+    const auto pointer = [&](ZoomSurface s) {
+        return screen.pointer ? screen.pointer(s) : std::nullopt;
+    };
+    // In the compare view the key acts on the pane under the pointer, whichever pane is active.
+    if (m_mode == ViewMode::compare && !isFullScreenOpen()) {
+        if (pointer(ZoomSurface::compareLeft))
+            surface = ZoomSurface::compareLeft;
+        else if (pointer(ZoomSurface::compareRight))
+            surface = ZoomSurface::compareRight;
+    }
+    const ZoomGeometry g = z.geometry(surface);
+    const double scale = (screen.backingScale ? screen.backingScale(surface) : std::nullopt).value_or(2.0);
+    const QSizeF fitted = ZoomState::fitted(g);
+    // No pixel width yet, an unreadable file, or no image shown yet: nothing to measure against.
+    if (g.pixelWidth <= 0 || fitted.width() <= 0)
+        return;
+    const double ratio = g.pixelWidth / (scale * fitted.width());
+    if (ratio > 1.01)
+        z.zoomBy(ratio, pointer(surface).value_or(QPointF()), surface);
+    else
+        showToast(QStringLiteral("Already at 100% or larger"), kToastSeconds);
 }
 
 } // namespace quorl

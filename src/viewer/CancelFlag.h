@@ -8,8 +8,8 @@ namespace quorl
 {
 
 // A Boolean guarded by a lock, shared between a queued piece of work and the code that may cancel it.
-// The canceller sets it at any time from any thread; the work reads it once before it starts, so work
-// cancelled before it begins does nothing, while work already running finishes (and fills its cache).
+// The canceller sets it at any time from any thread; the work reads it before it starts, so work cancelled
+// before it begins does nothing, and a decode reads it again while it runs and stops.
 class CancelFlag
 {
 public:

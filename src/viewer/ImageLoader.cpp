@@ -1,11 +1,12 @@
 #include "viewer/ImageLoader.h"
 
 #include "browser/BrowserTypes.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/ImageSource.h"
 #include "viewer/Orientation.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace quorl
 {
@@ -64,11 +65,24 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
         return;
     }
     ++m_waiting;
+    const bool user = priority == kUserPriority;
+    if (user)
+        userStarted();
     m_queue.async(
-        [this, path, maxPixel, key, cancel, done = std::move(done)] {
+        [this, path, maxPixel, key, cancel, user, done = std::move(done)] {
             --m_waiting;
+            // Runs when the work ends, whichever way: a photo the user waits for no longer holds back the
+            // prefetch.
+            const auto finished = qScopeGuard([this, user] {
+                if (user)
+                    userFinished();
+            });
             if (m_stopped)
                 return;
+            // A prefetch steps aside while a photo the user waits for decodes: decoding it beside the
+            // neighbours would share the cores and make the shown photo later.
+            if (!user)
+                waitForUserRequests(cancel);
             if (isCancelled(cancel)) {
                 done(std::nullopt);
                 return;
@@ -80,7 +94,7 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
                 done(std::move(hit));
                 return;
             }
-            Image decoded = m_decoder(path, maxPixel);
+            Image decoded = m_decoder(path, maxPixel, cancel);
             if (decoded && !decoded->isNull())
                 m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark);
             else
@@ -88,6 +102,27 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
             done(std::move(decoded));
         },
         priority);
+}
+
+void ImageLoader::userStarted()
+{
+    QMutexLocker lock(&m_userLock);
+    ++m_userRequests;
+}
+
+void ImageLoader::userFinished()
+{
+    QMutexLocker lock(&m_userLock);
+    if (--m_userRequests == 0)
+        m_userIdle.wakeAll();
+}
+
+void ImageLoader::waitForUserRequests(const CancelToken &cancel)
+{
+    QMutexLocker lock(&m_userLock);
+    // Woken when the last one ends; the bound lets a cancelled or stopped prefetch leave without it.
+    while (m_userRequests > 0 && !m_stopped && !isCancelled(cancel))
+        m_userIdle.wait(&m_userLock, 50);
 }
 
 QFuture<ImageLoader::Image> ImageLoader::image(const QString &path, int maxPixel, const CancelToken &cancel)
@@ -141,8 +176,14 @@ void ImageLoader::evictViewerImages(const QString &path)
     m_cache.remove(cacheKey(path, kZoomedPixels));
 }
 
-ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel)
+ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel, const CancelToken &cancel)
 {
+    std::function<bool()> cancelled;
+    if (cancel) {
+        cancelled = [cancel] {
+            return cancel->isCancelled();
+        };
+    }
     const auto source = ImageSource::open(path, PhotoKind::isRaw(path));
     if (!source)
         return std::nullopt;
@@ -150,12 +191,14 @@ ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel)
     const int fileOrientation = Orientation::value(*source);
     const std::optional<int> override = RatingStore::sidecarOrientation(path, fileOrientation);
     if (!override) {
-        auto image = source->thumbnail({.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = true});
+        auto image = source->thumbnail(
+            {.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = true, .cancelled = cancelled});
         if (!image)
             return std::nullopt;
         return Orientation::corrected(*image, *source);
     }
-    auto image = source->thumbnail({.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = false});
+    auto image = source->thumbnail(
+        {.maxPixel = maxPixel, .allowEmbedded = false, .applyOrientation = false, .cancelled = cancelled});
     if (!image)
         return std::nullopt;
     return Orientation::apply(*override, *image).value_or(*image);

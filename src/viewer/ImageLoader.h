@@ -8,8 +8,10 @@
 #include <QFuture>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -30,7 +32,7 @@ class ImageLoader
 public:
     using Image = ImageResult;
     using Callback = ImageCallback;
-    using Decoder = std::function<Image(const QString &path, int maxPixel)>;
+    using Decoder = std::function<Image(const QString &path, int maxPixel, const CancelToken &cancel)>;
 
     static constexpr qint64 kCacheCostLimit = 1048576000; // 1000 MiB of decoded pixels
     static constexpr int kQueueWidth = 3;
@@ -51,8 +53,9 @@ public:
 
     // The photo at maxPixel from the memory cache, or decoded on the queue and cached. A cache hit answers
     // at once on the calling thread; otherwise done runs on the decode thread. When cancel is set before
-    // the queued work starts, nothing is decoded and the answer is none; a decode already running finishes
-    // and fills the cache. There is no merging: two misses for one key queue two decodes, and the second
+    // the queued work starts, nothing is decoded and the answer is none; a decode already running stops at
+    // its next progress step (none, nothing cached), so that no photo nobody waits for holds a decoder
+    // thread. There is no merging: two misses for one key queue two decodes, and the second
     // finds the first's result when it starts after it finished.
     void image(const QString &path, int maxPixel, const CancelToken &cancel, Callback done);
     QFuture<Image> image(const QString &path, int maxPixel, const CancelToken &cancel = {});
@@ -86,13 +89,17 @@ public:
     void stop();
 
     // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.
-    // RAW files are developed in full (never from their embedded preview). Safe on any thread.
-    static Image decode(const QString &path, int maxPixel);
+    // RAW files are developed in full (never from their embedded preview). Safe on any thread. A set cancel
+    // stops the decode where it is and gives none.
+    static Image decode(const QString &path, int maxPixel, const CancelToken &cancel = {});
 
     // The worker of sidecarThumbnail(): an embedded preview may serve.
     static Image sidecarOrientedThumbnail(const QString &path, int maxPixel);
 
 private:
+    void userStarted();
+    void userFinished();
+    void waitForUserRequests(const CancelToken &cancel);
     void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
 
     Decoder m_decoder;
@@ -101,6 +108,9 @@ private:
     MemoryCache m_cache;
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;
+    QMutex m_userLock;
+    QWaitCondition m_userIdle;
+    int m_userRequests = 0; // asked for by a view, queued or decoding
 };
 
 } // namespace quorl

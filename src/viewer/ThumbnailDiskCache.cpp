@@ -1,9 +1,10 @@
 #include "viewer/ThumbnailDiskCache.h"
 
 #include "browser/BrowserTypes.h"
-#include "browser/RatingStore.h"
 #include "chrome/Prefs.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
+#include "platform/FileOps.h"
 #include "platform/Places.h"
 
 #include <QBuffer>
@@ -311,8 +312,10 @@ void ThumbnailDiskCache::writeNow(const QImage &image, const QString &photo, con
     const bool png = storesAsPng(image, photo);
     const QByteArray extension = png ? "png" : "jpg";
     const QByteArray entry = name.toLatin1() + '.' + extension;
-    const QByteArray temporary =
-        '.' + name.toLatin1() + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '.' + extension;
+    const QByteArray temporary = QFile::encodeName(FileOps::boundedName(QStringLiteral("."),
+        name,
+        QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
+            + QLatin1StringView(extension)));
     const int fd = ::openat(m_dirFd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return; // not counted: nothing was written

@@ -1,8 +1,8 @@
 #include "viewer/ThumbnailLoader.h"
 
 #include "browser/BrowserTypes.h"
-#include "browser/RatingStore.h"
 #include "files/CloudFiles.h"
+#include "metadata/RatingStore.h"
 #include "platform/FreedesktopThumbnails.h"
 #include "platform/ImageSource.h"
 #include "viewer/ImageLoader.h"
@@ -129,7 +129,7 @@ void ThumbnailLoader::askDesktopThumbnailer(const std::shared_ptr<Request> &requ
             request->done(std::nullopt);
             return;
         }
-        Image image = desktopThumbnail(request->path, request->pixels, local);
+        Image image = desktopThumbnail(request->path, request->pixels, local, request->cancel);
         // A request cancelled meanwhile stores nothing, even when a thumbnail arrived.
         if (isCancelled(request->cancel)) {
             request->done(std::nullopt);
@@ -179,7 +179,8 @@ void ThumbnailLoader::forget(const QString &path)
     }
 }
 
-ThumbnailLoader::Image ThumbnailLoader::desktopThumbnail(const QString &path, int pixels, bool mayReadContent)
+ThumbnailLoader::Image ThumbnailLoader::desktopThumbnail(
+    const QString &path, int pixels, bool mayReadContent, const CancelToken &cancel)
 {
     if (auto cached = FreedesktopThumbnails::lookup(path, pixels, !mayReadContent))
         return cached;
@@ -190,7 +191,10 @@ ThumbnailLoader::Image ThumbnailLoader::desktopThumbnail(const QString &path, in
         return std::nullopt;
     // One libvips thread: the desktop thumbnailer runs one decode per core side by side, and a small
     // shrink-on-load decode is bound by the serial JPEG entropy decoding anyway (bench_thumbnails).
-    auto image = source->thumbnail({.maxPixel = pixels, .allowEmbedded = true, .applyOrientation = true, .threads = 1});
+    auto image = source->thumbnail(
+        {.maxPixel = pixels, .allowEmbedded = true, .applyOrientation = true, .threads = 1, .cancelled = [cancel] {
+             return isCancelled(cancel);
+         }});
     if (!image)
         return std::nullopt;
     return Orientation::corrected(*image, *source);

@@ -67,7 +67,7 @@ public:
     // The desktop thumbnailer step: a valid freedesktop.org thumbnail of at least pixels (of any size
     // when the content may not be read), else, when mayReadContent, a thumbnail made from the file in
     // its own orientation (an embedded RAW preview may serve). Safe on any thread.
-    static Image desktopThumbnail(const QString &path, int pixels, bool mayReadContent);
+    static Image desktopThumbnail(const QString &path, int pixels, bool mayReadContent, const CancelToken &cancel = {});
 
     // Blocks until the desktop thumbnailer threads are idle (tests, benchmarks, tools).
     void waitForIdle() { m_thumbnailer.waitForDone(); }

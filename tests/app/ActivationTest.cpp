@@ -116,7 +116,7 @@ TEST_F(ActivationTest, WithoutATrayTheSettingStaysButBehavesAsOff)
     });
     EXPECT_FALSE(Activation::trayItemShown());
     EXPECT_TRUE(ImportSettings::shared().menuBar());
-    EXPECT_TRUE(Defaults::standard().boolean(QStringLiteral("importMenuBar")).value_or(true));
+    EXPECT_TRUE(Defaults::standard().boolean(kImportMenuBar.key()).value_or(true));
     Activation::setTrayProbe([] {
         return true;
     });
@@ -141,7 +141,7 @@ TEST(ImportSettings, MenuBarReadsAStoredBooleanAndWritesOnlyChanges)
         TempDir dir;
         Defaults defaults(dir.file("settings.json"));
         if (!row.stored.isUndefined())
-            defaults.setObject(QStringLiteral("importMenuBar"), row.stored);
+            defaults.setObject(kImportMenuBar.key(), row.stored);
         ImportSettings settings(defaults);
         EXPECT_EQ(settings.menuBar(), row.expected);
     }
@@ -156,5 +156,5 @@ TEST(ImportSettings, MenuBarReadsAStoredBooleanAndWritesOnlyChanges)
     settings.setMenuBar(false);
     EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(Defaults(dir.file("settings.json")).boolean(QStringLiteral("importMenuBar")), false);
+    EXPECT_EQ(Defaults(dir.file("settings.json")).boolean(kImportMenuBar.key()), false);
 }

@@ -1,11 +1,11 @@
 #include "app/CommandSet.h"
-#include "send/TransferState.h"
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "browser/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
+#include "send/TransferState.h"
 
 #include <QDir>
 
@@ -74,7 +74,7 @@ protected:
             b.toggleCompare();
             break;
         case State::transferring:
-            b.transferState().setIsTransferring(true);
+            b.setIsTransferring(true);
             break;
         default:
             break;
@@ -200,17 +200,19 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
     const QString app = QStringLiteral("undo redo quit");
     const QString photoGridMenu = culling + QLatin1Char(' ') + moves
         + QStringLiteral(" selectAll deselectAll openSelection spaceBar escape nextPhoto previousPhoto grid loupe "
-                         "compare toggleInfo toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels ")
+                         "compare fullScreen toggleInfo toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels ")
         + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ") + app;
     const QString photoGridKeys = culling + QLatin1Char(' ') + moves
-        + QStringLiteral(" selectAll deselectAll openSelection spaceBar escape grid loupe compare toggleInfo "
-                         "toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels");
+        + QStringLiteral(
+            " selectAll deselectAll openSelection spaceBar escape grid loupe compare fullScreen toggleInfo "
+            "toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels");
     const QString viewerMenu = culling + QLatin1Char(' ') + moves
-        + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe compare toggleInfo toggleClipping "
-                         "toggleSidebar toggleFilmstrip toggleAllPanels ")
+        + QStringLiteral(
+            " spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping "
+            "toggleSidebar toggleFilmstrip toggleAllPanels ")
         + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ") + app;
     const QString viewerKeys = culling + QLatin1Char(' ') + moves
-        + QStringLiteral(" spaceBar escape grid loupe compare toggleInfo toggleClipping toggleSidebar "
+        + QStringLiteral(" spaceBar escape grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
                          "toggleFilmstrip toggleAllPanels");
 
     const struct {
@@ -226,7 +228,8 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
                                  "toggleFilmstrip toggleAllPanels ")
                 + menus + QStringLiteral(" addFavorite openFolder importPhotos ") + app,
             culling + QLatin1Char(' ') + moves
-                + QStringLiteral(" spaceBar escape grid compare toggleSidebar toggleFilmstrip toggleAllPanels")},
+                + QStringLiteral(
+                    " spaceBar escape grid compare fullScreen toggleSidebar toggleFilmstrip toggleAllPanels")},
         {"a photo in the grid", State::photoSelected, photoGridMenu, photoGridKeys},
         {"three picked: Deselect too",
             State::threePicked,
@@ -235,9 +238,10 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
         {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
             State::folderTiles,
             culling + QLatin1Char(' ') + folderKeys
-                + QStringLiteral(" selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
-                                 "nextPhoto previousPhoto grid loupe compare toggleInfo toggleClipping toggleSidebar "
-                                 "toggleFilmstrip toggleAllPanels ")
+                + QStringLiteral(
+                    " selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
+                    "nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
+                    "toggleFilmstrip toggleAllPanels ")
                 + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ")
                 + app,
             folderKeys

@@ -8,6 +8,7 @@
 #include "app/ui/StatusBar.h"
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/ViewModePicker.h"
+#include "chrome/ui/Tip.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 
@@ -74,9 +75,9 @@ TEST_F(Toolbar, NoFolderOpen)
     FolderPathMenu *menu = toolbar().folderTitle()->pathMenu();
     menu->rebuild();
     EXPECT_TRUE(menu->actions().isEmpty());
-    EXPECT_EQ(toolbar().enclosingFolder()->toolTip(),
+    EXPECT_EQ(tipText(toolbar().enclosingFolder()),
         QStringLiteral("Enclosing folder (Alt+Up) \u2014 click the folder name for the whole path"));
-    EXPECT_EQ(toolbar().viewModePicker()->toolTip(), QStringLiteral("Grid (G) \u00b7 Loupe (L) \u00b7 Compare (C)"));
+    EXPECT_EQ(tipText(toolbar().viewModePicker()), QStringLiteral("Grid (G) \u00b7 Loupe (L) \u00b7 Compare (C)"));
 }
 
 TEST_F(Toolbar, PhotoActionsOnlyWhileTheFolderHasPhotos)
@@ -153,7 +154,7 @@ TEST_F(Toolbar, FilterAndSortMenuShowsCountsOfTheMomentItOpens)
     EXPECT_EQ(toolbar().filterSort()->text(), QStringLiteral("Filter && Sort"));
     EXPECT_EQ(
         toolbar().filterSort()->property("symbol").toString(), QStringLiteral("line.3.horizontal.decrease.circle"));
-    EXPECT_EQ(toolbar().filterSort()->toolTip(), QStringLiteral("Filter & Sort \u2014 now: Name"));
+    EXPECT_EQ(tipText(toolbar().filterSort()), QStringLiteral("Filter & Sort \u2014 now: Name"));
     openAndClose(filterMenu());
     EXPECT_EQ(menuTexts(filterMenu()),
         (QStringList{
@@ -181,7 +182,7 @@ TEST_F(Toolbar, FilterAndSortMenuShowsCountsOfTheMomentItOpens)
     EXPECT_EQ(browser().minRating(), 3);
     EXPECT_EQ(toolbar().filterSort()->property("symbol").toString(),
         QStringLiteral("line.3.horizontal.decrease.circle.fill"));
-    EXPECT_EQ(toolbar().filterSort()->toolTip(),
+    EXPECT_EQ(tipText(toolbar().filterSort()),
         QStringLiteral("Filter & Sort \u2014 now: Name \u00b7 \u2605\u2605\u2605 & up"));
 
     choose(filterMenu(), QStringLiteral("Date Modified"));
@@ -249,16 +250,17 @@ TEST_F(Toolbar, SidebarToggleFlipsAndStoresTheSwitch)
 {
     SidebarToggleButton *toggle = toolbar().sidebarToggle();
     EXPECT_EQ(toggle->text(), QStringLiteral("Hide Sidebar"));
-    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Hide sidebar (S)"));
+    EXPECT_EQ(tipText(toggle), QStringLiteral("Hide sidebar (S)"));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(browser().showSidebar());
     EXPECT_EQ(defaults().object(QStringLiteral("showSidebar")), QJsonValue(false));
     EXPECT_EQ(toggle->text(), QStringLiteral("Show Sidebar"));
-    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show sidebar (S)"));
+    EXPECT_EQ(tipText(toggle), QStringLiteral("Show sidebar (S)"));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(browser().showSidebar());
     EXPECT_EQ(defaults().object(QStringLiteral("showSidebar")), QJsonValue(true));
-    EXPECT_EQ(
-        toolbar().importButton()->toolTip(), QStringLiteral("Import photos from a card or folder (Ctrl+Shift+I)"));
-    EXPECT_EQ(toolbar().importButton()->accessibleName(), QStringLiteral("Import"));
+    EXPECT_EQ(tipText(toolbar().importButton()), QStringLiteral("Import photos from a card or folder (Ctrl+Shift+I)"));
+    // An icon-only button is named by its help text, so screen readers read what the bubble shows.
+    EXPECT_EQ(toolbar().importButton()->accessibleName(), tipText(toolbar().importButton()));
+    EXPECT_EQ(toggle->accessibleName(), QStringLiteral("Hide sidebar (S)"));
 }

@@ -6,6 +6,7 @@
 #include "app/ui/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
 #include "chrome/ui/StatusBrand.h"
+#include "chrome/ui/Tip.h"
 
 #include <QJsonValue>
 #include <QLabel>
@@ -122,7 +123,7 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     const QStringList photos = openFolder(3);
     settle();
     EXPECT_EQ(meter(), QStringLiteral("0 of 3 reviewed \u00b7 0 %"));
-    EXPECT_EQ(bar().reviewProgress()->toolTip(),
+    EXPECT_EQ(tipText(bar().reviewProgress()),
         QStringLiteral("Picked, rejected or starred. Show only the rest with Filter & Sort \u203a Unreviewed."));
 
     browser().setFlag(Flag::pick, photos.at(0));

@@ -266,6 +266,43 @@ TEST_F(BrowserFilter, DateTakenUsesCaptureDatesThenModificationDates)
     EXPECT_TRUE(read.isEmpty());
 }
 
+TEST_F(BrowserFilter, AFolderOpenedByDateTakenSelectsTheFirstPhotoOnceTheDatesArrive)
+{
+    const QStringList p = addPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    setModified(p[0], 1000);
+    setModified(p[1], 2000);
+    setModified(p[2], 3000);
+    // Taken in the opposite order of their modification.
+    browser().setCaptureDateReader([&p](const QString &photo) -> std::optional<QDateTime> {
+        return QDateTime::fromSecsSinceEpoch(10000 - 1000 * p.indexOf(photo), Qt::UTC);
+    });
+    browser().setSortOrder(PhotoSort::dateTaken);
+
+    const struct {
+        const char *rule;
+        std::function<void(Browser &)> meanwhile;
+        const char *selected;
+    } rows[] = {
+        {"unmoved: the first of the order the dates give", [](Browser &) {}, "C.jpg"},
+        {"moved meanwhile: the user's photo stays",
+            [](Browser &b) {
+                b.move(Browser::Direction::right);
+            },
+            "B.jpg"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setCaptureDates({}); // dates read for the previous row are not known yet
+        browser().load(dir.path());
+        EXPECT_EQ(currentName(), QStringLiteral("A.jpg")); // by modification date, for now
+        row.meanwhile(browser());
+        drainBackgroundWork();
+        EXPECT_EQ(shownNames(), (QStringList{"C.jpg", "B.jpg", "A.jpg"}));
+        EXPECT_EQ(currentName(), QString::fromUtf8(row.selected));
+    }
+}
+
 TEST_F(BrowserFilter, CaptureDatesArrivingLateAreDroppedWhenSortOrFolderChanged)
 {
     const QStringList p = addPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg")});
@@ -323,7 +360,7 @@ TEST_F(BrowserFilter, OnlineOnlyPhotosAreNeverReadForCaptureDates)
         return std::nullopt;
     });
     browser().load(dir.path());
-    browser().cloudWatch().setCloudOnly({p[0]});
+    browser().setCloudOnly({p[0]});
     browser().setSortOrder(PhotoSort::dateTaken);
     drainBackgroundWork();
     EXPECT_EQ(read, QStringList{p[1]});
@@ -342,16 +379,16 @@ TEST_F(BrowserFilter, PrefetchNeighboursWrapAroundAndSkipOnlineOnlyButTheNext)
 
     // Current P05, previous P04 and next P06 online-only: only the next is fetched, and it and the current
     // photo are marked as downloading.
-    browser().cloudWatch().setCloudOnly({p[3], p[4], p[5]});
+    browser().setCloudOnly({p[3], p[4], p[5]});
     browser().setSelection(4);
     EXPECT_EQ(fileNames(browser().prefetchNeighbours()), (QStringList{"P06.jpg", "P07.jpg"}));
-    EXPECT_EQ(browser().cloudWatch().cloudDownloading(), (QSet<QString>{p[4], p[5]}));
+    EXPECT_EQ(browser().cloudDownloading(), (QSet<QString>{p[4], p[5]}));
 
     // The grid does not prefetch, so it marks nothing.
-    browser().cloudWatch().setCloudDownloading({});
+    browser().setCloudDownloading({});
     browser().setMode(ViewMode::grid);
     browser().setSelection(3);
-    EXPECT_TRUE(browser().cloudWatch().cloudDownloading().isEmpty());
+    EXPECT_TRUE(browser().cloudDownloading().isEmpty());
 }
 
 TEST_F(BrowserFilter, PrefetchWithFewerThanThreePhotosRepeatsThem)

@@ -92,7 +92,9 @@ protected:
 
     static QString sidecarWithRating(const QString &value)
     {
-        return QStringLiteral("<x:xmpmeta><rdf:RDF><rdf:Description xmp:Rating=\"%1\"/></rdf:RDF></x:xmpmeta>")
+        return QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                              "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Rating=\"%1\"/></rdf:RDF></x:xmpmeta>")
             .arg(value);
     }
 

@@ -124,7 +124,11 @@ TEST_F(BrowserLoad, SidecarRatingsAreClampedAndOnlyStarsCount)
         {"-1 is unrated", "a", sidecarWithRating(QStringLiteral("-1")).toUtf8(), 0},
         {"0 is unrated", "b", sidecarWithRating(QStringLiteral("0")).toUtf8(), 0},
         {"9 is 5", "c", sidecarWithRating(QStringLiteral("9")).toUtf8(), 5},
-        {"element form", "d", "<rdf:Description><xmp:Rating> 2 </xmp:Rating></rdf:Description>", 2},
+        {"element form",
+            "d",
+            "<rdf:Description xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+            "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"><xmp:Rating> 2 </xmp:Rating></rdf:Description>",
+            2},
         {"not UTF-8 is unrated", "e", "xmp:Rating=\"3\" \xff\xfe", 0},
         {"upper-case sidecar extension", "f", sidecarWithRating(QStringLiteral("3")).toUtf8(), 3},
     };
@@ -263,7 +267,7 @@ TEST_F(BrowserCloudLoad, OnlineOnlySidecarIsReadInTheBackgroundOnceFetched)
     browser().load(cloud);
     EXPECT_EQ(browser().rating(photo), 0);
     EXPECT_EQ(browser().pendingSidecars().value(photo), cloud + QStringLiteral("/IMG_1.xmp"));
-    EXPECT_FALSE(browser().cloudWatch().cloudOnly().contains(photo));
+    EXPECT_FALSE(browser().cloudOnly().contains(photo));
 
     QSignalSpy ratings(&browser(), &Browser::ratingsChanged);
     release.release();
@@ -314,14 +318,14 @@ TEST_F(BrowserCloudLoad, PhotosWithAnOnlineOnlyFileAreMarkedOnlyInCloudLocations
     ASSERT_TRUE(makePlaceholder(cloud + QStringLiteral("/B.NEF")));
     ASSERT_TRUE(writeBytes(cloud + QStringLiteral("/C.jpg"), "local"));
     browser().load(cloud);
-    EXPECT_EQ(browser().cloudWatch().cloudOnly(),
+    EXPECT_EQ(browser().cloudOnly(),
         (QSet<QString>{cloud + QStringLiteral("/A.jpg"), cloud + QStringLiteral("/B.JPG")}));
 
     // The same placeholders outside a cloud location are never tested.
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.jpg"))));
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.xmp"))));
     browser().load(dir.path());
-    EXPECT_TRUE(browser().cloudWatch().cloudOnly().isEmpty());
+    EXPECT_TRUE(browser().cloudOnly().isEmpty());
     EXPECT_TRUE(browser().pendingSidecars().isEmpty());
 }
 

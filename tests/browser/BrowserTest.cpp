@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "platform/Places.h"
+#include "viewer/ZoomState.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -337,10 +338,10 @@ TEST_F(BrowserModel, NewSubfoldersNarrowTheFolderTileSelection)
 TEST_F(BrowserModel, PublishedFieldsAnnounceRealChangesOnly)
 {
     QSignalSpy mode(&browser(), &Browser::modeChanged);
-    QSignalSpy zoom(&browser(), &Browser::zoomChanged);
+    QSignalSpy zoom(&browser().zoomState(), &ZoomState::zoomChanged);
     browser().setMode(ViewMode::loupe);
     browser().setMode(ViewMode::loupe);
-    browser().setZoom(1.0);
+    browser().zoomState().setZoom(1.0);
     EXPECT_EQ(mode.count(), 1);
     EXPECT_EQ(zoom.count(), 0);
 }

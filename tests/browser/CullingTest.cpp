@@ -1,12 +1,18 @@
 #include "BrowserFixture.h"
-#include "browser/RatingStore.h"
 #include "chrome/Toasts.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
+#include "platform/FileTransfer.h"
 #include "platform/Sound.h"
+#include "platform/Trash.h"
 
 #include <QTest>
 #include <QTimer>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -401,4 +407,62 @@ TEST_F(Culling, CountsAndGroupHelpers)
     browser().setMinRating(3);
     EXPECT_FALSE(browser().shownByFilter(dir.file(QStringLiteral("D.jpg"))));
     EXPECT_TRUE(browser().shownByFilter(dir.file(QStringLiteral("C.jpg"))));
+}
+
+namespace
+{
+
+// The raw names in a folder, as bytes: what find and the file manager see.
+QList<QByteArray> rawNames(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST_F(Culling, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
+{
+    // 0xE9 is "é" in Latin-1 and no text at all in UTF-8.
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE9.jpg";
+    {
+        QFile file;
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        file.write(QByteArray(16, 'x'));
+    }
+    const QList<QByteArray> before = rawNames(dir.path());
+    browser().load(dir.path());
+    ASSERT_EQ(browser().photos().size(), 1);
+    const QString photo = browser().photos().first();
+    ASSERT_TRUE(photo.contains(QChar::ReplacementCharacter));
+    browser().setAutoAdvance(false);
+
+    const int beeps = Sound::beepCount();
+    browser().setRating(3, photo);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
+    EXPECT_EQ(browser().rating(photo), 0);
+    browser().setFlag(Flag::pick, photo);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
+    EXPECT_EQ(browser().flag(photo), Flag::none);
+    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo"));
+
+    // Nothing new in the folder, above all no sidecar under the mangled name.
+    EXPECT_EQ(rawNames(dir.path()), before);
+    EXPECT_FALSE(Trash::moveToTrash(photo));
+    EXPECT_FALSE(FileTransfer::copyFile(photo, dir.file(QStringLiteral("copy.jpg"))));
+    EXPECT_FALSE(FileOps::renameNoReplace(photo, dir.file(QStringLiteral("renamed.jpg"))));
+    EXPECT_EQ(rawNames(dir.path()), before);
 }

@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -36,4 +38,22 @@ TEST(FolderDialogs, OpenChoosesAFolderOrAPhoto)
     QTimer::singleShot(0, &cancelled, &QFileDialog::reject);
     EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
     EXPECT_EQ(cancelled.chosen(), QString());
+}
+
+TEST(FolderDialogs, OpenPanelStartsInTheOpenFolderElsePicturesElseHome)
+{
+    TempDir dir;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(pictures.startsWith(QDir::homePath())) << "the test home is not sandboxed";
+    const bool hadPictures = QFileInfo(pictures).isDir();
+
+    QDir(pictures).removeRecursively();
+    EXPECT_EQ(openPanelStart(dir.path()), dir.path());
+    EXPECT_EQ(openPanelStart(QString()), QDir::homePath());
+    EXPECT_EQ(openPanelStart(dir.file(QStringLiteral("gone"))), QDir::homePath());
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    EXPECT_EQ(openPanelStart(QString()), pictures);
+    EXPECT_EQ(openPanelStart(dir.file(QStringLiteral("gone"))), pictures);
+    if (!hadPictures)
+        QDir(pictures).removeRecursively();
 }

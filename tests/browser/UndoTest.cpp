@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
-#include "browser/RatingStore.h"
 #include "chrome/Toasts.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
 #include "platform/Sound.h"
 
 #include <QTimer>
@@ -156,22 +157,26 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
 {
     const QString a = add(QStringLiteral("A.jpg"));
     const QString b = add(QStringLiteral("B.jpg"));
-    add(QStringLiteral("B.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    // Another tool's real-number rating: undo puts its very text back, not an equal-looking "4".
+    const QByteArray bSidecar = sidecarWithRating(QStringLiteral("4.0")).toUtf8();
+    add(QStringLiteral("B.xmp"), bSidecar);
     browser().load(dir.path());
     browser().setAutoAdvance(false);
 
     browser().setRating(3, a);
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rating"));
     browser().undo();
-    // The photo had none: 0 is written, into a sidecar made for it.
-    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 0);
+    // The photo had no sidecar: the one the rating made goes again.
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     EXPECT_EQ(browser().rating(a), 0);
     EXPECT_FALSE(browser().ratings().contains(a));
+    browser().redo();
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
 
     browser().setRating(0, b);
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Clear Rating"));
     browser().undo();
-    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 4);
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("B.xmp"))), bSidecar);
     EXPECT_EQ(browser().rating(b), 4);
     browser().redo();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 0);
@@ -298,6 +303,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
 
     const int beeps = Sound::beepCount();
     browser().undo();
+    drainBackgroundWork();
     EXPECT_EQ(readBytes(dir.file("A.jpg")), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B"));
     EXPECT_EQ(readBytes(pairs[1].destination), QByteArray("B.jpg"));
@@ -309,6 +315,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
 
     browser().redo();
+    drainBackgroundWork();
     EXPECT_EQ(readBytes(pairs[0].destination), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B")); // its destination was still taken
     EXPECT_EQ(readBytes(pairs[2].destination), QByteArray("C.jpg"));
@@ -327,19 +334,23 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
 
     const int beeps = Sound::beepCount();
     browser().undo();
+    drainBackgroundWork();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
     browser().redo();
+    drainBackgroundWork();
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
     EXPECT_EQ(tags(copy), QStringList{kPick});
     EXPECT_EQ(Sound::beepCount(), beeps);
 
     QFile::remove(source);
     QFile::remove(copy);
-    browser().undo(); // the copy is gone already: nothing to undo, nothing to report
+    browser().undo();
+    drainBackgroundWork(); // the copy is gone already: nothing to undo, nothing to report
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
-    browser().redo(); // its source is gone: reported
+    browser().redo();
+    drainBackgroundWork(); // its source is gone: reported
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
 }
@@ -401,4 +412,28 @@ TEST_F(Undo, TrashRedoLeavesAFileThatReplacedTheRestoredOneAlone)
     add(QStringLiteral("A.jpg"), "replacement");
     browser().redo();
     EXPECT_EQ(readBytes(a), QByteArray("replacement"));
+}
+
+TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
+{
+    const QString source = add(QStringLiteral("A.jpg"), "bytes");
+    const QString copy = addFolder(QStringLiteral("dest")) + QStringLiteral("/A.jpg");
+    browser().load(dir.path());
+    browser().registerTransferUndo({{source, copy}}, false);
+    browser().undo(); // nothing to trash: the copy was never made
+    ASSERT_EQ(browser().redoTitle(), QStringLiteral("Redo Copy"));
+
+    browser().setIsTransferring(true); // another copy runs
+    const int beeps = Sound::beepCount();
+    browser().redo();
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Copy")) << "the step stays where it was";
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    browser().setIsTransferring(false);
+    browser().redo();
+    EXPECT_TRUE(browser().isTransferring()) << "the copy runs on a worker, as a transfer";
+    drainBackgroundWork();
+    EXPECT_FALSE(browser().isTransferring());
+    EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
 }

@@ -1,3 +1,4 @@
+#include "DesktopFixture.h"
 #include "TestSupport.h"
 #include "browser/BrowserTypes.h"
 #include "chrome/Prefs.h"
@@ -13,79 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorl;
-
-namespace
-{
-
-const QString kPackagedDesktopFile = QStringLiteral(QUORL_SOURCE_DIR "/packaging/org.quorl.Quorl.desktop");
-
-// Sets or clears an environment variable for the length of a test.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const std::optional<QString> &value)
-        : m_name(name)
-        , m_old(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt)
-    {
-        if (value)
-            qputenv(name, QFile::encodeName(*value));
-        else
-            qunsetenv(name);
-    }
-
-    ~ScopedEnv()
-    {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::optional<QByteArray> m_old;
-};
-
-// A desktop of our own: XDG data and config homes in a fixture folder, no desktop environment named,
-// so that xdg-mime takes its freedesktop mimeapps.list path.
-struct DesktopFixture {
-    test::TempDir dir;
-    ScopedEnv dataHome{"XDG_DATA_HOME", dir.file(QStringLiteral("data"))};
-    ScopedEnv configHome{"XDG_CONFIG_HOME", dir.file(QStringLiteral("config"))};
-    ScopedEnv desktop{"XDG_CURRENT_DESKTOP", std::nullopt};
-    ScopedEnv kde{"KDE_FULL_SESSION", std::nullopt};
-
-    QString applications(const QString &name = {}) const
-    {
-        return dir.file(QStringLiteral("data/applications/")) + name;
-    }
-
-    // Quorl's packaged desktop file, launching a program that exists here (xdg-mime only names a
-    // default application whose program it can find).
-    void installQuorl() const
-    {
-        QString text = QString::fromUtf8(test::readBytes(kPackagedDesktopFile));
-        text.replace(QStringLiteral("Exec=quorl"), QStringLiteral("Exec=") + QCoreApplication::applicationFilePath());
-        ASSERT_TRUE(test::writeBytes(applications(Prefs::desktopFileName()), text.toUtf8()));
-    }
-
-    void installOther() const
-    {
-        ASSERT_TRUE(test::writeBytes(applications(QStringLiteral("other.desktop")),
-            "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=image/png;\n"));
-    }
-};
-
-QString xdgMimeDefault(const QString &mimeType)
-{
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
-        {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
+using namespace quorl::test;
 
 TEST(DefaultViewer, DeclaredTypesAreTheDesktopEntrysMimeTypeList)
 {

@@ -1,10 +1,13 @@
 #include "files/CloudFiles.h"
 
 #include "TestSupport.h"
+#include "platform/SyncMounts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,7 +28,11 @@ bool makePlaceholder(const QString &path, off_t size = 2 * 1024 * 1024)
 
 // Restores the standard fetch when a test ends.
 struct BackendGuard {
-    ~BackendGuard() { CloudFiles::setFetchBackend({}); }
+    ~BackendGuard()
+    {
+        CloudFiles::setFetchBackend({});
+        CloudFiles::setEvictBackend({});
+    }
 };
 
 } // namespace
@@ -146,4 +153,175 @@ TEST(CloudFiles, StandardFetchReadsOneByteWithinItsTimeLimit)
     const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0)
         ::close(fd);
+}
+
+namespace
+{
+
+// Restores the real mount table when a test ends.
+struct MountsGuard {
+    ~MountsGuard() { SyncMounts::setSource({}); }
+};
+
+// One mountinfo line: id parent dev root mount-point options - type source super-options.
+QByteArray mountLine(const QString &mountPoint, const char *type, const char *source = "remote:")
+{
+    QByteArray escaped = QFile::encodeName(mountPoint);
+    escaped.replace(" ", "\\040");
+    return "36 25 0:" + QByteArray::number(qHash(mountPoint) % 100) + " / " + escaped
+        + " rw,nosuid,nodev relatime shared:1 - " + type + ' ' + source + " rw,user_id=0\n";
+}
+
+} // namespace
+
+TEST(CloudFiles, LinuxSyncClientsCountAsProviders)
+{
+    MountsGuard guard;
+    TempDir fixture;
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString table = fixture.file(QStringLiteral("mountinfo"));
+    ASSERT_TRUE(writeBytes(table,
+        mountLine(QStringLiteral("/"), "ext4", "/dev/sda1")
+            + mountLine(home + QStringLiteral("/GoogleDrive"), "fuse.rclone")
+            + mountLine(home + QStringLiteral("/My Photos"), "fuse.rclone")
+            + mountLine(home + QStringLiteral("/work"), "fuse.onedriver")
+            + mountLine(QStringLiteral("/run/user/1000/gvfs"), "fuse.gvfsd-fuse", "gvfsd-fuse")
+            + mountLine(QStringLiteral("/mnt/disk"), "fuse.sshfs", "host:/")));
+    SyncMounts::setSource(table);
+
+    const struct {
+        const char *rule;
+        QString path;
+        std::optional<QString> provider;
+    } rows[] = {
+        {"an rclone mount named after a provider",
+            home + QStringLiteral("/GoogleDrive/2024/a.jpg"),
+            QStringLiteral("Google Drive")},
+        {"an rclone mount by its folder's name, spaces unescaped",
+            home + QStringLiteral("/My Photos/a.jpg"),
+            QStringLiteral("My Photos")},
+        {"a onedriver mount whatever its folder", home + QStringLiteral("/work"), QStringLiteral("OneDrive")},
+        {"a folder beside a mount is not in it", home + QStringLiteral("/workshop"), std::nullopt},
+        {"gvfs's Google Drive",
+            QStringLiteral("/run/user/1000/gvfs/google-drive:host=gmail.com,user=ann/Photos"),
+            QStringLiteral("Google Drive")},
+        {"another gvfs share is no cloud", QStringLiteral("/run/user/1000/gvfs/sftp:host=nas/Photos"), std::nullopt},
+        {"a FUSE file system that syncs nothing", QStringLiteral("/mnt/disk/a.jpg"), std::nullopt},
+        {"~/Dropbox", home + QStringLiteral("/Dropbox/Shoot"), QStringLiteral("Dropbox")},
+        {"~/OneDrive", home + QStringLiteral("/OneDrive"), QStringLiteral("OneDrive")},
+        {"~/Nextcloud by its name", home + QStringLiteral("/Nextcloud/Photos"), QStringLiteral("Nextcloud")},
+        {"~/pCloudDrive by its name", home + QStringLiteral("/pCloudDrive/x.jpg"), QStringLiteral("pCloudDrive")},
+        {"a folder only starting like one", home + QStringLiteral("/Dropbox2/x.jpg"), std::nullopt},
+        {"the path rules still come first",
+            home + QStringLiteral("/Library/CloudStorage/Box-Box/x"),
+            QStringLiteral("Box")},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(CloudFiles::provider(row.path), row.provider);
+    }
+
+    // A mount that goes is no provider any more once the table is read again.
+    ASSERT_TRUE(writeBytes(table, mountLine(QStringLiteral("/"), "ext4", "/dev/sda1")));
+    SyncMounts::refresh();
+    EXPECT_EQ(CloudFiles::provider(home + QStringLiteral("/GoogleDrive/2024/a.jpg")), std::nullopt);
+}
+
+TEST(CloudFiles, FolderStateJudgesPhotosThenTheFirstSixtySubfolders)
+{
+    TempDir dir;
+    const QString root = dir.file(QStringLiteral("Library/CloudStorage/Dropbox"));
+    const auto folder = [&](const QString &name, int photos, int online) {
+        const QString path = root + QLatin1Char('/') + name;
+        EXPECT_TRUE(QDir().mkpath(path));
+        for (int i = 0; i < photos; ++i) {
+            const QString photo = path + QStringLiteral("/IMG_%1.jpg").arg(i);
+            if (i < online)
+                EXPECT_TRUE(makePlaceholder(photo));
+            else
+                EXPECT_TRUE(writeBytes(photo, QByteArray(4096, 'x')));
+        }
+        return path;
+    };
+
+    const struct {
+        const char *rule;
+        int photos, online;
+        std::optional<FolderCloudState> expected;
+    } rows[] = {
+        {"one of three online-only", 3, 1, FolderCloudState::partial},
+        {"all three", 3, 3, FolderCloudState::cloudOnly},
+        {"none", 3, 0, FolderCloudState::local},
+        {"nothing to judge", 0, 0, std::nullopt},
+    };
+
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(
+            CloudFiles::folderState(folder(QStringLiteral("Shoot%1").arg(++n), row.photos, row.online)), row.expected);
+    }
+
+    // Photos decide even when every subfolder is online-only.
+    const QString withPhotos = folder(QStringLiteral("Mixed"), 2, 0);
+    makePlaceholder(withPhotos + QStringLiteral("/Sub/IMG.jpg"));
+    EXPECT_EQ(CloudFiles::folderState(withPhotos), FolderCloudState::local);
+
+    // Without photos the subfolders are merged.
+    const QString parent = root + QStringLiteral("/Year");
+    folder(QStringLiteral("Year/A"), 2, 2);
+    folder(QStringLiteral("Year/B"), 2, 0);
+    folder(QStringLiteral("Year/Empty"), 0, 0);
+    EXPECT_EQ(CloudFiles::folderState(parent), FolderCloudState::partial);
+    const QString allCloud = root + QStringLiteral("/Cloud");
+    folder(QStringLiteral("Cloud/A"), 1, 1);
+    folder(QStringLiteral("Cloud/B"), 2, 2);
+    EXPECT_EQ(CloudFiles::folderState(allCloud), FolderCloudState::cloudOnly);
+
+    // 61 subfolders: the 61st in listing order never counts.
+    const QString many = root + QStringLiteral("/Many");
+    for (int i = 0; i < 61; ++i)
+        folder(QStringLiteral("Many/F%1").arg(i), 1, 0);
+    QStringList order;
+    DIR *listing = ::opendir(QFile::encodeName(many).constData());
+    ASSERT_NE(listing, nullptr);
+    while (const dirent *entry = ::readdir(listing))
+        if (entry->d_name[0] != '.')
+            order.append(QFile::decodeName(entry->d_name));
+    ::closedir(listing);
+    ASSERT_EQ(order.size(), 61);
+    ASSERT_TRUE(makePlaceholder(many + QLatin1Char('/') + order.last() + QStringLiteral("/IMG_0.jpg")));
+    EXPECT_EQ(CloudFiles::folderState(many), FolderCloudState::local);
+    ASSERT_TRUE(makePlaceholder(many + QLatin1Char('/') + order.first() + QStringLiteral("/IMG_0.jpg")));
+    EXPECT_EQ(CloudFiles::folderState(many), FolderCloudState::partial);
+
+    EXPECT_EQ(CloudFiles::folderState(dir.path()), std::nullopt) << "outside cloud storage";
+}
+
+TEST(CloudFiles, AStuckClientIsGivenUpAtTheTimeLimit)
+{
+    BackendGuard guard;
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("stuck.jpg"));
+    ASSERT_TRUE(makePlaceholder(path));
+    auto release = std::make_shared<QSemaphore>(0);
+    CloudFiles::setFetchBackend([release](const QString &) {
+        release->acquire(); // a client that never delivers
+        return true;
+    });
+    CloudFiles::setFetchTimeLimit(std::chrono::milliseconds(200));
+    EXPECT_FALSE(CloudFiles::download(path));
+    EXPECT_TRUE(CloudFiles::isCloudOnly(path)) << "the photo stays online-only";
+    release->release();
+    CloudFiles::setFetchTimeLimit({});
+}
+
+TEST(CloudFiles, EvictionIsRefusedWithoutAClientThatDoesIt)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("local.jpg"));
+    ASSERT_TRUE(writeBytes(path, QByteArray(4096, 'x')));
+    EXPECT_FALSE(CloudFiles::evict(path));
+    EXPECT_EQ(test::readBytes(path), QByteArray(4096, 'x'));
 }

@@ -154,8 +154,8 @@ TEST_F(GridModelTest, CloudStateOfACell)
     browser().load(dir.path());
     const QString one = dir.file(QStringLiteral("IMG_1.jpg"));
     const QString two = dir.file(QStringLiteral("IMG_2.jpg"));
-    browser().cloudWatch().setCloudOnly({one, two});
-    browser().cloudWatch().setCloudDownloading({two, dir.file(QStringLiteral("IMG_3.jpg"))});
+    browser().setCloudOnly({one, two});
+    browser().setCloudDownloading({two, dir.file(QStringLiteral("IMG_3.jpg"))});
     EXPECT_EQ(cell(QStringLiteral("IMG_1.jpg")).cloud, CloudCellState::cloudOnly);
     EXPECT_EQ(cell(QStringLiteral("IMG_2.jpg")).cloud, CloudCellState::downloading);
     EXPECT_EQ(cell(QStringLiteral("IMG_3.jpg")).cloud, CloudCellState::local) << "downloading alone is no cloud state";

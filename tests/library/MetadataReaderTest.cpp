@@ -1,9 +1,12 @@
 #include "library/MetadataReader.h"
 
+#include "ExifEdit.h"
 #include "TestSupport.h"
 #include "platform/ImageMetadata.h"
 
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -21,16 +24,7 @@ using namespace quorl;
 namespace
 {
 
-// Rewrites the EXIF block of an image file with exiv2, the way a camera or another tool would leave it.
-void editExif(const QString &path, const std::function<void(Exiv2::ExifData &)> &edit)
-{
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-    image->readMetadata();
-    Exiv2::ExifData exif = image->exifData();
-    edit(exif);
-    image->setExifData(exif);
-    image->writeMetadata();
-}
+using test::editExif;
 
 void setText(Exiv2::ExifData &exif, const char *key, const char *text)
 {
@@ -65,6 +59,8 @@ bool writeWithVips(const QString &path, int width, int height, const char *compr
     int result = -1;
     if (path.endsWith(QLatin1String(".jxl")))
         result = vips_jxlsave(image, name.constData(), nullptr);
+    else if (path.endsWith(QLatin1String(".jpg")))
+        result = vips_jpegsave(image, name.constData(), nullptr);
     else if (compression)
         result = vips_heifsave(image,
             name.constData(),
@@ -77,6 +73,34 @@ bool writeWithVips(const QString &path, int width, int height, const char *compr
 }
 
 const QString kCameraRaw = QStringLiteral("/usr/share/doc/rawtran/IMG_5952.CR2"); // Debian's rawtran-doc
+
+void setRational(Exiv2::ExifData &exif, const char *key, int32_t numerator, int32_t denominator)
+{
+    if (numerator < 0)
+        exif[key] = Exiv2::Rational(numerator, denominator);
+    else
+        exif[key] = Exiv2::URational(uint32_t(numerator), uint32_t(denominator));
+}
+
+using test::setExifValue;
+
+// The value of the row with this label, or "-" when the section has none.
+QString value(const QList<InfoRow> &rows, const char *label)
+{
+    for (const InfoRow &row : rows)
+        if (row.label == QLatin1String(label))
+            return row.value;
+    return QStringLiteral("-");
+}
+
+QString exiftoolValue(const QString &path, const QString &tag)
+{
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(QStringLiteral("exiftool")),
+        {QStringLiteral("-s3"), QStringLiteral("-n"), QLatin1Char('-') + tag, path});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
 
 } // namespace
 
@@ -328,4 +352,475 @@ TEST(MetadataReader, ReadsFromManyThreadsAtOnce)
         EXPECT_EQ(results[i].first, QDateTime(QDate(2024, 3, i + 1), QTime(10, 0)));
         EXPECT_EQ(results[i].second, QSize(40 + i, 30));
     }
+}
+
+TEST(MetadataReader, ReadFormsTheRowsOfEverySection)
+{
+    test::TempDir dir;
+
+    const struct {
+        const char *rule;
+        std::function<void(Exiv2::ExifData &)> edit;
+        const char *label;
+        QString expected; // "-": no such row
+        bool camera = true; // the row belongs to the Camera section, else to Credits
+    } rows[] = {
+        {"1/250 s",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 250);
+            },
+            "Shutter",
+            "1/250 s"},
+        {"half a second",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 2);
+            },
+            "Shutter",
+            "1/2 s"},
+        {"one second",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 1);
+            },
+            "Shutter",
+            "1.0 s"},
+        {"long exposure",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 5, 2);
+            },
+            "Shutter",
+            "2.5 s"},
+        {"0/0 exposure is no value",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 0, 0);
+            },
+            "Shutter",
+            "-"},
+        {"zero exposure",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 0, 1);
+            },
+            "Shutter",
+            "-"},
+        {"a denominator too large for a reciprocal",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureTime", 1, 2000000000);
+            },
+            "Shutter",
+            "1/2000000000 s"},
+        {"aperture 28/10",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.FNumber", 28, 10);
+            },
+            "Aperture",
+            "ƒ/2.8"},
+        {"aperture with a zero denominator",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.FNumber", 28, 0);
+            },
+            "Aperture",
+            "-"},
+        {"bias -33/100",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", -33, 100);
+            },
+            "Exposure comp.",
+            "-0.3 EV"},
+        {"bias 7/10 shows its sign",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", 7, 10);
+            },
+            "Exposure comp.",
+            "+0.7 EV"},
+        {"bias 1/100 is no correction",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", 1, 100);
+            },
+            "Exposure comp.",
+            "-"},
+        {"bias 0",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.ExposureBiasValue", 0, 1);
+            },
+            "Exposure comp.",
+            "-"},
+        {"make and model merge",
+            [](auto &e) {
+                setText(e, "Exif.Image.Make", "ACME");
+                setText(e, "Exif.Image.Model", "X100");
+            },
+            "Camera",
+            "ACME X100"},
+        {"a model that starts with the make stands alone",
+            [](auto &e) {
+                setText(e, "Exif.Image.Make", "ACME ");
+                setText(e, "Exif.Image.Model", "\tacme X100 ");
+            },
+            "Camera",
+            "acme X100"},
+        {"a make without a model",
+            [](auto &e) {
+                setText(e, "Exif.Image.Make", "ACME");
+            },
+            "Camera",
+            "-"},
+        {"a model without a make",
+            [](auto &e) {
+                setText(e, "Exif.Image.Model", "X100");
+            },
+            "Camera",
+            "X100"},
+        {"focal length with its equivalent",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.FocalLength", 50, 1);
+                setShort(e, "Exif.Photo.FocalLengthIn35mmFilm", 75);
+            },
+            "Focal length",
+            "50 mm (75 mm equiv.)"},
+        {"an equivalent equal to the focal length",
+            [](auto &e) {
+                setRational(e, "Exif.Photo.FocalLength", 50, 1);
+                setShort(e, "Exif.Photo.FocalLengthIn35mmFilm", 50);
+            },
+            "Focal length",
+            "50 mm"},
+        {"ISO",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.ISOSpeedRatings", 400);
+            },
+            "ISO",
+            "400"},
+        {"mode",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.ExposureProgram", 3);
+            },
+            "Mode",
+            "Aperture priority"},
+        {"an unknown mode",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.ExposureProgram", 9);
+            },
+            "Mode",
+            "-"},
+        {"metering",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.MeteringMode", 5);
+            },
+            "Metering",
+            "Matrix"},
+        {"metering 255 (other)",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.MeteringMode", 255);
+            },
+            "Metering",
+            "-"},
+        {"flash 16 did not fire",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.Flash", 16);
+            },
+            "Flash",
+            "Did not fire"},
+        {"flash 25 fired",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.Flash", 25);
+            },
+            "Flash",
+            "Fired"},
+        {"white balance 1",
+            [](auto &e) {
+                setShort(e, "Exif.Photo.WhiteBalance", 1);
+            },
+            "White balance",
+            "Manual"},
+        {"a lens model",
+            [](auto &e) {
+                setText(e, "Exif.Photo.LensModel", "RF 24-70mm F2.8");
+            },
+            "Lens",
+            "RF 24-70mm F2.8"},
+        {"a number stored as text is no number",
+            [](auto &e) {
+                setAscii(e, "Exif.Photo.FNumber", "2.8");
+            },
+            "Aperture",
+            "-"},
+        {"software",
+            [](auto &e) {
+                setText(e, "Exif.Image.Software", " Quorl 1.0 ");
+            },
+            "Software",
+            "Quorl 1.0",
+            false},
+        {"artist",
+            [](auto &e) {
+                setText(e, "Exif.Image.Artist", "Ann Example");
+            },
+            "Author",
+            "Ann Example",
+            false},
+        {"a blank artist gives no author",
+            [](auto &e) {
+                setText(e, "Exif.Image.Artist", "   ");
+            },
+            "Author",
+            "-",
+            false},
+        {"copyright",
+            [](auto &e) {
+                setText(e, "Exif.Image.Copyright", "© Ann");
+            },
+            "Copyright",
+            "© Ann",
+            false},
+    };
+
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const QString path = dir.file(QStringLiteral("IMG_%1.jpg").arg(++n));
+        ASSERT_TRUE(test::writeImage(path, 60, 40));
+        editExif(path, row.edit);
+        const PhotoInfo info = MetadataReader::read(path);
+        EXPECT_EQ(value(row.camera ? info.shooting : info.credits, row.label), row.expected);
+    }
+}
+
+TEST(MetadataReader, FileSectionOfAQuarterTurnedPhoto)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("IMG_0001.jpg"));
+    ASSERT_TRUE(writeWithVips(path, 6000, 4000));
+    editExif(path, [](Exiv2::ExifData &e) {
+        setShort(e, "Exif.Image.Orientation", 6);
+        setText(e, "Exif.Photo.DateTimeOriginal", "2024:02:29 13:05:00");
+    });
+    const PhotoInfo info = MetadataReader::read(path);
+    EXPECT_EQ(value(info.rows, "File"), QStringLiteral("IMG_0001.jpg"));
+    EXPECT_EQ(value(info.rows, "Type"), QStringLiteral("JPG"));
+    EXPECT_EQ(value(info.rows, "Dimensions"), QStringLiteral("4000 × 6000 (24.0 MP)"));
+    EXPECT_EQ(value(info.rows, "Bit depth"), QStringLiteral("8-bit"));
+    EXPECT_NE(value(info.rows, "Size"), QStringLiteral("-"));
+    ASSERT_TRUE(info.captured.has_value());
+    EXPECT_EQ(*info.captured, MetadataReader::displayDate(QDateTime(QDate(2024, 2, 29), QTime(13, 5))));
+    EXPECT_TRUE(info.histogram.isEmpty()) << "read() leaves the histogram to its caller";
+
+    // Row order as the panel lists them.
+    QStringList labels;
+    for (const InfoRow &row : info.rows)
+        labels.append(row.label);
+    EXPECT_EQ(labels, (QStringList{"File", "Type", "Dimensions", "Size", "Bit depth"}));
+}
+
+TEST(MetadataReader, LocationFromGpsTags)
+{
+    test::TempDir dir;
+
+    const struct {
+        const char *rule;
+        std::function<void(Exiv2::ExifData &)> edit;
+        std::optional<PhotoLocation> expected;
+    } rows[] = {
+        {"north and east",
+            [](auto &e) {
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
+                setText(e, "Exif.GPSInfo.GPSLatitudeRef", "N");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 0/1");
+                setText(e, "Exif.GPSInfo.GPSLongitudeRef", "E");
+            },
+            PhotoLocation{48 + 51 / 60.0 + 30 / 3600.0, 2 + 21 / 60.0, std::nullopt}},
+        {"south and west in lower case, altitude below sea level",
+            [](auto &e) {
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "33/1 54/1 0/1");
+                setAscii(e, "Exif.GPSInfo.GPSLatitudeRef", "s");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "18/1 25/1 0/1");
+                setAscii(e, "Exif.GPSInfo.GPSLongitudeRef", "w");
+                setRational(e, "Exif.GPSInfo.GPSAltitude", 124, 10);
+                setExifValue(e, "Exif.GPSInfo.GPSAltitudeRef", Exiv2::unsignedByte, "1");
+            },
+            PhotoLocation{-(33 + 54 / 60.0), -(18 + 25 / 60.0), -12.4}},
+        {"0, 0 is no position",
+            [](auto &e) {
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "0/1 0/1 0/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "0/1 0/1 0/1");
+            },
+            std::nullopt},
+        {"a zero denominator in a coordinate is no position",
+            [](auto &e) {
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/0 51/1 30/1");
+                setExifValue(e, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 0/1");
+            },
+            std::nullopt},
+        {"a latitude alone is no position",
+            [](auto &e) {
+                setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 30/1");
+            },
+            std::nullopt},
+    };
+
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const QString path = dir.file(QStringLiteral("GPS_%1.jpg").arg(++n));
+        ASSERT_TRUE(test::writeImage(path));
+        editExif(path, row.edit);
+        const std::optional<PhotoLocation> location = MetadataReader::read(path).location;
+        ASSERT_EQ(location.has_value(), row.expected.has_value());
+        if (!location)
+            continue;
+        EXPECT_NEAR(location->latitude, row.expected->latitude, 1e-9);
+        EXPECT_NEAR(location->longitude, row.expected->longitude, 1e-9);
+        ASSERT_EQ(location->altitude.has_value(), row.expected->altitude.has_value());
+        if (location->altitude) {
+            EXPECT_NEAR(*location->altitude, *row.expected->altitude, 1e-9);
+        }
+    }
+}
+
+TEST(MetadataReader, AuthorFallsBackToTheIptcBylineOnlyWithoutAnArtist)
+{
+    test::TempDir dir;
+    const QString withBlankArtist = dir.file(QStringLiteral("a.jpg"));
+    const QString withoutArtist = dir.file(QStringLiteral("b.jpg"));
+    for (const QString &path : {withBlankArtist, withoutArtist})
+        ASSERT_TRUE(test::writeImage(path));
+    ASSERT_TRUE(exiftool({QStringLiteral("-IPTC:By-line=Ann Example"),
+        QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
+        QStringLiteral("-EXIF:Artist=  "),
+        withBlankArtist}));
+    ASSERT_TRUE(exiftool({QStringLiteral("-IPTC:By-line=Ann Example"),
+        QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
+        withoutArtist}));
+
+    const PhotoInfo blank = MetadataReader::read(withBlankArtist);
+    EXPECT_EQ(value(blank.credits, "Author"), QStringLiteral("-"));
+    EXPECT_EQ(value(blank.credits, "Copyright"), QStringLiteral("Ann 2024"));
+    EXPECT_EQ(value(MetadataReader::read(withoutArtist).credits, "Author"), QStringLiteral("Ann Example"));
+}
+
+TEST(MetadataReader, AgreesWithExiftool)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(test::writeImage(path, 120, 80));
+    ASSERT_TRUE(exiftool({QStringLiteral("-ExposureTime=0.004"),
+        QStringLiteral("-FNumber=5.6"),
+        QStringLiteral("-ISO=800"),
+        QStringLiteral("-FocalLength=35"),
+        QStringLiteral("-GPSLatitude=48.8566"),
+        QStringLiteral("-GPSLatitudeRef=N"),
+        QStringLiteral("-GPSLongitude=2.3522"),
+        QStringLiteral("-GPSLongitudeRef=E"),
+        path}));
+    const PhotoInfo info = MetadataReader::read(path);
+
+    const double exposure = exiftoolValue(path, QStringLiteral("ExposureTime")).toDouble();
+    EXPECT_EQ(value(info.shooting, "Shutter"), QStringLiteral("1/%1 s").arg(qRound(1 / exposure)));
+    EXPECT_EQ(value(info.shooting, "Aperture"),
+        QString::asprintf("ƒ/%.1f", exiftoolValue(path, QStringLiteral("FNumber")).toDouble()));
+    EXPECT_EQ(value(info.shooting, "ISO"), exiftoolValue(path, QStringLiteral("ISO")));
+    EXPECT_EQ(value(info.rows, "Dimensions"),
+        QStringLiteral("%1 × %2 (0.0 MP)")
+            .arg(
+                exiftoolValue(path, QStringLiteral("ImageWidth")), exiftoolValue(path, QStringLiteral("ImageHeight"))));
+    ASSERT_TRUE(info.location.has_value());
+    EXPECT_NEAR(info.location->latitude, exiftoolValue(path, QStringLiteral("GPSLatitude")).toDouble(), 1e-6);
+    EXPECT_NEAR(info.location->longitude, exiftoolValue(path, QStringLiteral("GPSLongitude")).toDouble(), 1e-6);
+}
+
+TEST(MetadataReader, UnreadableAndMalformedFilesNeverFail)
+{
+    test::TempDir dir;
+    const QString text = dir.file(QStringLiteral("notes.jpg"));
+    ASSERT_TRUE(test::writeBytes(text, "a text file renamed"));
+    EXPECT_EQ(MetadataReader::read(text), PhotoInfo{});
+    EXPECT_TRUE(MetadataReader::histogram(text).isEmpty());
+    EXPECT_EQ(MetadataReader::read(dir.file(QStringLiteral("missing.jpg"))), PhotoInfo{});
+
+    // Huge and zero-denominator values everywhere: every row either forms or is absent.
+    const QString wild = dir.file(QStringLiteral("wild.jpg"));
+    ASSERT_TRUE(test::writeImage(wild));
+    editExif(wild, [](Exiv2::ExifData &e) {
+        setRational(e, "Exif.Photo.ExposureTime", 1, 2147483647);
+        setRational(e, "Exif.Photo.FocalLength", 0, 0);
+        setExifValue(e, "Exif.Photo.ExposureBiasValue", Exiv2::signedRational, "-2147483648/1");
+        setExifValue(e, "Exif.Photo.FNumber", Exiv2::unsignedRational, "4294967295/1");
+        setExifValue(e, "Exif.Photo.ISOSpeedRatings", Exiv2::unsignedShort, "");
+        setExifValue(e, "Exif.Photo.ExposureProgram", Exiv2::unsignedLong, "4294967295");
+        setExifValue(e, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "4294967295/1 0/0 1/0");
+        setExifValue(e, "Exif.GPSInfo.GPSAltitude", Exiv2::unsignedRational, "0/0");
+    });
+    const PhotoInfo info = MetadataReader::read(wild);
+    EXPECT_EQ(value(info.rows, "File"), QStringLiteral("wild.jpg"));
+    EXPECT_EQ(value(info.shooting, "Focal length"), QStringLiteral("-"));
+    EXPECT_EQ(value(info.shooting, "Exposure comp."), QStringLiteral("-2147483648.0 EV"));
+    EXPECT_EQ(value(info.shooting, "Mode"), QStringLiteral("-"));
+    EXPECT_FALSE(info.location.has_value());
+
+    // A photo cut short at every tenth of its length: whatever the readers make of it, nothing throws
+    // out of them and nothing crashes.
+    const QString whole = dir.file(QStringLiteral("whole.jpg"));
+    ASSERT_TRUE(test::writeImage(whole, 200, 100, Qt::red));
+    editExif(whole, [](Exiv2::ExifData &e) {
+        setRational(e, "Exif.Photo.FNumber", 28, 10);
+    });
+    const QByteArray bytes = test::readBytes(whole);
+    for (int tenth = 1; tenth < 10; ++tenth) {
+        const QString truncated = dir.file(QStringLiteral("cut%1.jpg").arg(tenth));
+        ASSERT_TRUE(test::writeBytes(truncated, bytes.left(bytes.size() * tenth / 10)));
+        const PhotoInfo cut = MetadataReader::read(truncated);
+        EXPECT_TRUE(cut.rows.isEmpty() || value(cut.rows, "File") == QFileInfo(truncated).fileName());
+        MetadataReader::histogram(truncated);
+    }
+}
+
+TEST(MetadataReader, HistogramBinsAndClipping)
+{
+    const auto solid = [](QColor color) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(color);
+        return MetadataReader::histogram(image);
+    };
+
+    const Histogram black = solid(Qt::black);
+    EXPECT_DOUBLE_EQ(black.shadowsClipped, 1.0);
+    EXPECT_DOUBLE_EQ(black.highlightsClipped, 0.0);
+    for (const QList<double> *bins : {&black.red, &black.green, &black.blue, &black.luma}) {
+        ASSERT_EQ(bins->size(), 64);
+        EXPECT_DOUBLE_EQ(bins->at(0), 1.0) << "the scale stays 1 and bin 0 is capped";
+        EXPECT_DOUBLE_EQ(bins->at(1), 0.0);
+    }
+
+    const Histogram white = solid(Qt::white);
+    EXPECT_DOUBLE_EQ(white.shadowsClipped, 0.0);
+    EXPECT_DOUBLE_EQ(white.highlightsClipped, 1.0);
+    EXPECT_DOUBLE_EQ(white.luma.at(63), 1.0);
+
+    // Three quarters black, a quarter mid-grey (128: bin 32): the grey bin sets the scale, the clipped
+    // end does not, and caps at 1.
+    QImage half(40, 32, QImage::Format_RGB32);
+    half.fill(QColor(128, 128, 128));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            half.setPixel(x, y, qRgb(0, 0, 0));
+    const Histogram mixed = MetadataReader::histogram(half);
+    EXPECT_DOUBLE_EQ(mixed.shadowsClipped, 0.75);
+    EXPECT_DOUBLE_EQ(mixed.red.at(32), 1.0);
+    EXPECT_DOUBLE_EQ(mixed.red.at(0), 1.0);
+    EXPECT_DOUBLE_EQ(mixed.luma.at(32), 1.0);
+
+    // One channel at 254 clips the highlight; all three at 1 still clip the shadows.
+    EXPECT_DOUBLE_EQ(solid(QColor(254, 0, 0)).highlightsClipped, 1.0);
+    EXPECT_DOUBLE_EQ(solid(QColor(1, 1, 1)).shadowsClipped, 1.0);
+    EXPECT_DOUBLE_EQ(solid(QColor(2, 1, 1)).shadowsClipped, 0.0);
+
+    EXPECT_TRUE(MetadataReader::histogram(QImage()).isEmpty());
+}
+
+TEST(MetadataReader, HistogramOfAPhotoFile)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("white.png"));
+    ASSERT_TRUE(test::writeImage(path, 1000, 500, Qt::white));
+    const Histogram histogram = MetadataReader::histogram(path);
+    EXPECT_DOUBLE_EQ(histogram.highlightsClipped, 1.0);
+    EXPECT_EQ(histogram.luma.size(), 64);
 }

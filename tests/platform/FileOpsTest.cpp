@@ -74,3 +74,79 @@ TEST(FileOps, IdentityFollowsTheFileNotTheName)
     EXPECT_NE(FileOps::identity(b), before);
     EXPECT_EQ(FileOps::identity(a), std::nullopt);
 }
+
+TEST(FileOps, TemporaryNamesStayWithinTheNameLimitWhateverThePhotosName)
+{
+    test::TempDir dir;
+    const auto bytes = [](const QString &name) {
+        return QFile::encodeName(name).size();
+    };
+
+    const struct {
+        const char *rule;
+        QString name;
+    } rows[] = {
+        {"1 byte", QStringLiteral("a")},
+        {"200 bytes", QString(196, u'p') + QStringLiteral(".JPG")},
+        {"255 bytes, the longest a photo can have", QString(251, u'p') + QStringLiteral(".JPG")},
+        {"multibyte, 250 bytes of two-byte characters", QString(123, u'é') + QStringLiteral(".JPG")},
+        {"multibyte, three-byte characters cut at 255", QString(83, u'写') + QStringLiteral(".JPG")},
+        {"four-byte characters", QString::fromUcs4(std::u32string(62, U'📷').data(), 62) + QStringLiteral(".JPG")},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        ASSERT_LE(bytes(row.name), FileOps::kMaxNameBytes);
+
+        // A random temporary, as the sidecar writer, copies and cache entries make them, is usable.
+        const QString photo = dir.file(row.name);
+        ASSERT_TRUE(FileOps::atomicWrite(photo, "photo")) << "writing through a temporary";
+        const QString temp = FileOps::hiddenTempPath(dir.path(), row.name, QStringLiteral(".tmp"));
+        const QString tempName = temp.mid(dir.path().size() + 1);
+        EXPECT_LE(bytes(tempName), FileOps::kMaxNameBytes);
+        EXPECT_TRUE(tempName.startsWith(QLatin1Char('.')));
+        EXPECT_TRUE(tempName.endsWith(QStringLiteral(".tmp")));
+        const int fd = FileOps::createExclusive(temp);
+        EXPECT_GE(fd, 0) << "the temporary can be created";
+        ::close(fd);
+        ::unlink(QFile::encodeName(temp).constData());
+
+        // The deterministic form a later run finds again by name.
+        const QString a = FileOps::boundedName(QStringLiteral("."), row.name, QStringLiteral(".quorl-import"));
+        EXPECT_EQ(a, FileOps::boundedName(QStringLiteral("."), row.name, QStringLiteral(".quorl-import")));
+        EXPECT_LE(bytes(a), FileOps::kMaxNameBytes);
+        EXPECT_EQ(QFile::decodeName(QFile::encodeName(a)), a) << "no character is cut in half";
+        ::unlink(QFile::encodeName(photo).constData());
+    }
+
+    const QString shortName = QStringLiteral("IMG_1.JPG");
+    EXPECT_EQ(FileOps::boundedName(QStringLiteral("."), shortName, QStringLiteral(".quorl-import")),
+        QStringLiteral(".IMG_1.JPG.quorl-import"))
+        << "a name that fits is kept whole";
+    const QString longA = QString(250, u'x') + QStringLiteral("A.JPG");
+    const QString longB = QString(250, u'x') + QStringLiteral("B.JPG");
+    EXPECT_NE(FileOps::boundedName(QStringLiteral("."), longA, QStringLiteral(".quorl-import")),
+        FileOps::boundedName(QStringLiteral("."), longB, QStringLiteral(".quorl-import")))
+        << "names sharing a long beginning stay apart";
+}
+
+TEST(FileOps, ExclusiveCreateNeverFollowsOrReplaces)
+{
+    test::TempDir dir;
+    const QString outside = dir.file(QStringLiteral("outside"));
+    const QString link = dir.file(QStringLiteral("link"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()), 0);
+    int code = 0;
+    EXPECT_LT(FileOps::createExclusive(link, 0644, &code), 0);
+    EXPECT_EQ(code, EEXIST);
+    EXPECT_FALSE(FileOps::entryExists(outside)) << "nothing written through a dangling link";
+
+    ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("taken")), "old"));
+    EXPECT_LT(FileOps::createExclusive(dir.file(QStringLiteral("taken"))), 0);
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("taken"))), QByteArray("old"));
+
+    EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("taken"))), 3);
+    EXPECT_FALSE(FileOps::regularFileSize(link)) << "a link is no regular file";
+    EXPECT_FALSE(FileOps::regularFileSize(dir.path()));
+    EXPECT_FALSE(FileOps::regularFileSize(dir.file(QStringLiteral("gone"))));
+}

@@ -1,6 +1,7 @@
 #include "platform/FileTransfer.h"
 
 #include "TestSupport.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,4 +217,63 @@ TEST(FileTransfer, MoveAcrossFilesystemsCopiesThenRemovesTheSource)
     left = entries(other.path());
     left.removeAll(QStringLiteral("lost+found"));
     EXPECT_EQ(left, QStringList{QStringLiteral("IMG_3.JPG")}) << "no temporary is left on either side";
+}
+
+TEST(FileTransfer, MoveOntoAnotherFilesystemIsVerifiedAndAFailedCopyKeepsTheSource)
+{
+    test::LoopMount small(8);
+    if (!small.isValid())
+        GTEST_SKIP() << "cross-filesystem move not tested: " << small.reason().toStdString();
+    test::TempDir dir;
+    const QString source = dir.file(QStringLiteral("IMG_4.CR3"));
+    ASSERT_TRUE(test::writeBytes(source, QByteArray(1 << 20, 'r')));
+    setTags(source, "Pick");
+    struct timespec old[2] = {{1200000000, 0}, {1200000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), old, 0), 0);
+
+    QString error;
+    ASSERT_TRUE(FileTransfer::moveFile(source, small.file(QStringLiteral("IMG_4.CR3")), &error)) << error.toStdString();
+    EXPECT_FALSE(FileOps::entryExists(source));
+    EXPECT_EQ(test::readBytes(small.file(QStringLiteral("IMG_4.CR3"))), QByteArray(1 << 20, 'r'));
+    EXPECT_EQ(tags(small.file(QStringLiteral("IMG_4.CR3"))), QByteArray("Pick"));
+    EXPECT_EQ(mtime(small.file(QStringLiteral("IMG_4.CR3"))), 1200000000);
+
+    // A file larger than the free space: the copy fails part way, the source stays, nothing is left there.
+    const QString big = dir.file(QStringLiteral("IMG_5.CR3"));
+    ASSERT_TRUE(test::writeBytes(big, QByteArray(12 << 20, 'b')));
+    EXPECT_FALSE(FileTransfer::moveFile(big, small.file(QStringLiteral("IMG_5.CR3")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(FileOps::regularFileSize(big), 12 << 20);
+    QStringList left = entries(small.path());
+    left.removeAll(QStringLiteral("lost+found"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("IMG_4.CR3")}) << "no partial file and no temporary";
+}
+
+TEST(FileTransfer, CopyOntoAFilesystemWithoutExtendedAttributesStillCounts)
+{
+    test::LoopMount card(16, QStringLiteral("vfat"));
+    if (!card.isValid())
+        GTEST_SKIP() << "copy onto vfat not tested: " << card.reason().toStdString();
+    test::TempDir dir;
+    const QString source = dir.file(QStringLiteral("IMG_6.JPG"));
+    ASSERT_TRUE(test::writeBytes(source, QByteArray(5000, 'j')));
+    setTags(source, "Pick");
+    QString error;
+    ASSERT_TRUE(FileTransfer::copyFile(source, card.file(QStringLiteral("IMG_6.JPG")), &error)) << error.toStdString();
+    EXPECT_EQ(test::readBytes(card.file(QStringLiteral("IMG_6.JPG"))), QByteArray(5000, 'j'));
+    EXPECT_TRUE(tags(card.file(QStringLiteral("IMG_6.JPG"))).isEmpty());
+    ASSERT_TRUE(FileTransfer::moveFile(source, card.file(QStringLiteral("moved.JPG")), &error)) << error.toStdString();
+    EXPECT_FALSE(FileOps::entryExists(source));
+}
+
+TEST(FileTransfer, LongNamesCopyAndMove)
+{
+    test::TempDir dir;
+    const QString name = QString(251, u'n') + QStringLiteral(".JPG");
+    QDir().mkpath(dir.file(QStringLiteral("to")));
+    ASSERT_TRUE(test::writeBytes(dir.file(name), "long"));
+    QString error;
+    EXPECT_TRUE(FileTransfer::copyFile(dir.file(name), dir.file(QStringLiteral("to/") + name), &error))
+        << error.toStdString();
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("to/") + name)), QByteArray("long"));
 }

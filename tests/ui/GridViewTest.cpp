@@ -14,6 +14,7 @@
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -204,6 +205,18 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
     browser().setThumbSize(ThumbSize::large);
     EXPECT_EQ(view.gridLayout().photoColumns(), browser().gridColumns());
     EXPECT_GE(view.cellRect(0).width(), 236);
+
+    // At widths whose columns fall on fractional pixels, every cell of a row is as wide and as tall as
+    // the first, so squares and captions line up.
+    browser().setThumbSize(ThumbSize::medium);
+    for (int width = 700; width < 760; width += 7) {
+        SCOPED_TRACE(width);
+        view.resize(width, view.height());
+        for (int photo = 1; photo < view.gridLayout().photoColumns(); ++photo) {
+            EXPECT_EQ(view.cellRect(photo).size(), view.cellRect(0).size());
+            EXPECT_EQ(view.cellRect(photo).top(), view.cellRect(0).top());
+        }
+    }
 }
 
 TEST_F(GridViewTest, ClickCtrlClickAndShiftClickSelectPhotos)
@@ -556,4 +569,44 @@ TEST_F(GridViewTest, AContextClickOnAPhotoChangesNoSelection)
     QApplication::sendEvent(viewport(), &event);
     EXPECT_EQ(browser().picked(), picked);
     EXPECT_EQ(browser().selection(), 2);
+}
+
+TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectThem)
+{
+    addPhotos(3);
+    browser().load(dir.path());
+    browser().setAutoAdvance(false);
+    browser().setFlag(Flag::pick, browser().photos().at(1));
+    browser().setRating(3, browser().photos().at(1));
+    browser().setFlag(Flag::reject, browser().photos().at(2));
+    browser().setRating(1, browser().photos().at(2));
+    GridView &view = grid();
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *cell = list->child(i);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->role(), QAccessible::ListItem);
+        EXPECT_EQ(cell->parent(), list);
+        EXPECT_EQ(list->indexOfChild(cell), i);
+        EXPECT_EQ(list->child(i), cell) << "one object per cell, as AT-SPI identifies it";
+        names.append(cell->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("IMG_0001.jpg"),
+            QStringLiteral("IMG_0002.jpg, Pick, 3 stars"),
+            QStringLiteral("IMG_0003.jpg, Rejected, 1 star")}));
+
+    QAccessibleInterface *third = list->child(2);
+    EXPECT_EQ(third->rect().center(), viewport()->mapToGlobal(cell(2)));
+    EXPECT_EQ(list->childAt(third->rect().center().x(), third->rect().center().y()), third);
+    EXPECT_FALSE(third->state().selected);
+    ASSERT_TRUE(third->actionInterface());
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(browser().selection(), 2);
+    EXPECT_TRUE(third->state().selected);
 }

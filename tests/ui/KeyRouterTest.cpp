@@ -11,6 +11,8 @@
 #include "browser/Browser.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "viewer/ZoomState.h"
+#include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +89,7 @@ struct Fixture {
             break;
         case State::zoomed:
             b.setMode(ViewMode::loupe);
-            b.setZoom(2);
+            b.zoomState().setZoom(2);
             break;
         }
     }
@@ -200,8 +202,8 @@ TEST_F(KeyRouterTable, PlainKeysInThePhotoContext)
         {"down arrow", State::loupe, {Qt::Key_Down, keypad, ""}, false, "moveDown"},
         {"up arrow may enter the folder tiles", State::grid, {Qt::Key_Up, keypad, ""}, false, "moveUp"},
         {"up arrow in full screen only moves", State::loupe, {Qt::Key_Up, keypad, ""}, true, "moveUp"},
-        {"F passes while the full-screen viewer is not built", State::grid, {Qt::Key_F, none, "f"}, false, "pass"},
-        {"F in full screen passes too", State::loupe, {Qt::Key_F, none, "f"}, true, "pass"},
+        {"F opens full screen", State::grid, {Qt::Key_F, none, "f"}, false, "fullScreen"},
+        {"F leaves full screen", State::loupe, {Qt::Key_F, none, "f"}, true, "fullScreen"},
         {"G shows the grid", State::loupe, {Qt::Key_G, none, "g"}, false, "grid"},
         {"G in full screen", State::loupe, {Qt::Key_G, none, "g"}, true, "grid"},
         {"L opens the loupe", State::grid, {Qt::Key_L, none, "l"}, false, "loupe"},
@@ -589,15 +591,21 @@ TEST_F(KeyRouterEvents, KeysOfAnotherWindowAreNotRouted)
     EXPECT_TRUE(Browser::shared().showSidebar());
 }
 
-// The middle click belongs to the full-screen viewer; until that exists no click is taken.
-TEST_F(KeyRouterEvents, MiddleClickPassesWhileTheViewerIsNotBuilt)
+TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
 {
-    ASSERT_FALSE(CommandSet::isBuilt(CommandId::fullScreen)) << "the viewer exists: test that the click opens it";
     QWindow *window = main->windowHandle();
     const auto click = [](QWindow *target, Qt::MouseButton button) {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), button, button, Qt::NoModifier);
         return KeyRouter::handleMiddleClick(target, &event);
     };
-    EXPECT_FALSE(click(window, Qt::MiddleButton));
+    EXPECT_TRUE(click(window, Qt::MiddleButton));
+    ASSERT_NE(FullScreenController::shared().window(), nullptr) << "the middle button opens full screen";
+    EXPECT_TRUE(click(FullScreenController::shared().window()->windowHandle(), Qt::MiddleButton));
+    EXPECT_EQ(FullScreenController::shared().window(), nullptr) << "and leaves it";
     EXPECT_FALSE(click(window, Qt::RightButton));
+    EXPECT_FALSE(click(window, Qt::BackButton));
+    QWidget *import = Scenes::open(QStringLiteral("import"));
+    EXPECT_FALSE(click(import->windowHandle(), Qt::MiddleButton));
+    fixture.apply(Browser::shared(), State::gridEmpty);
+    EXPECT_FALSE(click(window, Qt::MiddleButton)) << "no current photo opens nothing";
 }

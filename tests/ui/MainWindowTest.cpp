@@ -1,16 +1,21 @@
 #include "app/ui/MainWindow.h"
 
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "app/ui/DetailColumn.h"
 #include "app/ui/EmptyStateViews.h"
 #include "app/ui/FolderTitle.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/Scenes.h"
+#include "app/ui/StatusBar.h"
 #include "browser/Browser.h"
 #include "library/ui/GridView.h"
+#include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -29,41 +34,9 @@ using quorl::test::TempDir;
 namespace
 {
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public test::MainWindowFixture
 {
 protected:
-    MainWindowTest()
-        : defaults(settings.file(QStringLiteral("settings.json")))
-    {
-    }
-
-    // A browser with no Pictures folder to seed: it starts with nothing open unless "lastFolder" says.
-    Browser &browser()
-    {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults, [] {
-                return QString();
-            });
-        return *m_browser;
-    }
-
-    MainWindow &window()
-    {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(browser());
-            m_window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        }
-        return *m_window;
-    }
-
-    // The window and browser of a new run of Quorl on the same settings.
-    void restart()
-    {
-        m_window.reset();
-        m_browser.reset();
-    }
-
     QString folderWith(const QStringList &photos, const QStringList &subfolders = {})
     {
         const QString folder = dir.file(QStringLiteral("Shoot"));
@@ -83,14 +56,6 @@ protected:
     }
 
     template <typename View> View *shown() { return qobject_cast<View *>(window().detail()->currentView()); }
-
-    TempDir settings;
-    TempDir dir;
-    Defaults defaults;
-
-private:
-    std::unique_ptr<Browser> m_browser;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace
@@ -326,4 +291,26 @@ TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
     EXPECT_NE(Scenes::mainWindow()->menuWidget(), nullptr);
     EXPECT_EQ(main->size(), QSize(1240, 780));
     EXPECT_EQ(main->minimumSize(), QSize(820, 520));
+}
+
+TEST_F(MainWindowTest, EveryButtonOfTheBarsIsNamedForScreenReaders)
+{
+    browser().load(folderWith({QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg")}));
+    window();
+    QWidget *bars[] = {window().mainToolbar(), window().sidebar()->bottomBar(), window().detailStatusBar()};
+    int buttons = 0;
+    for (QWidget *bar : bars) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        QList<QWidget *> controls = bar->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!qobject_cast<QAbstractButton *>(control) && control->objectName() != QLatin1String("statusBrand"))
+                continue;
+            ++buttons;
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(element, nullptr);
+            EXPECT_FALSE(element->text(QAccessible::Name).isEmpty())
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 10);
 }

@@ -5,6 +5,7 @@
 #include "app/ui/ReviewProgress.h"
 #include "app/ui/StatusBar.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 
@@ -68,18 +69,18 @@ TEST_F(BottomBar, StarAddsAndRemovesTheOpenFolder)
 {
     EXPECT_EQ(bar().star()->symbol(), QStringLiteral("star"));
     EXPECT_FALSE(bar().star()->isEnabled());
-    EXPECT_EQ(bar().star()->toolTip(), QStringLiteral("Open a folder first"));
+    EXPECT_EQ(tipText(bar().star()), QStringLiteral("Open a folder first"));
 
     browser.setFavorites({QStringLiteral("/elsewhere")});
     browser.load(dir.path());
     EXPECT_TRUE(bar().star()->isEnabled());
-    EXPECT_EQ(bar().star()->toolTip(), QStringLiteral("Add this folder to Favorites (Ctrl+Meta+T)"));
+    EXPECT_EQ(tipText(bar().star()), QStringLiteral("Add this folder to Favorites (Ctrl+Meta+T)"));
 
     QTest::mouseClick(bar().star(), Qt::LeftButton);
     EXPECT_EQ(storedFavorites(), (QStringList{QStringLiteral("/elsewhere"), dir.path()}));
     EXPECT_EQ(bar().star()->symbol(), QStringLiteral("star.fill"));
     EXPECT_TRUE(bar().star()->accent());
-    EXPECT_EQ(bar().star()->toolTip(), QStringLiteral("Remove this folder from Favorites"));
+    EXPECT_EQ(tipText(bar().star()), QStringLiteral("Remove this folder from Favorites"));
 
     // The list is asked again at the click: a favourite stored in another spelling is still found.
     browser.setFavorites({QStringLiteral("/elsewhere"), dir.path() + QStringLiteral("/.")});
@@ -96,8 +97,8 @@ TEST_F(BottomBar, LargeThumbnailsMakeCells236Wide)
 {
     browser.load(dir.path());
     ThumbSizeSwitch *sizes = bar().sizeSwitch();
-    EXPECT_EQ(sizes->toolTip(), QStringLiteral("Thumbnail size"));
-    EXPECT_EQ(sizes->button(ThumbSize::large)->toolTip(), QStringLiteral("Large thumbnails"));
+    EXPECT_EQ(tipText(sizes), QStringLiteral("Thumbnail size"));
+    EXPECT_EQ(tipText(sizes->button(ThumbSize::large)), QStringLiteral("Large thumbnails"));
     QTest::mouseClick(sizes->button(ThumbSize::large), Qt::LeftButton);
     EXPECT_EQ(browser.thumbSize(), ThumbSize::large);
     EXPECT_EQ(cellWidth(browser.thumbSize()), 236);
@@ -106,7 +107,7 @@ TEST_F(BottomBar, LargeThumbnailsMakeCells236Wide)
     browser.setMode(ViewMode::loupe);
     EXPECT_FALSE(sizes->isEnabled());
     EXPECT_DOUBLE_EQ(sizes->opacity(), 0.35);
-    EXPECT_EQ(sizes->toolTip(), QStringLiteral("Thumbnail size (Grid view)"));
+    EXPECT_EQ(tipText(sizes), QStringLiteral("Thumbnail size (Grid view)"));
     QTest::mouseClick(sizes->button(ThumbSize::small), Qt::LeftButton);
     EXPECT_EQ(browser.thumbSize(), ThumbSize::large);
     EXPECT_FALSE(defaults.contains(QStringLiteral("thumbSize")));
@@ -121,12 +122,12 @@ TEST_F(BottomBar, ReviewMeterSwitchHidesTheMeterAndStoresFalse)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
     ASSERT_TRUE(status.reviewProgress()->isVisible());
     ReviewProgressButton *toggle = bar().reviewToggle();
-    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Hide review progress (Ctrl+Alt+P)"));
+    EXPECT_EQ(tipText(toggle), QStringLiteral("Hide review progress (Ctrl+Alt+P)"));
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(defaults.object(QStringLiteral("showReviewProgress")), QJsonValue(false));
     EXPECT_FALSE(toggle->isOn());
-    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show review progress (Ctrl+Alt+P)"));
+    EXPECT_EQ(tipText(toggle), QStringLiteral("Show review progress (Ctrl+Alt+P)"));
     QTRY_VERIFY(!status.reviewProgress()->isVisible());
 
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -135,7 +136,7 @@ TEST_F(BottomBar, ReviewMeterSwitchHidesTheMeterAndStoresFalse)
 
     // Whoever changes the setting, the switch follows.
     ReviewMeter::setShown(defaults, false);
-    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show review progress (Ctrl+Alt+P)"));
+    EXPECT_EQ(tipText(toggle), QStringLiteral("Show review progress (Ctrl+Alt+P)"));
 }
 
 TEST_F(BottomBar, InfoSwitchWorksInTheLoupeOnly)
@@ -144,14 +145,14 @@ TEST_F(BottomBar, InfoSwitchWorksInTheLoupeOnly)
     BarButton *info = bar().infoButton();
     EXPECT_FALSE(info->isEnabled());
     EXPECT_DOUBLE_EQ(info->opacity(), 0.35);
-    EXPECT_EQ(info->toolTip(), QStringLiteral("Info (Loupe view)"));
+    EXPECT_EQ(tipText(info), QStringLiteral("Info (Loupe view)"));
     QTest::mouseClick(info, Qt::LeftButton);
     EXPECT_TRUE(browser.showInfo());
 
     browser.setMode(ViewMode::loupe);
     EXPECT_TRUE(info->isEnabled());
     EXPECT_EQ(info->symbol(), QStringLiteral("info.circle.fill"));
-    EXPECT_EQ(info->toolTip(), QStringLiteral("Show or hide info (I)"));
+    EXPECT_EQ(tipText(info), QStringLiteral("Show or hide info (I)"));
     QTest::mouseClick(info, Qt::LeftButton);
     EXPECT_FALSE(browser.showInfo());
     EXPECT_EQ(defaults.object(QStringLiteral("showInfo")), QJsonValue(false));
@@ -167,7 +168,7 @@ TEST_F(BottomBar, FullScreenSwitchTogglesTheMainWindow)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     BarButton *button = bar().fullScreenButton();
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Full screen window (F11)"));
+    EXPECT_EQ(tipText(button), QStringLiteral("Full screen window (F11)"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(main.windowState() & Qt::WindowFullScreen);
     QTest::mouseClick(button, Qt::LeftButton);

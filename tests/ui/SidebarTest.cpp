@@ -2,6 +2,7 @@
 #include "app/CommandSet.h"
 #include "app/ui/MainWindow.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/SidebarTree.h"
@@ -16,7 +17,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
-#include <QToolTip>
 
 #include <memory>
 
@@ -89,11 +89,14 @@ protected:
     QString tooltipOf(const QModelIndex &index)
     {
         const QPoint pos = tree().visualRect(index).center();
-        QHelpEvent help(QEvent::ToolTip, pos, tree().viewport()->mapToGlobal(pos));
-        QApplication::sendEvent(tree().viewport(), &help);
-        QTextDocument shown;
-        shown.setHtml(QToolTip::text());
-        return shown.toPlainText();
+        QMouseEvent move(QEvent::MouseMove,
+            QPointF(pos),
+            tree().viewport()->mapToGlobal(QPointF(pos)),
+            Qt::NoButton,
+            Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(tree().viewport(), &move);
+        return TipCenter::shared().text();
     }
 
     static QStringList menuTexts(QMenu *menu)

@@ -181,3 +181,95 @@ TEST(DecodeRobustness, ThingsThatAreNotFilesAreRefusedWithoutBlocking)
     }
     EXPECT_LT(timer.elapsed(), 5000);
 }
+
+namespace
+{
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+// A grey PNG of the given size whose rows are all zero: a few hundred KB that inflate to width × height
+// bytes, which is what a decompression bomb is. rows 0 leaves the image data empty (a header only).
+QByteArray greyPng(quint32 width, quint32 height, quint32 rows)
+{
+    QByteArray header = bigEndian(width) + bigEndian(height);
+    header.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey, no interlace
+    QByteArray raw;
+    raw.reserve(qsizetype(rows) * (width + 1));
+    for (quint32 row = 0; row < rows; ++row)
+        raw.append(QByteArray(qsizetype(width) + 1, '\0')); // filter byte and the row
+    const QByteArray zlib = qCompress(raw, 9).mid(4); // qCompress puts the length first
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+        + pngChunk("IEND", {});
+}
+
+} // namespace
+
+TEST(DecodeRobustness, AHeaderClaimingAbsurdPixelsIsRefusedBeforeDecoding)
+{
+    test::TempDir dir;
+    const QString bomb = dir.file(QStringLiteral("bomb.png"));
+    // 100,000 × 100,000 in a header and no data: libvips would read it for tens of seconds.
+    ASSERT_TRUE(test::writeBytes(bomb, greyPng(100000, 100000, 0)));
+    ASSERT_LT(QFileInfo(bomb).size(), 100);
+    EXPECT_FALSE(ImageSource::open(bomb, false));
+    EXPECT_FALSE(ImageLoader::decode(bomb, 256));
+    EXPECT_FALSE(ThumbnailLoader::desktopThumbnail(bomb, 256, true));
+
+    // A photo within the limit, and the neighbour of the refused one, still decodes.
+    const QString small = dir.file(QStringLiteral("small.png"));
+    ASSERT_TRUE(test::writeBytes(small, greyPng(40, 30, 30)));
+    const auto image = ImageLoader::decode(small, 256);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(40, 30));
+}
+
+TEST(DecodeRobustness, ADecodeNobodyWantsAnyMoreStops)
+{
+    test::TempDir dir;
+    // 64 megapixels of zeros: a full pass through every row that a cancel must cut short.
+    const QString large = dir.file(QStringLiteral("large.png"));
+    ASSERT_TRUE(test::writeBytes(large, greyPng(8000, 8000, 8000)));
+
+    auto source = ImageSource::open(large, false);
+    ASSERT_TRUE(source);
+    int asked = 0;
+    // Wanted at the first progress step, no longer after it.
+    const auto cancelled = source->thumbnail({.maxPixel = 256, .cancelled = [&asked] {
+                                                  return ++asked > 1;
+                                              }});
+    EXPECT_FALSE(cancelled);
+    EXPECT_GT(asked, 1);
+
+    auto again = ImageSource::open(large, false);
+    ASSERT_TRUE(again);
+    const auto wanted = again->thumbnail({.maxPixel = 256, .cancelled = [] {
+                                              return false;
+                                          }});
+    ASSERT_TRUE(wanted);
+    EXPECT_EQ(wanted->size(), QSize(256, 256));
+
+    // Through the loader's decoder: a set token gives none.
+    auto token = std::make_shared<CancelFlag>();
+    token->cancel();
+    EXPECT_FALSE(ImageLoader::decode(large, 256, token));
+}

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "ViewerFixtures.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/ImageSource.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/Orientation.h"

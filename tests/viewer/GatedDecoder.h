@@ -28,7 +28,7 @@ public:
 
     ImageLoader::Decoder function()
     {
-        return [this](const QString &path, int maxPixel) -> ImageLoader::Image {
+        return [this](const QString &path, int maxPixel, const CancelToken &) -> ImageLoader::Image {
             QMutexLocker locker(&m_lock);
             m_calls.append(path);
             while (m_held.contains(path))

@@ -30,7 +30,7 @@ struct RecordingDecoder {
 
     ImageLoader::Decoder function()
     {
-        return [this](const QString &path, int maxPixel) -> ImageLoader::Image {
+        return [this](const QString &path, int maxPixel, const CancelToken &) -> ImageLoader::Image {
             const int now = ++running;
             int seen = peak.load();
             while (now > seen && !peak.compare_exchange_weak(seen, now)) { }
@@ -204,6 +204,23 @@ TEST(ImageLoader, PrefetchSkipsCachedPhotosAndIsReplacedByTheNextOne)
     EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(QStringLiteral("/photos/n4.jpg"), 3200)));
     loader.cancelPrefetch();
     EXPECT_EQ(loader.prefetchCount(), 0);
+}
+
+TEST(ImageLoader, APrefetchWaitsWhileAPhotoTheUserWaitsForDecodes)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    decoder.close();
+    QFuture<ImageLoader::Image> shown = loader.image(QStringLiteral("/photos/shown.jpg"), 3200);
+    ASSERT_TRUE(decoder.started.tryAcquire(1, 5000));
+    loader.prefetch({QStringLiteral("/photos/next.jpg"), QStringLiteral("/photos/previous.jpg")}, 3200);
+    // Two threads of the queue are free, yet neither neighbour starts beside the shown photo.
+    EXPECT_FALSE(decoder.started.tryAcquire(1, 300));
+    decoder.open();
+    waitFor(shown);
+    loader.waitForIdle();
+    EXPECT_EQ(decoder.count(QStringLiteral("/photos/next.jpg")), 1) << "then they run";
+    EXPECT_EQ(decoder.count(QStringLiteral("/photos/previous.jpg")), 1);
 }
 
 TEST(MemoryCache, DropsLeastRecentlyUsedBeyondItsCostAndKeepsAnOversizeEntry)

@@ -382,10 +382,18 @@ TEST_F(PhotoImageTest, TheClippingOverlayFollowsThePhotoAndLetsClicksThrough)
 {
     PhotoImage view(images, thumbnails, defaults);
     view.resize(300, 200);
+    decoder.hold(photo("a.jpg"));
     view.setPhoto(photo("a.jpg"), 3200, 4);
     ClippingOverlay *overlay = view.clippingOverlay();
     EXPECT_TRUE(overlay->isHidden());
     view.setShowClipping(true);
+    EXPECT_TRUE(overlay->isHidden()) << "no image yet, nothing to lie over";
+    decoder.release(photo("a.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.image().isNull();
+        },
+        5000));
     EXPECT_FALSE(overlay->isHidden());
     EXPECT_EQ(overlay->path(), photo("a.jpg"));
     EXPECT_EQ(overlay->revision(), 4);

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "ViewerFixtures.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 
 #include <QDir>

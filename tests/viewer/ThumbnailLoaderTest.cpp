@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "ViewerFixtures.h"
-#include "browser/RatingStore.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -286,7 +286,7 @@ TEST(ThumbnailLoader, PhotoChangedWhileItsThumbnailIsMadeKeepsNoOldThumbnail)
     QSemaphore started;
     QSemaphore gate;
     // Only the image loader's decoder reads this photo: the libraries see no image in it.
-    ImageLoader images([&](const QString &, int pixels) -> ImageLoader::Image {
+    ImageLoader images([&](const QString &, int pixels, const CancelToken &) -> ImageLoader::Image {
         started.release();
         gate.acquire();
         QImage image(pixels, pixels / 2, QImage::Format_RGB32);

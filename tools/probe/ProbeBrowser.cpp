@@ -93,7 +93,7 @@ QJsonObject browserState(const Browser &browser)
             {QStringLiteral("companions"), companions},
             {QStringLiteral("flag"), toString(browser.flag(photo))},
             {QStringLiteral("rating"), browser.rating(photo)},
-            {QStringLiteral("cloudOnly"), browser.cloudWatch().cloudOnly().contains(photo)},
+            {QStringLiteral("cloudOnly"), browser.cloudOnly().contains(photo)},
         });
     }
     QJsonArray subfolders;

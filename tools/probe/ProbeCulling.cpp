@@ -2,8 +2,8 @@
 #include "ProbeCulling.h"
 
 #include "Probe.h"
-#include "browser/RatingStore.h"
 #include "chrome/Toasts.h"
+#include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
 

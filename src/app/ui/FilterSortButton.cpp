@@ -3,6 +3,7 @@
 #include "app/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -34,7 +35,7 @@ void FilterSortButton::refresh()
     const bool filtering = ToolbarTexts::isFiltering(m_browser);
     setSymbol(filtering ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                         : QStringLiteral("line.3.horizontal.decrease.circle"));
-    setToolTip(ToolbarTexts::filterSortTooltip(ToolbarTexts::filterSummary(m_browser)));
+    tip(this, ToolbarTexts::filterSortTooltip(ToolbarTexts::filterSummary(m_browser)));
 }
 
 void FilterSortButton::rebuildMenu()

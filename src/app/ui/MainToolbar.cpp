@@ -5,6 +5,7 @@
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/ViewModePicker.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 #include "files/ui/CloudStatusMenu.h"
 #include "send/ui/SendButton.h"
 
@@ -59,6 +60,10 @@ MainToolbar::MainToolbar(Browser &browser, QWidget *parent)
     row->addWidget(m_cloud);
     row->addWidget(m_send);
     m_photoActions = addWidget(group);
+
+    // The toolbar's own overflow button, shown when the window is too narrow for every item.
+    if (auto *overflow = findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button")))
+        tip(overflow, QStringLiteral("More toolbar items"));
 
     connect(&m_browser, &Browser::allPhotosChanged, this, &MainToolbar::refresh);
     refresh();

@@ -2,6 +2,7 @@
 
 #include "app/ui/Symbols.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +65,7 @@ ReviewProgress::ReviewProgress(Browser &browser, QWidget *parent)
     , m_percent(new QLabel(m_partial))
 {
     setObjectName(QStringLiteral("reviewProgress"));
-    setToolTip(QString::fromUtf8(ReviewMeter::kTooltip));
+    tip(this, QString::fromUtf8(ReviewMeter::kTooltip));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto *all = new QHBoxLayout(m_allReviewed);

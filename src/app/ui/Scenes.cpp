@@ -5,6 +5,9 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/QuorlCommands.h"
 #include "browser/Browser.h"
+#include "chrome/Activity.h"
+#include "chrome/ui/ProgressWindow.h"
+#include "chrome/ui/SettingsWindow.h"
 #include "send/EditorStore.h"
 
 #include <QHash>
@@ -31,14 +34,10 @@ QWidget *make(const QString &identifier)
         installCommands(window->menuBar(), Browser::shared(), EditorStore::shared());
         return window;
     }
-    if (identifier == QLatin1String(kSettings)) {
-        // Placeholder until the settings pages exist.
-        auto *window = new QWidget(nullptr, Qt::Window);
-        window->setObjectName(identifier);
-        window->setWindowTitle(QStringLiteral("Settings"));
-        window->resize(560, 400);
-        return window;
-    }
+    if (identifier == QLatin1String(kSettings))
+        return new SettingsWindow;
+    if (identifier == QLatin1String(kProgress))
+        return new ProgressWindow(Activity::shared());
     if (identifier == QLatin1String(kImport) || identifier == QLatin1String(kProgress)) {
         // Placeholders: titled windows of their own, with the scene's name, until their views exist.
         auto *window = new QWidget(nullptr, Qt::Window);

@@ -124,6 +124,99 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
             painter.setBrush(Qt::NoBrush);
             painter.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));
         });
+    } else if (name.startsWith(QLatin1String("icloud"))) {
+        QPainterPath cloud;
+        cloud.moveTo(7, 18.5);
+        cloud.cubicTo(4.2, 18.5, 2.5, 16.6, 2.5, 14.3);
+        cloud.cubicTo(2.5, 12, 4.3, 10.2, 6.6, 10.1);
+        cloud.cubicTo(7.3, 7, 9.8, 5, 12.8, 5);
+        cloud.cubicTo(16.3, 5, 19.1, 7.7, 19.3, 11.1);
+        cloud.cubicTo(21.1, 11.6, 22, 13.1, 22, 14.8);
+        cloud.cubicTo(22, 16.9, 20.4, 18.5, 18.3, 18.5);
+        cloud.closeSubpath();
+        if (name == QLatin1String("icloud.fill")) {
+            painter.setBrush(color);
+            painter.drawPath(cloud);
+        } else {
+            painter.drawPath(cloud);
+        }
+        if (name == QLatin1String("icloud.and.arrow.down")) {
+            painter.drawLine(QPointF(12.3, 9.5), QPointF(12.3, 15.5));
+            painter.drawPolyline(QPolygonF({QPointF(9.8, 13.3), QPointF(12.3, 15.8), QPointF(14.8, 13.3)}));
+        }
+    } else if (name == QLatin1String("doc.on.doc")) {
+        painter.drawRoundedRect(QRectF(8, 7, 11, 14), 2, 2);
+        painter.drawPolyline(QPolygonF({QPointF(5, 17), QPointF(5, 5), QPointF(6.5, 3.5), QPointF(15, 3.5)}));
+    } else if (name == QLatin1String("square.and.arrow.up")) {
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 9.5),
+            QPointF(5.5, 9.5),
+            QPointF(5.5, 21),
+            QPointF(18.5, 21),
+            QPointF(18.5, 9.5),
+            QPointF(15.5, 9.5)}));
+        painter.drawLine(QPointF(12, 3), QPointF(12, 15));
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 6.5), QPointF(12, 3), QPointF(15.5, 6.5)}));
+    } else if (name == QLatin1String("gearshape")) {
+        painter.drawEllipse(QPointF(12, 12), 3, 3);
+        QPainterPath teeth;
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            teeth.moveTo(12 + 6.5 * std::cos(a), 12 + 6.5 * std::sin(a));
+            teeth.lineTo(12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
+        }
+        painter.drawPath(teeth);
+        painter.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+    } else if (name == QLatin1String("square.and.pencil")) {
+        painter.drawPolyline(QPolygonF(
+            {QPointF(12, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(19.5, 19.5), QPointF(19.5, 12)}));
+        painter.drawPolygon(
+            QPolygonF({QPointF(10, 14), QPointF(10.5, 11), QPointF(18, 3.5), QPointF(20.5, 6), QPointF(13, 13.5)}));
+    } else if (name == QLatin1String("xmark")) {
+        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+        painter.drawLine(QPointF(18, 6), QPointF(6, 18));
+    } else if (name == QLatin1String("arrow.down.circle")) {
+        painter.drawEllipse(circle);
+        painter.drawLine(QPointF(12, 7), QPointF(12, 16.5));
+        painter.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(12, 16.5), QPointF(16, 12.5)}));
+    } else if (name == QLatin1String("arrow.right")) {
+        painter.drawLine(QPointF(4, 12), QPointF(20, 12));
+        painter.drawPolyline(QPolygonF({QPointF(14, 6), QPointF(20, 12), QPointF(14, 18)}));
+    } else if (name == QLatin1String("internaldrive") || name == QLatin1String("externaldrive")) {
+        painter.drawRoundedRect(QRectF(3, 7, 18, 10), 2.5, 2.5);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(17, 12), 0.9 * weight, 0.9 * weight);
+        if (name.startsWith(QLatin1String("external")))
+            painter.drawLine(QPointF(7, 20), QPointF(17, 20));
+    } else if (name == QLatin1String("camera")) {
+        QPainterPath body;
+        body.addRoundedRect(QRectF(2.5, 7, 19, 13), 2.5, 2.5);
+        painter.drawPath(body);
+        painter.drawPolyline(QPolygonF({QPointF(8, 7), QPointF(9.5, 4.5), QPointF(14.5, 4.5), QPointF(16, 7)}));
+        painter.drawEllipse(QPointF(12, 13.5), 3.8, 3.8);
+    } else if (name == QLatin1String("flag.fill")) {
+        painter.drawLine(QPointF(5.5, 3), QPointF(5.5, 21.5));
+        QPainterPath cloth;
+        cloth.moveTo(5.5, 4);
+        cloth.cubicTo(10, 2, 13, 6.5, 19.5, 4.5);
+        cloth.lineTo(19.5, 13.5);
+        cloth.cubicTo(13, 15.5, 10, 11, 5.5, 13);
+        cloth.closeSubpath();
+        painter.setBrush(color);
+        painter.drawPath(cloth);
+    } else if (name == QLatin1String("xmark")) {
+        painter.drawLine(QPointF(6, 6), QPointF(18, 18));
+        painter.drawLine(QPointF(6, 18), QPointF(18, 6));
+    } else if (name == QLatin1String("map")) {
+        painter.drawPolygon(QPolygonF({QPointF(2.5, 6),
+            QPointF(8.5, 3.5),
+            QPointF(15.5, 6),
+            QPointF(21.5, 3.5),
+            QPointF(21.5, 18),
+            QPointF(15.5, 20.5),
+            QPointF(8.5, 18),
+            QPointF(2.5, 20.5)}));
+        painter.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 18));
+        painter.drawLine(QPointF(15.5, 6), QPointF(15.5, 20.5));
     }
     painter.restore();
 }

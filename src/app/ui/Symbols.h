@@ -16,7 +16,8 @@ namespace quorl::Symbols
 
 // Names: "star", "star.fill", "info.circle", "info.circle.fill", "square.grid.2x2",
 // "arrow.up.left.and.arrow.down.right", "chevron.up", "sidebar.left", "sdcard", "folder",
-// "line.3.horizontal.decrease.circle", "line.3.horizontal.decrease.circle.fill", "checkmark.circle.fill".
+// "line.3.horizontal.decrease.circle", "line.3.horizontal.decrease.circle.fill", "checkmark.circle.fill",
+// "camera", "flag.fill", "xmark", "map", "icloud", "icloud.fill", "icloud.and.arrow.down".
 // An unknown name draws nothing. weight scales the line width (1 regular, 1.25 medium). Filled symbols cut
 // their inner marks out of what lies below, so paint onto a transparent layer (icon() does).
 void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight = 1.0);

@@ -4,6 +4,7 @@
 #include "app/ToolbarTexts.h"
 #include "app/ui/AppCommands.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 
 namespace quorl
 {
@@ -24,7 +25,7 @@ SidebarToggleButton::SidebarToggleButton(Browser &browser, QWidget *parent)
 void SidebarToggleButton::refresh()
 {
     setText(ToolbarTexts::sidebarToggleTitle(m_browser.showSidebar()));
-    setToolTip(ToolbarTexts::sidebarToggleTooltip(m_browser.showSidebar()));
+    tip(this, ToolbarTexts::sidebarToggleTooltip(m_browser.showSidebar()));
 }
 
 ImportToolbarButton::ImportToolbarButton(QWidget *parent)
@@ -35,8 +36,7 @@ ImportToolbarButton::ImportToolbarButton(QWidget *parent)
     setFixedSize(26, 24);
     setSymbol(QStringLiteral("sdcard"));
     setText(QStringLiteral("Import"));
-    setAccessibleName(QStringLiteral("Import"));
-    setToolTip(QString::fromUtf8(ToolbarTexts::kImportTooltip));
+    tip(this, QString::fromUtf8(ToolbarTexts::kImportTooltip));
     connect(this, &QToolButton::clicked, this, [] {
         AppCommands::run(CommandId::importPhotos);
     });
@@ -49,7 +49,7 @@ EnclosingFolderButton::EnclosingFolderButton(Browser &browser, QWidget *parent)
     setObjectName(QStringLiteral("enclosingFolder"));
     setSymbol(QStringLiteral("chevron.up"));
     setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
-    setToolTip(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTooltip));
+    tip(this, QString::fromUtf8(ToolbarTexts::kEnclosingFolderTooltip));
     connect(this, &QToolButton::clicked, this, [this] {
         AppCommands::run(CommandId::enclosingFolder, m_browser);
     });

@@ -3,6 +3,7 @@
 #include "app/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@ ViewModePicker::ViewModePicker(Browser &browser, QWidget *parent)
 {
     setObjectName(QStringLiteral("viewModePicker"));
     setAccessibleName(QStringLiteral("View"));
-    setToolTip(QString::fromUtf8(ToolbarTexts::kViewModeTooltip));
+    tip(this, QString::fromUtf8(ToolbarTexts::kViewModeTooltip));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_group->setExclusive(true);
     auto *layout = new QHBoxLayout(this);

@@ -3,7 +3,9 @@
 #include "browser/Browser.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QPointer>
 
 #include <algorithm>
@@ -49,9 +51,20 @@ void FolderOrImageDialog::accept()
         m_chosen = selectedFiles().first();
 }
 
-QString chooseFolderOrImage(QWidget *parent)
+QString openPanelStart(const QString &openFolder)
+{
+    if (!openFolder.isEmpty() && QFileInfo(openFolder).isDir())
+        return openFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+QString chooseFolderOrImage(QWidget *parent, const QString &start)
 {
     FolderOrImageDialog dialog(parent);
+    dialog.setDirectory(start);
     return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
 }
 
@@ -71,8 +84,8 @@ QStringList chooseFolders(QWidget *parent)
 void installFolderDialogs(Browser &browser, QWidget *window)
 {
     QPointer<QWidget> parent(window);
-    browser.setFolderChooser([parent] {
-        return chooseFolderOrImage(parent);
+    browser.setFolderChooser([parent, &browser] {
+        return chooseFolderOrImage(parent, openPanelStart(browser.folder()));
     });
     browser.setFavoritesChooser([parent] {
         return chooseFolders(parent);

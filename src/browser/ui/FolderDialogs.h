@@ -28,8 +28,12 @@ private:
     QString m_chosen;
 };
 
-// Runs the dialog modally; an empty result means cancelled.
-QString chooseFolderOrImage(QWidget *parent);
+// Where the open panel starts: the open folder, else the Pictures folder, else home; never the process's
+// working directory, which means nothing to the user.
+QString openPanelStart(const QString &openFolder);
+
+// Runs the dialog modally, starting in start; an empty result means cancelled.
+QString chooseFolderOrImage(QWidget *parent, const QString &start);
 // A folder dialog that allows several folders, prompt "Add to Favorites"; empty when cancelled.
 QStringList chooseFolders(QWidget *parent);
 

@@ -1,17 +1,31 @@
 #include "chrome/ui/AccentTint.h"
 
+#include "chrome/ui/QuorlAccent.h"
+#include "platform/Defaults.h"
+
 #include <QPainter>
 
 namespace quorl::AccentTint
 {
 
-// Comes with the accent colour and tint settings; until then no area is tinted.
+QColor colorOf(const ThemeSettings &settings, TintArea area)
+{
+    return settings.tint(area, QuorlAccent::systemAccent());
+}
+
 void paint(QPainter *painter, const QRectF &rect, TintArea area, bool overlay)
 {
-    Q_UNUSED(painter);
-    Q_UNUSED(rect);
-    Q_UNUSED(area);
+    // Behind or over the content makes no difference to the wash itself: the caller decides the order.
     Q_UNUSED(overlay);
+    if (!painter)
+        return;
+    const QColor color = colorOf(ThemeSettings::read(QuorlAccent::defaults()), area);
+    if (color.alpha() == 0)
+        return;
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter->fillRect(rect, color);
+    painter->restore();
 }
 
 } // namespace quorl::AccentTint

@@ -1,16 +1,134 @@
 #include "chrome/ui/UpdateBanner.h"
 
+#include "app/ui/Symbols.h"
 #include "chrome/UpdateChecker.h"
+#include "chrome/ui/BrandViews.h"
+#include "chrome/ui/LensQMark.h"
+#include "chrome/ui/Tip.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace quorl
 {
 
+namespace
+{
+
+QColor accentOf(const QWidget *widget, double opacity)
+{
+    QColor color = widget->palette().color(QPalette::Active, QPalette::Highlight);
+    color.setAlphaF(opacity);
+    return color;
+}
+
+void useSecondary(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    const QColor secondary = Symbols::secondaryColor(palette);
+    palette.setColor(QPalette::WindowText, secondary);
+    palette.setColor(QPalette::ButtonText, secondary);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
 UpdateBanner::UpdateBanner(UpdateChecker &checker, QWidget *parent)
     : QWidget(parent)
+    , m_checker(checker)
+    , m_title(new QLabel(this))
+    , m_yours(new QLabel(this))
 {
-    Q_UNUSED(checker);
     setObjectName(QStringLiteral("updateBanner"));
-    hide();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 7, 14, 8); // the rule along the bottom takes one more
+    row->setSpacing(10);
+
+    auto *mark = new LensQMark(this);
+    mark->setFixedSize(16, 16);
+    mark->setColor(accentOf(this, 1));
+    row->addWidget(mark);
+    m_title->setFont(Theme::font(12, QFont::DemiBold));
+    m_yours->setFont(Theme::font(12));
+    useSecondary(m_yours);
+    row->addWidget(m_title);
+    row->addWidget(m_yours);
+    row->addStretch(1);
+
+    auto *whatsNew = new QPushButton(QStringLiteral("What’s New"), this);
+    whatsNew->setObjectName(QStringLiteral("whatsNew"));
+    whatsNew->setFlat(true);
+    useSecondary(whatsNew);
+    connect(whatsNew, &QPushButton::clicked, this, [this] {
+        m_checker.openWhatsNew();
+    });
+    row->addWidget(whatsNew);
+
+    auto *download = new QPushButton(QStringLiteral("Download"), this);
+    download->setObjectName(QStringLiteral("download"));
+    download->setDefault(true);
+    download->setIcon(Symbols::icon(QStringLiteral("arrow.down.circle"), palette().color(QPalette::ButtonText)));
+    connect(download, &QPushButton::clicked, this, [this] {
+        m_checker.download();
+    });
+    row->addWidget(download);
+
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("hideUpdate"));
+    close->setAutoRaise(true);
+    close->setIcon(Symbols::icon(QStringLiteral("xmark"), Symbols::secondaryColor(palette()), 11, 1.25));
+    tip(close, QStringLiteral("Hide until the next version"));
+    connect(close, &QToolButton::clicked, this, [this] {
+        m_checker.dismiss();
+    });
+    row->addWidget(close);
+
+    connect(&checker, &UpdateChecker::availableChanged, this, &UpdateBanner::follow);
+    follow();
+}
+
+QString UpdateBanner::text() const
+{
+    return m_title->text() + QLatin1Char(' ') + m_yours->text();
+}
+
+void UpdateBanner::follow()
+{
+    const QString version = m_checker.available();
+    m_title->setText(QStringLiteral("Quorl %1 is available").arg(version));
+    m_yours->setText(QStringLiteral("— you have ") + UpdateChecker::shortVersion(m_checker.config().currentVersion));
+    setAccessibleName(text());
+    setVisible(!version.isEmpty());
+}
+
+void UpdateBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), accentOf(this, 0.14));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), accentOf(this, 0.4));
+}
+
+void installUpdateAlerts(UpdateChecker &checker)
+{
+    static QList<const UpdateChecker *> installed;
+    if (installed.contains(&checker))
+        return;
+    installed.append(&checker);
+    QObject::connect(
+        &checker, &UpdateChecker::alertRequested, qApp, [](const QString &message, const QString &informative) {
+            QMessageBox box(QMessageBox::Information,
+                QStringLiteral("Quorl"),
+                message,
+                QMessageBox::Ok,
+                QApplication::activeWindow());
+            box.setInformativeText(informative);
+            box.exec();
+        });
 }
 
 } // namespace quorl

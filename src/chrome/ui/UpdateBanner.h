@@ -2,19 +2,36 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace quorl
 {
 
 class UpdateChecker;
 
-// The banner at the top of the main window's detail column that offers a newer Quorl. It takes room only
-// while the checker has a newer version on offer; the update check fills it in, and until then it stays
-// hidden.
+// The banner at the top of the main window's detail column that offers a newer Quorl: the mark, "Quorl
+// 2.10 is available — you have 2.9", What’s New, Download and a button that hides it until the next
+// version. It takes room only while the checker has a newer version on offer.
 class UpdateBanner : public QWidget
 {
     Q_OBJECT
 public:
     explicit UpdateBanner(UpdateChecker &checker, QWidget *parent = nullptr);
+
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void follow();
+
+    UpdateChecker &m_checker;
+    QLabel *m_title;
+    QLabel *m_yours;
 };
+
+// Shows the checker's reports of manual checks as modal alerts, for the run.
+void installUpdateAlerts(UpdateChecker &checker);
 
 } // namespace quorl

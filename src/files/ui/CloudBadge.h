@@ -16,4 +16,9 @@ QString toolTip(bool downloading);
 
 inline constexpr qreal kSize = 18;
 
+// The downloading glyph's opacity at a moment: a pulse that repeats every second. Views that show a
+// downloading badge repaint it while any download is pending (kPulseFrameMs).
+qreal pulse(qint64 milliseconds);
+inline constexpr int kPulseFrameMs = 50;
+
 } // namespace quorl::CloudBadge

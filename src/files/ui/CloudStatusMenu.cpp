@@ -1,17 +1,137 @@
 #include "files/ui/CloudStatusMenu.h"
 
+#include "app/ui/Symbols.h"
 #include "browser/Browser.h"
+#include "chrome/ui/BrandViews.h"
+#include "chrome/ui/Tip.h"
+#include "files/CloudFiles.h"
+
+#include <QMenu>
+#include <QPainter>
 
 namespace quorl
 {
 
-CloudStatusMenu::CloudStatusMenu(Browser &browser, QWidget *parent)
-    : QWidget(parent)
+namespace CloudStatusTexts
 {
-    // The cloud file operations fill this in.
-    Q_UNUSED(browser);
+
+QString summary(const QString &provider, int onlineOnly, int total)
+{
+    if (onlineOnly != 0)
+        return QStringLiteral("%1 of %2 photos are only in %3").arg(onlineOnly).arg(total).arg(provider);
+    return QStringLiteral("All %1 photos are on this computer").arg(total);
+}
+
+QString toolTip(const QString &provider, int onlineOnly)
+{
+    if (onlineOnly != 0)
+        return QStringLiteral("%1 folder: %2 photos are online-only").arg(provider).arg(onlineOnly);
+    return provider + QStringLiteral(" folder: all photos are on this computer");
+}
+
+QString downloadSelected(int picked)
+{
+    return QStringLiteral("Download %1 Selected").arg(picked);
+}
+
+} // namespace CloudStatusTexts
+
+namespace
+{
+
+constexpr int kSymbolSize = 14;
+
+} // namespace
+
+CloudStatusMenu::CloudStatusMenu(Browser &browser, QWidget *parent)
+    : QToolButton(parent)
+    , m_browser(browser)
+    , m_menu(new QMenu(this))
+{
     setObjectName(QStringLiteral("cloudStatusMenu"));
-    setFixedSize(0, 0);
+    setAccessibleName(QStringLiteral("Cloud status"));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setMenu(m_menu);
+    setFont(Theme::font(10));
+    // The menu indicator is hidden: the cloud is the whole button.
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    connect(m_menu, &QMenu::aboutToShow, this, &CloudStatusMenu::fillMenu);
+    for (auto signal : {&Browser::folderChanged,
+             &Browser::allPhotosChanged,
+             &Browser::cloudOnlyChanged,
+             &Browser::cloudDownloadingChanged,
+             &Browser::pickedChanged})
+        connect(&browser, signal, this, &CloudStatusMenu::refresh);
+    refresh();
+}
+
+void CloudStatusMenu::refresh()
+{
+    const std::optional<QString> provider =
+        m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
+    setVisible(provider.has_value());
+    if (!provider)
+        return;
+    const int onlineOnly = m_browser.cloudOnlyCount();
+    const int pending = int(m_browser.cloudDownloading().size());
+    m_symbol = pending >= 1 ? QStringLiteral("icloud.and.arrow.down") : QStringLiteral("icloud");
+    m_number = pending >= 1 ? QString::number(pending) : onlineOnly >= 1 ? QString::number(onlineOnly) : QString();
+    tip(this, CloudStatusTexts::toolTip(*provider, onlineOnly));
+    updateGeometry();
+    update();
+}
+
+void CloudStatusMenu::fillMenu()
+{
+    m_menu->clear();
+    const std::optional<QString> provider =
+        m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
+    if (!provider)
+        return;
+    const int onlineOnly = m_browser.cloudOnlyCount();
+    const int total = int(m_browser.allPhotos().size());
+    QAction *summary = m_menu->addAction(CloudStatusTexts::summary(*provider, onlineOnly, total));
+    summary->setEnabled(false);
+    m_menu->addSeparator();
+    Browser *browser = &m_browser;
+    QAction *all = m_menu->addAction(QStringLiteral("Download All to This Computer"), m_menu, [browser] {
+        browser->downloadToMac(browser->allPhotos());
+    });
+    all->setEnabled(onlineOnly != 0);
+    const int picked = int(m_browser.picked().size());
+    if (picked >= 2) {
+        m_menu->addAction(CloudStatusTexts::downloadSelected(picked), m_menu, [browser] {
+            browser->downloadToMac(browser->selectedPhotos());
+        });
+    }
+    m_menu->addSeparator();
+    QAction *free = m_menu->addAction(QStringLiteral("Free Up Space for All…"), m_menu, [browser] {
+        browser->freeUpSpace(browser->allPhotos());
+    });
+    free->setEnabled(onlineOnly != total);
+}
+
+QSize CloudStatusMenu::sizeHint() const
+{
+    const int text = m_number.isEmpty() ? 0 : 4 + fontMetrics().horizontalAdvance(m_number);
+    return {6 + kSymbolSize + text + 6, 24};
+}
+
+void CloudStatusMenu::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event); // the raised ground while hovered or pressed
+    QPainter painter(this);
+    const QColor ink = palette().color(QPalette::ButtonText);
+    const int textWidth = m_number.isEmpty() ? 0 : 4 + fontMetrics().horizontalAdvance(m_number);
+    const qreal left = (width() - (kSymbolSize + textWidth)) / 2.0;
+    Symbols::paint(painter, m_symbol, QRectF(left, (height() - kSymbolSize) / 2.0, kSymbolSize, kSymbolSize), ink);
+    if (!m_number.isEmpty()) {
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(
+            QRectF(left + kSymbolSize + 4, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, m_number);
+    }
 }
 
 } // namespace quorl

@@ -131,6 +131,13 @@ QString toolTip(const FolderTileInputs &in)
     return in.name;
 }
 
+QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF &pos)
+{
+    if (FolderCloudBadge::rect(iconRect(tile).translated(3, 2), in.cloud, kBadgeSize).contains(pos))
+        return FolderCloudBadge::toolTip(in.cloud);
+    return toolTip(in);
+}
+
 QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
 {
     Browser *b = &browser;

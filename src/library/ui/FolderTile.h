@@ -42,6 +42,8 @@ void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bo
 
 // The tooltip: the folder's full name.
 QString toolTip(const FolderTileInputs &in);
+// The tooltip at a point of the tile: the cloud badge's over the badge, else the name.
+QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF &pos);
 
 // The tile's context menu, built for the moment it opens: Open, the favourite entry, New Folder Inside…,
 // Rename…, Show in File Manager, and the trash entry, which acts on every selected tile when the folder is

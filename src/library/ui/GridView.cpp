@@ -3,28 +3,30 @@
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
+#include "chrome/ui/Tip.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
+#include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
+#include "library/ui/GridAccessible.h"
 #include "library/ui/GridDelegate.h"
 #include "library/ui/PhotoMenu.h"
 #include "library/ui/ThumbnailCell.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolTip>
 #include <QUrl>
 #include <QVariantAnimation>
 
@@ -55,6 +57,22 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 {
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
+    GridAccessible::installFactory();
+    connect(&m_browser, &Browser::photosChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        if (auto *grid = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this)))
+            grid->photosChanged();
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    });
+    connect(&m_browser, &Browser::selectionChanged, this, [this] {
+        if (!QAccessible::isActive() || !hasFocus() || m_browser.photos().isEmpty())
+            return;
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(m_browser.selection());
+        QAccessible::updateAccessibility(&focus);
+    });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -66,6 +84,9 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
     viewport()->setBackgroundRole(QPalette::Window);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    tipAreas(viewport(), [this](const QPoint &pos) {
+        return tipAt(pos);
+    });
     setDragEnabled(false); // drags of photos are started here, not by the item view
 
     // Ease-out over 0.15 s, the curve of a standard ease-out.
@@ -79,6 +100,16 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
 
     connect(&m_browser, &Browser::thumbSizeChanged, this, &GridView::invalidateLayout);
     connect(&m_browser, &Browser::selectionChanged, this, &GridView::selectionMoved);
+    // The downloading badges pulse: the visible cells repaint while a download is pending.
+    auto *pulse = new QTimer(this);
+    pulse->setInterval(CloudBadge::kPulseFrameMs);
+    connect(pulse, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_browser, &Browser::cloudDownloadingChanged, pulse, [this, pulse] {
+        if (m_browser.cloudDownloading().isEmpty())
+            pulse->stop();
+        else if (!pulse->isActive())
+            pulse->start();
+    });
     // Another folder starts at the top.
     connect(&m_browser, &Browser::folderChanged, this, [this] {
         m_scroll->stop();
@@ -150,7 +181,15 @@ QRect GridView::tileRect(int tile) const
 
 QRect GridView::cellRect(int photo) const
 {
-    return gridLayout().cellRect(photo).translated(0, -verticalOffset()).toAlignedRect();
+    const QRectF cell = gridLayout().cellRect(photo);
+    if (cell.isNull())
+        return {};
+    // One width and height for every cell, rounded once: rounding each cell's own fractional edges made
+    // squares of neighbouring columns a pixel apart in size, so captions of one row did not line up.
+    return QRect(int(std::round(cell.left())),
+        int(std::round(cell.top())) - verticalOffset(),
+        int(std::round(cell.width())),
+        int(std::round(cell.height())));
 }
 
 QRect GridView::visualRect(const QModelIndex &index) const
@@ -568,32 +607,21 @@ QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)
     return FolderTile::menu(m_browser, folder, parent);
 }
 
-bool GridView::viewportEvent(QEvent *event)
+TipSpot GridView::tipAt(const QPoint &pos) const
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const auto hit = hitAt(help->pos());
-        QString text;
-        QRect area;
-        if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
-            text = FolderTile::toolTip(GridModel::tileInputs(m_browser, pathOf(*hit)));
-            area = tileRect(hit->index);
-        } else if (hit) {
-            area = cellRect(hit->index);
-            text = ThumbnailCell::toolTipAt(area, GridModel::cellInputs(m_browser, hit->index), help->pos());
-        }
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            // Names are plain text: a name that looks like markup is shown as it is.
-            QToolTip::showText(help->globalPos(),
-                QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
-                viewport(),
-                area);
-        }
-        return true;
+    const auto hit = hitAt(pos);
+    if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
+        // The cloud badge is a control of its own: the spot is the tile, told apart by its text.
+        const QRect tile = tileRect(hit->index);
+        return {FolderTile::toolTipAt(tile, GridModel::tileInputs(m_browser, pathOf(*hit)), pos), tile};
     }
-    return QAbstractItemView::viewportEvent(event);
+    if (!hit)
+        return {};
+    const QRect cell = cellRect(hit->index);
+    const ThumbnailCellInputs inputs = GridModel::cellInputs(m_browser, hit->index);
+    const QString text = ThumbnailCell::toolTipAt(cell, inputs, pos);
+    // Each badge is a control of its own: the spot is the cell, told apart by its text.
+    return {text, text.isEmpty() ? QRect() : cell};
 }
 
 // ---- Drops on folder tiles ----

@@ -18,6 +18,8 @@ class QVariantAnimation;
 namespace quorl
 {
 
+struct TipSpot;
+
 class Browser;
 class GridModel;
 class ThumbnailImage;
@@ -108,7 +110,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -124,6 +125,8 @@ private:
     void invalidateLayout();
     std::optional<GridLayout::Hit> hitAt(const QPoint &viewportPos) const;
     QString pathOf(const GridLayout::Hit &hit) const;
+    // The help text under the pointer: a folder tile's name, a badge's meaning.
+    TipSpot tipAt(const QPoint &pos) const;
     void reportWidth();
     void updateThumbnails();
     void thumbnailArrived(const QString &photo);

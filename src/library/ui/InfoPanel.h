@@ -2,18 +2,93 @@
 
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
 namespace quorl
 {
 
 class Browser;
+class ClipTriangle;
+class FlagBadgeView;
+class HistogramView;
+class InfoEmblem;
+class InfoFooter;
+class InfoPanelModel;
+class InfoSection;
+class PickRejectRow;
+class PlaceNames;
+class CapsHeader;
 
-// The info panel beside the loupe: the current photo's camera data, histogram and place. The main window
-// shows it while the browser's rule says so; its content comes with the metadata views.
+// The info panel beside the loupe: for the current photo a camera emblem, Pick and Reject toggles, the
+// photo's name, flag, rating and pairing, its histogram with clipping marks, the Camera, Location, File and
+// Credits sections, and a footer with the file line. Metadata and place names load in the background
+// (InfoPanelModel) while the panel is on screen; what comes from the browser (flag, rating, name) shows at
+// once.
 class InfoPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit InfoPanel(Browser &browser, QWidget *parent = nullptr);
+    // places: the place-name service (PlaceNames::shared() unless a test gives its own).
+    InfoPanel(Browser &browser, PlaceNames &places, QWidget *parent = nullptr);
+
+    InfoPanelModel &model() const { return *m_model; }
+
+    PickRejectRow *pickRejectRow() const { return m_pickReject; }
+
+    // Texts as drawn, for tests and screen readers.
+    QString placeText() const;
+    QStringList sectionTitles() const; // the shown sections' titles in order, as written ("Histogram", …)
+
+    QPushButton *mapLink() const { return m_mapLink; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildDetails();
+    void refreshFromBrowser();
+    void refreshInfo();
+    void refreshPlace();
+    void refreshClipping();
+    void toggleClipping();
+
+    Browser &m_browser;
+    InfoPanelModel *m_model;
+
+    InfoEmblem *m_emblem;
+    PickRejectRow *m_pickReject;
+    QWidget *m_pickRejectBox;
+    QScrollArea *m_scroll;
+    QWidget *m_details;
+    InfoFooter *m_footer;
+
+    FlagBadgeView *m_badge = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_rating = nullptr;
+    QLabel *m_pairing = nullptr;
+    QLabel *m_captured = nullptr;
+
+    QWidget *m_histogramBlock = nullptr;
+    HistogramView *m_histogram = nullptr;
+    ClipTriangle *m_shadowMark = nullptr;
+    ClipTriangle *m_highlightMark = nullptr;
+    QWidget *m_clipCaption = nullptr;
+    QLabel *m_shadowText = nullptr;
+    QLabel *m_highlightText = nullptr;
+
+    InfoSection *m_camera = nullptr;
+    QWidget *m_location = nullptr;
+    QLabel *m_place = nullptr;
+    QLabel *m_coordinates = nullptr;
+    QWidget *m_altitudeRow = nullptr;
+    QLabel *m_altitude = nullptr;
+    QPushButton *m_mapLink = nullptr;
+    InfoSection *m_file = nullptr;
+    InfoSection *m_credits = nullptr;
 };
 
 } // namespace quorl

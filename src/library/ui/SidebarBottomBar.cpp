@@ -5,6 +5,7 @@
 #include "app/ui/Symbols.h"
 #include "browser/Browser.h"
 #include "chrome/Prefs.h"
+#include "chrome/ui/Tip.h"
 #include "platform/Defaults.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ BarButton::BarButton(QWidget *parent)
 void BarButton::setLook(const BottomBarLooks::Look &look)
 {
     m_look = look;
-    setToolTip(look.tooltip);
+    tip(this, look.tooltip);
     setEnabled(look.enabled);
     update();
 }
@@ -88,7 +89,7 @@ bool ReviewProgressButton::isOn() const
 
 void ReviewProgressButton::refresh()
 {
-    setToolTip(BottomBarLooks::reviewToggleTooltip(isOn()));
+    tip(this, BottomBarLooks::reviewToggleTooltip(isOn()));
     update();
 }
 
@@ -124,8 +125,7 @@ public:
         , m_size(size)
     {
         setFixedSize(28, 22);
-        setToolTip(BottomBarLooks::thumbSizeTooltip(size));
-        setAccessibleName(BottomBarLooks::thumbSizeTooltip(size));
+        tip(this, BottomBarLooks::thumbSizeTooltip(size));
     }
 
     void setState(bool current, double opacity)
@@ -191,7 +191,7 @@ void ThumbSizeSwitch::refresh()
 {
     const ViewMode mode = m_browser.mode();
     setEnabled(BottomBarLooks::sizeSwitchEnabled(mode));
-    setToolTip(BottomBarLooks::sizeSwitchTooltip(mode));
+    tip(this, BottomBarLooks::sizeSwitchTooltip(mode));
     m_opacity = BottomBarLooks::sizeSwitchOpacity(mode);
     for (ThumbSize size : kAllThumbSizes)
         m_buttons.at(int(size))->setState(size == m_browser.thumbSize(), m_opacity);

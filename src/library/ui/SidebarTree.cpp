@@ -2,6 +2,8 @@
 
 #include "app/CommandSet.h"
 #include "browser/Browser.h"
+#include "chrome/ui/AccentTint.h"
+#include "chrome/ui/Tip.h"
 #include "files/BrowserFolders.h"
 #include "files/FolderDrop.h"
 #include "library/FolderTree.h"
@@ -12,12 +14,10 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace quorl
 {
@@ -46,6 +46,11 @@ SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideMiddle);
+    // A row's help text is its folder's path (and whether the folder is missing).
+    tipAreas(viewport(), [this](const QPoint &pos) {
+        const QModelIndex index = indexAt(pos);
+        return TipSpot{index.data(SidebarModel::ToolTipTextRole).toString(), visualRect(index)};
+    });
 
     connect(this, &QTreeView::clicked, this, &SidebarTree::activate);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
@@ -332,6 +337,11 @@ void SidebarTree::dropEvent(QDropEvent *event)
 
 void SidebarTree::paintEvent(QPaintEvent *event)
 {
+    {
+        // The sidebar's tint lies behind the rows.
+        QPainter tint(viewport());
+        AccentTint::paint(&tint, viewport()->rect(), TintArea::sidebar, false);
+    }
     QTreeView::paintEvent(event);
     if (m_reorderOffset < 0)
         return;
@@ -347,26 +357,6 @@ void SidebarTree::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     painter.drawLine(QPointF(8, y), QPointF(viewport()->width() - 8, y));
-}
-
-bool SidebarTree::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = indexAt(help->pos());
-        const QString text = index.data(SidebarModel::ToolTipTextRole).toString();
-        if (text.isEmpty()) {
-            QToolTip::hideText();
-        } else {
-            // Paths are plain text: escaped, so a name that looks like markup is shown as it is.
-            QToolTip::showText(help->globalPos(),
-                QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
-                viewport(),
-                visualRect(index));
-        }
-        return true;
-    }
-    return QTreeView::viewportEvent(event);
 }
 
 void SidebarTree::showEvent(QShowEvent *event)

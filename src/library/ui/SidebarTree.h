@@ -50,7 +50,6 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

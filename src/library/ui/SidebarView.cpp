@@ -1,11 +1,14 @@
 #include "library/ui/SidebarView.h"
 
 #include "browser/Browser.h"
+#include "chrome/ui/AccentTint.h"
+#include "chrome/ui/BrandViews.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarTree.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +64,13 @@ SidebarView::SidebarView(Browser &browser, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The title area: the product mark at the sidebar's top edge.
+    m_titleMark = new TitleBarMark(this);
+    auto *title = new QHBoxLayout;
+    title->setContentsMargins(14, 6, 14, 4);
+    title->addWidget(m_titleMark);
+    title->addStretch(1);
+    layout->addLayout(title);
     layout->addWidget(m_tree, 1);
     auto *bottom = new QVBoxLayout;
     bottom->setContentsMargins(16, 8, 16, 10);
@@ -68,6 +78,13 @@ SidebarView::SidebarView(Browser &browser, QWidget *parent)
     layout->addLayout(bottom);
     m_bottomBar = new SidebarBottomBar(browser, this);
     layout->addWidget(m_bottomBar);
+}
+
+void SidebarView::paintEvent(QPaintEvent *)
+{
+    // The tint behind the title area, the button and the bottom bar; the list lays its own.
+    QPainter painter(this);
+    AccentTint::paint(&painter, QRectF(rect()), TintArea::sidebar, false);
 }
 
 } // namespace quorl

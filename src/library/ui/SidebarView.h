@@ -11,6 +11,7 @@ class Browser;
 class SidebarBottomBar;
 class SidebarModel;
 class SidebarTree;
+class TitleBarMark;
 
 // The sidebar column of the main window: the Favorites and Locations sections with their folder trees,
 // and the "Add Favorite…" button and the bottom bar pinned to the bottom edge. It keeps no state of its own: everything
@@ -29,11 +30,17 @@ public:
 
     SidebarBottomBar *bottomBar() const { return m_bottomBar; }
 
+    TitleBarMark *titleMark() const { return m_titleMark; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     SidebarModel *m_model;
     SidebarTree *m_tree;
     QToolButton *m_addFavorite;
     SidebarBottomBar *m_bottomBar;
+    TitleBarMark *m_titleMark;
 };
 
 } // namespace quorl

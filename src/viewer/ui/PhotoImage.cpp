@@ -2,11 +2,15 @@
 
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ClippingOverlay.h"
+#include "viewer/ui/ImagePlacement.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quorl
 {
@@ -53,9 +57,31 @@ void PhotoImage::setPhoto(const QString &path, int maxPixel, int revision)
 
 void PhotoImage::setShowClipping(bool show)
 {
-    // A widget not yet on screen hears of its size only when shown: the overlay takes it now.
+    m_showClipping = show;
+    placeOverlay();
+}
+
+void PhotoImage::setMagnification(double zoom, QSizeF pan)
+{
+    if (m_zoom == zoom && m_pan == pan)
+        return;
+    m_zoom = zoom;
+    m_pan = pan;
+    m_overlay->setMagnification(zoom, pan);
+    update();
+}
+
+QRectF PhotoImage::imageRect() const
+{
+    return m_image.isNull() ? QRectF() : ImagePlacement::placed(m_image.size(), size(), m_zoom, m_pan);
+}
+
+void PhotoImage::placeOverlay()
+{
+    // A widget not yet on screen hears of its size only when shown: the overlay takes it now. The overlay
+    // lies over an image only.
     m_overlay->setGeometry(rect());
-    m_overlay->setVisible(show);
+    m_overlay->setVisible(m_showClipping && !m_image.isNull());
 }
 
 void PhotoImage::reload()
@@ -100,6 +126,7 @@ void PhotoImage::show(const std::optional<QImage> &image)
     m_scaled = QPixmap();
     m_scaledFor = QSize();
     update();
+    placeOverlay();
     if (!m_image.isNull() && m_image.height() > 0 && m_onAspect)
         m_onAspect(double(m_image.width()) / m_image.height());
     Q_EMIT imageChanged();
@@ -107,21 +134,61 @@ void PhotoImage::show(const std::optional<QImage> &image)
 
 void PhotoImage::paintEvent(QPaintEvent *event)
 {
-    Q_UNUSED(event);
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
+    if (m_zoom != 1 || !m_pan.isNull()) {
+        // Magnified: the visible part only, from the source pixels, each frame (a pan changes it anyway).
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        ImagePlacement::drawVisible(painter, imageRect(), m_image, QRectF(event->rect()));
+        return;
+    }
     const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     const qreal dpr = devicePixelRatioF();
     const QSize device = (size * dpr).toSize().expandedTo(QSize(1, 1));
-    // The photo view scales with the best filter once per size; painting then only copies pixels.
-    if (m_scaled.isNull() || m_scaledFor != device) {
-        m_scaled = QPixmap::fromImage(m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The photo view shows the best filter's result, scaled once per image and size off the UI thread;
+    // until it is there the photo is drawn bilinearly, so that a photo in memory is on screen in the frame
+    // that asked for it.
+    if (!m_scaled.isNull() && m_scaledFor == device) {
+        painter.drawPixmap(target.topLeft(), m_scaled);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_image);
+    scaleInBackground(device, dpr);
+}
+
+void PhotoImage::scaleInBackground(QSize device, qreal dpr)
+{
+    if (m_scaling && m_scalingFor == device && m_scalingImage.cacheKey() == m_image.cacheKey())
+        return;
+    if (m_scaling) {
+        m_scaling->disconnect(this);
+        m_scaling->deleteLater();
+    }
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    m_scaling = watcher;
+    m_scalingFor = device;
+    m_scalingImage = m_image;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, device, dpr] {
+        if (watcher != m_scaling)
+            return;
+        m_scaling = nullptr;
+        watcher->deleteLater();
+        // Kept only for the image and size still shown.
+        if (m_scalingImage.cacheKey() != m_image.cacheKey())
+            return;
+        m_scalingImage = QImage();
+        m_scaled = QPixmap::fromImage(watcher->result());
         m_scaled.setDevicePixelRatio(dpr);
         m_scaledFor = device;
-    }
-    painter.drawPixmap(target.topLeft(), m_scaled);
+        update();
+    });
+    const QImage source = m_image;
+    watcher->setFuture(QtConcurrent::run(Dispatch::userInitiated().pool(), [source, device] {
+        return source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }));
 }
 
 void PhotoImage::resizeEvent(QResizeEvent *event)

@@ -3,8 +3,11 @@
 #include "viewer/CancelFlag.h"
 #include "viewer/ui/KeyedLoad.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPixmap>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +47,17 @@ public:
     void setPhoto(const QString &path, int maxPixel, int revision);
     void setShowClipping(bool show);
 
+    // Magnifies the fitted image by zoom about the view's centre and moves it by pan (points); the view
+    // clips it to its own rectangle. The clipping overlay follows.
+    void setMagnification(double zoom, QSizeF pan);
+
+    double magnification() const { return m_zoom; }
+
+    QSizeF pan() const { return m_pan; }
+
+    // Where the image lies now in the view's coordinates; empty without an image.
+    QRectF imageRect() const;
+
     // Called with width / height every time an image (a placeholder too) of a height above 0 is shown.
     void setOnAspect(AspectCallback callback) { m_onAspect = std::move(callback); }
 
@@ -68,6 +82,8 @@ protected:
 private:
     void reload();
     void show(const std::optional<QImage> &image);
+    void placeOverlay();
+    void scaleInBackground(QSize device, qreal dpr);
 
     ImageLoader &m_images;
     ThumbnailLoader &m_thumbnails;
@@ -77,6 +93,9 @@ private:
     int m_revision = 0;
     AspectCallback m_onAspect;
     ClippingOverlay *m_overlay;
+    bool m_showClipping = false;
+    double m_zoom = 1;
+    QSizeF m_pan{0, 0};
 
     QString m_key;
     QImage m_image;
@@ -85,6 +104,9 @@ private:
 
     QPixmap m_scaled;
     QSize m_scaledFor;
+    QFutureWatcher<QImage> *m_scaling = nullptr;
+    QSize m_scalingFor;
+    QImage m_scalingImage;
 };
 
 } // namespace quorl

@@ -1,13 +1,39 @@
 #pragma once
 
+// The wheel over the main and full-screen windows. Every wheel event of the application comes here first,
+// on its delivery to its window (the application delegate's event monitor); the router consumes it only
+// when it used it, so every other scroll view keeps its own behaviour:
+// - over the filmstrip (loupe or compare with the filmstrip shown), a mostly vertical wheel steps the
+//   filmstrip through the photos; a horizontal one is left to the filmstrip's own scrolling;
+// - over a photo (the loupe, a compare pane, the full-screen photo), Ctrl and the wheel zoom about the
+//   pointer, and a plain wheel pans a zoomed photo; an unzoomed photo lets the wheel through.
+// A wheel notch (an angle delta of 120) counts as one line; a touchpad's pixel delta is a precise distance
+// in points. Main thread only.
+
+#include "browser/BrowserTypes.h"
+
+#include <QPointF>
+
+#include <optional>
+
 class QWheelEvent;
 class QWindow;
 
-namespace quorl::ScrollRouter
+namespace quorl
 {
 
-// The wheel over the main and full-screen windows: filmstrip scrolling, Ctrl-wheel zoom and panning a
-// zoomed photo. Takes the event as it reaches its window; true when it consumed it.
-bool handle(QWindow *window, QWheelEvent *event);
+class Browser;
 
-} // namespace quorl::ScrollRouter
+namespace ScrollRouter
+{
+
+// Takes the event as it reaches its window; true when it consumed it.
+bool handle(QWindow *window, QWheelEvent *event); // for Browser::shared()
+bool handle(Browser &browser, QWindow *window, QWheelEvent *event);
+
+// The mouse position as an offset from the surface's centre; none when it is outside the surface.
+std::optional<QPointF> pointer(ZoomSurface surface);
+
+} // namespace ScrollRouter
+
+} // namespace quorl

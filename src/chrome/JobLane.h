@@ -1,0 +1,78 @@
+#pragma once
+
+#include "chrome/JobClock.h"
+
+#include <QMutex>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace quorl
+{
+
+// One location a job touches: the source it reads, the main target, or one parallel backup location.
+// Worker threads count finished files and their bytes into it; the panel, the taskbar and the time-left
+// estimate read consistent copies (snapshots). Every counter sits under the lane's own lock, held only for
+// one update or one copy, so a worker never waits for a redraw.
+class JobLane
+{
+public:
+    struct Snapshot {
+        qint64 bytes = 0;
+        qint64 total = 0;
+        qint64 files = 0;
+        qint64 failed = 0;
+        double bytesPerSecond = 0; // 0 until the lane has run for more than 1.5 s
+    };
+
+    // A lane's speed is an average since its first file, and only counted once it has run this long.
+    static constexpr double kSpeedAfterSeconds = 1.5;
+
+    // name: the card title (the folder, card or volume name); detail: the path with the home as "~", or
+    // empty; icon: a symbol name ("folder" or "sdcard" for a source, "internaldrive" for a copy, move or
+    // import target, "externaldrive" for a backup, "square.and.arrow.up" for an export target); total:
+    // bytes planned, 0 while not yet known.
+    JobLane(QString name, QString detail, QString icon, qint64 total = 0);
+
+    const QUuid &id() const { return m_id; }
+
+    const QString &name() const { return m_name; }
+
+    const QString &detail() const { return m_detail; }
+
+    const QString &icon() const { return m_icon; }
+
+    // Worker side, any thread.
+    // The lane's first file begins (later calls change nothing).
+    void markStarted();
+    // One file done, or failed, with the bytes it counts for. The lane finishes when its bytes first reach
+    // a known total.
+    void add(qint64 bytes, bool failed = false);
+    // The bytes planned, once measured (below 0 counts as 0). A stopped backup lane sets it to what it
+    // queued, so that it reads as done.
+    void setTotal(qint64 total);
+
+    Snapshot snapshot() const;
+
+private:
+    double speedLocked(JobClock::Time now) const;
+
+    const QUuid m_id;
+    const QString m_name;
+    const QString m_detail;
+    const QString m_icon;
+
+    mutable QMutex m_lock;
+    qint64 m_bytes = 0;
+    qint64 m_total;
+    qint64 m_files = 0;
+    qint64 m_failed = 0;
+    std::optional<JobClock::Time> m_started;
+    std::optional<JobClock::Time> m_finished; // never set while the total is unknown
+};
+
+using JobLanePtr = std::shared_ptr<JobLane>;
+
+} // namespace quorl

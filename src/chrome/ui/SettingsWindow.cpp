@@ -1,0 +1,50 @@
+#include "chrome/ui/SettingsWindow.h"
+
+#include "app/ui/Symbols.h"
+#include "browser/Browser.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/GeneralSettingsPage.h"
+#include "chrome/ui/SettingsKit.h"
+#include "platform/Defaults.h"
+#include "send/EditorStore.h"
+#include "send/ui/EditorsSettingsView.h"
+#include "viewer/ThumbnailDiskCache.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace quorl
+{
+
+SettingsWindow::SettingsWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_tabs(new QTabWidget(this))
+{
+    setObjectName(QLatin1String(kIdentifier));
+    setWindowTitle(QStringLiteral("Settings"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    m_tabs->setDocumentMode(true);
+    column->addWidget(m_tabs);
+
+    const QString note = QString::fromLatin1(SettingsPage::kNote);
+    const QColor ink = palette().color(QPalette::WindowText);
+    m_tabs->addTab(
+        new SettingsPage(note,
+            new GeneralSettingsPage(
+                Defaults::standard(), Browser::shared(), UpdateChecker::shared(), ThumbnailDiskCache::shared())),
+        Symbols::icon(QStringLiteral("gearshape"), ink),
+        QStringLiteral("General"));
+    m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(EditorStore::shared())),
+        Symbols::icon(QStringLiteral("square.and.pencil"), ink),
+        QStringLiteral("External Editors"));
+    // Their pages arrive with the send destinations and the import settings.
+    m_tabs->addTab(new SettingsPage(note, nullptr),
+        Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
+        QStringLiteral("Destinations"));
+    m_tabs->addTab(
+        new SettingsPage(note, nullptr), Symbols::icon(QStringLiteral("sdcard"), ink), QStringLiteral("Import"));
+}
+
+} // namespace quorl

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+
+namespace quorl
+{
+
+// The Settings window: the General, External Editors, Destinations and Import pages as tabs, every page
+// 900 × 760 so that the window keeps its size from tab to tab. The pages of the destinations and import
+// come with those features; until then their tabs show an empty page.
+class SettingsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kIdentifier = "settings";
+
+    explicit SettingsWindow(QWidget *parent = nullptr);
+
+    QTabWidget *tabs() const { return m_tabs; }
+
+private:
+    QTabWidget *m_tabs;
+};
+
+} // namespace quorl

@@ -1,0 +1,28 @@
+#include "files/ui/CloudAlert.h"
+
+#include "browser/Browser.h"
+#include "files/CloudWatch.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace quorl
+{
+
+void installCloudAlert(Browser &browser, QWidget *window)
+{
+    QPointer<QWidget> parent(window);
+    browser.cloudWatch().setRefusalAlert([parent](const QString &message, const QString &informative) {
+        QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
+        box.setInformativeText(informative);
+        QPushButton *reveal = box.addButton(QStringLiteral("Show in File Manager"), QMessageBox::AcceptRole);
+        QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        box.setDefaultButton(reveal);
+        box.setEscapeButton(ok);
+        box.exec();
+        return box.clickedButton() == reveal;
+    });
+}
+
+} // namespace quorl

@@ -1,0 +1,74 @@
+#include "import/BackupWorker.h"
+
+#include "import/ImportModel.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace quorl
+{
+
+BackupWorker::BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane)
+    : m_name(std::move(name))
+    , m_root(std::move(root))
+    , m_cancel(std::move(cancel))
+    , m_lane(std::move(lane))
+    , m_queue(QStringLiteral("quorl.import.backup.") + QUuid::createUuid().toString(QUuid::WithoutBraces), 1)
+    , m_total(m_lane->snapshot().total)
+{
+}
+
+void BackupWorker::add(const QString &file, const QString &relative, qint64 size)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_queued += size;
+    }
+    m_queue.async([this, file, relative, size] {
+        if (m_cancel->value()) {
+            lowerTotal(size);
+            return;
+        }
+        m_lane->markStarted();
+        const QString target = m_root + QLatin1Char('/') + relative;
+        const ImportModel::CopyResult result = ImportModel::safeCopy(file, target, true);
+        {
+            QMutexLocker lock(&m_lock);
+            switch (result.kind) {
+            case ImportModel::CopyResult::Kind::copied:
+                ++m_counts.copied;
+                m_counts.folders.insert(QFileInfo(result.url).absolutePath());
+                break;
+            case ImportModel::CopyResult::Kind::alreadyThere:
+                ++m_counts.alreadyThere;
+                break;
+            case ImportModel::CopyResult::Kind::failed:
+                ++m_counts.failed;
+                break;
+            }
+        }
+        m_lane->add(size, result.kind == ImportModel::CopyResult::Kind::failed);
+    });
+}
+
+void BackupWorker::lowerTotal(qint64 size)
+{
+    QMutexLocker lock(&m_lock);
+    m_total = qMax<qint64>(0, m_total - size);
+    m_lane->setTotal(m_total);
+}
+
+void BackupWorker::settleTotal()
+{
+    QMutexLocker lock(&m_lock);
+    m_total = m_queued;
+    m_lane->setTotal(m_total);
+}
+
+BackupWorker::Counts BackupWorker::counts() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_counts;
+}
+
+} // namespace quorl

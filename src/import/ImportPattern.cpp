@@ -1,0 +1,112 @@
+#include "import/ImportPattern.h"
+
+#include "import/ImportModel.h"
+
+#include <QStringList>
+
+namespace quorl::ImportPattern
+{
+
+// The text after the last "." of a name; a leading dot only marks a hidden file and starts no extension.
+qsizetype extensionDot(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? dot : -1;
+}
+
+namespace
+{
+
+QString lastComponent(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString stem(const QString &name)
+{
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString extension(const QString &name)
+{
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString expand(const QString &pattern, const MediaFile &file, const QString &card)
+{
+    const QDateTime date = file.date.toLocalTime();
+    const QDate day = date.date();
+    const QTime time = date.time();
+    const QString name = lastComponent(file.url);
+    const std::pair<const char *, QString> tokens[] = {
+        {"{YYYY}", QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'))},
+        {"{YY}", twoDigits(day.year() % 100)},
+        {"{MM}", twoDigits(day.month())},
+        {"{DD}", twoDigits(day.day())},
+        {"{hh}", twoDigits(time.hour())},
+        {"{mm}", twoDigits(time.minute())},
+        {"{ss}", twoDigits(time.second())},
+        {"{NAME}", stem(name)},
+        {"{EXT}", extension(name).toUpper()},
+        {"{TYPE}", file.kind == MediaKind::video ? QStringLiteral("Videos") : QStringLiteral("Photos")},
+        {"{CARD}", card},
+    };
+    QString text = pattern;
+    for (const auto &[token, value] : tokens)
+        text.replace(QLatin1String(token), value);
+    return text;
+}
+
+QString relativePath(
+    const MediaFile &file, const QString &folderPattern, const QString &namePattern, const QString &card)
+{
+    QStringList pieces;
+    const QStringList split = expand(folderPattern, file, card).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (QString piece : split) {
+        piece = piece.replace(QLatin1Char(':'), QLatin1Char('-')).trimmed();
+        if (piece.isEmpty() || piece == QLatin1String(".") || piece == QLatin1String(".."))
+            continue;
+        pieces.append(piece);
+    }
+
+    const QString own = lastComponent(file.url);
+    QString name = expand(namePattern, file, card)
+                       .replace(QLatin1Char('/'), QLatin1Char('-'))
+                       .replace(QLatin1Char(':'), QLatin1Char('-'))
+                       .trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = stem(own);
+    const QString ext = extension(own);
+    QString fileName = ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
+    // Only a file that no scan lists (a name of dots alone) could get here; it must still stay a file name.
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        fileName = QStringLiteral("_") + fileName;
+    pieces.append(fileName);
+    return pieces.join(QLatin1Char('/'));
+}
+
+} // namespace quorl::ImportPattern
+
+namespace quorl
+{
+
+QString ImportModel::numbered(const QString &path, int n)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = ImportPattern::extensionDot(path.mid(slash + 1));
+    if (dot < 0)
+        return path + QLatin1Char(' ') + QString::number(n);
+    const qsizetype at = slash + 1 + dot;
+    return path.left(at) + QLatin1Char(' ') + QString::number(n) + path.mid(at);
+}
+
+} // namespace quorl

@@ -1,0 +1,149 @@
+#include "browser/BrowserTypes.h"
+#include "import/MediaFile.h"
+#include "platform/ImageMetadata.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace quorl
+{
+
+QString toString(MediaKind kind)
+{
+    return kind == MediaKind::video ? QStringLiteral("video") : QStringLiteral("photo");
+}
+
+namespace ImportScan
+{
+
+namespace
+{
+
+constexpr int kProgressStep = 40;
+
+std::optional<MediaKind> kindOf(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return std::nullopt;
+    const QString extension = name.mid(dot + 1).toLower();
+    if (imageExtensions().contains(extension))
+        return MediaKind::photo;
+    if (videoExtensions().contains(extension))
+        return MediaKind::video;
+    return std::nullopt;
+}
+
+struct Walk {
+    const std::function<void(int)> &progress;
+    QList<MediaFile> found;
+
+    void add(const QFileInfo &info, MediaKind kind)
+    {
+        QDateTime fileDate = info.birthTime();
+        if (!fileDate.isValid())
+            fileDate = info.lastModified();
+        if (!fileDate.isValid())
+            fileDate = QDateTime::currentDateTime();
+        MediaFile file;
+        file.url = info.absoluteFilePath();
+        file.kind = kind;
+        file.date = kind == MediaKind::photo ? captureDate(file.url).value_or(fileDate) : fileDate;
+        file.size = qMax<qint64>(0, info.size());
+        found.append(file);
+        if (progress && found.size() % kProgressStep == 0)
+            progress(int(found.size()));
+    }
+
+    void folder(const QString &path)
+    {
+        // Entries are tested with lstat (QFileInfo without following): a link on a card could otherwise lead
+        // the import out of the card into the rest of the disk.
+        QDir dir(path);
+        dir.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        const QFileInfoList entries = dir.entryInfoList();
+        for (const QFileInfo &entry : entries) {
+            if (entry.fileName().startsWith(QLatin1Char('.')) || entry.isSymLink())
+                continue;
+            if (entry.isDir()) {
+                folder(entry.absoluteFilePath());
+                continue;
+            }
+            const std::optional<MediaKind> kind = kindOf(entry.fileName());
+            if (kind && entry.isFile())
+                add(entry, *kind);
+        }
+    }
+};
+
+} // namespace
+
+const QSet<QString> &videoExtensions()
+{
+    static const QSet<QString> s = {
+        QStringLiteral("mov"),
+        QStringLiteral("mp4"),
+        QStringLiteral("m4v"),
+        QStringLiteral("avi"),
+        QStringLiteral("mts"),
+        QStringLiteral("m2ts"),
+        QStringLiteral("mxf"),
+        QStringLiteral("3gp"),
+        QStringLiteral("mpg"),
+        QStringLiteral("mpeg"),
+        QStringLiteral("mkv"),
+        QStringLiteral("hevc"),
+        QStringLiteral("insv"),
+    };
+    return s;
+}
+
+std::optional<QDateTime> captureDate(const QString &path)
+{
+    const std::optional<ImageProperties> properties = ImageMetadata::read(path);
+    if (!properties)
+        return std::nullopt;
+    for (const QVariant *value :
+        {&properties->dateTimeOriginal, &properties->dateTimeDigitized, &properties->dateTime}) {
+        if (value->typeId() != QMetaType::QString)
+            continue;
+        const QDateTime date = QDateTime::fromString(value->toString(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        if (!date.isValid())
+            return std::nullopt;
+        return date;
+    }
+    return std::nullopt;
+}
+
+QStringList roots(const QString &source, bool isCard)
+{
+    if (!isCard)
+        return {source};
+    QStringList found;
+    for (const char *name : {"DCIM", "PRIVATE", "AVCHD"}) {
+        const QString root = source + QLatin1Char('/') + QLatin1String(name);
+        const QFileInfo info(root);
+        if (info.isDir() && !info.isSymLink())
+            found.append(root);
+    }
+    return found;
+}
+
+QList<MediaFile> collect(const QString &source, bool isCard, const std::function<void(int)> &progress)
+{
+    Walk walk{progress, {}};
+    for (const QString &root : roots(source, isCard))
+        walk.folder(root);
+    std::stable_sort(walk.found.begin(), walk.found.end(), [](const MediaFile &a, const MediaFile &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        return a.url < b.url;
+    });
+    return std::move(walk.found);
+}
+
+} // namespace ImportScan
+
+} // namespace quorl

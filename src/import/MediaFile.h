@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quorl
+{
+
+// Decides the library folder of a scanned file and the "{TYPE}" token; stored by these names.
+enum class MediaKind { photo, video };
+
+QString toString(MediaKind kind);
+
+// One photo or video found on a card or in a chosen folder.
+struct MediaFile {
+    QString url; // the file on the source; also its identity
+    MediaKind kind = MediaKind::photo;
+    // A photo's capture date where one can be read, otherwise (and always for a video) the file's creation
+    // date, else its modification date, else the moment of the scan.
+    QDateTime date;
+    qint64 size = 0; // 0 when it cannot be read
+
+    bool operator==(const MediaFile &) const = default;
+};
+
+namespace ImportScan
+{
+
+// mov, mp4, m4v, avi, mts, m2ts, mxf, 3gp, mpg, mpeg, mkv, hevc, insv.
+const QSet<QString> &videoExtensions();
+
+// The capture date of an image file: the first of EXIF DateTimeOriginal, EXIF DateTimeDigitized and TIFF
+// DateTime that is stored as text, read as "yyyy:MM:dd HH:mm:ss" in the local time zone. A text that does
+// not parse gives no date: the later tags are not tried then. Safe from any thread.
+std::optional<QDateTime> captureDate(const QString &path);
+
+// The folders searched on a card, in this order and where they are folders: "DCIM", "PRIVATE", "AVCHD".
+// A chosen folder is searched as a whole.
+QStringList roots(const QString &source, bool isCard);
+
+// The photos and videos below the roots, sorted by date, then by path. Hidden files and folders and
+// symbolic links are passed over, so nothing outside the source is ever listed. progress(n) is called each
+// time the count reaches a multiple of 40. Runs on a worker: reads only the file system.
+QList<MediaFile> collect(const QString &source, bool isCard, const std::function<void(int)> &progress = {});
+
+} // namespace ImportScan
+
+} // namespace quorl

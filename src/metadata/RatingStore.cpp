@@ -1,0 +1,589 @@
+#include "metadata/RatingStore.h"
+
+#include "browser/BrowserTypes.h"
+#include "files/CloudFiles.h"
+#include "platform/FileOps.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <cerrno>
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quorl::RatingStore
+{
+
+namespace
+{
+
+const QString kRdfNamespace = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+const QString kXmpNamespace = QStringLiteral("http://ns.adobe.com/xap/1.0/");
+const QString kTiffNamespace = QStringLiteral("http://ns.adobe.com/tiff/1.0/");
+
+// A property is its namespace and local name; the prefix is whatever the file binds to that namespace.
+struct Property {
+    QString namespaceUri;
+    QString localName;
+    QString preferredPrefix;
+};
+
+const Property &ratingProperty()
+{
+    static const Property p{kXmpNamespace, QStringLiteral("Rating"), QStringLiteral("xmp")};
+    return p;
+}
+
+const Property &orientationProperty()
+{
+    static const Property p{kTiffNamespace, QStringLiteral("Orientation"), QStringLiteral("tiff")};
+    return p;
+}
+
+QString attribute(const QString &name, const QString &value, QChar quote = QLatin1Char('"'))
+{
+    return name + QLatin1Char('=') + quote + value + quote;
+}
+
+QString header()
+{
+    return QStringLiteral("<x:xmpmeta ") + attribute(QStringLiteral("xmlns:x"), QStringLiteral("adobe:ns:meta/"))
+        + QLatin1Char(' ') + attribute(QStringLiteral("x:xmptk"), QStringLiteral("Quorl")) + QStringLiteral(">\n")
+        + QStringLiteral(" <rdf:RDF ") + attribute(QStringLiteral("xmlns:rdf"), kRdfNamespace) + QStringLiteral(">\n");
+}
+
+QString freshOrientationBase()
+{
+    return header() + QStringLiteral("  <rdf:Description ") + attribute(QStringLiteral("rdf:about"), QString())
+        + QStringLiteral("/>\n </rdf:RDF>\n</x:xmpmeta>");
+}
+
+// One attribute as it is written in a start tag. span starts at the white space before it, so that removing
+// the span removes the attribute cleanly and inserting one is the reverse.
+struct AttributeText {
+    QStringView name;
+    qsizetype spanStart = 0, valueStart = 0, valueEnd = 0, spanEnd = 0;
+};
+
+bool isSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// The attributes of the start tag text[start, end). Only called on tags the reader accepted, so the grammar
+// is simple: the name, then (white space, name, white space, '=', white space, quoted value)*.
+QList<AttributeText> attributesOf(const QString &text, qsizetype start, qsizetype end)
+{
+    QList<AttributeText> out;
+    qsizetype i = start + 1;
+    while (i < end && !isSpace(text.at(i)) && text.at(i) != QLatin1Char('/') && text.at(i) != QLatin1Char('>'))
+        ++i;
+    for (;;) {
+        AttributeText a;
+        a.spanStart = i;
+        while (i < end && isSpace(text.at(i)))
+            ++i;
+        if (i >= end || text.at(i) == QLatin1Char('/') || text.at(i) == QLatin1Char('>'))
+            return out;
+        const qsizetype nameStart = i;
+        while (i < end && !isSpace(text.at(i)) && text.at(i) != QLatin1Char('='))
+            ++i;
+        a.name = QStringView(text).mid(nameStart, i - nameStart);
+        while (i < end && isSpace(text.at(i)))
+            ++i;
+        if (i >= end || text.at(i) != QLatin1Char('='))
+            return {};
+        ++i;
+        while (i < end && isSpace(text.at(i)))
+            ++i;
+        if (i >= end || (text.at(i) != QLatin1Char('"') && text.at(i) != QLatin1Char('\'')))
+            return {};
+        const qsizetype close = text.indexOf(text.at(i), i + 1);
+        if (close < 0 || close >= end)
+            return {};
+        a.valueStart = i + 1;
+        a.valueEnd = close;
+        a.spanEnd = i = close + 1;
+        out.append(a);
+    }
+}
+
+std::optional<AttributeText> findAttribute(const QString &text, qsizetype start, qsizetype end, QStringView name)
+{
+    for (const AttributeText &a : attributesOf(text, start, end)) {
+        if (a.name == name)
+            return a;
+    }
+    return std::nullopt;
+}
+
+// Where the property first occurs in document order.
+struct Occurrence {
+    bool isElement = false;
+    std::optional<QString> value; // as the reader decodes it; none for an element with child elements
+    bool editable = false; // the offsets below were found in the text
+    qsizetype spanStart = 0, spanEnd = 0; // the attribute with its leading white space, or the whole element
+    qsizetype valueStart = 0, valueEnd = 0; // between the quotes, or the element's content
+    bool selfClosed = false;
+    QString qualifiedName;
+    qsizetype ownerStart = 0, ownerEnd = 0; // the start tag that holds the attribute
+};
+
+struct Scan {
+    bool wellFormed = false; // read to the end without an error; a DTD counts as an error (XMP has none)
+    std::optional<Occurrence> property;
+    qsizetype descriptionStart = -1; // the first rdf:Description's start tag
+    qsizetype descriptionNameEnd = -1; // just past its qualified name: where a new attribute goes
+    QHash<QString, QString> scope; // prefixes in scope on that element, its own declarations included
+};
+
+// The start of the start tag that ends at end (just past its '>'), checked against the element's name; -1
+// when the text there is not that tag (an element that came out of an entity has no place in the text).
+qsizetype tagStart(const QString &text, qsizetype end, QStringView qualifiedName)
+{
+    if (end <= 0 || end > text.size() || text.at(end - 1) != QLatin1Char('>'))
+        return -1;
+    // '<' cannot occur inside a well-formed tag, not even in a quoted value.
+    const qsizetype start = text.lastIndexOf(QLatin1Char('<'), end - 1);
+    if (start < 0 || QStringView(text).mid(start + 1, qualifiedName.size()) != qualifiedName)
+        return -1;
+    const qsizetype after = start + 1 + qualifiedName.size();
+    if (after >= end
+        || !(isSpace(text.at(after)) || text.at(after) == QLatin1Char('/') || text.at(after) == QLatin1Char('>')))
+        return -1;
+    return start;
+}
+
+// Reads the text with one XML reader and notes the property, the first rdf:Description and the namespaces in
+// scope there. A reading scan (whole false) stops as soon as the property is known.
+Scan scan(const QString &text, const Property &p, bool whole)
+{
+    Scan s;
+    // The reader skips a byte-order mark without counting it in its offsets.
+    const qsizetype base = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    QXmlStreamReader reader(base ? text.mid(base) : text);
+    QList<QXmlStreamNamespaceDeclarations> open;
+    int collectingDepth = -1; // the depth of the property's element while its content is read
+    Occurrence element;
+    QString content;
+    bool hasDtd = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            hasDtd = true;
+            break;
+        case QXmlStreamReader::StartElement: {
+            if (collectingDepth >= 0)
+                element.value.reset(); // a child element: no simple value
+            open.append(reader.namespaceDeclarations());
+            const qsizetype end = base + reader.characterOffset();
+            const QStringView qualifiedName = reader.qualifiedName();
+            const qsizetype start = tagStart(text, end, qualifiedName);
+            if (!s.property && collectingDepth < 0) {
+                for (const QXmlStreamAttribute &a : reader.attributes()) {
+                    if (a.isDefault() || a.namespaceUri() != p.namespaceUri || a.name() != p.localName)
+                        continue;
+                    Occurrence o;
+                    o.value = a.value().toString();
+                    o.qualifiedName = a.qualifiedName().toString();
+                    if (start >= 0) {
+                        if (const std::optional<AttributeText> t = findAttribute(text, start, end, o.qualifiedName)) {
+                            o.editable = true;
+                            o.spanStart = t->spanStart;
+                            o.spanEnd = t->spanEnd;
+                            o.valueStart = t->valueStart;
+                            o.valueEnd = t->valueEnd;
+                            o.ownerStart = start;
+                            o.ownerEnd = end;
+                        }
+                    }
+                    s.property = o;
+                    break;
+                }
+                if (!s.property && reader.namespaceUri() == p.namespaceUri && reader.name() == p.localName) {
+                    element = Occurrence();
+                    element.isElement = true;
+                    element.value = QString();
+                    element.qualifiedName = qualifiedName.toString();
+                    element.editable = start >= 0;
+                    element.spanStart = start;
+                    element.valueStart = end;
+                    collectingDepth = int(open.size());
+                    content.clear();
+                }
+            }
+            if (s.descriptionStart < 0 && reader.namespaceUri() == kRdfNamespace
+                && reader.name() == QLatin1String("Description") && start >= 0) {
+                s.descriptionStart = start;
+                s.descriptionNameEnd = start + 1 + qualifiedName.size();
+                for (const QXmlStreamNamespaceDeclarations &level : open) {
+                    for (const QXmlStreamNamespaceDeclaration &d : level)
+                        s.scope.insert(d.prefix().toString(), d.namespaceUri().toString());
+                }
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (collectingDepth == int(open.size()))
+                content += reader.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            // An entity the reader could not resolve: the content is not plain text.
+            if (collectingDepth >= 0)
+                element.value.reset();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (collectingDepth == int(open.size())) {
+                const qsizetype end = base + reader.characterOffset();
+                element.selfClosed = end == element.valueStart;
+                if (element.selfClosed) {
+                    element.valueEnd = element.valueStart;
+                } else {
+                    element.valueEnd = text.lastIndexOf(QLatin1Char('<'), end - 1);
+                    element.editable = element.editable && element.valueEnd >= element.valueStart;
+                }
+                element.spanEnd = end;
+                if (element.value)
+                    element.value = content;
+                s.property = element;
+                collectingDepth = -1;
+            }
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        default:
+            break;
+        }
+        if (!whole && s.property)
+            break;
+    }
+    s.wellFormed = !hasDtd && !reader.hasError() && reader.atEnd();
+    return s;
+}
+
+std::optional<int> orientationValue(QStringView stored)
+{
+    const QStringView t = stored.trimmed();
+    if (t.size() != 1 || t.at(0) < QLatin1Char('1') || t.at(0) > QLatin1Char('8'))
+        return std::nullopt;
+    return t.at(0).unicode() - '0';
+}
+
+std::optional<QString> propertyValue(const QString &text, const Property &p)
+{
+    const Scan s = scan(text, p, false);
+    if (!s.property)
+        return std::nullopt;
+    return s.property->value;
+}
+
+// A prefix for the property's namespace on the description: one already bound to it there, else the
+// preferred one, numbered until it shadows nothing in scope.
+QString prefixFor(const Scan &s, const Property &p, bool *declare)
+{
+    for (auto it = s.scope.cbegin(); it != s.scope.cend(); ++it) {
+        if (it.value() == p.namespaceUri && !it.key().isEmpty()) {
+            *declare = false;
+            return it.key();
+        }
+    }
+    *declare = true;
+    QString prefix = p.preferredPrefix;
+    for (int n = 1; s.scope.contains(prefix); ++n)
+        prefix = p.preferredPrefix + QString::number(n);
+    return prefix;
+}
+
+// The text with the property set to value (digits, which need no escaping): its value replaced where it
+// is, or a new attribute on the first rdf:Description. None when there is no sound place for it; a result is
+// always well-formed and reads back the value.
+std::optional<QString> place(const QString &text, const Property &p, const QString &value, Edit *edit = nullptr)
+{
+    const Scan s = scan(text, p, true);
+    if (!s.wellFormed)
+        return std::nullopt;
+    QString out = text;
+    Edit made;
+    if (s.property) {
+        const Occurrence &o = *s.property;
+        if (!o.editable || (o.isElement && !o.value))
+            return std::nullopt;
+        made.before = text.mid(o.spanStart, o.spanEnd - o.spanStart);
+        if (o.isElement && o.selfClosed)
+            out.replace(o.valueStart - 2,
+                2,
+                QLatin1Char('>') + value + QStringLiteral("</") + o.qualifiedName + QLatin1Char('>'));
+        else
+            out.replace(o.valueStart, o.valueEnd - o.valueStart, value);
+    } else {
+        if (s.descriptionStart < 0)
+            return std::nullopt;
+        bool declare = false;
+        const QString prefix = prefixFor(s, p, &declare);
+        QString insertion = QLatin1Char(' ') + attribute(prefix + QLatin1Char(':') + p.localName, value);
+        if (declare) {
+            insertion.prepend(QLatin1Char(' ') + attribute(QStringLiteral("xmlns:") + prefix, p.namespaceUri));
+            made.declaredPrefix = prefix;
+        }
+        out.insert(s.descriptionNameEnd, insertion);
+    }
+    const Scan check = scan(out, p, true);
+    if (!check.wellFormed || !check.property || check.property->value != value)
+        return std::nullopt;
+    if (edit)
+        *edit = made;
+    return out;
+}
+
+enum class ReadResult { ok, missing, failed };
+
+// The file's UTF-8 text. An initial byte-order mark is kept, so that writing the text back changes nothing
+// but the edited property. Folder loading reads thousands of sidecars, so this stays close to the system.
+ReadResult readText(const QString &path, QString *text)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so that a FIFO standing where a sidecar belongs cannot hang the caller.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT && !FileOps::entryExists(path) ? ReadResult::missing : ReadResult::failed;
+
+    struct stat st {
+    };
+
+    QByteArray bytes;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSidecarBytes;
+    if (ok) {
+        // The size is a hint: the file may change while it is read, so read until the end, but never
+        // past the limit.
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype filled = 0;
+        for (;;) {
+            if (filled == bytes.size()) {
+                if (filled > kMaxSidecarBytes) {
+                    ok = false;
+                    break;
+                }
+                bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxSidecarBytes + 1));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            filled += n;
+        }
+        bytes.truncate(filled);
+    }
+    ::close(fd);
+    if (!ok)
+        return ReadResult::failed;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    *text = decoder.decode(bytes);
+    return decoder.hasError() ? ReadResult::failed : ReadResult::ok;
+}
+
+std::optional<QString> readSidecarText(const QString &path)
+{
+    QString text;
+    if (readText(path, &text) != ReadResult::ok)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString sidecarPath(const QString &photo)
+{
+    const qsizetype slash = photo.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = photo.lastIndexOf(QLatin1Char('.'));
+    // A leading dot names a hidden file, not an extension.
+    if (dot > slash + 1)
+        return photo.left(dot) + QStringLiteral(".xmp");
+    return photo + QStringLiteral(".xmp");
+}
+
+QString freshRatingPacket(int rating)
+{
+    return header() + QStringLiteral("  <rdf:Description ") + attribute(QStringLiteral("rdf:about"), QString())
+        + QStringLiteral("\n    ") + attribute(QStringLiteral("xmlns:xmp"), kXmpNamespace) + QStringLiteral("\n    ")
+        + attribute(QStringLiteral("xmp:Rating"), QString::number(rating))
+        + QStringLiteral("/>\n </rdf:RDF>\n</x:xmpmeta>\n");
+}
+
+std::optional<int> ratingValue(QStringView stored)
+{
+    bool ok = false;
+    const double value = stored.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return int(std::lround(std::clamp(value, 0.0, 5.0)));
+}
+
+std::optional<int> readRating(const QString &text)
+{
+    const std::optional<QString> value = propertyValue(text, ratingProperty());
+    return value ? ratingValue(*value) : std::nullopt;
+}
+
+std::optional<int> read(const QString &sidecar)
+{
+    const std::optional<QString> text = readSidecarText(sidecar);
+    return text ? readRating(*text) : std::nullopt;
+}
+
+QString updating(const QString &text, int rating, bool *placed)
+{
+    std::optional<QString> out = place(text, ratingProperty(), QString::number(rating));
+    if (placed)
+        *placed = out.has_value();
+    return out ? *out : text;
+}
+
+std::optional<Edit> write(int rating, const QString &photo)
+{
+    // A sidecar named after a mangled name would be a stray file that no other tool links to the photo.
+    if (FileOps::isUndecodedName(photo))
+        return std::nullopt;
+    const QString sidecar = sidecarPath(photo);
+    QString text;
+    Edit edit;
+    switch (readText(sidecar, &text)) {
+    case ReadResult::missing:
+        text = freshRatingPacket(rating);
+        edit.created = true;
+        break;
+    case ReadResult::failed:
+        // Not text we understand: rewriting it would lose what another tool stored.
+        return std::nullopt;
+    case ReadResult::ok: {
+        std::optional<QString> out = place(text, ratingProperty(), QString::number(rating), &edit);
+        if (!out)
+            return std::nullopt;
+        text = std::move(*out);
+        break;
+    }
+    }
+    if (!FileOps::atomicWrite(sidecar, text.toUtf8()))
+        return std::nullopt;
+    return edit;
+}
+
+bool restore(const Edit &edit, const QString &photo)
+{
+    if (FileOps::isUndecodedName(photo))
+        return false;
+    const QString sidecar = sidecarPath(photo);
+    QString text;
+    switch (readText(sidecar, &text)) {
+    case ReadResult::missing:
+        // Nothing to take back when there was no sidecar; a rating that was there cannot come back exactly.
+        return edit.created;
+    case ReadResult::failed:
+        return false;
+    case ReadResult::ok:
+        break;
+    }
+    const Scan s = scan(text, ratingProperty(), true);
+    if (!s.wellFormed)
+        return false;
+    if (edit.created && s.property && s.property->value) {
+        bool isNumber = false;
+        const int stored = s.property->value->toInt(&isNumber);
+        // Still only the packet the rating created: the undo takes the file away again.
+        if (isNumber && text == freshRatingPacket(stored))
+            return QFile::remove(sidecar);
+    }
+    if (!s.property)
+        return edit.before.isEmpty();
+    const Occurrence &o = *s.property;
+    if (!o.editable)
+        return false;
+    QString out = text;
+    out.replace(o.spanStart, o.spanEnd - o.spanStart, edit.before);
+    if (edit.before.isEmpty() && !edit.declaredPrefix.isEmpty() && !o.isElement) {
+        // The declaration went in with the attribute, on the same tag; it goes again unless something
+        // written since uses the prefix.
+        const qsizetype ownerEnd = o.ownerEnd - (o.spanEnd - o.spanStart);
+        const QString name = QStringLiteral("xmlns:") + edit.declaredPrefix;
+        if (const std::optional<AttributeText> d = findAttribute(out, o.ownerStart, ownerEnd, name)) {
+            QString without = out;
+            without.remove(d->spanStart, d->spanEnd - d->spanStart);
+            if (scan(without, ratingProperty(), true).wellFormed)
+                out = std::move(without);
+        }
+    }
+    const Scan check = scan(out, ratingProperty(), true);
+    if (!check.wellFormed)
+        return false;
+    if (edit.before.isEmpty() ? check.property.has_value()
+                              : !check.property || !check.property->editable
+                || QStringView(out).mid(check.property->spanStart, check.property->spanEnd - check.property->spanStart)
+                    != edit.before)
+        return false;
+    return FileOps::atomicWrite(sidecar, out.toUtf8());
+}
+
+QString updatingOrientation(const QString &text, int orientation, bool *placed)
+{
+    std::optional<QString> out = place(text, orientationProperty(), QString::number(orientation));
+    if (placed)
+        *placed = out.has_value();
+    return out ? *out : text;
+}
+
+std::optional<int> readOrientationText(const QString &text)
+{
+    const std::optional<QString> value = propertyValue(text, orientationProperty());
+    return value ? orientationValue(*value) : std::nullopt;
+}
+
+std::optional<int> readOrientation(const QString &sidecar)
+{
+    const std::optional<QString> text = readSidecarText(sidecar);
+    return text ? readOrientationText(*text) : std::nullopt;
+}
+
+bool writeOrientation(int value, const QString &photo)
+{
+    if (FileOps::isUndecodedName(photo))
+        return false;
+    const QString sidecar = sidecarPath(photo);
+    QString text;
+    switch (readText(sidecar, &text)) {
+    case ReadResult::missing:
+        text = freshOrientationBase();
+        break;
+    case ReadResult::failed:
+        return false;
+    case ReadResult::ok:
+        break;
+    }
+    const std::optional<QString> out = place(text, orientationProperty(), QString::number(value));
+    if (!out)
+        return false;
+    return FileOps::atomicWrite(sidecar, out->toUtf8());
+}
+
+std::optional<int> sidecarOrientation(const QString &photo, int fileOrientation)
+{
+    const QString sidecar = sidecarPath(photo);
+    if (!FileOps::entryExists(sidecar))
+        return std::nullopt;
+    if (CloudFiles::isCloudOnly(sidecar))
+        return std::nullopt;
+    if (!PhotoKind::isRaw(photo) && fileOrientation != 1)
+        return std::nullopt;
+    const std::optional<int> value = readOrientation(sidecar);
+    if (!value || *value == fileOrientation)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace quorl::RatingStore

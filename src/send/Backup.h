@@ -1,0 +1,46 @@
+#pragma once
+
+// What the copy, move and backup workers share.
+
+#include "send/SendLocation.h"
+
+#include <QList>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace quorl
+{
+
+class JobLane;
+
+// Groups, not files: a group found already present counts as copied; skipped groups count nowhere.
+struct BackupCount {
+    int copied = 0;
+    int failed = 0;
+    bool operator==(const BackupCount &) const = default;
+};
+
+// The locations in order, each folder once: a folder listed twice (also through another spelling of its
+// path or a symlink to it) would get every group twice, the second time under a " 2" name.
+QList<SendLocation> distinctLocations(const QList<SendLocation> &locations);
+
+// A group's bytes from its files' attributes (unreadable files count 0).
+qint64 groupBytes(const QStringList &group);
+
+// An XMP sidecar, whose failed copy never fails its group.
+bool isSidecar(const QString &path);
+
+// Takes skipped bytes off a lane's planned total, never below 0. Only the lane's own worker changes its total.
+void takeOffTotal(JobLane *lane, qint64 bytes);
+
+// Browser::backUp with the stop test as a function (read before each group), for callers and tests that
+// stop by another rule than a job's flag.
+BackupCount backUpGroups(const QList<QStringList> &groups,
+    const QString &root,
+    const QString &folderName,
+    JobLane *lane,
+    const std::function<bool()> &stopped);
+
+} // namespace quorl

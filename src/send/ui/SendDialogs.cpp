@@ -1,0 +1,41 @@
+#include "send/ui/SendDialogs.h"
+
+#include "browser/Browser.h"
+#include "send/TransferState.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString chooseFolder(QWidget *parent, const FolderRequest &request)
+{
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // The panel has no line of its own for the message: the title carries it after the panel's own title.
+    dialog.setWindowTitle(
+        request.title.isEmpty() ? request.message : request.title + QStringLiteral(" — ") + request.message);
+    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (!request.startFolder.isEmpty())
+        dialog.setDirectory(request.startFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+void installSendDialogs(Browser &browser, QWidget *window)
+{
+    QPointer<QWidget> parent(window);
+    browser.transferState().setFolderPanel([parent](const FolderRequest &request) {
+        return chooseFolder(parent, request);
+    });
+}
+
+} // namespace quorl

@@ -1,0 +1,143 @@
+#include "JobSimulator.h"
+#include "TestSupport.h"
+#include "app/WindowOpener.h"
+#include "app/ui/AppDelegate.h"
+#include "app/ui/Scenes.h"
+#include "chrome/Activity.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+// Watches the progress window while a simulated copy runs: when it first appears on screen and when it
+// is gone again, in milliseconds since the job began.
+struct WindowTimeline {
+    std::optional<qint64> shown;
+    std::optional<qint64> hidden;
+    qint64 ended = 0;
+};
+
+bool onScreen()
+{
+    QWindow *window = WindowOpener::window(QLatin1String(Activity::kProgressWindow));
+    return window && window->isExposed();
+}
+
+WindowTimeline runCopy(int files, int fileMs)
+{
+    probe::SimulatedJobSpec spec;
+    spec.files = files;
+    spec.fileMs = fileMs;
+    probe::SimulatedJob sim(spec);
+    WindowTimeline timeline;
+    QElapsedTimer clock;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool visible = onScreen();
+        if (visible && !timeline.shown)
+            timeline.shown = clock.elapsed();
+        if (!visible && timeline.shown && !timeline.hidden)
+            timeline.hidden = clock.elapsed();
+    });
+    QObject::connect(&sim, &probe::SimulatedJob::ended, [&] {
+        timeline.ended = clock.elapsed();
+    });
+    clock.start();
+    sim.start();
+    watch.start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return sim.hasEnded();
+        },
+        20000));
+    // Past the moment a late opening would have come, and long enough to see the window go.
+    QTest::qWaitFor(
+        [&] {
+            return clock.elapsed() > Activity::kWindowDelayMs + 500 && (!timeline.shown || timeline.hidden);
+        },
+        5000);
+    return timeline;
+}
+
+class ProgressWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WindowOpener::setAction([](const QString &scene) {
+            Scenes::open(scene);
+        });
+    }
+
+    void TearDown() override { WindowOpener::setAction({}); }
+};
+
+} // namespace
+
+TEST_F(ProgressWindowTest, AShortCopyNeverShowsTheWindow)
+{
+    const WindowTimeline t = runCopy(10, 50); // about 0.5 s
+    EXPECT_LT(t.ended, Activity::kWindowDelayMs) << "the machine was too slow for this check";
+    EXPECT_FALSE(t.shown) << "shown after " << t.shown.value_or(0) << " ms";
+}
+
+TEST_F(ProgressWindowTest, ALongCopyShowsItAfterTheDelayUntilItEnds)
+{
+    const WindowTimeline t = runCopy(30, 100); // about 3 s
+    ASSERT_TRUE(t.shown);
+    EXPECT_GE(*t.shown, Activity::kWindowDelayMs);
+    EXPECT_LT(*t.shown, Activity::kWindowDelayMs + 700) << "about 0.8 s after the start";
+    ASSERT_TRUE(t.hidden);
+    EXPECT_GE(*t.hidden, t.ended);
+    EXPECT_LT(*t.hidden - t.ended, 500) << "gone as the job ends";
+}
+
+TEST_F(ProgressWindowTest, OpenedWhileNothingRunsItClosesItself)
+{
+    ASSERT_EQ(Activity::shared().sendJob(), nullptr);
+    QWidget *window = Scenes::open(QLatin1String(Activity::kProgressWindow));
+    ASSERT_TRUE(window);
+    auto *idle = window->findChild<QLabel *>(QStringLiteral("idle"));
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->text(), QLatin1String("Nothing is running."));
+    QTRY_VERIFY(!window->isVisible());
+}
+
+TEST(ActivityQuit, QuittingStopsTheRunningJobAndWaitsForItsWorker)
+{
+    AppDelegate delegate(false);
+    int quits = 0;
+    delegate.setStopConfirmation([] {
+        return true;
+    });
+    delegate.setQuitHandler([&quits] {
+        ++quits;
+    });
+    probe::SimulatedJobSpec spec;
+    spec.kind = JobProgress::Kind::importing; // no window to open meanwhile
+    spec.files = 500;
+    spec.fileMs = 20;
+    probe::SimulatedJob sim(spec);
+    sim.start();
+
+    delegate.requestQuit();
+    EXPECT_TRUE(sim.job()->isStopping()) << "confirming the quit asks the job to stop";
+    EXPECT_EQ(quits, 0) << "the worker is still finishing its file";
+    EXPECT_TRUE(delegate.isQuitPending());
+    QTRY_COMPARE_WITH_TIMEOUT(quits, 1, 5000);
+    EXPECT_TRUE(sim.hasEnded());
+    EXPECT_TRUE(sim.sawStop());
+}

@@ -1,0 +1,234 @@
+#include "chrome/ui/SettingsWindow.h"
+
+#include "DesktopFixture.h"
+#include "LoopbackServer.h"
+#include "TestSupport.h"
+#include "browser/Browser.h"
+#include "chrome/Prefs.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/GeneralSettingsPage.h"
+#include "chrome/ui/SettingsKit.h"
+#include "chrome/ui/UpdateBanner.h"
+#include "platform/Defaults.h"
+#include "send/ui/EditorsSettingsView.h"
+#include "viewer/ThumbnailDiskCache.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+SettingsRow *rowNamed(QWidget *page, const QString &label)
+{
+    for (SettingsRow *row : page->findChildren<SettingsRow *>()) {
+        if (row->label() == label)
+            return row;
+    }
+    return nullptr;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The General page on its own store and a checker of a running 2.9.
+class GeneralPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        page =
+            std::make_unique<GeneralSettingsPage>(defaults, Browser::shared(), checker, ThumbnailDiskCache::shared());
+    }
+
+    TempDir dir;
+    Defaults defaults{dir.file(QStringLiteral("settings.json"))};
+    UpdateChecker checker{defaults,
+        {QUrl(QStringLiteral("https://updates.example.org/version.json")), {}, {}, QStringLiteral("2.9.0"), true}};
+    std::unique_ptr<GeneralSettingsPage> page;
+};
+
+} // namespace
+
+TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
+{
+    SettingsWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList titles{QStringLiteral("General"),
+        QStringLiteral("External Editors"),
+        QStringLiteral("Destinations"),
+        QStringLiteral("Import")};
+    ASSERT_EQ(window.tabs()->count(), titles.size());
+    const QSize first = window.size();
+    for (int i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles.at(i).toStdString());
+        window.tabs()->setCurrentIndex(i);
+        EXPECT_EQ(window.tabs()->tabText(i), titles.at(i));
+        auto *page = qobject_cast<SettingsPage *>(window.tabs()->widget(i));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->size(), QSize(900, 760));
+        auto *status = page->findChild<SettingsStatusLine *>();
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->note(), QLatin1String("Changes apply right away"));
+        EXPECT_EQ(window.size(), first) << "the window keeps its size from tab to tab";
+        if (i == 1)
+            EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
+        if (i > 1)
+            EXPECT_FALSE(page->content()) << "its page comes with its feature";
+    }
+}
+
+TEST_F(GeneralPageTest, CacheLimitOffersItsChoicesAndClearEmptiesTheThumbnails)
+{
+    auto *limit = page->findChild<QComboBox *>();
+    ASSERT_TRUE(limit);
+    QStringList items;
+    for (int i = 0; i < limit->count(); ++i)
+        items.append(limit->itemText(i));
+    EXPECT_EQ(items, (QStringList{"256 MB", "512 MB", "1 GB", "2 GB", "3 GB"}));
+    EXPECT_EQ(limit->currentText(), QLatin1String("1 GB"));
+
+    // Two made-up entries in the shared cache's folder.
+    ThumbnailDiskCache &cache = ThumbnailDiskCache::shared();
+    ASSERT_TRUE(QDir().mkpath(cache.folder()));
+    ASSERT_TRUE(
+        writeBytes(cache.folder() + QStringLiteral("/0123456789abcdef0123456789abcdef.jpg"), QByteArray(4000, 'x')));
+    ASSERT_TRUE(
+        writeBytes(cache.folder() + QStringLiteral("/fedcba9876543210fedcba9876543210.jpg"), QByteArray(6000, 'x')));
+
+    SettingsRow *row = rowNamed(page.get(), QStringLiteral("Thumbnail cache"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->detail(), QString::fromUtf8("Calculating…"));
+    QSignalSpy measured(page.get(), &GeneralSettingsPage::cacheSizeMeasured);
+    page->show();
+    ASSERT_TRUE(measured.wait(5000));
+    EXPECT_EQ(page->cacheSize(), 10000);
+    EXPECT_TRUE(row->detail().startsWith(QLatin1String("10 KB used."))) << row->detail().toStdString();
+
+    limit->setCurrentIndex(0);
+    Q_EMIT limit->activated(0);
+    EXPECT_EQ(defaults.integer(Prefs::kThumbnailCacheLimitMB.key()), 256);
+
+    auto *clear = qobject_cast<QPushButton *>(row->control());
+    ASSERT_TRUE(clear && clear->isEnabled());
+    clear->click();
+    QTRY_VERIFY_WITH_TIMEOUT(entries(cache.folder()).isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->cacheSize(), std::optional<qint64>(0), 5000);
+    EXPECT_FALSE(clear->isEnabled()) << "nothing left to clear";
+}
+
+TEST_F(GeneralPageTest, MakingQuorlTheDefaultReachesXdgMime)
+{
+    DesktopFixture desktop;
+    desktop.installQuorl();
+    // Another viewer is the default for JPEG so far.
+    ASSERT_TRUE(writeBytes(desktop.applications(QStringLiteral("viewer.desktop")),
+        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\nMimeType=image/jpeg;\n"));
+    ASSERT_TRUE(writeBytes(desktop.dir.file(QStringLiteral("config/mimeapps.list")),
+        "[Default Applications]\nimage/jpeg=viewer.desktop\n"));
+    QSignalSpy read(page.get(), &GeneralSettingsPage::viewerStatusRead);
+    page->show();
+    ASSERT_TRUE(read.wait(20000));
+    SettingsRow *row = rowNamed(page.get(), QStringLiteral("Default app"));
+    ASSERT_TRUE(row);
+    auto *button = qobject_cast<QPushButton *>(row->control());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QLatin1String("Make Quorl the Default Photo Viewer"));
+    EXPECT_NE(xdgMimeDefault(QStringLiteral("image/jpeg")), QLatin1String("org.quorl.Quorl.desktop"));
+
+    QSignalSpy made(page.get(), &GeneralSettingsPage::madeDefault);
+    button->click();
+    ASSERT_TRUE(made.wait(30000));
+    EXPECT_EQ(xdgMimeDefault(QStringLiteral("image/jpeg")), QLatin1String("org.quorl.Quorl.desktop"));
+    EXPECT_EQ(row->detail(), QLatin1String("Done. The file manager may take a moment to show the new icons."));
+    EXPECT_EQ(button->text(), QLatin1String("Quorl Is the Default Viewer"));
+    EXPECT_FALSE(button->isEnabled());
+    auto *line = page->findChild<QLabel *>(QStringLiteral("viewerStatus"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QLatin1String("All photo types"));
+}
+
+TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)
+{
+    SettingsRow *esc = rowNamed(page.get(), QStringLiteral("Esc in the grid closes Quorl"));
+    ASSERT_TRUE(esc);
+    qobject_cast<QCheckBox *>(esc->control())->click();
+    EXPECT_EQ(defaults.boolean(Prefs::kEscQuitsFromGrid.key()), false);
+
+    // The chosen swatch is found whatever the case of the stored text.
+    defaults.setString(Prefs::kAccentHex.key(), QStringLiteral("#2f6feb"));
+    SettingsRow *color = rowNamed(page.get(), QStringLiteral("Color"));
+    ASSERT_TRUE(color);
+    QStringList ringed;
+    for (QPushButton *swatch : color->findChildren<QPushButton *>()) {
+        if (swatch->isChecked())
+            ringed.append(swatch->accessibleName());
+    }
+    EXPECT_EQ(ringed, QStringList{QStringLiteral("Blue")});
+
+    SettingsRow *system = rowNamed(page.get(), QStringLiteral("Use the system accent color"));
+    qobject_cast<QCheckBox *>(system->control())->click();
+    EXPECT_EQ(defaults.boolean(Prefs::kUseSystemAccent.key()), true);
+    EXPECT_FALSE(color->isEnabled()) << "the swatches do not react while the system accent is used";
+    EXPECT_EQ(defaults.string(Prefs::kAccentHex.key()), QLatin1String("#2f6feb")) << "the stored accent stays";
+
+    SettingsRow *sidebar = rowNamed(page.get(), QStringLiteral("Tint the sidebar"));
+    EXPECT_FALSE(sidebar->isEnabled()) << "no tint: nothing to tint";
+    defaults.setNumber(Prefs::kTintAmount.key(), 0.2);
+    EXPECT_TRUE(sidebar->isEnabled());
+
+    SettingsRow *hdr = rowNamed(page.get(), QStringLiteral("Show HDR photos in HDR"));
+    EXPECT_FALSE(hdr->control()->isEnabled()) << "no HDR display path on this system";
+}
+
+TEST_F(GeneralPageTest, CheckNowReportsThroughTheVersionRow)
+{
+    LoopbackServer server(R"({"version":"2.9"})");
+    checker.configure({server.url(), {}, {}, QStringLiteral("2.9.0"), true});
+    SettingsRow *version = rowNamed(page.get(), QStringLiteral("Quorl 2.9"));
+    ASSERT_TRUE(version) << "the running version in its short form";
+    auto *check = qobject_cast<QPushButton *>(version->control());
+    QSignalSpy alerts(&checker, &UpdateChecker::alertRequested);
+    check->click();
+    EXPECT_EQ(check->text(), QString::fromUtf8("Checking…"));
+    EXPECT_FALSE(check->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(version->detail(), QStringLiteral("Up to date"), 5000);
+    EXPECT_EQ(check->text(), QLatin1String("Check Now"));
+    EXPECT_EQ(alerts.count(), 1);
+    EXPECT_EQ(alerts.first().at(1).toString(), QLatin1String("You have the newest version, 2.9."));
+    SettingsRow *automatic = rowNamed(page.get(), QStringLiteral("Check for updates automatically"));
+    EXPECT_EQ(automatic->detail(), QLatin1String("Once a day, from updates.example.org. Nothing about you is sent."));
+}
+
+TEST_F(GeneralPageTest, TheBannerOffersANewerVersionUntilHidden)
+{
+    LoopbackServer server(R"({"version":"2.10"})");
+    checker.configure({server.url(), {}, {}, QStringLiteral("2.9.0"), true});
+    QWidget window;
+    auto &banner = *new UpdateBanner(checker, &window);
+    window.show();
+    EXPECT_FALSE(banner.isVisible()) << "nothing on offer";
+    checker.check(false);
+    QTRY_VERIFY_WITH_TIMEOUT(banner.isVisible(), 5000);
+    EXPECT_EQ(banner.text(), QString::fromUtf8("Quorl 2.10 is available — you have 2.9"));
+    QTest::mouseClick(banner.findChild<QToolButton *>(QStringLiteral("hideUpdate")), Qt::LeftButton);
+    EXPECT_FALSE(banner.isVisible());
+    EXPECT_EQ(Prefs::kUpdateDismissedVersion.stored(defaults), QLatin1String("2.10"));
+}

@@ -1,0 +1,171 @@
+#include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
+#include "files/BrowserFolders.h"
+#include "files/CloudFiles.h"
+#include "files/CloudWatch.h"
+
+#include <QCryptographicHash>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using quorl::test::writeBytes;
+
+namespace
+{
+
+QByteArray sha256(const QString &path)
+{
+    return QCryptographicHash::hash(test::readBytes(path), QCryptographicHash::Sha256);
+}
+
+// A cloud folder of a Dropbox client with three photos, the second of them online-only (as
+// `truncate -s 2M` leaves it).
+class BrowserCloudTest : public test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        folder = dir.file(QStringLiteral("Library/CloudStorage/Dropbox/Shoot"));
+        for (const char *name : {"IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"})
+            photos.append(add(
+                QStringLiteral("Library/CloudStorage/Dropbox/Shoot/") + QLatin1String(name), QByteArray(8192, 'p')));
+        ASSERT_TRUE(writeBytes(photos[1], QByteArray()));
+        ASSERT_EQ(::truncate(QFile::encodeName(photos[1]).constData(), 2 << 20), 0);
+        browser().cloudWatch().setActiveTest([] {
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        CloudFiles::setFetchBackend({});
+        CloudFiles::setEvictBackend({});
+        CloudFiles::setFetchTimeLimit({});
+    }
+
+    bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+
+    QString folder;
+    QStringList photos;
+};
+
+} // namespace
+
+TEST_F(BrowserCloudTest, OpeningTheFolderMarksItsOnlineOnlyPhotoAndStartsThePoll)
+{
+    browser().load(folder);
+    EXPECT_EQ(browser().cloudOnly(), QSet<QString>{photos[1]});
+    EXPECT_EQ(browser().cloudOnlyCount(), 1);
+    EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::partial);
+    ASSERT_NE(browser().cloudTimer(), nullptr);
+    EXPECT_EQ(browser().cloudTimer()->interval(), 3000);
+
+    // A folder outside cloud storage: the set empties and no poll runs.
+    const QString plain = add(QStringLiteral("Plain/IMG_9.jpg"));
+    browser().load(QFileInfo(plain).path());
+    EXPECT_TRUE(browser().cloudOnly().isEmpty());
+    EXPECT_EQ(browser().cloudTimer(), nullptr);
+    EXPECT_EQ(currentFolderCloudState(browser()), std::nullopt);
+}
+
+TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
+{
+    CloudFiles::setFetchBackend([](const QString &path) {
+        return writeBytes(path, QByteArray(8192, 'd')); // the client fills the file
+    });
+    browser().load(folder);
+    const int before = browser().revision(photos[1]);
+
+    browser().downloadToMac(photos); // only the online-only one is fetched
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Downloading 1 photo from Dropbox…"));
+    EXPECT_TRUE(browser().cloudDownloading().contains(photos[1]));
+    ASSERT_TRUE(waitFor([&] {
+        return browser().cloudDownloading().isEmpty();
+    }));
+    EXPECT_FALSE(browser().cloudOnly().contains(photos[1]));
+    EXPECT_EQ(browser().revision(photos[1]), before + 1);
+    EXPECT_TRUE(waitFor([&] {
+        return browser().cloudWatch().runningDownloadQueues() == 0;
+    }));
+
+    // Nothing online-only is left: another request starts nothing and says nothing.
+    browser().showToast(QString(), 0.9);
+    browser().downloadToMac(photos);
+    EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
+}
+
+TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)
+{
+    auto release = std::make_shared<QSemaphore>(0);
+    CloudFiles::setFetchBackend([release](const QString &) {
+        release->acquire();
+        return true;
+    });
+    CloudFiles::setFetchTimeLimit(std::chrono::milliseconds(300));
+    browser().load(folder);
+    browser().downloadToMac({photos[1]});
+    ASSERT_TRUE(waitFor([&] {
+        return browser().cloudDownloading().isEmpty();
+    }));
+    EXPECT_TRUE(browser().cloudOnly().contains(photos[1])) << "a failed download leaves the photo online-only";
+    release->release();
+}
+
+TEST_F(BrowserCloudTest, APhotoFetchedElsewhereIsNoticedByTheNextScan)
+{
+    browser().load(folder);
+    drainBackgroundWork(); // the scan the load started
+    const int before = browser().revision(photos[1]);
+    ASSERT_TRUE(writeBytes(photos[1], QByteArray(8192, 'f'))); // another program fetched it
+    browser().refreshCloudStates();
+    ASSERT_TRUE(waitFor([&] {
+        return browser().cloudOnly().isEmpty();
+    }));
+    EXPECT_EQ(browser().revision(photos[1]), before + 1);
+    EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::local);
+}
+
+TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChangesNothing)
+{
+    browser().load(folder);
+    drainBackgroundWork();
+    QList<QByteArray> sums;
+    for (const QString &photo : std::as_const(photos))
+        sums.append(sha256(photo));
+    QString message, informative;
+    browser().cloudWatch().setRefusalAlert([&](const QString &m, const QString &i) {
+        message = m;
+        informative = i;
+        return false; // "OK"
+    });
+
+    browser().freeUpSpace(browser().allPhotos());
+    EXPECT_EQ(message, QStringLiteral("Dropbox didn’t let Quorl free up space"));
+    EXPECT_EQ(informative,
+        QStringLiteral("Some cloud apps only allow this from the File Manager: select the photos, right-click and "
+                       "choose Free Up Space (or “Remove Download”). Quorl keeps its thumbnails either way."));
+    for (int i = 0; i < photos.size(); ++i)
+        EXPECT_EQ(sha256(photos[i]), sums[i]) << "Quorl never empties a photo itself: " << i;
+
+    // With a client that evicts, the toast counts the photos asked for.
+    CloudFiles::setEvictBackend([](const QString &path) {
+        return writeBytes(path, QByteArray()) && ::truncate(QFile::encodeName(path).constData(), 8192) == 0;
+    });
+    message.clear();
+    drainBackgroundWork();
+    browser().freeUpSpace({photos[0]});
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Freed up space for 1 photo"));
+    ASSERT_TRUE(waitFor([&] {
+        return browser().cloudOnly().contains(photos[0]);
+    }));
+
+    // Photos that are all online-only already: nothing at all.
+    browser().showToast(QString(), 0.9);
+    browser().freeUpSpace({photos[0], photos[1]});
+    EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
+}

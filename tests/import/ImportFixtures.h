@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "platform/Defaults.h"
+#include "platform/VolumeMonitor.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quorl::test
+{
+
+// Makes a folder, with its parents, below root; returns its path.
+QString makeFolder(const QString &root, const QString &relative);
+
+// A JPEG whose EXIF block holds the given date texts (nullptr leaves a tag out).
+bool writeJpegWithDates(const QString &path, const char *original, const char *digitized = nullptr);
+
+// The mounted volumes as a test sets them: folders standing in for mount points. check() on the monitor
+// stands for the system's mount notification.
+class FakeVolumes
+{
+public:
+    FakeVolumes();
+
+    VolumeMonitor &monitor() { return *m_monitor; }
+
+    void set(const QStringList &volumes);
+
+private:
+    struct Shared {
+        QMutex lock;
+        QStringList volumes;
+    };
+
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    std::unique_ptr<VolumeMonitor> m_monitor;
+};
+
+// A model on its own settings file and fake volumes.
+struct ImportFixture {
+    TempDir dir;
+    Defaults defaults{dir.file("settings.json")};
+    ImportSettings settings{defaults};
+    FakeVolumes volumes;
+    ImportModel model{settings, volumes.monitor()};
+};
+
+} // namespace quorl::test

@@ -1,0 +1,343 @@
+#include "ImportFixtures.h"
+#include "TestSupport.h"
+#include "app/WindowOpener.h"
+#include "chrome/JobProgress.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "platform/Defaults.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QTest>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using test::TempDir;
+
+namespace
+{
+
+// A card, a library with separate photo and video folders, one backup location and a recording ejector.
+struct RunFixture : test::ImportFixture {
+    QString card = test::makeFolder(dir.path(), QStringLiteral("EOS_DIGITAL"));
+    QString photos = dir.file(QStringLiteral("library/photos"));
+    QString videos = dir.file(QStringLiteral("library/videos"));
+    QString backup = test::makeFolder(dir.path(), QStringLiteral("backup"));
+    QStringList ejected;
+
+    RunFixture()
+    {
+        settings.setPhotoFolder(photos);
+        settings.setVideoFolder(videos);
+        settings.setBackups({SendLocation::forFolder(backup)});
+        settings.setBackupEnabled(true);
+        model.setEjector([this](const QString &volume) -> std::optional<QString> {
+            ejected.append(volume); // the import worker's only call, made while the test waits
+            return std::nullopt;
+        });
+    }
+
+    void photo(const QString &relative, const char *date)
+    {
+        test::makeFolder(card, relative.section(QLatin1Char('/'), 0, -2));
+        ASSERT_TRUE(test::writeJpegWithDates(card + QLatin1Char('/') + relative, date));
+    }
+
+    bool ready()
+    {
+        model.select({card, QStringLiteral("EOS_DIGITAL"), true});
+        return QTest::qWaitFor(
+            [&] {
+                return model.phase() == ImportModel::Phase::ready;
+            },
+            5000);
+    }
+
+    bool import()
+    {
+        model.startImport();
+        if (model.phase() != ImportModel::Phase::importing)
+            return false;
+        return QTest::qWaitFor(
+                   [&] {
+                       return model.phase() == ImportModel::Phase::done;
+                   },
+                   10000)
+            && model.summary().has_value();
+    }
+};
+
+QStringList tree(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next().mid(root.size() + 1));
+    files.sort();
+    return files;
+}
+
+QByteArray sha256(const QString &path)
+{
+    return QCryptographicHash::hash(test::readBytes(path), QCryptographicHash::Sha256);
+}
+
+QString dateFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDateTime date = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+    return date.toString(QStringLiteral("yyyy/yyyy-MM-dd"));
+}
+
+} // namespace
+
+TEST(ImportRun, CopiesIntoTheLibraryAndTheBackupAndEjects)
+{
+    RunFixture f;
+    f.settings.setEjectAfter(true);
+    // The same folder listed twice is backed up once.
+    f.settings.setBackups({SendLocation::forFolder(f.backup), SendLocation::forFolder(f.backup + QLatin1Char('/'))});
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0002.JPG"), "2024:03:07 10:00:00");
+    f.photo(QStringLiteral("DCIM/101CANON/IMG_0001.JPG"), "2024:03:08 09:00:00");
+    f.photo(QStringLiteral("DCIM/102CANON/IMG_0001.JPG"), "2024:03:07 11:00:00");
+    const QString clip = test::makeFolder(f.card, QStringLiteral("PRIVATE/M4ROOT/CLIP")) + "/C0001.MP4";
+    ASSERT_TRUE(test::writeBytes(clip, QByteArray(3000, 'v')));
+    // A leftover of an interrupted import is replaced, never left lying around.
+    test::makeFolder(f.photos, QStringLiteral("2024/2024-03-08"));
+    ASSERT_TRUE(test::writeBytes(f.photos + "/2024/2024-03-08/.IMG_0001.JPG.quorl-import", "partial"));
+
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+    const QStringList expectedPhotos = {"2024/2024-03-07/IMG_0001 2.JPG",
+        "2024/2024-03-07/IMG_0001.JPG",
+        "2024/2024-03-07/IMG_0002.JPG",
+        "2024/2024-03-08/IMG_0001.JPG"};
+    const QString clipPath = dateFolder(clip) + QStringLiteral("/C0001.MP4");
+    EXPECT_EQ(tree(f.photos), expectedPhotos);
+    EXPECT_EQ(tree(f.videos), QStringList{clipPath});
+    QStringList both = expectedPhotos + QStringList{clipPath};
+    both.sort();
+    EXPECT_EQ(tree(f.backup), both) << "the backup takes the library's relative paths";
+
+    const struct {
+        const char *card, *library;
+    } copies[] = {
+        {"DCIM/100CANON/IMG_0001.JPG", "2024/2024-03-07/IMG_0001.JPG"},
+        {"DCIM/100CANON/IMG_0002.JPG", "2024/2024-03-07/IMG_0002.JPG"},
+        {"DCIM/102CANON/IMG_0001.JPG", "2024/2024-03-07/IMG_0001 2.JPG"},
+        {"DCIM/101CANON/IMG_0001.JPG", "2024/2024-03-08/IMG_0001.JPG"},
+    };
+
+    for (const auto &copy : copies) {
+        SCOPED_TRACE(copy.library);
+        const QByteArray source = sha256(f.card + '/' + copy.card);
+        EXPECT_EQ(sha256(f.photos + '/' + copy.library), source);
+        EXPECT_EQ(sha256(f.backup + '/' + copy.library), source);
+    }
+    EXPECT_EQ(sha256(f.videos + '/' + clipPath), sha256(clip));
+
+    const ImportSummary &summary = *f.model.summary();
+    EXPECT_EQ(summary.photos, 4);
+    EXPECT_EQ(summary.videos, 1);
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_FALSE(summary.cancelled);
+    ASSERT_EQ(summary.backups.size(), 1);
+    EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 5, 0, 0}));
+    EXPECT_EQ(f.ejected, QStringList{f.card}) << "asked once, for the card's root";
+    EXPECT_TRUE(summary.ejected);
+    EXPECT_EQ(f.model.job(), nullptr);
+    EXPECT_EQ(f.model.importedPhotoFolder(), f.photos + QStringLiteral("/2024"));
+}
+
+TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
+{
+    RunFixture f;
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0002.JPG"), "2024:03:07 10:00:00");
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+
+    f.model.importMore();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
+    EXPECT_EQ(f.model.alreadyCount(), 2);
+    EXPECT_TRUE(f.model.newItems().isEmpty());
+
+    const QString lost = f.backup + QStringLiteral("/2024/2024-03-07/IMG_0002.JPG");
+    ASSERT_TRUE(QFile::remove(lost));
+    const QStringList library = tree(f.photos);
+    ASSERT_TRUE(f.import()) << "with a backup on, a plan of imported files still runs";
+    EXPECT_EQ(tree(f.photos), library);
+    EXPECT_EQ(sha256(lost), sha256(f.card + QStringLiteral("/DCIM/100CANON/IMG_0002.JPG")));
+    const ImportSummary &summary = *f.model.summary();
+    EXPECT_EQ(summary.skipped, 2);
+    EXPECT_EQ(summary.photos, 0);
+    EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 1, 0}));
+
+    // Without backups there is nothing to do.
+    f.model.importMore();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
+    f.settings.setBackupEnabled(false);
+    f.model.startImport();
+    EXPECT_EQ(f.model.phase(), ImportModel::Phase::ready);
+}
+
+TEST(ImportRun, AFolderThatCannotBeMadeFailsItsFilesAndKeepsTheCard)
+{
+    RunFixture f;
+    f.settings.setEjectAfter(true);
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0002.JPG"), "2025:01:01 09:00:00");
+    test::makeFolder(f.photos, QString());
+    ASSERT_TRUE(test::writeBytes(f.photos + QStringLiteral("/2024"), "a file where a folder must go"));
+
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+    const ImportSummary &summary = *f.model.summary();
+    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.photos, 1);
+    ASSERT_EQ(summary.failures.size(), 1);
+    const QString message = summary.failures[0].mid(QStringLiteral("IMG_0001.JPG: ").size());
+    EXPECT_TRUE(summary.failures[0].startsWith(QStringLiteral("IMG_0001.JPG: ")));
+    EXPECT_TRUE(message == QString::fromLocal8Bit(std::strerror(ENOTDIR))
+        || message == QString::fromLocal8Bit(std::strerror(EEXIST)))
+        << message.toStdString();
+    EXPECT_TRUE(f.ejected.isEmpty()) << "a failed library copy keeps the card in";
+    EXPECT_EQ(tree(f.backup), QStringList{"2025/2025-01-01/IMG_0002.JPG"});
+    EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 0, 0}))
+        << "a failed library copy is never handed to the backups";
+}
+
+TEST(ImportRun, StopAfterTheThirdFile)
+{
+    RunFixture f;
+    f.settings.setEjectAfter(true);
+    for (int i = 1; i <= 10; ++i)
+        f.photo(QStringLiteral("DCIM/100CANON/IMG_%1.JPG").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("2024:03:07 09:00:%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData());
+    QSemaphore third, resume;
+    int copies = 0;
+    f.model.setCopier([&](const QString &from, const QString &to, bool skip) {
+        const ImportModel::CopyResult result = ImportModel::safeCopy(from, to, skip);
+        if (++copies == 3) {
+            third.release();
+            resume.acquire();
+        }
+        return result;
+    });
+
+    ASSERT_TRUE(f.ready());
+    f.model.startImport();
+    ASSERT_TRUE(third.tryAcquire(1, 10000));
+    ASSERT_NE(f.model.job(), nullptr);
+    f.model.job()->cancelFlag()->set(); // the Stop button
+    resume.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::done;
+        },
+        10000));
+
+    const ImportSummary &summary = *f.model.summary();
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.photos, 3);
+    EXPECT_EQ(tree(f.photos),
+        (QStringList{"2024/2024-03-07/IMG_01.JPG", "2024/2024-03-07/IMG_02.JPG", "2024/2024-03-07/IMG_03.JPG"}));
+    EXPECT_TRUE(f.ejected.isEmpty());
+    for (const QString &file : tree(f.dir.path()))
+        EXPECT_FALSE(file.endsWith(QStringLiteral(".quorl-import"))) << file.toStdString();
+}
+
+TEST(ImportRun, SafeCopyNumbersAroundTakenNamesAndSkipsSameSize)
+{
+    TempDir dir;
+    ASSERT_TRUE(test::writeBytes(dir.file("src.JPG"), "12345"));
+    test::makeFolder(dir.path(), QStringLiteral("to"));
+    ASSERT_TRUE(test::writeBytes(dir.file("to/IMG_1.JPG"), "other"));
+    ASSERT_TRUE(test::writeBytes(dir.file("to/IMG_1 2.JPG"), "longer one"));
+
+    using Kind = ImportModel::CopyResult::Kind;
+    EXPECT_EQ(ImportModel::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true).kind, Kind::alreadyThere)
+        << "same size";
+    const auto copied = ImportModel::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), false);
+    EXPECT_EQ(copied.kind, Kind::copied);
+    EXPECT_EQ(copied.url, dir.file("to/IMG_1 3.JPG"));
+    EXPECT_EQ(test::readBytes(copied.url), QByteArray("12345"));
+    const auto missing = ImportModel::safeCopy(dir.file("gone.JPG"), dir.file("to/gone.JPG"), false);
+    EXPECT_EQ(missing.kind, Kind::failed);
+    EXPECT_EQ(missing.message, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(tree(dir.file("to")), (QStringList{"IMG_1 2.JPG", "IMG_1 3.JPG", "IMG_1.JPG"}));
+
+    // A name near the file system's limit still gets a temporary it takes, and no temporary stays.
+    const QString longName = QString(246, QLatin1Char('a')) + QStringLiteral(".JPG");
+    const auto longCopy = ImportModel::safeCopy(dir.file("src.JPG"), dir.file("long/") + longName, false);
+    EXPECT_EQ(longCopy.kind, Kind::copied) << longCopy.message.toStdString();
+    EXPECT_EQ(tree(dir.file("long")), QStringList{longName});
+}
+
+TEST(ImportRun, CardsComingAndGoingDuringAndAfterAnImport)
+{
+    RunFixture f;
+    QStringList opened;
+    WindowOpener::setAction([&](const QString &identifier) {
+        opened.append(identifier);
+    });
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.model.startWatching();
+    f.volumes.set({f.card});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
+    ASSERT_EQ(opened.size(), 1);
+
+    QSemaphore first, resume;
+    f.model.setCopier([&](const QString &from, const QString &to, bool skip) {
+        first.release();
+        resume.acquire();
+        return ImportModel::safeCopy(from, to, skip);
+    });
+    f.model.startImport();
+    ASSERT_TRUE(first.tryAcquire(1, 10000));
+    const QString other = test::makeFolder(f.dir.path(), QStringLiteral("OTHER/DCIM"));
+    f.volumes.set({f.card, QFileInfo(other).absolutePath()});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().size() == 2;
+        },
+        5000));
+    EXPECT_EQ(f.model.source()->url, f.card) << "a card mounted during an import is only listed";
+    EXPECT_EQ(opened.size(), 1);
+    resume.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::done;
+        },
+        10000));
+
+    f.volumes.set({QFileInfo(other).absolutePath()});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().size() == 1;
+        },
+        5000));
+    EXPECT_EQ(f.model.phase(), ImportModel::Phase::done) << "unmounting keeps the summary on screen";
+    EXPECT_TRUE(f.model.summary().has_value());
+    EXPECT_TRUE(f.model.source().has_value());
+    WindowOpener::setAction({});
+}

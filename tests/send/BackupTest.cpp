@@ -1,0 +1,250 @@
+#include "send/Backup.h"
+
+#include "BrowserFixture.h"
+#include "chrome/ImportCancelFlag.h"
+#include "chrome/JobLane.h"
+#include "platform/FileOps.h"
+#include "platform/FileTags.h"
+
+#include <QCryptographicHash>
+
+#include <sys/stat.h>
+
+using namespace quorl;
+
+namespace
+{
+
+QByteArray sha256(const QString &path)
+{
+    return QCryptographicHash::hash(test::readBytes(path), QCryptographicHash::Sha256);
+}
+
+qint64 mtime(const QString &path)
+{
+    struct stat st {
+    };
+
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(FreeSuffix, NamesAGroupFreeAllAtOnce)
+{
+    const struct {
+        const char *rule, *name, *suffix, *expected;
+    } names[] = {
+        {"an empty suffix changes nothing", "IMG_1.JPG", "", "IMG_1.JPG"},
+        {"before the extension", "IMG_1.CR3", " 2", "IMG_1 2.CR3"},
+        {"a name without extension gets it at the end", "README", " 2", "README 2"},
+        {"only the last extension", "a.tar.gz", " 2", "a.tar 2.gz"},
+        {"a hidden name has no extension", ".hidden", " 3", ".hidden 3"},
+    };
+
+    for (const auto &row : names) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(
+            Browser::name(QString::fromUtf8(row.name), QString::fromUtf8(row.suffix)), QString::fromUtf8(row.expected));
+    }
+
+    test::TempDir dir;
+    const QStringList group{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")};
+
+    const struct {
+        const char *rule;
+        QStringList existing;
+        QStringList names;
+        const char *expected;
+    } folders[] = {
+        {"an empty folder takes the names as they are", {}, group, ""},
+        {"one taken name moves the whole group", {QStringLiteral("IMG_1.JPG")}, group, " 2"},
+        {"a sidecar another photo left takes the next number",
+            {QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1 2.xmp")},
+            group,
+            " 3"},
+        {"a pair with its sidecar",
+            {QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1 2.xmp")},
+            {QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")},
+            " 3"},
+        {"an empty group", {QStringLiteral("IMG_1.JPG")}, {}, ""},
+        {"a folder is taken too", {QStringLiteral("IMG_1.JPG/")}, group, " 2"},
+    };
+
+    for (const auto &row : folders) {
+        SCOPED_TRACE(row.rule);
+        test::TempDir folder;
+        for (const QString &name : row.existing) {
+            if (name.endsWith(QLatin1Char('/')))
+                QDir(folder.path()).mkpath(name);
+            else
+                test::writeBytes(folder.file(name), "x");
+        }
+        EXPECT_EQ(Browser::freeSuffix(row.names, folder.path()), QString::fromUtf8(row.expected));
+    }
+    EXPECT_EQ(Browser::freeSuffix(group, dir.file(QStringLiteral("missing"))), QString()) << "a missing folder";
+
+    // Existence is lstat's: a dangling link takes its name, so nothing is ever written through it.
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.file(QStringLiteral("IMG_1.JPG"))).constData()), 0);
+    EXPECT_EQ(Browser::freeSuffix(group, dir.path()), QStringLiteral(" 2"));
+}
+
+class Backup : public test::BrowserFixture
+{
+protected:
+    // Trip = {IMG_7.JPG tagged Pick + IMG_7.CR3 + IMG_7.xmp, IMG_8.JPG}, opened in the browser.
+    QList<QStringList> trip()
+    {
+        addFolder(QStringLiteral("Trip"));
+        jpeg7 = addTagged(QStringLiteral("Trip/IMG_7.JPG"), {QStringLiteral("Pick")});
+        add(QStringLiteral("Trip/IMG_7.CR3"), QByteArray(3000, 'r'));
+        add(QStringLiteral("Trip/IMG_7.xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
+        add(QStringLiteral("Trip/IMG_8.JPG"), QByteArray(2000, '8'));
+        browser().load(dir.file(QStringLiteral("Trip")));
+        drainBackgroundWork();
+        return browser().backupGroups(browser().allPhotos());
+    }
+
+    QString jpeg7;
+    test::TempDir location;
+};
+
+TEST_F(Backup, GroupsHoldThePhotoItsCompanionsAndItsSidecar)
+{
+    const auto groups = trip();
+    ASSERT_EQ(groups.size(), 2);
+    const QStringList first = names(groups.at(0));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first.at(2), QStringLiteral("IMG_7.xmp"));
+    EXPECT_EQ(QSet<QString>(first.begin(), first.end()),
+        (QSet<QString>{QStringLiteral("IMG_7.JPG"), QStringLiteral("IMG_7.CR3"), QStringLiteral("IMG_7.xmp")}));
+    EXPECT_EQ(names(groups.at(1)), QStringList{QStringLiteral("IMG_8.JPG")});
+}
+
+TEST_F(Backup, CopiesEqualFilesOnceAndFindsThemPresentTheSecondTime)
+{
+    const auto groups = trip();
+    const QString tripFolder = dir.file(QStringLiteral("Trip"));
+    JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
+    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{2, 0}));
+    EXPECT_EQ(lane.snapshot().files, 2);
+    EXPECT_EQ(lane.snapshot().failed, 0);
+
+    const QString backup = location.file(QStringLiteral("Trip"));
+    const QStringList expected{QStringLiteral("IMG_7.CR3"),
+        QStringLiteral("IMG_7.JPG"),
+        QStringLiteral("IMG_7.xmp"),
+        QStringLiteral("IMG_8.JPG")};
+    EXPECT_EQ(entries(backup), expected) << "no temporary is left";
+    for (const QString &name : expected) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(sha256(backup + QLatin1Char('/') + name), sha256(tripFolder + QLatin1Char('/') + name));
+        EXPECT_EQ(mtime(backup + QLatin1Char('/') + name), mtime(tripFolder + QLatin1Char('/') + name));
+    }
+    EXPECT_EQ(FileTags::read(backup + QStringLiteral("/IMG_7.JPG")), QStringList{QStringLiteral("Pick")});
+
+    const qint64 before = mtime(backup);
+    JobLane again(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
+    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &again), (BackupCount{2, 0}))
+        << "groups already there count as copied";
+    EXPECT_EQ(entries(backup), expected) << "the second run writes nothing";
+    EXPECT_EQ(mtime(backup), before);
+    EXPECT_EQ(again.snapshot().bytes, lane.snapshot().bytes) << "present groups still add their bytes";
+
+    // A file of a group that changed size since: the whole group goes again under the next free suffix.
+    add(QStringLiteral("Trip/IMG_8.JPG"), QByteArray(2500, '9'));
+    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
+    EXPECT_EQ(test::readBytes(backup + QStringLiteral("/IMG_8 2.JPG")), QByteArray(2500, '9'));
+    EXPECT_EQ(test::readBytes(backup + QStringLiteral("/IMG_8.JPG")), QByteArray(2000, '8')) << "the older stays";
+}
+
+TEST_F(Backup, AFileWhereTheFolderGoesFailsEveryGroup)
+{
+    const auto groups = trip();
+    ASSERT_TRUE(test::writeBytes(location.file(QStringLiteral("Trip")), "not a folder"));
+    JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
+    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{0, 2}));
+    EXPECT_EQ(lane.snapshot().failed, 1) << "one failed entry holding every byte";
+    qint64 all = 0;
+    for (const QStringList &group : groups)
+        for (const QString &file : group)
+            all += Browser::fileSize(file);
+    EXPECT_EQ(lane.snapshot().bytes, all);
+    EXPECT_EQ(test::readBytes(location.file(QStringLiteral("Trip"))), QByteArray("not a folder"));
+}
+
+TEST_F(Backup, StopSkipsTheRemainingGroupsAndTakesThemOffTheLane)
+{
+    const auto groups = trip();
+    JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
+    int asked = 0;
+    // Stop pressed while the first group copies: the second is never started.
+    const BackupCount count = backUpGroups(groups, location.path(), QStringLiteral("Trip"), &lane, [&] {
+        return ++asked > 1;
+    });
+    EXPECT_EQ(count, (BackupCount{1, 0}));
+    EXPECT_EQ(entries(location.file(QStringLiteral("Trip"))).size(), 3);
+    EXPECT_EQ(lane.snapshot().total, (1 << 20) - Browser::fileSize(dir.file(QStringLiteral("Trip/IMG_8.JPG"))));
+
+    // The job's flag set before anything starts: nothing is copied and the whole total leaves the lane.
+    ImportCancelFlag stop;
+    stop.set();
+    JobLane stopped(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
+    test::TempDir other;
+    EXPECT_EQ(Browser::backUp(groups, other.path(), QStringLiteral("Trip"), &stopped, &stop), (BackupCount{0, 0}));
+    EXPECT_TRUE(entries(other.file(QStringLiteral("Trip"))).isEmpty());
+}
+
+TEST_F(Backup, NothingIsWrittenThroughADanglingLink)
+{
+    const auto groups = trip();
+    const QString backup = location.file(QStringLiteral("Trip"));
+    QDir().mkpath(backup);
+    const QString outside = location.file(QStringLiteral("outside.JPG"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                  QFile::encodeName(backup + QStringLiteral("/IMG_8.JPG")).constData()),
+        0);
+    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
+    EXPECT_FALSE(FileOps::entryExists(outside)) << "the file the link points at stays absent";
+    EXPECT_EQ(test::readBytes(backup + QStringLiteral("/IMG_8 2.JPG")), QByteArray(2000, '8'));
+}
+
+TEST_F(Backup, ASidecarThatCannotBeCopiedNeverFailsItsGroup)
+{
+    const auto groups = trip();
+    const QString backup = location.file(QStringLiteral("Trip"));
+    // A FIFO in the sidecar's place cannot be copied (and must not hang the copy waiting for a writer).
+    ::unlink(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.xmp"))).constData());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.xmp"))).constData(), 0644), 0);
+    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
+    EXPECT_FALSE(FileOps::entryExists(backup + QStringLiteral("/IMG_7.xmp")));
+
+    // A photo file that cannot be copied fails its group; the other files are still attempted.
+    test::TempDir other;
+    ::unlink(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.xmp"))).constData());
+    ::unlink(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.CR3"))).constData());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.CR3"))).constData(), 0644), 0);
+    EXPECT_EQ(Browser::backUp(groups, other.path(), QStringLiteral("Trip")), (BackupCount{1, 1}));
+    EXPECT_TRUE(FileOps::entryExists(other.file(QStringLiteral("Trip/IMG_7.JPG"))));
+}
+
+TEST(BackupLocations, AFolderListedTwiceIsBackedUpOnce)
+{
+    test::TempDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file(QStringLiteral("b"))).constData(),
+                  QFile::encodeName(dir.file(QStringLiteral("link"))).constData()),
+        0);
+    const SendLocation a = SendLocation::forFolder(dir.path());
+    const SendLocation b = SendLocation::forFolder(dir.file(QStringLiteral("b")));
+    const SendLocation bAgain = SendLocation::forFolder(dir.path() + QStringLiteral("/./b/"));
+    const SendLocation bLinked = SendLocation::forFolder(dir.file(QStringLiteral("link")));
+    const SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("gone")));
+    EXPECT_EQ(distinctLocations({a, b, bAgain, bLinked, gone, gone}), (QList<SendLocation>{a, b, gone}));
+}

@@ -1,0 +1,163 @@
+#include "BrowserFixture.h"
+#include "chrome/Toasts.h"
+#include "platform/Sound.h"
+#include "send/SendStore.h"
+#include "send/SendTypes.h"
+#include "send/TransferState.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+
+using namespace quorl;
+
+namespace
+{
+
+QString exiftool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("exiftool"), arguments);
+    if (!tool.waitForFinished(30000))
+        return QStringLiteral("(exiftool did not finish)");
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The first luminance quantiser of a JPEG's first DQT segment; 0 when there is none.
+int firstLuminanceQuantizer(const QByteArray &jpeg)
+{
+    for (qsizetype i = 2; i + 5 < jpeg.size();) {
+        if (quint8(jpeg.at(i)) != 0xFF)
+            return 0;
+        const quint8 marker = quint8(jpeg.at(i + 1));
+        const int length = (quint8(jpeg.at(i + 2)) << 8) | quint8(jpeg.at(i + 3));
+        if (marker == 0xDB)
+            return quint8(jpeg.at(i + 5));
+        i += 2 + length;
+    }
+    return 0;
+}
+
+} // namespace
+
+class Export : public test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<SendStore>(defaults());
+        browser().transferState().setStore(store.get());
+        out = addFolder(QStringLiteral("Out"));
+        store->setExportFolder(out);
+    }
+
+    QStringList exported() const { return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    std::unique_ptr<SendStore> store;
+    QString out;
+};
+
+TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
+{
+    // 6000 × 4000 stored, orientation 6: the photo is 4000 × 6000 upright, its stored top-left corner at the
+    // upright top-right.
+    QImage stored(6000, 4000, QImage::Format_RGB32);
+    stored.fill(Qt::blue);
+    QPainter(&stored).fillRect(0, 0, 600, 600, Qt::red);
+    const QString photo = dir.file(QStringLiteral("Trip/IMG_9.JPG"));
+    QDir().mkpath(dir.file(QStringLiteral("Trip")));
+    ASSERT_TRUE(stored.save(photo, "JPEG", 90));
+    exiftool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"), QStringLiteral("-Orientation=6"), photo});
+    ASSERT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), photo}),
+        QStringLiteral("6"));
+    browser().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+    store->setExportFormat(ExportFormat::png);
+    store->setExportLongEdge(1600);
+    store->setExportSuffix(QStringLiteral("a/b:c"));
+
+    browser().export_({photo});
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exporting 1 as PNG…"));
+    EXPECT_TRUE(browser().isTransferring());
+    drainBackgroundWork();
+    EXPECT_FALSE(browser().isTransferring());
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1 to Out"));
+    ASSERT_EQ(exported(), QStringList{QStringLiteral("IMG_9a-b-c.png")}) << "no temporary is left";
+    EXPECT_EQ(store->exportSuffix(), QStringLiteral("a/b:c")) << "the setting stays as typed";
+    const QImage image(out + QStringLiteral("/IMG_9a-b-c.png"));
+    EXPECT_EQ(image.height(), 1600);
+    EXPECT_TRUE(image.width() == 1066 || image.width() == 1067) << image.width();
+    const QColor topRight(image.pixel(image.width() - 20, 20));
+    const QColor topLeft(image.pixel(20, 20));
+    EXPECT_TRUE(topRight.red() > 200 && topRight.blue() < 60) << "upright: the red corner is at the top right";
+    EXPECT_TRUE(topLeft.blue() > 200 && topLeft.red() < 60);
+
+    browser().export_({photo});
+    drainBackgroundWork();
+    EXPECT_EQ(exported(), (QStringList{QStringLiteral("IMG_9a-b-c 2.png"), QStringLiteral("IMG_9a-b-c.png")}));
+}
+
+TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
+{
+    const QString photo = dir.file(QStringLiteral("IMG_1.JPG"));
+    ASSERT_TRUE(test::writeImage(photo, 1200, 800));
+    exiftool({QStringLiteral("-overwrite_original"),
+        QStringLiteral("-n"),
+        QStringLiteral("-Orientation=1"),
+        QStringLiteral("-Model=Quorl Test Camera"),
+        QStringLiteral("-XMP:Rating=4"),
+        QStringLiteral("-GPSLatitude=48.5"),
+        QStringLiteral("-GPSLatitudeRef=N"),
+        photo});
+    store->setExportLongEdge(1600); // never enlarges
+    store->setExportQuality(0.85);
+    store->setExportSuffix(QString());
+
+    store->setExportKeepMetadata(false);
+    EXPECT_TRUE(Browser::exportOne(photo, out, ExportFormat::jpg, 0.85, 1600, false, QString()));
+    const QString bare = out + QStringLiteral("/IMG_1.jpg");
+    EXPECT_EQ(
+        exiftool({QStringLiteral("-s3"), QStringLiteral("-EXIF:all"), QStringLiteral("-XMP:all"), bare}), QString())
+        << "no EXIF, no orientation tag, no XMP";
+    EXPECT_EQ(QImageReader(bare).size(), QSize(1200, 800));
+    // The IJG tables at quality 85 scale the luminance table's first entry, 16, to 5.
+    EXPECT_EQ(firstLuminanceQuantizer(test::readBytes(bare)), 5);
+
+    EXPECT_TRUE(Browser::exportOne(photo, out, ExportFormat::jpg, 0.85, 0, true, QString()));
+    const QString kept = out + QStringLiteral("/IMG_1 2.jpg");
+    EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-Model"), kept}), QStringLiteral("Quorl Test Camera"));
+    EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), kept}),
+        QStringLiteral("1"));
+    EXPECT_FALSE(exiftool({QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"), kept}).isEmpty());
+    EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP:all"), kept}), QString()) << "XMP is left out";
+
+    for (const ExportFormat format : {ExportFormat::png, ExportFormat::tiff, ExportFormat::heic}) {
+        SCOPED_TRACE(toString(format).toStdString());
+        EXPECT_TRUE(Browser::exportOne(photo, out, format, 0.85, 600, true, QStringLiteral("-s")));
+        const QString file = out + QStringLiteral("/IMG_1-s.") + toString(format);
+        EXPECT_EQ(
+            exiftool({QStringLiteral("-s3"), QStringLiteral("-Model"), file}), QStringLiteral("Quorl Test Camera"));
+        EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-ImageWidth"), file}), QStringLiteral("600"));
+    }
+    EXPECT_FALSE(
+        Browser::exportOne(dir.file(QStringLiteral("missing.JPG")), out, ExportFormat::jpg, 0.85, 0, true, {}));
+}
+
+TEST_F(Export, ScopesAndFailures)
+{
+    add(QStringLiteral("A.JPG"), "not an image");
+    ASSERT_TRUE(test::writeImage(dir.file(QStringLiteral("B.JPG")), 40, 30));
+    browser().load(dir.path());
+    drainBackgroundWork();
+    EXPECT_EQ(browser().title(SendScope::all), QStringLiteral("All · 2"));
+    EXPECT_EQ(browser().title(SendScope::current), QStringLiteral("This photo"));
+    EXPECT_EQ(browser().title(SendScope::picks), QStringLiteral("Picks · 0"));
+    EXPECT_EQ(browser().urls(SendScope::selected), browser().urls(SendScope::current));
+
+    const int beeps = Sound::beepCount();
+    browser().export_(browser().urls(SendScope::all));
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1, 1 failed"));
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});
+}

@@ -1,0 +1,107 @@
+#include "browser/BrowserFixture.h"
+#include "viewer/ZoomState.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+// Photos A, B, C, D in the compare view.
+class CompareModel : public test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"A.jpg", "B.jpg", "C.jpg", "D.jpg"})
+            add(QString::fromLatin1(name));
+        browser().load(dir.path());
+    }
+
+    QString photo(const QString &name) { return dir.file(name + QStringLiteral(".jpg")); }
+
+    QString name(const QString &path) { return path.isEmpty() ? QString() : QFileInfo(path).baseName(); }
+
+    // Current photo and candidate by name, the compare view open with the left pane active.
+    void start(const QString &current, const QString &candidate)
+    {
+        browser().setMode(ViewMode::loupe);
+        browser().selectOnly(int(browser().photos().indexOf(photo(current))));
+        browser().toggleCompare();
+        browser().setCandidateURL(photo(candidate));
+        browser().setActiveComparePane(ComparePane::left);
+        browser().zoomState().setZoom(3);
+    }
+};
+
+} // namespace
+
+TEST_F(CompareModel, ArrowsStepTheCandidateAndTheUpArrowLetsItWin)
+{
+    const struct {
+        const char *rule;
+        const char *current, *candidate;
+        Browser::Direction key;
+        const char *expectedCurrent, *expectedCandidate;
+        bool zoomReset;
+    } rows[] = {
+        {"right steps the candidate on", "B", "C", Browser::Direction::right, "B", "D", true},
+        {"left from C skips the current photo B", "B", "C", Browser::Direction::left, "B", "A", true},
+        {"left from A goes nowhere: no wrap-around", "B", "A", Browser::Direction::left, "B", "A", false},
+        {"right from D goes nowhere", "B", "D", Browser::Direction::right, "B", "D", false},
+        {"down does nothing", "B", "C", Browser::Direction::down, "B", "C", false},
+        {"up: C wins and D comes next", "B", "C", Browser::Direction::up, "C", "D", true},
+        {"up from the last photo brings the loser back", "B", "D", Browser::Direction::up, "D", "B", true},
+        {"up skips the loser", "C", "B", Browser::Direction::up, "B", "D", true},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        start(QString::fromLatin1(row.current), QString::fromLatin1(row.candidate));
+        browser().move(row.key);
+        EXPECT_EQ(name(browser().current()), QString::fromLatin1(row.expectedCurrent));
+        EXPECT_EQ(name(browser().compareCandidate()), QString::fromLatin1(row.expectedCandidate));
+        EXPECT_EQ(browser().zoomState().zoom() == 1, row.zoomReset);
+        EXPECT_EQ(
+            browser().activeComparePane(), row.key == Browser::Direction::up ? ComparePane::right : ComparePane::left)
+            << "only a winner makes the right pane active again";
+    }
+}
+
+TEST_F(CompareModel, ChoosingACandidateAndWhatTheCullingKeysActOn)
+{
+    start(QStringLiteral("B"), QStringLiteral("C"));
+    EXPECT_EQ(name(browser().culledPhoto()), QStringLiteral("B")) << "the left pane is active";
+
+    browser().setCandidate(photo(QStringLiteral("B")));
+    EXPECT_EQ(name(browser().compareCandidate()), QStringLiteral("C")) << "the current photo is no candidate";
+    EXPECT_EQ(browser().activeComparePane(), ComparePane::left);
+
+    browser().setCandidate(photo(QStringLiteral("D")));
+    EXPECT_EQ(name(browser().compareCandidate()), QStringLiteral("D"));
+    EXPECT_EQ(browser().activeComparePane(), ComparePane::right);
+    EXPECT_EQ(browser().zoomState().zoom(), 1);
+    EXPECT_EQ(name(browser().culledPhoto()), QStringLiteral("D"));
+
+    // A candidate that left the shown photos counts as none: the keys then act on nothing.
+    browser().setCandidateURL(dir.file(QStringLiteral("gone.jpg")));
+    EXPECT_EQ(browser().culledPhoto(), QString());
+    EXPECT_EQ(browser().actionTargets(), QStringList());
+    browser().setFlag(Flag::pick);
+    EXPECT_TRUE(browser().flags().isEmpty());
+}
+
+TEST_F(CompareModel, AFilteredOutCandidateStaysUntilCompareEnds)
+{
+    browser().setFilter(FlagFilter::unflagged);
+    start(QStringLiteral("B"), QStringLiteral("C"));
+    browser().setActiveComparePane(ComparePane::right);
+    browser().setFlag(Flag::reject);
+    EXPECT_EQ(name(browser().compareCandidate()), QStringLiteral("C"));
+    EXPECT_EQ(browser().photos().size(), 4);
+    browser().toggleCompare();
+    EXPECT_EQ(browser().mode(), ViewMode::loupe);
+    EXPECT_EQ(browser().photos().size(), 3);
+    EXPECT_EQ(name(browser().current()), QStringLiteral("B"));
+}
