@@ -1,6 +1,7 @@
 #include "app/PhotoMenus.h"
 
 #include "app/ChoiceTitles.h"
+#include "app/CommandSet.h"
 #include "browser/Browser.h"
 #include "files/CloudFiles.h"
 
@@ -38,20 +39,59 @@ MenuRow submenu(const QString &title, QList<MenuRow> children, bool enabled = tr
     return r;
 }
 
+// The command a photo row stands for, whose "built yet" the row follows everywhere.
+std::optional<CommandId> commandOf(PhotoAction action, int arg)
+{
+    switch (action) {
+    case PhotoAction::selectAll:
+        return CommandId::selectAll;
+    case PhotoAction::deselect:
+        return CommandId::deselect;
+    case PhotoAction::pick:
+        return CommandId::pick;
+    case PhotoAction::unflag:
+        return CommandId::unflag;
+    case PhotoAction::reject:
+        return CommandId::reject;
+    case PhotoAction::rate:
+        return CommandId(int(CommandId::rate0) + arg);
+    case PhotoAction::rotateRight:
+        return CommandId::rotateRight;
+    case PhotoAction::rotateLeft:
+        return CommandId::rotateLeft;
+    case PhotoAction::copy:
+        return CommandId::copyPhoto;
+    case PhotoAction::rename:
+        return CommandId::renamePhoto;
+    case PhotoAction::moveToTrash:
+        return CommandId::moveToTrash;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A row of the menu bar that is a command: its title and enabled state are the command table's.
+MenuRow commandRow(CommandId id, const CommandState &state, PhotoAction action, int arg = 0)
+{
+    MenuRow r;
+    r.title = CommandSet::title(id, state);
+    r.action = action;
+    r.arg = arg;
+    r.command = id;
+    r.enabled = CommandSet::isEnabled(id, state);
+    return r;
+}
+
 constexpr FlagFilter kFilters[] = {
     FlagFilter::all, FlagFilter::unreviewed, FlagFilter::picks, FlagFilter::unflagged, FlagFilter::rejects};
 constexpr PhotoSort kSorts[] = {PhotoSort::name, PhotoSort::dateTaken, PhotoSort::dateModified, PhotoSort::rating};
 
 } // namespace
 
-QString menuText(const QString &title)
-{
-    QString text = title;
-    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
 bool isAvailable(PhotoAction action)
 {
+    if (const auto id = commandOf(action, 0); id && !CommandSet::isBuilt(*id))
+        return false;
     switch (action) {
     // Renaming a photo, putting photos on the clipboard, moving photos to the Trash and trashing the rejects
     // come with the file operations.
@@ -65,17 +105,10 @@ bool isAvailable(PhotoAction action)
     }
 }
 
-PhotoMenuState photoMenuState(const Browser &browser, const QStringList &editorNames)
+PhotoMenuState photoMenuState(const CommandState &commands, const Browser &browser, const QStringList &editorNames)
 {
     PhotoMenuState s;
-    s.hasFolder = !browser.folder().isEmpty();
-    s.mode = browser.mode();
-    s.photoCount = int(browser.photos().size());
-    s.hasCurrent = !browser.current().isEmpty();
-    s.pickedCount = int(browser.picked().size());
-    s.pickCount = browser.count(Flag::pick);
-    s.rejectCount = browser.count(Flag::reject);
-    s.isTransferring = browser.isTransferring();
+    static_cast<CommandState &>(s) = commands;
     s.autoAdvance = browser.autoAdvance();
     s.filter = browser.filter();
     s.minRating = browser.minRating();
@@ -93,9 +126,8 @@ QList<MenuRow> photoMenuRows(const PhotoMenuState &s)
 {
     const bool current = s.hasCurrent;
     QList<MenuRow> rating;
-    rating.append(row(QStringLiteral("None  (0)"), PhotoAction::rate, true, 0));
-    for (int r = 1; r <= 5; ++r)
-        rating.append(row(ratingStars(r) + QStringLiteral("  (%1)").arg(r), PhotoAction::rate, true, r));
+    for (int r = 0; r <= 5; ++r)
+        rating.append(commandRow(CommandId(int(CommandId::rate0) + r), s, PhotoAction::rate, r));
 
     QList<MenuRow> show;
     for (FlagFilter f : kFilters)
@@ -124,18 +156,16 @@ QList<MenuRow> photoMenuRows(const PhotoMenuState &s)
     copyPicks.shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
 
     return {
-        row(QStringLiteral("Select All Photos  (Ctrl+A)"),
-            PhotoAction::selectAll,
-            s.photoCount >= 2 && s.mode == ViewMode::grid),
-        row(QStringLiteral("Deselect  (Ctrl+D or Ctrl+Shift+A)"), PhotoAction::deselect, s.pickedCount >= 2),
+        commandRow(CommandId::selectAll, s, PhotoAction::selectAll),
+        commandRow(CommandId::deselect, s, PhotoAction::deselect),
         MenuRow::divider(),
-        row(QStringLiteral("Pick  (P)"), PhotoAction::pick, current),
-        row(QStringLiteral("Unflag  (U)"), PhotoAction::unflag, current),
-        row(QStringLiteral("Reject  (X)"), PhotoAction::reject, current),
+        commandRow(CommandId::pick, s, PhotoAction::pick),
+        commandRow(CommandId::unflag, s, PhotoAction::unflag),
+        commandRow(CommandId::reject, s, PhotoAction::reject),
         submenu(QStringLiteral("Rating"), rating, current),
         MenuRow::divider(),
-        row(QStringLiteral("Rotate Right  (R)"), PhotoAction::rotateRight, current),
-        row(QStringLiteral("Rotate Left  (Shift+R)"), PhotoAction::rotateLeft, current),
+        commandRow(CommandId::rotateRight, s, PhotoAction::rotateRight),
+        commandRow(CommandId::rotateLeft, s, PhotoAction::rotateLeft),
         row(QStringLiteral("Set as Desktop Picture"), PhotoAction::desktopPicture, current),
         MenuRow::divider(),
         toggle(QStringLiteral("Auto-Advance After Flagging or Rating"), PhotoAction::autoAdvance, s.autoAdvance),

@@ -3,13 +3,18 @@
 // The Photo and Image menus of the menu bar and the context menu of a photo, as rows computed from a plain
 // state: titles, key equivalents, enabled and checked states are decided here once, so that every host (the
 // grid, the loupe, the filmstrip, the compare panes, full screen and the menu bar) shows the same thing and
-// the tables are tested without windows. Performing a row is the widgets layer's (app/ui/PhotoActions).
+// the tables are tested without windows. Rows that are commands of the command table (pick, the ratings,
+// rotation, selection) take its title and enabled rule and run through it. Performing a row is the widgets
+// layer's (app/ui/PhotoActions).
 
+#include "app/Command.h"
 #include "browser/BrowserTypes.h"
 
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace quorl
 {
@@ -64,6 +69,8 @@ struct MenuRow {
     QString title; // as the user reads it; menuText() escapes it for Qt
     PhotoAction action = PhotoAction::none;
     int arg = 0;
+    // The command of the command table the menu bar runs for this row, when it is one.
+    std::optional<CommandId> command;
     QKeySequence shortcut;
     bool enabled = true;
     bool checkable = false;
@@ -71,22 +78,18 @@ struct MenuRow {
     QList<MenuRow> children; // a submenu's rows
 
     static MenuRow divider() { return {Kind::divider}; }
-    static MenuRow text(const QString &title) { return {Kind::text, title, PhotoAction::none, 0, {}, false}; }
+    static MenuRow text(const QString &title)
+    {
+        MenuRow r;
+        r.kind = Kind::text;
+        r.title = title;
+        r.enabled = false;
+        return r;
+    }
 };
 
-// The escaped-for-Qt-menus form of a title: "&" shows as itself instead of marking a mnemonic.
-QString menuText(const QString &title);
-
-// What the Photo and Image menus read of the browser.
-struct PhotoMenuState {
-    bool hasFolder = false;
-    ViewMode mode = ViewMode::grid;
-    int photoCount = 0; // shown after the filter
-    bool hasCurrent = false;
-    int pickedCount = 0;
-    int pickCount = 0; // photos of the folder flagged pick, whatever the filter
-    int rejectCount = 0;
-    bool isTransferring = false;
+// What the Photo and Image menus read: the commands' state and the browser's choices.
+struct PhotoMenuState : CommandState {
     bool autoAdvance = true;
     FlagFilter filter = FlagFilter::all;
     int minRating = 0;
@@ -97,9 +100,11 @@ struct PhotoMenuState {
     QStringList editorNames; // in menu order
 };
 
-PhotoMenuState photoMenuState(const Browser &browser, const QStringList &editorNames);
+// The commands' state (with its window fields filled by the caller) completed from the browser.
+PhotoMenuState photoMenuState(const CommandState &commands, const Browser &browser, const QStringList &editorNames);
 
-// Operations whose feature is not in the program yet stay disabled in every menu.
+// Operations whose feature is not in the program yet (here or in the command table) stay disabled in every
+// menu.
 bool isAvailable(PhotoAction action);
 
 QList<MenuRow> photoMenuRows(const PhotoMenuState &state);

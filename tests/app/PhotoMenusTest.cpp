@@ -1,5 +1,7 @@
 #include "app/PhotoMenus.h"
 
+#include "app/CommandSet.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +241,8 @@ TEST(PhotoMenuBarTest, RowsOfAnOpenFolder)
     state.minRating = 2;
     state.sortOrder = PhotoSort::rating;
     state.sortReversed = true;
+    // Rotation follows the command table's word on whether it is built.
+    const QString rotation = CommandSet::isBuilt(CommandId::rotateRight) ? QString() : QStringLiteral("(off) ");
     EXPECT_EQ(read(photoMenuRows(state)),
         (QStringList{QStringLiteral("Select All Photos  (Ctrl+A)"),
             QStringLiteral("(off) Deselect  (Ctrl+D or Ctrl+Shift+A)"),
@@ -249,8 +253,8 @@ TEST(PhotoMenuBarTest, RowsOfAnOpenFolder)
             QStringLiteral("Rating"),
             QStringLiteral("{None  (0) | ★  (1) | ★★  (2) | ★★★  (3) | ★★★★  (4) | ★★★★★  (5)}"),
             QStringLiteral("-"),
-            QStringLiteral("Rotate Right  (R)"),
-            QStringLiteral("Rotate Left  (Shift+R)"),
+            rotation + QStringLiteral("Rotate Right  (R)"),
+            rotation + QStringLiteral("Rotate Left  (Shift+R)"),
             QStringLiteral("Set as Desktop Picture"),
             QStringLiteral("-"),
             QStringLiteral("[x] Auto-Advance After Flagging or Rating"),

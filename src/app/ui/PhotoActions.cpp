@@ -1,6 +1,7 @@
 #include "app/ui/PhotoActions.h"
 
 #include "app/WindowOpener.h"
+#include "app/ui/AppCommands.h"
 #include "browser/Browser.h"
 #include "files/Wallpaper.h"
 #include "platform/Dispatch.h"
@@ -212,8 +213,15 @@ void fillMenu(QMenu *menu, const QList<MenuRow> &rows, std::function<PhotoAction
                 item->setShortcut(row.shortcut);
             const PhotoAction action = row.action;
             const int arg = row.arg;
-            QObject::connect(item, &QAction::triggered, menu, [action, arg, make] {
-                performPhotoAction(action, arg, make());
+            const std::optional<CommandId> command = row.command;
+            QObject::connect(item, &QAction::triggered, menu, [action, arg, command, make] {
+                const PhotoActionContext context = make();
+                // A command of the menu bar runs through the command table, checked against the state of
+                // the moment it is chosen.
+                if (command && context.clicked.isEmpty())
+                    AppCommands::run(*command, context.browser);
+                else
+                    performPhotoAction(action, arg, context);
             });
             break;
         }

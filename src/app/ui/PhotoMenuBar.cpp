@@ -1,6 +1,7 @@
 #include "app/ui/PhotoMenuBar.h"
 
 #include "app/PhotoMenus.h"
+#include "app/ui/AppCommands.h"
 #include "app/ui/PhotoActions.h"
 #include "browser/Browser.h"
 #include "send/EditorStore.h"
@@ -36,7 +37,7 @@ void installPhotoMenus(QMenuBar *menuBar, Browser &browser, EditorStore &editors
     const QPointer<QMenu> photoMenu(photo);
     const QPointer<QMenu> imageMenu(image);
     const auto rebuild = [=] {
-        const PhotoMenuState state = photoMenuState(*b, editorNames(*e));
+        const PhotoMenuState state = photoMenuState(AppCommands::currentState(*b), *b, editorNames(*e));
         if (photoMenu && !photoMenu->isVisible()) {
             photoMenu->clear();
             fillMenu(photoMenu, photoMenuRows(state), context);
