@@ -47,7 +47,7 @@ protected:
         for (const char *name : names)
             ASSERT_TRUE(test::writeBytes(shoot.file(QString::fromUtf8(name)), "x"));
         browser.load(shoot.path());
-        QTRY_COMPARE_WITH_TIMEOUT(browser.photos().size(), photos, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.photos().size() == photos; }, 5000));
     }
 
     TempDir shoot;
@@ -99,7 +99,8 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
     ASSERT_TRUE(reveal);
     reveal->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls, 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls > 0; }, 5000));
+    EXPECT_EQ(recorder.calls, 1);
     QStringList expected;
     for (const QString &file : browser.files(photo))
         expected.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
@@ -143,11 +144,16 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
 
     browser.selectAll();
     ASSERT_EQ(browser.actionTargets().size(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT((editor = actionTitled(image, QStringLiteral("Recorder && Co"))) && editor->isEnabled(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor = actionTitled(image, QStringLiteral("Recorder && Co"));
+            return editor && editor->isEnabled();
+        },
+        2000));
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
 
-    QTRY_VERIFY_WITH_TIMEOUT(test::readBytes(record).contains("---"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::readBytes(record).contains("---"); }, 10000));
     const QStringList lines = QString::fromUtf8(test::readBytes(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.count(QStringLiteral("---")), 1) << "one start";
     QStringList received = lines.mid(0, lines.indexOf(QStringLiteral("---")));
@@ -170,12 +176,18 @@ TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
     ASSERT_TRUE(photo);
     EXPECT_TRUE(actionTitled(photo, QStringLiteral("Copy Selected Photo to…")));
     browser.selectAll();
-    QTRY_VERIFY_WITH_TIMEOUT(actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…")), 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…")); }, 2000))
+        << "rebuilt while closed";
     QAction *minimum = actionTitled(photo, QStringLiteral("★★ && up (0)"));
     ASSERT_TRUE(minimum) << "the minimum-rating rows show their \"&\"";
     minimum->trigger();
     EXPECT_EQ(browser.minRating(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(actionTitled(photo, QStringLiteral("★★ && up (0)"))->isChecked(), 2000);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QAction *row = actionTitled(photo, QStringLiteral("★★ && up (0)"));
+            return row && row->isChecked();
+        },
+        2000));
 }
 
 #include "PhotoMenuTest.moc"
