@@ -220,7 +220,7 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
 
     browser().rotate(true);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rotated 2 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2 photos"));
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
     EXPECT_EQ(browser().revisions().value(a), 1);
     browser().undo();
@@ -233,11 +233,11 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     // A format that cannot turn without re-encoding is refused by name, and skipped in a list.
     const int beeps = Sound::beepCount();
     browser().rotate(false, webp);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     browser().selectAll();
     browser().rotate(false);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
