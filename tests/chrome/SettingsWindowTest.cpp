@@ -124,7 +124,7 @@ TEST_F(GeneralPageTest, CacheLimitOffersItsChoicesAndClearEmptiesTheThumbnails)
 
     limit->setCurrentIndex(0);
     Q_EMIT limit->activated(0);
-    EXPECT_EQ(defaults.integer(Prefs::kThumbnailCacheLimitMB), 256);
+    EXPECT_EQ(defaults.integer(Prefs::kThumbnailCacheLimitMB.key()), 256);
 
     auto *clear = qobject_cast<QPushButton *>(row->control());
     ASSERT_TRUE(clear && clear->isEnabled());
@@ -170,10 +170,10 @@ TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)
     SettingsRow *esc = rowNamed(page.get(), QStringLiteral("Esc in the grid closes Quorl"));
     ASSERT_TRUE(esc);
     qobject_cast<QCheckBox *>(esc->control())->click();
-    EXPECT_EQ(defaults.boolean(Prefs::kEscQuitsFromGrid), false);
+    EXPECT_EQ(defaults.boolean(Prefs::kEscQuitsFromGrid.key()), false);
 
     // The chosen swatch is found whatever the case of the stored text.
-    defaults.setString(Prefs::kAccentHex, QStringLiteral("#2f6feb"));
+    defaults.setString(Prefs::kAccentHex.key(), QStringLiteral("#2f6feb"));
     SettingsRow *color = rowNamed(page.get(), QStringLiteral("Color"));
     ASSERT_TRUE(color);
     QStringList ringed;
@@ -185,13 +185,13 @@ TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)
 
     SettingsRow *system = rowNamed(page.get(), QStringLiteral("Use the system accent color"));
     qobject_cast<QCheckBox *>(system->control())->click();
-    EXPECT_EQ(defaults.boolean(Prefs::kUseSystemAccent), true);
+    EXPECT_EQ(defaults.boolean(Prefs::kUseSystemAccent.key()), true);
     EXPECT_FALSE(color->isEnabled()) << "the swatches do not react while the system accent is used";
-    EXPECT_EQ(defaults.string(Prefs::kAccentHex), QLatin1String("#2f6feb")) << "the stored accent stays";
+    EXPECT_EQ(defaults.string(Prefs::kAccentHex.key()), QLatin1String("#2f6feb")) << "the stored accent stays";
 
     SettingsRow *sidebar = rowNamed(page.get(), QStringLiteral("Tint the sidebar"));
     EXPECT_FALSE(sidebar->isEnabled()) << "no tint: nothing to tint";
-    defaults.setNumber(Prefs::kTintAmount, 0.2);
+    defaults.setNumber(Prefs::kTintAmount.key(), 0.2);
     EXPECT_TRUE(sidebar->isEnabled());
 
     SettingsRow *hdr = rowNamed(page.get(), QStringLiteral("Show HDR photos in HDR"));

@@ -1,4 +1,5 @@
 #include "library/ui/GridView.h"
+#include "library/GridGeometry.h"
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
@@ -326,7 +327,7 @@ QRegion GridView::visualRegionForSelection(const QItemSelection &selection) cons
 
 void GridView::reportWidth()
 {
-    m_browser.setGridWidth(GridLayout::contentWidth(viewport()->width()));
+    m_browser.gridGeometry().setGridWidth(GridLayout::contentWidth(viewport()->width()));
 }
 
 void GridView::resizeEvent(QResizeEvent *event)
