@@ -72,7 +72,7 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent
     auto *photosChange = new QPushButton(QStringLiteral("Change…"));
     photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
     connect(photosChange, &QPushButton::clicked, this, [this] {
-        chooseLibraryFolder(false);
+        ImportPanels::chooseLibraryFolder(window(), m_settings, false);
     });
     m_photosRow = to->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
     auto *videos = new QWidget(to);
@@ -88,7 +88,7 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent
     auto *videosChange = new QPushButton(QStringLiteral("Change…"));
     videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
     connect(videosChange, &QPushButton::clicked, this, [this] {
-        chooseLibraryFolder(true);
+        ImportPanels::chooseLibraryFolder(window(), m_settings, true);
     });
     partColumn->addWidget(new SettingsDivider(m_videosPart));
     m_videosRow = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, m_videosPart);
@@ -173,21 +173,6 @@ void ImportSettingsView::setStartsAtLogin(bool on)
     m_loginError = error.value_or(QString());
     // The switch shows what is now on the disk, whatever was asked.
     refreshLogin();
-}
-
-void ImportSettingsView::chooseLibraryFolder(bool videos)
-{
-    const QString folder = ImportPanels::askFolder(window(),
-        {videos ? QStringLiteral("Videos Folder") : QStringLiteral("Photos Folder"),
-            QStringLiteral("Choose"),
-            QString(),
-            videos ? m_settings.videoFolder() : m_settings.photoFolder()});
-    if (folder.isEmpty())
-        return;
-    if (videos)
-        m_settings.setVideoFolder(QDir::cleanPath(folder));
-    else
-        m_settings.setPhotoFolder(QDir::cleanPath(folder));
 }
 
 } // namespace quorl

@@ -34,7 +34,6 @@ public:
 private:
     void refresh();
     void setStartsAtLogin(bool on);
-    void chooseLibraryFolder(bool videos);
 
     ImportSettings &m_settings;
     QCheckBox *m_openOnCard;
