@@ -487,6 +487,8 @@ public:
     void rotate(bool clockwise, const QString &photo = QString());
     // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
     void copyToPasteboard(const QString &photo = QString());
+    // Puts the photos on the clipboard: file URLs, and the picture too for a single photo.
+    void copyToPasteboard(const QStringList &photos);
 
     // ---- Send (send/BrowserSend.cpp) ----
 

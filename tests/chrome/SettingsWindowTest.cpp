@@ -9,6 +9,7 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/UpdateBanner.h"
+#include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -90,8 +91,10 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
         EXPECT_EQ(window.size(), first) << "the window keeps its size from tab to tab";
         if (i == 1)
             EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
-        if (i > 1)
+        if (i == 2)
             EXPECT_FALSE(page->content()) << "its page comes with its feature";
+        if (i == 3)
+            EXPECT_TRUE(qobject_cast<ImportSettingsView *>(page->content()));
     }
 }
 
