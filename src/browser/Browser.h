@@ -39,6 +39,7 @@ namespace quorl
 {
 
 class CloudWatch;
+class FilePrompts;
 class Defaults;
 class JobLane;
 class ImportCancelFlag;
@@ -474,6 +475,8 @@ public:
     // ---- Cloud storage of the open folder (files/BrowserCloud.cpp) ----
 
     CloudWatch &cloudWatch() const;
+    // The name prompt and confirmations of file management, as the window installs them (files/FilePrompts.cpp).
+    FilePrompts &filePrompts() const;
     // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
     // empties cloudOnly outside cloud storage.
     void refreshCloudStates();
@@ -603,6 +606,7 @@ private:
     void loadCaptureDates(const QString &firstUntilMoved = QString());
 
     mutable CloudWatch *m_cloudWatch = nullptr;
+    mutable FilePrompts *m_filePrompts = nullptr;
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
