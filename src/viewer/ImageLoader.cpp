@@ -6,6 +6,7 @@
 #include "viewer/Orientation.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace quorl
 {
@@ -63,10 +64,23 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
         done(std::move(hit));
         return;
     }
+    const bool user = priority == kUserPriority;
+    if (user)
+        userStarted();
     m_queue.async(
-        [this, path, maxPixel, key, cancel, done = std::move(done)] {
+        [this, path, maxPixel, key, cancel, user, done = std::move(done)] {
+            // Runs when the work ends, whichever way: a photo the user waits for no longer holds back the
+            // prefetch.
+            const auto finished = qScopeGuard([this, user] {
+                if (user)
+                    userFinished();
+            });
             if (m_stopped)
                 return;
+            // A prefetch steps aside while a photo the user waits for decodes: decoding it beside the
+            // neighbours would share the cores and make the shown photo later.
+            if (!user)
+                waitForUserRequests(cancel);
             if (isCancelled(cancel)) {
                 done(std::nullopt);
                 return;
@@ -86,6 +100,27 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
             done(std::move(decoded));
         },
         priority);
+}
+
+void ImageLoader::userStarted()
+{
+    QMutexLocker lock(&m_userLock);
+    ++m_userRequests;
+}
+
+void ImageLoader::userFinished()
+{
+    QMutexLocker lock(&m_userLock);
+    if (--m_userRequests == 0)
+        m_userIdle.wakeAll();
+}
+
+void ImageLoader::waitForUserRequests(const CancelToken &cancel)
+{
+    QMutexLocker lock(&m_userLock);
+    // Woken when the last one ends; the bound lets a cancelled or stopped prefetch leave without it.
+    while (m_userRequests > 0 && !m_stopped && !isCancelled(cancel))
+        m_userIdle.wait(&m_userLock, 50);
 }
 
 QFuture<ImageLoader::Image> ImageLoader::image(const QString &path, int maxPixel, const CancelToken &cancel)

@@ -8,8 +8,10 @@
 #include <QFuture>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -91,6 +93,9 @@ public:
     static Image sidecarOrientedThumbnail(const QString &path, int maxPixel);
 
 private:
+    void userStarted();
+    void userFinished();
+    void waitForUserRequests(const CancelToken &cancel);
     void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
 
     Decoder m_decoder;
@@ -98,6 +103,9 @@ private:
     MemoryCache m_cache;
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;
+    QMutex m_userLock;
+    QWaitCondition m_userIdle;
+    int m_userRequests = 0; // asked for by a view, queued or decoding
 };
 
 } // namespace quorl

@@ -312,8 +312,7 @@ void ThumbnailDiskCache::writeNow(const QImage &image, const QString &photo, con
     const bool png = storesAsPng(image, photo);
     const QByteArray extension = png ? "png" : "jpg";
     const QByteArray entry = name.toLatin1() + '.' + extension;
-    const QByteArray temporary = QFile::encodeName(FileOps::boundedName(
-        QStringLiteral("."),
+    const QByteArray temporary = QFile::encodeName(FileOps::boundedName(QStringLiteral("."),
         name,
         QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
             + QLatin1StringView(extension)));

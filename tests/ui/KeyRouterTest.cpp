@@ -10,6 +10,7 @@
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 #include "viewer/ZoomState.h"
+#include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -568,6 +569,9 @@ TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
         return KeyRouter::handleMiddleClick(target, &event);
     };
     EXPECT_TRUE(click(window, Qt::MiddleButton));
+    ASSERT_NE(FullScreenController::shared().window(), nullptr) << "the middle button opens full screen";
+    EXPECT_TRUE(click(FullScreenController::shared().window()->windowHandle(), Qt::MiddleButton));
+    EXPECT_EQ(FullScreenController::shared().window(), nullptr) << "and leaves it";
     EXPECT_FALSE(click(window, Qt::RightButton));
     EXPECT_FALSE(click(window, Qt::BackButton));
     QWidget *import = Scenes::open(QStringLiteral("import"));

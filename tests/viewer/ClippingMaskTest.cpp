@@ -26,7 +26,7 @@ protected:
     ClippingMask masks{[this](const QString &path, int maxPixel) {
         ++decodes;
         EXPECT_EQ(maxPixel, ClippingMask::kPixels);
-        return ImageLoader::decode(path, maxPixel);
+        return ImageLoader::decode(path, maxPixel, {});
     }};
     std::atomic<int> decodes{0};
     test::TempDir dir;

@@ -255,16 +255,16 @@ TEST(DecodeRobustness, ADecodeNobodyWantsAnyMoreStops)
     int asked = 0;
     // Wanted at the first progress step, no longer after it.
     const auto cancelled = source->thumbnail({.maxPixel = 256, .cancelled = [&asked] {
-        return ++asked > 1;
-    }});
+                                                  return ++asked > 1;
+                                              }});
     EXPECT_FALSE(cancelled);
     EXPECT_GT(asked, 1);
 
     auto again = ImageSource::open(large, false);
     ASSERT_TRUE(again);
     const auto wanted = again->thumbnail({.maxPixel = 256, .cancelled = [] {
-        return false;
-    }});
+                                              return false;
+                                          }});
     ASSERT_TRUE(wanted);
     EXPECT_EQ(wanted->size(), QSize(256, 256));
 

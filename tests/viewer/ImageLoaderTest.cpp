@@ -206,6 +206,23 @@ TEST(ImageLoader, PrefetchSkipsCachedPhotosAndIsReplacedByTheNextOne)
     EXPECT_EQ(loader.prefetchCount(), 0);
 }
 
+TEST(ImageLoader, APrefetchWaitsWhileAPhotoTheUserWaitsForDecodes)
+{
+    RecordingDecoder decoder;
+    ImageLoader loader(decoder.function());
+    decoder.close();
+    QFuture<ImageLoader::Image> shown = loader.image(QStringLiteral("/photos/shown.jpg"), 3200);
+    ASSERT_TRUE(decoder.started.tryAcquire(1, 5000));
+    loader.prefetch({QStringLiteral("/photos/next.jpg"), QStringLiteral("/photos/previous.jpg")}, 3200);
+    // Two threads of the queue are free, yet neither neighbour starts beside the shown photo.
+    EXPECT_FALSE(decoder.started.tryAcquire(1, 300));
+    decoder.open();
+    waitFor(shown);
+    loader.waitForIdle();
+    EXPECT_EQ(decoder.count(QStringLiteral("/photos/next.jpg")), 1) << "then they run";
+    EXPECT_EQ(decoder.count(QStringLiteral("/photos/previous.jpg")), 1);
+}
+
 TEST(MemoryCache, DropsLeastRecentlyUsedBeyondItsCostAndKeepsAnOversizeEntry)
 {
     MemoryCache cache(100);

@@ -1,5 +1,6 @@
 #include "GatedDecoder.h"
 #include "browser/BrowserFixture.h"
+#include "chrome/ui/Tip.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -190,7 +191,7 @@ TEST_F(ZoomViews, TheBadgeShowsTheFactorWhileZoomedAndFitReturnsToFit)
         }
     }
     zoom().setPan({30, 20});
-    EXPECT_EQ(badge.fitButton()->toolTip(), QStringLiteral("Zoom to fit (Ctrl+0)"));
+    EXPECT_EQ(tipText(badge.fitButton()), QStringLiteral("Zoom to fit (Ctrl+0)"));
     QTest::mouseClick(badge.fitButton(), Qt::LeftButton);
     EXPECT_EQ(zoom().zoom(), 1);
     EXPECT_EQ(zoom().pan(), QSizeF(0, 0));

@@ -2,6 +2,7 @@
 
 #include "app/ui/EmptyStateViews.h"
 #include "browser/Browser.h"
+#include "viewer/ui/LoupeView.h"
 
 #include <QVBoxLayout>
 
@@ -44,8 +45,12 @@ DetailColumn::DetailColumn(Browser &browser, QWidget *parent)
         return new EmptyFilterView(b, p);
     };
     slotOf(DetailView::grid) = placeholder("grid");
-    slotOf(DetailView::loupe) = placeholder("loupe");
-    slotOf(DetailView::compare) = placeholder("compare");
+    slotOf(DetailView::loupe) = [](Browser &b, QWidget *p) {
+        return new LoupeView(b, p);
+    };
+    // Until the side-by-side panes exist, compare shows the current photo in the loupe; its filmstrip marks
+    // the right-hand photo.
+    slotOf(DetailView::compare) = slotOf(DetailView::loupe);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

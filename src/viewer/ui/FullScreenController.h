@@ -6,8 +6,11 @@
 namespace quorl
 {
 
+class FullScreenView;
+
 // The borderless full-screen viewer. Its window is present exactly while the viewer is open: that is the
-// application's test for full screen. Main thread only.
+// application's test for full screen. The window covers the whole screen of the main window, above the
+// desktop's panels; the main window stays open, unchanged, behind it. Main thread only.
 class FullScreenController
 {
 public:
@@ -15,9 +18,12 @@ public:
 
     QWidget *window() const { return m_window.data(); }
 
-    // Opens the viewer over the main window's screen when it is closed and a photo is current.
+    FullScreenView *view() const;
+
+    // Opens the viewer on the main window's screen, fitted, when it is closed and a photo is current.
     void show();
-    // Closes the viewer: zoom back to fit, the window goes, the main window comes to the front.
+    // The one way out: zoom back to fit, the window goes, the main window comes to the front in the mode
+    // it had.
     void hide();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ClippingOverlay.h"
@@ -9,6 +10,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quorl
 {
@@ -145,13 +147,48 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     const qreal dpr = devicePixelRatioF();
     const QSize device = (size * dpr).toSize().expandedTo(QSize(1, 1));
-    // The photo view scales with the best filter once per size; painting then only copies pixels.
-    if (m_scaled.isNull() || m_scaledFor != device) {
-        m_scaled = QPixmap::fromImage(m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The photo view shows the best filter's result, scaled once per image and size off the UI thread;
+    // until it is there the photo is drawn bilinearly, so that a photo in memory is on screen in the frame
+    // that asked for it.
+    if (!m_scaled.isNull() && m_scaledFor == device) {
+        painter.drawPixmap(target.topLeft(), m_scaled);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_image);
+    scaleInBackground(device, dpr);
+}
+
+void PhotoImage::scaleInBackground(QSize device, qreal dpr)
+{
+    if (m_scaling && m_scalingFor == device && m_scalingImage.cacheKey() == m_image.cacheKey())
+        return;
+    if (m_scaling) {
+        m_scaling->disconnect(this);
+        m_scaling->deleteLater();
+    }
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    m_scaling = watcher;
+    m_scalingFor = device;
+    m_scalingImage = m_image;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, device, dpr] {
+        if (watcher != m_scaling)
+            return;
+        m_scaling = nullptr;
+        watcher->deleteLater();
+        // Kept only for the image and size still shown.
+        if (m_scalingImage.cacheKey() != m_image.cacheKey())
+            return;
+        m_scalingImage = QImage();
+        m_scaled = QPixmap::fromImage(watcher->result());
         m_scaled.setDevicePixelRatio(dpr);
         m_scaledFor = device;
-    }
-    painter.drawPixmap(target.topLeft(), m_scaled);
+        update();
+    });
+    const QImage source = m_image;
+    watcher->setFuture(QtConcurrent::run(Dispatch::userInitiated().pool(), [source, device] {
+        return source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }));
 }
 
 void PhotoImage::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "viewer/CancelFlag.h"
 #include "viewer/ui/KeyedLoad.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPixmap>
 #include <QRectF>
@@ -82,6 +83,7 @@ private:
     void reload();
     void show(const std::optional<QImage> &image);
     void placeOverlay();
+    void scaleInBackground(QSize device, qreal dpr);
 
     ImageLoader &m_images;
     ThumbnailLoader &m_thumbnails;
@@ -102,6 +104,9 @@ private:
 
     QPixmap m_scaled;
     QSize m_scaledFor;
+    QFutureWatcher<QImage> *m_scaling = nullptr;
+    QSize m_scalingFor;
+    QImage m_scalingImage;
 };
 
 } // namespace quorl

@@ -1,6 +1,7 @@
 #include "viewer/ui/ZoomBadge.h"
 
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 #include "library/ui/Badges.h"
 #include "viewer/ZoomState.h"
 
@@ -35,7 +36,7 @@ ZoomBadge::ZoomBadge(Browser &browser, QWidget *parent)
     m_fit->setText(QStringLiteral("Fit"));
     m_fit->setFont(font);
     m_fit->setAccessibleName(QStringLiteral("Fit"));
-    m_fit->setToolTip(QStringLiteral("Zoom to fit (Ctrl+0)"));
+    tip(m_fit, QStringLiteral("Zoom to fit (Ctrl+0)"));
     m_fit->setFocusPolicy(Qt::NoFocus);
     m_fit->setCursor(Qt::ArrowCursor);
     m_fit->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; border-radius: 9px;"

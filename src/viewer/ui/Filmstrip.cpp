@@ -1,0 +1,370 @@
+#include "viewer/ui/Filmstrip.h"
+
+#include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
+#include "library/ui/Badges.h"
+#include "library/ui/GridPalette.h"
+#include "viewer/ThumbnailLoader.h"
+#include "viewer/ZoomState.h"
+#include "viewer/ui/ThumbnailImage.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr int kSelectionScrollMs = 150;
+constexpr int kAnchorScrollMs = 120;
+constexpr qreal kFlagSize = 14;
+
+QEasingCurve easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
+
+Filmstrip::Filmstrip(Browser &browser, QWidget *parent)
+    : Filmstrip(browser, ThumbnailLoader::shared(), parent)
+{
+}
+
+Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_browser(browser)
+    , m_thumbnails(thumbnails)
+    , m_scroll(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("filmstrip"));
+    setAccessibleName(QStringLiteral("Filmstrip"));
+    setFixedHeight(kHeight);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
+    m_scroll->setEasingCurve(easeOut());
+    connect(m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        horizontalScrollBar()->setValue(value.toInt());
+    });
+
+    auto repaint = [this] {
+        viewport()->update();
+    };
+    connect(&m_browser, &Browser::photosChanged, this, [this] {
+        relayout();
+        updateThumbnails();
+        viewport()->update();
+    });
+    connect(&m_browser, &Browser::selectionChanged, this, [this] {
+        m_browser.setFilmstripAnchor(m_browser.selection());
+        scrollToIndex(m_browser.selection(), kSelectionScrollMs);
+    });
+    connect(&m_browser, &Browser::filmstripAnchorChanged, this, [this] {
+        scrollToIndex(m_browser.filmstripAnchor(), kAnchorScrollMs);
+    });
+    for (auto signal : {&Browser::flagsChanged,
+             &Browser::ratingsChanged,
+             &Browser::modeChanged,
+             &Browser::candidateURLChanged,
+             &Browser::selectionChanged}) {
+        connect(&m_browser, signal, this, repaint);
+    }
+    connect(&m_browser, &Browser::revisionsChanged, this, &Filmstrip::updateThumbnails);
+    // A cell's flag badge names the flag.
+    tipAreas(viewport(), [this](const QPoint &pos) -> TipSpot {
+        const std::optional<int> index = indexAt(pos);
+        if (!index)
+            return {};
+        const Flag flag = m_browser.flag(m_browser.photos().at(*index));
+        const QRectF badge(cellRect(*index).topLeft() + QPointF(2, 2), FlagBadge::sizeFor(flag, kFlagSize));
+        if (!badge.contains(pos))
+            return {};
+        return {FlagBadge::toolTip(flag), badge.toAlignedRect()};
+    });
+    relayout();
+}
+
+Filmstrip::~Filmstrip()
+{
+    m_browser.zoomState().setFilmstripFrame({});
+}
+
+QRect Filmstrip::cellRect(int index) const
+{
+    const int x = kPadX + index * (kCellWidth + kSpacing) - horizontalScrollBar()->value();
+    return {x, (viewport()->height() - kCellHeight) / 2, kCellWidth, kCellHeight};
+}
+
+std::optional<int> Filmstrip::indexAt(QPoint point) const
+{
+    const int x = point.x() + horizontalScrollBar()->value() - kPadX;
+    if (x < 0)
+        return std::nullopt;
+    const int index = x / (kCellWidth + kSpacing);
+    if (index >= m_browser.photos().size() || !cellRect(index).contains(point))
+        return std::nullopt;
+    return index;
+}
+
+qreal Filmstrip::opacityOf(int index) const
+{
+    const QString &photo = m_browser.photos().at(index);
+    if (m_browser.flag(photo) == Flag::reject)
+        return kRejectedOpacity;
+    if (index == m_browser.selection() || photo == m_browser.compareCandidate())
+        return 1;
+    return kOtherOpacity;
+}
+
+bool Filmstrip::hasCurrentRing(int index) const
+{
+    return index == m_browser.selection();
+}
+
+bool Filmstrip::hasCandidateRing(int index) const
+{
+    return m_browser.mode() == ViewMode::compare && m_browser.photos().at(index) == m_browser.compareCandidate();
+}
+
+QStringList Filmstrip::photosWithThumbnails() const
+{
+    QStringList out;
+    for (const auto &[photo, image] : m_images)
+        out.append(photo);
+    return out;
+}
+
+int Filmstrip::centredIndex() const
+{
+    const int value = m_scroll->state() == QAbstractAnimation::Running ? m_scroll->endValue().toInt()
+                                                                       : horizontalScrollBar()->value();
+    const double centre = value + viewport()->width() / 2.0 - kPadX - kCellWidth / 2.0;
+    return int(std::lround(centre / (kCellWidth + kSpacing)));
+}
+
+bool Filmstrip::isScrolling() const
+{
+    return m_scroll->state() == QAbstractAnimation::Running;
+}
+
+void Filmstrip::relayout()
+{
+    const int n = int(m_browser.photos().size());
+    const int content = n == 0 ? 0 : 2 * kPadX + n * kCellWidth + (n - 1) * kSpacing;
+    // Room to centre the first and the last cell too.
+    const int slack = std::max(0, viewport()->width() / 2 - kPadX - kCellWidth / 2);
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setRange(-slack, std::max(-slack, content - viewport()->width() + slack));
+    bar->setPageStep(viewport()->width());
+    bar->setSingleStep(kCellWidth + kSpacing);
+}
+
+void Filmstrip::scrollToIndex(int index, int durationMs)
+{
+    if (index < 0 || index >= m_browser.photos().size())
+        return;
+    relayout();
+    QScrollBar *bar = horizontalScrollBar();
+    const int centre = kPadX + index * (kCellWidth + kSpacing) + kCellWidth / 2;
+    const int offset = std::clamp(centre - viewport()->width() / 2, bar->minimum(), bar->maximum());
+    m_scroll->stop();
+    if (durationMs <= 0 || !isVisible() || offset == bar->value()) {
+        bar->setValue(offset);
+        updateThumbnails();
+        return;
+    }
+    m_scroll->setDuration(durationMs);
+    m_scroll->setStartValue(bar->value());
+    m_scroll->setEndValue(offset);
+    m_scroll->start();
+}
+
+void Filmstrip::updateThumbnails()
+{
+    const QStringList &photos = m_browser.photos();
+    if (!isVisible() || photos.isEmpty()) {
+        m_images.clear();
+        return;
+    }
+    // The cells on screen first, then one screen to either side; the rest keep no request.
+    const int value = m_scroll->state() == QAbstractAnimation::Running ? m_scroll->endValue().toInt()
+                                                                       : horizontalScrollBar()->value();
+    const int stride = kCellWidth + kSpacing;
+    const int width = viewport()->width();
+    const int first = std::max(0, (value - kPadX) / stride);
+    const int last = std::min(int(photos.size()) - 1, (value + width - kPadX) / stride);
+    const int band = width / stride + 1;
+    QList<int> order;
+    for (int i = first; i <= last; ++i)
+        order.append(i);
+    for (int k = 1; k <= band; ++k) {
+        if (last + k < photos.size())
+            order.append(last + k);
+        if (first - k >= 0)
+            order.append(first - k);
+    }
+    std::unordered_map<QString, std::unique_ptr<ThumbnailImage>> kept;
+    for (int i : std::as_const(order)) {
+        const QString &photo = photos.at(i);
+        if (kept.count(photo))
+            continue;
+        std::unique_ptr<ThumbnailImage> image;
+        if (auto found = m_images.find(photo); found != m_images.end())
+            image = std::move(found->second);
+        else {
+            image = std::make_unique<ThumbnailImage>(m_thumbnails);
+            connect(image.get(), &ThumbnailImage::imageChanged, viewport(), qOverload<>(&QWidget::update));
+        }
+        image->setKey(photo, kThumbnailPixels, m_browser.revision(photo));
+        kept.emplace(photo, std::move(image));
+    }
+    m_images = std::move(kept);
+}
+
+void Filmstrip::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QStringList &photos = m_browser.photos();
+    const QColor accent = GridPalette::accent(palette());
+    const int stride = kCellWidth + kSpacing;
+    const int value = horizontalScrollBar()->value();
+    const QRect area = event->rect();
+    const int first = std::max(0, (value + area.left() - kPadX - 3) / stride);
+    const int last = std::min(int(photos.size()) - 1, (value + area.right() - kPadX + 3) / stride);
+    for (int i = first; i <= last; ++i) {
+        const QString &photo = photos.at(i);
+        const QRectF cell = cellRect(i);
+        painter.save();
+        painter.setOpacity(opacityOf(i));
+        if (auto found = m_images.find(photo); found != m_images.end())
+            found->second->paint(&painter, cell, ThumbnailImage::ContentMode::fill, 5);
+        const QRectF ring = cell.adjusted(-3, -3, 3, 3).adjusted(1, 1, -1, -1);
+        if (hasCurrentRing(i)) {
+            painter.setPen(QPen(accent, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(ring, 6, 6);
+        }
+        if (hasCandidateRing(i)) {
+            QPen dashed(accent, 2);
+            dashed.setDashPattern({2, 1}); // 4 on, 2 off at a width of 2
+            painter.setPen(dashed);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(ring, 6, 6);
+        }
+        painter.restore();
+        // Badges stay at full strength.
+        FlagBadge::paint(&painter, cell.topLeft() + QPointF(2, 2), m_browser.flag(photo), kFlagSize);
+        const int rating = m_browser.rating(photo);
+        if (rating > 0) {
+            QFont font = badgeFont(8.5, QFont::Normal);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+            painter.setFont(font);
+            const QPointF base(cell.left() + 4, cell.bottom() - 3);
+            const QString stars = StarsView::text(rating);
+            painter.setPen(QColor(0, 0, 0, 217));
+            painter.drawText(base + QPointF(0, 0.5), stars);
+            painter.setPen(Qt::white);
+            painter.drawText(base, stars);
+        }
+    }
+}
+
+void Filmstrip::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+    scrollToIndex(m_browser.filmstripAnchor(), 0);
+    reportFrame();
+}
+
+void Filmstrip::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    watchAncestors();
+    m_browser.setFilmstripAnchor(m_browser.selection());
+    scrollToIndex(m_browser.selection(), 0);
+    updateThumbnails();
+    reportFrame();
+}
+
+void Filmstrip::hideEvent(QHideEvent *event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    m_scroll->stop();
+    m_images.clear();
+    m_browser.zoomState().setFilmstripFrame({});
+}
+
+void Filmstrip::moveEvent(QMoveEvent *event)
+{
+    QAbstractScrollArea::moveEvent(event);
+    reportFrame();
+}
+
+void Filmstrip::watchAncestors()
+{
+    for (QObject *w : std::as_const(m_watched))
+        w->removeEventFilter(this);
+    m_watched.clear();
+    for (QWidget *w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+        connect(w, &QObject::destroyed, this, [this, w] {
+            m_watched.removeAll(w);
+        });
+    }
+}
+
+bool Filmstrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move)
+        reportFrame();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void Filmstrip::reportFrame()
+{
+    if (!isVisible() || !window())
+        return;
+    m_browser.zoomState().setFilmstripFrame(QRectF(mapTo(window(), QPoint(0, 0)), QSizeF(size())));
+}
+
+void Filmstrip::scrollContentsBy(int dx, int dy)
+{
+    Q_UNUSED(dy);
+    viewport()->scroll(dx, 0);
+    if (m_scroll->state() != QAbstractAnimation::Running)
+        updateThumbnails();
+}
+
+void Filmstrip::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const std::optional<int> index = indexAt(event->position().toPoint());
+    if (!index)
+        return;
+    if (m_browser.mode() == ViewMode::compare)
+        m_browser.setCandidate(m_browser.photos().at(*index));
+    else
+        m_browser.selectOnly(*index);
+}
+
+} // namespace quorl

@@ -1,0 +1,251 @@
+#include "browser/BrowserFixture.h"
+#include "viewer/ZoomState.h"
+#include "viewer/ui/ClippingLegend.h"
+#include "viewer/ui/Filmstrip.h"
+#include "viewer/ui/FullScreenController.h"
+#include "viewer/ui/FullScreenView.h"
+#include "viewer/ui/LoupeView.h"
+#include "viewer/ui/NavButtons.h"
+#include "viewer/ui/ZoomableImage.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+class LoupeTest : public BrowserFixture
+{
+protected:
+    // Photos a…e, shown in the loupe in a window of their own.
+    void open(const QString &folder = QString())
+    {
+        browser().load(folder.isEmpty() ? dir.path() : folder);
+        browser().setMode(ViewMode::loupe);
+        loupe = std::make_unique<LoupeView>(browser());
+        loupe->resize(900, 700);
+        loupe->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(loupe.get()));
+    }
+
+    void addPhotos()
+    {
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"})
+            ASSERT_TRUE(writeImage(dir.file(QString::fromLatin1(name)), 40, 30));
+    }
+
+    QString photo(const char *name) { return dir.file(QString::fromLatin1(name)); }
+
+    std::unique_ptr<LoupeView> loupe;
+};
+
+} // namespace
+
+TEST_F(LoupeTest, TheStatusChipShowsFlagStarsAndPairing)
+{
+    addPhotos();
+    open();
+    const QString a = browser().current();
+
+    const struct {
+        const char *rule;
+        Flag flag;
+        int rating;
+        QStringList companions;
+        QStringList texts; // empty: no chip
+    } rows[] = {
+        {"unflagged, unrated, single: no chip", Flag::none, 0, {}, {}},
+        {"rejected with three stars", Flag::reject, 3, {}, {"Rejected", "\u2605\u2605\u2605"}},
+        {"a pick", Flag::pick, 0, {}, {"Pick"}},
+        {"a rating above 5 shows five stars", Flag::none, 7, {}, {"\u2605\u2605\u2605\u2605\u2605"}},
+        {"a RAW+JPEG pair", Flag::none, 0, {"/x/a.cr2"}, {"RAW+JPG"}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        browser().setFlags(row.flag == Flag::none ? QHash<QString, Flag>() : QHash<QString, Flag>{{a, row.flag}});
+        browser().setRatings(row.rating == 0 ? QHash<QString, int>() : QHash<QString, int>{{a, row.rating}});
+        browser().setCompanions(row.companions.isEmpty() ? QHash<QString, QStringList>()
+                                                         : QHash<QString, QStringList>{{a, row.companions}});
+        EXPECT_EQ(loupe->isChipShown(), !row.texts.isEmpty());
+        if (!row.texts.isEmpty()) {
+            EXPECT_EQ(loupe->chipTexts(), row.texts);
+        }
+    }
+    EXPECT_EQ(LoupeView::pairLabel(QStringLiteral("/x/IMG_1.jpeg")), QStringLiteral("RAW+JPG"));
+    EXPECT_EQ(LoupeView::pairLabel(QStringLiteral("/x/IMG_1.heif")), QStringLiteral("RAW+HEIF"));
+}
+
+TEST_F(LoupeTest, WithoutAPhotoOnlyTheGroundButtonsAndFilmstripRemain)
+{
+    browser().setShowClipping(true);
+    open();
+    EXPECT_TRUE(loupe->photo()->isHidden());
+    EXPECT_TRUE(loupe->legend()->isHidden()) << "no legend without a photo";
+    EXPECT_FALSE(loupe->previousButton()->isHidden());
+    EXPECT_FALSE(loupe->nextButton()->isHidden());
+    EXPECT_FALSE(loupe->filmstrip()->isHidden());
+    QTest::mouseClick(loupe->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(browser().current(), QString());
+}
+
+TEST_F(LoupeTest, ButtonsLegendAndFilmstripFollowTheBrowser)
+{
+    addPhotos();
+    open();
+    EXPECT_EQ(loupe->photo()->photo(), photo("a.jpg"));
+    QTest::mouseClick(loupe->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(loupe->photo()->photo(), photo("b.jpg"));
+    QTest::mouseClick(loupe->previousButton(), Qt::LeftButton);
+    EXPECT_EQ(browser().current(), photo("a.jpg"));
+
+    EXPECT_TRUE(loupe->legend()->isHidden());
+    browser().setShowClipping(true);
+    EXPECT_FALSE(loupe->legend()->isHidden());
+    browser().setShowFilmstrip(false);
+    EXPECT_TRUE(loupe->filmstrip()->isHidden());
+    EXPECT_TRUE(browser().zoomState().filmstripFrame().isEmpty()) << "the router sees no strip";
+}
+
+TEST_F(LoupeTest, AnOnlineOnlyPhotoShowsTheDownloadCapsuleUntilItArrives)
+{
+    const QString cloud = dir.file(QStringLiteral("Library/CloudStorage/OneDrive-Test"));
+    ASSERT_TRUE(QDir().mkpath(cloud));
+    const QString a = cloud + QStringLiteral("/a.jpg");
+    ASSERT_TRUE(makePlaceholder(a));
+    ASSERT_TRUE(writeImage(cloud + QStringLiteral("/b.jpg")));
+    open(cloud);
+    ASSERT_EQ(browser().current(), a);
+    ASSERT_TRUE(browser().cloudOnly().contains(a));
+    EXPECT_EQ(loupe->downloadText(), QStringLiteral("Downloading from OneDrive\u2026"));
+    EXPECT_TRUE(loupe->isPolling());
+
+    browser().next();
+    EXPECT_EQ(loupe->downloadText(), QString()) << "a local photo has no capsule";
+    EXPECT_FALSE(loupe->isPolling());
+    browser().previous();
+    EXPECT_TRUE(loupe->isPolling()) << "back on the placeholder, the poll starts again";
+
+    // The sync client brings the file.
+    ASSERT_TRUE(writeImage(a, 40, 30));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return loupe->downloadText().isEmpty();
+        },
+        5000));
+    EXPECT_FALSE(browser().cloudOnly().contains(a));
+    EXPECT_FALSE(loupe->isPolling());
+}
+
+TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
+{
+    addPhotos();
+    open();
+    Filmstrip *strip = loupe->filmstrip();
+    const QString c = photo("c.jpg");
+    browser().setFlags({{photo("b.jpg"), Flag::reject}});
+    browser().setCandidateURL(c);
+    EXPECT_TRUE(strip->hasCurrentRing(0));
+    EXPECT_DOUBLE_EQ(strip->opacityOf(0), 1.0);
+    EXPECT_DOUBLE_EQ(strip->opacityOf(1), Filmstrip::kRejectedOpacity);
+    EXPECT_DOUBLE_EQ(strip->opacityOf(2), 1.0) << "a candidate left over keeps full strength";
+    EXPECT_FALSE(strip->hasCandidateRing(2)) << "but no dashed ring outside compare";
+    EXPECT_DOUBLE_EQ(strip->opacityOf(3), Filmstrip::kOtherOpacity);
+
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, strip->cellRect(3).center());
+    EXPECT_EQ(browser().selection(), 3);
+    EXPECT_EQ(strip->centredIndex(), 3);
+
+    browser().setMode(ViewMode::compare);
+    loupe = std::make_unique<LoupeView>(browser());
+    loupe->resize(900, 700);
+    loupe->show();
+    strip = loupe->filmstrip();
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, strip->cellRect(3).center());
+    EXPECT_EQ(browser().selection(), 3) << "clicking the current photo in compare changes nothing";
+    QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, strip->cellRect(4).center());
+    EXPECT_EQ(browser().selection(), 3);
+    EXPECT_EQ(browser().compareCandidate(), photo("e.jpg"));
+    EXPECT_TRUE(strip->hasCandidateRing(4));
+
+    // The wheel's anchor scrolls the strip without changing the current photo.
+    browser().setFilmstripAnchor(0);
+    EXPECT_EQ(strip->centredIndex(), 0);
+    EXPECT_EQ(browser().selection(), 3);
+    const QRectF frame = browser().zoomState().filmstripFrame();
+    EXPECT_EQ(frame.height(), Filmstrip::kHeight);
+    EXPECT_EQ(frame.bottom(), 700) << "below the loupe, in window coordinates";
+}
+
+namespace
+{
+
+// The full-screen viewer opens for the application's browser.
+class FullScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 1; i <= 9; ++i)
+            ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_%1.jpg").arg(i)), 40, 30));
+        Browser::shared().load(dir.path());
+        Browser::shared().setMode(ViewMode::loupe);
+        Browser::shared().selectOnly(6);
+    }
+
+    void TearDown() override { FullScreenController::shared().hide(); }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
+{
+    FullScreenController &fs = FullScreenController::shared();
+    Browser &b = Browser::shared();
+    b.zoomState().setZoom(3);
+    fs.show();
+    QWidget *window = fs.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(b.isFullScreenOpen());
+    EXPECT_EQ(b.zoomState().zoom(), 1) << "it opens fitted";
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(b.activeZoomSurface(), ZoomSurface::fullScreen);
+    fs.show();
+    EXPECT_EQ(fs.window(), window) << "a second show leaves the window alone";
+
+    FullScreenView *view = fs.view();
+    EXPECT_FALSE(view->isHudVisible()) << "the controls wait for the mouse";
+    QTest::mouseMove(view->photo(), QPoint(100, 100));
+    EXPECT_TRUE(view->isHudVisible());
+    EXPECT_EQ(view->hudTexts().mid(0, 2), (QStringList{QStringLiteral("IMG_7.jpg"), QStringLiteral("7 / 9")}));
+    b.next();
+    EXPECT_FALSE(view->isHudVisible()) << "a new photo takes the HUD away";
+    view->revealHud();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isHudVisible(), 4000);
+
+    b.setMode(ViewMode::grid);
+    b.zoomState().setZoom(2);
+    QTest::mouseClick(view->exitButton(), Qt::LeftButton);
+    EXPECT_EQ(fs.window(), nullptr);
+    EXPECT_EQ(b.zoomState().zoom(), 1);
+    EXPECT_EQ(b.mode(), ViewMode::grid) << "the main window keeps its mode";
+}
+
+TEST_F(FullScreenTest, NothingOpensWithoutACurrentPhoto)
+{
+    Browser::shared().setPhotos({});
+    FullScreenController::shared().show();
+    EXPECT_EQ(FullScreenController::shared().window(), nullptr);
+    EXPECT_EQ(FullScreenView::positionText(6, 120), QStringLiteral("7 / 120"));
+}
