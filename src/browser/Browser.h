@@ -447,8 +447,8 @@ public:
     // Writes flags to the files and to the model (photos of the open folder only), then refilters.
     void applyFlags(const QList<PhotoFlag> &flags);
     void applyRatings(const QList<PhotoRating> &ratings);
-    // Rotates the photos losslessly and drops their cached images.
-    void turn(const QStringList &photos, bool clockwise);
+    // Rotates the photos losslessly and drops their cached images; gives the photos that turned.
+    QStringList turn(const QStringList &photos, bool clockwise);
     // Reloads the open folder with photo current when it lies in that folder, else the current photo.
     void reloadSelecting(const QString &photo);
     // Moves one item to the Trash; none (with error) when it could not be moved.

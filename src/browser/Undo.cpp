@@ -409,17 +409,20 @@ void Browser::applyRatings(const QList<PhotoRating> &ratings)
     }
 }
 
-void Browser::turn(const QStringList &photos, bool clockwise)
+QStringList Browser::turn(const QStringList &photos, bool clockwise)
 {
     QHash<QString, int> revisions = m_revisions;
+    QStringList turned;
     for (const QString &photo : photos) {
         if (!LosslessRotate::rotate(photo, clockwise))
             continue;
         forgetImages(photo);
         revisions[photo] = revisions.value(photo, 0) + 1; // every view reloads it
+        turned.append(photo);
     }
     setRevisions(revisions);
     resetZoom();
+    return turned;
 }
 
 void Browser::reloadSelecting(const QString &photo)

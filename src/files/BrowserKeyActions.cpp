@@ -1,14 +1,63 @@
 // The file actions the keyboard router gives the browser: rotation and the clipboard. The file actions
-// of the file management feature fill them in.
+// of the file management feature fill in the clipboard.
 #include "browser/Browser.h"
+#include "files/LosslessRotate.h"
+#include "platform/Sound.h"
 
 namespace quorl
 {
 
+namespace
+{
+
+constexpr double kShortToast = 0.9;
+constexpr double kCountToast = 1.4;
+
+bool mayRotate(const QString &photo)
+{
+    return PhotoKind::isRaw(photo) || LosslessRotate::supported().contains(lowerExtension(photo));
+}
+
+} // namespace
+
 void Browser::rotate(bool clockwise, const QString &photo)
 {
-    Q_UNUSED(clockwise);
-    Q_UNUSED(photo);
+    if (photo.isEmpty()) {
+        const QStringList targets = actionTargets();
+        if (targets.size() >= 2) {
+            QStringList candidates;
+            for (const QString &target : targets) {
+                if (mayRotate(target))
+                    candidates.append(target);
+            }
+            const QStringList turned = turn(candidates, clockwise);
+            registerRotateUndo(turned, clockwise);
+            const qsizetype skipped = targets.size() - turned.size();
+            if (skipped > 0) {
+                Sound::beep();
+                showToast(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+            } else {
+                showToast(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+            }
+            return;
+        }
+    }
+    const QString target = photo.isEmpty() ? current() : photo;
+    if (target.isEmpty())
+        return;
+    if (!mayRotate(target)) {
+        Sound::beep();
+        showToast(QStringLiteral("Can’t rotate ") + lowerExtension(target).toUpper() + QStringLiteral(" losslessly"),
+            kShortToast);
+        return;
+    }
+    if (turn({target}, clockwise).isEmpty()) {
+        Sound::beep();
+        showToast(QStringLiteral("Rotation failed"), kShortToast);
+        return;
+    }
+    registerRotateUndo({target}, clockwise);
+    showToast(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
 }
 
 void Browser::copyToPasteboard(const QString &photo)

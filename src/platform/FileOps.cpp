@@ -13,6 +13,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quorl::FileOps
@@ -146,6 +147,32 @@ std::optional<qint64> regularFileSize(const QString &path)
     return qint64(st.st_size);
 }
 
+void copyExtendedAttributes(int fromFd, int toFd, bool userOnly)
+{
+    const ssize_t size = ::flistxattr(fromFd, nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray names(size, Qt::Uninitialized);
+    const ssize_t got = ::flistxattr(fromFd, names.data(), size_t(names.size()));
+    if (got <= 0)
+        return;
+    names.truncate(got);
+    for (const QByteArray &name : names.split('\0')) {
+        if (name.isEmpty() || (userOnly && !name.startsWith("user.")))
+            continue;
+        const ssize_t length = ::fgetxattr(fromFd, name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, Qt::Uninitialized);
+        const ssize_t read = ::fgetxattr(fromFd, name.constData(), value.data(), size_t(value.size()));
+        if (read < 0)
+            continue;
+        if (::fsetxattr(toFd, name.constData(), value.constData(), size_t(read), 0) != 0
+            && (errno == ENOTSUP || errno == EOPNOTSUPP))
+            return;
+    }
+}
+
 bool syncFolder(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -154,6 +181,33 @@ bool syncFolder(const QString &folder)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+Fd::~Fd()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool Fd::close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 TempFileGuard::~TempFileGuard()

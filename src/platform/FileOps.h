@@ -58,6 +58,11 @@ int createExclusive(const QString &path, unsigned mode = 0644, int *errorCode = 
 // none for anything else or when it cannot be read.
 std::optional<qint64> regularFileSize(const QString &path);
 
+// Copies the extended attributes of one open file to another: the user.* ones only (the Pick/Reject tags and
+// other tools' notes), or every one the target accepts (userOnly false: a file that replaces another keeps
+// its ACLs and labels too). A target that cannot hold attributes loses them; that is no failure.
+void copyExtendedAttributes(int fromFd, int toFd, bool userOnly);
+
 // Flushes a folder's entries (a rename into it, a new name) to the disk.
 bool syncFolder(const QString &folder);
 
@@ -65,6 +70,30 @@ bool syncFolder(const QString &folder);
 // place; an existing file is replaced as a whole (its permission bits are kept). The temporary is
 // removed on any failure and the old file stays untouched.
 bool atomicWrite(const QString &path, const QByteArray &bytes);
+
+// An open file descriptor that closes itself; close() reports what closing did (a late write error).
+class Fd
+{
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    ~Fd();
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+
+    int get() const { return m_fd; }
+
+    bool close();
+
+private:
+    int m_fd;
+};
+
+// Writes all of bytes to fd, again after interruptions; false on any error.
+bool writeAll(int fd, const QByteArray &bytes);
 
 // Removes a temporary file when it goes out of scope unless release() was called after the final rename.
 class TempFileGuard

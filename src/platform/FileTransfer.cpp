@@ -34,36 +34,6 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-
-    int get() const { return m_fd; }
-
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool copyBytes(int in, int out)
 {
     // In the kernel where it can (no trip through user memory; a server-side copy on network mounts);
@@ -111,34 +81,6 @@ bool copyBytes(int in, int out)
     }
 }
 
-// The user.* attributes only: the others belong to the system (ACLs, security labels) and are not ours
-// to carry. A target that cannot hold them loses them; the copy itself still counts.
-void copyUserAttributes(int in, int out)
-{
-    const ssize_t size = ::flistxattr(in, nullptr, 0);
-    if (size <= 0)
-        return;
-    QByteArray names(size, Qt::Uninitialized);
-    const ssize_t got = ::flistxattr(in, names.data(), size_t(names.size()));
-    if (got <= 0)
-        return;
-    names.truncate(got);
-    for (const QByteArray &name : names.split('\0')) {
-        if (!name.startsWith("user."))
-            continue;
-        const ssize_t length = ::fgetxattr(in, name.constData(), nullptr, 0);
-        if (length < 0)
-            continue;
-        QByteArray value(length, Qt::Uninitialized);
-        const ssize_t read = ::fgetxattr(in, name.constData(), value.data(), size_t(value.size()));
-        if (read < 0)
-            continue;
-        if (::fsetxattr(out, name.constData(), value.constData(), size_t(read), 0) != 0
-            && (errno == ENOTSUP || errno == EOPNOTSUPP))
-            return;
-    }
-}
-
 } // namespace
 
 bool copyFile(const QString &from, const QString &to, QString *error)
@@ -156,7 +98,7 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
     if (FileOps::entryExists(to))
         return fail(error, EEXIST);
     // Non-blocking until it is known to be a regular file: opening a FIFO for reading would wait for a writer.
-    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileOps::Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
         return fail(error, errno);
 
@@ -170,14 +112,16 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     int code = 0;
-    Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
+    FileOps::Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
     if (out.get() < 0)
         return fail(error, code);
     FileOps::TempFileGuard guard(temp);
 
     if (!copyBytes(in.get(), out.get()))
         return fail(error, errno);
-    copyUserAttributes(in.get(), out.get());
+    // The user.* attributes only: the others belong to the system (ACLs, security labels) and are not
+    // ours to carry to another place.
+    FileOps::copyExtendedAttributes(in.get(), out.get(), true);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out.get(), times);
     if (::fsync(out.get()) != 0)

@@ -1,15 +1,12 @@
 #include "platform/SyncMounts.h"
 
 #include "platform/Dispatch.h"
+#include "platform/VolumeMonitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QSocketNotifier>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quorl::SyncMounts
 {
@@ -37,26 +34,6 @@ constexpr ClientType kGvfsShares[] = {
     {"onedrive:", "OneDrive"},
 };
 
-// mountinfo escapes space, tab, newline and backslash as \ and three octal digits.
-QString unescape(const QByteArray &field)
-{
-    QByteArray out;
-    out.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(value));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QFile::decodeName(out);
-}
-
 struct Table {
     QMutex mutex;
     QString source; // empty: /proc/self/mountinfo
@@ -83,23 +60,14 @@ QList<SyncMount> readTable(const QString &path)
     return parse(file.readAll());
 }
 
-// The kernel marks mountinfo with POLLPRI (an exception on a socket notifier) at every change of the mount
-// table; the table is then read again on a worker.
+// The volume monitor hears every change of the mount table; the table is then read again on a worker.
 void startWatch()
 {
     static bool started = false;
     if (started || !QCoreApplication::instance() || !Dispatch::isMainThread())
         return;
     started = true;
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Exception, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
-        // Reading to the end re-arms the notification.
-        char buffer[4096];
-        ::lseek(fd, 0, SEEK_SET);
-        while (::read(fd, buffer, sizeof buffer) > 0) { }
+    QObject::connect(&VolumeMonitor::shared(), &VolumeMonitor::mountTableChanged, QCoreApplication::instance(), [] {
         Dispatch::utility().async([] {
             refresh();
         });
@@ -111,26 +79,19 @@ void startWatch()
 QList<SyncMount> parse(const QByteArray &mountInfo)
 {
     QList<SyncMount> result;
-    for (const QByteArray &line : mountInfo.split('\n')) {
-        // id parent major:minor root mount-point options [optional fields] - type source super-options
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype dash = fields.indexOf("-");
-        if (dash < 6 || dash + 1 >= fields.size())
-            continue;
-        const QString mountPoint = unescape(fields[4]);
-        const QByteArray type = fields[dash + 1];
+    for (const MountEntry &entry : MountTable::parse(mountInfo)) {
         for (const ClientType &client : kClients) {
-            if (type == client.fsType)
-                result.append({mountPoint,
-                    QString::fromLatin1(type),
+            if (entry.fsType == QLatin1String(client.fsType))
+                result.append({entry.mountPoint,
+                    entry.fsType,
                     client.provider ? std::optional(QString::fromLatin1(client.provider)) : std::nullopt});
         }
-        if (type == kGvfsType) {
+        if (entry.fsType == QLatin1String(kGvfsType)) {
             // The shares are folders of the gvfs mount; a drive is only known once it is mounted there, so
             // its folder name is matched, not listed.
             for (const ClientType &share : kGvfsShares)
-                result.append({mountPoint + QLatin1Char('/') + QLatin1String(share.fsType),
-                    QString::fromLatin1(type),
+                result.append({entry.mountPoint + QLatin1Char('/') + QLatin1String(share.fsType),
+                    entry.fsType,
                     QString::fromLatin1(share.provider)});
         }
     }

@@ -2,8 +2,8 @@
 
 // Where Linux cloud-sync clients keep their files as mounts: FUSE file systems of sync clients (rclone,
 // onedriver, google-drive-ocamlfuse) and the Google Drive and OneDrive shares of gvfs's FUSE mount. The table
-// is read from /proc/self/mountinfo once, kept, and read again whenever the kernel reports a change of the
-// mount table, so that asking it is string work that never touches the disk or a hung mount.
+// is read from /proc/self/mountinfo once, kept, and read again whenever the volume monitor hears a change of
+// the mount table, so that asking it is string work that never touches the disk or a hung mount.
 
 #include <QByteArray>
 #include <QList>

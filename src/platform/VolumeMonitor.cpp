@@ -231,6 +231,7 @@ void VolumeMonitor::watchUDisks()
 
 void VolumeMonitor::check()
 {
+    Q_EMIT mountTableChanged();
     const quint64 generation = ++m_generation;
     const QPointer<VolumeMonitor> self(this);
     Dispatch::utility().async([self, reader = m_reader, generation] {

@@ -74,6 +74,9 @@ Q_SIGNALS:
     void unmounted(const QString &mountPoint);
     // The list changed: mounted, unmounted, or moved to another mount point.
     void volumesChanged();
+    // The mount table may have changed (every notification or poll), whatever it did to the volumes: for
+    // readers of other mounts than disks and cards (the sync clients' FUSE mounts).
+    void mountTableChanged();
 
 private:
     void watchFile(const QString &path);

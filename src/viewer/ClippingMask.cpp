@@ -21,7 +21,9 @@ ClippingMask::~ClippingMask() = default;
 
 ClippingMask &ClippingMask::shared()
 {
-    static auto *s = new ClippingMask([](const QString &path, int maxPixel) { return ImageLoader::decode(path, maxPixel); });
+    static auto *s = new ClippingMask([](const QString &path, int maxPixel) {
+        return ImageLoader::decode(path, maxPixel, {});
+    });
     return *s;
 }
 

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/OrientationTag.h"
 #include "platform/Sound.h"
 
 #include <QTimer>
@@ -201,6 +202,46 @@ TEST_F(Undo, StepNamesOfRotationsAndTransfers)
     browser().registerRotateUndo({}, true);
     browser().registerTransferUndo({}, true);
     EXPECT_EQ(browser().undoSteps().size(), 4);
+}
+
+TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
+{
+    const QString a = dir.file(QStringLiteral("A.jpg"));
+    const QString b = dir.file(QStringLiteral("B.jpg"));
+    ASSERT_TRUE(writeImage(a, 24, 16));
+    ASSERT_TRUE(writeImage(b, 24, 16));
+    const QString webp = add(QStringLiteral("C.webp"), "RIFF\x10\0\0\0WEBPVP8 ");
+    const auto orientations = [&] {
+        return QList<std::optional<int>>{OrientationTag::read(readBytes(a)), OrientationTag::read(readBytes(b))};
+    };
+    browser().load(dir.path());
+    browser().setAutoAdvance(false);
+    browser().selectOnly(int(browser().photos().indexOf(a)));
+    browser().toggleSelected(int(browser().photos().indexOf(b)));
+
+    browser().rotate(true);
+    EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rotated 2 photos"));
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
+    EXPECT_EQ(browser().revisions().value(a), 1);
+    browser().undo();
+    EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
+    EXPECT_EQ(browser().revisions().value(a), 2);
+    EXPECT_EQ(browser().revisions().value(b), 2);
+    browser().redo();
+    EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
+
+    // A format that cannot turn without re-encoding is refused by name, and skipped in a list.
+    const int beeps = Sound::beepCount();
+    browser().rotate(false, webp);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    browser().selectAll();
+    browser().rotate(false);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
+    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
 }
 
 TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)

@@ -148,7 +148,13 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
     const QString home = QDir::homePath();
     const QString pictures = home + QStringLiteral("/Pictures");
     ASSERT_TRUE(test::writeImage(pictures + QStringLiteral("/2024/01/a.jpg")));
+    // Standard folders are listed only where they exist.
+    for (const char *folder : {"Desktop", "Documents", "Downloads"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Other")));
+    // Locations lists only the standard folders the user has.
+    for (const char *standard : {"Desktop", "Documents", "Downloads"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(standard)));
     defaults.setString(QStringLiteral("lastFolder"), home + QStringLiteral("/Other"));
 
     MainWindow window(browser());

@@ -253,8 +253,9 @@ TEST(DecodeRobustness, ADecodeNobodyWantsAnyMoreStops)
     auto source = ImageSource::open(large, false);
     ASSERT_TRUE(source);
     int asked = 0;
-    // Wanted at the first progress step, no longer after it.
-    const auto cancelled = source->thumbnail({.maxPixel = 256, .cancelled = [&asked] {
+    // Wanted when it starts, no longer after its first strip. One libvips thread, as the thumbnailer runs:
+    // strips already under way on other threads would finish the image before the cancel is seen.
+    const auto cancelled = source->thumbnail({.maxPixel = 256, .threads = 1, .cancelled = [&asked] {
                                                   return ++asked > 1;
                                               }});
     EXPECT_FALSE(cancelled);

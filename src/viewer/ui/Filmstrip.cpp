@@ -6,9 +6,9 @@
 #include "library/ui/GridPalette.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ZoomState.h"
+#include "viewer/ui/EaseOut.h"
 #include "viewer/ui/ThumbnailImage.h"
 
-#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,13 +26,6 @@ namespace
 constexpr int kSelectionScrollMs = 150;
 constexpr int kAnchorScrollMs = 120;
 constexpr qreal kFlagSize = 14;
-
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 } // namespace
 
@@ -56,7 +49,7 @@ Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *par
     setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
-    m_scroll->setEasingCurve(easeOut());
+    m_scroll->setEasingCurve(easeOutCurve());
     connect(m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         horizontalScrollBar()->setValue(value.toInt());
     });

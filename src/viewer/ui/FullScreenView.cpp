@@ -6,6 +6,7 @@
 #include "library/ui/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
+#include "viewer/ui/EaseOut.h"
 #include "viewer/ui/FullScreenController.h"
 #include "viewer/ui/NavButtons.h"
 #include "viewer/ui/ZoomBadge.h"
@@ -28,13 +29,6 @@ namespace
 {
 
 constexpr int kMargin = 24;
-
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
 
 // The flag badge (26) and the stars (14) of the current photo, top left.
 class StatusMarks : public QWidget
@@ -168,7 +162,7 @@ FullScreenView::FullScreenView(Browser &browser, QWidget *parent)
         m_fading.append(effect);
     }
     m_fade->setDuration(kHudFadeMs);
-    m_fade->setEasingCurve(easeOut());
+    m_fade->setEasingCurve(easeOutCurve());
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         for (QGraphicsOpacityEffect *effect : std::as_const(m_fading))
             effect->setOpacity(value.toReal());

@@ -1,0 +1,152 @@
+#include "files/Wallpaper.h"
+
+#include "TestSupport.h"
+#include "platform/DesktopPicture.h"
+#include "platform/Places.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using quorl::test::readBytes;
+using quorl::test::TempDir;
+
+namespace
+{
+
+// GNOME's settings kept in a keyfile below the test's own config folder, never the session's dconf.
+class WallpaperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+            GTEST_SKIP() << "gsettings is not installed";
+        m_backend = qgetenv("GSETTINGS_BACKEND");
+        m_desktop = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        ASSERT_TRUE(QDir::homePath().contains(QLatin1String("test"))) << "the test home is not sandboxed";
+        QDir(Wallpaper::folder()).removeRecursively();
+    }
+
+    void TearDown() override
+    {
+        qputenv("GSETTINGS_BACKEND", m_backend);
+        qputenv("XDG_CURRENT_DESKTOP", m_desktop);
+    }
+
+    // The string value gsettings prints, quotes and escapes taken off.
+    static QString setting(const char *key)
+    {
+        QProcess p;
+        p.start(QStringLiteral("gsettings"),
+            {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"), QString::fromLatin1(key)});
+        p.waitForFinished(10000);
+        const QString printed = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (printed.size() < 2 || printed.front() != printed.back()
+            || (printed.front() != QLatin1Char('\'') && printed.front() != QLatin1Char('"')))
+            return printed;
+        QString value;
+        for (qsizetype i = 1; i + 1 < printed.size(); ++i) {
+            if (printed.at(i) == QLatin1Char('\\') && i + 2 < printed.size())
+                ++i;
+            value += printed.at(i);
+        }
+        return value;
+    }
+
+    TempDir dir;
+
+private:
+    QByteArray m_backend, m_desktop;
+};
+
+} // namespace
+
+TEST(WallpaperNames, CopiesAreNamedAfterThePhotoAndTheSecond)
+{
+    const struct {
+        const char *rule, *photo, *name;
+    } rows[] = {
+        {"direct format keeps its extension, lower-cased", "/p/IMG_1.PNG", "IMG_1-1700000000.png"},
+        {"TIFF is shown as it is", "/p/scan.tif", "scan-1700000000.tif"},
+        {"WebP becomes a JPEG", "/p/a.b.webp", "a.b-1700000000.jpg"},
+        {"HEIC becomes a JPEG", "/p/phone.HEIC", "phone-1700000000.jpg"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(Wallpaper::copyName(QString::fromUtf8(row.photo), 1700000000), QString::fromUtf8(row.name));
+    }
+    EXPECT_EQ(Wallpaper::folder(), Places::applicationData() + QStringLiteral("/Wallpapers"));
+    // Quotes and backslashes in a name stay inside the one string gsettings reads.
+    EXPECT_EQ(DesktopPicture::gvariantString(QStringLiteral("file:///it's a \\photo.png")),
+        QStringLiteral("'file:///it\\'s a \\\\photo.png'"));
+}
+
+TEST_F(WallpaperTest, APhotoBecomesTheDesktopPictureFromACopyInTheWallpapersFolder)
+{
+    const QString photo = dir.file(QStringLiteral("it's a photo.png"));
+    ASSERT_TRUE(test::writeImage(photo, 32, 24));
+    QString error;
+    const std::optional<QString> copy = Wallpaper::set(photo, &error);
+    ASSERT_TRUE(copy) << error.toStdString();
+    EXPECT_EQ(QFileInfo(*copy).absolutePath(), Wallpaper::folder());
+    EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith(QStringLiteral("it's a photo-")));
+    EXPECT_TRUE(copy->endsWith(QStringLiteral(".png")));
+    EXPECT_EQ(readBytes(*copy), readBytes(photo));
+    const QString uri = QUrl::fromLocalFile(*copy).toString(QUrl::FullyEncoded);
+    EXPECT_EQ(setting("picture-uri"), uri);
+    EXPECT_EQ(setting("picture-uri-dark"), uri);
+}
+
+TEST_F(WallpaperTest, AFormatTheDesktopCannotShowIsConvertedToJpeg)
+{
+    const QString png = dir.file(QStringLiteral("source.png"));
+    ASSERT_TRUE(test::writeImage(png, 40, 30));
+    const QString webp = dir.file(QStringLiteral("W.webp"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), png, webp}), 0);
+    const std::optional<QString> copy = Wallpaper::set(webp);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->endsWith(QStringLiteral(".jpg")));
+    QImageReader reader(*copy);
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(reader.size(), QSize(40, 30));
+}
+
+TEST_F(WallpaperTest, ASecondCopyWithinOneSecondFailsAndNeverReplacesTheFirst)
+{
+    const QString photo = dir.file(QStringLiteral("P.jpg"));
+    ASSERT_TRUE(test::writeImage(photo, 16, 16));
+    ASSERT_TRUE(QDir().mkpath(Wallpaper::folder()));
+    // The names of this second and the next are taken, as by a copy made a moment ago.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QStringList taken;
+    for (qint64 second : {now, now + 1}) {
+        taken.append(Wallpaper::folder() + QLatin1Char('/') + Wallpaper::copyName(photo, second));
+        ASSERT_TRUE(test::writeBytes(taken.last(), "the first copy"));
+    }
+    QString error;
+    EXPECT_FALSE(Wallpaper::set(photo, &error));
+    EXPECT_FALSE(error.isEmpty());
+    for (const QString &first : taken)
+        EXPECT_EQ(readBytes(first), QByteArray("the first copy"));
+}
+
+TEST_F(WallpaperTest, ADesktopWithoutAKnownSettingIsAFailure)
+{
+    qputenv("XDG_CURRENT_DESKTOP", "SomethingElse");
+    const QString photo = dir.file(QStringLiteral("P.png"));
+    ASSERT_TRUE(test::writeImage(photo, 16, 16));
+    QString error;
+    EXPECT_FALSE(Wallpaper::set(photo, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
