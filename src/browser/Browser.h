@@ -502,6 +502,21 @@ public:
     // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
     void copyToPasteboard(const QString &photo = QString());
 
+    // ---- Photo file actions (files/BrowserPhotoFiles.cpp) ----
+
+    // The photo's files and, unless another photo of the folder shares its base name, its sidecar.
+    QStringList filesIncludingSidecar(const QString &photo) const;
+    // Asks, then moves every rejected photo of the folder to the Trash with one undo step.
+    void trashRejects();
+    // One photo (none: the action targets when two or more, else the current photo) to the Trash.
+    void moveToTrash(const QString &photo = QString());
+    void moveToTrash(const QStringList &photos);
+    // Selects the photos and their companions in the file manager (none: the action targets).
+    void showInFinder(const QString &photo = QString());
+    void showInFinder(const QStringList &photos);
+    // Makes the photo (none: the current photo) the desktop picture.
+    void setAsDesktopPicture(const QString &photo = QString());
+
     // ---- Send (send/BrowserSend.cpp) ----
 
     // The first suffix of "", " 2", " 3"... that makes every name free in folder at once; a name is free when
