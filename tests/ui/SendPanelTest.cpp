@@ -6,6 +6,7 @@
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "send/SendStore.h"
+#include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/SendButton.h"
 
 #include <QDir>
@@ -87,4 +88,44 @@ TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
     ASSERT_TRUE(button.panel());
     button.toggle();
     QTRY_VERIFY_WITH_TIMEOUT(!button.panel(), 2000);
+}
+
+TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysSo)
+{
+    DestinationsSettingsView page(store);
+    TempDir backup;
+    QString answer;
+    QList<DestinationsSettingsView::FolderRequest> asked;
+    page.setFolderChooser([&](const DestinationsSettingsView::FolderRequest &request) {
+        asked.append(request);
+        return answer;
+    });
+    page.addBackup(); // cancelled
+    EXPECT_TRUE(store.backups().isEmpty());
+    EXPECT_FALSE(store.backupEnabled());
+
+    answer = backup.path();
+    page.addBackup();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last().title, QStringLiteral("Add Backup Folder"));
+    ASSERT_EQ(store.backups().size(), 1);
+    EXPECT_TRUE(defaults.contains(QStringLiteral("sendBackups")));
+    EXPECT_EQ(defaults.boolean(QStringLiteral("sendBackupEnabled")), std::optional<bool>(true));
+    EXPECT_EQ(SendPanelModel(browser, store).backupSummary(),
+        QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
+
+    // Off, then a second one: it stays off.
+    store.setBackupEnabled(false);
+    page.addBackup();
+    EXPECT_FALSE(store.backupEnabled());
+
+    for (int i = 0; i < 3; ++i)
+        page.addDestination();
+    QPushButton *add = nullptr;
+    for (QPushButton *button : page.findChildren<QPushButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Add Destination Folder…"))
+            add = button;
+    }
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->isEnabled()) << "three destinations fill every slot";
 }
