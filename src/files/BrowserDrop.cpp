@@ -21,11 +21,6 @@ constexpr double kRunningSeconds = 600;
 constexpr double kReportSeconds = 1.8;
 constexpr double kFailureSeconds = 2;
 
-QString standardized(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QString photosText(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
@@ -33,7 +28,7 @@ QString photosText(int count)
 
 bool isSidecar(const QString &path)
 {
-    return QFileInfo(path).suffix().toLower() == QLatin1String("xmp");
+    return lowerExtension(path) == QLatin1String("xmp");
 }
 
 struct DropCopy {
@@ -101,10 +96,10 @@ void finishDrop(Browser &browser, const QList<FilePair> &made, int failed, const
             if (self)
                 self->reloadSelecting(first);
         }});
-    if (!browser.folder().isEmpty() && standardized(browser.folder()) == standardized(folder))
+    if (!browser.folder().isEmpty() && standardizedPath(browser.folder()) == standardizedPath(folder))
         browser.reloadSelecting(first);
     QString text = QStringLiteral("Added ") + photosText(int(photos.size())) + QStringLiteral(" to ")
-        + QFileInfo(standardized(folder)).fileName();
+        + QFileInfo(standardizedPath(folder)).fileName();
     if (failed > 0)
         text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" failed");
     browser.showToast(text, kReportSeconds);
@@ -125,11 +120,11 @@ void Browser::handleDrop(const QStringList &files)
         open(files.first());
         return;
     }
-    const QString open = standardized(m_folder);
+    const QString open = standardizedPath(m_folder);
     QStringList outside;
     QStringList photos;
     for (const QString &file : std::as_const(candidates)) {
-        if (standardized(QFileInfo(file).absolutePath()) == open)
+        if (standardizedPath(QFileInfo(file).absolutePath()) == open)
             continue;
         outside.append(file);
         if (imageExtensions().contains(QFileInfo(file).suffix().toLower()))

@@ -29,25 +29,20 @@ constexpr double kCreatedSeconds = 1.4;
 constexpr double kTrashedSeconds = 1.6;
 constexpr int kListedNames = 8;
 
-QString standardized(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QString parentOf(const QString &folder)
 {
-    return QFileInfo(standardized(folder)).absolutePath();
+    return QFileInfo(standardizedPath(folder)).absolutePath();
 }
 
 QString nameOf(const QString &folder)
 {
-    return Location::displayName(standardized(folder));
+    return Location::displayName(standardizedPath(folder));
 }
 
 bool isSameOrInside(const QString &path, const QString &folder)
 {
-    const QString p = standardized(path);
-    const QString f = standardized(folder);
+    const QString p = standardizedPath(path);
+    const QString f = standardizedPath(folder);
     return p == f || p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
 }
 
@@ -76,11 +71,11 @@ void restoreFavorites(Browser &browser, const QStringList &favorites)
 
 bool isProtectedFolder(const QString &folder)
 {
-    const QString path = standardized(folder);
-    if (path == QLatin1String("/") || path == standardized(QDir::homePath()))
+    const QString path = standardizedPath(folder);
+    if (path == QLatin1String("/") || path == standardizedPath(QDir::homePath()))
         return true;
     for (const Location &location : Location::all()) {
-        if (standardized(location.url) == path)
+        if (standardizedPath(location.url) == path)
             return true;
     }
     return false;
@@ -88,7 +83,7 @@ bool isProtectedFolder(const QString &folder)
 
 void createFolder(Browser &browser, const std::optional<QString> &in)
 {
-    const QString parent = in && !in->isEmpty() ? standardized(*in) : browser.folder();
+    const QString parent = in && !in->isEmpty() ? standardizedPath(*in) : browser.folder();
     if (parent.isEmpty()) {
         Sound::beep();
         return;
@@ -143,15 +138,15 @@ void folderListChanged(Browser &browser, const QString &parent)
     FolderNode *node = FolderTree::shared().node(parent);
     node->loadChildren(true);
     node->setExpanded(true);
-    if (!browser.folder().isEmpty() && standardized(browser.folder()) == standardized(parent))
+    if (!browser.folder().isEmpty() && standardizedPath(browser.folder()) == standardizedPath(parent))
         browser.reload();
 }
 
 void trashFolder(Browser &browser, const std::optional<QString> &given)
 {
-    const QString folder = given && !given->isEmpty() ? standardized(*given)
+    const QString folder = given && !given->isEmpty() ? standardizedPath(*given)
         : browser.folder().isEmpty()                  ? QString()
-                                                      : standardized(browser.folder());
+                                                      : standardizedPath(browser.folder());
     if (folder.isEmpty())
         return;
     const QString name = nameOf(folder);
@@ -212,7 +207,7 @@ void trashFolders(Browser &browser, const QStringList &folders)
     QStringList kept;
     for (const QString &folder : folders) {
         if (!isProtectedFolder(folder))
-            kept.append(standardized(folder));
+            kept.append(standardizedPath(folder));
     }
     if (kept.isEmpty()) {
         Sound::beep();
@@ -261,7 +256,7 @@ void trashFolders(Browser &browser, const QStringList &folders)
             if (failed)
                 Sound::beep();
             restoreFavorites(*self, favorites);
-            if (!openFolder.isEmpty() && standardized(openFolder) != standardized(self->folder()))
+            if (!openFolder.isEmpty() && standardizedPath(openFolder) != standardizedPath(self->folder()))
                 self->load(openFolder);
         },
         [self, box] {
@@ -300,7 +295,7 @@ std::optional<Trash::Item> trashFolderNow(Browser &browser, const QString &folde
     if (wasOpen) {
         browser.load(parent);
         browser.setMode(ViewMode::grid);
-    } else if (!browser.folder().isEmpty() && standardized(browser.folder()) == parent) {
+    } else if (!browser.folder().isEmpty() && standardizedPath(browser.folder()) == parent) {
         browser.reload();
     }
     return item;

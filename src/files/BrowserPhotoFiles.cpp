@@ -20,7 +20,7 @@ constexpr double kListToastSeconds = 1.6;
 
 bool isSidecar(const QString &path)
 {
-    return QFileInfo(path).suffix().toLower() == QLatin1String("xmp");
+    return lowerExtension(path) == QLatin1String("xmp");
 }
 
 QString baseName(const QString &path)

@@ -23,11 +23,6 @@ constexpr double kRefusalSeconds = 2;
 constexpr double kFailureSeconds = 2.4;
 constexpr double kRenamedSeconds = 1.4;
 
-QString standardized(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QString inFolder(const QString &folder, const QString &name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -80,7 +75,7 @@ QString baseNameOf(const QString &fileName)
 // path with the old folder's part replaced by the new one, or empty when path lies outside old.
 QString rewritten(const QString &path, const QString &oldPath, const QString &newPath)
 {
-    const QString p = standardized(path);
+    const QString p = standardizedPath(path);
     if (p == oldPath)
         return newPath;
     if (p.startsWith(oldPath + QLatin1Char('/')))
@@ -179,7 +174,7 @@ void renamePhoto(Browser &browser, const QString &photo)
 
 void renameFolder(Browser &browser, const QString &folder)
 {
-    const QString old = standardized(folder);
+    const QString old = standardizedPath(folder);
     const QString oldName = QFileInfo(old).fileName();
     const std::optional<QString> name = askName(browser,
         QStringLiteral("Rename Folder"),
@@ -208,8 +203,8 @@ void renameFolder(Browser &browser, const QString &folder)
 
 void folderMoved(Browser &browser, const QString &from, const QString &to, bool report)
 {
-    const QString oldPath = standardized(from);
-    const QString newPath = standardized(to);
+    const QString oldPath = standardizedPath(from);
+    const QString newPath = standardizedPath(to);
 
     QStringList favorites;
     for (const QString &favorite : browser.favorites()) {
@@ -226,7 +221,7 @@ void folderMoved(Browser &browser, const QString &from, const QString &to, bool 
         const QString open = rewritten(browser.folder(), oldPath, newPath);
         if (!open.isEmpty())
             browser.load(open);
-        else if (standardized(browser.folder()) == oldParent)
+        else if (standardizedPath(browser.folder()) == oldParent)
             browser.reload();
     }
     if (report)

@@ -22,11 +22,6 @@ namespace
 constexpr double kRefusalSeconds = 1.6;
 constexpr qint64 kDragMemorySeconds = 300;
 
-QString standardized(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QStringList photosOf(const QStringList &paths)
 {
     QStringList photos;
@@ -34,7 +29,7 @@ QStringList photosOf(const QStringList &paths)
         if (FileOps::isDirectory(path))
             continue;
         if (imageExtensions().contains(QFileInfo(path).suffix().toLower()))
-            photos.append(standardized(path));
+            photos.append(standardizedPath(path));
     }
     return photos;
 }
@@ -50,10 +45,10 @@ QStringList widened(const QStringList &photos)
 
 QStringList outside(const QStringList &photos, const QString &target)
 {
-    const QString folder = standardized(target);
+    const QString folder = standardizedPath(target);
     QStringList kept;
     for (const QString &photo : photos) {
-        if (standardized(QFileInfo(photo).absolutePath()) != folder)
+        if (standardizedPath(QFileInfo(photo).absolutePath()) != folder)
             kept.append(photo);
     }
     return kept;
@@ -114,7 +109,7 @@ void dropPhotos(Browser &browser, const QStringList &paths, const QString &targe
     QuorlDrag::clear();
     if (photos.isEmpty())
         return;
-    browser.transfer(photos, move, QStringLiteral("photo"), standardized(target), false);
+    browser.transfer(photos, move, QStringLiteral("photo"), standardizedPath(target), false);
 }
 
 void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction action)
