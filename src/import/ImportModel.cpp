@@ -163,6 +163,18 @@ void ImportModel::importMore()
     select(*m_source);
 }
 
+void ImportModel::chooseFolder()
+{
+    if (m_phase == Phase::importing || !m_folderChooser)
+        return;
+    const QString folder = m_folderChooser();
+    // The panel is modal: an import may have started from another surface while it was open.
+    if (folder.isEmpty() || m_phase == Phase::importing)
+        return;
+    const QString path = standardized(folder);
+    select({path, QFileInfo(path).fileName(), false});
+}
+
 void ImportModel::scan()
 {
     if (!m_source)

@@ -166,6 +166,16 @@ public:
     // After an import: clears the summary and scans the same source again.
     void importMore();
 
+    // Asks for a folder with the installed chooser and makes it the source; refused while importing, and
+    // nothing without a chooser or when the user cancels.
+    void chooseFolder();
+
+    // The folder panel of chooseFolder(): the chosen folder's path, empty when cancelled. The window layer
+    // installs it; tests give their own.
+    using FolderChooser = std::function<QString()>;
+
+    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+
     // Scans the current source in the background; without a source it does nothing.
     void scan();
 
@@ -229,6 +239,7 @@ private:
     Ejector m_ejector;
     Copier m_copier;
     std::function<Browser *()> m_browser;
+    FolderChooser m_folderChooser;
     QUuid m_scanToken = QUuid::createUuid();
     bool m_watching = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ui/EmptyStateViews.h"
 #include "browser/Browser.h"
+#include "viewer/ui/CompareView.h"
 #include "viewer/ui/LoupeView.h"
 
 #include <QVBoxLayout>
@@ -48,9 +49,9 @@ DetailColumn::DetailColumn(Browser &browser, QWidget *parent)
     slotOf(DetailView::loupe) = [](Browser &b, QWidget *p) {
         return new LoupeView(b, p);
     };
-    // Until the side-by-side panes exist, compare shows the current photo in the loupe; its filmstrip marks
-    // the right-hand photo.
-    slotOf(DetailView::compare) = slotOf(DetailView::loupe);
+    slotOf(DetailView::compare) = [](Browser &b, QWidget *p) {
+        return new CompareView(b, p);
+    };
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

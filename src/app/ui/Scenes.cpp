@@ -8,6 +8,9 @@
 #include "chrome/Activity.h"
 #include "chrome/ui/ProgressWindow.h"
 #include "chrome/ui/SettingsWindow.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "import/ui/ImportWindow.h"
 #include "send/EditorStore.h"
 
 #include <QHash>
@@ -38,14 +41,8 @@ QWidget *make(const QString &identifier)
         return new SettingsWindow;
     if (identifier == QLatin1String(kProgress))
         return new ProgressWindow(Activity::shared());
-    if (identifier == QLatin1String(kImport) || identifier == QLatin1String(kProgress)) {
-        // Placeholders: titled windows of their own, with the scene's name, until their views exist.
-        auto *window = new QWidget(nullptr, Qt::Window);
-        window->setObjectName(identifier);
-        window->setWindowTitle(QStringLiteral("Quorl"));
-        window->resize(560, 400);
-        return window;
-    }
+    if (identifier == QLatin1String(kImport))
+        return new ImportWindow(ImportModel::shared(), ImportSettings::shared());
     return nullptr;
 }
 

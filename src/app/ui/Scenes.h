@@ -1,9 +1,8 @@
 #pragma once
 
 // The application's window scenes by identifier: "main", the main window with the menu bar's commands;
-// "import" and "progress", the import and progress windows, and "settings", the Settings window (plain
-// titled windows until their content lands). At most one window exists per identifier: opening a scene
-// whose window exists shows that window again.
+// "import" and "progress", the import and progress windows, and "settings", the Settings window. At most
+// one window exists per identifier: opening a scene whose window exists shows that window again.
 
 #include <QString>
 

@@ -9,10 +9,7 @@
 namespace quorl
 {
 
-namespace
-{
-
-QString chooseFolder(QWidget *parent, const FolderRequest &request)
+QString runFolderPanel(QWidget *parent, const FolderRequest &request)
 {
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::Directory);
@@ -28,13 +25,11 @@ QString chooseFolder(QWidget *parent, const FolderRequest &request)
     return dialog.selectedFiles().first();
 }
 
-} // namespace
-
 void installSendDialogs(Browser &browser, QWidget *window)
 {
     QPointer<QWidget> parent(window);
     browser.transferState().setFolderPanel([parent](const FolderRequest &request) {
-        return chooseFolder(parent, request);
+        return runFolderPanel(parent, request);
     });
 }
 

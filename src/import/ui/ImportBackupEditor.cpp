@@ -1,0 +1,290 @@
+#include "import/ui/ImportBackupEditor.h"
+
+#include "app/ui/ElidedLabel.h"
+#include "chrome/ui/SettingsKit.h"
+#include "chrome/ui/Tip.h"
+#include "import/ImportSettings.h"
+#include "import/ui/ImportLook.h"
+#include "import/ui/ImportPanels.h"
+#include "import/ui/ImportSymbols.h"
+#include "platform/Places.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorl
+{
+
+namespace
+{
+
+const SendLocation *locationWith(const QList<SendLocation> &list, const QUuid &id)
+{
+    for (const SendLocation &location : list) {
+        if (location.id == id)
+            return &location;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_id(id)
+    , m_tick(new QCheckBox(this))
+    , m_drive(new QLabel(this))
+    , m_name(new QLineEdit(this))
+    , m_path(new ElidedLabel(Qt::ElideMiddle, this))
+    , m_connection(new QLabel(this))
+    , m_remove(new QToolButton(this))
+{
+    m_name->setPlaceholderText(QStringLiteral("Name"));
+    m_name->setFrame(false);
+    m_name->setAccessibleName(QStringLiteral("Name"));
+    m_path->setFont(ImportLook::caption());
+    m_connection->setFont(ImportLook::caption());
+    m_remove->setAutoRaise(true);
+    m_remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
+    auto *change = new QPushButton(QStringLiteral("Change…"), this);
+
+    connect(m_tick, &QCheckBox::toggled, this, [this](bool on) {
+        edit([on](SendLocation &location) {
+            location.enabled = on;
+        });
+    });
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &name) {
+        edit([name](SendLocation &location) {
+            location.name = name;
+        });
+    });
+    connect(change, &QPushButton::clicked, this, &BackupLocationRow::changeFolder);
+    connect(m_remove, &QToolButton::clicked, this, &BackupLocationRow::remove);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_name);
+    texts->addWidget(m_path);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 7, 14, 7);
+    row->setSpacing(10);
+    row->addWidget(m_tick);
+    row->addWidget(m_drive);
+    row->addLayout(texts, 1);
+    row->addWidget(m_connection);
+    row->addWidget(change);
+    row->addWidget(m_remove);
+    refresh();
+}
+
+void BackupLocationRow::refresh()
+{
+    const SendLocation *location = locationWith(m_settings.backups(), m_id);
+    if (!location)
+        return;
+    const bool connected = location->isConnected();
+    const QPalette &colors = palette();
+    {
+        const QSignalBlocker block(m_tick);
+        m_tick->setChecked(location->enabled);
+    }
+    tip(m_tick,
+        location->enabled ? QStringLiteral("Backed up with every import — untick to skip")
+                          : QStringLiteral("Skipped — tick to back up here too"));
+    ImportSymbols::show(m_drive,
+        QStringLiteral("externaldrive"),
+        connected ? ImportLook::secondary(colors) : ImportLook::tertiary(colors),
+        16,
+        18);
+    if (m_name->text() != location->name)
+        m_name->setText(location->name);
+    m_path->setText(Places::tildePath(location->path));
+    QPalette pathColors = m_path->palette();
+    pathColors.setColor(QPalette::WindowText, ImportLook::secondary(colors));
+    m_path->setPalette(pathColors);
+    m_connection->setText(connectionText());
+    ImportLook::paintText(m_connection, connected ? ImportLook::secondary(colors) : ImportLook::tertiary(colors));
+    tip(m_remove, QStringLiteral("Remove ") + location->title());
+
+    const bool active = m_settings.backupEnabled() && location->enabled && connected;
+    if (active != m_active || (!active && !graphicsEffect())) {
+        m_active = active;
+        if (active) {
+            setGraphicsEffect(nullptr);
+        } else {
+            auto *effect = new QGraphicsOpacityEffect(this);
+            effect->setOpacity(0.55);
+            setGraphicsEffect(effect);
+        }
+    }
+}
+
+QString BackupLocationRow::connectionText() const
+{
+    const SendLocation *location = locationWith(m_settings.backups(), m_id);
+    return location && location->isConnected() ? QStringLiteral("connected") : QStringLiteral("not connected");
+}
+
+void BackupLocationRow::edit(const std::function<void(SendLocation &)> &change)
+{
+    QList<SendLocation> list = m_settings.backups();
+    for (SendLocation &location : list) {
+        if (location.id == m_id)
+            change(location);
+    }
+    m_settings.setBackups(list);
+}
+
+void BackupLocationRow::changeFolder()
+{
+    const SendLocation *location = locationWith(m_settings.backups(), m_id);
+    if (!location)
+        return;
+    const QString folder = ImportPanels::askFolder(window(),
+        {QStringLiteral("Change Folder"),
+            QStringLiteral("Choose"),
+            QStringLiteral("New folder for ") + location->title(),
+            location->path});
+    if (folder.isEmpty())
+        return;
+    edit([folder](SendLocation &changed) {
+        changed.path = QDir::cleanPath(folder);
+    });
+}
+
+void BackupLocationRow::remove()
+{
+    // Removed on a later turn: the button that was clicked goes with its row.
+    QTimer::singleShot(0, &m_settings, [settings = &m_settings, id = m_id] {
+        QList<SendLocation> list = settings->backups();
+        list.removeIf([&id](const SendLocation &location) {
+            return location.id == id;
+        });
+        settings->setBackups(list);
+        if (list.isEmpty())
+            settings->setBackupEnabled(false);
+    });
+}
+
+ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_switch(ImportLook::makeSwitch())
+    , m_list(new QVBoxLayout)
+    , m_add(new QToolButton(this))
+{
+    m_switchRow = new SettingsRow(QStringLiteral("Back up while importing"), QString(), m_switch, this);
+    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.setBackupEnabled(on);
+    });
+
+    m_add->setText(QStringLiteral("Add Backup Folder…"));
+    m_add->setAccessibleName(QStringLiteral("Add Backup Folder…"));
+    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_add->setAutoRaise(true);
+    m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_add->setCursor(Qt::PointingHandCursor);
+    connect(m_add, &QToolButton::clicked, this, &ImportBackupEditor::addLocation);
+    auto *addRow = new QHBoxLayout;
+    addRow->setContentsMargins(14 - 4, 9 - 4, 14 - 4, 9 - 4);
+    addRow->addWidget(m_add);
+
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_switchRow);
+    column->addLayout(m_list);
+    column->addWidget(new SettingsDivider(this));
+    column->addLayout(addRow);
+
+    connect(&m_settings, &ImportSettings::backupsChanged, this, &ImportBackupEditor::rebuild);
+    connect(&m_settings, &ImportSettings::backupEnabledChanged, this, &ImportBackupEditor::refresh);
+    rebuild();
+}
+
+void ImportBackupEditor::rebuild()
+{
+    QList<QUuid> ids;
+    for (const SendLocation &location : m_settings.backups())
+        ids.append(location.id);
+    QList<QUuid> shown;
+    for (const BackupLocationRow *row : std::as_const(m_rows))
+        shown.append(row->id());
+    // A name typed or a box ticked keeps its row (and the field its cursor); only a new list makes new rows.
+    if (ids != shown) {
+        qDeleteAll(m_rows);
+        qDeleteAll(m_dividers);
+        m_rows.clear();
+        m_dividers.clear();
+        for (const QUuid &id : std::as_const(ids)) {
+            auto *divider = new SettingsDivider(this);
+            auto *row = new BackupLocationRow(m_settings, id, this);
+            m_list->addWidget(divider);
+            m_list->addWidget(row);
+            m_dividers.append(divider);
+            m_rows.append(row);
+        }
+    }
+    refresh();
+}
+
+void ImportBackupEditor::refresh()
+{
+    const QList<SendLocation> &list = m_settings.backups();
+    {
+        const QSignalBlocker block(m_switch);
+        m_switch->setChecked(m_settings.backupEnabled());
+    }
+    m_switch->setEnabled(!list.isEmpty());
+    m_switchRow->setDetail(list.isEmpty()
+            ? QStringLiteral("Add a backup folder below — on an external drive, a network share or a cloud drive.")
+            : QStringLiteral(
+                "Runs in parallel with the import, into the same date folders, on every ticked location."));
+    for (BackupLocationRow *row : std::as_const(m_rows))
+        row->refresh();
+
+    const bool room = list.size() < kLimit;
+    m_add->setEnabled(room);
+    const QColor ink = room ? ImportLook::accent(palette()) : ImportLook::tertiary(palette());
+    m_add->setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
+    QPalette colors = m_add->palette();
+    colors.setColor(QPalette::ButtonText, ink);
+    colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
+    m_add->setPalette(colors);
+}
+
+void ImportBackupEditor::addLocation()
+{
+    if (m_settings.backups().size() >= kLimit)
+        return;
+    const QString folder = ImportPanels::askFolder(window(),
+        {QStringLiteral("Add Import Backup Folder"),
+            QStringLiteral("Add Folder"),
+            QStringLiteral(
+                "Choose a backup folder for imports — on an external drive, a mounted network share or a cloud drive."),
+            {}});
+    if (folder.isEmpty())
+        return;
+    const QString path = QDir::cleanPath(folder);
+    QList<SendLocation> list = m_settings.backups();
+    // The name the file manager shows for the folder; the root has none of its own.
+    const QString name = QFileInfo(path).fileName();
+    list.append(SendLocation::forFolder(path, name.isEmpty() ? path : name));
+    m_settings.setBackups(list);
+    if (list.size() == 1)
+        m_settings.setBackupEnabled(true);
+}
+
+} // namespace quorl

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "send/SendLocation.h"
+
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace quorl
+{
+
+class ElidedLabel;
+class ImportSettings;
+class SettingsRow;
+
+// One import backup location: tick, drive symbol, name field over the folder, connected state, Change…
+// and remove. Drawn faded unless backing up is on and the location is ticked and connected.
+class BackupLocationRow : public QWidget
+{
+    Q_OBJECT
+public:
+    BackupLocationRow(ImportSettings &settings, const QUuid &id, QWidget *parent = nullptr);
+
+    const QUuid &id() const { return m_id; }
+
+    // Shows the location's state now (name, folder, tick, connection, fading).
+    void refresh();
+
+    QCheckBox *tick() const { return m_tick; }
+
+    QLineEdit *nameField() const { return m_name; }
+
+    QToolButton *removeButton() const { return m_remove; }
+
+    QString connectionText() const;
+
+    // Whether the row is drawn at full strength.
+    bool isActive() const { return m_active; }
+
+private:
+    // Changes this location in place; the whole list is stored again.
+    void edit(const std::function<void(SendLocation &)> &change);
+    void changeFolder();
+    void remove();
+
+    ImportSettings &m_settings;
+    QUuid m_id;
+    QCheckBox *m_tick;
+    QLabel *m_drive;
+    QLineEdit *m_name;
+    ElidedLabel *m_path;
+    QLabel *m_connection;
+    QToolButton *m_remove;
+    bool m_active = true;
+};
+
+// The import backup locations (at most three added here) and the switch "Back up while importing", as the
+// rows of a settings group: the switch, one row per location, and the add button. Adding the first
+// location turns backing up on, removing the last turns it off. Every change is stored at once.
+class ImportBackupEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kLimit = 3;
+
+    explicit ImportBackupEditor(ImportSettings &settings, QWidget *parent = nullptr);
+
+    SettingsRow *switchRow() const { return m_switchRow; }
+
+    QCheckBox *backupSwitch() const { return m_switch; }
+
+    QToolButton *addButton() const { return m_add; }
+
+    QList<BackupLocationRow *> rows() const { return m_rows; }
+
+    // Asks for a folder and appends it as a ticked location.
+    void addLocation();
+
+private:
+    void rebuild();
+    void refresh();
+
+    ImportSettings &m_settings;
+    SettingsRow *m_switchRow;
+    QCheckBox *m_switch;
+    QVBoxLayout *m_list;
+    QList<BackupLocationRow *> m_rows;
+    QList<QWidget *> m_dividers;
+    QToolButton *m_add;
+};
+
+} // namespace quorl

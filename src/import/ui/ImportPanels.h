@@ -1,0 +1,31 @@
+#pragma once
+
+// The folder panels of the import: the source folder of "Import From Folder…", the library folders and
+// the backup locations. Each runs modally; an empty result means cancelled.
+
+#include "send/TransferState.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace quorl
+{
+
+class ImportModel;
+
+namespace ImportPanels
+{
+
+// Shows the panel over parent (or over the import window when null): folders only, one of them.
+QString askFolder(QWidget *parent, const FolderRequest &request);
+
+// Replaces the dialog (tests answer for the user); an empty function brings the dialog back.
+void setFolderPanel(std::function<QString(const FolderRequest &)> panel);
+
+// Gives the model its "Import From Folder" panel, once for the run.
+void installFolderChooser(ImportModel &model);
+
+} // namespace ImportPanels
+
+} // namespace quorl

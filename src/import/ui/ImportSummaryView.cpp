@@ -1,0 +1,177 @@
+#include "import/ui/ImportSummaryView.h"
+
+#include "import/ImportModel.h"
+#include "import/ImportTexts.h"
+#include "import/ui/ImportLook.h"
+#include "import/ui/ImportSymbols.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace quorl
+{
+
+ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_symbol(new QLabel(this))
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_lines(new QVBoxLayout)
+    , m_eject(new QPushButton(QStringLiteral("Eject Card"), this))
+    , m_open(new QPushButton(QStringLiteral("Open in Quorl"), this))
+{
+    setFixedWidth(kWidth);
+    m_title->setObjectName(QStringLiteral("summaryTitle"));
+    m_title->setFont(ImportLook::callout(QFont::DemiBold));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(17);
+    m_title->setFont(titleFont);
+    m_title->setTextFormat(Qt::PlainText);
+    m_subtitle->setObjectName(QStringLiteral("summarySubtitle"));
+    m_subtitle->setFont(ImportLook::callout());
+    m_subtitle->setTextFormat(Qt::PlainText);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    auto *headline = new QHBoxLayout;
+    headline->setSpacing(12);
+    headline->addWidget(m_symbol);
+    headline->addLayout(titles, 1);
+
+    m_lines->setSpacing(6);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+
+    auto *more = new QPushButton(QStringLiteral("Import More"), this);
+    auto *reveal = new QPushButton(QStringLiteral("Show in File Manager"), this);
+    m_open->setIcon(
+        ImportSymbols::icon(QStringLiteral("photo.on.rectangle.angled"), palette().color(QPalette::ButtonText), 16));
+    m_open->setDefault(true);
+    connect(more, &QPushButton::clicked, &m_model, &ImportModel::importMore);
+    connect(m_eject, &QPushButton::clicked, &m_model, &ImportModel::ejectNow);
+    connect(reveal, &QPushButton::clicked, &m_model, &ImportModel::showInFinder);
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        if (!m_model.importedPhotoFolder())
+            return;
+        m_model.openInQuorl();
+        Q_EMIT dismissed();
+    });
+    // Return opens the photos, as the prominent button says.
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, m_open, [this] {
+            if (m_open->isEnabled() && m_open->isVisible())
+                m_open->click();
+        });
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(more);
+    buttons->addWidget(m_eject);
+    buttons->addStretch(1);
+    buttons->addWidget(reveal);
+    buttons->addWidget(m_open);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addLayout(headline);
+    column->addLayout(m_lines);
+    column->addWidget(divider);
+    column->addLayout(buttons);
+
+    connect(&m_model, &ImportModel::summaryChanged, this, &ImportSummaryView::refresh);
+    connect(&m_model, &ImportModel::sourceChanged, this, &ImportSummaryView::refresh);
+    refresh();
+}
+
+QString ImportSummaryView::title() const
+{
+    return m_title->text();
+}
+
+QStringList ImportSummaryView::lineTexts() const
+{
+    QStringList texts;
+    for (const QLabel *label : m_lineTexts)
+        texts.append(label->text());
+    return texts;
+}
+
+void ImportSummaryView::refresh()
+{
+    while (QLayoutItem *item = m_lines->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *inner = row->takeAt(0)) {
+                delete inner->widget();
+                delete inner;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    m_lineTexts.clear();
+
+    const std::optional<ImportSummary> &summary = m_model.summary();
+    if (!summary) {
+        m_title->clear();
+        m_subtitle->clear();
+        m_symbol->clear();
+        m_eject->hide();
+        m_open->setEnabled(false);
+        return;
+    }
+    const QPalette &colors = palette();
+    const QColor symbolInk = summary->failed >= 1 ? ImportLook::orange(colors) : ImportLook::accent(colors);
+    ImportSymbols::show(m_symbol, ImportTexts::summarySymbol(*summary), symbolInk, 34);
+    m_title->setText(ImportTexts::summaryTitle(*summary));
+    m_subtitle->setText(ImportTexts::summarySubtitle(*summary));
+    ImportLook::paintText(m_subtitle, ImportLook::secondary(colors));
+
+    const std::optional<QString> photoFolder = m_model.importedPhotoFolder();
+    for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(*summary, photoFolder)) {
+        auto *text = new QLabel(line.text, this);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_lineTexts.append(text);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        if (line.symbol.isEmpty()) {
+            // A failure's own text, under the texts of the lines above.
+            text->setFont(ImportLook::caption());
+            ImportLook::paintText(text, ImportLook::secondary(colors));
+            row->addSpacing(26);
+        } else {
+            text->setFont(ImportLook::callout());
+            QColor ink = ImportLook::primary(colors);
+            if (line.tint == ImportTexts::ResultLine::Tint::secondary)
+                ink = ImportLook::secondary(colors);
+            else if (line.tint == ImportTexts::ResultLine::Tint::orange)
+                ink = ImportLook::orange(colors);
+            ImportLook::paintText(text, ink);
+            auto *symbol = new QLabel(this);
+            ImportSymbols::show(symbol, line.symbol, ImportLook::secondary(colors), 14, 18);
+            row->addWidget(symbol);
+        }
+        row->addWidget(text, 1);
+        m_lines->addLayout(row);
+    }
+
+    m_eject->setVisible(m_model.source() && m_model.source()->isCard && !summary->ejected);
+    m_open->setEnabled(photoFolder.has_value());
+}
+
+} // namespace quorl

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace quorl
+{
+
+class ImportModel;
+
+// The import window's face after an import: the headline with size and duration, one line per result
+// (skipped, failed with the failure texts, each backup location, the eject, the photo folder) and the
+// buttons Import More, Eject Card, Show in File Manager and Open in Quorl. It follows the model's summary,
+// so that an eject from here shows at once.
+class ImportSummaryView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 720;
+
+    explicit ImportSummaryView(ImportModel &model, QWidget *parent = nullptr);
+
+    QString title() const;
+    // The texts of the result lines, in order.
+    QStringList lineTexts() const;
+
+    QPushButton *ejectButton() const { return m_eject; }
+
+    QPushButton *openButton() const { return m_open; }
+
+    // Reads the model's summary again.
+    void refresh();
+
+Q_SIGNALS:
+    // "Open in Quorl" opened the photos: the window closes.
+    void dismissed();
+
+private:
+    ImportModel &m_model;
+    QLabel *m_symbol;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QVBoxLayout *m_lines;
+    QList<QLabel *> m_lineTexts;
+    QPushButton *m_eject;
+    QPushButton *m_open;
+};
+
+} // namespace quorl

@@ -1,0 +1,494 @@
+#include "import/ui/ImportView.h"
+
+#include "chrome/ui/ProgressPanel.h"
+#include "chrome/ui/SettingsKit.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "import/ImportTexts.h"
+#include "import/ui/ImportBackupEditor.h"
+#include "import/ui/ImportLook.h"
+#include "import/ui/ImportPanels.h"
+#include "import/ui/ImportSummaryView.h"
+#include "import/ui/ImportSymbols.h"
+#include "import/ui/PanelHeader.h"
+#include "import/ui/PatternRow.h"
+#include "import/ui/SourceRow.h"
+#include "platform/Places.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorl
+{
+
+namespace
+{
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+void setChecked(QCheckBox *box, bool on)
+{
+    const QSignalBlocker block(box);
+    box->setChecked(on);
+}
+
+} // namespace
+
+ImportView::ImportView(ImportModel &model, ImportSettings &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_settings(settings)
+    , m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("importView"));
+    ImportPanels::installFolderChooser(model);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    m_header = new QWidget(this);
+    auto *headerColumn = new QVBoxLayout(m_header);
+    headerColumn->setContentsMargins(0, 0, 0, 0);
+    headerColumn->setSpacing(0);
+    auto *headerInset = new QVBoxLayout;
+    headerInset->setContentsMargins(14, 14, 14, 14);
+    headerInset->addWidget(new PanelHeader(QStringLiteral("IMPORT"), QStringLiteral("sdcard"), m_header));
+    headerColumn->addLayout(headerInset);
+    headerColumn->addWidget(divider(m_header));
+
+    makeSetup();
+    m_summary = new ImportSummaryView(model, this);
+    connect(m_summary, &ImportSummaryView::dismissed, this, &ImportView::dismissed);
+    m_column->addWidget(m_header);
+    m_column->addWidget(m_setup);
+    m_column->addWidget(m_summary);
+
+    connect(&model, &ImportModel::phaseChanged, this, &ImportView::showFace);
+    connect(&model, &ImportModel::jobChanged, this, &ImportView::showFace);
+    connect(&model, &ImportModel::cardsChanged, this, [this] {
+        refreshSources();
+        // A card inserted while the window is open and nothing is chosen is taken up at once.
+        if (isVisible() && !m_model.source() && m_model.phase() == ImportModel::Phase::idle
+            && !m_model.cards().isEmpty())
+            m_model.select(m_model.cards().first());
+    });
+    connect(&model, &ImportModel::sourceChanged, this, [this] {
+        refreshSources();
+        refreshContents();
+    });
+    for (auto signal : {&ImportModel::phaseChanged, &ImportModel::filesChanged, &ImportModel::scannedCountChanged})
+        connect(&model, signal, this, &ImportView::refreshContents);
+    for (auto signal : {&ImportModel::phaseChanged, &ImportModel::planChanged})
+        connect(&model, signal, this, &ImportView::refreshPlan);
+    for (auto signal : {&ImportSettings::backupsChanged, &ImportSettings::backupEnabledChanged})
+        connect(&settings, signal, this, &ImportView::refreshPlan);
+    for (auto signal : {&ImportSettings::photoFolderChanged,
+             &ImportSettings::videoFolderChanged,
+             &ImportSettings::separateVideosChanged,
+             &ImportSettings::skipImportedChanged,
+             &ImportSettings::ejectAfterChanged,
+             &ImportSettings::folderPatternChanged,
+             &ImportSettings::namePatternChanged})
+        connect(&settings, signal, this, &ImportView::refreshFolders);
+
+    refreshSources();
+    refreshContents();
+    refreshFolders();
+    refreshPlan();
+    showFace();
+}
+
+QWidget *ImportView::makeSetup()
+{
+    auto *setup = new QWidget(this);
+    m_setup = setup; // the bottom bar and its keys belong to it
+    setup->setObjectName(QStringLiteral("importSetup"));
+    setup->setFixedWidth(kSetupWidth);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(16);
+    left->addWidget(makeFromGroup());
+    m_contents = new QWidget(setup);
+    {
+        m_busy = new QProgressBar(m_contents);
+        m_busy->setRange(0, 0);
+        m_busy->setTextVisible(false);
+        m_busy->setFixedSize(40, 8);
+        m_busy->setAccessibleName(QStringLiteral("Reading"));
+        m_contentsSymbol = new QLabel(m_contents);
+        m_contentsText = new QLabel(m_contents);
+        m_contentsText->setObjectName(QStringLiteral("contentsLine"));
+        m_contentsText->setTextFormat(Qt::PlainText);
+        m_contentsText->setFont(ImportLook::callout());
+        ImportLook::paintText(m_contentsText, ImportLook::secondary(palette()));
+        auto *row = new QHBoxLayout(m_contents);
+        row->setContentsMargins(4, 0, 4, 0);
+        row->setSpacing(8);
+        row->addWidget(m_busy);
+        row->addWidget(m_contentsSymbol);
+        row->addWidget(m_contentsText);
+        row->addStretch(1);
+    }
+    left->addWidget(m_contents);
+    left->addWidget(makeToGroup());
+    left->addWidget(makeOptionsGroup());
+    left->addStretch(1);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(16);
+    right->addWidget(makeOrganiseGroup());
+    auto *backupGroup = new SettingsGroup(QStringLiteral("Backup · own locations, separate from Send"), setup);
+    m_backups = new ImportBackupEditor(m_settings, backupGroup);
+    backupGroup->addContent(m_backups);
+    right->addWidget(backupGroup);
+    right->addStretch(1);
+
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(20, 16, 20, 16);
+    columns->setSpacing(20);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    auto *face = new QVBoxLayout(setup);
+    face->setContentsMargins(0, 0, 0, 0);
+    face->setSpacing(0);
+    face->addLayout(columns);
+    face->addWidget(divider(setup));
+    face->addWidget(makeBottomBar());
+    return setup;
+}
+
+QWidget *ImportView::makeFromGroup()
+{
+    auto *group = new SettingsGroup(QStringLiteral("From"), this);
+    auto *content = new QWidget(group);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_sources = new QVBoxLayout;
+    m_sources->setSpacing(0);
+    column->addLayout(m_sources);
+
+    m_folderButton = new QToolButton(content);
+    m_folderButton->setObjectName(QStringLiteral("importFromFolder"));
+    m_folderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_folderButton->setAutoRaise(true);
+    m_folderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_folderButton->setCursor(Qt::PointingHandCursor);
+    const QColor accent = ImportLook::accent(palette());
+    m_folderButton->setIcon(ImportSymbols::icon(QStringLiteral("folder.badge.plus"), accent, 16));
+    QPalette colors = m_folderButton->palette();
+    colors.setColor(QPalette::ButtonText, accent);
+    m_folderButton->setPalette(colors);
+    connect(m_folderButton, &QToolButton::clicked, this, &ImportView::chooseFolder);
+    auto *inset = new QHBoxLayout;
+    inset->setContentsMargins(10, 5, 10, 5);
+    inset->addWidget(m_folderButton);
+    column->addLayout(inset);
+    group->addContent(content);
+    return group;
+}
+
+QWidget *ImportView::makeToGroup()
+{
+    auto *group = new SettingsGroup(QStringLiteral("To"), this);
+    auto *photosChange = new QPushButton(QStringLiteral("Change…"));
+    photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
+    connect(photosChange, &QPushButton::clicked, this, [this] {
+        chooseLibraryFolder(false);
+    });
+    m_photosRow = group->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
+
+    auto *videos = new QWidget(group);
+    auto *videosColumn = new QVBoxLayout(videos);
+    videosColumn->setContentsMargins(0, 0, 0, 0);
+    videosColumn->setSpacing(0);
+    m_separateVideos = ImportLook::makeSwitch();
+    connect(m_separateVideos, &QCheckBox::toggled, &m_settings, &ImportSettings::setSeparateVideos);
+    videosColumn->addWidget(
+        new SettingsRow(QStringLiteral("Videos to a separate folder"), QString(), m_separateVideos));
+    m_videosPart = new QWidget(videos);
+    auto *partColumn = new QVBoxLayout(m_videosPart);
+    partColumn->setContentsMargins(0, 0, 0, 0);
+    partColumn->setSpacing(0);
+    auto *videosChange = new QPushButton(QStringLiteral("Change…"));
+    videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
+    connect(videosChange, &QPushButton::clicked, this, [this] {
+        chooseLibraryFolder(true);
+    });
+    partColumn->addWidget(new SettingsDivider(m_videosPart));
+    m_videosRow = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, m_videosPart);
+    partColumn->addWidget(m_videosRow);
+    videosColumn->addWidget(m_videosPart);
+    group->addContent(videos);
+    return group;
+}
+
+QWidget *ImportView::makeOptionsGroup()
+{
+    auto *group = new SettingsGroup(QStringLiteral("Options"), this);
+    m_skipImported = ImportLook::makeSwitch();
+    connect(m_skipImported, &QCheckBox::toggled, &m_settings, &ImportSettings::setSkipImported);
+    group->addRow(new SettingsRow(QStringLiteral("Skip files already imported"),
+        QStringLiteral("Same name and size in the destination."),
+        m_skipImported));
+    m_ejectAfter = ImportLook::makeSwitch();
+    connect(m_ejectAfter, &QCheckBox::toggled, &m_settings, &ImportSettings::setEjectAfter);
+    group->addRow(new SettingsRow(QStringLiteral("Eject the card when done"),
+        QStringLiteral("Only after an import without problems."),
+        m_ejectAfter));
+    return group;
+}
+
+QWidget *ImportView::makeOrganiseGroup()
+{
+    auto *group = new SettingsGroup(QStringLiteral("Organise"), this);
+    m_folderPattern = new PatternRow(QStringLiteral("Folders"), ImportSettings::folderPresets(), group);
+    m_namePattern = new PatternRow(QStringLiteral("File names"), ImportSettings::namePresets(), group);
+    connect(m_folderPattern, &PatternRow::patternEdited, &m_settings, &ImportSettings::setFolderPattern);
+    connect(m_namePattern, &PatternRow::patternEdited, &m_settings, &ImportSettings::setNamePattern);
+    m_example = new PatternExample(group);
+    group->addContent(m_folderPattern);
+    group->addContent(m_namePattern);
+    group->addContent(m_example);
+    return group;
+}
+
+QWidget *ImportView::makeBottomBar()
+{
+    auto *bar = new QWidget(m_setup);
+    m_status = new QLabel(bar);
+    m_status->setObjectName(QStringLiteral("importStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setFont(ImportLook::callout(QFont::DemiBold));
+    m_already = new QLabel(bar);
+    m_already->setObjectName(QStringLiteral("alreadyImported"));
+    m_already->setTextFormat(Qt::PlainText);
+    m_already->setFont(ImportLook::caption());
+    ImportLook::paintText(m_already, ImportLook::secondary(palette()));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_status);
+    texts->addWidget(m_already);
+
+    auto *close = new QPushButton(QStringLiteral("Close"), bar);
+    close->setMinimumHeight(28);
+    connect(close, &QPushButton::clicked, this, &ImportView::dismissed);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_setup);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, close, &QPushButton::click);
+
+    m_import = new QPushButton(bar);
+    m_import->setObjectName(QStringLiteral("importButton"));
+    m_import->setDefault(true);
+    QFont font = m_import->font();
+    font.setPixelSize(17);
+    font.setWeight(QFont::DemiBold);
+    m_import->setFont(font);
+    m_import->setMinimumSize(240 + 24, 34 + 8);
+    m_import->setIcon(
+        ImportSymbols::icon(QStringLiteral("square.and.arrow.down"), palette().color(QPalette::HighlightedText), 18));
+    QPalette colors = m_import->palette();
+    colors.setColor(QPalette::Button, ImportLook::accent(palette()));
+    colors.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+    m_import->setPalette(colors);
+    connect(m_import, &QPushButton::clicked, &m_model, &ImportModel::startImport);
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(key, m_setup);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, m_import, [this] {
+            if (m_import->isEnabled())
+                m_import->click();
+        });
+    }
+
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(12);
+    row->addLayout(texts);
+    row->addStretch(1);
+    row->addWidget(close);
+    row->addWidget(m_import);
+    return bar;
+}
+
+QList<SourceRow *> ImportView::sourceRows() const
+{
+    return m_sourceRows;
+}
+
+ProgressPanel *ImportView::progressPanel() const
+{
+    return m_progress.data();
+}
+
+QString ImportView::folderButtonText() const
+{
+    return m_folderButton->text();
+}
+
+QString ImportView::contentsText() const
+{
+    return m_contents->isHidden() ? QString() : m_contentsText->text();
+}
+
+QString ImportView::statusText() const
+{
+    return m_status->text();
+}
+
+QString ImportView::alreadyText() const
+{
+    return m_already->isHidden() ? QString() : m_already->text();
+}
+
+void ImportView::chooseFolder()
+{
+    m_model.chooseFolder();
+}
+
+void ImportView::chooseLibraryFolder(bool videos)
+{
+    const QString current = videos ? m_settings.videoFolder() : m_settings.photoFolder();
+    const QString folder = ImportPanels::askFolder(window(),
+        {videos ? QStringLiteral("Videos Folder") : QStringLiteral("Photos Folder"),
+            QStringLiteral("Choose"),
+            QString(),
+            current});
+    if (folder.isEmpty())
+        return;
+    if (videos)
+        m_settings.setVideoFolder(QDir::cleanPath(folder));
+    else
+        m_settings.setPhotoFolder(QDir::cleanPath(folder));
+}
+
+void ImportView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    selectFirstCardIfNoSource();
+}
+
+void ImportView::selectFirstCardIfNoSource()
+{
+    if (!m_model.source() && !m_model.cards().isEmpty())
+        m_model.select(m_model.cards().first());
+}
+
+void ImportView::showFace()
+{
+    const ImportModel::Phase phase = m_model.phase();
+    const bool importing = phase == ImportModel::Phase::importing && m_model.job();
+    if (importing && (!m_progress || m_progress->job() != m_model.job())) {
+        delete m_progress;
+        m_progress = new ProgressPanel(m_model.job(), QStringLiteral("import"), this);
+        m_column->addWidget(m_progress);
+    } else if (!importing && m_progress) {
+        delete m_progress;
+    }
+    m_header->setVisible(!importing);
+    m_setup->setVisible(!importing && phase != ImportModel::Phase::done);
+    m_summary->setVisible(!importing && phase == ImportModel::Phase::done);
+    if (m_progress)
+        m_progress->setVisible(importing);
+}
+
+void ImportView::refreshSources()
+{
+    qDeleteAll(m_sourceRows);
+    m_sourceRows.clear();
+    while (QLayoutItem *item = m_sources->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget *content = m_folderButton->parentWidget();
+    const std::optional<ImportSource> &source = m_model.source();
+    for (const ImportSource &card : m_model.cards()) {
+        auto *row = new SourceRow(
+            QStringLiteral("sdcard"),
+            card.name,
+            QDir::cleanPath(card.url),
+            source == card,
+            [this, card] {
+                m_model.select(card);
+            },
+            content);
+        m_sourceRows.append(row);
+        m_sources->addWidget(row);
+        m_sources->addWidget(new SettingsDivider(content));
+    }
+    if (source && !source->isCard) {
+        auto *row =
+            new SourceRow(QStringLiteral("folder"), source->name, Places::tildePath(source->url), true, {}, content);
+        m_sourceRows.append(row);
+        m_sources->addWidget(row);
+        m_sources->addWidget(new SettingsDivider(content));
+    }
+    const QString text = m_model.cards().isEmpty() ? QStringLiteral("No card inserted — Import From Folder…")
+                                                   : QStringLiteral("Import From Folder…");
+    m_folderButton->setText(text);
+    m_folderButton->setAccessibleName(text);
+}
+
+void ImportView::refreshContents()
+{
+    const std::optional<ImportSource> &source = m_model.source();
+    m_contents->setVisible(source.has_value());
+    if (!source)
+        return;
+    const QColor ink = ImportLook::secondary(palette());
+    const bool scanning = m_model.phase() == ImportModel::Phase::scanning;
+    m_busy->setVisible(scanning);
+    m_contentsSymbol->setVisible(!scanning);
+    if (scanning) {
+        m_contentsText->setText(ImportTexts::readingLine(source->name, m_model.scannedCount()));
+    } else if (!m_model.files().isEmpty()) {
+        ImportSymbols::show(m_contentsSymbol, QStringLiteral("photo.on.rectangle"), ink, 16);
+        m_contentsText->setText(ImportTexts::contentsLine(m_model.files()));
+    } else {
+        ImportSymbols::show(m_contentsSymbol, QStringLiteral("exclamationmark.circle"), ink, 16);
+        m_contentsText->setText(QStringLiteral("No photos or videos found."));
+    }
+    m_contentsText->setAccessibleName(m_contentsText->text());
+}
+
+void ImportView::refreshFolders()
+{
+    m_photosRow->setDetail(Places::tildePath(m_settings.photoFolder()));
+    m_videosRow->setDetail(Places::tildePath(m_settings.videoFolder()));
+    setChecked(m_separateVideos, m_settings.separateVideos());
+    m_videosPart->setVisible(m_settings.separateVideos());
+    setChecked(m_skipImported, m_settings.skipImported());
+    setChecked(m_ejectAfter, m_settings.ejectAfter());
+    m_folderPattern->setPattern(m_settings.folderPattern());
+    m_namePattern->setPattern(m_settings.namePattern());
+}
+
+void ImportView::refreshPlan()
+{
+    m_status->setText(ImportTexts::newLine(m_model));
+    const QString already = ImportTexts::alreadyLine(m_model.alreadyCount());
+    m_already->setText(already);
+    m_already->setVisible(!already.isEmpty());
+    const QString title = ImportTexts::importTitle(m_model, m_settings);
+    m_import->setText(title);
+    m_import->setAccessibleName(title);
+    m_import->setEnabled(ImportTexts::canImport(m_model, m_settings));
+    m_example->setExample(ImportTexts::examplePath(m_model));
+}
+
+} // namespace quorl

@@ -1,0 +1,36 @@
+#include "import/ui/ImportWindow.h"
+
+#include "chrome/ui/BrandViews.h"
+#include "import/ui/ImportView.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace quorl
+{
+
+ImportWindow::ImportWindow(ImportModel &model, ImportSettings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_view(new ImportView(model, settings, this))
+{
+    setObjectName(QStringLiteral("import"));
+    setWindowTitle(QStringLiteral("Quorl"));
+    setAccessibleName(QStringLiteral("Import"));
+
+    auto *brand = new QHBoxLayout;
+    brand->setContentsMargins(0, 6, 0, 2);
+    brand->addStretch(1);
+    brand->addWidget(new WindowBrandTitle(this));
+    brand->addStretch(1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    // The window takes the size of the face it shows.
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addLayout(brand);
+    column->addWidget(m_view);
+    connect(m_view, &ImportView::dismissed, this, &QWidget::close);
+}
+
+} // namespace quorl

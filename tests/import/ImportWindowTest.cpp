@@ -1,0 +1,301 @@
+#include "import/ui/ImportWindow.h"
+
+#include "ImportFixtures.h"
+#include "TestSupport.h"
+#include "app/WindowOpener.h"
+#include "chrome/ui/ProgressPanel.h"
+#include "chrome/ui/SettingsKit.h"
+#include "import/ImportSettings.h"
+#include "import/ui/ImportBackupEditor.h"
+#include "import/ui/ImportPanels.h"
+#include "import/ui/ImportSummaryView.h"
+#include "import/ui/ImportView.h"
+#include "import/ui/PanelHeader.h"
+#include "import/ui/PatternRow.h"
+#include "import/ui/SourceRow.h"
+#include "platform/Defaults.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+// The import window on a model of its own: fake volumes, a library and a backup folder in the test's folder,
+// folder panels answered by the test and ejects recorded.
+struct WindowFixture : test::ImportFixture {
+    QString library = dir.file(QStringLiteral("library"));
+    QStringList panelAnswers; // taken in order; none left answers as a cancel
+    QStringList panelTitles;
+    QStringList ejected;
+    ImportWindow window{model, settings};
+
+    WindowFixture()
+    {
+        WindowOpener::setAction([](const QString &) {});
+        settings.setPhotoFolder(library);
+        settings.setVideoFolder(dir.file(QStringLiteral("videos")));
+        settings.setBackups({});
+        settings.setBackupEnabled(false);
+        ImportPanels::setFolderPanel([this](const FolderRequest &request) {
+            panelTitles.append(request.title);
+            return panelAnswers.isEmpty() ? QString() : panelAnswers.takeFirst();
+        });
+        model.setEjector([this](const QString &volume) -> std::optional<QString> {
+            ejected.append(volume);
+            return std::nullopt;
+        });
+        model.startWatching();
+    }
+
+    ~WindowFixture()
+    {
+        ImportPanels::setFolderPanel({});
+        WindowOpener::setAction({});
+    }
+
+    ImportView &view() { return *window.view(); }
+
+    // A folder standing in for a card with three photos of 7 Dec 2026 and a video (dated by its file).
+    QString card(const QString &name)
+    {
+        const QString root = test::makeFolder(dir.path(), QStringLiteral("media/") + name);
+        const QString dcim = test::makeFolder(root, QStringLiteral("DCIM/100CANON"));
+        for (const char *file : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+            EXPECT_TRUE(
+                test::writeJpegWithDates(dcim + QLatin1Char('/') + QString::fromUtf8(file), "2026:12:07 10:00:00"));
+        EXPECT_TRUE(test::writeBytes(dcim + QStringLiteral("/MVI_0004.MP4"), QByteArray(4000, 'v')));
+        return root;
+    }
+
+    bool waitFor(ImportModel::Phase phase)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return model.phase() == phase;
+            },
+            10000);
+    }
+};
+
+} // namespace
+
+TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
+{
+    WindowFixture f;
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+
+    EXPECT_EQ(f.window.objectName(), QStringLiteral("import"));
+    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("Quorl"));
+    EXPECT_TRUE(f.view().sourceRows().isEmpty());
+    EXPECT_EQ(f.view().folderButtonText(), QStringLiteral("No card inserted — Import From Folder…"));
+    EXPECT_EQ(f.view().contentsText(), QString()) << "no contents line without a source";
+    EXPECT_EQ(f.view().statusText(), QStringLiteral("Insert a card or choose a folder"));
+    EXPECT_EQ(f.view().importButton()->text(), QStringLiteral("Import"));
+    EXPECT_FALSE(f.view().importButton()->isEnabled());
+    EXPECT_EQ(f.view().example()->example(), QStringLiteral("2026/2026-12-07/IMG_0001.CR3"));
+    EXPECT_EQ(f.view().setupFace()->width(), 1000);
+
+    // The folder button asks for a folder; cancelling changes nothing, a folder becomes the selected source.
+    f.view().folderButton()->click();
+    EXPECT_EQ(f.panelTitles, QStringList{QStringLiteral("Import From Folder")});
+    EXPECT_FALSE(f.model.source());
+    const QString shoot = test::makeFolder(f.dir.path(), QStringLiteral("shoot"));
+    f.panelAnswers = {shoot};
+    f.view().folderButton()->click();
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_EQ(f.view().sourceRows().size(), 1);
+    EXPECT_EQ(f.view().sourceRows().at(0)->title(), QStringLiteral("shoot"));
+    EXPECT_TRUE(f.view().sourceRows().at(0)->isSelected());
+    EXPECT_EQ(f.view().contentsText(), QStringLiteral("No photos or videos found."));
+    EXPECT_EQ(f.view().statusText(), QStringLiteral("Nothing new to import"));
+    EXPECT_FALSE(f.view().importButton()->isEnabled());
+}
+
+TEST(ImportWindow, ACardMountedWhileOpenIsTakenUpAndPlanned)
+{
+    WindowFixture f;
+    f.settings.setOpenOnCard(false); // the window itself takes up the card, not the card watch
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
+    f.volumes.set({card});
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+
+    ASSERT_EQ(f.view().sourceRows().size(), 1);
+    EXPECT_EQ(f.view().sourceRows().at(0)->title(), QStringLiteral("EOS_DIGITAL"));
+    EXPECT_EQ(f.view().sourceRows().at(0)->detail(), card);
+    EXPECT_TRUE(f.view().sourceRows().at(0)->isSelected());
+    EXPECT_EQ(f.view().folderButtonText(), QStringLiteral("Import From Folder…"));
+    EXPECT_TRUE(f.view().contentsText().startsWith(QStringLiteral("3 photos · 1 video · ")));
+    EXPECT_TRUE(f.view().contentsText().contains(QStringLiteral(" · 7 Dec 2026 – ")))
+        << f.view().contentsText().toStdString();
+    EXPECT_TRUE(f.view().statusText().startsWith(QStringLiteral("3 new photos · 1 new video · ")));
+    EXPECT_EQ(f.view().importButton()->text(), QStringLiteral("Import 4"));
+    EXPECT_TRUE(f.view().importButton()->isEnabled());
+    EXPECT_EQ(f.view().example()->example(), QStringLiteral("2026/2026-12-07/IMG_0001.JPG"));
+
+    // Typing a name pattern re-plans at once and the example follows.
+    QLineEdit *names = f.view().namePatternRow()->field();
+    names->selectAll();
+    QTest::keyClicks(names, QStringLiteral("{YYYY}{MM}{DD}_{NAME}"));
+    EXPECT_EQ(f.settings.namePattern(), QStringLiteral("{YYYY}{MM}{DD}_{NAME}"));
+    EXPECT_EQ(f.view().example()->example(), QStringLiteral("2026/2026-12-07/20261207_IMG_0001.JPG"));
+}
+
+TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
+{
+    WindowFixture f;
+    const QString backup = test::makeFolder(f.dir.path(), QStringLiteral("Shuttle"));
+    f.settings.setBackups({SendLocation::forFolder(backup)});
+    f.settings.setBackupEnabled(true);
+    // The library copies wait for the test, so that the panel can be seen while the import runs.
+    QSemaphore go;
+    f.model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+        go.acquire();
+        return ImportModel::safeCopy(source, destination, skip);
+    });
+    const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
+    f.volumes.set({card});
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+
+    QTest::keyClick(f.view().importButton(), Qt::Key_Return);
+    ASSERT_EQ(f.model.phase(), ImportModel::Phase::importing) << "Return starts the import";
+    ASSERT_NE(f.view().progressPanel(), nullptr);
+    EXPECT_TRUE(f.view().progressPanel()->isVisible());
+    EXPECT_FALSE(f.view().setupFace()->isVisible()) << "the panel alone shows during the import";
+    go.release(4);
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::done));
+
+    ImportSummaryView *summary = f.view().summaryView();
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(f.view().progressPanel(), nullptr);
+    EXPECT_EQ(summary->width(), 720);
+    EXPECT_EQ(summary->title(), QStringLiteral("Imported 3 photos and 1 video"));
+    EXPECT_TRUE(summary->lineTexts().contains(QStringLiteral("Shuttle: 4 backed up")))
+        << summary->lineTexts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(summary->ejectButton()->isVisible());
+    EXPECT_FALSE(summary->lineTexts().contains(QStringLiteral("Card ejected — you can remove it")));
+
+    summary->ejectButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.summary() && f.model.summary()->ejected;
+        },
+        5000));
+    EXPECT_EQ(f.ejected, QStringList{card});
+    EXPECT_TRUE(summary->lineTexts().contains(QStringLiteral("Card ejected — you can remove it")));
+    EXPECT_FALSE(summary->ejectButton()->isVisible());
+    EXPECT_TRUE(summary->openButton()->isEnabled());
+}
+
+TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
+{
+    WindowFixture f;
+    ImportBackupEditor editor(f.settings);
+    editor.show();
+    EXPECT_FALSE(editor.backupSwitch()->isEnabled()) << "no locations: nothing to switch on";
+    EXPECT_EQ(editor.switchRow()->detail(),
+        QStringLiteral("Add a backup folder below — on an external drive, a network share or a cloud drive."));
+
+    QStringList folders;
+    for (const char *name : {"One", "Two", "Three"})
+        folders.append(test::makeFolder(f.dir.path(), QString::fromUtf8(name)));
+    f.panelAnswers = {folders[0]};
+    editor.addButton()->click();
+    ASSERT_EQ(f.settings.backups().size(), 1);
+    EXPECT_EQ(f.settings.backups().at(0).name, QStringLiteral("One"));
+    EXPECT_TRUE(f.settings.backupEnabled()) << "the first location turns backing up on";
+    EXPECT_TRUE(editor.backupSwitch()->isChecked());
+    EXPECT_TRUE(editor.rows().at(0)->isActive());
+
+    // Switched off, every row fades, and a second location leaves the switch alone.
+    editor.backupSwitch()->click();
+    EXPECT_FALSE(f.settings.backupEnabled());
+    EXPECT_FALSE(editor.rows().at(0)->isActive());
+    f.panelAnswers = {folders[1], folders[2]};
+    editor.addButton()->click();
+    editor.addButton()->click();
+    ASSERT_EQ(f.settings.backups().size(), 3);
+    EXPECT_FALSE(f.settings.backupEnabled());
+    EXPECT_FALSE(editor.addButton()->isEnabled()) << "three is the limit";
+
+    // Unticking changes the tooltip; typing a name keeps the row.
+    BackupLocationRow *first = editor.rows().at(0);
+    first->tick()->click();
+    EXPECT_FALSE(f.settings.backups().at(0).enabled);
+    QTest::keyClicks(first->nameField(), QStringLiteral(" Drive"));
+    EXPECT_EQ(f.settings.backups().at(0).name, QStringLiteral("One Drive"));
+    EXPECT_EQ(editor.rows().at(0), first);
+
+    // Removing frees a place; removing the last stores backing up off.
+    f.settings.setBackupEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+        editor.rows().at(0)->removeButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return f.settings.backups().size() == 2 - i;
+            },
+            2000));
+        EXPECT_TRUE(editor.addButton()->isEnabled());
+    }
+    EXPECT_FALSE(f.settings.backupEnabled());
+    EXPECT_EQ(kImportBackupEnabled.read(f.defaults), false);
+    EXPECT_TRUE(f.defaults.contains(kImportBackupEnabled.key()));
+}
+
+TEST(ImportWindow, HeaderAndRowsKeepWhatMatters)
+{
+    // A header narrower than its title keeps the title whole; only the rules give way.
+    PanelHeader header(QStringLiteral("IMPORT"), QStringLiteral("sdcard"));
+    header.resize(60, 36);
+    header.show();
+    QTest::qWait(0);
+    auto *title = header.findChild<QLabel *>(QStringLiteral("panelTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->width(), title->sizeHint().width());
+
+    // The whole source row, empty space included, is the click target.
+    int clicks = 0;
+    SourceRow row(QStringLiteral("sdcard"),
+        QStringLiteral("EOS_DIGITAL"),
+        QStringLiteral("/media/u/EOS_DIGITAL/a/very/long/path/that/does/not/fit/the/row/at/all"),
+        false,
+        [&clicks] {
+            ++clicks;
+        });
+    row.resize(320, row.sizeHint().height());
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(row.width() - 5, row.height() / 2));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(row.isSelected()) << "the model, not the click, selects";
+
+    // Presets replace the whole pattern; the empty one shows a dash.
+    EXPECT_EQ(
+        PatternRow::presetTitle({QStringLiteral("No subfolders"), QString()}), QStringLiteral("No subfolders   —"));
+    PatternRow patterns(QStringLiteral("Folders"), ImportSettings::folderPresets());
+    QStringList edits;
+    QObject::connect(&patterns, &PatternRow::patternEdited, [&edits](const QString &pattern) {
+        edits.append(pattern);
+    });
+    patterns.setPattern(QStringLiteral("{YYYY}"));
+    const QList<QAction *> items = patterns.presetsButton()->menu()->actions();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Year / Date   {YYYY}/{YYYY}-{MM}-{DD}"));
+    items.at(4)->trigger();
+    EXPECT_EQ(edits, QStringList{QString()});
+    EXPECT_EQ(patterns.pattern(), QString());
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The photo grid as a screen reader sees it, through a real X server and AT-SPI.
+# Usage: tests/manual/grid-cells-over-atspi.sh [BUILD_DIR]
+#        (needs xvfb, dbus-run-session, at-spi2-core, python3-pyatspi)
+#
+#   start Quorl on a folder of three photos, one of them picked (the "Pick" tag)
+#   => the grid is a list whose items are named "IMG_1.jpg", "IMG_2.jpg, Pick", "IMG_3.jpg"
+#   => the press action of the third item selects it (its state turns to selected)
+set -euo pipefail
+build=$(realpath "${1:-build}")
+work=$(mktemp -d "$build/xvfb-grid-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/config" "$work/runtime" "$work/pics"
+chmod 700 "$work/runtime"
+for n in 1 2 3; do vips black "$work/pics/IMG_$n.jpg" 32 32; done
+setfattr -n user.xdg.tags -v Pick "$work/pics/IMG_2.jpg"
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
+export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime DISPLAY=:97
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+Xvfb :97 -screen 0 1600x1000x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 1
+
+dbus-run-session -- bash -c '
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    sleep 1
+    "'"$build"'/quorl" "'"$work"'/pics" >"'"$work"'/quorl.log" 2>&1 &
+    quorl=$!
+    sleep 3
+    /usr/bin/python3 - <<PY
+import time, pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+app = next((a for a in apps if a and a.name.lower().startswith("quorl")), None)
+if app is None:
+    print("FAIL no Quorl application on the AT-SPI bus")
+    raise SystemExit(1)
+lists = []
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    if node.getRole() == pyatspi.ROLE_LIST and node.childCount and node.getChildAtIndex(0).name.startswith("IMG_"):
+        lists.append(node)
+    for i in range(node.childCount):
+        walk(node.getChildAtIndex(i), depth + 1)
+walk(app)
+if not lists:
+    print("FAIL no list of photo cells")
+    raise SystemExit(1)
+grid = lists[0]
+names = [grid.getChildAtIndex(i).name for i in range(grid.childCount)]
+print(("ok  " if names == ["IMG_1.jpg", "IMG_2.jpg, Pick", "IMG_3.jpg"] else "FAIL") + f" cells: {names}")
+third = grid.getChildAtIndex(2)
+third.queryAction().doAction(0)
+time.sleep(0.5)
+print(("ok  " if third.getState().contains(pyatspi.STATE_SELECTED) else "FAIL") + " press selects the third cell")
+PY
+    kill $quorl
+'
