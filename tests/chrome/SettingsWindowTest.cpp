@@ -11,6 +11,7 @@
 #include "chrome/ui/UpdateBanner.h"
 #include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
+#include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
@@ -92,7 +93,7 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
         if (i == 1)
             EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
         if (i == 2)
-            EXPECT_FALSE(page->content()) << "its page comes with its feature";
+            EXPECT_TRUE(qobject_cast<DestinationsSettingsView *>(page->content()));
         if (i == 3)
             EXPECT_TRUE(qobject_cast<ImportSettingsView *>(page->content()));
     }

@@ -9,6 +9,8 @@
 #include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
+#include "send/SendStore.h"
+#include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
@@ -41,8 +43,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(EditorStore::shared())),
         Symbols::icon(QStringLiteral("square.and.pencil"), ink),
         QStringLiteral("External Editors"));
-    // Their pages arrive with the send destinations and the import settings.
-    m_tabs->addTab(new SettingsPage(note, nullptr),
+    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(SendStore::shared())),
         Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
         QStringLiteral("Destinations"));
     m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(ImportSettings::shared())),
