@@ -12,6 +12,7 @@
 #include "chrome/ui/QuorlAccent.h"
 #include "send/ui/SendDialogs.h"
 #include "files/ui/CloudAlert.h"
+#include "files/ui/FilePromptDialogs.h"
 #include "import/ImportModel.h"
 #include "platform/Defaults.h"
 #include "platform/Libraries.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     Scenes::open(QString::fromLatin1(Scenes::kMain));
     installFolderDialogs(browser, Scenes::mainWindow());
     installCloudAlert(browser, Scenes::mainWindow());
+    installFilePromptDialogs(browser, Scenes::mainWindow());
     installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
     installSendDialogs(browser, Scenes::mainWindow());
     TrayItem tray;

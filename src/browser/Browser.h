@@ -39,6 +39,7 @@ namespace quorl
 {
 
 class CloudWatch;
+class FilePrompts;
 class Defaults;
 class DragState;
 class GridGeometry;
@@ -463,6 +464,8 @@ public:
     // ---- Cloud storage of the open folder (files/BrowserCloud.cpp) ----
 
     CloudWatch &cloudWatch() const;
+    // The name prompt and confirmations of file management, as the window installs them (files/FilePrompts.cpp).
+    FilePrompts &filePrompts() const;
     // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
     // empties cloudOnly outside cloud storage.
     void refreshCloudStates();
@@ -487,6 +490,23 @@ public:
     void rotate(bool clockwise, const QString &photo = QString());
     // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
     void copyToPasteboard(const QString &photo = QString());
+    // Puts the photos on the clipboard: file URLs, and the picture too for a single photo.
+    void copyToPasteboard(const QStringList &photos);
+
+    // ---- Photo file actions (files/BrowserPhotoFiles.cpp) ----
+
+    // The photo's files and, unless another photo of the folder shares its base name, its sidecar.
+    QStringList filesIncludingSidecar(const QString &photo) const;
+    // Asks, then moves every rejected photo of the folder to the Trash with one undo step.
+    void trashRejects();
+    // One photo (none: the action targets when two or more, else the current photo) to the Trash.
+    void moveToTrash(const QString &photo = QString());
+    void moveToTrash(const QStringList &photos);
+    // Selects the photos and their companions in the file manager (none: the action targets).
+    void showInFinder(const QString &photo = QString());
+    void showInFinder(const QStringList &photos);
+    // Makes the photo (none: the current photo) the desktop picture.
+    void setAsDesktopPicture(const QString &photo = QString());
 
     // ---- Send (send/BrowserSend.cpp) ----
 
@@ -607,6 +627,7 @@ private:
     void loadCaptureDates(const QString &firstUntilMoved = QString());
 
     mutable CloudWatch *m_cloudWatch = nullptr;
+    mutable FilePrompts *m_filePrompts = nullptr;
     Defaults &m_defaults;
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;

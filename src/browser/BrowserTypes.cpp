@@ -1,5 +1,8 @@
 #include "browser/BrowserTypes.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quorl
 {
 
@@ -149,6 +152,11 @@ int thumbnailPixels(ThumbSize size)
 {
     static constexpr int pixels[] = {256, 384, 512};
     return pixels[static_cast<int>(size)];
+}
+
+QString standardizedPath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 QString lowerExtension(const QString &path)

@@ -85,5 +85,7 @@ const QSet<QString> &imageExtensions();
 // The lower-cased text after the last dot of the file name; empty when there is none.
 QString lowerExtension(const QString &path);
 bool hasImageExtension(const QString &path);
+// The absolute path without ".", ".." or a trailing slash: how two paths naming one folder compare equal.
+QString standardizedPath(const QString &path);
 
 } // namespace quorl

@@ -3,22 +3,43 @@
 #include <QDropEvent>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+namespace quorl
+{
+class Browser;
+}
 
 namespace quorl::FolderDrop
 {
 
-// Files dragged onto a folder in the sidebar or the grid. The operation such a drop would do (copy or
-// move, chosen by the modifier keys and the volumes), or Qt::IgnoreAction when the folder does not take
-// these files (a missing folder, files from that same folder).
+// Files dragged onto a folder in the sidebar or the grid. One rule decides both what the hover shows and
+// what the drop does: Ctrl copies, else Shift moves, else the first photo the drop acts on moves when it lies
+// on the folder's filesystem and is copied otherwise.
+
+// What a drop of these files on target would do, with the modifiers held: Qt::IgnoreAction when the folder
+// does not take them (it is gone, no local file is offered, or every photo already lies in it). A drop of
+// nothing but folders or other files is offered as a copy, so that it reaches its refusal.
 Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers);
 
-// Copies or moves the dropped files into the folder (a drag of photos from the grid is widened to all the
-// photos it acts on).
+// Copies or moves the dropped photos into the folder (a drag of photos from the grid is widened to all the
+// photos it acts on) with the action proposedAction() gave.
 void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction action);
 
 // A view's drop onto the folder: accepts the event with the proposed action and performs it, or ignores the
 // event when the folder does not take these files.
 void drop(QDropEvent *event, const QString &target);
+
+// Whether both paths lie on one filesystem (so that a move is a rename); false when either cannot be read.
+bool sameVolume(const QString &a, const QString &b);
+
+// The photos a drop of these paths on target acts on, widened to the grid drag that carried one of them
+// and without those already in target, in order.
+QStringList photosToDrop(const QStringList &paths, const QString &target);
+
+// The browser's side of a drop: refuses a drop without photos, forgets the grid drag, and hands the photos
+// outside target to the browser's copy or move without backup.
+void dropPhotos(Browser &browser, const QStringList &paths, const QString &target, bool move);
 
 } // namespace quorl::FolderDrop

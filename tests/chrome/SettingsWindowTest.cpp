@@ -9,7 +9,9 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/UpdateBanner.h"
+#include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
+#include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
@@ -90,8 +92,10 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
         EXPECT_EQ(window.size(), first) << "the window keeps its size from tab to tab";
         if (i == 1)
             EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
-        if (i > 1)
-            EXPECT_FALSE(page->content()) << "its page comes with its feature";
+        if (i == 2)
+            EXPECT_TRUE(qobject_cast<DestinationsSettingsView *>(page->content()));
+        if (i == 3)
+            EXPECT_TRUE(qobject_cast<ImportSettingsView *>(page->content()));
     }
 }
 

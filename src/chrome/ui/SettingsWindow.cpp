@@ -5,8 +5,12 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/SettingsKit.h"
+#include "import/ImportSettings.h"
+#include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
+#include "send/SendStore.h"
+#include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
@@ -39,12 +43,12 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(EditorStore::shared())),
         Symbols::icon(QStringLiteral("square.and.pencil"), ink),
         QStringLiteral("External Editors"));
-    // Their pages arrive with the send destinations and the import settings.
-    m_tabs->addTab(new SettingsPage(note, nullptr),
+    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(SendStore::shared())),
         Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
         QStringLiteral("Destinations"));
-    m_tabs->addTab(
-        new SettingsPage(note, nullptr), Symbols::icon(QStringLiteral("sdcard"), ink), QStringLiteral("Import"));
+    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(ImportSettings::shared())),
+        Symbols::icon(QStringLiteral("sdcard"), ink),
+        QStringLiteral("Import"));
 }
 
 } // namespace quorl

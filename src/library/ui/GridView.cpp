@@ -179,6 +179,11 @@ QRect GridView::tileRect(int tile) const
     return gridLayout().tileRect(tile).translated(0, -verticalOffset()).toAlignedRect();
 }
 
+void GridView::pressCell(int photo)
+{
+    m_browser.selectOnly(photo);
+}
+
 QRect GridView::cellRect(int photo) const
 {
     const QRectF cell = gridLayout().cellRect(photo);

@@ -1,17 +1,53 @@
 #include "send/ui/SendButton.h"
 
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
+#include "send/SendStore.h"
+#include "send/TransferState.h"
+#include "send/ui/SendPanel.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPointer>
+#include <QToolButton>
 
 namespace quorl
 {
 
 SendButton::SendButton(Browser &browser, QWidget *parent)
     : QWidget(parent)
+    , m_browser(browser)
+    , m_button(new QToolButton(this))
 {
-    // The send subsystem fills this in.
-    Q_UNUSED(browser);
     setObjectName(QStringLiteral("sendButton"));
-    setFixedSize(0, 0);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button->setText(QStringLiteral("Send"));
+    m_button->setIcon(QIcon::fromTheme(QStringLiteral("document-send")));
+    m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_button->setAccessibleName(QStringLiteral("Send"));
+    tip(m_button, QStringLiteral("Copy, move, export or back up photos"));
+    layout->addWidget(m_button);
+    connect(m_button, &QToolButton::clicked, this, &SendButton::toggle);
+}
+
+SendPanel *SendButton::panel() const
+{
+    return m_panel;
+}
+
+void SendButton::toggle()
+{
+    if (m_panel) {
+        m_panel->close();
+        return;
+    }
+    // A fresh panel every time: its scope and target start from their defaults again.
+    m_panel = new SendPanel(m_browser, m_browser.transferState().store(), this);
+    connect(m_panel, &QObject::destroyed, this, [this] {
+        m_panel = nullptr;
+    });
+    m_panel->popUp(m_button->mapToGlobal(QPoint(0, m_button->height())));
 }
 
 } // namespace quorl

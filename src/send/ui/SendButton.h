@@ -2,18 +2,30 @@
 
 #include <QWidget>
 
+class QToolButton;
+
 namespace quorl
 {
 
 class Browser;
+class SendPanel;
 
-// The toolbar button that opens the send panel in a popup. The send subsystem fills it in; until then it
-// takes no room.
+// The toolbar button that opens the send panel in a popup below it; a second click closes it.
 class SendButton : public QWidget
 {
     Q_OBJECT
 public:
     explicit SendButton(Browser &browser, QWidget *parent = nullptr);
+
+    // The panel while it is shown; none otherwise.
+    SendPanel *panel() const;
+
+    void toggle();
+
+private:
+    Browser &m_browser;
+    QToolButton *m_button;
+    SendPanel *m_panel = nullptr;
 };
 
 } // namespace quorl

@@ -1,0 +1,133 @@
+#include "send/SendPanelModel.h"
+
+#include "browser/Browser.h"
+#include "platform/FileOps.h"
+#include "send/SendStore.h"
+
+#include <QLocale>
+
+namespace quorl
+{
+
+namespace
+{
+
+const SendLocation *find(const QList<SendLocation> &locations, const QUuid &id)
+{
+    for (const SendLocation &location : locations) {
+        if (location.id == id)
+            return &location;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SendPanelModel::SendPanelModel(Browser &browser, SendStore &store)
+    : m_browser(browser)
+    , m_store(store)
+{
+}
+
+SendScope SendPanelModel::defaultScope() const
+{
+    if (m_browser.picked().size() >= 2)
+        return SendScope::selected;
+    if (m_browser.count(Flag::pick) > 0)
+        return SendScope::picks;
+    return SendScope::current;
+}
+
+SendPanelModel::Choice SendPanelModel::defaultChoice() const
+{
+    for (const SendLocation &location : m_store.destinations()) {
+        if (FileOps::isDirectory(location.path))
+            return {location.id};
+    }
+    return {};
+}
+
+QStringList SendPanelModel::photos() const
+{
+    return m_browser.urls(scope());
+}
+
+QString SendPanelModel::what() const
+{
+    return scope() == SendScope::picks ? QStringLiteral("pick") : QStringLiteral("photo");
+}
+
+QString SendPanelModel::url(const Choice &choice) const
+{
+    if (!choice.place)
+        return QString();
+    const SendLocation *location = find(m_store.destinations(), *choice.place);
+    return location ? location->path : QString();
+}
+
+bool SendPanelModel::canRun(const Choice &choice) const
+{
+    if (photos().isEmpty())
+        return false;
+    if (!choice.place)
+        return true;
+    const SendLocation *location = find(m_store.destinations(), *choice.place);
+    return location && FileOps::isDirectory(location->path);
+}
+
+int SendPanelModel::rejects() const
+{
+    return m_browser.count(Flag::reject);
+}
+
+QString SendPanelModel::rejectsTitle() const
+{
+    return QStringLiteral("Move ") + QString::number(rejects()) + QStringLiteral(" Rejects to Trash…");
+}
+
+QString SendPanelModel::backupSummary() const
+{
+    if (!m_store.backupEnabled())
+        return QStringLiteral("Off. When on, backup runs in parallel with Copy and Move.");
+    int ticked = 0;
+    int connected = 0;
+    for (const SendLocation &location : m_store.backups()) {
+        if (!location.enabled)
+            continue;
+        ++ticked;
+        if (location.isConnected())
+            ++connected;
+    }
+    if (ticked == 0)
+        return QStringLiteral("On, but no location is ticked — tick at least one above.");
+    QString text = QStringLiteral("On: runs in parallel with Copy and Move to ") + QString::number(connected)
+        + QStringLiteral(" of ") + QString::number(ticked)
+        + (ticked == 1 ? QStringLiteral(" ticked location") : QStringLiteral(" ticked locations"));
+    if (connected < ticked)
+        text += QStringLiteral(" (the others aren’t connected)");
+    text += QLatin1Char('.');
+    if (const std::optional<QDateTime> last = m_store.lastBackup()) {
+        const QLocale locale;
+        text += QStringLiteral(" Last backup ") + locale.toString(last->toLocalTime().date(), QLocale::ShortFormat)
+            + QLatin1Char(' ') + locale.toString(last->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char('.');
+    }
+    return text;
+}
+
+void SendPanelModel::copyOrMove(bool move) const
+{
+    const Choice target = choice();
+    m_browser.transfer(photos(), move, what(), url(target), true);
+}
+
+void SendPanelModel::exportPhotos() const
+{
+    m_browser.export_(photos());
+}
+
+void SendPanelModel::trashRejects() const
+{
+    m_browser.trashRejects();
+}
+
+} // namespace quorl

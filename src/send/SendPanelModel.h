@@ -1,0 +1,64 @@
+#pragma once
+
+// What the send panel shows and does, computed from the browser and the send settings at every read: the
+// default scope and target, whether Copy and Move can run, the noun of the transfer, the rejects row and
+// the backup summary. The panel's two choices are transient and never stored.
+
+#include "send/SendTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace quorl
+{
+
+class Browser;
+class SendStore;
+
+class SendPanelModel
+{
+public:
+    // A copy/move target: a registered destination by id, or another folder asked for when Copy or Move runs.
+    struct Choice {
+        std::optional<QUuid> place; // none: "Other folder…"
+        bool operator==(const Choice &) const = default;
+    };
+
+    SendPanelModel(Browser &browser, SendStore &store);
+
+    std::optional<SendScope> scopeStore;
+    std::optional<Choice> copyStore;
+
+    SendScope defaultScope() const;
+    Choice defaultChoice() const;
+
+    SendScope scope() const { return scopeStore.value_or(defaultScope()); }
+
+    Choice choice() const { return copyStore.value_or(defaultChoice()); }
+
+    QStringList photos() const;
+    QString what() const;
+    // The destination folder of a choice; empty for another folder or a destination no longer listed.
+    QString url(const Choice &choice) const;
+    bool canRun(const Choice &choice) const;
+
+    bool canExport() const { return !photos().isEmpty(); }
+
+    int rejects() const;
+    QString rejectsTitle() const;
+    QString backupSummary() const;
+
+    // The actions, as the panel runs them once it is closed.
+    void copyOrMove(bool move) const;
+    void exportPhotos() const;
+    void trashRejects() const;
+
+private:
+    Browser &m_browser;
+    SendStore &m_store;
+};
+
+} // namespace quorl

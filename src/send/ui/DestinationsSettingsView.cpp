@@ -1,0 +1,354 @@
+#include "send/ui/DestinationsSettingsView.h"
+
+#include "chrome/ui/SettingsKit.h"
+#include "chrome/ui/Tip.h"
+#include "send/SendStore.h"
+#include "send/Transfer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString formatLabel(ExportFormat format)
+{
+    return toString(format).toUpper();
+}
+
+QString sizeLabel(int longEdge)
+{
+    return longEdge == 0 ? QStringLiteral("Original size")
+                         : QStringLiteral("Long edge ") + QString::number(longEdge) + QStringLiteral(" px");
+}
+
+QString endingDetail(const SendStore &store)
+{
+    return QStringLiteral("IMG_5024.jpg → IMG_5024") + store.exportSuffix() + QLatin1Char('.')
+        + toString(store.exportFormat());
+}
+
+QString folderDetail(const SendStore &store)
+{
+    return store.exportFolder() ? tildePath(*store.exportFolder()) : QStringLiteral("Quorl asks each time");
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+DestinationsSettingsView::DestinationsSettingsView(SendStore &store, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+{
+    auto *columns = new QHBoxLayout(this);
+    columns->setSpacing(18);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(16);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(16);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    auto *destinations = new SettingsGroup(QStringLiteral("Copy & move destinations · up to %1").arg(kLimit));
+    auto *destinationList = new QWidget;
+    m_destinationRows = new QVBoxLayout(destinationList);
+    m_destinationRows->setContentsMargins(0, 0, 0, 0);
+    destinations->addContent(destinationList);
+    left->addWidget(destinations);
+
+    auto *backups = new SettingsGroup(QStringLiteral("Backup locations · optional, up to %1").arg(kLimit));
+    auto *backupSwitch = new QCheckBox;
+    backupSwitch->setAccessibleName(QStringLiteral("Back up with every copy and move"));
+    backups->addRow(new SettingsRow(QStringLiteral("Back up with every copy and move"),
+        QStringLiteral("Runs in parallel with the Send panel’s Copy and Move buttons (not Export, drag & drop or menu "
+                       "commands) to every ticked location: the photos are copied into a folder named after the "
+                       "source folder. Unticked or unconnected locations are skipped. Import has its own backup in "
+                       "Settings › Import."),
+        backupSwitch));
+    auto *backupList = new QWidget;
+    m_backupRows = new QVBoxLayout(backupList);
+    m_backupRows->setContentsMargins(0, 0, 0, 0);
+    backups->addContent(backupList);
+    left->addWidget(backups);
+    left->addStretch(1);
+    connect(backupSwitch, &QCheckBox::toggled, &m_store, &SendStore::setBackupEnabled);
+    auto syncSwitch = [this, backupSwitch] {
+        backupSwitch->setChecked(m_store.backupEnabled());
+        backupSwitch->setEnabled(!m_store.backups().isEmpty());
+    };
+    connect(&m_store, &SendStore::backupEnabledChanged, this, syncSwitch);
+    connect(&m_store, &SendStore::backupsChanged, this, syncSwitch);
+    syncSwitch();
+
+    auto *exports = new SettingsGroup(QStringLiteral("Export defaults"));
+    auto *format = new QComboBox;
+    format->setAccessibleName(QStringLiteral("Format"));
+    for (const ExportFormat value : kAllExportFormats)
+        format->addItem(formatLabel(value));
+    format->setCurrentIndex(int(m_store.exportFormat()));
+    connect(format, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_store.setExportFormat(kAllExportFormats.at(index));
+    });
+    exports->addRow(new SettingsRow(QStringLiteral("Format"), QString(), format));
+
+    auto *quality = new QWidget;
+    auto *qualityRow = new QHBoxLayout(quality);
+    qualityRow->setContentsMargins(0, 0, 0, 0);
+    qualityRow->setSpacing(8);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setAccessibleName(QStringLiteral("Quality"));
+    slider->setRange(8, 20); // 0.40 to 1.00 in steps of 0.05
+    slider->setFixedWidth(180);
+    slider->setValue(int(std::lround(m_store.exportQuality() * 20)));
+    auto *readOut = new QLabel;
+    readOut->setFixedWidth(28);
+    readOut->setAlignment(Qt::AlignCenter);
+    qualityRow->addWidget(slider);
+    qualityRow->addWidget(readOut);
+    auto showQuality = [this, readOut] {
+        readOut->setText(QString::number(std::lround(m_store.exportQuality() * 100)));
+    };
+    connect(slider, &QSlider::valueChanged, this, [this](int value) {
+        m_store.setExportQuality(value / 20.0);
+    });
+    connect(&m_store, &SendStore::exportQualityChanged, this, showQuality);
+    showQuality();
+    exports->addRow(new SettingsRow(QStringLiteral("Quality"), QStringLiteral("JPG and HEIC"), quality));
+
+    auto *size = new QComboBox;
+    size->setAccessibleName(QStringLiteral("Size"));
+    for (const int choice : SendStore::sizeChoices) {
+        size->addItem(sizeLabel(choice), choice);
+        if (choice == m_store.exportLongEdge())
+            size->setCurrentIndex(size->count() - 1);
+    }
+    connect(size, &QComboBox::currentIndexChanged, this, [this, size](int index) {
+        if (index >= 0)
+            m_store.setExportLongEdge(size->itemData(index).toLongLong());
+    });
+    exports->addRow(new SettingsRow(QStringLiteral("Size"), QString(), size));
+
+    auto *folderButtons = new QWidget;
+    auto *folderRow = new QHBoxLayout(folderButtons);
+    folderRow->setContentsMargins(0, 0, 0, 0);
+    folderRow->setSpacing(6);
+    auto *askEachTime = new QPushButton(QStringLiteral("Ask Each Time"));
+    auto *chooseFolder = new QPushButton(QStringLiteral("Choose…"));
+    folderRow->addWidget(askEachTime);
+    folderRow->addWidget(chooseFolder);
+    SettingsRow *folder =
+        exports->addRow(new SettingsRow(QStringLiteral("Folder"), folderDetail(m_store), folderButtons));
+    connect(askEachTime, &QPushButton::clicked, this, [this] {
+        m_store.setExportFolder(std::nullopt);
+    });
+    connect(chooseFolder, &QPushButton::clicked, this, [this] {
+        const QString chosen = choose({QStringLiteral("Export Folder"),
+            QStringLiteral("Choose"),
+            QStringLiteral("Default folder for exports"),
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
+        if (!chosen.isEmpty())
+            m_store.setExportFolder(chosen);
+    });
+
+    auto *keep = new QCheckBox;
+    keep->setAccessibleName(QStringLiteral("Keep metadata"));
+    keep->setChecked(m_store.exportKeepMetadata());
+    connect(keep, &QCheckBox::toggled, &m_store, &SendStore::setExportKeepMetadata);
+    exports->addRow(
+        new SettingsRow(QStringLiteral("Keep metadata"), QStringLiteral("Camera, date, GPS and copyright"), keep));
+
+    auto *ending = new QLineEdit(m_store.exportSuffix());
+    ending->setAccessibleName(QStringLiteral("File name ending"));
+    ending->setFixedWidth(110);
+    connect(ending, &QLineEdit::textEdited, &m_store, &SendStore::setExportSuffix);
+    SettingsRow *endingRow =
+        exports->addRow(new SettingsRow(QStringLiteral("File name ending"), endingDetail(m_store), ending));
+    right->addWidget(exports);
+    right->addStretch(1);
+
+    auto syncExport = [this, folder, askEachTime, endingRow] {
+        folder->setDetail(folderDetail(m_store));
+        askEachTime->setVisible(m_store.exportFolder().has_value());
+        endingRow->setDetail(endingDetail(m_store));
+    };
+    connect(&m_store, &SendStore::exportFolderChanged, this, syncExport);
+    connect(&m_store, &SendStore::exportSuffixChanged, this, syncExport);
+    connect(&m_store, &SendStore::exportFormatChanged, this, syncExport);
+    syncExport();
+
+    connect(&m_store, &SendStore::destinationsChanged, this, &DestinationsSettingsView::rebuildLists);
+    connect(&m_store, &SendStore::backupsChanged, this, &DestinationsSettingsView::rebuildLists);
+    rebuildLists();
+}
+
+QString DestinationsSettingsView::choose(const FolderRequest &request)
+{
+    if (m_chooser)
+        return m_chooser(request);
+    QFileDialog dialog(window(), request.title, request.startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    dialog.setLabelText(QFileDialog::LookIn, request.message);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void DestinationsSettingsView::addDestination()
+{
+    const QString chosen = choose({QStringLiteral("Add Destination Folder"),
+        QStringLiteral("Add Folder"),
+        QStringLiteral("Choose a folder to copy or move photos to. You can rename it in the list afterwards."),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
+    if (chosen.isEmpty())
+        return;
+    QList<SendLocation> list = m_store.destinations();
+    list.append(SendLocation::forFolder(chosen));
+    m_store.setDestinations(list);
+}
+
+void DestinationsSettingsView::addBackup()
+{
+    const QString chosen = choose({QStringLiteral("Add Backup Folder"),
+        QStringLiteral("Add Folder"),
+        QStringLiteral("Choose a backup folder — on an external drive, a mounted network share or a cloud drive."),
+        QString()});
+    if (chosen.isEmpty())
+        return;
+    QList<SendLocation> list = m_store.backups();
+    list.append(SendLocation::forFolder(chosen));
+    m_store.setBackups(list);
+    if (list.size() == 1)
+        m_store.setBackupEnabled(true);
+}
+
+void DestinationsSettingsView::rebuildLists()
+{
+    // A name being typed writes the list; its own field must not be rebuilt under the user's fingers.
+    if (property("editingName").toBool())
+        return;
+    fillList(m_destinationRows, false);
+    fillList(m_backupRows, true);
+}
+
+void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
+{
+    clear(rows);
+    const QList<SendLocation> list = backups ? m_store.backups() : m_store.destinations();
+    auto write = [this, backups](const QUuid &id, const std::function<void(SendLocation &)> &change) {
+        QList<SendLocation> now = backups ? m_store.backups() : m_store.destinations();
+        for (SendLocation &location : now) {
+            if (location.id == id)
+                change(location);
+        }
+        backups ? m_store.setBackups(now) : m_store.setDestinations(now);
+    };
+    for (const SendLocation &location : list) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(14, 8, 14, 8);
+        layout->setSpacing(10);
+        const QUuid id = location.id;
+        if (backups) {
+            auto *tick = new QCheckBox;
+            tick->setChecked(location.enabled);
+            tick->setAccessibleName(QStringLiteral("Back up to ") + location.title());
+            tip(tick,
+                location.enabled ? QStringLiteral("Backed up with every copy and move — untick to skip")
+                                 : QStringLiteral("Skipped — tick to back up here too"));
+            connect(tick, &QCheckBox::toggled, this, [write, id](bool on) {
+                write(id, [on](SendLocation &l) {
+                    l.enabled = on;
+                });
+            });
+            layout->addWidget(tick);
+        }
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *name = new QLineEdit(location.name);
+        name->setPlaceholderText(QStringLiteral("Name"));
+        name->setAccessibleName(QStringLiteral("Name"));
+        name->setFrame(false);
+        connect(name, &QLineEdit::textEdited, this, [this, write, id](const QString &text) {
+            setProperty("editingName", true);
+            write(id, [text](SendLocation &l) {
+                l.name = text;
+            });
+            setProperty("editingName", false);
+        });
+        auto *path = new QLabel(
+            tildePath(location.path) + (location.isConnected() ? QString() : QStringLiteral(" — not connected")));
+        path->setForegroundRole(QPalette::PlaceholderText);
+        texts->addWidget(name);
+        texts->addWidget(path);
+        layout->addLayout(texts, 1);
+        auto *change = new QPushButton(QStringLiteral("Change…"));
+        connect(change, &QPushButton::clicked, this, [this, write, id, location] {
+            const QString chosen = choose({QStringLiteral("Change Folder"),
+                QStringLiteral("Choose"),
+                QStringLiteral("New folder for ") + location.name,
+                QString()});
+            if (!chosen.isEmpty())
+                write(id, [chosen](SendLocation &l) {
+                    l.path = chosen;
+                });
+        });
+        layout->addWidget(change);
+        auto *remove = new QToolButton;
+        remove->setText(QStringLiteral("−"));
+        remove->setAutoRaise(true);
+        remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
+        tip(remove, QStringLiteral("Remove ") + location.name);
+        connect(remove, &QToolButton::clicked, this, [this, backups, id] {
+            // On the next turn: the button that was clicked goes with its row.
+            QTimer::singleShot(0, this, [this, backups, id] {
+                QList<SendLocation> now = backups ? m_store.backups() : m_store.destinations();
+                now.removeIf([id](const SendLocation &l) {
+                    return l.id == id;
+                });
+                backups ? m_store.setBackups(now) : m_store.setDestinations(now);
+            });
+        });
+        layout->addWidget(remove);
+        rows->addWidget(row);
+        rows->addWidget(new SettingsDivider);
+    }
+    const bool full = list.size() >= kLimit;
+    auto *add = new QPushButton(
+        backups ? QStringLiteral("+  Add Backup Folder…") : QStringLiteral("+  Add Destination Folder…"));
+    add->setFlat(true);
+    add->setAccessibleName(backups ? QStringLiteral("Add Backup Folder…") : QStringLiteral("Add Destination Folder…"));
+    add->setEnabled(!full);
+    tip(add, full ? QStringLiteral("All slots are used") : add->accessibleName());
+    connect(add,
+        &QPushButton::clicked,
+        this,
+        backups ? &DestinationsSettingsView::addBackup : &DestinationsSettingsView::addDestination);
+    rows->addWidget(add);
+}
+
+} // namespace quorl

@@ -1,0 +1,172 @@
+#include "browser/BrowserFixture.h"
+#include "files/FolderDrop.h"
+#include "files/QuorlDrag.h"
+#include "platform/FileOps.h"
+#include "platform/Sound.h"
+#include "send/SendStore.h"
+#include "send/TransferState.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using quorl::test::readBytes;
+
+namespace
+{
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QList<QUrl> urls(const QStringList &paths)
+{
+    QList<QUrl> out;
+    for (const QString &path : paths)
+        out.append(QUrl::fromLocalFile(path));
+    return out;
+}
+
+} // namespace
+
+class Drop : public test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<SendStore>(defaults());
+        browser().transferState().setStore(store.get());
+        QuorlDrag::clear();
+    }
+
+    void TearDown() override { QuorlDrag::clear(); }
+
+    std::unique_ptr<SendStore> store;
+};
+
+TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopies)
+{
+    const QString trip = addFolder(QStringLiteral("Trip"));
+    add(QStringLiteral("Trip/IMG_1.JPG"), "already here");
+    const QString photo = add(QStringLiteral("Card/IMG_1.JPG"), "dropped");
+    const QString sidecar = add(QStringLiteral("Card/IMG_1.xmp"), "dropped sidecar");
+    browser().load(trip);
+
+    browser().handleDrop({photo, sidecar});
+    EXPECT_TRUE(browser().isTransferring());
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Adding 1 photo…"));
+    const int beeps = Sound::beepCount();
+    browser().handleDrop({photo});
+    EXPECT_EQ(Sound::beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
+    drainBackgroundWork();
+
+    EXPECT_FALSE(browser().isTransferring());
+    EXPECT_EQ(entries(trip),
+        QStringList({QStringLiteral("IMG_1 2.JPG"), QStringLiteral("IMG_1 2.xmp"), QStringLiteral("IMG_1.JPG")}));
+    EXPECT_EQ(readBytes(trip + QStringLiteral("/IMG_1 2.xmp")), QByteArray("dropped sidecar"));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Added 1 photo to Trip"));
+    EXPECT_EQ(currentName(), QStringLiteral("IMG_1 2.JPG"));
+
+    browser().undo();
+    EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
+    EXPECT_EQ(readBytes(photo), QByteArray("dropped"));
+    EXPECT_EQ(readBytes(sidecar), QByteArray("dropped sidecar"));
+    browser().redo();
+    EXPECT_EQ(entries(trip).size(), 3);
+}
+
+TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
+{
+    const QString trip = addFolder(QStringLiteral("Trip"));
+    const QString other = addFolder(QStringLiteral("Other"));
+    const QString inside = add(QStringLiteral("Trip/IMG_1.JPG"));
+    const QString elsewhere = add(QStringLiteral("Other/IMG_5.JPG"));
+    const QString text = add(QStringLiteral("Other/notes.txt"));
+
+    // Nothing open: the first item opens, a photo in the loupe.
+    browser().handleDrop({elsewhere});
+    EXPECT_EQ(browser().folder(), other);
+    EXPECT_EQ(currentName(), QStringLiteral("IMG_5.JPG"));
+    EXPECT_EQ(browser().mode(), ViewMode::loupe);
+
+    // Only folders dropped: the first one opens in the grid.
+    browser().handleDrop({trip});
+    EXPECT_EQ(browser().folder(), trip);
+    EXPECT_EQ(browser().mode(), ViewMode::grid);
+
+    const int beeps = Sound::beepCount();
+    browser().handleDrop({inside});
+    EXPECT_EQ(Sound::beepCount(), beeps) << "photos already here change nothing";
+    browser().handleDrop({text});
+    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Only photos can be added here"));
+    EXPECT_FALSE(browser().isTransferring());
+    EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
+}
+
+TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
+{
+    const QString trip = addFolder(QStringLiteral("Trip"));
+    const QString archive = addFolder(QStringLiteral("Archive"));
+    QStringList photos;
+    for (const char *name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG", "IMG_4.JPG"})
+        photos.append(add(QStringLiteral("Trip/") + QLatin1String(name)));
+    browser().load(trip);
+    const QStringList picked = photos.mid(0, 3);
+
+    // The hover and the drop follow one rule; a grid drag of one of three picked photos takes all three.
+    QuorlDrag::record(picked);
+
+    const struct {
+        const char *rule;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction expected;
+    } rows[] = {
+        {"same filesystem moves", Qt::NoModifier, Qt::MoveAction},
+        {"Ctrl copies", Qt::ControlModifier, Qt::CopyAction},
+        {"Shift moves", Qt::ShiftModifier, Qt::MoveAction},
+        {"Ctrl wins over Shift", Qt::ControlModifier | Qt::ShiftModifier, Qt::CopyAction},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(FolderDrop::proposedAction(archive, urls({photos.first()}), row.keys), row.expected);
+    }
+    EXPECT_EQ(FolderDrop::proposedAction(trip, urls({photos.first()}), Qt::NoModifier), Qt::IgnoreAction)
+        << "not onto the folder they come from";
+    EXPECT_EQ(FolderDrop::proposedAction(dir.file(QStringLiteral("Gone")), urls({photos.first()}), Qt::NoModifier),
+        Qt::IgnoreAction);
+
+    FolderDrop::dropPhotos(browser(), {photos.first()}, archive, true);
+    drainBackgroundWork();
+    EXPECT_EQ(entries(archive),
+        QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_3.JPG")}));
+    EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_4.JPG")});
+    EXPECT_TRUE(QuorlDrag::urls().isEmpty()) << "a drop consumes the drag";
+
+    // Without a grid drag only the dropped photo goes; a copy leaves it where it was.
+    FolderDrop::dropPhotos(browser(), {photos.last()}, archive, false);
+    drainBackgroundWork();
+    EXPECT_TRUE(FileOps::entryExists(archive + QStringLiteral("/IMG_4.JPG")));
+    EXPECT_TRUE(FileOps::entryExists(photos.last()));
+
+    const int beeps = Sound::beepCount();
+    FolderDrop::dropPhotos(browser(), {trip, dir.file(QStringLiteral("notes.txt"))}, archive, false);
+    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
+}
+
+TEST_F(Drop, OneDroppedPhotoWidensOnlyToTheGridDragItBelongsTo)
+{
+    const QString archive = addFolder(QStringLiteral("Archive"));
+    const QStringList photos{add(QStringLiteral("Trip/IMG_1.JPG")), add(QStringLiteral("Trip/IMG_2.JPG"))};
+    QuorlDrag::record(photos);
+    EXPECT_EQ(FolderDrop::photosToDrop({photos.first()}, archive), photos);
+    EXPECT_EQ(FolderDrop::photosToDrop({photos.last(), photos.first()}, archive),
+        QStringList({photos.last(), photos.first()}));
+    QuorlDrag::clear();
+    EXPECT_EQ(FolderDrop::photosToDrop({photos.first()}, archive), QStringList{photos.first()});
+}

@@ -1,0 +1,289 @@
+#include "browser/BrowserFixture.h"
+#include "files/BrowserFolders.h"
+#include "files/FilePrompts.h"
+#include "platform/FileOps.h"
+#include "platform/Sound.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using quorl::test::readBytes;
+
+namespace
+{
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// Renaming, new folders and folders moved to the Trash, with the prompt answered by the test.
+class FileOperations : public test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        browser().filePrompts().setNameAsker([this](const FilePrompts::NameRequest &request) {
+            asked.append(request);
+            return answer;
+        });
+        browser().filePrompts().setConfirmer([this](const FilePrompts::Confirmation &confirmation) {
+            confirmations.append(confirmation);
+            return confirmed;
+        });
+    }
+
+    std::optional<QString> answer;
+    bool confirmed = true;
+    QList<FilePrompts::NameRequest> asked;
+    QList<FilePrompts::Confirmation> confirmations;
+};
+
+TEST_F(FileOperations, NamePromptTrimsAndRefusesWhatCannotBeAName)
+{
+    const struct {
+        const char *rule;
+        std::optional<QString> typed;
+        bool allowUnchanged;
+        std::optional<QString> expected;
+        bool beeps;
+    } rows[] = {
+        {"spaces around are dropped", QStringLiteral("  Trip \n"), false, QStringLiteral("Trip"), false},
+        {"cancelled", std::nullopt, false, std::nullopt, false},
+        {"only spaces is ignored silently", QStringLiteral("   "), false, std::nullopt, false},
+        {"unchanged refused where asked", QStringLiteral("Old"), false, std::nullopt, false},
+        {"unchanged accepted where allowed", QStringLiteral("Old"), true, QStringLiteral("Old"), false},
+        {"case change is a change", QStringLiteral("old"), false, QStringLiteral("old"), false},
+        {"slash refused", QStringLiteral("a/b"), false, std::nullopt, true},
+        {"colon refused", QStringLiteral("a:b"), false, std::nullopt, true},
+        {"leading dot refused", QStringLiteral(".hidden"), false, std::nullopt, true},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        answer = row.typed;
+        browser().showToast(QString(), 1);
+        const int beeps = Sound::beepCount();
+        EXPECT_EQ(askName(browser(),
+                      QStringLiteral("T"),
+                      QStringLiteral("Old"),
+                      QString(),
+                      QStringLiteral("OK"),
+                      row.allowUnchanged),
+            row.expected);
+        EXPECT_EQ(Sound::beepCount() - beeps, row.beeps ? 1 : 0);
+        if (row.beeps) {
+            EXPECT_EQ(browser().flagToast(), QStringLiteral("Names can’t contain / or : or start with a dot"));
+        }
+    }
+}
+
+TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
+{
+    add(QStringLiteral("IMG_1.JPG"), "jpeg");
+    add(QStringLiteral("IMG_1.CR3"), "raw");
+    add(QStringLiteral("IMG_1.xmp"), "sidecar");
+    add(QStringLiteral("IMG_2.JPG"));
+    browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+    ASSERT_TRUE(browser().isPair(dir.file(QStringLiteral("IMG_1.JPG"))));
+
+    answer = QStringLiteral("Beach");
+    renamePhoto(browser());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().current, QStringLiteral("IMG_1"));
+    EXPECT_EQ(asked.first().info,
+        QStringLiteral(
+            "Enter a new name; the extension stays. Its RAW + JPEG partner and .xmp sidecar are renamed too."));
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("Beach.CR3"),
+            QStringLiteral("Beach.JPG"),
+            QStringLiteral("Beach.xmp"),
+            QStringLiteral("IMG_2.JPG")}));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.xmp"))), QByteArray("sidecar"));
+    EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
+
+    browser().undo();
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("IMG_1.CR3"),
+            QStringLiteral("IMG_1.JPG"),
+            QStringLiteral("IMG_1.xmp"),
+            QStringLiteral("IMG_2.JPG")}));
+    EXPECT_EQ(currentName(), QStringLiteral("IMG_1.JPG"));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Rename"));
+    browser().redo();
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.JPG"))), QByteArray("jpeg"));
+    EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
+}
+
+TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
+{
+    add(QStringLiteral("IMG_1.JPG"), "mine");
+    add(QStringLiteral("IMG_1.xmp"), "sidecar");
+    add(QStringLiteral("Beach.JPG"), "theirs");
+    add(QStringLiteral("img_1.JPG"), "another photo");
+    browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+    const QStringList before = entries(dir.path());
+
+    const int beeps = Sound::beepCount();
+    answer = QStringLiteral("Beach");
+    renamePhoto(browser());
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
+    EXPECT_EQ(entries(dir.path()), before);
+
+    // On a filesystem that tells letter case apart, "img_1.JPG" is another file: the check lets a case change
+    // through, and the move refuses to replace it.
+    answer = QStringLiteral("img_1");
+    renamePhoto(browser(), dir.file(QStringLiteral("IMG_1.JPG")));
+    EXPECT_TRUE(browser().flagToast().startsWith(QStringLiteral("Couldn’t rename: ")));
+    EXPECT_GT(browser().flagToast().size(), QStringLiteral("Couldn’t rename: ").size());
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("img_1.JPG"))), QByteArray("another photo"));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
+    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_EQ(Sound::beepCount() - beeps, 2);
+    EXPECT_TRUE(browser().undoSteps().isEmpty());
+
+    // A failed move part way puts back the ones already made: the sidecar's name is taken by a folder.
+    addFolder(QStringLiteral("Sea.xmp"));
+    add(QStringLiteral("Sea.xmp/inside"), "x");
+    ASSERT_FALSE(renameFiles(browser(),
+        {{dir.file(QStringLiteral("IMG_1.JPG")), dir.file(QStringLiteral("Sea.JPG"))},
+            {dir.file(QStringLiteral("IMG_1.xmp")), dir.file(QStringLiteral("Sea.xmp/inside"))}}));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Sea.JPG"))));
+}
+
+TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
+{
+    addFolder(QStringLiteral("Trips/2024"));
+    addFolder(QStringLiteral("Other"));
+    add(QStringLiteral("Trips/2024/IMG_1.JPG"));
+    const QString trips = dir.file(QStringLiteral("Trips"));
+    browser().setFavorites({dir.file(QStringLiteral("Other")), dir.file(QStringLiteral("Trips/2024")), trips});
+    browser().load(dir.file(QStringLiteral("Trips/2024")));
+
+    answer = QStringLiteral("Journeys");
+    renameFolder(browser(), trips);
+    const QString journeys = dir.file(QStringLiteral("Journeys"));
+    EXPECT_EQ(browser().favorites(),
+        QStringList({dir.file(QStringLiteral("Other")), journeys + QStringLiteral("/2024"), journeys}));
+    EXPECT_EQ(browser().folder(), journeys + QStringLiteral("/2024"));
+    EXPECT_EQ(browser().allPhotos().size(), 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Renamed to Journeys"));
+
+    browser().undo();
+    EXPECT_TRUE(QFileInfo(trips).isDir());
+    EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Trips/2024")));
+    EXPECT_EQ(browser().favorites().last(), trips);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Rename Folder"));
+}
+
+TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
+{
+    addFolder(QStringLiteral("Shoot/New Folder"));
+    const QString shoot = dir.file(QStringLiteral("Shoot"));
+    browser().load(shoot);
+
+    answer = QStringLiteral("New Folder");
+    createFolder(browser(), std::nullopt);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("“New Folder” already exists"));
+    EXPECT_EQ(entries(shoot), QStringList{QStringLiteral("New Folder")});
+    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
+
+    answer = QStringLiteral("Picks");
+    createFolder(browser(), shoot);
+    EXPECT_TRUE(QFileInfo(shoot + QStringLiteral("/Picks")).isDir());
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Created Picks"));
+    EXPECT_TRUE(browser().subfolders().contains(shoot + QStringLiteral("/Picks")));
+    add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
+
+    browser().undo();
+    EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
+    browser().redo();
+    EXPECT_EQ(entries(shoot + QStringLiteral("/Picks")), QStringList()) << "redo makes a new empty folder";
+
+    // Without a parent or an open folder there is nothing to make it in.
+    test::TempDir elsewhere;
+    Defaults fresh(elsewhere.file(QStringLiteral("settings.json")));
+    Browser other(fresh, [] {
+        return QString();
+    });
+    const int beeps = Sound::beepCount();
+    createFolder(other, std::nullopt);
+    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+}
+
+TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QDir().mkpath(pictures);
+    for (const QString &folder : {QDir::homePath(), QStringLiteral("/")}) {
+        SCOPED_TRACE(folder.toStdString());
+        trashFolder(browser(), folder);
+        EXPECT_TRUE(browser().flagToast().endsWith(QStringLiteral(" can’t be deleted from Quorl")));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    trashFolders(browser(), {QDir::homePath(), QStringLiteral("/")});
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("These folders can’t be deleted from Quorl"));
+    EXPECT_TRUE(confirmations.isEmpty());
+
+    addFolder(QStringLiteral("Shoot/Day 1"));
+    add(QStringLiteral("Shoot/Day 1/IMG_1.JPG"));
+    add(QStringLiteral("Shoot/Day 1/.hidden"));
+    const QString day = dir.file(QStringLiteral("Shoot/Day 1"));
+    const QStringList favorites{dir.file(QStringLiteral("Shoot")), day + QStringLiteral("/"), dir.path()};
+    browser().setFavorites(favorites);
+    browser().load(day);
+
+    confirmed = false;
+    trashFolder(browser(), std::nullopt);
+    EXPECT_TRUE(QFileInfo(day).isDir()) << "cancelled";
+    ASSERT_EQ(confirmations.size(), 1);
+    EXPECT_EQ(confirmations.last().message, QStringLiteral("Move “Day 1” to the Trash?"));
+    EXPECT_EQ(confirmations.last().info,
+        QStringLiteral("It contains 1 item, which go to the Trash with it. You can undo this with Ctrl+Z or restore "
+                       "it from the Trash."));
+
+    confirmed = true;
+    trashFolder(browser(), std::nullopt);
+    EXPECT_FALSE(FileOps::entryExists(day));
+    EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Shoot")));
+    EXPECT_EQ(browser().favorites(), QStringList({dir.file(QStringLiteral("Shoot")), dir.path()}));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved Day 1 to the Trash"));
+
+    browser().undo();
+    EXPECT_TRUE(QFileInfo(day + QStringLiteral("/IMG_1.JPG")).isFile());
+    EXPECT_EQ(browser().favorites(), favorites) << "the favourite is back at its old place";
+    EXPECT_EQ(browser().folder(), day);
+    browser().redo();
+    EXPECT_FALSE(FileOps::entryExists(day));
+    browser().undo();
+    EXPECT_TRUE(QFileInfo(day).isDir());
+}
+
+TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
+{
+    QStringList folders;
+    for (int i = 1; i <= 10; ++i)
+        folders.append(addFolder(QStringLiteral("Shoot/F%1").arg(i)));
+    browser().load(dir.file(QStringLiteral("Shoot")));
+
+    trashFolders(browser(), folders + QStringList{QDir::homePath()});
+    ASSERT_EQ(confirmations.size(), 1);
+    EXPECT_EQ(confirmations.last().message, QStringLiteral("Move 10 folders to the Trash?"));
+    EXPECT_TRUE(confirmations.last().info.startsWith(QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8…\n\n")));
+    EXPECT_TRUE(confirmations.last().info.endsWith(QStringLiteral("\n\n1 protected folder(s) stay.")));
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
+    EXPECT_TRUE(browser().subfolders().isEmpty());
+
+    browser().undo();
+    for (const QString &folder : folders)
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_EQ(browser().subfolders().size(), 10);
+}

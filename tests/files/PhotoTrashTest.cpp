@@ -1,0 +1,128 @@
+#include "browser/BrowserFixture.h"
+#include "files/FilePrompts.h"
+#include "platform/FileOps.h"
+#include "platform/Sound.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+QByteArray sha256(const QString &path)
+{
+    return QCryptographicHash::hash(test::readBytes(path), QCryptographicHash::Sha256);
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// Photos moved to the freedesktop Trash of the test's own data folder.
+class PhotoTrash : public test::BrowserFixture
+{
+protected:
+    QString trashFiles() const { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"); }
+
+    QString trashInfo() const { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/info"); }
+
+    void addShot()
+    {
+        add(QStringLiteral("IMG_1.CR3"), "raw");
+        add(QStringLiteral("IMG_1.JPG"), "jpeg");
+        add(QStringLiteral("IMG_1.xmp"), "sidecar");
+        add(QStringLiteral("IMG_2.JPG"), "other");
+    }
+};
+
+TEST_F(PhotoTrash, APairGoesWithItsSidecarAndComesBackWhole)
+{
+    defaults().setBool(QStringLiteral("pairRawJpeg"), true);
+    addShot();
+    QHash<QString, QByteArray> before;
+    for (const QString &name : entries(dir.path()))
+        before.insert(name, sha256(dir.file(name)));
+    browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+    const QStringList infosBefore = entries(trashInfo());
+
+    browser().moveToTrash();
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_2.JPG")});
+    EXPECT_EQ(entries(trashInfo()).size() - infosBefore.size(), 3);
+    EXPECT_EQ(browser().allPhotos(), QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
+    EXPECT_EQ(currentName(), QStringLiteral("IMG_2.JPG"));
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Move to Trash"));
+
+    browser().undo();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(sha256(dir.file(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_EQ(entries(trashInfo()), infosBefore) << "no .trashinfo stays behind";
+}
+
+TEST_F(PhotoTrash, WithoutPairingTheSharedSidecarStays)
+{
+    defaults().setBool(QStringLiteral("pairRawJpeg"), false);
+    addShot();
+    browser().load(dir.path());
+    EXPECT_EQ(browser().filesIncludingSidecar(dir.file(QStringLiteral("IMG_1.CR3"))),
+        QStringList{dir.file(QStringLiteral("IMG_1.CR3"))});
+    EXPECT_EQ(browser().filesIncludingSidecar(dir.file(QStringLiteral("IMG_2.JPG"))),
+        QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
+    browser().moveToTrash(dir.file(QStringLiteral("IMG_1.CR3")));
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp"), QStringLiteral("IMG_2.JPG")}));
+}
+
+TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
+{
+    QStringList photos;
+    for (int i = 1; i <= 5; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    browser().load(dir.path());
+    // Two photos went behind the browser's back: they cannot reach the Trash.
+    QFile::remove(photos[1]);
+    QFile::remove(photos[3]);
+    const int beeps = Sound::beepCount();
+
+    browser().moveToTrash(photos);
+    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+
+    browser().undo();
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_3.JPG"), QStringLiteral("IMG_5.JPG")}));
+}
+
+TEST_F(PhotoTrash, RejectsGoAfterConfirmationWithOneStep)
+{
+    addTagged(QStringLiteral("IMG_1.JPG"), {QStringLiteral("Reject")});
+    addTagged(QStringLiteral("IMG_2.JPG"), {QStringLiteral("Reject")});
+    add(QStringLiteral("IMG_3.JPG"));
+    browser().load(dir.path());
+    QList<FilePrompts::Confirmation> asked;
+    bool answer = false;
+    browser().filePrompts().setConfirmer([&](const FilePrompts::Confirmation &confirmation) {
+        asked.append(confirmation);
+        return answer;
+    });
+
+    browser().trashRejects();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().message, QStringLiteral("Move 2 rejected photos to the Trash?"));
+    EXPECT_EQ(entries(dir.path()).size(), 3) << "cancelled";
+
+    answer = true;
+    browser().trashRejects();
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_3.JPG")});
+    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Move Rejects to Trash"));
+    browser().undo();
+    EXPECT_EQ(entries(dir.path()).size(), 3);
+}

@@ -1,0 +1,71 @@
+#include "send/SendPanelModel.h"
+
+#include "BrowserFixture.h"
+#include "send/SendStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+// The send panel's defaults and texts over a folder of five photos: two picks, three rejects.
+class SendPanel : public test::BrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<SendStore>(defaults());
+        addTagged(QStringLiteral("IMG_1.JPG"), {QStringLiteral("Pick")});
+        addTagged(QStringLiteral("IMG_2.JPG"), {QStringLiteral("Pick")});
+        for (int i = 3; i <= 5; ++i)
+            addTagged(QStringLiteral("IMG_%1.JPG").arg(i), {QStringLiteral("Reject")});
+        browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+        drainBackgroundWork();
+    }
+
+    std::unique_ptr<SendStore> store;
+};
+
+TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
+{
+    SendPanelModel panel(browser(), *store);
+    EXPECT_EQ(panel.scope(), SendScope::picks) << "picks exist and at most one photo is selected";
+    EXPECT_EQ(panel.photos().size(), 2);
+    EXPECT_EQ(panel.what(), QStringLiteral("pick"));
+    EXPECT_EQ(panel.choice(), SendPanelModel::Choice{}) << "no destinations: another folder";
+    EXPECT_TRUE(panel.canRun(panel.choice()));
+    EXPECT_EQ(panel.rejectsTitle(), QStringLiteral("Move 3 Rejects to Trash…"));
+
+    browser().selectAll();
+    EXPECT_EQ(panel.scope(), SendScope::selected);
+    EXPECT_EQ(panel.what(), QStringLiteral("photo"));
+
+    // The first destination whose folder exists is the default; a chosen one that is missing stops Copy.
+    test::TempDir there;
+    const SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("Gone")));
+    const SendLocation archive = SendLocation::forFolder(there.path());
+    store->setDestinations({gone, archive});
+    EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{archive.id});
+    EXPECT_EQ(panel.url(panel.choice()), there.path());
+    EXPECT_FALSE(panel.canRun({gone.id}));
+    EXPECT_FALSE(panel.canRun({QUuid::createUuid()})) << "a destination removed meanwhile";
+}
+
+TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
+{
+    SendPanelModel panel(browser(), *store);
+    EXPECT_EQ(panel.backupSummary(), QStringLiteral("Off. When on, backup runs in parallel with Copy and Move."));
+    test::TempDir backup;
+    SendLocation unticked = SendLocation::forFolder(backup.path());
+    unticked.enabled = false;
+    store->setBackups({unticked});
+    store->setBackupEnabled(true);
+    EXPECT_EQ(panel.backupSummary(), QStringLiteral("On, but no location is ticked — tick at least one above."));
+    store->setBackups({SendLocation::forFolder(backup.path())});
+    EXPECT_EQ(
+        panel.backupSummary(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
+    store->setBackups(
+        {SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
+    EXPECT_EQ(panel.backupSummary(),
+        QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
+                       "connected)."));
+}
