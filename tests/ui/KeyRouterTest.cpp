@@ -585,7 +585,8 @@ TEST_F(KeyRouterEvents, KeysOfAnotherWindowAreNotRouted)
 {
     QWidget *import = Scenes::open(QStringLiteral("import"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
-    press(Qt::Key_Space);
+    // Letters only: Space would press the import window's focused button, which opens a folder panel.
+    press(Qt::Key_L);
     press(Qt::Key_S);
     EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);
     EXPECT_TRUE(Browser::shared().showSidebar());
