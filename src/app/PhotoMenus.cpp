@@ -93,12 +93,8 @@ bool isAvailable(PhotoAction action)
     if (const auto id = commandOf(action, 0); id && !CommandSet::isBuilt(*id))
         return false;
     switch (action) {
-    // Renaming a photo, putting photos on the clipboard, moving photos to the Trash and trashing the rejects
-    // come with the file operations.
+    // Renaming a photo comes with the file operations.
     case PhotoAction::rename:
-    case PhotoAction::copy: // the clipboard
-    case PhotoAction::moveToTrash:
-    case PhotoAction::trashRejects:
         return false;
     default:
         return true;
@@ -287,16 +283,6 @@ QList<MenuRow> photoContextRows(const PhotoContextState &s)
     rows.append(MenuRow::divider());
     rows.append(row(QStringLiteral("Move") + suffix + QStringLiteral(" to Trash"), PhotoAction::moveToTrash));
     return rows;
-}
-
-QStringList revealedFiles(const Browser &browser, const QStringList &photos)
-{
-    QStringList files;
-    for (const QString &photo : photos) {
-        files.append(photo);
-        files.append(browser.companions().value(photo));
-    }
-    return files;
 }
 
 } // namespace quorl

@@ -134,7 +134,4 @@ PhotoContextState photoContextState(const Browser &browser,
 
 QList<MenuRow> photoContextRows(const PhotoContextState &state);
 
-// The files "Show in File Manager" selects: each photo followed by its companions, never a sidecar.
-QStringList revealedFiles(const Browser &browser, const QStringList &photos);
-
 } // namespace quorl

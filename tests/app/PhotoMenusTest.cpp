@@ -138,8 +138,10 @@ TEST(PhotoContextMenuTest, RatingRowsAndWhatStaysDisabled)
         << "one shown photo has nothing to compare with";
     EXPECT_TRUE(find(rows, QStringLiteral("Full Screen"))->enabled);
     // Not in the program yet: shown, never enabled.
-    for (const char *title : {"Rename…", "Copy", "Move to Trash"})
-        EXPECT_FALSE(find(rows, QString::fromUtf8(title))->enabled) << title;
+    EXPECT_FALSE(find(rows, QStringLiteral("Rename…"))->enabled);
+    // The clipboard and the Trash follow the command table's word on whether they are built.
+    EXPECT_EQ(find(rows, QStringLiteral("Copy"))->enabled, CommandSet::isBuilt(CommandId::copyPhoto));
+    EXPECT_EQ(find(rows, QStringLiteral("Move to Trash"))->enabled, CommandSet::isBuilt(CommandId::moveToTrash));
 }
 
 TEST(PhotoContextMenuTest, TheCloudGroupFollowsTheTargetsStates)
@@ -270,8 +272,7 @@ TEST(PhotoMenuBarTest, RowsOfAnOpenFolder)
             QStringLiteral("Move Selected Photo to…"),
             QStringLiteral("Copy Picks to… <Ctrl+Shift+E>"),
             QStringLiteral("Move Picks to…"),
-            // Trashing the rejects comes with the file operations.
-            QStringLiteral("(off) Move Rejects to Trash…")}));
+            QStringLiteral("Move Rejects to Trash…")}));
 }
 
 TEST(PhotoMenuBarTest, CountsModeAndARunningTransfer)
@@ -291,10 +292,14 @@ TEST(PhotoMenuBarTest, CountsModeAndARunningTransfer)
         {"Copy 2 Selected Photos to…", "Move 2 Selected Photos to…", "Copy Picks to…", "Move Picks to…"})
         EXPECT_FALSE(find(rows, QString::fromUtf8(title))->enabled) << title;
     EXPECT_TRUE(find(rows, QStringLiteral("Pick  (P)"))->enabled);
+    EXPECT_TRUE(find(rows, QStringLiteral("Move Rejects to Trash…"))->enabled) << "no transfer";
 
     state = openFolder();
     state.pickCount = 0;
-    EXPECT_FALSE(find(photoMenuRows(state), QStringLiteral("Copy Picks to…"))->enabled) << "no picks";
+    state.rejectCount = 0;
+    rows = photoMenuRows(state);
+    EXPECT_FALSE(find(rows, QStringLiteral("Copy Picks to…"))->enabled) << "no picks";
+    EXPECT_FALSE(find(rows, QStringLiteral("Move Rejects to Trash…"))->enabled) << "no rejects";
 }
 
 TEST(ImageMenuTest, EditorsNoEditorsAndTheCurrentPhoto)

@@ -3,15 +3,11 @@
 #include "app/WindowOpener.h"
 #include "app/ui/AppCommands.h"
 #include "browser/Browser.h"
-#include "files/Wallpaper.h"
-#include "platform/Dispatch.h"
-#include "platform/FileManager.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QMenu>
-#include <QPointer>
 
 namespace quorl
 {
@@ -41,25 +37,6 @@ void fullScreenOn(Browser &browser, const QString &clicked)
     if (index >= 0)
         browser.setSelection(index);
     FullScreenController::shared().show();
-}
-
-// The copy (or conversion) and the desktop's setting take disk and decoding time: off the main thread.
-void setDesktopPicture(Browser &browser, const QString &photo)
-{
-    if (photo.isEmpty())
-        return;
-    QPointer<Browser> target(&browser);
-    Dispatch::userInitiated().async([photo, target] {
-        QString error;
-        const bool done = Wallpaper::set(photo, &error).has_value();
-        if (done)
-            return;
-        Dispatch::toMain([error, target] {
-            Sound::beep();
-            if (target)
-                target->showToast(error, Browser::kReportToastSeconds);
-        });
-    });
 }
 
 } // namespace
@@ -127,7 +104,7 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         return;
     }
     case PhotoAction::desktopPicture:
-        setDesktopPicture(browser, context ? c.clicked : browser.current());
+        browser.setAsDesktopPicture(c.clicked);
         return;
     case PhotoAction::autoAdvance:
         browser.setAutoAdvance(!browser.autoAdvance());
@@ -154,7 +131,10 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         WindowOpener::show(QStringLiteral("settings"), true);
         return;
     case PhotoAction::showInFileManager:
-        FileManager::showItems(revealedFiles(browser, context ? c.targets : browser.actionTargets()));
+        if (context)
+            browser.showInFinder(c.targets);
+        else
+            browser.showInFinder();
         return;
     case PhotoAction::download:
         browser.downloadToMac(c.targets);
@@ -163,7 +143,19 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         browser.freeUpSpace(c.targets);
         return;
     case PhotoAction::copy:
-        browser.copyToPasteboard(c.clicked);
+        if (!list.isEmpty())
+            browser.copyToPasteboard(list);
+        else
+            browser.copyToPasteboard(c.clicked);
+        return;
+    case PhotoAction::moveToTrash:
+        if (!list.isEmpty())
+            browser.moveToTrash(list);
+        else
+            browser.moveToTrash(c.clicked);
+        return;
+    case PhotoAction::trashRejects:
+        browser.trashRejects();
         return;
     case PhotoAction::copyTo:
     case PhotoAction::moveTo:
@@ -178,9 +170,7 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         browser.transferPicks(action == PhotoAction::movePicksTo);
         return;
     case PhotoAction::rename:
-    case PhotoAction::moveToTrash:
-    case PhotoAction::trashRejects:
-        // Not in the program yet: their rows are disabled.
+        // Not in the program yet: its row is disabled.
         Sound::beep();
         return;
     }
