@@ -41,6 +41,14 @@ void fullScreenOn(Browser &browser, const QString &clicked)
 
 } // namespace
 
+QStringList editorNames(const EditorStore &editors)
+{
+    QStringList names;
+    for (const ExternalEditor &editor : editors.editors())
+        names.append(editor.name);
+    return names;
+}
+
 void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c)
 {
     Browser &browser = c.browser;

@@ -26,6 +26,9 @@ struct PhotoActionContext {
     std::function<void()> onOpen;
 };
 
+// The editors' names in menu order, as the rows show them.
+QStringList editorNames(const EditorStore &editors);
+
 void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &context);
 
 // Appends the rows to menu as actions whose triggers perform them through make(), which gives the context

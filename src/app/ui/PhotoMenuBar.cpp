@@ -14,19 +14,6 @@
 namespace quorl
 {
 
-namespace
-{
-
-QStringList editorNames(const EditorStore &editors)
-{
-    QStringList names;
-    for (const ExternalEditor &editor : editors.editors())
-        names.append(editor.name);
-    return names;
-}
-
-} // namespace
-
 void installPhotoMenus(QMenuBar *menuBar, Browser &browser, EditorStore &editors)
 {
     QMenu *photo = menuBar->addMenu(QStringLiteral("Photo"));

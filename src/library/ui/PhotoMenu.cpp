@@ -10,19 +10,6 @@
 namespace quorl::PhotoMenu
 {
 
-namespace
-{
-
-QStringList editorNames(const EditorStore &editors)
-{
-    QStringList names;
-    for (const ExternalEditor &editor : editors.editors())
-        names.append(editor.name);
-    return names;
-}
-
-} // namespace
-
 QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, std::function<void()> onOpen, QWidget *parent)
 {
     const QStringList targets = browser.targets(photo);
