@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "files/FilePrompts.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -93,7 +94,7 @@ TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
 
     browser().moveToTrash(photos);
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 
     browser().undo();
