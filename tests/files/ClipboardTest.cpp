@@ -1,5 +1,6 @@
 #include "chrome/Toasts.h"
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "files/ImagePasteData.h"
 
 #include <QBuffer>
