@@ -115,12 +115,7 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
     TempDir apps;
     const QString record = shoot.file(QStringLiteral("record.txt"));
     const QString script = apps.file(QStringLiteral("recorder.sh"));
-    ASSERT_TRUE(test::writeBytes(script,
-        QStringLiteral("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\n"
-                       "echo --- >> '%1'\n")
-            .arg(record)
-            .toUtf8()));
-    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::writeArgumentRecorder(script, record));
     const QString entry = apps.file(QStringLiteral("recorder.desktop"));
     ASSERT_TRUE(test::writeBytes(entry,
         QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %F\n").arg(script).toUtf8()));
@@ -154,15 +149,13 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::readBytes(record).contains("---"); }, 10000));
-    const QStringList lines = QString::fromUtf8(test::readBytes(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.count(QStringLiteral("---")), 1) << "one start";
-    QStringList received = lines.mid(0, lines.indexOf(QStringLiteral("---")));
-    received.sort();
+    const test::RecordedStarts recorded = test::readArgumentRecord(record);
+    EXPECT_EQ(recorded.starts, 1) << "one start";
     QStringList expected{shoot.file(QStringLiteral("IMG_1.CR2")),
         shoot.file(QStringLiteral("a'$(touch pwned);b.jpg")),
         shoot.file(QStringLiteral("c.jpg"))};
     expected.sort();
-    EXPECT_EQ(received, expected) << "absolute paths, the RAW of the pair, shell syntax as part of one argument";
+    EXPECT_EQ(recorded.first, expected) << "absolute paths, the RAW of the pair, shell syntax as part of one argument";
     EXPECT_FALSE(QFileInfo::exists(shoot.file(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFileInfo::exists(apps.file(QStringLiteral("pwned"))));
 }
