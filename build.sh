@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Quorl's two entry points:
+# Quorl's three entry points:
 #   ./build.sh run [FOLDER]   install what is missing, build, start Quorl
 #   ./build.sh test           install what is missing, build, run every test
-#   ./build.sh bench          build, then run the benchmarks (needs a corpus, see bench/README.md)
+#   ./build.sh bench [CORPUS] install what is missing, build, run the benchmarks (bench/run.sh makes a
+#                             corpus on first use)
 set -euo pipefail
 cd "$(dirname "$0")"
 

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Runs every benchmark over a corpus made by ../shared/bench/make-corpus.sh (made on first use).
-#   bench/run.sh BUILD_DIR [CORPUS_DIR]
+# Runs every benchmark over a camera-like corpus, made on first use by the shared corpus maker:
+# shared/bench/make-corpus.sh in the folder that holds the checkout (QUORL_CORPUS_MAKER names another).
+#   bench/run.sh BUILD_DIR [CORPUS_DIR]     QUORL_CORPUS_N: photos in a new corpus (60)
 set -euo pipefail
 build=$(realpath "$1")
 corpus=$(realpath -m "${2:-${QUORL_CORPUS:-$build/bench-corpus}}")
 if [[ ! -f $corpus/MANIFEST.sha256 ]]; then
-    maker=$(realpath -m "$(dirname "$0")/../../shared/bench/make-corpus.sh")
+    maker=${QUORL_CORPUS_MAKER:-$(realpath -m "$(dirname "$0")/../../shared/bench/make-corpus.sh")}
+    if [[ ! -f $maker ]]; then
+        echo "bench/run.sh: no corpus in $corpus and no corpus maker at $maker (set QUORL_CORPUS_MAKER)" >&2
+        exit 2
+    fi
     bash "$maker" "$corpus" "${QUORL_CORPUS_N:-60}"
 fi
 export QUORL_CORPUS=$corpus

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
 
     // The shared objects in their order: the delegate, the browser (it reads its settings and opens the
     // last folder), the editor store, the import engine; then the main scene opens, and the tray item is
-    // there while "importMenuBar" is on. The import, progress and Settings windows open when asked for.
+    // there while the tray setting is on. The import, progress and Settings windows open when asked for.
     // Every window takes the accent colour when it is first shown, and follows its settings from then on.
     QuorlAccent::install(Defaults::standard());
     AppDelegate delegate(atLogin);

@@ -25,6 +25,10 @@ bool writeImage(const QString &path, int width = 16, int height = 16, QColor col
 bool writeBytes(const QString &path, const QByteArray &bytes);
 QByteArray readBytes(const QString &path);
 
+// Runs what the event loop has queued (queued calls, zero-delay timers, deferred deletes) until nothing
+// more is pending: the turn that close watchers and queued notifications take, without a fixed sleep.
+void processPendingEvents();
+
 // A folder on the build tree's disk (never tmpfs), removed when the test ends.
 class TempDir
 {

@@ -21,7 +21,7 @@ namespace Activation
 ActivationPolicy policy(); // regular at start
 void setPolicy(ActivationPolicy policy);
 
-// Whether the tray icon keeps Quorl running: the "importMenuBar" setting is on and the desktop has a
+// Whether the tray icon keeps Quorl running: the kImportMenuBar setting is on and the desktop has a
 // system tray to show the icon in. A desktop without one (plain GNOME, a bare X server) makes Quorl
 // behave as if the setting were off, so that closing the last window still ends it instead of leaving
 // an invisible process behind; the stored setting is left as it is.

@@ -22,7 +22,7 @@ DetailView chooseDetailView(int shownPhotos, int subfolders, int allPhotos, View
 DetailView chooseDetailView(const Browser &browser);
 
 // The info panel stands beside the detail column in the loupe with a current photo while it is switched
-// on ("showInfo"); the grid and the compare view never show it, without changing the switch.
+// on (Browser::showInfo); the grid and the compare view never show it, without changing the switch.
 bool inspectorShown(ViewMode mode, bool showInfo, bool hasCurrentPhoto);
 bool inspectorShown(const Browser &browser);
 

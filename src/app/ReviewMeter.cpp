@@ -11,12 +11,12 @@ namespace quorl::ReviewMeter
 
 bool isShown(const Defaults &defaults)
 {
-    return defaults.boolean(Prefs::kShowReviewProgress).value_or(Prefs::kDefaultShowReviewProgress);
+    return Prefs::kShowReviewProgress.read(defaults);
 }
 
 void setShown(Defaults &defaults, bool shown)
 {
-    defaults.setBool(Prefs::kShowReviewProgress, shown);
+    Prefs::kShowReviewProgress.write(defaults, shown);
 }
 
 double fraction(int done, int total)

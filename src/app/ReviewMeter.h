@@ -1,7 +1,7 @@
 #pragma once
 
 // The review meter: how much of the open folder has been culled (picked, rejected or rated), its texts and
-// bar geometry, the "showReviewProgress" switch, and when to announce that the folder is fully reviewed.
+// bar geometry, the review progress switch, and when to announce that the folder is fully reviewed.
 
 #include <QString>
 
@@ -22,7 +22,7 @@ inline constexpr double kAnnouncementSeconds = 2.2;
 inline constexpr const char *kTooltip =
     "Picked, rejected or starred. Show only the rest with Filter & Sort \u203a Unreviewed.";
 
-// Whether the meter is switched on: the setting "showReviewProgress", true unless a Boolean false is stored.
+// Whether the meter is switched on: Prefs::kShowReviewProgress, true unless a Boolean false is stored.
 bool isShown(const Defaults &defaults);
 void setShown(Defaults &defaults, bool shown);
 

@@ -1,5 +1,6 @@
 #include "browser/Browser.h"
 
+#include "browser/BrowserSettings.h"
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
 #include "platform/Places.h"
@@ -11,14 +12,6 @@ namespace quorl
 
 namespace
 {
-
-const QString kSortOrder = QStringLiteral("sortOrder");
-const QString kSortReversed = QStringLiteral("sortReversed");
-const QString kAutoAdvance = QStringLiteral("autoAdvance");
-const QString kShowClipping = QStringLiteral("showClipping");
-const QString kShowInfo = QStringLiteral("showInfo");
-const QString kShowSidebar = QStringLiteral("showSidebar");
-const QString kShowFilmstrip = QStringLiteral("showFilmstrip");
 
 // Stores the value and reports whether it changed; the caller emits and runs the field's observer.
 template <typename T> bool assign(T &field, const T &value)
@@ -52,22 +45,18 @@ QString Browser::defaultPicturesFolder()
     return Places::pictures();
 }
 
-bool Browser::storedFlag(const Defaults &defaults, const QString &key)
-{
-    return defaults.boolean(key).value_or(true);
-}
-
 void Browser::startUp(const std::function<QString()> &picturesFolder)
 {
-    m_sortOrder = photoSortFromString(m_defaults.string(kSortOrder).value_or(QString())).value_or(PhotoSort::name);
-    m_sortReversed = m_defaults.boolReading(kSortReversed);
-    m_autoAdvance = m_defaults.boolean(kAutoAdvance).value_or(true);
-    m_showClipping = m_defaults.boolReading(kShowClipping);
-    m_showInfo = storedFlag(m_defaults, kShowInfo);
-    m_showSidebar = storedFlag(m_defaults, kShowSidebar);
-    m_showFilmstrip = storedFlag(m_defaults, kShowFilmstrip);
+    using namespace BrowserSettings;
+    m_sortOrder = photoSortFromString(kSortOrder.read(m_defaults)).value_or(PhotoSort::name);
+    m_sortReversed = m_defaults.boolReading(kSortReversed.key());
+    m_autoAdvance = kAutoAdvance.read(m_defaults);
+    m_showClipping = m_defaults.boolReading(kShowClipping.key());
+    m_showInfo = kShowInfo.read(m_defaults);
+    m_showSidebar = kShowSidebar.read(m_defaults);
+    m_showFilmstrip = kShowFilmstrip.read(m_defaults);
 
-    m_favorites = m_defaults.stringList(QString::fromLatin1(kFavoritesKey)).value_or(QStringList());
+    m_favorites = kFavorites.read(m_defaults);
     if (m_favorites.isEmpty()) {
         const QString pictures = picturesFolder ? picturesFolder() : QString();
         if (!pictures.isEmpty()) {
@@ -76,7 +65,7 @@ void Browser::startUp(const std::function<QString()> &picturesFolder)
         }
     }
 
-    if (const std::optional<QString> last = m_defaults.string(QString::fromLatin1(kLastFolderKey));
+    if (const std::optional<QString> last = kLastFolder.stored(m_defaults);
         last && !last->isEmpty() && FileOps::isDirectory(*last)) {
         load(*last);
         return;
@@ -139,28 +128,10 @@ void Browser::setRevisions(const QHash<QString, int> &value)
         Q_EMIT revisionsChanged();
 }
 
-void Browser::setFlagToast(const QString &value)
-{
-    if (assign(m_flagToast, value))
-        Q_EMIT flagToastChanged();
-}
-
 void Browser::setPicked(const QSet<QString> &value)
 {
     if (assign(m_picked, value))
         Q_EMIT pickedChanged();
-}
-
-void Browser::setCloudOnly(const QSet<QString> &value)
-{
-    if (assign(m_cloudOnly, value))
-        Q_EMIT cloudOnlyChanged();
-}
-
-void Browser::setCloudDownloading(const QSet<QString> &value)
-{
-    if (assign(m_cloudDownloading, value))
-        Q_EMIT cloudDownloadingChanged();
 }
 
 void Browser::setSecondaryURL(const QString &value)
@@ -197,6 +168,18 @@ void Browser::setSelectedFolderTiles(const QSet<QString> &value)
 {
     if (assign(m_selectedFolderTiles, value))
         Q_EMIT selectedFolderTilesChanged();
+}
+
+void Browser::setCloudOnly(const QSet<QString> &value)
+{
+    if (assign(m_cloudOnly, value))
+        Q_EMIT cloudOnlyChanged();
+}
+
+void Browser::setCloudDownloading(const QSet<QString> &value)
+{
+    if (assign(m_cloudDownloading, value))
+        Q_EMIT cloudDownloadingChanged();
 }
 
 void Browser::setIsTransferring(bool value)
@@ -244,7 +227,7 @@ void Browser::setSortOrder(PhotoSort value)
 {
     if (assign(m_sortOrder, value))
         Q_EMIT sortOrderChanged();
-    m_defaults.setString(kSortOrder, toString(value));
+    BrowserSettings::kSortOrder.write(m_defaults, toString(value));
     resort();
 }
 
@@ -252,7 +235,7 @@ void Browser::setSortReversed(bool value)
 {
     if (assign(m_sortReversed, value))
         Q_EMIT sortReversedChanged();
-    m_defaults.setBool(kSortReversed, value);
+    BrowserSettings::kSortReversed.write(m_defaults, value);
     resort();
 }
 
@@ -260,35 +243,35 @@ void Browser::setAutoAdvance(bool value)
 {
     if (assign(m_autoAdvance, value))
         Q_EMIT autoAdvanceChanged();
-    m_defaults.setBool(kAutoAdvance, value);
+    BrowserSettings::kAutoAdvance.write(m_defaults, value);
 }
 
 void Browser::setShowClipping(bool value)
 {
     if (assign(m_showClipping, value))
         Q_EMIT showClippingChanged();
-    m_defaults.setBool(kShowClipping, value);
+    BrowserSettings::kShowClipping.write(m_defaults, value);
 }
 
 void Browser::setShowInfo(bool value)
 {
     if (assign(m_showInfo, value))
         Q_EMIT showInfoChanged();
-    m_defaults.setBool(kShowInfo, value);
+    BrowserSettings::kShowInfo.write(m_defaults, value);
 }
 
 void Browser::setShowSidebar(bool value)
 {
     if (assign(m_showSidebar, value))
         Q_EMIT showSidebarChanged();
-    m_defaults.setBool(kShowSidebar, value);
+    BrowserSettings::kShowSidebar.write(m_defaults, value);
 }
 
 void Browser::setShowFilmstrip(bool value)
 {
     if (assign(m_showFilmstrip, value))
         Q_EMIT showFilmstripChanged();
-    m_defaults.setBool(kShowFilmstrip, value);
+    BrowserSettings::kShowFilmstrip.write(m_defaults, value);
 }
 
 void Browser::setSelection(int value)
@@ -361,7 +344,7 @@ void Browser::toggleAllPanels()
 
 void Browser::saveFavorites()
 {
-    m_defaults.setStringList(QString::fromLatin1(kFavoritesKey), m_favorites);
+    BrowserSettings::kFavorites.write(m_defaults, m_favorites);
 }
 
 } // namespace quorl

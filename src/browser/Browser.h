@@ -41,9 +41,12 @@ namespace quorl
 class CloudWatch;
 class FilePrompts;
 class Defaults;
+class DragState;
+class GridGeometry;
+class Toasts;
+class TransferState;
 class JobLane;
 class ImportCancelFlag;
-class TransferState;
 struct BackupCount;
 class ZoomState;
 enum class SendScope;
@@ -80,182 +83,172 @@ public:
 
     Defaults &defaults() const { return m_defaults; }
 
-    static constexpr const char *kFavoritesKey = "sidebarFolders";
-    static constexpr const char *kLastFolderKey = "lastFolder";
+    // ---- Facets: the state of one subsystem, declared in that subsystem's folder ----
 
-    // ---- Fields, in declaration order ----
+    Toasts &toasts() const; // chrome/Toasts.h
+    GridGeometry &gridGeometry() const; // library/GridGeometry.h
+    DragState &dragState() const; // files/DragState.h
 
-    const QStringList &favorites() const { return m_favorites; } // 1, as added (not standardized)
+    // ---- Fields ----
+
+    const QStringList &favorites() const { return m_favorites; } // as added (not standardized)
 
     void setFavorites(const QStringList &value);
 
-    const QString &folder() const { return m_folder; } // 2, the open folder; empty: none
+    const QString &folder() const { return m_folder; } // the open folder; empty: none
 
     void setFolder(const QString &value);
 
-    const QStringList &subfolders() const { return m_subfolders; } // 3, in name order
+    const QStringList &subfolders() const { return m_subfolders; } // in name order
 
     void setSubfolders(const QStringList &value);
 
-    const QStringList &allPhotos() const { return m_allPhotos; } // 4, in sort order
+    const QStringList &allPhotos() const { return m_allPhotos; } // in sort order
 
     void setAllPhotos(const QStringList &value);
 
-    const QStringList &photos() const { return m_photos; } // 5, after filter and minimum rating
+    const QStringList &photos() const { return m_photos; } // after filter and minimum rating
 
     void setPhotos(const QStringList &value);
 
-    const QHash<QString, Flag> &flags() const { return m_flags; } // 6, pick and reject only
+    const QHash<QString, Flag> &flags() const { return m_flags; } // pick and reject only
 
     void setFlags(const QHash<QString, Flag> &value);
 
-    const QHash<QString, int> &ratings() const { return m_ratings; } // 7, 1…5 only
+    const QHash<QString, int> &ratings() const { return m_ratings; } // 1…5 only
 
     void setRatings(const QHash<QString, int> &value);
 
-    const QHash<QString, QStringList> &companions() const { return m_companions; } // 8, grouped photos only
+    const QHash<QString, QStringList> &companions() const { return m_companions; } // grouped photos only
 
     void setCompanions(const QHash<QString, QStringList> &value);
 
-    const QHash<QString, int> &revisions() const { return m_revisions; } // 9, absent = 0
+    const QHash<QString, int> &revisions() const { return m_revisions; } // absent = 0
 
     void setRevisions(const QHash<QString, int> &value);
 
-    const QList<UndoStep> &undoSteps() const { return m_undoSteps; } // 10, newest last
+    const QList<UndoStep> &undoSteps() const { return m_undoSteps; } // newest last
 
     void setUndoSteps(const QList<UndoStep> &value);
 
-    const QList<UndoStep> &redoSteps() const { return m_redoSteps; } // 11, newest last
+    const QList<UndoStep> &redoSteps() const { return m_redoSteps; } // newest last
 
     void setRedoSteps(const QList<UndoStep> &value);
 
-    FlagFilter filter() const { return m_filter; } // 12, not persisted
+    FlagFilter filter() const { return m_filter; } // not persisted
 
     void setFilter(FlagFilter value);
 
-    int minRating() const { return m_minRating; } // 13, 0…5, not persisted
+    int minRating() const { return m_minRating; } // 0…5, not persisted
 
     void setMinRating(int value);
 
-    PhotoSort sortOrder() const { return m_sortOrder; } // 14, "sortOrder"
+    PhotoSort sortOrder() const { return m_sortOrder; } // stored (BrowserSettings.h)
 
     void setSortOrder(PhotoSort value);
 
-    bool sortReversed() const { return m_sortReversed; } // 15, "sortReversed"
+    bool sortReversed() const { return m_sortReversed; } // stored
 
     void setSortReversed(bool value);
 
-    const QHash<QString, QDateTime> &modificationDates() const { return m_modificationDates; } // 16, plain
+    const QHash<QString, QDateTime> &modificationDates() const { return m_modificationDates; } // plain
 
     void setModificationDates(const QHash<QString, QDateTime> &value) { m_modificationDates = value; }
 
-    const QHash<QString, QDateTime> &captureDates() const { return m_captureDates; } // 17, plain
+    const QHash<QString, QDateTime> &captureDates() const { return m_captureDates; } // plain
 
     void setCaptureDates(const QHash<QString, QDateTime> &value) { m_captureDates = value; }
 
-    bool autoAdvance() const { return m_autoAdvance; } // 18, "autoAdvance"
+    bool autoAdvance() const { return m_autoAdvance; } // stored
 
     void setAutoAdvance(bool value);
 
-    const QString &flagToast() const { return m_flagToast; } // 19, empty: none
-
-    void setFlagToast(const QString &value);
-
-    double gridWidth() const { return m_gridWidth; } // 20, plain, points
-
-    void setGridWidth(double value) { m_gridWidth = value; }
-
-    QTimer *toastWork() const { return m_toastWork; } // 21, plain: the pending toast clear
-
-    void setToastWork(QTimer *value) { m_toastWork = value; }
-
-    int selection() const { return m_selection; } // 22, index into photos
+    int selection() const { return m_selection; } // index into photos
 
     void setSelection(int value);
 
-    const QSet<QString> &picked() const { return m_picked; } // 23, empty: only the current photo
+    const QSet<QString> &picked() const { return m_picked; } // empty: only the current photo
 
     void setPicked(const QSet<QString> &value);
 
-    int selectionAnchor() const { return m_selectionAnchor; } // 24, plain
+    int selectionAnchor() const { return m_selectionAnchor; } // plain
 
     void setSelectionAnchor(int value) { m_selectionAnchor = value; }
 
-    const QSet<QString> &cloudOnly() const { return m_cloudOnly; } // 25
+    const QSet<QString> &cloudOnly() const { return m_cloudOnly; }
 
     void setCloudOnly(const QSet<QString> &value);
 
-    const QSet<QString> &cloudDownloading() const { return m_cloudDownloading; } // 26
+    const QSet<QString> &cloudDownloading() const { return m_cloudDownloading; }
 
     void setCloudDownloading(const QSet<QString> &value);
 
-    QTimer *cloudTimer() const { return m_cloudTimer; } // 27, plain
+    QTimer *cloudTimer() const { return m_cloudTimer; } // plain
 
     void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
 
-    const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; } // 28, plain
+    const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; } // plain
 
     void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
 
-    ViewMode mode() const { return m_mode; } // 29, not persisted
+    ViewMode mode() const { return m_mode; } // not persisted
 
     void setMode(ViewMode value);
 
-    const QString &secondaryURL() const { return m_secondaryURL; } // 30
+    const QString &secondaryURL() const { return m_secondaryURL; }
 
     void setSecondaryURL(const QString &value);
 
-    const QString &candidateURL() const { return m_candidateURL; } // 31
+    const QString &candidateURL() const { return m_candidateURL; }
 
     void setCandidateURL(const QString &value);
 
-    ComparePane activeComparePane() const { return m_activeComparePane; } // 32
+    ComparePane activeComparePane() const { return m_activeComparePane; }
 
     void setActiveComparePane(ComparePane value);
 
     // 33 to 36, 38 and 39: the zoom state (viewer/ZoomState.h).
     ZoomState &zoomState() const;
 
-    int filmstripAnchor() const { return m_filmstripAnchor; } // 37
+    int filmstripAnchor() const { return m_filmstripAnchor; }
 
     void setFilmstripAnchor(int value);
 
-    bool showClipping() const { return m_showClipping; } // 40, "showClipping"
+    bool showClipping() const { return m_showClipping; } // stored
 
     void setShowClipping(bool value);
 
-    bool showInfo() const { return m_showInfo; } // 41, "showInfo"
+    bool showInfo() const { return m_showInfo; } // stored
 
     void setShowInfo(bool value);
 
-    bool showSidebar() const { return m_showSidebar; } // 42, "showSidebar"
+    bool showSidebar() const { return m_showSidebar; } // stored
 
     void setShowSidebar(bool value);
 
-    bool showFilmstrip() const { return m_showFilmstrip; } // 43, "showFilmstrip"
+    bool showFilmstrip() const { return m_showFilmstrip; } // stored
 
     void setShowFilmstrip(bool value);
 
-    std::optional<PanelSwitches> panelsBeforeHiding() const { return m_panelsBeforeHiding; } // 44, plain
+    std::optional<PanelSwitches> panelsBeforeHiding() const { return m_panelsBeforeHiding; } // plain
 
-    ThumbSize thumbSize() const { return m_thumbSize; } // 45, not persisted
+    ThumbSize thumbSize() const { return m_thumbSize; } // not persisted
 
     void setThumbSize(ThumbSize value);
 
-    // 46, 47: kFavoritesKey, kLastFolderKey
-    const QSet<QString> &selectedFolderTiles() const { return m_selectedFolderTiles; } // 48
+    const QSet<QString> &selectedFolderTiles() const { return m_selectedFolderTiles; }
 
     void setSelectedFolderTiles(const QSet<QString> &value);
 
-    const QString &folderAnchor() const { return m_folderAnchor; } // 49, plain; empty: none
+    const QString &folderAnchor() const { return m_folderAnchor; } // plain; empty: none
 
     void setFolderAnchor(const QString &value) { m_folderAnchor = value; }
 
-    const QString &folderFocus() const { return m_folderFocus; } // 50, plain; empty: none
+    const QString &folderFocus() const { return m_folderFocus; } // plain; empty: none
 
     void setFolderFocus(const QString &value) { m_folderFocus = value; }
 
-    bool isTransferring() const { return m_isTransferring; } // 51
+    bool isTransferring() const { return m_isTransferring; }
 
     void setIsTransferring(bool value);
 
@@ -265,7 +258,7 @@ public:
 
     // Hides the sidebar, filmstrip and info panel, or brings back the ones shown before.
     void toggleAllPanels();
-    // Writes favorites to "sidebarFolders" as paths in list order.
+    // Stores favorites as paths in list order (BrowserSettings::kFavorites).
     void saveFavorites();
     // No folder tile selected, no anchor, no focus.
     void clearFolderSelection();
@@ -363,14 +356,10 @@ public:
 
     enum class Direction { left, right, up, down };
 
-    // Photo columns of the grid at gridWidth; 1 until the width is known.
+    // Photo and folder-tile columns of the grid at its reported width, by the grid's own constants; 1 until
+    // the width is known (library/GridGeometry.cpp).
     int gridColumns() const;
-    // Folder-tile columns of the grid at gridWidth; 1 until the width is known.
     int tileColumns() const;
-    // The same two counts at any content width: the grid lays its cells and tiles out by them, so that the
-    // arrow keys always move by the columns on screen.
-    static int gridColumns(double width, ThumbSize size);
-    static int tileColumns(double width);
     // The index one cell or one row away, or none.
     std::optional<int> gridTarget(int from, Direction direction) const;
     // An arrow key without modifiers.
@@ -420,9 +409,6 @@ public:
     void moveFolderFocus(Direction direction, bool extend);
     // The up arrow from the first photo row into the tiles; false when it does not apply.
     bool moveUpIntoFolders();
-    // Stepping through photos hides the mouse pointer until it moves while full screen is open, and shows
-    // it otherwise; the window layer installs what does it.
-    static void setPointerHidingHandler(std::function<void(bool hidden)> handler);
 
     // ---- Undo history and undo steps (Undo.cpp) ----
 
@@ -434,10 +420,13 @@ public:
     void redo();
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;
-    // Offers the command to a text field being edited first; true when one took it. The main window sets
-    // the handler; without one nothing is forwarded.
-    static bool forwardToTextUndo(bool redo);
-    static void setTextUndoHandler(std::function<bool(bool redo)> handler);
+    // Offers the command to a text field being edited first; true when one took it. The widgets layer
+    // installs the forwarder (it knows the windows and their focus); without one nothing is forwarded.
+    using TextUndoForwarder = std::function<bool(bool redo)>;
+    bool forwardToTextUndo(bool redo) const;
+
+    void setTextUndoForwarder(TextUndoForwarder forwarder) { m_textUndoForwarder = std::move(forwarder); }
+
     // Step factories. A flag step's before list carries each photo's former flag (and its group's files).
     void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
     void registerRatingUndo(const QList<PhotoRating> &before, int after);
@@ -501,6 +490,8 @@ public:
     void rotate(bool clockwise, const QString &photo = QString());
     // Puts the photo (none: the action targets) on the clipboard (files/BrowserKeyActions.cpp).
     void copyToPasteboard(const QString &photo = QString());
+    // Puts the photos on the clipboard: file URLs, and the picture too for a single photo.
+    void copyToPasteboard(const QStringList &photos);
 
     // ---- Photo file actions (files/BrowserPhotoFiles.cpp) ----
 
@@ -534,32 +525,32 @@ public:
     // asks), with every active backup location in parallel when withBackup; what names the photos in
     // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
     void transfer(const QStringList &photos,
-                  bool move,
-                  const QString &what,
-                  const QString &destination = QString(),
-                  bool withBackup = false);
+        bool move,
+        const QString &what,
+        const QString &destination = QString(),
+        bool withBackup = false);
     // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
     void transferPicks(bool move);
     // Exports the photos with the export settings (send/BrowserExport.cpp). Returns at once.
     void export_(const QStringList &photos);
     // Writes one export; blocking, on a worker thread. suffix is the cleaned ending.
     static bool exportOne(const QString &photo,
-                          const QString &folder,
-                          ExportFormat format,
-                          double quality,
-                          int longEdge,
-                          bool keepMetadata,
-                          const QString &suffix);
+        const QString &folder,
+        ExportFormat format,
+        double quality,
+        int longEdge,
+        bool keepMetadata,
+        const QString &suffix);
     // A scope's photos and its label ("Picks · 3").
     QStringList urls(SendScope scope) const;
     QString title(SendScope scope) const;
     // The state of transfers: the folder panel, the running job (send/TransferState.cpp).
     TransferState &transferState() const;
     static BackupCount backUp(const QList<QStringList> &groups,
-                              const QString &root,
-                              const QString &folderName,
-                              JobLane *lane = nullptr,
-                              const ImportCancelFlag *cancel = nullptr);
+        const QString &root,
+        const QString &folderName,
+        JobLane *lane = nullptr,
+        const ImportCancelFlag *cancel = nullptr);
 
     static constexpr int kPrefetchPixels = 3200;
 
@@ -580,7 +571,6 @@ Q_SIGNALS:
     void sortOrderChanged();
     void sortReversedChanged();
     void autoAdvanceChanged();
-    void flagToastChanged();
     void selectionChanged();
     void pickedChanged();
     void cloudOnlyChanged();
@@ -599,22 +589,38 @@ Q_SIGNALS:
     void isTransferringChanged();
     // open() asks the application shell to come to the front.
     void activationRequested();
+    // Stepping through photos hides the mouse pointer until it moves while full screen is open, and shows
+    // it otherwise; the window layer does it.
+    void pointerHidingRequested(bool hidden);
 
 private:
     // The facet in slot, created on first use with the browser as its parent (and owner).
-    template <class Facet>
-    Facet &facet(Facet *&slot) const
+    template <class Facet> Facet &facet(Facet *&slot) const
     {
         if (!slot)
             slot = new Facet(const_cast<Browser &>(*this));
         return *slot;
     }
 
-    static bool storedFlag(const Defaults &defaults, const QString &key);
+    // The one way flags and ratings are stored, for culling and for undo alike: each photo's files or
+    // sidecar are written, and the model follows for the photos of the open folder. `changed` holds
+    // what the written photos had before (for the undo step).
+    struct StoredFlags {
+        QList<PhotoFlag> changed;
+        bool failed = false; // some file kept another flag
+    };
+
+    struct StoredRatings {
+        QList<PhotoRating> changed;
+        int failed = 0; // photos whose sidecar could not be written
+    };
+
+    StoredFlags storeFlags(const QList<PhotoFlag> &flags);
+    StoredRatings storeRatings(const QList<PhotoRating> &ratings);
+
     void startUp(const std::function<QString()> &picturesFolder);
     void narrowFolderSelection();
     void ratingsArrived();
-    void setPointerHiddenUntilMoved(bool hidden);
 
     void resort();
     QStringList sortedPhotos(const QStringList &list) const;
@@ -626,6 +632,7 @@ private:
     FolderChooser m_folderChooser;
     FavoritesChooser m_favoritesChooser;
     CaptureDateReader m_captureDateReader;
+    TextUndoForwarder m_textUndoForwarder;
 
     QStringList m_favorites;
     QString m_folder;
@@ -645,9 +652,6 @@ private:
     QHash<QString, QDateTime> m_modificationDates;
     QHash<QString, QDateTime> m_captureDates;
     bool m_autoAdvance = true;
-    QString m_flagToast;
-    double m_gridWidth = 0;
-    QTimer *m_toastWork = nullptr;
     int m_selection = 0;
     QSet<QString> m_picked;
     int m_selectionAnchor = 0;
@@ -670,14 +674,15 @@ private:
     QSet<QString> m_selectedFolderTiles;
     QString m_folderAnchor;
     QString m_folderFocus;
+
+    mutable Toasts *m_toasts = nullptr;
+    mutable GridGeometry *m_gridGeometry = nullptr;
+    mutable DragState *m_dragState = nullptr;
     bool m_isTransferring = false;
     mutable TransferState *m_transferState = nullptr;
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-
-    // Raised by every showToast(): undo() and redo() leave an action's own report on screen.
-    quint64 m_toastSerial = 0;
 };
 
 } // namespace quorl

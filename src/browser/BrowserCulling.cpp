@@ -120,37 +120,51 @@ void Browser::setFlag(Flag value, const QString &photo)
     setFlag(value, photo.isEmpty() ? actionTargets() : QStringList{photo});
 }
 
+Browser::StoredFlags Browser::storeFlags(const QList<PhotoFlag> &wanted)
+{
+    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
+    StoredFlags result;
+    QHash<QString, Flag> model = m_flags;
+    for (const PhotoFlag &entry : wanted) {
+        const PhotoFlag before{
+            entry.photo, flag(entry.photo), entry.files.isEmpty() ? files(entry.photo) : entry.files};
+        int done = 0;
+        for (const QString &file : before.files)
+            done += writeFlag(entry.flag, file) ? 1 : 0;
+        Flag now = entry.flag;
+        if (done < before.files.size()) {
+            // What the files say now, not what was asked: a card without extended attributes or a
+            // read-only mount must not show a flag that is not stored anywhere.
+            result.failed = true;
+            now = flagOnDisk(before.files).value_or(before.flag);
+        }
+        if (done > 0)
+            result.changed.append(before);
+        // Photos of another folder (an undo after the folder changed) keep only their files' tags.
+        if (!open.contains(entry.photo))
+            continue;
+        if (now == Flag::none)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, now);
+    }
+    setFlags(model);
+    return result;
+}
+
 void Browser::setFlag(Flag value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
-    QList<PhotoFlag> written; // the photos whose files now carry a change: the undo step covers these
-    bool failed = false;
-    QHash<QString, Flag> flags = m_flags;
-    for (const QString &photo : photos) {
-        const PhotoFlag before{photo, flag(photo), files(photo)};
-        int done = 0;
-        for (const QString &file : before.files)
-            done += writeFlag(value, file) ? 1 : 0;
-        Flag now = value;
-        if (done < before.files.size()) {
-            // What the files say now, not what was asked: a card without extended attributes or a
-            // read-only mount must not show a flag that is not stored anywhere.
-            failed = true;
-            now = flagOnDisk(before.files).value_or(before.flag);
-        }
-        if (now == Flag::none)
-            flags.remove(photo);
-        else
-            flags.insert(photo, now);
-        if (done > 0)
-            written.append(before);
-    }
-    if (!written.isEmpty())
-        registerFlagUndo(written, value);
-    setFlags(flags);
+    QList<PhotoFlag> wanted;
+    for (const QString &photo : photos)
+        wanted.append({photo, value, {}});
+    const StoredFlags stored = storeFlags(wanted);
+    // The undo step covers the photos whose files now carry a change.
+    if (!stored.changed.isEmpty())
+        registerFlagUndo(stored.changed, value);
 
-    if (failed) {
+    if (stored.failed) {
         Sound::beep();
         showToast(failureToast(QStringLiteral("Couldn’t save flag"), photos), kToastSeconds);
         // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
@@ -168,6 +182,39 @@ void Browser::setFlag(Flag value, const QStringList &photos)
     }
 }
 
+Browser::StoredRatings Browser::storeRatings(const QList<PhotoRating> &wanted)
+{
+    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
+    StoredRatings result;
+    QHash<QString, int> model = m_ratings;
+    for (const PhotoRating &entry : wanted) {
+        const int value = std::clamp(entry.rating, 0, 5);
+        PhotoRating before{entry.photo, rating(entry.photo), std::nullopt};
+        // An undo puts back the sidecar's own text; every other change writes the rating and keeps what
+        // the write changed, for its own undo.
+        bool written = false;
+        if (entry.edit) {
+            written = RatingStore::restore(*entry.edit, entry.photo);
+        } else {
+            before.edit = RatingStore::write(value, entry.photo);
+            written = before.edit.has_value();
+        }
+        if (!written) {
+            ++result.failed; // the photo keeps its rating and stays out of the undo step
+            continue;
+        }
+        result.changed.append(before);
+        if (!open.contains(entry.photo))
+            continue;
+        if (value < 1)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, value);
+    }
+    setRatings(model);
+    return result;
+}
+
 void Browser::setRating(int value, const QString &photo)
 {
     const QStringList targets = photo.isEmpty() ? actionTargets() : QStringList{photo};
@@ -177,20 +224,13 @@ void Browser::setRating(int value, const QString &photo)
     }
     const QString target = targets.first();
     const int stored = std::clamp(value, 0, 5);
-    PhotoRating before{target, rating(target)};
-    before.edit = RatingStore::write(stored, target);
-    if (!before.edit) {
+    const StoredRatings written = storeRatings({{target, stored, std::nullopt}});
+    if (written.failed) {
         Sound::beep();
         showToast(failureToast(QStringLiteral("Couldn’t save rating"), targets), kToastSeconds);
         return;
     }
-    registerRatingUndo({before}, stored);
-    QHash<QString, int> ratings = m_ratings;
-    if (stored < 1)
-        ratings.remove(target);
-    else
-        ratings.insert(target, stored);
-    setRatings(ratings);
+    registerRatingUndo(written.changed, stored);
     showToast(ratingLabel(value, stored), kToastSeconds);
     if (m_sortOrder == PhotoSort::rating && m_mode != ViewMode::compare)
         resort();
@@ -203,52 +243,19 @@ void Browser::setRating(int value, const QStringList &photos)
     if (photos.isEmpty())
         return;
     const int stored = std::clamp(value, 0, 5);
-    QList<PhotoRating> written;
-    QHash<QString, int> ratings = m_ratings;
-    for (const QString &photo : photos) {
-        PhotoRating before{photo, rating(photo)};
-        before.edit = RatingStore::write(stored, photo);
-        if (!before.edit)
-            continue; // the photo keeps its rating and stays out of the undo step
-        written.append(before);
-        if (stored < 1)
-            ratings.remove(photo);
-        else
-            ratings.insert(photo, stored);
-    }
-    if (!written.isEmpty())
-        registerRatingUndo(written, stored);
-    setRatings(ratings);
-    if (written.size() < photos.size())
+    QList<PhotoRating> wanted;
+    for (const QString &photo : photos)
+        wanted.append({photo, stored, std::nullopt});
+    const StoredRatings written = storeRatings(wanted);
+    if (!written.changed.isEmpty())
+        registerRatingUndo(written.changed, stored);
+    if (written.failed > 0)
         Sound::beep();
-    showToast(manyPhotos(ratingLabel(value, stored), written.size()), kToastSeconds);
+    showToast(manyPhotos(ratingLabel(value, stored), written.changed.size()), kToastSeconds);
     if (m_sortOrder == PhotoSort::rating)
         resort();
     else
         didChangeCullingState(photos);
-}
-
-void Browser::showToast(const QString &text, double seconds)
-{
-    ++m_toastSerial;
-    setFlagToast(text);
-    // A newer toast replaces an older one and gets its full time: the older one's clearing is cancelled.
-    if (m_toastWork) {
-        m_toastWork->stop();
-        m_toastWork->deleteLater();
-    }
-    m_toastWork = new QTimer(this);
-    m_toastWork->setSingleShot(true);
-    m_toastWork->setInterval(int(seconds * 1000));
-    QTimer *timer = m_toastWork;
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (m_toastWork == timer) {
-            m_toastWork = nullptr;
-            timer->deleteLater();
-        }
-        setFlagToast(QString());
-    });
-    timer->start();
 }
 
 void Browser::didChangeCullingState(const QString &photo)

@@ -1,6 +1,7 @@
 // Filter, sort, capture dates and prefetch: keeps allPhotos in sort order and photos, the shown list,
 // in step with the filter, with selection on the current photo.
 #include "browser/Browser.h"
+#include "files/CloudWatch.h"
 #include "library/MetadataReader.h"
 #include "platform/Dispatch.h"
 #include "platform/NameOrder.h"
@@ -158,7 +159,7 @@ void Browser::loadCaptureDates(const QString &firstUntilMoved)
     QStringList wanted;
     for (const QString &photo : std::as_const(m_allPhotos)) {
         // Online-only photos are never opened: that would download them.
-        if (!m_captureDates.contains(photo) && !m_cloudOnly.contains(photo))
+        if (!m_captureDates.contains(photo) && !cloudOnly().contains(photo))
             wanted.append(photo);
     }
     if (wanted.isEmpty())
@@ -212,7 +213,7 @@ QStringList Browser::prefetchNeighbours() const
     for (int offset : {1, -1, 2}) {
         const QString &photo = m_photos.at(((m_selection + offset) % count + count) % count);
         // Of the online-only neighbours only the next one is fetched: it is the likeliest to be looked at.
-        if (offset == 1 || !m_cloudOnly.contains(photo))
+        if (offset == 1 || !cloudOnly().contains(photo))
             wanted.append(photo);
     }
     return wanted;
@@ -230,13 +231,13 @@ void Browser::prefetchAround()
     // Online-only photos about to be shown are marked as downloading; the cloud watch clears the marks.
     const int count = int(m_photos.size());
     const QString next = m_photos.at(((m_selection + 1) % count + count) % count);
-    QSet<QString> downloading = m_cloudDownloading;
+    QSet<QString> downloading = cloudDownloading();
     const QString shown = current();
-    if (!shown.isEmpty() && m_cloudOnly.contains(shown))
+    if (!shown.isEmpty() && cloudOnly().contains(shown))
         downloading.insert(shown);
-    if (m_cloudOnly.contains(next))
+    if (cloudOnly().contains(next))
         downloading.insert(next);
-    if (downloading != m_cloudDownloading)
+    if (downloading != cloudDownloading())
         setCloudDownloading(downloading);
 }
 

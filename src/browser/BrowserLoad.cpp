@@ -1,5 +1,6 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings.
 #include "browser/Browser.h"
+#include "browser/BrowserSettings.h"
 #include "browser/FolderListing.h"
 #include "chrome/Prefs.h"
 #include "files/CloudFiles.h"
@@ -50,10 +51,10 @@ int loadedRating(const QString &sidecar)
 
 void Browser::load(const QString &folder, const QString &select)
 {
-    // 1. The listing, in a fixed order of names so that groups come out the same on every run and copy.
+    // The listing, in a fixed order of names so that groups come out the same on every run and copy.
     const std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
 
-    // 2. Classify.
+    // Classify the files.
     struct PhotoFile {
         QString path;
         const FolderListing::Entry *entry;
@@ -85,7 +86,7 @@ void Browser::load(const QString &folder, const QString &select)
         }
     }
 
-    // 3. RAW+JPEG groups: files of one key form a group when there is a RAW and a rendered file among them.
+    // RAW+JPEG groups: files of one key form a group when there is a RAW and a rendered file among them.
     // Each photo is its shown file and the other files of its group, as indices into files.
     struct Photo {
         int shown;
@@ -145,7 +146,7 @@ void Browser::load(const QString &folder, const QString &select)
         }
     }
 
-    // 4. Online-only photos, only inside a cloud-storage location.
+    // Online-only photos, only inside a cloud-storage location.
     const bool inCloud = CloudFiles::provider(folder).has_value();
     QSet<QString> cloudOnly;
     if (inCloud) {
@@ -161,7 +162,7 @@ void Browser::load(const QString &folder, const QString &select)
         }
     }
 
-    // 5. Flags: "Reject" on any file of the group wins, then "Pick".
+    // Flags: "Reject" on any file of the group wins, then "Pick".
     QHash<QString, Flag> flags;
     for (const Photo &photo : photos) {
         Flag flag = files[size_t(photo.shown)].flag;
@@ -174,7 +175,7 @@ void Browser::load(const QString &folder, const QString &select)
             flags.insert(files[size_t(photo.shown)].path, flag);
     }
 
-    // 6. Ratings from sidecars matched by base name, ignoring case. An online-only sidecar is never opened
+    // Ratings from sidecars matched by base name, ignoring case. An online-only sidecar is never opened
     // here: reading it would wait for the network. It is read in the background.
     QHash<QString, int> ratings;
     QHash<QString, QString> pending;
@@ -193,10 +194,10 @@ void Browser::load(const QString &folder, const QString &select)
         }
     }
 
-    // 7. Whatever the previous folder asked the decoder for is no longer wanted.
+    // Whatever the previous folder asked the decoder for is no longer wanted.
     cancelPrefetchImages();
 
-    // 8. Publish.
+    // Publish.
     setFolder(folder);
     std::stable_sort(subfolders.begin(), subfolders.end(), [](const QString &a, const QString &b) {
         return NameOrder::less(QFileInfo(a).fileName(), QFileInfo(b).fileName());
@@ -210,12 +211,12 @@ void Browser::load(const QString &folder, const QString &select)
     setCloudDownloading({});
     m_pendingSidecars = pending;
 
-    // 9. Lists and selection.
+    // Lists and selection.
     setAllPhotos(sortedPhotos(photoList));
     setPicked({});
     setSelection(0);
 
-    // 10. The photo to keep: the one whose shown file or companion is the selected file.
+    // The photo to keep: the one whose shown file or companion is the selected file.
     QString keep;
     if (!select.isEmpty()) {
         const QString wanted = standardized(select);
@@ -233,14 +234,15 @@ void Browser::load(const QString &folder, const QString &select)
         }
     }
 
-    // 11. Every load shows all photos again.
+    // Every load shows all photos again.
     if (m_filter != FlagFilter::all)
         setFilter(FlagFilter::all);
     if (m_minRating != 0)
         setMinRating(0);
     applyFilter(keep);
 
-    // 12.–16.
+    // The new folder's view: anchor at the current photo, the grid when nothing is shown, capture dates
+    // when sorted by them, the cloud watch, the sidecars left to read, and the folder remembered.
     m_selectionAnchor = m_selection;
     if (m_photos.isEmpty())
         setMode(ViewMode::grid);
@@ -249,7 +251,7 @@ void Browser::load(const QString &folder, const QString &select)
         loadCaptureDates(keep.isEmpty() ? current() : QString());
     startCloudWatch();
     loadPendingSidecarsInBackground();
-    m_defaults.setString(QString::fromLatin1(kLastFolderKey), folder);
+    BrowserSettings::kLastFolder.write(m_defaults, folder);
 }
 
 void Browser::loadPendingSidecarsInBackground()

@@ -10,11 +10,6 @@ namespace quorl
 namespace
 {
 
-// Cells of a grid row count this much more than the cell; tiles count a fixed width, with a little slack.
-constexpr double kCellSpacing = 14;
-constexpr double kTileWidth = 220;
-constexpr double kTileSlack = 10;
-
 // The grid-neighbour rule over count items in columns: left and right run on across row ends; down from a
 // row above the last lands on the last item when the cell below is past the end.
 std::optional<int> neighbour(int from, Browser::Direction direction, int columns, int count)
@@ -41,49 +36,7 @@ std::optional<int> neighbour(int from, Browser::Direction direction, int columns
     return target;
 }
 
-std::function<void(bool)> &pointerHidingHandler()
-{
-    static std::function<void(bool)> handler;
-    return handler;
-}
-
 } // namespace
-
-void Browser::setPointerHidingHandler(std::function<void(bool hidden)> handler)
-{
-    pointerHidingHandler() = std::move(handler);
-}
-
-void Browser::setPointerHiddenUntilMoved(bool hidden)
-{
-    if (pointerHidingHandler())
-        pointerHidingHandler()(hidden);
-}
-
-int Browser::gridColumns() const
-{
-    return gridColumns(m_gridWidth, m_thumbSize);
-}
-
-int Browser::tileColumns() const
-{
-    return tileColumns(m_gridWidth);
-}
-
-int Browser::gridColumns(double width, ThumbSize size)
-{
-    if (!(width > 0))
-        return 1;
-    const double cell = cellWidth(size) + kCellSpacing;
-    return std::max(1, int((width + kCellSpacing) / cell));
-}
-
-int Browser::tileColumns(double width)
-{
-    if (!(width > 0))
-        return 1;
-    return std::max(1, int((width + kTileSlack) / kTileWidth));
-}
 
 std::optional<int> Browser::gridTarget(int from, Direction direction) const
 {
@@ -130,7 +83,7 @@ void Browser::next()
     if (n == 0)
         return;
     setSelection((m_selection + 1) % n);
-    setPointerHiddenUntilMoved(isFullScreenOpen());
+    Q_EMIT pointerHidingRequested(isFullScreenOpen());
 }
 
 void Browser::previous()
@@ -139,7 +92,7 @@ void Browser::previous()
     if (n == 0)
         return;
     setSelection((m_selection + n - 1) % n);
-    setPointerHiddenUntilMoved(isFullScreenOpen());
+    Q_EMIT pointerHidingRequested(isFullScreenOpen());
 }
 
 void Browser::selectOnly(int index)

@@ -1,6 +1,7 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
 #include "browser/Browser.h"
+#include "chrome/Toasts.h"
 #include "files/LosslessRotate.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
@@ -17,12 +18,6 @@ namespace quorl
 
 namespace
 {
-
-std::function<bool(bool)> &textUndoHandler()
-{
-    static std::function<bool(bool)> handler;
-    return handler;
-}
 
 // The label of a single item, or the label with the item count for any other number.
 QString stepName(const QString &label, qsizetype count)
@@ -82,14 +77,14 @@ void Browser::undo()
     QList<UndoStep> steps = m_undoSteps;
     const UndoStep step = steps.takeLast();
     setUndoSteps(steps);
-    const quint64 toastsBefore = m_toastSerial;
+    const quint64 toastsBefore = toasts().serial();
     if (step.undo)
         step.undo();
     QList<UndoStep> redo = m_redoSteps;
     redo.append(step);
     setRedoSteps(redo);
     // An action that reported a failure keeps its report on screen.
-    if (m_toastSerial == toastsBefore)
+    if (toasts().serial() == toastsBefore)
         showToast(QStringLiteral("Undo ") + step.name, kUndoToastSeconds);
 }
 
@@ -106,14 +101,14 @@ void Browser::redo()
     QList<UndoStep> steps = m_redoSteps;
     const UndoStep step = steps.takeLast();
     setRedoSteps(steps);
-    const quint64 toastsBefore = m_toastSerial;
+    const quint64 toastsBefore = toasts().serial();
     if (step.redo)
         step.redo();
     // No limit here: every redoable step was taken from the undo history, so it cannot grow past it.
     QList<UndoStep> undo = m_undoSteps;
     undo.append(step);
     setUndoSteps(undo);
-    if (m_toastSerial == toastsBefore)
+    if (toasts().serial() == toastsBefore)
         showToast(QStringLiteral("Redo ") + step.name, kUndoToastSeconds);
 }
 
@@ -127,14 +122,9 @@ QString Browser::redoTitle() const
     return m_redoSteps.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + m_redoSteps.last().name;
 }
 
-bool Browser::forwardToTextUndo(bool redo)
+bool Browser::forwardToTextUndo(bool redo) const
 {
-    return textUndoHandler() ? textUndoHandler()(redo) : false;
-}
-
-void Browser::setTextUndoHandler(std::function<bool(bool redo)> handler)
-{
-    textUndoHandler() = std::move(handler);
+    return m_textUndoForwarder ? m_textUndoForwarder(redo) : false;
 }
 
 // ---- Step factories ----
@@ -353,27 +343,7 @@ void Browser::registerTrashUndo(const QList<Trash::Item> &items, const QString &
 
 void Browser::applyFlags(const QList<PhotoFlag> &flags)
 {
-    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
-    QHash<QString, Flag> model = m_flags;
-    bool failed = false;
-    for (const PhotoFlag &entry : flags) {
-        const QStringList targets = entry.files.isEmpty() ? files(entry.photo) : entry.files;
-        bool written = true;
-        for (const QString &file : targets)
-            written = writeFlag(entry.flag, file) && written;
-        Flag now = entry.flag;
-        if (!written) {
-            failed = true;
-            now = flagOnDisk(targets).value_or(flag(entry.photo));
-        }
-        if (!open.contains(entry.photo))
-            continue;
-        if (now == Flag::none)
-            model.remove(entry.photo);
-        else
-            model.insert(entry.photo, now);
-    }
-    setFlags(model);
+    const bool failed = storeFlags(flags).failed;
     applyFilter(flags.size() == 1 ? flags.first().photo : current());
     if (failed) {
         Sound::beep();
@@ -383,25 +353,7 @@ void Browser::applyFlags(const QList<PhotoFlag> &flags)
 
 void Browser::applyRatings(const QList<PhotoRating> &ratings)
 {
-    const QSet<QString> open(m_allPhotos.cbegin(), m_allPhotos.cend());
-    QHash<QString, int> model = m_ratings;
-    bool failed = false;
-    for (const PhotoRating &entry : ratings) {
-        // An undo puts back the sidecar's own text; a redo writes the rating again.
-        const bool written = entry.edit ? RatingStore::restore(*entry.edit, entry.photo)
-                                        : RatingStore::write(entry.rating, entry.photo).has_value();
-        if (!written) {
-            failed = true;
-            continue;
-        }
-        if (!open.contains(entry.photo))
-            continue;
-        if (entry.rating == 0)
-            model.remove(entry.photo);
-        else
-            model.insert(entry.photo, entry.rating);
-    }
-    setRatings(model);
+    const bool failed = storeRatings(ratings).failed > 0;
     applyFilter(ratings.size() == 1 ? ratings.first().photo : current());
     if (failed) {
         Sound::beep();

@@ -9,16 +9,6 @@
 namespace quorl::Prefs
 {
 
-namespace
-{
-
-bool booleanOrTrue(const Defaults &defaults, QLatin1StringView key)
-{
-    return defaults.boolean(key).value_or(true);
-}
-
-} // namespace
-
 bool pairRawJpeg()
 {
     return pairRawJpeg(Defaults::standard());
@@ -26,7 +16,7 @@ bool pairRawJpeg()
 
 bool pairRawJpeg(const Defaults &defaults)
 {
-    return booleanOrTrue(defaults, kPairRawJpeg);
+    return kPairRawJpeg.read(defaults);
 }
 
 bool showHDR()
@@ -36,7 +26,7 @@ bool showHDR()
 
 bool showHDR(const Defaults &defaults)
 {
-    return booleanOrTrue(defaults, kShowHDR);
+    return kShowHDR.read(defaults);
 }
 
 bool escQuits()
@@ -46,7 +36,7 @@ bool escQuits()
 
 bool escQuits(const Defaults &defaults)
 {
-    return booleanOrTrue(defaults, kEscQuitsFromGrid);
+    return kEscQuitsFromGrid.read(defaults);
 }
 
 const QList<AccentPreset> &accentPresets()
@@ -91,7 +81,7 @@ Appearance appearance()
 
 Appearance appearance(const Defaults &defaults)
 {
-    const QString value = defaults.string(kAppearance).value_or(QString(kDefaultAppearance));
+    const QString value = kAppearance.read(defaults);
     if (value == kAppearanceLight)
         return Appearance::light;
     if (value == kAppearanceDark)
@@ -164,12 +154,12 @@ QColor colorFromHex(const QString &text)
 QString hexString(const QColor &color)
 {
     if (!color.isValid())
-        return QString(Prefs::kDefaultAccentHex);
+        return Prefs::kAccentHex.fallback;
     if (color.spec() == QColor::ExtendedRgb) {
         // Wide-gamut components beyond 0...1 have no sRGB form; clamping would store another colour.
         for (const float component : {color.redF(), color.greenF(), color.blueF()}) {
             if (!(component >= 0.0f && component <= 1.0f))
-                return QString(Prefs::kDefaultAccentHex);
+                return Prefs::kAccentHex.fallback;
         }
     }
     const QColor rgb = color.toRgb();

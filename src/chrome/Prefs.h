@@ -20,42 +20,28 @@ class Defaults;
 namespace Prefs
 {
 
-// Keys of the settings store, exactly as stored. A value of another type than the one noted reads as
-// the default.
-inline constexpr QLatin1StringView kAccentHex{"accentHex"}; // string, "#RRGGBB"
-inline constexpr QLatin1StringView kUseSystemAccent{"useSystemAccent"}; // Boolean
-inline constexpr QLatin1StringView kAppearance{"appearance"}; // string: "system", "light", "dark"
-inline constexpr QLatin1StringView kTintAmount{"tintAmount"}; // double, kTintAmountMin...kTintAmountMax
-inline constexpr QLatin1StringView kTintSidebar{"tintSidebar"}; // Boolean
-inline constexpr QLatin1StringView kTintPhotos{"tintPhotos"}; // Boolean
-inline constexpr QLatin1StringView kEscQuitsFromGrid{"escQuitsFromGrid"}; // Boolean
-inline constexpr QLatin1StringView kPairRawJpeg{"pairRawJpeg"}; // Boolean
-inline constexpr QLatin1StringView kShowReviewProgress{"showReviewProgress"}; // Boolean
-inline constexpr QLatin1StringView kShowHDR{"showHDR"}; // Boolean
-inline constexpr QLatin1StringView kThumbnailCacheLimitMB{"thumbnailCacheLimitMB"}; // integer, megabytes
-// The update check's keys: whether it runs by itself, the time of the last successful check (absent until
-// one succeeds) and the version whose banner the user hid (absent by default).
-inline constexpr SettingKey<bool> kUpdateCheckAutomatically{"updateCheckAutomatically", true};
-inline const SettingKey<QDateTime> kUpdateLastCheck{"updateLastCheck"};
-inline const SettingKey<QString> kUpdateDismissedVersion{"updateDismissedVersion"};
-
-// Defaults of the keys above.
-inline constexpr QLatin1StringView kDefaultAccentHex{"#F0603A"};
-inline constexpr bool kDefaultUseSystemAccent = false;
+// The settings of the General page and of the application as a whole, with their types and defaults. A
+// value of another type than the key's reads as the default.
+inline const SettingKey<QString> kAccentHex{"accentHex", QStringLiteral("#F0603A")}; // "#RRGGBB"
+inline constexpr SettingKey<bool> kUseSystemAccent{"useSystemAccent", false};
 inline constexpr QLatin1StringView kAppearanceSystem{"system"};
 inline constexpr QLatin1StringView kAppearanceLight{"light"};
 inline constexpr QLatin1StringView kAppearanceDark{"dark"};
-inline constexpr QLatin1StringView kDefaultAppearance = kAppearanceSystem;
-inline constexpr double kDefaultTintAmount = 0.0;
+inline const SettingKey<QString> kAppearance{"appearance", QString(kAppearanceSystem)}; // "system", "light", "dark"
 inline constexpr double kTintAmountMin = 0.0;
 inline constexpr double kTintAmountMax = 0.3;
-inline constexpr bool kDefaultTintSidebar = true;
-inline constexpr bool kDefaultTintPhotos = true;
-inline constexpr bool kDefaultEscQuitsFromGrid = true;
-inline constexpr bool kDefaultPairRawJpeg = true;
-inline constexpr bool kDefaultShowReviewProgress = true;
-inline constexpr bool kDefaultShowHDR = true;
-inline constexpr int kDefaultThumbnailCacheLimitMB = 1024;
+inline constexpr SettingKey<double> kTintAmount{"tintAmount", 0.0}; // kTintAmountMin...kTintAmountMax
+inline constexpr SettingKey<bool> kTintSidebar{"tintSidebar", true};
+inline constexpr SettingKey<bool> kTintPhotos{"tintPhotos", true};
+inline constexpr SettingKey<bool> kEscQuitsFromGrid{"escQuitsFromGrid", true};
+inline constexpr SettingKey<bool> kPairRawJpeg{"pairRawJpeg", true};
+inline constexpr SettingKey<bool> kShowReviewProgress{"showReviewProgress", true};
+inline constexpr SettingKey<bool> kShowHDR{"showHDR", true};
+inline constexpr SettingKey<qint64> kThumbnailCacheLimitMB{"thumbnailCacheLimitMB", 1024}; // megabytes
+inline constexpr SettingKey<bool> kUpdateCheckAutomatically{"updateCheckAutomatically", true};
+// Absent until a check succeeds, and until an update is dismissed: read with stored().
+inline const SettingKey<QDateTime> kUpdateLastCheck{"updateLastCheck", {}};
+inline const SettingKey<QString> kUpdateDismissedVersion{"updateDismissedVersion", {}};
 
 // The Boolean getters: a stored Boolean is returned as it is; anything else (absent, a text, a number)
 // reads as true. Without an argument they read Defaults::standard(); safe from any thread.
@@ -63,7 +49,7 @@ bool pairRawJpeg();
 bool pairRawJpeg(const Defaults &defaults);
 bool showHDR();
 bool showHDR(const Defaults &defaults);
-bool escQuits(); // "escQuitsFromGrid"
+bool escQuits(); // kEscQuitsFromGrid
 bool escQuits(const Defaults &defaults);
 
 // One accent colour preset of the General page; its identity is its hex text.
@@ -87,7 +73,7 @@ struct HeadlineType {
 // camera raw format through image/x-dcraw, the type shared-mime-info makes the parent of each of them.
 const QList<HeadlineType> &headlineTypes();
 
-// The "appearance" setting as applyAppearance() (chrome/ui/Appearance.h) reads it: exactly "light" or
+// The appearance setting as applyAppearance() (chrome/ui/Appearance.h) reads it: exactly "light" or
 // "dark" (case-sensitive) choose that look; anything else, absent included, follows the system.
 enum class Appearance { system, light, dark };
 Appearance appearance();

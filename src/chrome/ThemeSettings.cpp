@@ -11,22 +11,18 @@ namespace quorl
 ThemeSettings ThemeSettings::read(const Defaults &defaults)
 {
     ThemeSettings s;
-    s.accentHex = defaults.string(Prefs::kAccentHex).value_or(QString(Prefs::kDefaultAccentHex));
-    s.useSystemAccent = defaults.boolean(Prefs::kUseSystemAccent).value_or(Prefs::kDefaultUseSystemAccent);
-    s.tintAmount = defaults.number(Prefs::kTintAmount).value_or(Prefs::kDefaultTintAmount);
-    s.tintSidebar = defaults.boolean(Prefs::kTintSidebar).value_or(Prefs::kDefaultTintSidebar);
-    s.tintPhotos = defaults.boolean(Prefs::kTintPhotos).value_or(Prefs::kDefaultTintPhotos);
+    s.accentHex = Prefs::kAccentHex.read(defaults);
+    s.useSystemAccent = Prefs::kUseSystemAccent.read(defaults);
+    s.tintAmount = Prefs::kTintAmount.read(defaults);
+    s.tintSidebar = Prefs::kTintSidebar.read(defaults);
+    s.tintPhotos = Prefs::kTintPhotos.read(defaults);
     return s;
 }
 
 bool ThemeSettings::isThemeKey(const QString &key)
 {
-    for (const QLatin1StringView themeKey :
-        {Prefs::kAccentHex, Prefs::kUseSystemAccent, Prefs::kTintAmount, Prefs::kTintSidebar, Prefs::kTintPhotos}) {
-        if (key == themeKey)
-            return true;
-    }
-    return false;
+    return Prefs::kAccentHex.matches(key) || Prefs::kUseSystemAccent.matches(key) || Prefs::kTintAmount.matches(key)
+        || Prefs::kTintSidebar.matches(key) || Prefs::kTintPhotos.matches(key);
 }
 
 QColor ThemeSettings::accent(const QColor &systemAccent) const

@@ -1,8 +1,12 @@
-// The file actions the keyboard router gives the browser: rotation and the clipboard. The file actions
-// of the file management feature fill in the clipboard.
+// The file actions the keyboard router gives the browser: rotation and the clipboard.
 #include "browser/Browser.h"
+#include "files/ImagePasteData.h"
 #include "files/LosslessRotate.h"
 #include "platform/Sound.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QUrl>
 
 namespace quorl
 {
@@ -62,7 +66,36 @@ void Browser::rotate(bool clockwise, const QString &photo)
 
 void Browser::copyToPasteboard(const QString &photo)
 {
-    Q_UNUSED(photo);
+    if (photo.isEmpty()) {
+        const QStringList targets = actionTargets();
+        if (targets.size() >= 2) {
+            copyToPasteboard(targets);
+            return;
+        }
+    }
+    const QString shown = photo.isEmpty() ? current() : photo;
+    if (shown.isEmpty())
+        return;
+    // The clipboard owns the data and drops it (with its decoded picture) when something else is copied.
+    QGuiApplication::clipboard()->setMimeData(new ImagePasteData(shown));
+    showToast(QStringLiteral("Copied"), kShortToast);
+}
+
+void Browser::copyToPasteboard(const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    if (photos.size() == 1) {
+        copyToPasteboard(photos.first());
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QString &photo : photos)
+        urls.append(QUrl::fromLocalFile(photo));
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data);
+    showToast(QStringLiteral("Copied %1 photos").arg(photos.size()), kShortToast);
 }
 
 } // namespace quorl

@@ -20,8 +20,8 @@ GridLayout::GridLayout(double contentWidth,
     int photoCount,
     double captionHeight)
     : m_contentWidth(std::max(0.0, contentWidth))
-    , m_photoColumns(Browser::gridColumns(m_contentWidth, size))
-    , m_tileColumns(Browser::tileColumns(m_contentWidth))
+    , m_photoColumns(photoColumnsAt(m_contentWidth, size))
+    , m_tileColumns(tileColumnsAt(m_contentWidth))
     , m_captionHeight(captionHeight)
     , m_tileCount(std::max(0, tileCount))
     , m_photoCount(std::max(0, photoCount))
@@ -128,6 +128,20 @@ std::optional<GridLayout::Hit> GridLayout::hitAt(QPointF point) const
             return Hit{Hit::Kind::photo, photo};
     }
     return std::nullopt;
+}
+
+int GridLayout::photoColumnsAt(double width, ThumbSize size)
+{
+    if (!(width > 0))
+        return 1;
+    return std::max(1, int((width + kCellSpacing) / (cellWidth(size) + kCellSpacing)));
+}
+
+int GridLayout::tileColumnsAt(double width)
+{
+    if (!(width > 0))
+        return 1;
+    return std::max(1, int((width + kTileSpacing) / (kTileMinWidth + kTileSpacing)));
 }
 
 } // namespace quorl

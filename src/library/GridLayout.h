@@ -13,8 +13,9 @@ namespace quorl
 
 // Where everything of the photo grid goes, for one width: the open folder's subfolders as tiles in
 // their own grid, then the photos as cells, in one vertically scrolling content area. Pure arithmetic in
-// content coordinates (origin at the top left of the scrolled content); the column counts are the
-// browser's own (Browser::gridColumns / tileColumns), the ones the arrow keys move by.
+// content coordinates (origin at the top left of the scrolled content). Its constants are the grid's only
+// ones: the browser derives the columns the arrow keys move by from them too (Browser::gridColumns /
+// tileColumns), so that the keys always move by the columns on screen.
 class GridLayout
 {
 public:
@@ -45,6 +46,11 @@ public:
     double contentWidth() const { return m_contentWidth; }
 
     static double contentWidth(double viewportWidth);
+
+    // The columns at a content width: photo cells ⌊(W + spacing) ÷ (cell width + spacing)⌋, folder tiles
+    // ⌊(W + spacing) ÷ (minimum tile width + spacing)⌋, each at least 1 (also before the width is known).
+    static int photoColumnsAt(double width, ThumbSize size);
+    static int tileColumnsAt(double width);
 
     int photoColumns() const { return m_photoColumns; }
 

@@ -1,6 +1,7 @@
 #include "library/GridModel.h"
 
 #include "browser/Browser.h"
+#include "files/CloudWatch.h"
 #include "library/FolderTree.h"
 
 #include <QFileInfo>
@@ -21,11 +22,11 @@ GridModel::GridModel(Browser &browser, QObject *parent)
              &Browser::companionsChanged,
              &Browser::revisionsChanged,
              &Browser::secondaryURLChanged,
-             &Browser::cloudOnlyChanged,
-             &Browser::cloudDownloadingChanged,
              &Browser::thumbSizeChanged,
              &Browser::selectedFolderTilesChanged})
         connect(&m_browser, signal, this, &GridModel::looksChanged);
+    connect(&m_browser, &Browser::cloudOnlyChanged, this, &GridModel::looksChanged);
+    connect(&m_browser, &Browser::cloudDownloadingChanged, this, &GridModel::looksChanged);
     watchTileNodes();
 }
 
@@ -135,7 +136,8 @@ ThumbnailCellInputs GridModel::cellInputs(const Browser &browser, int i)
     in.revision = browser.revision(url);
     in.isSecondary = browser.secondaryURL() == url;
     if (browser.cloudOnly().contains(url))
-        in.cloud = browser.cloudDownloading().contains(url) ? CloudCellState::downloading : CloudCellState::cloudOnly;
+        in.cloud = browser.cloudDownloading().contains(url) ? CloudCellState::downloading
+                                                                         : CloudCellState::cloudOnly;
     return in;
 }
 

@@ -157,4 +157,24 @@ std::optional<QByteArray> encode(const QImage &image, Type type, double quality,
     return encoded;
 }
 
+std::optional<QByteArray> encodeLzwTiff(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    VipsRef in = toVips(image, image.hasAlphaChannel());
+    if (!in.get())
+        return std::nullopt;
+    void *data = nullptr;
+    size_t size = 0;
+    if (vips_tiffsave_buffer(
+            in.get(), &data, &size, "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW, "strip", TRUE, nullptr)
+        != 0) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    QByteArray encoded(static_cast<const char *>(data), qsizetype(size));
+    g_free(data);
+    return encoded;
+}
+
 } // namespace quorl::ImageExport

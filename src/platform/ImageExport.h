@@ -18,4 +18,8 @@ enum class Type { jpeg, png, tiff, heic };
 // Safe on any thread.
 std::optional<QByteArray> encode(const QImage &image, Type type, double quality, const QString &metadataFrom);
 
+// The image as an LZW-compressed TIFF without metadata, the form image editors take from the clipboard.
+// None on failure. Safe on any thread.
+std::optional<QByteArray> encodeLzwTiff(const QImage &image);
+
 } // namespace quorl::ImageExport

@@ -64,11 +64,13 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
         done(std::move(hit));
         return;
     }
+    ++m_waiting;
     const bool user = priority == kUserPriority;
     if (user)
         userStarted();
     m_queue.async(
         [this, path, maxPixel, key, cancel, user, done = std::move(done)] {
+            --m_waiting;
             // Runs when the work ends, whichever way: a photo the user waits for no longer holds back the
             // prefetch.
             const auto finished = qScopeGuard([this, user] {

@@ -76,6 +76,10 @@ public:
     // Drops the photo's images of kViewerPixels and kZoomedPixels, after its file changed or went.
     void evictViewerImages(const QString &path);
 
+    // Requests waiting in the queue for a decoder (any thread): what a cancellation can still stop before
+    // any file is read.
+    int waitingCount() const { return m_waiting.load(); }
+
     // Blocks until the queue is empty (tests, benchmarks, tools that exit after a request).
     void waitForIdle() { m_queue.waitForDone(); }
 
@@ -100,6 +104,7 @@ private:
 
     Decoder m_decoder;
     std::atomic<bool> m_stopped{false};
+    std::atomic<int> m_waiting{0};
     MemoryCache m_cache;
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;

@@ -219,10 +219,10 @@ bool ThumbnailDiskCache::storesAsPng(const QImage &image, const QString &photo)
 
 int ThumbnailDiskCache::limitMB() const
 {
-    const std::optional<qint64> stored = m_defaults.integer(QString(Prefs::kThumbnailCacheLimitMB));
-    if (!stored || *stored <= 0)
-        return kDefaultLimitMB;
-    return int(std::min<qint64>(*stored, kMaxLimitMB));
+    const qint64 stored = Prefs::kThumbnailCacheLimitMB.read(m_defaults);
+    if (stored <= 0)
+        return int(Prefs::kThumbnailCacheLimitMB.fallback);
+    return int(std::min<qint64>(stored, kMaxLimitMB));
 }
 
 void ThumbnailDiskCache::read(const QString &photo, int pixels, const CancelToken &cancel, Callback done)

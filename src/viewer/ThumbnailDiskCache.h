@@ -24,7 +24,7 @@ class Defaults;
 // modification date, its sidecar's modification date, the thumbnail size), so nothing is ever
 // invalidated: a changed photo gets a new name and its old entry ages out. A read hit refreshes the
 // entry's modification date, and a trim deletes the least recently used entries down to 80 % of the
-// limit "thumbnailCacheLimitMB".
+// limit (Prefs::kThumbnailCacheLimitMB).
 //
 // The cache lives only in the user's own folder: both its folders are made 0700 when missing, and when
 // either is a symlink, not a folder, not the user's, or cannot be made, there is no disk cache (reads
@@ -37,7 +37,6 @@ public:
     using Callback = ImageCallback;
 
     static constexpr std::array<int, 5> kLimitChoicesMB{256, 512, 1024, 2048, 3072};
-    static constexpr int kDefaultLimitMB = 1024;
     static constexpr int kMaxLimitMB = 3072;
     static constexpr int kWritesPerTrim = 300;
     static constexpr int kReaders = 4;
@@ -88,7 +87,7 @@ public:
     // Runs on the caller's thread.
     void clear();
 
-    // "thumbnailCacheLimitMB": a value of 0 or less, or none, is 1024; above 3072 is 3072.
+    // The limit setting: a value of 0 or less, or none, is 1024; above 3072 is 3072.
     int limitMB() const;
 
     // Blocks until the queued writes and trims are done (tests, tools that exit after a request).

@@ -1,4 +1,5 @@
 #include "app/ui/MainToolbar.h"
+#include "chrome/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ui/FilterSortButton.h"
@@ -111,7 +112,7 @@ TEST_F(Toolbar, RefusedCompareSnapsBackWithBeepAndToast)
     const int beeps = Sound::beepCount();
     QTest::mouseClick(segment(ViewMode::compare), Qt::LeftButton);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Compare needs two photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Compare needs two photos"));
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     EXPECT_EQ(checkedSegment(), QStringLiteral("Grid"));
 

@@ -1,4 +1,5 @@
 #include "app/ui/StatusBar.h"
+#include "chrome/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ReviewMeter.h"
@@ -45,7 +46,7 @@ protected:
     bool meterShown() { return bar().reviewProgress()->isVisible(); }
 
     // Lets the bar take in the browser's latest changes.
-    void settle() { QTest::qWait(20); }
+    void settle() { test::processPendingEvents(); }
 
 private:
     std::unique_ptr<StatusBar> m_bar;
@@ -132,7 +133,7 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     EXPECT_DOUBLE_EQ(bar().reviewProgress()->fillWidth(), 110.0 * 2 / 3);
 
     browser().setFlag(Flag::reject, photos.at(2));
-    QTRY_COMPARE(browser().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
     EXPECT_EQ(meter(), QStringLiteral("All 3 reviewed"));
 
     // Clearing one flag and setting it again announces again.
@@ -140,7 +141,7 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     settle();
     EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
     browser().setFlag(Flag::reject, photos.at(2));
-    QTRY_COMPARE(browser().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
 }
 
 TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)
@@ -153,7 +154,7 @@ TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)
     browser().load(dir.file(QStringLiteral("done")));
     settle();
     EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
-    EXPECT_EQ(browser().flagToast(), QString());
+    EXPECT_EQ(browser().toasts().flagToast(), QString());
 }
 
 TEST_F(Status, SwitchedOffNoMeterAndNoToast)
@@ -168,11 +169,11 @@ TEST_F(Status, SwitchedOffNoMeterAndNoToast)
     EXPECT_FALSE(meterShown());
     browser().setFlag(Flag::pick, photos.at(1));
     settle();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Pick"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick"));
     // Turned on again over a fully reviewed folder: the label, still no toast.
     ReviewMeter::setShown(defaults(), true);
     settle();
     EXPECT_TRUE(meterShown());
     EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Pick"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick"));
 }

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "files/CloudWatch.h"
 #include "platform/NameOrder.h"
 
 #include <QMutex>

@@ -4,14 +4,17 @@
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
+#include "chrome/Toasts.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <memory>
 
@@ -24,6 +27,31 @@ namespace quorl::test
 class BrowserFixture : public ::testing::Test
 {
 protected:
+    // How long the toast on screen now stays there, in seconds, as a user would time it; -1 when none is
+    // shown or it outstays 5 s.
+    double toastSeconds()
+    {
+        if (browser().toasts().flagToast().isEmpty())
+            return -1;
+        QElapsedTimer clock;
+        clock.start();
+        const bool cleared = QTest::qWaitFor(
+            [this] {
+                return browser().toasts().flagToast().isEmpty();
+            },
+            5000);
+        return cleared ? clock.elapsed() / 1000.0 : -1;
+    }
+
+    // The toast's time: about the stated seconds, less the moment the test took to look (files written,
+    // folders reloaded), and gone not long after; timers may fire late on a busy machine, never early.
+    void expectToastFor(double seconds)
+    {
+        const double shown = toastSeconds();
+        EXPECT_GE(shown, seconds - 0.3);
+        EXPECT_LE(shown, seconds + 0.8);
+    }
+
     // Settings and the browser are made on first use, so that a test can store settings first.
     Defaults &defaults()
     {

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "files/CloudFiles.h"
+#include "files/CloudWatch.h"
 
 #include <QProcess>
 #include <QSemaphore>
@@ -317,8 +318,8 @@ TEST_F(BrowserCloudLoad, PhotosWithAnOnlineOnlyFileAreMarkedOnlyInCloudLocations
     ASSERT_TRUE(makePlaceholder(cloud + QStringLiteral("/B.NEF")));
     ASSERT_TRUE(writeBytes(cloud + QStringLiteral("/C.jpg"), "local"));
     browser().load(cloud);
-    EXPECT_EQ(
-        browser().cloudOnly(), (QSet<QString>{cloud + QStringLiteral("/A.jpg"), cloud + QStringLiteral("/B.JPG")}));
+    EXPECT_EQ(browser().cloudOnly(),
+        (QSet<QString>{cloud + QStringLiteral("/A.jpg"), cloud + QStringLiteral("/B.JPG")}));
 
     // The same placeholders outside a cloud location are never tested.
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.jpg"))));

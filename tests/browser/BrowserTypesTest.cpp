@@ -53,16 +53,53 @@ TEST(BrowserTypes, FileKinds)
         EXPECT_EQ(PhotoKind::isRendered(path), row.rendered);
         EXPECT_EQ(PhotoKind::mayHaveTransparency(path), row.alpha);
     }
-    EXPECT_EQ(imageExtensions().size(), 23);
 }
 
-TEST(BrowserTypes, RawValuesRoundTrip)
+// Every format the folder listing must show, RAW makers' formats included, in any letter case; a file of
+// another kind next to them stays out.
+TEST(BrowserTypes, EveryPhotoFormatIsListed)
 {
-    for (PhotoSort sort : kAllPhotoSorts)
-        EXPECT_EQ(photoSortFromString(toString(sort)), sort);
+    for (const char *extension : {"jpg", "jpeg", "png", "heic", "heif", "webp", "avif", "jxl", "gif", "tif", "tiff",
+             "bmp", "psd", "dng", "cr2", "cr3", "nef", "arw", "raf", "orf", "rw2", "pef", "srw"}) {
+        SCOPED_TRACE(extension);
+        const QString name = QStringLiteral("/p/IMG.") + QString::fromLatin1(extension);
+        EXPECT_TRUE(hasImageExtension(name));
+        EXPECT_TRUE(hasImageExtension(name.toUpper()));
+    }
+    for (const char *other : {"/p/IMG.xmp", "/p/IMG.mov", "/p/IMG.thm", "/p/IMG.jpg.part", "/p/IMG"})
+        EXPECT_FALSE(hasImageExtension(QString::fromLatin1(other))) << other;
+}
+
+// The names stored in the settings file: a renamed case would lose every user's stored sort order.
+TEST(BrowserTypes, StoredNamesStayAsWritten)
+{
+    const struct {
+        PhotoSort sort;
+        const char *stored;
+    } sorts[] = {
+        {PhotoSort::name, "name"},
+        {PhotoSort::dateTaken, "dateTaken"},
+        {PhotoSort::dateModified, "dateModified"},
+        {PhotoSort::rating, "rating"},
+    };
+    for (const auto &row : sorts) {
+        SCOPED_TRACE(row.stored);
+        EXPECT_EQ(toString(row.sort), QString::fromLatin1(row.stored));
+        EXPECT_EQ(photoSortFromString(QString::fromLatin1(row.stored)), row.sort);
+    }
     for (FlagFilter filter : kAllFlagFilters)
         EXPECT_EQ(flagFilterFromString(toString(filter)), filter);
-    EXPECT_EQ(photoSortFromString(QStringLiteral("Name")), std::nullopt);
-    EXPECT_EQ(cellWidth(ThumbSize::large), 236);
-    EXPECT_EQ(thumbnailPixels(ThumbSize::small), 256);
+    EXPECT_EQ(photoSortFromString(QStringLiteral("Name")), std::nullopt) << "stored names are case-sensitive";
+    EXPECT_EQ(photoSortFromString(QString()), std::nullopt);
+}
+
+// A thumbnail is decoded large enough for its cell on a display of twice the density, at every size.
+TEST(BrowserTypes, ThumbnailsAreSharpInTheirCells)
+{
+    for (ThumbSize size : {ThumbSize::small, ThumbSize::medium, ThumbSize::large}) {
+        SCOPED_TRACE(int(size));
+        EXPECT_GE(thumbnailPixels(size), 2 * cellWidth(size));
+    }
+    EXPECT_LT(cellWidth(ThumbSize::small), cellWidth(ThumbSize::medium));
+    EXPECT_LT(cellWidth(ThumbSize::medium), cellWidth(ThumbSize::large));
 }

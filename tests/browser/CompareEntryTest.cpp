@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "platform/Sound.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(CompareEntry, RefusedWithoutTwoShownPhotos)
         const int beeps = Sound::beepCount();
         browser().toggleCompare();
         EXPECT_EQ(Sound::beepCount(), beeps + 1);
-        EXPECT_EQ(browser().flagToast(), QStringLiteral("Compare needs two photos"));
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Compare needs two photos"));
         EXPECT_EQ(browser().mode(), ViewMode::grid);
     }
 }

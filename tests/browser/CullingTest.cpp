@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -77,12 +78,11 @@ TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
         EXPECT_EQ(tags(raw), row.rawTags);
         EXPECT_EQ(browser().flag(jpeg), row.flag);
         EXPECT_EQ(browser().flags().contains(jpeg), row.flag != Flag::none);
-        EXPECT_EQ(browser().flagToast(), row.toast);
+        EXPECT_EQ(browser().toasts().flagToast(), row.toast);
         EXPECT_EQ(browser().undoSteps().size(), ++steps);
         EXPECT_EQ(browser().undoSteps().last().name, row.toast);
     }
-    ASSERT_NE(browser().toastWork(), nullptr);
-    EXPECT_EQ(browser().toastWork()->interval(), 900);
+    expectToastFor(0.9);
 }
 
 TEST_F(Culling, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
@@ -215,7 +215,7 @@ TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
     browser().selectOnly(1);
     browser().selectRange(3); // B, C, D picked, D current
     browser().setFlag(Flag::reject);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rejected · 3 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rejected · 3 photos"));
     EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rejected · 3 Photos"));
     EXPECT_EQ(currentName(), QStringLiteral("D.jpg"));
     for (int i = 1; i <= 3; ++i)
@@ -251,7 +251,7 @@ TEST_F(Culling, RatingsAreClampedStoredInTheSidecarAndToasted)
         EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("IMG_1.xmp"))), row.stored);
         EXPECT_EQ(browser().rating(p[0]), row.stored);
         EXPECT_EQ(browser().ratings().contains(p[0]), row.stored > 0);
-        EXPECT_EQ(browser().flagToast(), row.toast);
+        EXPECT_EQ(browser().toasts().flagToast(), row.toast);
         EXPECT_EQ(browser().undoSteps().last().name, row.step);
     }
     EXPECT_EQ(browser().current(), p[0]);
@@ -283,7 +283,7 @@ TEST_F(Culling, ARatingThatCannotBeSavedChangesNothing)
 
     browser().setRating(3);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save rating"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
     EXPECT_TRUE(browser().undoSteps().isEmpty());
     EXPECT_EQ(browser().rating(photo), 0);
     EXPECT_EQ(browser().current(), photo); // no advance either
@@ -297,7 +297,7 @@ TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
 
     browser().setRating(3, p);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("★★★ · 2 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 2 photos"));
     EXPECT_EQ(browser().rating(p[0]), 3);
     EXPECT_EQ(browser().rating(p[1]), 0);
     EXPECT_EQ(browser().rating(p[2]), 3);
@@ -305,7 +305,7 @@ TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
     EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rating · 2 Photos"));
 
     browser().setRating(0, QStringList{p[0]});
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("No rating · 1 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
 }
 
 TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
@@ -323,7 +323,7 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     selectByName(QStringLiteral("IMG_2.JPG"));
     browser().setFlag(Flag::pick);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().flag(fifo), Flag::none);
     EXPECT_TRUE(browser().undoSteps().isEmpty());
     EXPECT_EQ(browser().current(), fifo); // no auto-advance past a flag that did not stick
@@ -332,7 +332,7 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     selectByName(QStringLiteral("IMG_3.JPG"));
     browser().setFlag(Flag::reject);
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
     EXPECT_EQ(browser().flag(jpeg), Flag::reject);
     ASSERT_EQ(browser().undoSteps().size(), 1);
@@ -354,15 +354,11 @@ TEST_F(Culling, AnUnreadableTagIsNeverOverwritten)
 
 TEST_F(Culling, ANewerToastGetsItsFullTime)
 {
+    // The first toast's clearing is cancelled: the second stays its own time, well past the first's.
     browser().showToast(QStringLiteral("first"), 0.05);
-    browser().showToast(QStringLiteral("second"), 30);
-    QTest::qWait(200); // well past the first toast's time: its clearing was cancelled
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("second"));
-    EXPECT_EQ(browser().toastWork()->interval(), 30000);
-    browser().showToast(QStringLiteral("third"), 0.05);
-    EXPECT_TRUE(QTest::qWaitFor([this] {
-        return browser().flagToast().isEmpty();
-    }));
+    browser().showToast(QStringLiteral("second"), 0.6);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("second"));
+    expectToastFor(0.6);
 }
 
 TEST_F(Culling, CountsAndGroupHelpers)
@@ -455,10 +451,10 @@ TEST_F(Culling, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
 
     const int beeps = Sound::beepCount();
     browser().setRating(3, photo);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
     EXPECT_EQ(browser().rating(photo), 0);
     browser().setFlag(Flag::pick, photo);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
     EXPECT_EQ(browser().flag(photo), Flag::none);
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo"));

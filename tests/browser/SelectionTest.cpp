@@ -1,4 +1,6 @@
 #include "BrowserFixture.h"
+#include "chrome/Toasts.h"
+#include "library/GridGeometry.h"
 
 #include <QTimer>
 
@@ -61,7 +63,7 @@ constexpr double kFourColumns = 730;
 TEST_F(Selection, GridNeighboursOfFourColumnsAndTenPhotos)
 {
     loadPhotos(10);
-    browser().setGridWidth(kFourColumns);
+    browser().gridGeometry().setGridWidth(kFourColumns);
     ASSERT_EQ(browser().gridColumns(), 4);
 
     const struct {
@@ -108,7 +110,7 @@ TEST_F(Selection, GridColumnsFollowTheWidthAndCellSize)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.width);
-        browser().setGridWidth(row.width);
+        browser().gridGeometry().setGridWidth(row.width);
         browser().setThumbSize(row.size);
         EXPECT_EQ(browser().gridColumns(), row.columns);
     }
@@ -117,7 +119,7 @@ TEST_F(Selection, GridColumnsFollowTheWidthAndCellSize)
 TEST_F(Selection, StepsWrapAroundAndArrowsFollowTheView)
 {
     loadPhotos(4);
-    browser().setGridWidth(kFourColumns);
+    browser().gridGeometry().setGridWidth(kFourColumns);
 
     const struct {
         const char *rule;
@@ -156,7 +158,7 @@ TEST_F(Selection, StepsWrapAroundAndArrowsFollowTheView)
 TEST_F(Selection, ArrowKeysInTheGridAlwaysEndAMultiSelection)
 {
     loadPhotos(8);
-    browser().setGridWidth(kFourColumns);
+    browser().gridGeometry().setGridWidth(kFourColumns);
     browser().selectOnly(1);
     browser().selectRange(3); // 1…3 picked, 3 current
     ASSERT_EQ(pickedIndexes(), QList<int>({1, 2, 3}));
@@ -239,7 +241,7 @@ TEST_F(Selection, ControlAndShiftClickSequences)
 TEST_F(Selection, ShiftArrowsExtendFromTheAnchorInTheGridAndStepElsewhere)
 {
     loadPhotos(10);
-    browser().setGridWidth(kFourColumns);
+    browser().gridGeometry().setGridWidth(kFourColumns);
     browser().selectOnly(5);
     browser().extendSelection(D::right);
     browser().extendSelection(D::down);
@@ -262,9 +264,8 @@ TEST_F(Selection, SelectAllKeepsTheCurrentPhotoAndCountsInTheToast)
     EXPECT_EQ(browser().picked().size(), 37);
     EXPECT_EQ(browser().selection(), 11);
     EXPECT_EQ(browser().selectionAnchor(), 0);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("37 photos selected"));
-    ASSERT_NE(browser().toastWork(), nullptr);
-    EXPECT_EQ(browser().toastWork()->interval(), 900);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("37 photos selected"));
+    expectToastFor(0.9);
 
     browser().deselectAll();
     EXPECT_TRUE(browser().picked().isEmpty());
@@ -276,7 +277,7 @@ TEST_F(Selection, SelectAllNeedsTwoPhotos)
     loadPhotos(1);
     browser().selectAll();
     EXPECT_TRUE(browser().picked().isEmpty());
-    EXPECT_TRUE(browser().flagToast().isEmpty());
+    EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }
 
 TEST_F(Selection, ActionTargetsAndClickTargets)
@@ -342,7 +343,7 @@ TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
 {
     const QStringList folders = loadFolders(9);
     loadPhotos(6);
-    browser().setGridWidth(700); // 3 tile columns, 3 photo columns of medium cells
+    browser().gridGeometry().setGridWidth(700); // 3 tile columns, 3 photo columns of medium cells
     ASSERT_EQ(browser().tileColumns(), 3);
 
     const struct {
@@ -376,7 +377,7 @@ TEST_F(Selection, ArrowKeysAmongTheTiles)
 {
     const QStringList f = loadFolders(5);
     loadPhotos(3);
-    browser().setGridWidth(650); // 3 tile columns: rows F0 F1 F2 / F3 F4
+    browser().gridGeometry().setGridWidth(650); // 3 tile columns: rows F0 F1 F2 / F3 F4
 
     const struct {
         const char *rule;

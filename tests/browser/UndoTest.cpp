@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/OrientationTag.h"
@@ -37,8 +38,6 @@ protected:
             out.append(step.name);
         return out;
     }
-
-    int toastMilliseconds() { return browser().toastWork() ? browser().toastWork()->interval() : -1; }
 };
 
 const QString kPick = QStringLiteral("Pick");
@@ -65,14 +64,14 @@ TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
 
     browser().undo();
     EXPECT_EQ(undone, 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Second"));
-    EXPECT_EQ(toastMilliseconds(), 1200);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Second"));
+    expectToastFor(1.2);
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo First"));
     EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Second"));
 
     browser().redo();
     EXPECT_EQ(redone, 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Redo Second"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Redo Second"));
     EXPECT_EQ(stepNames(browser().undoSteps()), QStringList({"First", "Second"}));
 
     browser().undo();
@@ -86,10 +85,10 @@ TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
 
     browser().undo();
     browser().undo();
-    const QString toast = browser().flagToast();
+    const QString toast = browser().toasts().flagToast();
     browser().undo(); // nothing left: a beep, no toast, nothing moves
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
-    EXPECT_EQ(browser().flagToast(), toast);
+    EXPECT_EQ(browser().toasts().flagToast(), toast);
     EXPECT_EQ(stepNames(browser().redoSteps()), QStringList({"Third", "First"}));
 }
 
@@ -106,8 +105,8 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rejected · 3 Photos"));
 
     browser().undo();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Rejected · 3 Photos"));
-    EXPECT_EQ(toastMilliseconds(), 1200);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rejected · 3 Photos"));
+    expectToastFor(1.2);
     EXPECT_EQ(tags(a), QStringList{kPick});
     EXPECT_EQ(tags(b), QStringList{kRed});
     EXPECT_EQ(tags(braw), QStringList());
@@ -115,7 +114,7 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
     EXPECT_EQ(browser().flags(), (QHash<QString, Flag>{{a, Flag::pick}}));
 
     browser().redo();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Redo Rejected · 3 Photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Redo Rejected · 3 Photos"));
     EXPECT_EQ(tags(b), QStringList({kRed, kReject}));
     EXPECT_EQ(tags(braw), QStringList{kReject});
     EXPECT_EQ(browser().count(Flag::reject), 3);
@@ -151,7 +150,7 @@ TEST_F(Undo, AFlagUndoThatCannotBeWrittenSaysSo)
     const int beeps = Sound::beepCount();
     browser().undo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Couldn’t save flag"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
 }
 
@@ -221,7 +220,7 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
 
     browser().rotate(true);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rotated 2 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2 photos"));
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
     EXPECT_EQ(browser().revisions().value(a), 1);
     browser().undo();
@@ -234,11 +233,11 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     // A format that cannot turn without re-encoding is refused by name, and skipped in a list.
     const int beeps = Sound::beepCount();
     browser().rotate(false, webp);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     browser().selectAll();
     browser().rotate(false);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
@@ -265,7 +264,7 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     EXPECT_FALSE(QFileInfo::exists(second->infoPath));
     EXPECT_EQ(browser().photos(), QStringList({a, b, c}));
     EXPECT_EQ(browser().current(), a); // reloaded with the first restored photo current
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Move to Trash"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Move to Trash"));
 
     // A second trashing of the same name lands elsewhere in the Trash; the next undo finds it there.
     const auto blocker = Browser::trash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
@@ -297,8 +296,8 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     const int beeps = Sound::beepCount();
     browser().undo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
-    EXPECT_EQ(toastMilliseconds(), 2600);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
+    expectToastFor(2.6);
     EXPECT_EQ(browser().photos(), QStringList{kept});
     EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Move Rejects to Trash"));
 
@@ -352,8 +351,8 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     EXPECT_EQ(readBytes(dir.file("C.jpg")), QByteArray("C.jpg"));
     EXPECT_FALSE(QFileInfo::exists(pairs[0].destination));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be moved back"));
-    EXPECT_EQ(toastMilliseconds(), 2600);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be moved back"));
+    expectToastFor(2.6);
     EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
 
     browser().redo();
@@ -362,7 +361,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B")); // its destination was still taken
     EXPECT_EQ(readBytes(pairs[2].destination), QByteArray("C.jpg"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2); // D.jpg is nowhere to be moved
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be moved again"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be moved again"));
 }
 
 TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
@@ -379,7 +378,7 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
     drainBackgroundWork();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(QFileInfo::exists(source));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Copy"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
     browser().redo();
     drainBackgroundWork();
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
@@ -390,11 +389,11 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
     QFile::remove(copy);
     browser().undo();
     drainBackgroundWork(); // the copy is gone already: nothing to undo, nothing to report
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Copy"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
     browser().redo();
     drainBackgroundWork(); // its source is gone: reported
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
 }
 
 TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
@@ -412,17 +411,17 @@ TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
 
 TEST_F(Undo, TextFieldsTakeTheCommandFirstWhenTheWindowSaysSo)
 {
-    EXPECT_FALSE(Browser::forwardToTextUndo(false));
+    EXPECT_FALSE(browser().forwardToTextUndo(false));
     QList<bool> asked;
-    Browser::setTextUndoHandler([&asked](bool redo) {
+    browser().setTextUndoForwarder([&asked](bool redo) {
         asked.append(redo);
         return !redo;
     });
-    EXPECT_TRUE(Browser::forwardToTextUndo(false));
-    EXPECT_FALSE(Browser::forwardToTextUndo(true));
+    EXPECT_TRUE(browser().forwardToTextUndo(false));
+    EXPECT_FALSE(browser().forwardToTextUndo(true));
     EXPECT_EQ(asked, QList<bool>({false, true}));
-    Browser::setTextUndoHandler({});
-    EXPECT_FALSE(Browser::forwardToTextUndo(false));
+    browser().setTextUndoForwarder({});
+    EXPECT_FALSE(browser().forwardToTextUndo(false));
 }
 
 TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)

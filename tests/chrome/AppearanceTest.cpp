@@ -32,7 +32,7 @@ TEST(Appearance, LightAndDarkSwitchPalettesAndEverythingElseRestoresTheSystemLoo
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        Defaults::standard().setObject(Prefs::kAppearance, row.stored);
+        Defaults::standard().setObject(QStringLiteral("appearance"), row.stored);
         Prefs::applyAppearance();
         QCoreApplication::processEvents();
         const QColor window = QApplication::palette().color(QPalette::Window);

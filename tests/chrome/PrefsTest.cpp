@@ -34,9 +34,9 @@ TEST(Prefs, BooleanGettersReadOnlyAStoredBooleanAndOtherwiseTrue)
         QLatin1StringView key;
         bool (*getter)(const Defaults &);
     } getters[] = {
-        {Prefs::kPairRawJpeg, &Prefs::pairRawJpeg},
-        {Prefs::kShowHDR, &Prefs::showHDR},
-        {Prefs::kEscQuitsFromGrid, &Prefs::escQuits},
+        {QLatin1StringView("pairRawJpeg"), &Prefs::pairRawJpeg},
+        {QLatin1StringView("showHDR"), &Prefs::showHDR},
+        {QLatin1StringView("escQuitsFromGrid"), &Prefs::escQuits},
     };
 
     for (const auto &getter : getters) {
@@ -51,11 +51,11 @@ TEST(Prefs, BooleanGettersReadOnlyAStoredBooleanAndOtherwiseTrue)
 TEST(Prefs, GettersWithoutArgumentReadTheStandardStore)
 {
     Defaults &standard = Defaults::standard();
-    standard.setBool(Prefs::kShowHDR, false);
+    standard.setBool(QStringLiteral("showHDR"), false);
     EXPECT_FALSE(Prefs::showHDR());
-    standard.setString(Prefs::kShowHDR, QStringLiteral("no"));
+    standard.setString(QStringLiteral("showHDR"), QStringLiteral("no"));
     EXPECT_TRUE(Prefs::showHDR());
-    standard.remove(Prefs::kShowHDR);
+    standard.remove(QStringLiteral("showHDR"));
     EXPECT_TRUE(Prefs::showHDR());
 }
 
@@ -80,7 +80,7 @@ TEST(Prefs, AppearanceFollowsTheSystemUnlessExactlyLightOrDark)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        store.setObject(Prefs::kAppearance, row.stored);
+        store.setObject(QStringLiteral("appearance"), row.stored);
         EXPECT_EQ(Prefs::appearance(store), row.expected);
     }
 }

@@ -9,6 +9,7 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/UpdateBanner.h"
+#include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
@@ -93,8 +94,8 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
             EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
         if (i == 2)
             EXPECT_TRUE(qobject_cast<DestinationsSettingsView *>(page->content()));
-        if (i > 2)
-            EXPECT_FALSE(page->content()) << "its page comes with its feature";
+        if (i == 3)
+            EXPECT_TRUE(qobject_cast<ImportSettingsView *>(page->content()));
     }
 }
 
@@ -127,7 +128,7 @@ TEST_F(GeneralPageTest, CacheLimitOffersItsChoicesAndClearEmptiesTheThumbnails)
 
     limit->setCurrentIndex(0);
     Q_EMIT limit->activated(0);
-    EXPECT_EQ(defaults.integer(Prefs::kThumbnailCacheLimitMB), 256);
+    EXPECT_EQ(defaults.integer(Prefs::kThumbnailCacheLimitMB.key()), 256);
 
     auto *clear = qobject_cast<QPushButton *>(row->control());
     ASSERT_TRUE(clear && clear->isEnabled());
@@ -173,10 +174,10 @@ TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)
     SettingsRow *esc = rowNamed(page.get(), QStringLiteral("Esc in the grid closes Quorl"));
     ASSERT_TRUE(esc);
     qobject_cast<QCheckBox *>(esc->control())->click();
-    EXPECT_EQ(defaults.boolean(Prefs::kEscQuitsFromGrid), false);
+    EXPECT_EQ(defaults.boolean(Prefs::kEscQuitsFromGrid.key()), false);
 
     // The chosen swatch is found whatever the case of the stored text.
-    defaults.setString(Prefs::kAccentHex, QStringLiteral("#2f6feb"));
+    defaults.setString(Prefs::kAccentHex.key(), QStringLiteral("#2f6feb"));
     SettingsRow *color = rowNamed(page.get(), QStringLiteral("Color"));
     ASSERT_TRUE(color);
     QStringList ringed;
@@ -188,13 +189,13 @@ TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)
 
     SettingsRow *system = rowNamed(page.get(), QStringLiteral("Use the system accent color"));
     qobject_cast<QCheckBox *>(system->control())->click();
-    EXPECT_EQ(defaults.boolean(Prefs::kUseSystemAccent), true);
+    EXPECT_EQ(defaults.boolean(Prefs::kUseSystemAccent.key()), true);
     EXPECT_FALSE(color->isEnabled()) << "the swatches do not react while the system accent is used";
-    EXPECT_EQ(defaults.string(Prefs::kAccentHex), QLatin1String("#2f6feb")) << "the stored accent stays";
+    EXPECT_EQ(defaults.string(Prefs::kAccentHex.key()), QLatin1String("#2f6feb")) << "the stored accent stays";
 
     SettingsRow *sidebar = rowNamed(page.get(), QStringLiteral("Tint the sidebar"));
     EXPECT_FALSE(sidebar->isEnabled()) << "no tint: nothing to tint";
-    defaults.setNumber(Prefs::kTintAmount, 0.2);
+    defaults.setNumber(Prefs::kTintAmount.key(), 0.2);
     EXPECT_TRUE(sidebar->isEnabled());
 
     SettingsRow *hdr = rowNamed(page.get(), QStringLiteral("Show HDR photos in HDR"));

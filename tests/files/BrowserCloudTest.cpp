@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "files/BrowserFolders.h"
 #include "files/CloudFiles.h"
 #include "files/CloudWatch.h"
@@ -80,7 +81,7 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     const int before = browser().revision(photos[1]);
 
     browser().downloadToMac(photos); // only the online-only one is fetched
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Downloading 1 photo from Dropbox…"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Downloading 1 photo from Dropbox…"));
     EXPECT_TRUE(browser().cloudDownloading().contains(photos[1]));
     ASSERT_TRUE(waitFor([&] {
         return browser().cloudDownloading().isEmpty();
@@ -94,7 +95,7 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     // Nothing online-only is left: another request starts nothing and says nothing.
     browser().showToast(QString(), 0.9);
     browser().downloadToMac(photos);
-    EXPECT_TRUE(browser().flagToast().isEmpty());
+    EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }
 
 TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)
@@ -158,7 +159,7 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
     drainBackgroundWork();
     browser().freeUpSpace({photos[0]});
     EXPECT_TRUE(message.isEmpty());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Freed up space for 1 photo"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Freed up space for 1 photo"));
     ASSERT_TRUE(waitFor([&] {
         return browser().cloudOnly().contains(photos[0]);
     }));
@@ -166,5 +167,5 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
     // Photos that are all online-only already: nothing at all.
     browser().showToast(QString(), 0.9);
     browser().freeUpSpace({photos[0], photos[1]});
-    EXPECT_TRUE(browser().flagToast().isEmpty());
+    EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "library/GridLayout.h"
+#include "library/GridGeometry.h"
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
@@ -53,7 +54,7 @@ TEST(GridLayout, ColumnsAreTheOnesKeyboardNavigationMovesBy)
         EXPECT_EQ(layout.photoColumns(), row.photoColumns);
         EXPECT_EQ(layout.tileColumns(), row.tileColumns);
         browser.setThumbSize(row.size);
-        browser.setGridWidth(row.width);
+        browser.gridGeometry().setGridWidth(row.width);
         EXPECT_EQ(layout.photoColumns(), browser.gridColumns());
         EXPECT_EQ(layout.tileColumns(), browser.tileColumns());
     }

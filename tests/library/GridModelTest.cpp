@@ -1,4 +1,5 @@
 #include "library/GridModel.h"
+#include "files/CloudWatch.h"
 
 #include "browser/BrowserFixture.h"
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -46,21 +47,89 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// A folder on another filesystem than the test home, when the machine has one we may write to.
-std::unique_ptr<QTemporaryDir> otherFilesystem()
+bool run(const QString &program, const QStringList &arguments)
 {
-    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quorl-transfer-XXXXXX"));
-    if (!dir->isValid())
-        return nullptr;
-
-    struct stat a {
-    }, b{};
-
-    if (::stat(QFile::encodeName(dir->path()).constData(), &a) != 0
-        || ::stat(QFile::encodeName(QDir::homePath()).constData(), &b) != 0 || a.st_dev == b.st_dev)
-        return nullptr;
-    return dir;
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+dev_t deviceOf(const QString &path)
+{
+    struct stat st {
+    };
+
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(0);
+}
+
+// A folder that is surely on another filesystem than the test folders: a small ext4 image mounted on a
+// loop device (as root, the way CI and developers run here), else a tmpfs that happens to be another one.
+// Why it cannot be had is kept, so that the skip says so.
+class OtherFilesystem
+{
+public:
+    OtherFilesystem()
+    {
+        const dev_t home = deviceOf(QDir::homePath());
+        if (::geteuid() == 0 && mountImage() && deviceOf(m_mountPoint) != home) {
+            m_path = m_mountPoint;
+            return;
+        }
+        unmount();
+        m_shm = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/quorl-transfer-XXXXXX"));
+        if (m_shm->isValid() && deviceOf(m_shm->path()) != home) {
+            m_path = m_shm->path();
+            return;
+        }
+        m_why = (::geteuid() == 0 ? QStringLiteral("mounting an ext4 image failed (") + m_why + QStringLiteral(")")
+                                  : QStringLiteral("not root, so no image can be mounted"))
+            + QStringLiteral(", and /dev/shm is on the test folder's filesystem");
+    }
+
+    ~OtherFilesystem() { unmount(); }
+
+    // Empty when there is none.
+    const QString &path() const { return m_path; }
+
+    const QString &whyNot() const { return m_why; }
+
+private:
+    bool mountImage()
+    {
+        const QString image = m_scratch.file(QStringLiteral("fs.img"));
+        m_mountPoint = m_scratch.file(QStringLiteral("mnt"));
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
+            m_why = QStringLiteral("no image file");
+            return false;
+        }
+        file.close();
+        if (!run(QStringLiteral("/usr/sbin/mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image})) {
+            m_why = QStringLiteral("mkfs.ext4");
+            return false;
+        }
+        QDir().mkpath(m_mountPoint);
+        m_mounted =
+            run(QStringLiteral("/usr/bin/mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint});
+        if (!m_mounted)
+            m_why = QStringLiteral("mount -o loop");
+        return m_mounted;
+    }
+
+    void unmount()
+    {
+        if (m_mounted)
+            run(QStringLiteral("/usr/bin/umount"), {m_mountPoint});
+        m_mounted = false;
+    }
+
+    test::TempDir m_scratch; // on the test folders' disk: the image file and its mount point
+    QString m_mountPoint;
+    bool m_mounted = false;
+    std::unique_ptr<QTemporaryDir> m_shm;
+    QString m_path;
+    QString m_why;
+};
 
 } // namespace
 
@@ -120,18 +189,24 @@ TEST(FileTransfer, MoveOnOneFilesystemRenames)
 
 TEST(FileTransfer, MoveAcrossFilesystemsCopiesThenRemovesTheSource)
 {
-    const auto other = otherFilesystem();
-    if (!other)
-        GTEST_SKIP() << "no second writable filesystem";
+    const OtherFilesystem other;
+    if (other.path().isEmpty())
+        GTEST_SKIP() << "cannot run: no second writable filesystem: " << other.whyNot().toStdString();
     test::TempDir dir;
+    ASSERT_NE(deviceOf(dir.path()), deviceOf(other.path())) << "the move must cross filesystems";
     const QString source = dir.file(QStringLiteral("IMG_3.JPG"));
     ASSERT_TRUE(test::writeBytes(source, QByteArray(100000, 'j')));
-    const QString target = other->path() + QStringLiteral("/IMG_3.JPG");
+    setTags(source, "Pick");
+    const QString target = other.path() + QStringLiteral("/IMG_3.JPG");
     QString error;
     ASSERT_TRUE(FileTransfer::moveFile(source, target, &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(source));
     EXPECT_EQ(test::readBytes(target), QByteArray(100000, 'j'));
-    EXPECT_EQ(entries(other->path()), QStringList{QStringLiteral("IMG_3.JPG")});
+    if (!other.path().startsWith(QLatin1String("/dev/shm")))
+        EXPECT_EQ(tags(target), QByteArray("Pick")) << "ext4 keeps the tags across the move";
+    QStringList left = entries(other.path());
+    left.removeAll(QStringLiteral("lost+found"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("IMG_3.JPG")});
 
     // Back again onto a name that is taken meanwhile: nothing moves, nothing is left behind.
     ASSERT_TRUE(test::writeBytes(source, "newer"));
@@ -139,6 +214,9 @@ TEST(FileTransfer, MoveAcrossFilesystemsCopiesThenRemovesTheSource)
     EXPECT_EQ(test::readBytes(source), QByteArray("newer"));
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_3.JPG")});
+    left = entries(other.path());
+    left.removeAll(QStringLiteral("lost+found"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("IMG_3.JPG")}) << "no temporary is left on either side";
 }
 
 TEST(FileTransfer, MoveOntoAnotherFilesystemIsVerifiedAndAFailedCopyKeepsTheSource)

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/SendTypes.h"
@@ -76,11 +77,11 @@ TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
     store->setExportSuffix(QStringLiteral("a/b:c"));
 
     browser().export_({photo});
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Exporting 1 as PNG…"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exporting 1 as PNG…"));
     EXPECT_TRUE(browser().isTransferring());
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Exported 1 to Out"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1 to Out"));
     ASSERT_EQ(exported(), QStringList{QStringLiteral("IMG_9a-b-c.png")}) << "no temporary is left";
     EXPECT_EQ(store->exportSuffix(), QStringLiteral("a/b:c")) << "the setting stays as typed";
     const QImage image(out + QStringLiteral("/IMG_9a-b-c.png"));
@@ -156,7 +157,7 @@ TEST_F(Export, ScopesAndFailures)
     const int beeps = Sound::beepCount();
     browser().export_(browser().urls(SendScope::all));
     drainBackgroundWork();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Exported 1, 1 failed"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1, 1 failed"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});
 }

@@ -1,4 +1,5 @@
 #include "send/Transfer.h"
+#include "chrome/Toasts.h"
 
 #include "BrowserFixture.h"
 #include "chrome/Activity.h"
@@ -97,7 +98,7 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
 
     browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     EXPECT_TRUE(browser().isTransferring());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Copying 3 photos + backup…"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copying 3 photos + backup…"));
     JobProgress *job = browser().transferState().job();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->backups().size(), 2) << "a location listed twice is backed up once";
@@ -106,7 +107,7 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
 
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Copied 3 photos to Archive · backed up"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 3 photos to Archive · backed up"));
     EXPECT_EQ(Sound::beepCount(), beeps);
     expectSameFiles(archive);
     expectSameFiles(backupA.file(QStringLiteral("Trip")));
@@ -135,9 +136,9 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     const int beeps = Sound::beepCount();
 
     browser().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moving 3 photos + backup…"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moving 3 photos + backup…"));
     drainBackgroundWork();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 3 photos to Archive · backup: 3 failed"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to Archive · backup: 3 failed"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_TRUE(entries(trip).isEmpty()) << "the sources are gone";
     expectSameFiles(archive);
@@ -157,10 +158,10 @@ TEST_F(Transfer, RefusalsNeedNoWork)
     openTrip();
     const int beeps = Sound::beepCount();
     browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Gone isn’t available — check Settings › Destinations"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Gone isn’t available — check Settings › Destinations"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), trip + QStringLiteral("/../Trip/./"));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Choose a different folder"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Choose a different folder"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_FALSE(browser().isTransferring());
 
@@ -225,14 +226,14 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     const int beeps = Sound::beepCount();
     browser().transfer({dir.file(QStringLiteral("Trip/BIG.JPG"))}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 0, 1 failed"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 0, 1 failed"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("Trip/BIG.JPG"))), 12 << 20) << "the source stays";
     EXPECT_TRUE(entries(archive).isEmpty()) << "no partial file and no temporary";
 
     browser().transfer({dir.file(QStringLiteral("Trip/SMALL.JPG"))}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
     EXPECT_EQ(test::readBytes(archive + QStringLiteral("/SMALL.JPG")), QByteArray(100000, 's'));
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/SMALL.JPG"))));
 }

@@ -31,7 +31,7 @@ protected:
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->close();
-        QTest::qWait(10); // the close watchers of an earlier test have their turn
+        test::processPendingEvents(); // the close watchers of an earlier test have their turn
         Activation::setPolicy(ActivationPolicy::regular);
         ImportSettings::shared().setMenuBar(true);
     }
@@ -146,7 +146,7 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowQuitsOnlyWithoutTheTrayIcon)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         EXPECT_EQ(delegate->shouldTerminateAfterLastWindowClosed(), row.quits == 1);
         main->close();
-        QTest::qWait(20);
+        test::processPendingEvents();
         EXPECT_EQ(quits, row.quits);
         EXPECT_EQ(Activation::policy(), row.policy);
         EXPECT_TRUE(ImportSettings::shared().menuBar() == row.setting) << "the stored setting never changes";
@@ -177,10 +177,10 @@ TEST_F(AppDelegateTest, PanelsAndOtherWindowsDoNotEndTheRun)
     dialog.show();
     dialog.close();
     main->close();
-    QTest::qWait(20);
+    test::processPendingEvents();
     EXPECT_EQ(quits, 0) << "the import window is still open";
     import->close();
-    QTest::qWait(20);
+    test::processPendingEvents();
     EXPECT_EQ(quits, 1);
 }
 
@@ -263,7 +263,7 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
 
     // Handed over by a second launch while the main window was closed: it comes back showing them.
     main->close();
-    QTest::qWait(20);
+    test::processPendingEvents();
     delegate->receiveHandOff({dir.file("IMG_10.jpg")});
     EXPECT_EQ(b.current(), dir.file("IMG_10.jpg"));
     EXPECT_TRUE(main->isVisible());
@@ -286,7 +286,7 @@ TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWin
 
     main->close();
     import->close();
-    QTest::qWait(20);
+    test::processPendingEvents();
     delegate->receiveHandOff({}); // a second launch without items
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(import->isVisible());

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "chrome/Toasts.h"
 #include "browser/Browser.h"
 #include "library/GridModel.h"
 #include "library/ui/Badges.h"
@@ -157,6 +158,6 @@ TEST(FlagToastOverlay, ShowsTheBrowsersToastCentredAndFadesItOut)
             return toast->isHidden();
         },
         3000));
-    EXPECT_TRUE(browser.flagToast().isEmpty());
+    EXPECT_TRUE(browser.toasts().flagToast().isEmpty());
     EXPECT_EQ(toast->sizeHint(), QSize(0, 0));
 }

@@ -1,4 +1,5 @@
 #include "library/ui/GridView.h"
+#include "library/GridGeometry.h"
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
@@ -50,6 +51,9 @@ protected:
             m_loaders->disk.waitForWrites();
         }
     }
+
+    // Requests waiting for a decoder in the grid's image loader.
+    int waitingDecodes() const { return m_loaders ? m_loaders->images.waitingCount() : 0; }
 
     Browser &browser()
     {
@@ -182,7 +186,7 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
 {
     addPhotos(12);
     GridView &view = grid({700, 500});
-    EXPECT_DOUBLE_EQ(browser().gridWidth(), view.viewport()->width() - 36);
+    EXPECT_DOUBLE_EQ(browser().gridGeometry().gridWidth(), view.viewport()->width() - 36);
     EXPECT_EQ(browser().gridColumns(), view.gridLayout().photoColumns());
     const int columns = browser().gridColumns();
     EXPECT_EQ(view.cellRect(columns - 1).top(), view.cellRect(0).top()) << "the last cell of the first row";
@@ -190,7 +194,7 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
 
     // Wider by one cell and its spacing: one more column, for the layout and for the arrow keys alike.
     view.resize(view.width() + 172 + 14, view.height());
-    EXPECT_DOUBLE_EQ(browser().gridWidth(), view.viewport()->width() - 36);
+    EXPECT_DOUBLE_EQ(browser().gridGeometry().gridWidth(), view.viewport()->width() - 36);
     EXPECT_EQ(browser().gridColumns(), columns + 1);
     EXPECT_EQ(view.gridLayout().photoColumns(), columns + 1);
     EXPECT_EQ(view.cellRect(columns).top(), view.cellRect(0).top());
@@ -491,7 +495,12 @@ TEST_F(GridViewTest, CellsScrolledAwayCancelTheirRequests)
             return started == 3;
         },
         5000));
-    QTest::qWait(100); // the other requests reach the queue behind them
+    // The other requests reach the queue behind them, where scrolling away must stop them.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return waitingDecodes() >= int(early.size()) - 3;
+        },
+        5000));
 
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     const QStringList late = view.photosWithThumbnails();

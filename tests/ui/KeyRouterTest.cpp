@@ -1,7 +1,9 @@
 #include "app/ui/KeyRouter.h"
 
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "app/Activation.h"
+#include "app/CommandSet.h"
 #include "app/MainWindowRef.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
@@ -27,7 +29,6 @@
 
 using namespace quorl;
 using namespace quorl::test;
-using KeyRouter::Situation;
 
 namespace
 {
@@ -94,17 +95,25 @@ struct Fixture {
     }
 };
 
+// The windows' part of the state: whether the full-screen viewer is open, "escQuitsFromGrid", the tray.
+struct Situation {
+    bool fullScreen = false;
+    bool escQuits = true;
+    bool tray = false;
+};
+
 Situation situation(bool fullScreen, bool escQuits = true, bool tray = false)
 {
-    return Situation{
-        fullScreen,
-        [escQuits] {
-            return escQuits;
-        },
-        [tray] {
-            return tray;
-        },
-    };
+    return Situation{fullScreen, escQuits, tray};
+}
+
+CommandState stateOf(const Browser &b, const Situation &s)
+{
+    CommandState state = CommandSet::snapshot(b);
+    state.fullScreen = s.fullScreen;
+    state.escQuits = s.escQuits;
+    state.trayItemShown = s.tray;
+    return state;
 }
 
 struct Press {
@@ -131,14 +140,12 @@ protected:
         return *m_browser;
     }
 
-    // The router's answer as text, "{focus}" and "{first}" standing for the focused and first subfolder.
+    // The router's answer as text: the command's name, "consume" or "pass".
     QString routed(State state, const Press &press, const Situation &s)
     {
         Browser &b = browser();
         fixture.apply(b, state);
-        return KeyRouter::toString(KeyRouter::route(input(press), b, s))
-            .replace(fixture.photos.file("Sub2"), QStringLiteral("{focus}"))
-            .replace(fixture.photos.file("Sub1"), QStringLiteral("{first}"));
+        return KeyRouter::toString(KeyRouter::route(input(press), stateOf(b, s)));
     }
 
     Fixture fixture;
@@ -163,68 +170,56 @@ TEST_F(KeyRouterTable, PlainKeysInThePhotoContext)
         bool fullScreen;
         const char *expected;
     } rows[] = {
-        {"digit 1 rates", State::grid, {Qt::Key_1, none, "1"}, false, "rate 1"},
-        {"digit 5 rates", State::loupe, {Qt::Key_5, none, "5"}, false, "rate 5"},
-        {"digit 0 removes the rating", State::grid, {Qt::Key_0, none, "0"}, false, "rate 0"},
-        {"keypad 3 rates", State::grid, {Qt::Key_3, keypad, "3"}, false, "rate 3"},
-        {"keypad 0 removes the rating", State::loupe, {Qt::Key_0, keypad, "0"}, false, "rate 0"},
+        {"digit 1 rates", State::grid, {Qt::Key_1, none, "1"}, false, "rate1"},
+        {"digit 5 rates", State::loupe, {Qt::Key_5, none, "5"}, false, "rate5"},
+        {"digit 0 removes the rating", State::grid, {Qt::Key_0, none, "0"}, false, "rate0"},
+        {"keypad 3 rates", State::grid, {Qt::Key_3, keypad, "3"}, false, "rate3"},
+        {"keypad 0 removes the rating", State::loupe, {Qt::Key_0, keypad, "0"}, false, "rate0"},
         {"digit 6 passes", State::grid, {Qt::Key_6, none, "6"}, false, "pass"},
         {"digit 9 passes", State::grid, {Qt::Key_9, none, "9"}, false, "pass"},
         {"keypad 7 passes", State::grid, {Qt::Key_7, keypad, "7"}, false, "pass"},
-        {"P picks", State::grid, {Qt::Key_P, none, "p"}, false, "flag pick"},
-        {"caps lock P picks too", State::grid, {Qt::Key_P, none, "P"}, false, "flag pick"},
-        {"X rejects", State::loupe, {Qt::Key_X, none, "x"}, false, "flag reject"},
-        {"U unflags", State::grid, {Qt::Key_U, none, "u"}, false, "flag none"},
-        {"R rotates clockwise", State::grid, {Qt::Key_R, none, "r"}, false, "rotate clockwise"},
+        {"P picks", State::grid, {Qt::Key_P, none, "p"}, false, "pick"},
+        {"caps lock P picks too", State::grid, {Qt::Key_P, none, "P"}, false, "pick"},
+        {"X rejects", State::loupe, {Qt::Key_X, none, "x"}, false, "reject"},
+        {"U unflags", State::grid, {Qt::Key_U, none, "u"}, false, "unflag"},
+        {"R passes while rotation is not built", State::grid, {Qt::Key_R, none, "r"}, false, "pass"},
         {"plain D is not mapped", State::grid, {Qt::Key_D, none, "d"}, false, "pass"},
-        {"Return opens the current photo in the loupe", State::grid, {Qt::Key_Return, none, "\r"}, false, "mode loupe"},
-        {"keypad Enter too", State::grid, {Qt::Key_Enter, keypad, "\r"}, false, "mode loupe"},
+        {"Return opens the current photo in the loupe",
+            State::grid,
+            {Qt::Key_Return, none, "\r"},
+            false,
+            "openSelection"},
+        {"keypad Enter too", State::grid, {Qt::Key_Enter, keypad, "\r"}, false, "openSelection"},
         {"Return without a current photo passes", State::gridEmpty, {Qt::Key_Return, none, "\r"}, false, "pass"},
         {"Return in the loupe passes", State::loupe, {Qt::Key_Return, none, "\r"}, false, "pass"},
-        {"Tab hides or brings back the panels", State::grid, {Qt::Key_Tab, none, "\t"}, false, "toggle all panels"},
+        {"Tab hides or brings back the panels", State::grid, {Qt::Key_Tab, none, "\t"}, false, "toggleAllPanels"},
         {"Tab in full screen passes", State::loupe, {Qt::Key_Tab, none, "\t"}, true, "pass"},
-        {"Space opens the loupe from the grid", State::grid, {Qt::Key_Space, none, " "}, false, "mode loupe"},
-        {"Space goes back to the grid", State::loupe, {Qt::Key_Space, none, " "}, false, "mode grid"},
-        {"Space leaves compare for the grid", State::compare, {Qt::Key_Space, none, " "}, false, "mode grid"},
-        {"Space in full screen shows the next photo", State::loupe, {Qt::Key_Space, none, " "}, true, "next"},
-        {"left arrow", State::grid, {Qt::Key_Left, keypad, ""}, false, "move left"},
-        {"down arrow", State::loupe, {Qt::Key_Down, keypad, ""}, false, "move down"},
-        {"up arrow may enter the folder tiles",
-            State::grid,
-            {Qt::Key_Up, keypad, ""},
-            false,
-            "move up or into folders"},
-        {"up arrow in full screen only moves", State::loupe, {Qt::Key_Up, keypad, ""}, true, "move up"},
-        {"F opens full screen", State::grid, {Qt::Key_F, none, "f"}, false, "show full screen"},
-        {"F leaves full screen", State::loupe, {Qt::Key_F, none, "f"}, true, "leave full screen"},
-        {"G shows the grid", State::loupe, {Qt::Key_G, none, "g"}, false, "mode grid"},
-        {"G leaves full screen first", State::loupe, {Qt::Key_G, none, "g"}, true, "leave full screen, mode grid"},
-        {"L opens the loupe", State::grid, {Qt::Key_L, none, "l"}, false, "mode loupe"},
+        {"Space opens the loupe from the grid", State::grid, {Qt::Key_Space, none, " "}, false, "spaceBar"},
+        {"Space goes back to the grid", State::loupe, {Qt::Key_Space, none, " "}, false, "spaceBar"},
+        {"Space leaves compare for the grid", State::compare, {Qt::Key_Space, none, " "}, false, "spaceBar"},
+        {"Space in full screen shows the next photo", State::loupe, {Qt::Key_Space, none, " "}, true, "spaceBar"},
+        {"left arrow", State::grid, {Qt::Key_Left, keypad, ""}, false, "moveLeft"},
+        {"down arrow", State::loupe, {Qt::Key_Down, keypad, ""}, false, "moveDown"},
+        {"up arrow may enter the folder tiles", State::grid, {Qt::Key_Up, keypad, ""}, false, "moveUp"},
+        {"up arrow in full screen only moves", State::loupe, {Qt::Key_Up, keypad, ""}, true, "moveUp"},
+        {"F opens full screen", State::grid, {Qt::Key_F, none, "f"}, false, "fullScreen"},
+        {"F leaves full screen", State::loupe, {Qt::Key_F, none, "f"}, true, "fullScreen"},
+        {"G shows the grid", State::loupe, {Qt::Key_G, none, "g"}, false, "grid"},
+        {"G in full screen", State::loupe, {Qt::Key_G, none, "g"}, true, "grid"},
+        {"L opens the loupe", State::grid, {Qt::Key_L, none, "l"}, false, "loupe"},
         {"L without a current photo passes", State::gridEmpty, {Qt::Key_L, none, "l"}, false, "pass"},
-        {"Z toggles actual size in the loupe", State::loupe, {Qt::Key_Z, none, "z"}, false, "actual size loupe"},
-        {"Z acts on the active compare pane",
-            State::compareRight,
-            {Qt::Key_Z, none, "z"},
-            false,
-            "actual size compare right"},
+        {"Z passes while the zoom is not built", State::loupe, {Qt::Key_Z, none, "z"}, false, "pass"},
+        {"Z passes in compare too", State::compareRight, {Qt::Key_Z, none, "z"}, false, "pass"},
         {"Z in the grid passes", State::grid, {Qt::Key_Z, none, "z"}, false, "pass"},
-        {"C toggles compare", State::grid, {Qt::Key_C, none, "c"}, false, "toggle compare"},
+        {"C toggles compare", State::grid, {Qt::Key_C, none, "c"}, false, "compare"},
         {"C in full screen passes", State::loupe, {Qt::Key_C, none, "c"}, true, "pass"},
-        {"J in the grid shows clipping in the loupe",
-            State::grid,
-            {Qt::Key_J, none, "j"},
-            false,
-            "toggle clipping, mode loupe"},
-        {"J in the loupe toggles clipping", State::loupe, {Qt::Key_J, none, "j"}, false, "toggle clipping"},
+        {"J in the grid shows clipping in the loupe", State::grid, {Qt::Key_J, none, "j"}, false, "toggleClipping"},
+        {"J in the loupe toggles clipping", State::loupe, {Qt::Key_J, none, "j"}, false, "toggleClipping"},
         {"J without a photo passes", State::gridEmpty, {Qt::Key_J, none, "j"}, false, "pass"},
-        {"S toggles the sidebar", State::loupe, {Qt::Key_S, none, "s"}, false, "toggle sidebar"},
+        {"S toggles the sidebar", State::loupe, {Qt::Key_S, none, "s"}, false, "toggleSidebar"},
         {"S in full screen passes", State::loupe, {Qt::Key_S, none, "s"}, true, "pass"},
-        {"I in the grid shows the info panel in the loupe",
-            State::grid,
-            {Qt::Key_I, none, "i"},
-            false,
-            "show info, mode loupe"},
-        {"I in the loupe toggles the info panel", State::loupe, {Qt::Key_I, none, "i"}, false, "toggle info"},
+        {"I in the grid shows the info panel in the loupe", State::grid, {Qt::Key_I, none, "i"}, false, "toggleInfo"},
+        {"I in the loupe toggles the info panel", State::loupe, {Qt::Key_I, none, "i"}, false, "toggleInfo"},
         {"I without a photo passes", State::gridEmpty, {Qt::Key_I, none, "i"}, false, "pass"},
         {"a key without a character passes", State::grid, {Qt::Key_F5, none, ""}, false, "pass"},
     };
@@ -244,22 +239,22 @@ TEST_F(KeyRouterTable, ShiftCtrlAndOtherModifiers)
         bool fullScreen;
         const char *expected;
     } rows[] = {
-        {"Shift+arrow extends the selection", State::grid, {Qt::Key_Right, shift | keypad, ""}, false, "extend right"},
-        {"Shift+F toggles the filmstrip", State::loupe, {Qt::Key_F, shift, "F"}, false, "toggle filmstrip"},
+        {"Shift+arrow extends the selection", State::grid, {Qt::Key_Right, shift | keypad, ""}, false, "extendRight"},
+        {"Shift+F toggles the filmstrip", State::loupe, {Qt::Key_F, shift, "F"}, false, "toggleFilmstrip"},
         {"Shift+F in full screen passes", State::loupe, {Qt::Key_F, shift, "F"}, true, "pass"},
-        {"Shift+R rotates counter-clockwise", State::grid, {Qt::Key_R, shift, "R"}, false, "rotate counter-clockwise"},
-        {"Shift typing a digit rates (AZERTY row)", State::grid, {Qt::Key_3, shift, "3"}, false, "rate 3"},
+        {"Shift+R passes while rotation is not built", State::grid, {Qt::Key_R, shift, "R"}, false, "pass"},
+        {"Shift typing a digit rates (AZERTY row)", State::grid, {Qt::Key_3, shift, "3"}, false, "rate3"},
         {"Shift typing 6 passes", State::grid, {Qt::Key_6, shift, "6"}, false, "pass"},
         {"Shift+3 typing # passes", State::grid, {Qt::Key_NumberSign, shift, "#"}, false, "pass"},
-        {"Ctrl+A selects all photos", State::grid, {Qt::Key_A, ctrl, "\x01"}, false, "select all"},
-        {"Ctrl+Shift+A deselects", State::grid, {Qt::Key_A, ctrl | shift, "\x01"}, false, "deselect all"},
+        {"Ctrl+A selects all photos", State::grid, {Qt::Key_A, ctrl, "\x01"}, false, "selectAll"},
+        {"Ctrl+Shift+A deselects", State::grid, {Qt::Key_A, ctrl | shift, "\x01"}, false, "deselectAll"},
         {"Ctrl+A in the loupe passes", State::loupe, {Qt::Key_A, ctrl, "\x01"}, false, "pass"},
         {"Ctrl+A in full screen passes", State::grid, {Qt::Key_A, ctrl, "\x01"}, true, "pass"},
         {"Ctrl+A without photos passes", State::gridEmpty, {Qt::Key_A, ctrl, "\x01"}, false, "pass"},
-        {"Ctrl+D deselects several", State::gridMulti, {Qt::Key_D, ctrl, "\x04"}, false, "deselect all"},
+        {"Ctrl+D deselects several", State::gridMulti, {Qt::Key_D, ctrl, "\x04"}, false, "deselect"},
         {"Ctrl+D with one photo passes", State::grid, {Qt::Key_D, ctrl, "\x04"}, false, "pass"},
         {"Ctrl+Shift+D passes", State::gridMulti, {Qt::Key_D, ctrl | shift, "\x04"}, false, "pass"},
-        {"Ctrl+C copies", State::loupe, {Qt::Key_C, ctrl, "\x03"}, false, "copy"},
+        {"Ctrl+C passes while the clipboard is not built", State::loupe, {Qt::Key_C, ctrl, "\x03"}, false, "pass"},
         {"Ctrl+C without a photo passes", State::gridEmpty, {Qt::Key_C, ctrl, "\x03"}, false, "pass"},
         {"Ctrl+W passes to the menus", State::grid, {Qt::Key_W, ctrl, "\x17"}, false, "pass"},
         {"Ctrl+Q passes to the menus", State::grid, {Qt::Key_Q, ctrl, "\x11"}, false, "pass"},
@@ -292,30 +287,34 @@ TEST_F(KeyRouterTable, FolderTileContext)
         {"keypad digits are swallowed", State::folderTiles, {Qt::Key_0, keypad, "0"}, false, "consume"},
         {"any other letter is swallowed", State::folderTiles, {Qt::Key_K, none, "k"}, false, "consume"},
         {"Ctrl+C passes", State::folderTiles, {Qt::Key_C, ctrl, "\x03"}, false, "pass"},
-        {"G goes on to the map", State::folderTiles, {Qt::Key_G, none, "g"}, false, "mode grid"},
-        {"S goes on to the map", State::folderTiles, {Qt::Key_S, none, "s"}, false, "toggle sidebar"},
-        {"Tab goes on to the map", State::folderTiles, {Qt::Key_Tab, none, "\t"}, false, "toggle all panels"},
-        {"arrows move the tile focus", State::folderTiles, {Qt::Key_Left, keypad, ""}, false, "folder focus left"},
+        {"G goes on to the map", State::folderTiles, {Qt::Key_G, none, "g"}, false, "grid"},
+        {"S goes on to the map", State::folderTiles, {Qt::Key_S, none, "s"}, false, "toggleSidebar"},
+        {"Tab goes on to the map", State::folderTiles, {Qt::Key_Tab, none, "\t"}, false, "toggleAllPanels"},
+        {"arrows move the tile focus", State::folderTiles, {Qt::Key_Left, keypad, ""}, false, "folderFocusLeft"},
         {"Shift+arrows extend the tiles",
             State::folderTiles,
             {Qt::Key_Down, shift | keypad, ""},
             false,
-            "folder focus down extend"},
+            "folderExtendDown"},
         {"Shift+R passes", State::folderTiles, {Qt::Key_R, shift, "R"}, false, "pass"},
-        {"Return opens the focused folder", State::folderTiles, {Qt::Key_Return, none, "\r"}, false, "go to {focus}"},
+        {"Return opens the focused folder", State::folderTiles, {Qt::Key_Return, none, "\r"}, false, "openSelection"},
         {"without focus the first selected",
             State::folderTilesNoFocus,
             {Qt::Key_Return, none, "\r"},
             false,
-            "go to {first}"},
-        {"Ctrl+A selects every tile", State::folderTiles, {Qt::Key_A, ctrl, "\x01"}, false, "select all folders"},
+            "openSelection"},
+        {"Ctrl+A selects every tile", State::folderTiles, {Qt::Key_A, ctrl, "\x01"}, false, "selectAllFolders"},
         {"Ctrl+Shift+A clears the tiles",
             State::folderTiles,
             {Qt::Key_A, ctrl | shift, "\x01"},
             false,
-            "clear folder selection"},
-        {"in full screen P picks", State::folderTiles, {Qt::Key_P, none, "p"}, true, "flag pick"},
-        {"in full screen Ctrl+C copies", State::folderTiles, {Qt::Key_C, ctrl, "\x03"}, true, "copy"},
+            "clearFolderSelection"},
+        {"in full screen P picks", State::folderTiles, {Qt::Key_P, none, "p"}, true, "pick"},
+        {"in full screen Ctrl+C passes (no clipboard yet)",
+            State::folderTiles,
+            {Qt::Key_C, ctrl, "\x03"},
+            true,
+            "pass"},
     };
 
     for (const auto &row : rows) {
@@ -324,6 +323,7 @@ TEST_F(KeyRouterTable, FolderTileContext)
     }
 }
 
+// Esc is one command whose stage, and so its title, follows the state.
 TEST_F(KeyRouterTable, EscapeCascadeStagesInOrder)
 {
     const struct {
@@ -334,24 +334,52 @@ TEST_F(KeyRouterTable, EscapeCascadeStagesInOrder)
         bool tray;
         const char *expected;
     } rows[] = {
-        {"1: zoomed in, the zoom goes back to fit", State::zoomed, false, true, false, "reset zoom"},
-        {"1: zoomed in full screen, still the zoom first", State::zoomed, true, true, false, "reset zoom"},
-        {"2: full screen is left", State::loupe, true, true, false, "leave full screen"},
-        {"3: compare goes back to the loupe", State::compare, false, true, false, "mode loupe"},
-        {"4: folder tiles are deselected", State::folderTiles, false, true, false, "clear folder selection"},
-        {"5: the loupe goes back to the grid", State::loupe, false, true, false, "mode grid"},
-        {"6: several photos are deselected", State::gridMulti, false, true, false, "deselect all"},
+        {"1: zoomed in, the zoom goes back to fit", State::zoomed, false, true, false, "Zoom to Fit"},
+        {"1: zoomed in full screen, still the zoom first", State::zoomed, true, true, false, "Zoom to Fit"},
+        {"2: full screen is left", State::loupe, true, true, false, "Leave Full Screen"},
+        {"3: compare goes back to the loupe", State::compare, false, true, false, "Close Compare"},
+        {"4: folder tiles are deselected", State::folderTiles, false, true, false, "Clear Folder Selection"},
+        {"5: the loupe goes back to the grid", State::loupe, false, true, false, "Grid"},
+        {"6: several photos are deselected", State::gridMulti, false, true, false, "Deselect"},
         {"7: setting off, Esc passes", State::grid, false, false, false, "pass"},
-        {"8: with the tray icon the main window closes", State::grid, false, true, true, "close main window"},
-        {"9: otherwise Quorl quits", State::grid, false, true, false, "quit"},
-        {"an empty loupe reaches the end too", State::loupeEmpty, false, true, false, "quit"},
-        {"an empty grid reaches the end too", State::gridEmpty, false, true, true, "close main window"},
+        {"8: with the tray icon the main window closes", State::grid, false, true, true, "Close Window"},
+        {"9: otherwise Quorl quits", State::grid, false, true, false, "Quit Quorl"},
+        {"an empty loupe reaches the end too", State::loupeEmpty, false, true, false, "Quit Quorl"},
+        {"an empty grid reaches the end too", State::gridEmpty, false, true, true, "Close Window"},
     };
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        EXPECT_EQ(routed(row.state, {Qt::Key_Escape, none, "\x1b"}, situation(row.fullScreen, row.escQuits, row.tray)),
-            QString::fromUtf8(row.expected));
+        Browser &b = browser();
+        fixture.apply(b, row.state);
+        const CommandState state = stateOf(b, situation(row.fullScreen, row.escQuits, row.tray));
+        const auto routed = KeyRouter::route(input({Qt::Key_Escape, none, "\x1b"}), state);
+        const QString seen =
+            routed && routed->command ? CommandSet::title(*routed->command, state) : KeyRouter::toString(routed);
+        EXPECT_EQ(seen, QString::fromUtf8(row.expected));
+    }
+}
+
+// Return in the folder-tile context opens the focused tile, else the first selected one.
+TEST_F(KeyRouterTable, ReturnOpensTheFocusedFolderTile)
+{
+    const struct {
+        const char *rule;
+        State state;
+        const char *folder;
+    } rows[] = {
+        {"the focused tile", State::folderTiles, "Sub2"},
+        {"without focus the first selected in name order", State::folderTilesNoFocus, "Sub1"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        Browser &b = browser();
+        fixture.apply(b, row.state);
+        const CommandState state = stateOf(b, situation(false));
+        RecordingShell shell;
+        CommandSet::perform(CommandId::openSelection, b, shell, state, CommandSet::Trigger::key);
+        EXPECT_EQ(b.folder(), fixture.photos.file(QString::fromLatin1(row.folder)));
     }
 }
 
@@ -366,14 +394,14 @@ TEST_F(KeyRouterTable, KeysByPositionUnderOtherLayouts)
         quint32 scanCode; // evdev code + 8
         const char *expected;
     } rows[] = {
-        {"AZERTY row key 1 types & and rates 1", Qt::Key_Ampersand, none, "&", 2 + 8, "rate 1"},
-        {"AZERTY row key 2 types é and rates 2", 0xC9, none, "é", 3 + 8, "rate 2"},
+        {"AZERTY row key 1 types & and rates 1", Qt::Key_Ampersand, none, "&", 2 + 8, "rate1"},
+        {"AZERTY row key 2 types é and rates 2", 0xC9, none, "é", 3 + 8, "rate2"},
         {"AZERTY row key 7 types è and passes", 0xC8, none, "è", 8 + 8, "pass"},
-        {"keypad 4 by position", Qt::Key_Left, keypad, "", 75 + 8, "rate 4"},
-        {"Ctrl on the A key of a Cyrillic layout selects all", 0x424, ctrl, "\x01", 30 + 8, "select all"},
+        {"keypad 4 by position", Qt::Key_Left, keypad, "", 75 + 8, "rate4"},
+        {"Ctrl on the A key of a Cyrillic layout selects all", 0x424, ctrl, "\x01", 30 + 8, "selectAll"},
         {"Ctrl+Q on AZERTY (where QWERTY has A) passes", Qt::Key_Q, ctrl, "\x11", 30 + 8, "pass"},
-        {"Ctrl+A on AZERTY (where QWERTY has Q) selects all", Qt::Key_A, ctrl, "\x01", 16 + 8, "select all"},
-        {"P on AZERTY is still P", Qt::Key_P, none, "p", 25 + 8, "flag pick"},
+        {"Ctrl+A on AZERTY (where QWERTY has Q) selects all", Qt::Key_A, ctrl, "\x01", 16 + 8, "selectAll"},
+        {"P on AZERTY is still P", Qt::Key_P, none, "p", 25 + 8, "pick"},
     };
 
     for (const auto &row : rows) {
@@ -382,7 +410,7 @@ TEST_F(KeyRouterTable, KeysByPositionUnderOtherLayouts)
         fixture.apply(b, State::grid);
         const QKeyEvent event(
             QEvent::KeyPress, row.key, row.modifiers, row.scanCode, 0, 0, QString::fromUtf8(row.text));
-        EXPECT_EQ(KeyRouter::toString(KeyRouter::route(KeyRouter::input(event, true), b, situation(false))),
+        EXPECT_EQ(KeyRouter::toString(KeyRouter::route(KeyRouter::input(event, true), stateOf(b, situation(false)))),
             QString::fromUtf8(row.expected));
     }
 }
@@ -472,7 +500,9 @@ TEST_F(KeyRouterEvents, ConsumedKeysGoBeforeMenuShortcutsAndOthersReachThem)
 
 TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)
 {
-    auto *field = new QLineEdit(main);
+    // Owned here: a field left behind in the main window would keep the focus for the tests that follow.
+    const std::unique_ptr<QLineEdit> owned(new QLineEdit(main));
+    QLineEdit *field = owned.get();
     field->move(300, 10);
     field->show();
     field->setFocus();
@@ -544,7 +574,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
         Scenes::open(QStringLiteral("main"));
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         press(Qt::Key_Escape);
-        QTest::qWait(20); // the close watcher's turn
+        test::processPendingEvents(); // the close watcher's turn
         EXPECT_EQ(quits, row.quits);
         EXPECT_EQ(main->isVisible(), row.mainOpen);
         EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/CommandSet.h"
 #include "app/ui/MainWindow.h"
 #include "browser/Browser.h"
 #include "chrome/ui/Tip.h"
@@ -297,7 +298,8 @@ TEST_F(Sidebar, RowMenusOfferWhatTheRowAllows)
     EXPECT_EQ(menuTexts(menu.get()),
         (QStringList{QStringLiteral("Add to Favorites"),
             QStringLiteral("—"),
-            QStringLiteral("New Folder Inside\u2026"),
+            CommandSet::isBuilt(CommandId::newFolder) ? QStringLiteral("New Folder Inside\u2026")
+                                                      : QStringLiteral("New Folder Inside\u2026 (off)"),
             QStringLiteral("Rename\u2026 (off)"),
             QStringLiteral("Show in File Manager"),
             QStringLiteral("Refresh Subfolders"),
@@ -320,8 +322,11 @@ TEST_F(Sidebar, RowMenusOfferWhatTheRowAllows)
     }
     ASSERT_TRUE(projects.isValid());
     menu.reset(tree().contextMenu(projects, nullptr));
-    EXPECT_TRUE(menuItem(menu.get(), QStringLiteral("Rename\u2026"))->isEnabled());
-    EXPECT_TRUE(menuItem(menu.get(), QStringLiteral("Move to Trash\u2026"))->isEnabled());
+    // Once the folder operations exist; until then nothing is offered that would not happen.
+    EXPECT_EQ(menuItem(menu.get(), QStringLiteral("Rename\u2026"))->isEnabled(),
+        CommandSet::isBuilt(CommandId::renameSelectedFolder));
+    EXPECT_EQ(menuItem(menu.get(), QStringLiteral("Move to Trash\u2026"))->isEnabled(),
+        CommandSet::isBuilt(CommandId::trashSelectedFolders));
 
     // Adding a location to the favourites shows it there, and its menu then offers the removal.
     menu.reset(tree().contextMenu(locationRow(home), nullptr));

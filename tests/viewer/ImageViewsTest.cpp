@@ -216,7 +216,12 @@ TEST_F(ThumbnailImageTest, AViewThatGoesAwayCancelsItsRequest)
     const QString d = photo("d.jpg");
     auto gone = std::make_unique<ThumbnailImage>(thumbnails);
     gone->setKey(d, 256, 0);
-    QTest::qWait(50); // time to reach the image loader's queue; cancelled earlier, it stops earlier
+    // Cancelled on its way, the request would stop before the queue; it must stop in the queue too.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return images.waitingCount() == 1;
+        },
+        5000));
     gone.reset();
     decoder.releaseAll();
     idle();
@@ -347,7 +352,7 @@ TEST_F(PhotoImageTest, ChangingTheDynamicRangeSettingLoadsAgain)
             return !view.isLoading();
         },
         5000));
-    defaults.setBool(Prefs::kShowHDR, false);
+    defaults.setBool(QStringLiteral("showHDR"), false);
     EXPECT_EQ(view.key(), a + QStringLiteral("#3200#0#false"));
     EXPECT_FALSE(view.image().isNull()) << "the decoded image is in memory and shows at once";
 }

@@ -8,6 +8,7 @@
 #include "viewer/ui/NavButtons.h"
 #include "viewer/ui/ZoomableImage.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -183,6 +184,22 @@ TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
     const QRectF frame = browser().zoomState().filmstripFrame();
     EXPECT_EQ(frame.height(), Filmstrip::kHeight);
     EXPECT_EQ(frame.bottom(), 700) << "below the loupe, in window coordinates";
+}
+
+TEST_F(LoupeTest, TheFilmstripListsItsPhotosToScreenReaders)
+{
+    addPhotos();
+    open();
+    browser().setFlags({{photo("b.jpg"), Flag::pick}});
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(loupe->filmstrip());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 5);
+    QAccessibleInterface *cell = list->child(1);
+    EXPECT_EQ(cell->role(), QAccessible::ListItem);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("b.jpg, Pick"));
+    cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(browser().selection(), 1) << "pressing it is a click";
 }
 
 namespace

@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "viewer/ZoomState.h"
 
 #include <QSignalSpy>
@@ -154,7 +155,7 @@ TEST_F(ZoomModel, ActualSizeZoomsToOneImagePixelPerScreenPixel)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().setFlagToast(QString());
+        browser().toasts().setFlagToast(QString());
         setGeometry(ZoomSurface::loupe, {0, 0, 1000, 800}, 1.5, row.pixelWidth);
         zoom().setZoom(row.from);
         zoom().setPan({0, 0});
@@ -163,7 +164,7 @@ TEST_F(ZoomModel, ActualSizeZoomsToOneImagePixelPerScreenPixel)
         browser().toggleActualSize(browser().activeZoomSurface());
         EXPECT_NEAR(zoom().zoom(), row.zoom, 1e-9);
         EXPECT_NEAR(zoom().pan().width(), row.pan.width(), 1e-9);
-        EXPECT_EQ(browser().flagToast(), row.toast);
+        EXPECT_EQ(browser().toasts().flagToast(), row.toast);
     }
 }
 

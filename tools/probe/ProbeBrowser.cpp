@@ -1,6 +1,7 @@
 #include "ProbeBrowser.h"
 
 #include "Probe.h"
+#include "files/CloudWatch.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>

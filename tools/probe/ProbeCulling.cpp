@@ -2,6 +2,7 @@
 #include "ProbeCulling.h"
 
 #include "Probe.h"
+#include "chrome/Toasts.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -188,7 +189,8 @@ void addCullingState(QJsonObject &state, const Browser &browser)
     state.insert(QStringLiteral("undoTitle"), browser.undoTitle());
     state.insert(QStringLiteral("redoTitle"), browser.redoTitle());
     state.insert(QStringLiteral("toast"),
-        browser.flagToast().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(browser.flagToast()));
+        browser.toasts().flagToast().isEmpty() ? QJsonValue(QJsonValue::Null)
+                                               : QJsonValue(browser.toasts().flagToast()));
     state.insert(QStringLiteral("beeps"), Sound::beepCount());
 }
 

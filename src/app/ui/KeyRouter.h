@@ -1,21 +1,24 @@
 #pragma once
 
-// The one keyboard map of the main window and the full-screen viewer. The single-key culling commands
-// (digits, letters, Space, Tab, Return, Esc, arrows) live only here: the menus show them after their
-// titles but do not handle them. Every key press of the application passes the router first (the
-// application delegate installs it as an event monitor); a key it consumes goes no further, every other key
-// continues to its window, its focus widget and the menu shortcuts unchanged.
+// The gate between the keyboard and the commands of the main window and the full-screen viewer. The router
+// decides whether a key may reach the commands (which window, text fields, popups, the folder-tile
+// context) and turns it into a key sequence; the command table (CommandSet) decides which command takes
+// it and what happens. The single-key culling commands (digits, letters, Space, Tab, Return, Esc, arrows)
+// are reached only this way: the menus show them after their titles but do not handle them. Every key press
+// of the application passes the router first (the application delegate installs it as an event monitor); a
+// key it consumes goes no further, every other key continues to its window, its focus widget and the menu
+// shortcuts unchanged.
 //
 // It acts only while the main or the full-screen window is the active window, never while a text field
 // is being edited there, and never while a popup (menu, combo box list) is open, so that Esc closing a
-// context menu is the menu's alone. Ctrl stands where the maps say Command; Alt and Meta combinations pass.
+// context menu is the menu's alone. Alt and Meta combinations pass.
 
-#include "browser/Browser.h"
+#include "app/Command.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -45,71 +48,25 @@ KeyInput input(const QKeyEvent &event);
 // The same with the platform's habit given: whether native scan codes are evdev codes plus 8 (X11, Wayland).
 KeyInput input(const QKeyEvent &event, bool evdevScanCodes);
 
-// One effect of a key on the browser or the windows.
-struct Step {
-    enum Op {
-        rate, // value: 0…5
-        flag, // value: Flag
-        move, // value: Browser::Direction
-        moveUpOrIntoFolders, // the up arrow: into the folder tiles from the first photo row, else move up
-        extendSelection, // value: Browser::Direction
-        moveFolderFocus, // value: Browser::Direction; extend
-        goTo, // folder
-        setMode, // value: ViewMode
-        toggleAllPanels,
-        next,
-        resetZoom,
-        leaveFullScreen,
-        showFullScreen,
-        clearFolderSelection,
-        deselectAll,
-        selectAll,
-        selectAllFolders,
-        closeMainWindow,
-        quit,
-        rotate, // value: 1 clockwise, 0 counter-clockwise
-        toggleActualSize, // value: ZoomSurface
-        toggleCompare,
-        toggleClipping,
-        toggleSidebar,
-        toggleFilmstrip,
-        toggleInfo,
-        showInfo,
-        copy,
-    };
-
-    Op op;
-    int value = 0;
-    bool extend = false;
-    QString folder;
-
-    bool operator==(const Step &) const = default;
+// Where a key goes: to a command, or (no command) consumed with no action, as the keys of the folder-tile
+// context that would act on a photo the user does not see as selected.
+struct Routed {
+    std::optional<CommandId> command;
 };
 
-using Steps = QList<Step>;
+// The key sequence a key press stands for in the command table: digits by position (also typed with Shift,
+// as on AZERTY), keypad Enter as Return, Ctrl+A/C/D by position under non-Latin layouts, plain and Shift
+// letters by their character. None for keys the router never takes.
+std::optional<QKeySequence> keySequence(const KeyInput &key);
 
-// The state outside the browser that the maps read; the two settings are read only by the Esc cascade's
-// last stages, when it reaches them.
-struct Situation {
-    bool fullScreen = false;
-    std::function<bool()> escQuits; // "escQuitsFromGrid"
-    std::function<bool()> trayItemShown; // Esc closes the main window instead of quitting
-};
+// What the key does in this state: no value when it passes on. Reads only. A command whose feature is not
+// built yet, or whose rule does not hold, does not take its key: the key passes on.
+std::optional<Routed> route(const KeyInput &key, const CommandState &state);
 
-Situation currentSituation();
+// "rate3", "consume", "pass": for traces and failure messages.
+QString toString(const std::optional<Routed> &routed);
 
-// What the key does in this state: no value when it passes on, else the steps to run in order (an empty
-// list: consumed without any effect). Reads only.
-std::optional<Steps> route(const KeyInput &key, const Browser &browser, const Situation &situation);
-
-void perform(const Steps &steps, Browser &browser);
-
-// "rate 3", "mode loupe", "leave full screen": for traces and failure messages.
-QString toString(const Step &step);
-// The steps joined by ", "; "pass" for no value and "consume" for an empty list.
-QString toString(const std::optional<Steps> &steps);
-
-// Whether a key press delivered to window reaches the maps: no popup is open (X11 delivers keys to the
+// Whether a key press delivered to window reaches the commands: no popup is open (X11 delivers keys to the
 // window under an open menu, which passes them on to the menu), the window is the main or the full-screen
 // window, and its focus widget is no text field, text view, spin box or editable combo box.
 bool isListening(QWindow *window);

@@ -65,9 +65,6 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_toolbar(new MainToolbar(browser))
     , m_statusBar(new StatusBar(browser))
-    , m_dropHandler([&browser](const QStringList &paths) {
-        browser.handleDrop(paths);
-    })
 {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(kMinimumSize);
@@ -76,9 +73,12 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
 
     m_detail->setFactory(DetailView::grid, [this](Browser &b, QWidget *parent) {
         auto *grid = new GridView(b, parent);
-        grid->setOuterDrop({takesDrop, [this](const QMimeData *data) {
-                                dropFiles(data);
-                            }});
+        grid->setOuterDrop({[this](const QMimeData *data) {
+                                return takesDrop(data);
+                            },
+            [this](const QMimeData *data) {
+                dropFiles(data);
+            }});
         return grid;
     });
     // Over whichever view fills the column; it lets every click through.
@@ -164,10 +164,10 @@ GridView *MainWindow::grid() const
     return qobject_cast<GridView *>(m_detail->currentView());
 }
 
-bool MainWindow::takesDrop(const QMimeData *data)
+bool MainWindow::takesDrop(const QMimeData *data) const
 {
     // Only drags that carry files of this computer are taken; a web link alone is refused.
-    return !droppedPaths(data).isEmpty();
+    return m_dropHandler && !droppedPaths(data).isEmpty();
 }
 
 void MainWindow::dropFiles(const QMimeData *data)

@@ -4,7 +4,7 @@
 // sidebar and the info panel running the full height. It opens at 1240 × 780 and never gets smaller than
 // 820 × 520. The title names the open folder; the subtitle says where it lies and what it holds. Files
 // dropped on the window go to the browser. It keeps no state of its own: the panes follow the browser's
-// switches ("showSidebar", "showInfo"), which are stored as they change, so they come back after a restart.
+// switches (showSidebar, showInfo), which are stored as they change, so they come back after a restart.
 
 #include <QMainWindow>
 
@@ -57,7 +57,8 @@ public:
 
     StatusBar *detailStatusBar() const { return m_statusBar; }
 
-    // Where the local files of a drop go: the browser's drop handling unless a test says otherwise.
+    // Where the local files of a drop go. Without a handler the window refuses drops: the browser's drop
+    // handling (opening dropped folders, copying dropped photos in) installs itself here once it exists.
     using DropHandler = std::function<void(const QStringList &paths)>;
 
     void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
@@ -69,7 +70,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    static bool takesDrop(const QMimeData *data);
+    bool takesDrop(const QMimeData *data) const;
     void dropFiles(const QMimeData *data);
     void updateTitle();
     void updatePanes();

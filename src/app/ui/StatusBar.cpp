@@ -71,7 +71,7 @@ StatusBar::StatusBar(Browser &browser, QWidget *parent)
              &Browser::showInfoChanged})
         connect(&m_browser, signal, this, &StatusBar::scheduleRefresh);
     connect(&m_browser.defaults(), &Defaults::changed, this, [this](const QString &key) {
-        if (key == Prefs::kShowReviewProgress)
+        if (Prefs::kShowReviewProgress.matches(key))
             scheduleRefresh();
     });
     refresh();

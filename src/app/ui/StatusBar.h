@@ -15,7 +15,7 @@ class StatusBrand;
 class StatusDivider;
 
 // The thin bar along the bottom of the detail column: the selection count or the current photo's position
-// and file name, the folder's pick and reject counts, the review meter (while "showReviewProgress" is on),
+// and file name, the folder's pick and reject counts, the review meter (while Prefs::kShowReviewProgress is on),
 // the key hint of the mode and the product mark (unless the info panel stands beside it).
 //
 // The browser publishes one change after another while it loads a folder or flags photos; the bar looks

@@ -1,7 +1,8 @@
 #include "app/ui/ToolbarButtons.h"
 
+#include "app/CommandSet.h"
 #include "app/ToolbarTexts.h"
-#include "app/WindowOpener.h"
+#include "app/ui/AppCommands.h"
 #include "browser/Browser.h"
 #include "chrome/ui/Tip.h"
 
@@ -15,7 +16,7 @@ SidebarToggleButton::SidebarToggleButton(Browser &browser, QWidget *parent)
     setObjectName(QStringLiteral("sidebarToggle"));
     setSymbol(QStringLiteral("sidebar.left"));
     connect(this, &QToolButton::clicked, this, [this] {
-        m_browser.setShowSidebar(!m_browser.showSidebar());
+        AppCommands::run(CommandId::toggleSidebar, m_browser);
     });
     connect(&m_browser, &Browser::showSidebarChanged, this, &SidebarToggleButton::refresh);
     refresh();
@@ -37,7 +38,7 @@ ImportToolbarButton::ImportToolbarButton(QWidget *parent)
     setText(QStringLiteral("Import"));
     tip(this, QString::fromUtf8(ToolbarTexts::kImportTooltip));
     connect(this, &QToolButton::clicked, this, [] {
-        WindowOpener::show(QStringLiteral("import"), false);
+        AppCommands::run(CommandId::importPhotos);
     });
 }
 
@@ -50,11 +51,7 @@ EnclosingFolderButton::EnclosingFolderButton(Browser &browser, QWidget *parent)
     setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
     tip(this, QString::fromUtf8(ToolbarTexts::kEnclosingFolderTooltip));
     connect(this, &QToolButton::clicked, this, [this] {
-        const QString parent = m_browser.parentFolder();
-        if (parent.isEmpty())
-            return;
-        m_browser.load(parent);
-        m_browser.setMode(ViewMode::grid);
+        AppCommands::run(CommandId::enclosingFolder, m_browser);
     });
     connect(&m_browser, &Browser::folderChanged, this, &EnclosingFolderButton::refresh);
     refresh();
@@ -62,7 +59,7 @@ EnclosingFolderButton::EnclosingFolderButton(Browser &browser, QWidget *parent)
 
 void EnclosingFolderButton::refresh()
 {
-    setEnabled(!m_browser.parentFolder().isEmpty());
+    setEnabled(CommandSet::isEnabled(CommandId::enclosingFolder, CommandSet::snapshot(m_browser)));
 }
 
 } // namespace quorl

@@ -7,7 +7,7 @@ namespace quorl
 
 class Browser;
 
-// Shows or hides the sidebar ("showSidebar").
+// Shows or hides the sidebar (Browser::showSidebar).
 class SidebarToggleButton : public SymbolButton
 {
     Q_OBJECT

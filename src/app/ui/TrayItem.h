@@ -11,7 +11,7 @@ namespace quorl
 {
 
 // Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
-// while the setting "importMenuBar" is on (also when it was never stored) and the desktop has a tray to
+// while the setting kImportMenuBar is on (also when it was never stored) and the desktop has a tray to
 // show it in; it goes when the setting turns off and comes back when it turns on. Its label and menu come
 // from the import feature (MenuBarExtra).
 class TrayItem : public QObject

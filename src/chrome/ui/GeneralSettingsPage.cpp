@@ -225,7 +225,7 @@ QWidget *GeneralSettingsPage::leftColumn()
         segmentRow->addWidget(button);
     }
     connect(m_appearance, &QButtonGroup::buttonClicked, this, [this](QAbstractButton *button) {
-        m_defaults.setString(Prefs::kAppearance, button->property("appearance").toString());
+        Prefs::kAppearance.write(m_defaults, button->property("appearance").toString());
         Prefs::applyAppearance();
     });
     auto *looksGroup = new SettingsGroup(QString(), widget);
@@ -237,7 +237,7 @@ QWidget *GeneralSettingsPage::leftColumn()
     m_systemAccent = makeSwitch();
     connect(m_systemAccent, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            m_defaults.setBool(Prefs::kUseSystemAccent, on);
+            Prefs::kUseSystemAccent.write(m_defaults, on);
     });
     accent->addRow(new SettingsRow(QStringLiteral("Use the system accent color"), QString(), m_systemAccent));
     m_colorRow = accent->addRow(new SettingsRow(QStringLiteral("Color"), QString(), accentSwatches()));
@@ -252,7 +252,7 @@ QWidget *GeneralSettingsPage::leftColumn()
     m_tint->setAccessibleName(QStringLiteral("Tint"));
     connect(m_tint, &QSlider::valueChanged, this, [this](int value) {
         if (!m_syncing)
-            m_defaults.setNumber(Prefs::kTintAmount, double(value) / kTintSteps);
+            Prefs::kTintAmount.write(m_defaults, double(value) / kTintSteps);
     });
     tintRow->addWidget(caption(QStringLiteral("Off")));
     tintRow->addWidget(m_tint);
@@ -261,13 +261,13 @@ QWidget *GeneralSettingsPage::leftColumn()
     m_tintSidebar = makeSwitch();
     connect(m_tintSidebar, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            m_defaults.setBool(Prefs::kTintSidebar, on);
+            Prefs::kTintSidebar.write(m_defaults, on);
     });
     m_tintSidebarRow = accent->addRow(new SettingsRow(QStringLiteral("Tint the sidebar"), QString(), m_tintSidebar));
     m_tintPhotos = makeSwitch();
     connect(m_tintPhotos, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            m_defaults.setBool(Prefs::kTintPhotos, on);
+            Prefs::kTintPhotos.write(m_defaults, on);
     });
     m_tintPhotosRow = accent->addRow(
         new SettingsRow(QStringLiteral("Tint the photo background (grid and Loupe)"), QString(), m_tintPhotos));
@@ -286,7 +286,7 @@ QWidget *GeneralSettingsPage::leftColumn()
     m_reviewProgress = makeSwitch();
     connect(m_reviewProgress, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            m_defaults.setBool(Prefs::kShowReviewProgress, on);
+            Prefs::kShowReviewProgress.write(m_defaults, on);
     });
     culling->addRow(new SettingsRow(QStringLiteral("Show review progress"),
         QStringLiteral("“428 of 640 reviewed” in the status bar — photos picked, rejected or starred. Turn off when "
@@ -298,7 +298,7 @@ QWidget *GeneralSettingsPage::leftColumn()
     m_escQuits = makeSwitch();
     connect(m_escQuits, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing)
-            m_defaults.setBool(Prefs::kEscQuitsFromGrid, on);
+            Prefs::kEscQuitsFromGrid.write(m_defaults, on);
     });
     keyboard->addRow(new SettingsRow(QStringLiteral("Esc in the grid closes Quorl"),
         QStringLiteral("Quits — or, with Quorl kept in the tray, closes the window and keeps watching for cards. In "
@@ -319,7 +319,7 @@ QWidget *GeneralSettingsPage::accentSwatches()
         swatch->setAccessibleName(preset.name);
         tip(swatch, preset.name);
         connect(swatch, &QPushButton::clicked, this, [this, hex = preset.hex] {
-            m_defaults.setString(Prefs::kAccentHex, hex);
+            Prefs::kAccentHex.write(m_defaults, hex);
             syncFromSettings(); // a click on the chosen swatch keeps it chosen
         });
         m_swatches.append(swatch);
@@ -330,10 +330,10 @@ QWidget *GeneralSettingsPage::accentSwatches()
     custom->setAccessibleName(QStringLiteral("Custom"));
     tip(custom, QStringLiteral("Custom color"));
     connect(custom, &QPushButton::clicked, this, [this] {
-        const QColor current = colorFromHex(m_defaults.string(Prefs::kAccentHex).value_or(Prefs::kDefaultAccentHex));
+        const QColor current = colorFromHex(Prefs::kAccentHex.read(m_defaults));
         const QColor chosen = QColorDialog::getColor(current, this, QStringLiteral("Custom"));
         if (chosen.isValid())
-            m_defaults.setString(Prefs::kAccentHex, hexString(chosen));
+            Prefs::kAccentHex.write(m_defaults, hexString(chosen));
     });
     row->addWidget(custom);
     return swatches;
@@ -351,7 +351,7 @@ QWidget *GeneralSettingsPage::rightColumn()
     connect(m_pairRawJpeg, &QCheckBox::toggled, this, [this](bool on) {
         if (m_syncing)
             return;
-        m_defaults.setBool(Prefs::kPairRawJpeg, on);
+        Prefs::kPairRawJpeg.write(m_defaults, on);
         // The open folder is listed again, grouped or apart, on the same photo.
         m_browser.reload();
     });
@@ -371,7 +371,7 @@ QWidget *GeneralSettingsPage::rightColumn()
     for (const int megabytes : ThumbnailDiskCache::kLimitChoicesMB)
         m_cacheLimit->addItem(limitText(megabytes), megabytes);
     connect(m_cacheLimit, &QComboBox::activated, this, [this](int index) {
-        m_defaults.setInteger(Prefs::kThumbnailCacheLimitMB, m_cacheLimit->itemData(index).toInt());
+        Prefs::kThumbnailCacheLimitMB.write(m_defaults, m_cacheLimit->itemData(index).toInt());
         m_cache.trimInBackground();
         // Measured again a moment later, without waiting for the trim.
         QTimer::singleShot(kRemeasureAfterLimitMs, this, &GeneralSettingsPage::refreshCacheSize);
@@ -448,30 +448,30 @@ void GeneralSettingsPage::settingChanged(const QString &key)
 void GeneralSettingsPage::syncFromSettings()
 {
     m_syncing = true;
-    const QString appearance = m_defaults.string(Prefs::kAppearance).value_or(Prefs::kDefaultAppearance);
+    const QString appearance = Prefs::kAppearance.read(m_defaults);
     const QList<QAbstractButton *> looks = m_appearance->buttons();
     for (QAbstractButton *button : looks)
         button->setChecked(button->property("appearance").toString() == appearance);
     if (!m_appearance->checkedButton() && !looks.isEmpty())
         looks.first()->setChecked(true); // an unknown value follows the system
 
-    const bool systemAccent = m_defaults.boolean(Prefs::kUseSystemAccent).value_or(Prefs::kDefaultUseSystemAccent);
+    const bool systemAccent = Prefs::kUseSystemAccent.read(m_defaults);
     m_systemAccent->setChecked(systemAccent);
     m_colorRow->setDimmed(systemAccent);
-    const QString accent = m_defaults.string(Prefs::kAccentHex).value_or(Prefs::kDefaultAccentHex).toUpper();
+    const QString accent = Prefs::kAccentHex.read(m_defaults).toUpper();
     for (int i = 0; i < m_swatches.size(); ++i)
         m_swatches.at(i)->setChecked(Prefs::accentPresets().at(i).hex.toUpper() == accent);
 
-    const double tint = m_defaults.number(Prefs::kTintAmount).value_or(Prefs::kDefaultTintAmount);
+    const double tint = Prefs::kTintAmount.read(m_defaults);
     m_tint->setValue(int(std::lround(std::clamp(tint, Prefs::kTintAmountMin, Prefs::kTintAmountMax) * kTintSteps)));
-    m_tintSidebar->setChecked(m_defaults.boolean(Prefs::kTintSidebar).value_or(Prefs::kDefaultTintSidebar));
-    m_tintPhotos->setChecked(m_defaults.boolean(Prefs::kTintPhotos).value_or(Prefs::kDefaultTintPhotos));
+    m_tintSidebar->setChecked(Prefs::kTintSidebar.read(m_defaults));
+    m_tintPhotos->setChecked(Prefs::kTintPhotos.read(m_defaults));
     m_tintSidebarRow->setEnabled(tint > 0);
     m_tintPhotosRow->setEnabled(tint > 0);
 
     m_autoAdvance->setChecked(m_browser.autoAdvance());
     m_reviewProgress->setChecked(
-        m_defaults.boolean(Prefs::kShowReviewProgress).value_or(Prefs::kDefaultShowReviewProgress));
+        Prefs::kShowReviewProgress.read(m_defaults));
     m_escQuits->setChecked(Prefs::escQuits(m_defaults));
     m_pairRawJpeg->setChecked(Prefs::pairRawJpeg(m_defaults));
     m_cacheLimit->setCurrentIndex(m_cacheLimit->findData(m_cache.limitMB()));

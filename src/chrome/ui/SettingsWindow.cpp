@@ -5,6 +5,8 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/SettingsKit.h"
+#include "import/ImportSettings.h"
+#include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
@@ -44,9 +46,9 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(SendStore::shared())),
         Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
         QStringLiteral("Destinations"));
-    // Its page arrives with the import settings.
-    m_tabs->addTab(
-        new SettingsPage(note, nullptr), Symbols::icon(QStringLiteral("sdcard"), ink), QStringLiteral("Import"));
+    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(ImportSettings::shared())),
+        Symbols::icon(QStringLiteral("sdcard"), ink),
+        QStringLiteral("Import"));
 }
 
 } // namespace quorl

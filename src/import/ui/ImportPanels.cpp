@@ -1,9 +1,11 @@
 #include "import/ui/ImportPanels.h"
 
 #include "import/ImportModel.h"
+#include "import/ImportSettings.h"
 #include "send/ui/SendDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QWidget>
 
 namespace quorl::ImportPanels
@@ -39,6 +41,21 @@ QString askFolder(QWidget *parent, const FolderRequest &request)
 void setFolderPanel(std::function<QString(const FolderRequest &)> panel)
 {
     replacement() = std::move(panel);
+}
+
+void chooseLibraryFolder(QWidget *parent, ImportSettings &settings, bool videos)
+{
+    const QString folder = askFolder(parent,
+        {videos ? QStringLiteral("Videos Folder") : QStringLiteral("Photos Folder"),
+            QStringLiteral("Choose"),
+            QString(),
+            videos ? settings.videoFolder() : settings.photoFolder()});
+    if (folder.isEmpty())
+        return;
+    if (videos)
+        settings.setVideoFolder(QDir::cleanPath(folder));
+    else
+        settings.setPhotoFolder(QDir::cleanPath(folder));
 }
 
 void installFolderChooser(ImportModel &model)

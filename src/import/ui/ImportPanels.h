@@ -13,6 +13,7 @@ namespace quorl
 {
 
 class ImportModel;
+class ImportSettings;
 
 namespace ImportPanels
 {
@@ -22,6 +23,9 @@ QString askFolder(QWidget *parent, const FolderRequest &request);
 
 // Replaces the dialog (tests answer for the user); an empty function brings the dialog back.
 void setFolderPanel(std::function<QString(const FolderRequest &)> panel);
+
+// Asks for the photo library folder (or the video one) starting where it is now, and stores the choice.
+void chooseLibraryFolder(QWidget *parent, ImportSettings &settings, bool videos);
 
 // Gives the model its "Import From Folder" panel, once for the run.
 void installFolderChooser(ImportModel &model);

@@ -69,7 +69,15 @@ void badge(QPainter &painter, const QColor &color, const std::function<void()> &
 
 bool paintOwn(QPainter &painter, const QString &name, const QColor &color)
 {
-    if (name == QLatin1String("circle")) {
+    if (name == QLatin1String("sdcard.fill")) {
+        painter.setBrush(color);
+        painter.drawPolygon(
+            QPolygonF({QPointF(9.5, 3), QPointF(18, 3), QPointF(18, 21), QPointF(6, 21), QPointF(6, 6.5)}));
+        cutOut(painter, [&painter] {
+            for (double x : {10.5, 13.0, 15.5})
+                painter.drawLine(QPointF(x, 5.5), QPointF(x, 8.5));
+        });
+    } else if (name == QLatin1String("circle")) {
         painter.drawEllipse(kCircle);
     } else if (name == QLatin1String("largecircle.fill.circle")) {
         painter.drawEllipse(kCircle);

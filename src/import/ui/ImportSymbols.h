@@ -12,10 +12,10 @@ class QLabel;
 namespace quorl::ImportSymbols
 {
 
-// Names of their own: "circle", "largecircle.fill.circle", "plus", "minus.circle.fill", "folder.badge.plus",
-// "photo.on.rectangle", "photo.on.rectangle.angled", "exclamationmark.circle", "square.and.arrow.down",
-// "stop.circle.fill", "exclamationmark.triangle.fill", "arrow.uturn.right", "xmark.octagon", "eject",
-// "externaldrive.badge.checkmark", "externaldrive.badge.xmark", "externaldrive.badge.exclamationmark".
+// Names of their own: "sdcard.fill", "circle", "largecircle.fill.circle", "plus", "minus.circle.fill",
+// "folder.badge.plus", "photo.on.rectangle", "photo.on.rectangle.angled", "exclamationmark.circle",
+// "square.and.arrow.down", "stop.circle.fill", "exclamationmark.triangle.fill", "arrow.uturn.right", "xmark.octagon",
+// "eject", "externaldrive.badge.checkmark", "externaldrive.badge.xmark", "externaldrive.badge.exclamationmark".
 QIcon icon(const QString &name, const QColor &color, int size = 16, double weight = 1.0);
 
 // Shows the symbol in a label of the given width (the symbol's size when 0).

@@ -209,7 +209,7 @@ QWidget *ImportView::makeToGroup()
     auto *photosChange = new QPushButton(QStringLiteral("Change…"));
     photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
     connect(photosChange, &QPushButton::clicked, this, [this] {
-        chooseLibraryFolder(false);
+        ImportPanels::chooseLibraryFolder(window(), m_settings, false);
     });
     m_photosRow = group->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
 
@@ -228,7 +228,7 @@ QWidget *ImportView::makeToGroup()
     auto *videosChange = new QPushButton(QStringLiteral("Change…"));
     videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
     connect(videosChange, &QPushButton::clicked, this, [this] {
-        chooseLibraryFolder(true);
+        ImportPanels::chooseLibraryFolder(window(), m_settings, true);
     });
     partColumn->addWidget(new SettingsDivider(m_videosPart));
     m_videosRow = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, m_videosPart);
@@ -359,22 +359,6 @@ QString ImportView::alreadyText() const
 void ImportView::chooseFolder()
 {
     m_model.chooseFolder();
-}
-
-void ImportView::chooseLibraryFolder(bool videos)
-{
-    const QString current = videos ? m_settings.videoFolder() : m_settings.photoFolder();
-    const QString folder = ImportPanels::askFolder(window(),
-        {videos ? QStringLiteral("Videos Folder") : QStringLiteral("Photos Folder"),
-            QStringLiteral("Choose"),
-            QString(),
-            current});
-    if (folder.isEmpty())
-        return;
-    if (videos)
-        m_settings.setVideoFolder(QDir::cleanPath(folder));
-    else
-        m_settings.setPhotoFolder(QDir::cleanPath(folder));
 }
 
 void ImportView::showEvent(QShowEvent *event)

@@ -79,7 +79,6 @@ private:
     QWidget *makeOptionsGroup();
     QWidget *makeOrganiseGroup();
     QWidget *makeBottomBar();
-    void chooseLibraryFolder(bool videos);
     void selectFirstCardIfNoSource();
 
     void showFace();

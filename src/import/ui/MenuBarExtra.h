@@ -1,14 +1,37 @@
 #pragma once
 
+#include <QIcon>
+#include <QString>
+
+#include <optional>
+
 class QMenu;
 class QSystemTrayIcon;
 
-namespace quorl::MenuBarExtra
+namespace quorl
 {
 
-// Gives the tray icon its label (the memory card, filled while a card is mounted, followed by the first
-// job's percent while a job runs) and fills its menu, and keeps both current with the import model and the
-// running jobs. The icon and menu live as long as the tray item.
+class Activity;
+class ImportModel;
+
+namespace MenuBarExtra
+{
+
+// Gives the tray icon its label (the memory card, filled while a card is mounted, with the first job's
+// progress drawn round it and its percent in the tooltip while a job runs) and fills its menu, and keeps
+// both current with the import model and the running jobs. The icon and menu live as long as the tray item.
 void install(QSystemTrayIcon &tray, QMenu &menu);
 
-} // namespace quorl::MenuBarExtra
+// The menu's items as they stand now: the cards to import from (or "No card inserted"), the progress of
+// running jobs, "Import From Folder…", "Open Quorl", "Settings…" and "Quit Quorl".
+void fill(QMenu &menu, ImportModel &model, Activity &activity);
+
+// The label: the card symbol, filled while a card is mounted, with an arc for the percent when there is one.
+QIcon icon(bool cardMounted, std::optional<int> percent);
+
+// "Quorl", or "Quorl — 42%" while a job runs.
+QString toolTip(std::optional<int> percent);
+
+} // namespace MenuBarExtra
+
+} // namespace quorl

@@ -1,4 +1,5 @@
 #include "library/ui/FlagToast.h"
+#include "chrome/Toasts.h"
 
 #include "browser/Browser.h"
 #include "library/ui/Badges.h"
@@ -56,9 +57,9 @@ FlagToast::FlagToast(QWidget *host)
 FlagToast *FlagToast::attach(Browser &browser, QWidget *host)
 {
     auto *toast = new FlagToast(host);
-    toast->setText(browser.flagToast());
-    connect(&browser, &Browser::flagToastChanged, toast, [toast, &browser] {
-        toast->setText(browser.flagToast());
+    toast->setText(browser.toasts().flagToast());
+    connect(&browser.toasts(), &Toasts::flagToastChanged, toast, [toast, &browser] {
+        toast->setText(browser.toasts().flagToast());
     });
     return toast;
 }

@@ -1,5 +1,6 @@
 #include "library/ui/FolderTile.h"
 
+#include "app/CommandSet.h"
 #include "browser/Browser.h"
 #include "files/BrowserFolders.h"
 #include "files/ui/FolderCloudBadge.h"
@@ -155,26 +156,36 @@ QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
         });
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("New Folder Inside\u2026"), menu, [b, folder] {
-        createFolder(*b, folder);
-    });
-    menu->addAction(QStringLiteral("Rename\u2026"), menu, [b, folder] {
-        renameFolder(*b, folder);
-    });
+    // The folder operations are offered once they exist: their commands say so.
+    menu->addAction(QStringLiteral("New Folder Inside\u2026"),
+            menu,
+            [b, folder] {
+                createFolder(*b, folder);
+            })
+        ->setEnabled(CommandSet::isBuilt(CommandId::newFolder));
+    menu->addAction(QStringLiteral("Rename\u2026"),
+            menu,
+            [b, folder] {
+                renameFolder(*b, folder);
+            })
+        ->setEnabled(CommandSet::isBuilt(CommandId::renameSelectedFolder));
     menu->addAction(QStringLiteral("Show in File Manager"), menu, [folder] {
         FileManager::showItems({folder});
     });
     menu->addSeparator();
     const QStringList targets = browser.folderTargets(folder);
+    QAction *trash = nullptr;
     if (targets.size() < 2) {
-        menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [b, folder] {
+        trash = menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [b, folder] {
             trashFolder(*b, folder);
         });
     } else {
-        menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [b, targets] {
-            trashFolders(*b, targets);
-        });
+        trash =
+            menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [b, targets] {
+                trashFolders(*b, targets);
+            });
     }
+    trash->setEnabled(CommandSet::isBuilt(CommandId::trashSelectedFolders));
     return menu;
 }
 

@@ -1,9 +1,9 @@
 #include "library/ui/GridAccessible.h"
 
 #include "browser/Browser.h"
-#include "library/ui/GridView.h"
 
 #include <QFileInfo>
+#include <QWidget>
 #include <QWindow>
 
 namespace quorl
@@ -17,19 +17,20 @@ namespace
 class CellAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    CellAccessible(GridView *view, int photo)
-        : m_view(view)
+    CellAccessible(QWidget *widget, PhotoCells *view, int photo)
+        : m_widget(widget)
+        , m_view(view)
         , m_photo(photo)
     {
     }
 
-    bool isValid() const override { return m_view && m_photo >= 0 && m_photo < m_view->browser().photos().size(); }
+    bool isValid() const override { return m_widget && m_photo >= 0 && m_photo < m_view->browser().photos().size(); }
 
     QObject *object() const override { return nullptr; }
 
-    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QWindow *window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
 
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view.data()); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_widget.data()); }
 
     QAccessibleInterface *child(int) const override { return nullptr; }
 
@@ -56,7 +57,7 @@ public:
         if (!isValid())
             return {};
         const QRect cell = m_view->cellRect(m_photo);
-        return QRect(m_view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        return QRect(m_view->cellArea()->mapToGlobal(cell.topLeft()), cell.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -72,8 +73,8 @@ public:
         s.focusable = true;
         const Browser &browser = m_view->browser();
         s.selected = browser.isSelected(photoPath());
-        s.focused = m_view->hasFocus() && browser.selection() == m_photo;
-        const QRect shown = m_view->viewport()->rect();
+        s.focused = m_widget->hasFocus() && browser.selection() == m_photo;
+        const QRect shown = m_view->cellArea()->rect();
         s.offscreen = !shown.intersects(m_view->cellRect(m_photo));
         return s;
     }
@@ -89,7 +90,7 @@ public:
     void doAction(const QString &name) override
     {
         if (isValid() && name == pressAction())
-            m_view->browser().selectOnly(m_photo);
+            m_view->pressCell(m_photo);
     }
 
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
@@ -97,21 +98,26 @@ public:
 private:
     QString photoPath() const { return m_view->browser().photos().at(m_photo); }
 
-    QPointer<GridView> m_view;
+    QPointer<QWidget> m_widget; // the view, which m_view is
+    PhotoCells *m_view;
     int m_photo;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("quorl::GridView") && object && object->isWidgetType())
-        return new GridAccessible(static_cast<GridView *>(object));
+    if ((className == QLatin1String("quorl::GridView") || className == QLatin1String("quorl::Filmstrip")) && object
+        && object->isWidgetType()) {
+        if (auto *cells = dynamic_cast<PhotoCells *>(object))
+            return new GridAccessible(static_cast<QWidget *>(object), cells);
+    }
     return nullptr;
 }
 
 } // namespace
 
-GridAccessible::GridAccessible(GridView *view)
+GridAccessible::GridAccessible(QWidget *view, PhotoCells *cells)
     : QAccessibleWidget(view, QAccessible::List)
+    , m_view(cells)
 {
 }
 
@@ -144,14 +150,9 @@ QString GridAccessible::cellName(const QString &photo, bool picked, bool rejecte
     return name;
 }
 
-GridView *GridAccessible::view() const
-{
-    return static_cast<GridView *>(widget());
-}
-
 int GridAccessible::childCount() const
 {
-    return int(view()->browser().photos().size());
+    return int(m_view->browser().photos().size());
 }
 
 QAccessibleInterface *GridAccessible::child(int index) const
@@ -161,7 +162,7 @@ QAccessibleInterface *GridAccessible::child(int index) const
     // The same interface for the same cell every time: AT-SPI identifies objects by it.
     if (const auto it = m_cells.constFind(index); it != m_cells.cend())
         return QAccessible::accessibleInterface(*it);
-    auto *cell = new CellAccessible(view(), index);
+    auto *cell = new CellAccessible(widget(), m_view, index);
     m_cells.insert(index, QAccessible::registerAccessibleInterface(cell));
     return cell;
 }
@@ -178,9 +179,9 @@ int GridAccessible::indexOfChild(const QAccessibleInterface *child) const
 
 QAccessibleInterface *GridAccessible::childAt(int x, int y) const
 {
-    const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
+    const QPoint local = m_view->cellArea()->mapFromGlobal(QPoint(x, y));
     for (int photo = 0; photo < childCount(); ++photo) {
-        if (view()->cellRect(photo).contains(local))
+        if (m_view->cellRect(photo).contains(local))
             return child(photo);
     }
     return nullptr;

@@ -1,24 +1,39 @@
 #pragma once
 
-// The photo grid as screen readers see it over AT-SPI: a list whose items are the photo cells, each named
-// with its file name, flag and rating, selectable and activated as a click would.
+// A view of photo cells (the grid, the filmstrip) as screen readers see it over AT-SPI: a list whose items
+// are the photo cells, each named with its file name, flag and rating, selectable and activated as a click
+// would.
 
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QRect>
 
 namespace quorl
 {
 
-class GridView;
+class Browser;
+
+// What the list reads of a view of photo cells; the view implements it.
+class PhotoCells
+{
+public:
+    virtual ~PhotoCells() = default;
+    virtual Browser &browser() const = 0;
+    // A photo's cell in the coordinates of cellArea().
+    virtual QRect cellRect(int photo) const = 0;
+    virtual QWidget *cellArea() const = 0;
+    // What a click on the cell does.
+    virtual void pressCell(int photo) = 0;
+};
 
 class GridAccessible : public QAccessibleWidget
 {
 public:
-    explicit GridAccessible(GridView *view);
+    GridAccessible(QWidget *view, PhotoCells *cells);
     ~GridAccessible() override;
 
-    // Makes every GridView answer with a GridAccessible (installed once, by the first grid).
+    // Makes every GridView and Filmstrip answer with a GridAccessible (installed once, by the first view).
     static void installFactory();
 
     // The name a cell is read out with: "IMG_0042.JPG, Pick, 3 stars".
@@ -33,7 +48,7 @@ public:
     void photosChanged();
 
 private:
-    GridView *view() const;
+    PhotoCells *m_view;
     mutable QHash<int, QAccessible::Id> m_cells;
 };
 

@@ -1,4 +1,5 @@
 #include "library/ui/GridView.h"
+#include "library/GridGeometry.h"
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
@@ -178,6 +179,11 @@ QRect GridView::tileRect(int tile) const
     return gridLayout().tileRect(tile).translated(0, -verticalOffset()).toAlignedRect();
 }
 
+void GridView::pressCell(int photo)
+{
+    m_browser.selectOnly(photo);
+}
+
 QRect GridView::cellRect(int photo) const
 {
     const QRectF cell = gridLayout().cellRect(photo);
@@ -326,7 +332,7 @@ QRegion GridView::visualRegionForSelection(const QItemSelection &selection) cons
 
 void GridView::reportWidth()
 {
-    m_browser.setGridWidth(GridLayout::contentWidth(viewport()->width()));
+    m_browser.gridGeometry().setGridWidth(GridLayout::contentWidth(viewport()->width()));
 }
 
 void GridView::resizeEvent(QResizeEvent *event)

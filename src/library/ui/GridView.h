@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/GridLayout.h"
+#include "library/ui/GridAccessible.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -35,7 +36,7 @@ class ThumbnailLoader;
 // Only the cells on screen and those within one screen above and below hold a ThumbnailImage, and so a
 // thumbnail request; a cell that leaves that band drops its image object, which cancels its request.
 // Nothing here reads files or decodes.
-class GridView : public QAbstractItemView
+class GridView : public QAbstractItemView, public PhotoCells
 {
     Q_OBJECT
 public:
@@ -47,14 +48,18 @@ public:
 
     GridModel *gridModel() const { return m_model; }
 
-    Browser &browser() const { return m_browser; }
+    Browser &browser() const override { return m_browser; }
 
     // The layout at the current width (made again when the width, the rows or the cell size changed).
     const GridLayout &gridLayout() const;
 
     // Rectangles of a tile and of a photo's cell in viewport coordinates.
     QRect tileRect(int tile) const;
-    QRect cellRect(int photo) const;
+    QRect cellRect(int photo) const override;
+
+    QWidget *cellArea() const override { return viewport(); }
+
+    void pressCell(int photo) override;
 
     // The thumbnail of a photo whose cell is on screen or near it; null for any other photo.
     const ThumbnailImage *thumbnail(const QString &photo) const;

@@ -1,6 +1,7 @@
 #include "library/ui/SidebarBottomBar.h"
 
 #include "app/ReviewMeter.h"
+#include "app/ui/AppCommands.h"
 #include "app/ui/Symbols.h"
 #include "browser/Browser.h"
 #include "chrome/Prefs.h"
@@ -30,17 +31,6 @@ void drawSymbol(QPainter &painter, const QString &name, const QRectF &rect, cons
     const int pixels = int(std::ceil(size));
     const QRectF target(rect.center().x() - pixels / 2.0, rect.center().y() - pixels / 2.0, pixels, pixels);
     painter.drawPixmap(target.topLeft(), Symbols::icon(name, color, pixels, 1.25).pixmap(pixels, pixels));
-}
-
-// The window the full-screen switch acts on: the main window, else the active one.
-QWidget *fullScreenTarget()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == QLatin1String("main") && window->isVisible())
-            return window;
-    }
-    return QApplication::activeWindow();
 }
 
 constexpr double kBarSymbolPixels = 16; // a 13-point symbol of medium weight
@@ -86,7 +76,7 @@ ReviewProgressButton::ReviewProgressButton(Defaults &defaults, QWidget *parent)
         ReviewMeter::setShown(m_defaults, !isOn());
     });
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == Prefs::kShowReviewProgress)
+        if (Prefs::kShowReviewProgress.matches(key))
             refresh();
     });
     refresh();
@@ -249,22 +239,15 @@ SidebarBottomBar::SidebarBottomBar(Browser &browser, QWidget *parent)
     layout->addWidget(m_fullScreen);
 
     connect(m_star, &QAbstractButton::clicked, this, [this] {
-        const QString folder = m_browser.folder();
-        if (folder.isEmpty())
-            return;
-        // Asked again at the click: the list may have changed since the star was drawn.
-        if (m_browser.isFavorite(folder))
-            m_browser.removeFavorite(folder);
-        else
-            m_browser.addFavorite(folder);
+        AppCommands::run(CommandId::toggleFavorite, m_browser);
     });
     connect(m_info, &QAbstractButton::clicked, this, [this] {
+        // The button switches the panel only; the menu item and the I key also bring up the loupe.
         m_browser.setShowInfo(!m_browser.showInfo());
     });
-    connect(m_fullScreen, &QAbstractButton::clicked, this, [] {
+    connect(m_fullScreen, &QAbstractButton::clicked, this, [this] {
         // The window's own full screen, not the full-screen photo viewer.
-        if (QWidget *window = fullScreenTarget())
-            window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+        AppCommands::run(CommandId::windowFullScreen, m_browser);
     });
     connect(&m_browser, &Browser::folderChanged, this, &SidebarBottomBar::refresh);
     connect(&m_browser, &Browser::favoritesChanged, this, &SidebarBottomBar::refresh);

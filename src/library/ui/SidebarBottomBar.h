@@ -39,7 +39,7 @@ private:
     BottomBarLooks::Look m_look;
 };
 
-// Switches the status bar's review meter ("showReviewProgress"): a ring on an accent ground while on.
+// Switches the status bar's review meter (Prefs::kShowReviewProgress): a ring on an accent ground while on.
 class ReviewProgressButton : public QAbstractButton
 {
     Q_OBJECT

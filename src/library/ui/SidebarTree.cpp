@@ -1,5 +1,6 @@
 #include "library/ui/SidebarTree.h"
 
+#include "app/CommandSet.h"
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
 #include "chrome/ui/Tip.h"
@@ -132,13 +133,13 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
             [browser, path] {
                 createFolder(*browser, path);
             })
-        ->setEnabled(exists);
+        ->setEnabled(exists && CommandSet::isBuilt(CommandId::newFolder));
     menu->addAction(QStringLiteral("Rename\u2026"),
             this,
             [browser, path] {
                 renameFolder(*browser, path);
             })
-        ->setEnabled(exists && !fixedTitle);
+        ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::renameSelectedFolder));
     menu->addAction(QStringLiteral("Show in File Manager"), this, [path] {
         FileManager::showItems({path});
     });
@@ -154,7 +155,7 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
             [browser, path] {
                 trashFolder(*browser, path);
             })
-        ->setEnabled(exists && !fixedTitle);
+        ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::trashSelectedFolders));
     return menu;
 }
 

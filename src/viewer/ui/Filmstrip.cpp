@@ -9,6 +9,7 @@
 #include "viewer/ui/EaseOut.h"
 #include "viewer/ui/ThumbnailImage.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,6 +41,8 @@ Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *par
     , m_thumbnails(thumbnails)
     , m_scroll(new QVariantAnimation(this))
 {
+    // Before anything asks for this widget's accessible interface, which is made once and kept.
+    GridAccessible::installFactory();
     setObjectName(QStringLiteral("filmstrip"));
     setAccessibleName(QStringLiteral("Filmstrip"));
     setFixedHeight(kHeight);
@@ -61,6 +64,13 @@ Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *par
         relayout();
         updateThumbnails();
         viewport()->update();
+        // A screen reader holds no index into the old list.
+        if (!QAccessible::isActive())
+            return;
+        if (auto *list = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(this)))
+            list->photosChanged();
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
     });
     connect(&m_browser, &Browser::selectionChanged, this, [this] {
         m_browser.setFilmstripAnchor(m_browser.selection());
@@ -351,13 +361,18 @@ void Filmstrip::mousePressEvent(QMouseEvent *event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const std::optional<int> index = indexAt(event->position().toPoint());
-    if (!index)
+    if (const std::optional<int> index = indexAt(event->position().toPoint()))
+        pressCell(*index);
+}
+
+void Filmstrip::pressCell(int index)
+{
+    if (index < 0 || index >= m_browser.photos().size())
         return;
     if (m_browser.mode() == ViewMode::compare)
-        m_browser.setCandidate(m_browser.photos().at(*index));
+        m_browser.setCandidate(m_browser.photos().at(index));
     else
-        m_browser.selectOnly(*index);
+        m_browser.selectOnly(index);
 }
 
 } // namespace quorl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/ui/GridAccessible.h"
+
 #include <QAbstractScrollArea>
 
 #include <memory>
@@ -23,7 +25,7 @@ class ThumbnailLoader;
 //
 // Only the cells on screen and one screen to either side hold a ThumbnailImage (160 pixels), so only they
 // ask for thumbnails, those on screen first; a cell that leaves that band cancels its request.
-class Filmstrip : public QAbstractScrollArea
+class Filmstrip : public QAbstractScrollArea, public PhotoCells
 {
     Q_OBJECT
 public:
@@ -40,8 +42,15 @@ public:
     Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent = nullptr);
     ~Filmstrip() override;
 
+    Browser &browser() const override { return m_browser; }
+
     // The cell of the photo at index in viewport coordinates.
-    QRect cellRect(int index) const;
+    QRect cellRect(int index) const override;
+
+    QWidget *cellArea() const override { return viewport(); }
+
+    // A click: the current photo, or in the compare view the candidate.
+    void pressCell(int index) override;
     // The index of the cell under a viewport point, or none.
     std::optional<int> indexAt(QPoint point) const;
     // How a cell is drawn: its opacity, and which rings it has.

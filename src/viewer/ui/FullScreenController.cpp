@@ -23,7 +23,7 @@ FullScreenController &FullScreenController::shared()
             return window ? window->windowHandle() : nullptr;
         });
         // Stepping through photos hides the pointer until it moves while the viewer is open.
-        Browser::setPointerHidingHandler([controller](bool hidden) {
+        QObject::connect(&Browser::shared(), &Browser::pointerHidingRequested, [controller](bool hidden) {
             if (QWidget *window = controller->window(); window && hidden)
                 window->setCursor(Qt::BlankCursor);
         });

@@ -30,7 +30,7 @@ PhotoImage::PhotoImage(ImageLoader &images, ThumbnailLoader &thumbnails, Default
     m_overlay->hide();
     // The dynamic-range setting is part of the identity: changing it loads every photo view again.
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == Prefs::kShowHDR)
+        if (Prefs::kShowHDR.matches(key))
             reload();
     });
 }

@@ -23,7 +23,7 @@ class ImageLoader;
 class ThumbnailLoader;
 
 // One photo decoded to at most a number of pixels, fitted into the view, optionally with the clipping
-// overlay on top. Its identity is the load key (path, maximum pixels, revision and the "showHDR" setting):
+// overlay on top. Its identity is the load key (path, maximum pixels, revision and the HDR setting Prefs::kShowHDR):
 // a new key cancels the running load and starts another. A photo already decoded at that size shows at
 // once; moving to another photo shows its 3200-pixel image or its largest memory thumbnail until the
 // decode arrives, while a new size or revision of the photo already shown keeps the current image until

@@ -1,0 +1,32 @@
+#pragma once
+
+// The application's commands as the widgets run them: on the shared browser, with the windows of this
+// process as their shell. Buttons and menus call run(); the key router and the middle click use the same.
+
+#include "app/Command.h"
+
+class QWidget;
+
+namespace quorl::AppCommands
+{
+
+// The state the commands read now: the browser's, the windows' and the tray's.
+CommandState currentState();
+CommandState currentState(const Browser &browser);
+
+// The window the window full-screen command acts on: the main window, else the active one.
+QWidget *fullScreenTarget();
+
+// What the commands ask of the windows: the full-screen viewer, the main window, the application delegate.
+CommandShell &shell();
+
+// Runs the command when it is enabled now, and tells whether it ran.
+bool runIfEnabled(CommandId id);
+bool runIfEnabled(CommandId id, Browser &browser);
+
+// Runs the command when it is enabled now; a click on something that cannot act now beeps.
+void run(CommandId id);
+// The same on a browser of the widget's own (the shared one in the application, a test's elsewhere).
+void run(CommandId id, Browser &browser);
+
+} // namespace quorl::AppCommands

@@ -1,0 +1,42 @@
+#pragma once
+
+// The browser's toast: the short text over the photos after a flag, a rating, an undo or a refusal. One
+// toast is on screen at a time; a newer one replaces it and gets its full time.
+
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace quorl
+{
+
+class Browser;
+
+class Toasts : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Toasts(Browser &browser);
+
+    // The text on screen; empty: none.
+    const QString &flagToast() const { return m_flagToast; }
+
+    void setFlagToast(const QString &value);
+
+    // Shows text for seconds, replacing any toast on screen.
+    void show(const QString &text, double seconds);
+
+    // Raised by every show(): undo() and redo() leave an action's own report on screen.
+    quint64 serial() const { return m_serial; }
+
+Q_SIGNALS:
+    void flagToastChanged();
+
+private:
+    QString m_flagToast;
+    QTimer *m_work = nullptr; // the pending clear
+    quint64 m_serial = 0;
+};
+
+} // namespace quorl

@@ -1,0 +1,18 @@
+#include "files/DragState.h"
+
+#include "browser/Browser.h"
+
+namespace quorl
+{
+
+DragState &Browser::dragState() const
+{
+    return facet(m_dragState);
+}
+
+DragState::DragState(Browser &browser)
+    : QObject(&browser)
+{
+}
+
+} // namespace quorl

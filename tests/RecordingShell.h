@@ -1,0 +1,41 @@
+#pragma once
+
+// A command shell that only records what the commands asked of the windows and the application.
+
+#include "app/Command.h"
+
+#include <QStringList>
+
+namespace quorl::test
+{
+
+class RecordingShell final : public CommandShell
+{
+public:
+    QStringList calls;
+    bool textTakesUndo = false;
+
+    void showFullScreen() override { calls << QStringLiteral("showFullScreen"); }
+
+    void hideFullScreen() override { calls << QStringLiteral("hideFullScreen"); }
+
+    void toggleWindowFullScreen() override { calls << QStringLiteral("toggleWindowFullScreen"); }
+
+    void closeMainWindow() override { calls << QStringLiteral("closeMainWindow"); }
+
+    void quit() override { calls << QStringLiteral("quit"); }
+
+    bool forwardTextUndo(bool redo) override
+    {
+        calls << (redo ? QStringLiteral("forwardRedo") : QStringLiteral("forwardUndo"));
+        return textTakesUndo;
+    }
+
+    void showAbout() override { calls << QStringLiteral("showAbout"); }
+
+    void checkForUpdates() override { calls << QStringLiteral("checkForUpdates"); }
+
+    void openImportWindow() override { calls << QStringLiteral("openImportWindow"); }
+};
+
+} // namespace quorl::test

@@ -1,0 +1,403 @@
+#include "app/CommandSet.h"
+
+#include "RecordingShell.h"
+#include "TestSupport.h"
+#include "browser/Browser.h"
+#include "platform/Defaults.h"
+#include "platform/Sound.h"
+#include "send/TransferState.h"
+
+#include <QDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+enum class State { noFolder, photoSelected, threePicked, folderTiles, loupe, compare, transferring };
+
+const char *name(State state)
+{
+    static const char *const names[] = {
+        "no folder", "a photo selected", "three picked", "folder tiles", "loupe at zoom 1", "compare", "transfer"};
+    return names[int(state)];
+}
+
+constexpr State kStates[] = {State::noFolder,
+    State::photoSelected,
+    State::threePicked,
+    State::folderTiles,
+    State::loupe,
+    State::compare,
+    State::transferring};
+
+class CommandTable : public ::testing::Test
+{
+protected:
+    CommandTable()
+    {
+        for (const char *file : {"a.jpg", "b.jpg", "c.jpg"})
+            writeImage(photos.file(QString::fromLatin1(file)));
+        QDir().mkpath(photos.file("Sub1"));
+        QDir().mkpath(photos.file("Sub2"));
+    }
+
+    // A fresh browser in the state.
+    Browser &browserIn(State state)
+    {
+        m_browser.reset();
+        m_defaults = std::make_unique<Defaults>(settings.file(QStringLiteral("settings-%1.json").arg(++m_serial)));
+        m_browser = std::make_unique<Browser>(*m_defaults, [] {
+            return QString();
+        });
+        Browser &b = *m_browser;
+        if (state == State::noFolder)
+            return b;
+        b.load(photos.path());
+        b.setMode(ViewMode::grid);
+        switch (state) {
+        case State::threePicked:
+            b.selectAll();
+            break;
+        case State::folderTiles:
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            break;
+        case State::loupe:
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::compare:
+            b.toggleCompare();
+            break;
+        case State::transferring:
+            b.setIsTransferring(true);
+            break;
+        default:
+            break;
+        }
+        return b;
+    }
+
+    CommandState stateOf(State state) { return CommandSet::snapshot(browserIn(state)); }
+
+    TempDir photos;
+    TempDir settings;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<Browser> m_browser;
+    int m_serial = 0;
+};
+
+QString join(const QList<CommandId> &ids)
+{
+    QStringList names;
+    for (CommandId id : ids)
+        names << toString(id);
+    return names.join(QLatin1Char(' '));
+}
+
+QString enabledIds(const CommandState &state, bool keys)
+{
+    QList<CommandId> ids;
+    for (const Command &c : CommandSet::all()) {
+        if (keys ? !c.keys.isEmpty() && CommandSet::isKeyEnabled(c.id, state) : CommandSet::isEnabled(c.id, state))
+            ids << c.id;
+    }
+    return join(ids);
+}
+
+QString keysOf(const Command &c)
+{
+    QStringList keys;
+    for (const QKeySequence &key : c.keys)
+        keys << key.toString();
+    return keys.join(QLatin1Char(',')) + QLatin1String(" | ") + c.shortcut.toString();
+}
+
+} // namespace
+
+// Each command's keys, the router's and the menu item's own, as the Linux key table gives them.
+TEST_F(CommandTable, KeysOfEveryCommand)
+{
+    const struct {
+        CommandId id;
+        const char *keys;
+    } rows[] = {
+        {CommandId::rate0, "0 | "},
+        {CommandId::rate5, "5 | "},
+        {CommandId::pick, "P | "},
+        {CommandId::reject, "X | "},
+        {CommandId::unflag, "U | "},
+        {CommandId::rotateRight, "R | "},
+        {CommandId::rotateLeft, "Shift+R | "},
+        {CommandId::copyPhoto, "Ctrl+C | Ctrl+Shift+C"},
+        {CommandId::moveUp, "Up | "},
+        {CommandId::extendLeft, "Shift+Left | "},
+        {CommandId::folderFocusDown, "Down | "},
+        {CommandId::folderExtendRight, "Shift+Right | "},
+        {CommandId::selectAll, "Ctrl+A | "},
+        {CommandId::deselect, "Ctrl+D | "},
+        {CommandId::deselectAll, "Ctrl+Shift+A | "},
+        {CommandId::selectAllFolders, "Ctrl+A | "},
+        {CommandId::clearFolderSelection, "Ctrl+Shift+A | "},
+        {CommandId::openSelection, "Return | "},
+        {CommandId::spaceBar, "Space | "},
+        {CommandId::escape, "Esc | "},
+        {CommandId::nextPhoto, " | Ctrl+Right"},
+        {CommandId::previousPhoto, " | Ctrl+Left"},
+        {CommandId::grid, "G | Ctrl+1"},
+        {CommandId::loupe, "L | "},
+        {CommandId::compare, "C | Ctrl+2"},
+        {CommandId::fullScreen, "F | Ctrl+Shift+F"},
+        {CommandId::actualSize, "Z | "},
+        {CommandId::toggleInfo, "I | Ctrl+I"},
+        {CommandId::toggleClipping, "J | "},
+        {CommandId::toggleSidebar, "S | Meta+Ctrl+S"},
+        {CommandId::toggleFilmstrip, "Shift+F | F6"},
+        {CommandId::toggleAllPanels, "Tab | "},
+        {CommandId::toggleReviewProgress, " | Ctrl+Alt+P"},
+        {CommandId::zoomIn, " | Ctrl+="},
+        {CommandId::zoomOut, " | Ctrl+-"},
+        {CommandId::zoomToFit, " | Ctrl+0"},
+        {CommandId::windowFullScreen, " | F11"},
+        {CommandId::enclosingFolder, " | Alt+Up"},
+        {CommandId::toggleFavorite, " | Meta+Ctrl+T"},
+        {CommandId::addFavorite, " | "},
+        {CommandId::refresh, " | Ctrl+R"},
+        {CommandId::openFolder, " | Ctrl+O"},
+        {CommandId::importPhotos, " | Ctrl+Shift+I"},
+        {CommandId::newFolder, " | Ctrl+Shift+N"},
+        {CommandId::moveFolderToTrash, " | "},
+        {CommandId::trashSelectedFolders, " | Del"},
+        {CommandId::renameSelectedFolder, " | Ctrl+Shift+R"},
+        {CommandId::moveToTrash, " | Del"},
+        {CommandId::renamePhoto, " | Ctrl+Shift+R"},
+        {CommandId::undo, " | Ctrl+Z"},
+        {CommandId::redo, " | Ctrl+Shift+Z"},
+        {CommandId::about, " | "},
+        {CommandId::checkForUpdates, " | "},
+        {CommandId::quit, " | Ctrl+Q"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(toString(row.id).toStdString());
+        EXPECT_EQ(keysOf(CommandSet::command(row.id)), QString::fromUtf8(row.keys));
+    }
+}
+
+// Which commands a menu or button offers, and which the router's keys reach, state by state.
+TEST_F(CommandTable, EnabledCommandsInEachState)
+{
+    const QString moves =
+        QStringLiteral("moveLeft moveRight moveUp moveDown extendLeft extendRight extendUp extendDown");
+    const QString culling = QStringLiteral("rate0 rate1 rate2 rate3 rate4 rate5 pick reject unflag");
+    const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
+                                              "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
+    const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
+    const QString app = QStringLiteral("undo redo quit");
+    const QString photoGridMenu = culling + QLatin1Char(' ') + moves
+        + QStringLiteral(" selectAll deselectAll openSelection spaceBar escape nextPhoto previousPhoto grid loupe "
+                         "compare fullScreen toggleInfo toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels ")
+        + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ") + app;
+    const QString photoGridKeys = culling + QLatin1Char(' ') + moves
+        + QStringLiteral(
+            " selectAll deselectAll openSelection spaceBar escape grid loupe compare fullScreen toggleInfo "
+            "toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels");
+    const QString viewerMenu = culling + QLatin1Char(' ') + moves
+        + QStringLiteral(
+            " spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping "
+            "toggleSidebar toggleFilmstrip toggleAllPanels ")
+        + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ") + app;
+    const QString viewerKeys = culling + QLatin1Char(' ') + moves
+        + QStringLiteral(" spaceBar escape grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
+                         "toggleFilmstrip toggleAllPanels");
+
+    const struct {
+        const char *rule;
+        State state;
+        QString enabled;
+        QString keys;
+    } rows[] = {
+        {"no folder: only what needs no photo",
+            State::noFolder,
+            moves
+                + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe toggleInfo toggleSidebar "
+                                 "toggleFilmstrip toggleAllPanels ")
+                + menus + QStringLiteral(" addFavorite openFolder importPhotos ") + app,
+            culling + QLatin1Char(' ') + moves
+                + QStringLiteral(
+                    " spaceBar escape grid compare fullScreen toggleSidebar toggleFilmstrip toggleAllPanels")},
+        {"a photo in the grid", State::photoSelected, photoGridMenu, photoGridKeys},
+        {"three picked: Deselect too",
+            State::threePicked,
+            QString(photoGridMenu).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect ")),
+            QString(photoGridKeys).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))},
+        {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
+            State::folderTiles,
+            culling + QLatin1Char(' ') + folderKeys
+                + QStringLiteral(
+                    " selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
+                    "nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
+                    "toggleFilmstrip toggleAllPanels ")
+                + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ")
+                + app,
+            folderKeys
+                + QStringLiteral(" selectAllFolders clearFolderSelection openSelection spaceBar escape grid loupe "
+                                 "toggleSidebar toggleAllPanels")},
+        {"loupe at zoom 1: no grid selection, no zoom out", State::loupe, viewerMenu, viewerKeys},
+        {"compare", State::compare, viewerMenu, viewerKeys},
+        {"a transfer running changes none of these", State::transferring, photoGridMenu, photoGridKeys},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const CommandState state = stateOf(row.state);
+        EXPECT_EQ(enabledIds(state, false), row.enabled);
+        EXPECT_EQ(enabledIds(state, true), row.keys);
+    }
+}
+
+TEST_F(CommandTable, TitlesFollowTheState)
+{
+    const struct {
+        State state;
+        CommandId id;
+        const char *title;
+    } rows[] = {
+        {State::photoSelected, CommandId::rate0, "None  (0)"},
+        {State::photoSelected, CommandId::rate3, "★★★  (3)"},
+        {State::photoSelected, CommandId::pick, "Pick  (P)"},
+        {State::photoSelected, CommandId::rotateLeft, "Rotate Left  (Shift+R)"},
+        {State::photoSelected, CommandId::copyPhoto, "Copy Photo  (Ctrl+C)"},
+        {State::photoSelected, CommandId::selectAll, "Select All Photos  (Ctrl+A)"},
+        {State::photoSelected, CommandId::deselect, "Deselect  (Ctrl+D or Ctrl+Shift+A)"},
+        {State::photoSelected, CommandId::compare, "Compare  (C)"},
+        {State::compare, CommandId::compare, "Close Compare  (C)"},
+        {State::photoSelected, CommandId::toggleInfo, "Hide Info  (I)"},
+        {State::photoSelected, CommandId::toggleClipping, "Show Clipping  (J)"},
+        {State::photoSelected, CommandId::toggleSidebar, "Hide Sidebar  (S)"},
+        {State::photoSelected, CommandId::toggleFilmstrip, "Hide Filmstrip  (Shift+F)"},
+        {State::photoSelected, CommandId::toggleAllPanels, "Hide All Panels  (Tab)"},
+        {State::photoSelected, CommandId::actualSize, "Actual Size (100%)  (Z)"},
+        {State::photoSelected, CommandId::fullScreen, "Distraction-Free Full Screen"},
+        {State::photoSelected, CommandId::toggleReviewProgress, "Hide Review Progress"},
+        {State::noFolder, CommandId::toggleFavorite, "Add to Favorites"},
+        {State::photoSelected, CommandId::openFolder, "Open…"},
+        {State::photoSelected, CommandId::importPhotos, "Import Photos…"},
+        {State::folderTiles, CommandId::trashSelectedFolders, "Move 2 Folders to Trash…"},
+        {State::folderTiles, CommandId::renameSelectedFolder, "Rename Folder…"},
+        {State::photoSelected, CommandId::undo, "Undo"},
+        {State::photoSelected, CommandId::redo, "Redo"},
+        {State::photoSelected, CommandId::quit, "Quit Quorl"},
+        {State::photoSelected, CommandId::escape, "Quit Quorl"},
+        {State::threePicked, CommandId::escape, "Deselect"},
+        {State::folderTiles, CommandId::escape, "Clear Folder Selection"},
+        {State::loupe, CommandId::escape, "Grid"},
+        {State::compare, CommandId::escape, "Close Compare"},
+        {State::photoSelected, CommandId::spaceBar, "Loupe"},
+        {State::loupe, CommandId::spaceBar, "Grid"},
+        {State::folderTiles, CommandId::openSelection, "Open Folder"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(name(row.state)) + ": " + toString(row.id).toStdString());
+        EXPECT_EQ(CommandSet::title(row.id, stateOf(row.state)), QString::fromUtf8(row.title));
+    }
+}
+
+TEST_F(CommandTable, NoTwoEnabledCommandsShareAKeyInAnyState)
+{
+    for (const State s : kStates) {
+        SCOPED_TRACE(name(s));
+        for (const bool fullScreen : {false, true}) {
+            CommandState state = stateOf(s);
+            state.fullScreen = fullScreen;
+            QHash<QKeySequence, CommandId> taken;
+            const auto claim = [&taken](const QKeySequence &key, CommandId id) {
+                if (key.isEmpty())
+                    return;
+                EXPECT_FALSE(taken.contains(key))
+                    << qPrintable(key.toString()) << " taken by " << qPrintable(toString(taken.value(key))) << " and "
+                    << qPrintable(toString(id));
+                taken.insert(key, id);
+            };
+            for (const Command &c : CommandSet::all()) {
+                if (CommandSet::isKeyEnabled(c.id, state)) {
+                    for (const QKeySequence &key : c.keys)
+                        claim(key, c.id);
+                }
+                if (CommandSet::isEnabled(c.id, state))
+                    claim(c.shortcut, c.id);
+            }
+        }
+    }
+}
+
+// Performed in each state, an enabled command changes what the browser publishes, asks the windows for
+// something, or beeps; none is offered that does nothing at all.
+TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
+{
+    const auto signature = [](const Browser &b) {
+        const CommandState s = CommandSet::snapshot(b);
+        return QStringList{b.folder(),
+            b.current(),
+            QString::number(int(s.mode)),
+            QString::number(s.pickedCount),
+            QString::number(s.folderTileCount),
+            QString::number(b.flags().size()),
+            QString::number(b.ratings().size()),
+            QString::number(s.showInfo),
+            QString::number(s.showClipping),
+            QString::number(s.showSidebar),
+            QString::number(s.showFilmstrip),
+            QString::number(s.showReviewProgress),
+            b.folderFocus(),
+            QString::number(b.favorites().size()),
+            s.undoTitle}
+            .join(QLatin1Char('|'));
+    };
+    // Enabled by their Parts' rules where they change nothing visible: a move at the edge of the photos,
+    // the mode the browser is already in, a re-read of an unchanged folder, an undo with a text field taking
+    // it elsewhere. They are listed, so that a new silent command fails here.
+    const QList<CommandId> mayBeSilent = {CommandId::moveLeft,
+        CommandId::moveUp,
+        CommandId::moveDown,
+        CommandId::moveRight,
+        CommandId::extendLeft,
+        CommandId::extendRight,
+        CommandId::extendUp,
+        CommandId::extendDown,
+        CommandId::folderFocusUp,
+        CommandId::folderExtendUp,
+        CommandId::folderExtendLeft,
+        CommandId::folderExtendRight,
+        CommandId::folderExtendDown,
+        CommandId::folderFocusLeft,
+        CommandId::nextPhoto,
+        CommandId::previousPhoto,
+        CommandId::grid,
+        CommandId::loupe,
+        CommandId::refresh,
+        CommandId::deselectAll,
+        CommandId::selectAll,
+        CommandId::addFavorite,
+        CommandId::openFolder};
+    for (const State s : kStates) {
+        for (const Command &c : CommandSet::all()) {
+            CommandState state = stateOf(s);
+            if (!CommandSet::isEnabled(c.id, state) || mayBeSilent.contains(c.id))
+                continue;
+            SCOPED_TRACE(std::string(name(s)) + ": " + toString(c.id).toStdString());
+            Browser &b = *m_browser;
+            RecordingShell shell;
+            const QString before = signature(b);
+            const int beeps = Sound::beepCount();
+            CommandSet::perform(c.id, b, shell, state, CommandSet::Trigger::menu);
+            const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps;
+            EXPECT_TRUE(acted);
+        }
+    }
+}

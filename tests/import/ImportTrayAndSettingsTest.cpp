@@ -1,0 +1,157 @@
+#include "ImportFixtures.h"
+#include "TestSupport.h"
+#include "app/OpenItems.h"
+#include "chrome/Activity.h"
+#include "chrome/ui/SettingsKit.h"
+#include "import/LoginItem.h"
+#include "import/ui/ImportSettingsView.h"
+#include "import/ui/MenuBarExtra.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSemaphore>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+QStringList items(QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+    return texts;
+}
+
+QString cardWithPhoto(const test::ImportFixture &f, const QString &name)
+{
+    const QString root = test::makeFolder(f.dir.path(), QStringLiteral("media/") + name);
+    EXPECT_TRUE(
+        test::writeImage(test::makeFolder(root, QStringLiteral("DCIM/100CANON")) + QStringLiteral("/IMG_1.JPG")));
+    return root;
+}
+
+// Points the user's configuration folder into the test's own folder while it lives.
+class ConfigHome
+{
+public:
+    explicit ConfigHome(const QString &path)
+        : m_old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
+    }
+
+    ~ConfigHome() { qputenv("XDG_CONFIG_HOME", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
+{
+    test::ImportFixture f;
+    QMenu menu;
+    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    EXPECT_EQ(items(menu),
+        (QStringList{"No card inserted", "Import From Folder…", "—", "Open Quorl", "Settings…", "—", "Quit Quorl"}));
+    EXPECT_FALSE(menu.actions().at(0)->isEnabled());
+    EXPECT_EQ(MenuBarExtra::toolTip(std::nullopt), QStringLiteral("Quorl"));
+    EXPECT_EQ(MenuBarExtra::toolTip(42), QStringLiteral("Quorl — 42%"));
+
+    const QString a = cardWithPhoto(f, QStringLiteral("A"));
+    const QString b = cardWithPhoto(f, QStringLiteral("B"));
+    f.settings.setOpenOnCard(false);
+    f.model.startWatching();
+    f.volumes.set({a, b});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().size() == 2;
+        },
+        5000));
+    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    EXPECT_EQ(items(menu).mid(0, 3), (QStringList{"Import From “A”…", "Import From “B”…", "Import From Folder…"}));
+
+    // During an import its progress is offered, cut to a whole percent.
+    QSemaphore go;
+    f.model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+        go.acquire();
+        return ImportModel::safeCopy(source, destination, skip);
+    });
+    f.settings.setPhotoFolder(f.dir.file(QStringLiteral("library")));
+    f.settings.setBackups({});
+    menu.actions().at(1)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
+    EXPECT_EQ(f.model.source()->name, QStringLiteral("B"));
+    f.model.startImport();
+    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    EXPECT_EQ(items(menu).at(2), QStringLiteral("Show Import Progress (0%)"));
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::done;
+        },
+        5000));
+    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    EXPECT_FALSE(items(menu).join(QLatin1Char('|')).contains(QStringLiteral("Show Import Progress")));
+}
+
+TEST(LoginItem, AnAutostartEntryWithTheLoginOption)
+{
+    test::TempDir dir;
+    ConfigHome home(dir.path());
+    const QString file = dir.file(QStringLiteral("autostart/org.quorl.Quorl.desktop"));
+    EXPECT_EQ(LoginItem::autostartFile(), file);
+    EXPECT_FALSE(LoginItem::isEnabled());
+
+    EXPECT_EQ(LoginItem::setEnabled(true), std::nullopt);
+    EXPECT_TRUE(LoginItem::isEnabled());
+    const QString text = QString::fromUtf8(test::readBytes(file));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\" --login-item\n"))) << text.toStdString();
+    EXPECT_TRUE(OpenItems::isLoginItemLaunch({QStringLiteral("quorl"), QStringLiteral("--login-item")}));
+    EXPECT_TRUE(QString::fromUtf8(LoginItem::entry(QStringLiteral("/opt/my \"q\" $app%/quorl")))
+                    .contains(QStringLiteral("Exec=\"/opt/my \\\\\"q\\\\\" \\\\$app%%/quorl\" --login-item")));
+
+    EXPECT_EQ(LoginItem::setEnabled(false), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(LoginItem::setEnabled(false), std::nullopt) << "removing what is not there is no failure";
+}
+
+TEST(ImportSettingsPage, LoginErrorsAndTheVideosRow)
+{
+    test::ImportFixture f;
+    ConfigHome home(f.dir.path());
+    ImportSettingsView page(f.settings);
+    page.show();
+    EXPECT_FALSE(page.loginSwitch()->isChecked());
+    EXPECT_EQ(page.loginRow()->detail(), QStringLiteral("Quorl starts quietly in the tray, ready for your next card."));
+
+    page.loginSwitch()->click();
+    EXPECT_TRUE(page.loginSwitch()->isChecked());
+    EXPECT_TRUE(LoginItem::isEnabled());
+    page.loginSwitch()->click();
+    EXPECT_FALSE(LoginItem::isEnabled());
+
+    // A file where the autostart folder must be: the error shows and the switch stays off.
+    ASSERT_TRUE(QDir(f.dir.file(QStringLiteral("autostart"))).removeRecursively());
+    ASSERT_TRUE(test::writeBytes(f.dir.file(QStringLiteral("autostart")), "x"));
+    page.loginSwitch()->click();
+    EXPECT_FALSE(page.loginSwitch()->isChecked());
+    EXPECT_EQ(page.loginRow()->detail(), QStringLiteral("Not a directory"));
+
+    EXPECT_TRUE(page.videosRow()->isVisible());
+    page.separateVideosSwitch()->click();
+    EXPECT_FALSE(f.settings.separateVideos());
+    EXPECT_FALSE(page.videosRow()->isVisible()) << "the Videos row goes with the switch";
+}
