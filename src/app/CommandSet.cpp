@@ -3,8 +3,9 @@
 #include "app/ReviewMeter.h"
 #include "browser/Browser.h"
 #include "chrome/Prefs.h"
-#include "viewer/ZoomState.h"
+#include "files/BrowserFolders.h"
 #include "send/TransferState.h"
+#include "viewer/ZoomState.h"
 
 #include <QHash>
 
@@ -28,12 +29,6 @@ constexpr Id kNotBuiltYet[] = {
     Id::actualSize, // the zoom model
     Id::zoomIn,
     Id::zoomOut,
-    Id::newFolder, // folder operations
-    Id::moveFolderToTrash,
-    Id::trashSelectedFolders,
-    Id::renameSelectedFolder,
-    Id::moveToTrash, // photo file operations
-    Id::renamePhoto,
     Id::checkForUpdates, // the manual update check
     Id::about, // the About dialog
 };
@@ -759,7 +754,9 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            createFolder(b, std::nullopt);
+        }});
     add({Id::moveFolderToTrash,
         titled("Move Folder to Trash…"),
         {},
@@ -767,7 +764,9 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            trashFolder(b, std::nullopt);
+        }});
     add({Id::trashSelectedFolders,
         [](const S &s) {
             return s.folderTileCount == 1 ? fixed("Move Folder to Trash…")
@@ -780,7 +779,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            trashFolders(b, b.selectedFolders());
+        }});
     add({Id::renameSelectedFolder,
         titled("Rename Folder…"),
         {},
@@ -790,7 +791,10 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            if (const QStringList folders = b.selectedFolders(); folders.size() == 1)
+                renameFolder(b, folders.first());
+        }});
     add({Id::moveToTrash,
         titled("Move to Trash"),
         {},
@@ -800,7 +804,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            b.moveToTrash();
+        }});
     add({Id::renamePhoto,
         titled("Rename…"),
         {},
@@ -810,7 +816,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            renamePhoto(b);
+        }});
 
     // ---- Application ----
     add({Id::undo,

@@ -53,7 +53,7 @@ TEST_F(ClipboardTest, SeveralPhotosGoAsFileUrlsOnly)
     EXPECT_EQ(paths(clipboard()), photos);
     EXPECT_FALSE(clipboard()->hasFormat(QStringLiteral("image/png")));
     EXPECT_FALSE(clipboard()->hasFormat(QStringLiteral("image/tiff")));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Copied 3 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 3 photos"));
 }
 
 TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPicture)
@@ -64,7 +64,7 @@ TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPicture)
     EXPECT_EQ(paths(clipboard()), QStringList{photos[1]});
     EXPECT_TRUE(clipboard()->hasFormat(QStringLiteral("image/png")));
     EXPECT_TRUE(clipboard()->hasFormat(QStringLiteral("image/tiff")));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Copied"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied"));
 
     // A list of one is the single form.
     browser().copyToPasteboard(QStringList{photos[2]});
@@ -75,10 +75,10 @@ TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPicture)
 TEST_F(ClipboardTest, NoCurrentPhotoCopiesNothing)
 {
     browser().load(addFolder(QStringLiteral("empty")));
-    browser().setFlagToast(QString());
+    browser().toasts().setFlagToast(QString());
     browser().copyToPasteboard();
     EXPECT_TRUE(!clipboard() || clipboard()->urls().isEmpty());
-    EXPECT_EQ(browser().flagToast(), QString());
+    EXPECT_EQ(browser().toasts().flagToast(), QString());
 }
 
 TEST_F(ClipboardTest, ThePictureIsDecodedOnceAndOnlyWhenAsked)

@@ -57,7 +57,7 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
 
     browser().handleDrop({photo, sidecar});
     EXPECT_TRUE(browser().isTransferring());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Adding 1 photo…"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Adding 1 photo…"));
     const int beeps = Sound::beepCount();
     browser().handleDrop({photo});
     EXPECT_EQ(Sound::beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
@@ -67,7 +67,7 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     EXPECT_EQ(entries(trip),
         QStringList({QStringLiteral("IMG_1 2.JPG"), QStringLiteral("IMG_1 2.xmp"), QStringLiteral("IMG_1.JPG")}));
     EXPECT_EQ(readBytes(trip + QStringLiteral("/IMG_1 2.xmp")), QByteArray("dropped sidecar"));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Added 1 photo to Trip"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Added 1 photo to Trip"));
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1 2.JPG"));
 
     browser().undo();
@@ -102,7 +102,7 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
     EXPECT_EQ(Sound::beepCount(), beeps) << "photos already here change nothing";
     browser().handleDrop({text});
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Only photos can be added here"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
 }
@@ -156,7 +156,7 @@ TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
     const int beeps = Sound::beepCount();
     FolderDrop::dropPhotos(browser(), {trip, dir.file(QStringLiteral("notes.txt"))}, archive, false);
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
 }
 
 TEST_F(Drop, OneDroppedPhotoWidensOnlyToTheGridDragItBelongsTo)

@@ -79,7 +79,7 @@ TEST_F(FileOperations, NamePromptTrimsAndRefusesWhatCannotBeAName)
             row.expected);
         EXPECT_EQ(Sound::beepCount() - beeps, row.beeps ? 1 : 0);
         if (row.beeps) {
-            EXPECT_EQ(browser().flagToast(), QStringLiteral("Names can’t contain / or : or start with a dot"));
+            EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Names can’t contain / or : or start with a dot"));
         }
     }
 }
@@ -115,7 +115,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
             QStringLiteral("IMG_1.xmp"),
             QStringLiteral("IMG_2.JPG")}));
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1.JPG"));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Rename"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rename"));
     browser().redo();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.JPG"))), QByteArray("jpeg"));
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
@@ -133,15 +133,15 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     const int beeps = Sound::beepCount();
     answer = QStringLiteral("Beach");
     renamePhoto(browser());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
     EXPECT_EQ(entries(dir.path()), before);
 
     // On a filesystem that tells letter case apart, "img_1.JPG" is another file: the check lets a case change
     // through, and the move refuses to replace it.
     answer = QStringLiteral("img_1");
     renamePhoto(browser(), dir.file(QStringLiteral("IMG_1.JPG")));
-    EXPECT_TRUE(browser().flagToast().startsWith(QStringLiteral("Couldn’t rename: ")));
-    EXPECT_GT(browser().flagToast().size(), QStringLiteral("Couldn’t rename: ").size());
+    EXPECT_TRUE(browser().toasts().flagToast().startsWith(QStringLiteral("Couldn’t rename: ")));
+    EXPECT_GT(browser().toasts().flagToast().size(), QStringLiteral("Couldn’t rename: ").size());
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("img_1.JPG"))), QByteArray("another photo"));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
     EXPECT_EQ(entries(dir.path()), before);
@@ -174,13 +174,13 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
         QStringList({dir.file(QStringLiteral("Other")), journeys + QStringLiteral("/2024"), journeys}));
     EXPECT_EQ(browser().folder(), journeys + QStringLiteral("/2024"));
     EXPECT_EQ(browser().allPhotos().size(), 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Renamed to Journeys"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Renamed to Journeys"));
 
     browser().undo();
     EXPECT_TRUE(QFileInfo(trips).isDir());
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Trips/2024")));
     EXPECT_EQ(browser().favorites().last(), trips);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Undo Rename Folder"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rename Folder"));
 }
 
 TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
@@ -191,7 +191,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
 
     answer = QStringLiteral("New Folder");
     createFolder(browser(), std::nullopt);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("“New Folder” already exists"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“New Folder” already exists"));
     EXPECT_EQ(entries(shoot), QStringList{QStringLiteral("New Folder")});
     EXPECT_TRUE(browser().undoSteps().isEmpty());
     EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
@@ -199,7 +199,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     answer = QStringLiteral("Picks");
     createFolder(browser(), shoot);
     EXPECT_TRUE(QFileInfo(shoot + QStringLiteral("/Picks")).isDir());
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Created Picks"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Created Picks"));
     EXPECT_TRUE(browser().subfolders().contains(shoot + QStringLiteral("/Picks")));
     add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
 
@@ -226,11 +226,11 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     for (const QString &folder : {QDir::homePath(), QStringLiteral("/")}) {
         SCOPED_TRACE(folder.toStdString());
         trashFolder(browser(), folder);
-        EXPECT_TRUE(browser().flagToast().endsWith(QStringLiteral(" can’t be deleted from Quorl")));
+        EXPECT_TRUE(browser().toasts().flagToast().endsWith(QStringLiteral(" can’t be deleted from Quorl")));
         EXPECT_TRUE(QFileInfo(folder).isDir());
     }
     trashFolders(browser(), {QDir::homePath(), QStringLiteral("/")});
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("These folders can’t be deleted from Quorl"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("These folders can’t be deleted from Quorl"));
     EXPECT_TRUE(confirmations.isEmpty());
 
     addFolder(QStringLiteral("Shoot/Day 1"));
@@ -255,7 +255,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     EXPECT_FALSE(FileOps::entryExists(day));
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Shoot")));
     EXPECT_EQ(browser().favorites(), QStringList({dir.file(QStringLiteral("Shoot")), dir.path()}));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved Day 1 to the Trash"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved Day 1 to the Trash"));
 
     browser().undo();
     EXPECT_TRUE(QFileInfo(day + QStringLiteral("/IMG_1.JPG")).isFile());
@@ -279,7 +279,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move 10 folders to the Trash?"));
     EXPECT_TRUE(confirmations.last().info.startsWith(QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8…\n\n")));
     EXPECT_TRUE(confirmations.last().info.endsWith(QStringLiteral("\n\n1 protected folder(s) stay.")));
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
     browser().undo();

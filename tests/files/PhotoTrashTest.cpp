@@ -93,7 +93,7 @@ TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
 
     browser().moveToTrash(photos);
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
-    EXPECT_EQ(browser().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 
     browser().undo();
