@@ -23,13 +23,8 @@ using Id = CommandId;
 // Commands whose feature is not built yet. They stay disabled on every surface and their keys pass on
 // unconsumed; the change that builds a feature takes its commands off this list.
 constexpr Id kNotBuiltYet[] = {
-    Id::rotateRight, // lossless rotation
-    Id::rotateLeft,
-    Id::copyPhoto, // the photo clipboard
-    Id::actualSize, // the zoom model
-    Id::zoomIn,
+    Id::zoomIn, // the menu bar's zoom steps
     Id::zoomOut,
-    Id::checkForUpdates, // the manual update check
     Id::about, // the About dialog
 };
 

@@ -3,10 +3,12 @@
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "browser/Browser.h"
+#include "chrome/Toasts.h"
 #include "files/FilePrompts.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
+#include "viewer/ZoomState.h"
 
 #include <QDir>
 
@@ -198,29 +200,32 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
     const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
                                               "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
-    const QString app = QStringLiteral("undo redo quit");
-    const QString photoGridMenu = culling + QLatin1Char(' ') + moves
+    const QString app = QStringLiteral("undo redo checkForUpdates quit");
+    // Rotation and the clipboard act on the culled photo like the culling keys.
+    const QString photoActions = culling + QStringLiteral(" rotateRight rotateLeft copyPhoto");
+    const QString photoGridMenu = photoActions + QLatin1Char(' ') + moves
         + QStringLiteral(" selectAll deselectAll openSelection spaceBar escape nextPhoto previousPhoto grid loupe "
                          "compare fullScreen toggleInfo toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels ")
         + menus
         + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos newFolder "
                          "moveFolderToTrash moveToTrash renamePhoto ")
         + app;
-    const QString photoGridKeys = culling + QLatin1Char(' ') + moves
+    const QString photoGridKeys = photoActions + QLatin1Char(' ') + moves
         + QStringLiteral(
             " selectAll deselectAll openSelection spaceBar escape grid loupe compare fullScreen toggleInfo "
             "toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels");
-    const QString viewerMenu = culling + QLatin1Char(' ') + moves
-        + QStringLiteral(
-            " spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping "
-            "toggleSidebar toggleFilmstrip toggleAllPanels ")
+    const QString viewerMenu = photoActions + QLatin1Char(' ') + moves
+        + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen actualSize toggleInfo "
+                         "toggleClipping "
+                         "toggleSidebar toggleFilmstrip toggleAllPanels ")
         + menus
         + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos newFolder "
                          "moveFolderToTrash moveToTrash renamePhoto ")
         + app;
-    const QString viewerKeys = culling + QLatin1Char(' ') + moves
-        + QStringLiteral(" spaceBar escape grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
-                         "toggleFilmstrip toggleAllPanels");
+    const QString viewerKeys = photoActions + QLatin1Char(' ') + moves
+        + QStringLiteral(
+            " spaceBar escape grid loupe compare fullScreen actualSize toggleInfo toggleClipping toggleSidebar "
+            "toggleFilmstrip toggleAllPanels");
 
     const struct {
         const char *rule;
@@ -234,7 +239,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
                 + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe toggleInfo toggleSidebar "
                                  "toggleFilmstrip toggleAllPanels ")
                 + menus + QStringLiteral(" addFavorite openFolder importPhotos ") + app,
-            culling + QLatin1Char(' ') + moves
+            culling + QStringLiteral(" rotateRight rotateLeft ") + moves
                 + QStringLiteral(
                     " spaceBar escape grid compare fullScreen toggleSidebar toggleFilmstrip toggleAllPanels")},
         {"a photo in the grid", State::photoSelected, photoGridMenu, photoGridKeys},
@@ -246,7 +251,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
             QString(photoGridKeys).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))},
         {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
             State::folderTiles,
-            culling + QLatin1Char(' ') + folderKeys
+            photoActions + QLatin1Char(' ') + folderKeys
                 + QStringLiteral(
                     " selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
                     "nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
@@ -367,6 +372,8 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             QString::number(s.showReviewProgress),
             b.folderFocus(),
             QString::number(b.favorites().size()),
+            QString::number(b.zoomState().zoom()),
+            b.toasts().flagToast(),
             s.undoTitle}
             .join(QLatin1Char('|'));
     };
@@ -395,7 +402,9 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
         CommandId::deselectAll,
         CommandId::selectAll,
         CommandId::addFavorite,
-        CommandId::openFolder};
+        CommandId::openFolder,
+        // Actual size measures against the geometry a shown photo view reports; a table without views has none.
+        CommandId::actualSize};
     for (const State s : kStates) {
         for (const Command &c : CommandSet::all()) {
             CommandState state = stateOf(s);

@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "files/ImagePasteData.h"
 
 #include <QBuffer>

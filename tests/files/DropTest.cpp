@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "platform/FileOps.h"

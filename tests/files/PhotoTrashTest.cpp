@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "chrome/Toasts.h"
 #include "files/FilePrompts.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"

@@ -6,6 +6,7 @@
 #include "app/WindowOpener.h"
 #include "app/ui/AppDelegate.h"
 #include "browser/Browser.h"
+#include "chrome/UpdateChecker.h"
 #include "platform/Sound.h"
 #include "viewer/ui/FullScreenController.h"
 
@@ -57,7 +58,7 @@ public:
 
     void showAbout() override { }
 
-    void checkForUpdates() override { }
+    void checkForUpdates() override { UpdateChecker::shared().check(true); }
 
     void openImportWindow() override { WindowOpener::show(QStringLiteral("import"), false); }
 };
