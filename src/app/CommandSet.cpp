@@ -3,8 +3,9 @@
 #include "app/ReviewMeter.h"
 #include "browser/Browser.h"
 #include "chrome/Prefs.h"
-#include "viewer/ZoomState.h"
+#include "files/BrowserFolders.h"
 #include "send/TransferState.h"
+#include "viewer/ZoomState.h"
 
 #include <QHash>
 
@@ -24,12 +25,6 @@ using Id = CommandId;
 constexpr Id kNotBuiltYet[] = {
     Id::zoomIn, // the menu bar's zoom steps
     Id::zoomOut,
-    Id::newFolder, // folder operations
-    Id::moveFolderToTrash,
-    Id::trashSelectedFolders,
-    Id::renameSelectedFolder,
-    Id::moveToTrash, // photo file operations
-    Id::renamePhoto,
     Id::about, // the About dialog
 };
 
@@ -754,7 +749,9 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            createFolder(b, std::nullopt);
+        }});
     add({Id::moveFolderToTrash,
         titled("Move Folder to Trash…"),
         {},
@@ -762,7 +759,9 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            trashFolder(b, std::nullopt);
+        }});
     add({Id::trashSelectedFolders,
         [](const S &s) {
             return s.folderTileCount == 1 ? fixed("Move Folder to Trash…")
@@ -775,7 +774,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            trashFolders(b, b.selectedFolders());
+        }});
     add({Id::renameSelectedFolder,
         titled("Rename Folder…"),
         {},
@@ -785,7 +786,10 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            if (const QStringList folders = b.selectedFolders(); folders.size() == 1)
+                renameFolder(b, folders.first());
+        }});
     add({Id::moveToTrash,
         titled("Move to Trash"),
         {},
@@ -795,7 +799,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            b.moveToTrash();
+        }});
     add({Id::renamePhoto,
         titled("Rename…"),
         {},
@@ -805,7 +811,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            renamePhoto(b);
+        }});
 
     // ---- Application ----
     add({Id::undo,

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "browser/Browser.h"
 #include "chrome/Toasts.h"
+#include "files/FilePrompts.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
@@ -205,19 +206,26 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
     const QString photoGridMenu = photoActions + QLatin1Char(' ') + moves
         + QStringLiteral(" selectAll deselectAll openSelection spaceBar escape nextPhoto previousPhoto grid loupe "
                          "compare fullScreen toggleInfo toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels ")
-        + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ") + app;
+        + menus
+        + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos newFolder "
+                         "moveFolderToTrash moveToTrash renamePhoto ")
+        + app;
     const QString photoGridKeys = photoActions + QLatin1Char(' ') + moves
         + QStringLiteral(
             " selectAll deselectAll openSelection spaceBar escape grid loupe compare fullScreen toggleInfo "
             "toggleClipping toggleSidebar toggleFilmstrip toggleAllPanels");
     const QString viewerMenu = photoActions + QLatin1Char(' ') + moves
-        + QStringLiteral(
-            " spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen actualSize toggleInfo toggleClipping "
-            "toggleSidebar toggleFilmstrip toggleAllPanels ")
-        + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ") + app;
+        + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen actualSize toggleInfo "
+                         "toggleClipping "
+                         "toggleSidebar toggleFilmstrip toggleAllPanels ")
+        + menus
+        + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos newFolder "
+                         "moveFolderToTrash moveToTrash renamePhoto ")
+        + app;
     const QString viewerKeys = photoActions + QLatin1Char(' ') + moves
-        + QStringLiteral(" spaceBar escape grid loupe compare fullScreen actualSize toggleInfo toggleClipping toggleSidebar "
-                         "toggleFilmstrip toggleAllPanels");
+        + QStringLiteral(
+            " spaceBar escape grid loupe compare fullScreen actualSize toggleInfo toggleClipping toggleSidebar "
+            "toggleFilmstrip toggleAllPanels");
 
     const struct {
         const char *rule;
@@ -237,7 +245,9 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
         {"a photo in the grid", State::photoSelected, photoGridMenu, photoGridKeys},
         {"three picked: Deselect too",
             State::threePicked,
-            QString(photoGridMenu).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect ")),
+            QString(photoGridMenu)
+                .replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))
+                .replace(QStringLiteral(" renamePhoto "), QStringLiteral(" ")), // renames one photo only
             QString(photoGridKeys).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))},
         {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
             State::folderTiles,
@@ -246,7 +256,9 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
                     " selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
                     "nextPhoto previousPhoto grid loupe compare fullScreen toggleInfo toggleClipping toggleSidebar "
                     "toggleFilmstrip toggleAllPanels ")
-                + menus + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos ")
+                + menus
+                + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos "
+                                 "newFolder moveFolderToTrash trashSelectedFolders ")
                 + app,
             folderKeys
                 + QStringLiteral(" selectAllFolders clearFolderSelection openSelection spaceBar escape grid loupe "
@@ -401,11 +413,24 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             SCOPED_TRACE(std::string(name(s)) + ": " + toString(c.id).toStdString());
             Browser &b = *m_browser;
             RecordingShell shell;
+            // A command that asks first (a name, a confirmation) acts by asking; the test cancels.
+            bool asked = false;
+            b.filePrompts().setNameAsker([&asked](const FilePrompts::NameRequest &) {
+                asked = true;
+                return std::optional<QString>();
+            });
+            b.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+                asked = true;
+                return false;
+            });
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
             CommandSet::perform(c.id, b, shell, state, CommandSet::Trigger::menu);
-            const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps;
+            const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
+            // The photo comes back from the Trash, so that the next states still have their photos.
+            if (c.id == CommandId::moveToTrash)
+                b.undo();
         }
     }
 }

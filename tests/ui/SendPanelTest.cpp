@@ -9,7 +9,9 @@
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/SendButton.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -113,6 +115,20 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     EXPECT_EQ(defaults.boolean(QStringLiteral("sendBackupEnabled")), std::optional<bool>(true));
     EXPECT_EQ(SendPanelModel(browser, store).backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
+    {
+        SendPanel panel(browser, store);
+        auto *summary = panel.findChild<QLabel *>(QStringLiteral("backupSummary"));
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(
+            summary->text(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
+        // Unticking the location in the panel writes the list, and the summary follows.
+        auto *tick = panel.findChildren<QCheckBox *>().last();
+        tick->click();
+        EXPECT_FALSE(store.backups().first().enabled);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.findChild<QLabel *>(QStringLiteral("backupSummary"))->text(),
+            QStringLiteral("On, but no location is ticked — tick at least one above."),
+            2000);
+    }
 
     // Off, then a second one: it stays off.
     store.setBackupEnabled(false);
@@ -121,11 +137,22 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
 
     for (int i = 0; i < 3; ++i)
         page.addDestination();
-    QPushButton *add = nullptr;
-    for (QPushButton *button : page.findChildren<QPushButton *>()) {
-        if (button->accessibleName() == QStringLiteral("Add Destination Folder…"))
-            add = button;
+    auto addButton = [&page]() -> QPushButton * {
+        for (QPushButton *button : page.findChildren<QPushButton *>()) {
+            if (button->accessibleName() == QStringLiteral("Add Destination Folder…"))
+                return button;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(addButton() && !addButton()->isEnabled(), 2000); // three fill every slot
+
+    // A tick box on the page writes its location and survives the list being drawn again.
+    QCheckBox *tick = nullptr;
+    for (QCheckBox *box : page.findChildren<QCheckBox *>()) {
+        if (box->accessibleName().startsWith(QStringLiteral("Back up to ")))
+            tick = box;
     }
-    ASSERT_TRUE(add);
-    EXPECT_FALSE(add->isEnabled()) << "three destinations fill every slot";
+    ASSERT_TRUE(tick);
+    tick->click();
+    EXPECT_FALSE(store.backups().last().enabled);
 }

@@ -81,10 +81,9 @@ AppDelegate::AppDelegate(bool launchedAtLogin, QObject *parent)
     Activation::setTrayProbe([] {
         return QSystemTrayIcon::isSystemTrayAvailable();
     });
-    Activation::setFullScreenWindowProbe([]() -> QWindow * {
-        QWidget *window = FullScreenController::shared().window();
-        return window ? window->windowHandle() : nullptr;
-    });
+    // The full-screen viewer answers the window probe itself from its first use; asking for it here would
+    // create it, and with it the browser, from inside the browser's own start-up (it asks the probe while it
+    // opens the last folder), which never returns.
     connect(&Activity::shared(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
 }
 

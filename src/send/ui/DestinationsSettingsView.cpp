@@ -199,8 +199,11 @@ DestinationsSettingsView::DestinationsSettingsView(SendStore &store, QWidget *pa
     connect(&m_store, &SendStore::exportFormatChanged, this, syncExport);
     syncExport();
 
-    connect(&m_store, &SendStore::destinationsChanged, this, &DestinationsSettingsView::rebuildLists);
-    connect(&m_store, &SendStore::backupsChanged, this, &DestinationsSettingsView::rebuildLists);
+    // On the next turn: the control that changed a list is not destroyed inside its own signal.
+    for (auto signal : {&SendStore::destinationsChanged, &SendStore::backupsChanged})
+        connect(&m_store, signal, this, [this] {
+            QTimer::singleShot(0, this, &DestinationsSettingsView::rebuildLists);
+        });
     rebuildLists();
 }
 
@@ -248,11 +251,21 @@ void DestinationsSettingsView::addBackup()
 
 void DestinationsSettingsView::rebuildLists()
 {
-    // A name being typed writes the list; its own field must not be rebuilt under the user's fingers.
-    if (property("editingName").toBool())
-        return;
-    fillList(m_destinationRows, false);
-    fillList(m_backupRows, true);
+    // A name being typed writes the list at every keystroke; the rows stay, so its field keeps the focus.
+    auto shape = [](const QList<SendLocation> &list) {
+        QStringList parts;
+        for (const SendLocation &location : list)
+            parts.append(location.id.toString() + location.path + (location.enabled ? u'1' : u'0'));
+        return parts.join(u'\n');
+    };
+    const QString destinations = shape(m_store.destinations());
+    const QString backups = shape(m_store.backups());
+    if (destinations != m_destinationShape || m_destinationRows->isEmpty())
+        fillList(m_destinationRows, false);
+    if (backups != m_backupShape || m_backupRows->isEmpty())
+        fillList(m_backupRows, true);
+    m_destinationShape = destinations;
+    m_backupShape = backups;
 }
 
 void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
@@ -294,11 +307,9 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         name->setAccessibleName(QStringLiteral("Name"));
         name->setFrame(false);
         connect(name, &QLineEdit::textEdited, this, [this, write, id](const QString &text) {
-            setProperty("editingName", true);
             write(id, [text](SendLocation &l) {
                 l.name = text;
             });
-            setProperty("editingName", false);
         });
         auto *path = new QLabel(
             tildePath(location.path) + (location.isConnected() ? QString() : QStringLiteral(" — not connected")));

@@ -48,6 +48,8 @@ private:
     FolderChooser m_chooser;
     QVBoxLayout *m_destinationRows = nullptr;
     QVBoxLayout *m_backupRows = nullptr;
+    QString m_destinationShape;
+    QString m_backupShape;
 };
 
 } // namespace quorl

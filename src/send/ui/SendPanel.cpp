@@ -2,18 +2,24 @@
 
 #include "app/WindowOpener.h"
 #include "browser/Browser.h"
+#include "chrome/ui/Tip.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace quorl
 {
@@ -84,15 +90,32 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     layout->addLayout(copyRow);
     layout->addWidget(divider(this));
 
-    layout->addWidget(caps(QStringLiteral("Backup"), this));
-    m_summary = new QLabel(this);
-    m_summary->setWordWrap(true);
-    layout->addWidget(m_summary);
+    auto *backupHeader = new QHBoxLayout;
+    backupHeader->addWidget(caps(QStringLiteral("Backup"), this));
+    backupHeader->addStretch(1);
+    auto *backupSwitch = new QCheckBox(this);
+    backupSwitch->setAccessibleName(QStringLiteral("Back up with every copy and move"));
+    tip(backupSwitch, QStringLiteral("Back up in parallel with every copy and move"));
+    backupHeader->addWidget(backupSwitch);
+    layout->addLayout(backupHeader);
+    m_backupRows = new QVBoxLayout;
+    layout->addLayout(m_backupRows);
     layout->addWidget(divider(this));
+    connect(backupSwitch, &QCheckBox::toggled, &m_store, &SendStore::setBackupEnabled);
+    auto syncSwitch = [this, backupSwitch] {
+        backupSwitch->setChecked(m_store.backupEnabled());
+        backupSwitch->setEnabled(!m_store.backups().isEmpty());
+    };
+    connect(&m_store, &SendStore::backupEnabledChanged, this, syncSwitch);
+    connect(&m_store, &SendStore::backupsChanged, this, syncSwitch);
+    syncSwitch();
 
     layout->addWidget(caps(QStringLiteral("Export as"), this));
+    auto *exportRow = new QHBoxLayout;
+    exportRow->addWidget(exportOptions(), 1);
     m_export = new QPushButton(this);
-    layout->addWidget(m_export);
+    exportRow->addWidget(m_export);
+    layout->addLayout(exportRow);
     layout->addWidget(divider(this));
 
     m_rejects = new QPushButton(this);
@@ -137,7 +160,10 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
              &SendStore::backupsChanged,
              &SendStore::backupEnabledChanged,
              &SendStore::lastBackupChanged})
-        connect(&m_store, signal, this, &SendPanel::rebuild);
+        connect(&m_store, signal, this, [this] {
+            // On the next turn: a tick box that changed the list is not destroyed inside its own signal.
+            QTimer::singleShot(0, this, &SendPanel::rebuild);
+        });
     rebuild();
 }
 
@@ -157,6 +183,77 @@ void SendPanel::run(std::function<void(const SendPanelModel &)> action)
         if (browser)
             action(model);
     });
+}
+
+QWidget *SendPanel::exportOptions()
+{
+    auto *options = new QWidget(this);
+    auto *column = new QVBoxLayout(options);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(9);
+    auto *format = new QComboBox(options);
+    format->setAccessibleName(QStringLiteral("Format"));
+    for (const ExportFormat value : kAllExportFormats)
+        format->addItem(toString(value).toUpper());
+    format->setCurrentIndex(int(m_store.exportFormat()));
+    connect(format, &QComboBox::currentIndexChanged, &m_store, [this](int index) {
+        if (index >= 0)
+            m_store.setExportFormat(kAllExportFormats.at(index));
+    });
+    column->addWidget(format);
+
+    auto *quality = new QWidget(options);
+    auto *qualityRow = new QHBoxLayout(quality);
+    qualityRow->setContentsMargins(0, 0, 0, 0);
+    qualityRow->setSpacing(8);
+    qualityRow->addWidget(new QLabel(QStringLiteral("Quality"), quality));
+    auto *slider = new QSlider(Qt::Horizontal, quality);
+    slider->setAccessibleName(QStringLiteral("Quality"));
+    slider->setRange(8, 20); // 0.40 to 1.00 in steps of 0.05
+    slider->setValue(int(std::lround(m_store.exportQuality() * 20)));
+    auto *readOut = new QLabel(quality);
+    readOut->setFixedWidth(26);
+    readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    qualityRow->addWidget(slider);
+    qualityRow->addWidget(readOut);
+    connect(slider, &QSlider::valueChanged, &m_store, [this](int value) {
+        m_store.setExportQuality(value / 20.0);
+    });
+    column->addWidget(quality);
+
+    auto *size = new QComboBox(options);
+    size->setAccessibleName(QStringLiteral("Size"));
+    for (const int choice : SendStore::sizeChoices) {
+        size->addItem(choice == 0 ? QStringLiteral("Original size")
+                                  : QStringLiteral("Long edge ") + QString::number(choice) + QStringLiteral(" px"),
+            choice);
+        if (choice == m_store.exportLongEdge())
+            size->setCurrentIndex(size->count() - 1);
+    }
+    connect(size, &QComboBox::currentIndexChanged, &m_store, [this, size](int index) {
+        if (index >= 0)
+            m_store.setExportLongEdge(size->itemData(index).toLongLong());
+    });
+    column->addWidget(size);
+
+    auto *caption = new QLabel(options);
+    caption->setWordWrap(true);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    column->addWidget(caption);
+
+    auto sync = [this, quality, readOut, caption] {
+        const ExportFormat format = m_store.exportFormat();
+        quality->setVisible(format == ExportFormat::jpg || format == ExportFormat::heic);
+        readOut->setText(QString::number(std::lround(m_store.exportQuality() * 100)));
+        caption->setText(QStringLiteral("To ")
+            + (m_store.exportFolder() ? tildePath(*m_store.exportFolder()) : QStringLiteral("a folder you choose"))
+            + QStringLiteral(" · originals stay untouched"));
+    };
+    connect(&m_store, &SendStore::exportFormatChanged, options, sync);
+    connect(&m_store, &SendStore::exportQualityChanged, options, sync);
+    connect(&m_store, &SendStore::exportFolderChanged, options, sync);
+    sync();
+    return options;
 }
 
 void SendPanel::rebuild()
@@ -213,7 +310,38 @@ void SendPanel::rebuild()
     m_export->setText(QStringLiteral("Export · %1").arg(count));
     m_export->setAccessibleName(QStringLiteral("Export"));
     m_export->setEnabled(m_model.canExport());
-    m_summary->setText(m_model.backupSummary());
+    clear(m_backupRows);
+    if (m_store.backups().isEmpty()) {
+        auto *note = new QLabel(QStringLiteral("Optional. Add backup folders in Settings › Destinations; when on, "
+                                               "backup runs in parallel with Copy and Move."),
+            this);
+        note->setWordWrap(true);
+        note->setForegroundRole(QPalette::PlaceholderText);
+        m_backupRows->addWidget(note);
+    } else {
+        for (const SendLocation &location : m_store.backups()) {
+            auto *tick = new QCheckBox(location.title() + QStringLiteral(" — ")
+                    + (location.isConnected() ? tildePath(location.path) : QStringLiteral("not connected")),
+                this);
+            tick->setChecked(location.enabled);
+            tick->setEnabled(m_store.backupEnabled());
+            const QUuid id = location.id;
+            connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
+                QList<SendLocation> list = m_store.backups();
+                for (SendLocation &entry : list) {
+                    if (entry.id == id)
+                        entry.enabled = on;
+                }
+                m_store.setBackups(list);
+            });
+            m_backupRows->addWidget(tick);
+        }
+        auto *summary = new QLabel(m_model.backupSummary(), this);
+        summary->setObjectName(QStringLiteral("backupSummary"));
+        summary->setWordWrap(true);
+        summary->setForegroundRole(QPalette::PlaceholderText);
+        m_backupRows->addWidget(summary);
+    }
     m_rejects->setText(m_model.rejectsTitle());
     m_rejects->setEnabled(m_model.rejects() > 0);
     setEnabled(!m_browser.isTransferring());

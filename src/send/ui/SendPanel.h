@@ -43,13 +43,14 @@ public:
 
 private:
     void rebuild();
+    QWidget *exportOptions();
 
     Browser &m_browser;
     SendStore &m_store;
     SendPanelModel m_model;
     QVBoxLayout *m_scopes = nullptr;
     QVBoxLayout *m_choices = nullptr;
-    QLabel *m_summary = nullptr;
+    QVBoxLayout *m_backupRows = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_move = nullptr;
     QPushButton *m_export = nullptr;
