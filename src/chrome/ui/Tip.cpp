@@ -392,6 +392,8 @@ TipCenter::TipCenter()
 {
     m_pending->setSingleShot(true);
     m_pending->setInterval(kDelayMs);
+    // A coarse timer may fire 5 % early; the delay is what keeps a passing pointer from flashing bubbles.
+    m_pending->setTimerType(Qt::PreciseTimer);
     connect(m_pending, &QTimer::timeout, this, [this] {
         // The pointer may have moved on while the delay ran.
         if (m_owner && m_owner == m_pendingOwner)
