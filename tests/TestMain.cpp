@@ -32,7 +32,9 @@ int main(int argc, char **argv)
     ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The desktop's bus stays out of tests; a test run under a bus of its own (dbus-run-session) says so.
+    if (!::getenv("QUORL_PRIVATE_SESSION_BUS"))
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     ::testing::InitGoogleTest(&argc, argv);
     if (!quorl::Libraries::initialize(argv[0]))

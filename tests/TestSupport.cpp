@@ -35,6 +35,26 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool writeArgumentRecorder(const QString &script, const QString &record)
+{
+    const bool written = writeBytes(script,
+        QStringLiteral("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\n"
+                       "echo --- >> '%1'\n")
+            .arg(record)
+            .toUtf8());
+    return written && QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+RecordedStarts readArgumentRecord(const QString &record)
+{
+    const QStringList lines = QString::fromUtf8(readBytes(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    RecordedStarts result;
+    result.starts = int(lines.count(QStringLiteral("---")));
+    result.first = lines.mid(0, lines.indexOf(QStringLiteral("---")));
+    result.first.sort();
+    return result;
+}
+
 TempDir::TempDir()
 {
     // HOME is the per-process test home on the build tree's disk (see TestMain.cpp).

@@ -25,6 +25,16 @@ bool writeImage(const QString &path, int width = 16, int height = 16, QColor col
 bool writeBytes(const QString &path, const QByteArray &bytes);
 QByteArray readBytes(const QString &path);
 
+// An executable shell script that appends each argument it gets as a line to record, then "---": what a
+// program started with an argument list received. The script itself runs no argument.
+bool writeArgumentRecorder(const QString &script, const QString &record);
+// The record's starts ("---" lines) and the arguments of the first start, sorted.
+struct RecordedStarts {
+    int starts = 0;
+    QStringList first;
+};
+RecordedStarts readArgumentRecord(const QString &record);
+
 // Runs what the event loop has queued (queued calls, zero-delay timers, deferred deletes) until nothing
 // more is pending: the turn that close watchers and queued notifications take, without a fixed sleep.
 void processPendingEvents();

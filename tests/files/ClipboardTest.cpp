@@ -1,3 +1,4 @@
+#include "chrome/Toasts.h"
 #include "browser/BrowserFixture.h"
 #include "chrome/Toasts.h"
 #include "files/ImagePasteData.h"

@@ -231,12 +231,7 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
         ASSERT_TRUE(test::writeBytes(shoot.file(QString::fromUtf8(name)), "x"));
     const QString record = shoot.file(QStringLiteral("record.txt"));
     const QString script = apps.system.file(QStringLiteral("recorder.sh"));
-    ASSERT_TRUE(test::writeBytes(script,
-        QStringLiteral("#!/bin/sh\ncd \"$(dirname \"$0\")\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\n"
-                       "echo --- >> '%1'\n")
-            .arg(record)
-            .toUtf8()));
-    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(test::writeArgumentRecorder(script, record));
     const QString app =
         apps.add(QStringLiteral("recorder.desktop"), QStringLiteral("Recorder"), script + QStringLiteral(" %F"));
 
@@ -254,15 +249,13 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
     store.open(browser.photos(), ExternalEditor::make(QStringLiteral("Recorder"), app));
 
     QTRY_VERIFY_WITH_TIMEOUT(test::readBytes(record).contains("---"), 10000);
-    const QStringList lines = QString::fromUtf8(test::readBytes(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.count(QStringLiteral("---")), 1) << "one start";
-    QStringList received = lines.mid(0, lines.indexOf(QStringLiteral("---")));
-    received.sort();
+    const test::RecordedStarts recorded = test::readArgumentRecord(record);
+    EXPECT_EQ(recorded.starts, 1) << "one start";
     QStringList expected{shoot.file(QStringLiteral("IMG_1.CR2")),
         shoot.file(QStringLiteral("a'$(touch pwned);b.jpg")),
         shoot.file(QStringLiteral("c.jpg"))};
     expected.sort();
-    EXPECT_EQ(received, expected) << "absolute paths, the RAW of the pair, a name with shell syntax as one argument";
+    EXPECT_EQ(recorded.first, expected) << "absolute paths, the RAW of the pair, a name with shell syntax as one argument";
     EXPECT_FALSE(QFileInfo::exists(shoot.file(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFileInfo::exists(apps.system.file(QStringLiteral("pwned"))));
     EXPECT_EQ(alerts, 0);

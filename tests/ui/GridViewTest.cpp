@@ -569,6 +569,36 @@ TEST_F(GridViewTest, AContextClickOnAPhotoChangesNoSelection)
     QApplication::sendEvent(viewport(), &event);
     EXPECT_EQ(browser().picked(), picked);
     EXPECT_EQ(browser().selection(), 2);
+
+    // The photo outside the multi-selection gets the one-photo menu: no count row, plain titles.
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    EXPECT_EQ(texts.mid(0, 4),
+        (QStringList{QStringLiteral("Open in Loupe"),
+            QStringLiteral("Compare with Selected Photo"),
+            QStringLiteral("Full Screen"),
+            QStringLiteral("Pick")}));
+    menu->close();
+
+    // Inside it, the menu acts on both picked photos.
+    QContextMenuEvent inside(QContextMenuEvent::Mouse, cell(0), viewport()->mapToGlobal(cell(0)));
+    QApplication::sendEvent(viewport(), &inside);
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("2 photos selected"));
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QLatin1String("Reject 2 Photos"))
+            action->trigger();
+    }
+    menu->close();
+    EXPECT_EQ(browser().flag(browser().photos().at(0)), Flag::reject);
+    EXPECT_EQ(browser().flag(browser().photos().at(2)), Flag::reject);
+    EXPECT_EQ(browser().flag(browser().photos().at(3)), Flag::none);
 }
 
 TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectThem)

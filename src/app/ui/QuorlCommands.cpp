@@ -1,16 +1,17 @@
 #include "app/ui/QuorlCommands.h"
 
+#include "app/ui/PhotoMenuBar.h"
+
 #include <QMenuBar>
 
 namespace quorl
 {
 
-// The menus come with the menu bar commands; until then the bar stays empty.
+// The App, File, Edit, View and Go menus come with the menu bar commands; the Photo and Image menus are
+// here.
 void installCommands(QMenuBar *menuBar, Browser &browser, EditorStore &editors)
 {
-    Q_UNUSED(menuBar);
-    Q_UNUSED(browser);
-    Q_UNUSED(editors);
+    installPhotoMenus(menuBar, browser, editors);
 }
 
 } // namespace quorl

@@ -1,18 +1,37 @@
 #include "library/ui/PhotoMenu.h"
 
+#include "app/PhotoMenus.h"
+#include "app/ui/PhotoActions.h"
+#include "browser/Browser.h"
+#include "send/EditorStore.h"
+
+#include <QMenu>
+
 namespace quorl::PhotoMenu
 {
 
-// The photo context menu is built with the photo commands it offers; until then a context click on a photo
-// opens nothing.
+QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, std::function<void()> onOpen, QWidget *parent)
+{
+    const QStringList targets = browser.targets(photo);
+    const PhotoContextState state = photoContextState(browser, targets, bool(onOpen), editorNames(editors));
+    auto *menu = new QMenu(parent);
+    menu->setAccessibleName(QStringLiteral("Photo"));
+    Browser *b = &browser;
+    EditorStore *e = &editors;
+    fillMenu(menu, photoContextRows(state), [b, e, photo, targets, onOpen] {
+        return PhotoActionContext{*b, *e, photo, targets, onOpen};
+    });
+    return menu;
+}
+
 void show(
     Browser &browser, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent)
 {
-    Q_UNUSED(browser);
-    Q_UNUSED(photo);
-    Q_UNUSED(globalPos);
-    Q_UNUSED(onOpen);
-    Q_UNUSED(parent);
+    if (photo.isEmpty())
+        return;
+    QMenu *menu = make(browser, EditorStore::shared(), photo, std::move(onOpen), parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 } // namespace quorl::PhotoMenu

@@ -2,12 +2,14 @@
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
+#include "library/ui/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -191,6 +193,9 @@ bool ComparePaneView::eventFilter(QObject *watched, QEvent *event)
         if ((at - *m_press).manhattanLength() < QApplication::startDragDistance())
             m_browser.setActiveComparePane(m_pane);
         m_press.reset();
+    } else if (event->type() == QEvent::ContextMenu && !m_photo.isEmpty()) {
+        PhotoMenu::show(m_browser, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

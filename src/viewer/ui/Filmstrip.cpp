@@ -4,12 +4,14 @@
 #include "chrome/ui/Tip.h"
 #include "library/ui/Badges.h"
 #include "library/ui/GridPalette.h"
+#include "library/ui/PhotoMenu.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/EaseOut.h"
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,6 +112,17 @@ QRect Filmstrip::cellRect(int index) const
 {
     const int x = kPadX + index * (kCellWidth + kSpacing) - horizontalScrollBar()->value();
     return {x, (viewport()->height() - kCellHeight) / 2, kCellWidth, kCellHeight};
+}
+
+// The photo menu of the cell under the pointer, which need not be the current photo.
+void Filmstrip::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::optional<int> index = indexAt(event->pos());
+    if (!index) {
+        event->ignore();
+        return;
+    }
+    PhotoMenu::show(m_browser, m_browser.photos().at(*index), event->globalPos(), {}, this);
 }
 
 std::optional<int> Filmstrip::indexAt(QPoint point) const

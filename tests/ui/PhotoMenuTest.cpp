@@ -1,0 +1,186 @@
+#include "library/ui/PhotoMenu.h"
+
+#include "TestSupport.h"
+#include "app/ui/PhotoMenuBar.h"
+#include "browser/Browser.h"
+#include "platform/Defaults.h"
+#include "send/EditorStore.h"
+
+#include <QAction>
+#include <QDBusConnection>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using test::TempDir;
+
+namespace
+{
+
+QAction *actionTitled(QMenu *menu, const QString &title)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->text() == title)
+            return action;
+        if (action->menu())
+            if (QAction *inner = actionTitled(action->menu(), title))
+                return inner;
+    }
+    return nullptr;
+}
+
+// A folder of photos with a browser and an editor store of their own.
+class PhotoMenuTest : public ::testing::Test
+{
+protected:
+    void load(std::initializer_list<const char *> names, int photos)
+    {
+        for (const char *name : names)
+            ASSERT_TRUE(test::writeBytes(shoot.file(QString::fromUtf8(name)), "x"));
+        browser.load(shoot.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.photos().size() == photos; }, 5000));
+    }
+
+    TempDir shoot;
+    TempDir settings;
+    Defaults defaults{settings.file(QStringLiteral("settings.json"))};
+    Browser browser{defaults, [] {
+                        return QString();
+                    }};
+    EditorStore editors{defaults};
+};
+
+// What a file manager is asked to show, recorded on the session bus in its place.
+class FileManagerRecorder : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList uris;
+    int calls = 0;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList &items, const QString &startupId)
+    {
+        Q_UNUSED(startupId);
+        uris = items;
+        ++calls;
+    }
+};
+
+} // namespace
+
+// Runs under its own session bus (dbus-run-session, see CMakeLists.txt); elsewhere it would take the
+// desktop's file-manager name, so it only runs where the private bus is promised.
+TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar)
+{
+    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
+        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    FileManagerRecorder recorder;
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_TRUE(bus.registerObject(
+        QStringLiteral("/org/freedesktop/FileManager1"), &recorder, QDBusConnection::ExportAllSlots));
+
+    load({"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.jpg"}, 2);
+    const QString photo = browser.photos().first();
+    ASSERT_TRUE(browser.isPair(photo));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(browser, editors, photo, {}, nullptr));
+    QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
+    ASSERT_TRUE(reveal);
+    reveal->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls > 0; }, 5000));
+    EXPECT_EQ(recorder.calls, 1);
+    QStringList expected;
+    for (const QString &file : browser.files(photo))
+        expected.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(recorder.uris, expected);
+    EXPECT_EQ(recorder.uris.size(), 2) << "the RAW and the JPEG, not the sidecar";
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+}
+
+TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
+{
+    TempDir apps;
+    const QString record = shoot.file(QStringLiteral("record.txt"));
+    const QString script = apps.file(QStringLiteral("recorder.sh"));
+    ASSERT_TRUE(test::writeArgumentRecorder(script, record));
+    const QString entry = apps.file(QStringLiteral("recorder.desktop"));
+    ASSERT_TRUE(test::writeBytes(entry,
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %F\n").arg(script).toUtf8()));
+    editors.setEditors({ExternalEditor::make(QStringLiteral("Recorder & Co"), entry)});
+    editors.setBrowser(&browser);
+
+    load({"IMG_1.CR2", "IMG_1.JPG", "a'$(touch pwned);b.jpg", "c.jpg"}, 3);
+    QMainWindow window;
+    installPhotoMenus(window.menuBar(), browser, editors);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenu *image = nullptr;
+    for (QAction *action : window.menuBar()->actions()) {
+        if (action->text() == QLatin1String("Image"))
+            image = action->menu();
+    }
+    ASSERT_TRUE(image);
+    QAction *editor = actionTitled(image, QStringLiteral("Recorder && Co"));
+    ASSERT_TRUE(editor) << "the editor's name shows its \"&\"";
+    EXPECT_EQ(editor->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1));
+
+    browser.selectAll();
+    ASSERT_EQ(browser.actionTargets().size(), 3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor = actionTitled(image, QStringLiteral("Recorder && Co"));
+            return editor && editor->isEnabled();
+        },
+        2000));
+    window.activateWindow();
+    QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::readBytes(record).contains("---"); }, 10000));
+    const test::RecordedStarts recorded = test::readArgumentRecord(record);
+    EXPECT_EQ(recorded.starts, 1) << "one start";
+    QStringList expected{shoot.file(QStringLiteral("IMG_1.CR2")),
+        shoot.file(QStringLiteral("a'$(touch pwned);b.jpg")),
+        shoot.file(QStringLiteral("c.jpg"))};
+    expected.sort();
+    EXPECT_EQ(recorded.first, expected) << "absolute paths, the RAW of the pair, shell syntax as part of one argument";
+    EXPECT_FALSE(QFileInfo::exists(shoot.file(QStringLiteral("pwned"))));
+    EXPECT_FALSE(QFileInfo::exists(apps.file(QStringLiteral("pwned"))));
+}
+
+TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
+{
+    load({"a.jpg", "b.jpg", "c.jpg"}, 3);
+    QMainWindow window;
+    installPhotoMenus(window.menuBar(), browser, editors);
+    QMenu *photo = window.menuBar()->actions().first()->menu();
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(actionTitled(photo, QStringLiteral("Copy Selected Photo to…")));
+    browser.selectAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…")); }, 2000))
+        << "rebuilt while closed";
+    QAction *minimum = actionTitled(photo, QStringLiteral("★★ && up (0)"));
+    ASSERT_TRUE(minimum) << "the minimum-rating rows show their \"&\"";
+    minimum->trigger();
+    EXPECT_EQ(browser.minRating(), 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QAction *row = actionTitled(photo, QStringLiteral("★★ && up (0)"));
+            return row && row->isChecked();
+        },
+        2000));
+}
+
+#include "PhotoMenuTest.moc"
