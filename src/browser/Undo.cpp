@@ -43,6 +43,23 @@ QString standardized(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Sends each pair's file over again, source to destination or (backwards) destination to source. A file
+// already at the target is left alone, whether the user put a new one there or it arrived before; returns
+// how many files that count could not be sent.
+int sendEach(const QList<FilePair> &pairs, bool backwards, bool (*send)(const QString &, const QString &, QString *))
+{
+    int failed = 0;
+    for (const FilePair &pair : pairs) {
+        const QString &from = backwards ? pair.destination : pair.source;
+        const QString &to = backwards ? pair.source : pair.destination;
+        if (FileOps::entryExists(to))
+            continue;
+        if (!send(from, to, nullptr) && counts(pair.source))
+            ++failed;
+    }
+    return failed;
+}
+
 // A trashed item and, when the last undo put it back, which file that was: only that very file goes to
 // the Trash again on redo, never another file that took the name meanwhile.
 struct TrashedItem {
@@ -227,15 +244,7 @@ void Browser::registerTransferUndo(const QList<FilePair> &pairs, bool move)
     if (move) {
         undo = inBackground(
             [](const QList<FilePair> &pairs) {
-                int failed = 0;
-                for (const FilePair &pair : pairs) {
-                    // A new file at the old place is left alone, and so is the moved file.
-                    if (FileOps::entryExists(pair.source))
-                        continue;
-                    if (!FileTransfer::moveFile(pair.destination, pair.source) && counts(pair.source))
-                        ++failed;
-                }
-                return failed;
+                return sendEach(pairs, true, FileTransfer::moveFile);
             },
             [self, pairs, report](int failed) {
                 if (self)
@@ -244,14 +253,7 @@ void Browser::registerTransferUndo(const QList<FilePair> &pairs, bool move)
             });
         redo = inBackground(
             [](const QList<FilePair> &pairs) {
-                int failed = 0;
-                for (const FilePair &pair : pairs) {
-                    if (FileOps::entryExists(pair.destination))
-                        continue;
-                    if (!FileTransfer::moveFile(pair.source, pair.destination) && counts(pair.source))
-                        ++failed;
-                }
-                return failed;
+                return sendEach(pairs, false, FileTransfer::moveFile);
             },
             [self, report](int failed) {
                 if (self)
@@ -272,14 +274,7 @@ void Browser::registerTransferUndo(const QList<FilePair> &pairs, bool move)
         };
         redo = inBackground(
             [](const QList<FilePair> &pairs) {
-                int failed = 0;
-                for (const FilePair &pair : pairs) {
-                    if (FileOps::entryExists(pair.destination))
-                        continue;
-                    if (!FileTransfer::copyFile(pair.source, pair.destination) && counts(pair.source))
-                        ++failed;
-                }
-                return failed;
+                return sendEach(pairs, false, FileTransfer::copyFile);
             },
             [self, report](int failed) {
                 if (self)

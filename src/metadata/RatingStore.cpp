@@ -397,6 +397,21 @@ std::optional<QString> readSidecarText(const QString &path)
     return text;
 }
 
+// The rating and the orientation are both a number in one property: read and placed the same way.
+std::optional<int> readNumber(const QString &text, const Property &property, std::optional<int> (*parse)(QStringView))
+{
+    const std::optional<QString> value = propertyValue(text, property);
+    return value ? parse(*value) : std::nullopt;
+}
+
+QString updatingNumber(const QString &text, const Property &property, int number, bool *placed)
+{
+    std::optional<QString> out = place(text, property, QString::number(number));
+    if (placed)
+        *placed = out.has_value();
+    return out ? *out : text;
+}
+
 } // namespace
 
 QString sidecarPath(const QString &photo)
@@ -428,8 +443,7 @@ std::optional<int> ratingValue(QStringView stored)
 
 std::optional<int> readRating(const QString &text)
 {
-    const std::optional<QString> value = propertyValue(text, ratingProperty());
-    return value ? ratingValue(*value) : std::nullopt;
+    return readNumber(text, ratingProperty(), ratingValue);
 }
 
 std::optional<int> read(const QString &sidecar)
@@ -440,10 +454,7 @@ std::optional<int> read(const QString &sidecar)
 
 QString updating(const QString &text, int rating, bool *placed)
 {
-    std::optional<QString> out = place(text, ratingProperty(), QString::number(rating));
-    if (placed)
-        *placed = out.has_value();
-    return out ? *out : text;
+    return updatingNumber(text, ratingProperty(), rating, placed);
 }
 
 std::optional<Edit> write(int rating, const QString &photo)
@@ -532,16 +543,12 @@ bool restore(const Edit &edit, const QString &photo)
 
 QString updatingOrientation(const QString &text, int orientation, bool *placed)
 {
-    std::optional<QString> out = place(text, orientationProperty(), QString::number(orientation));
-    if (placed)
-        *placed = out.has_value();
-    return out ? *out : text;
+    return updatingNumber(text, orientationProperty(), orientation, placed);
 }
 
 std::optional<int> readOrientationText(const QString &text)
 {
-    const std::optional<QString> value = propertyValue(text, orientationProperty());
-    return value ? orientationValue(*value) : std::nullopt;
+    return readNumber(text, orientationProperty(), orientationValue);
 }
 
 std::optional<int> readOrientation(const QString &sidecar)

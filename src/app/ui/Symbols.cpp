@@ -231,10 +231,15 @@ QIcon icon(const QString &name, const QColor &color, int size, double weight)
         QPainter painter(&pixmap);
         paint(painter, name, QRectF(0, 0, size, size), color, weight);
     }
+    return iconOf(pixmap);
+}
+
+QIcon iconOf(const QPixmap &pixmap)
+{
     QIcon result(pixmap);
     // A disabled control draws its icon in the same colour, faded.
     QPixmap faded(pixmap.size());
-    faded.setDevicePixelRatio(ratio);
+    faded.setDevicePixelRatio(pixmap.devicePixelRatio());
     faded.fill(Qt::transparent);
     {
         QPainter painter(&faded);

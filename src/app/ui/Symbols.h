@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 
@@ -24,6 +25,9 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
 
 // The symbol as an icon of size × size device-independent pixels.
 QIcon icon(const QString &name, const QColor &color, int size = 16, double weight = 1.0);
+
+// A drawn symbol as an icon, with the faded look a disabled control shows.
+QIcon iconOf(const QPixmap &pixmap);
 
 // Secondary text and symbols: the window text, faded, so that they follow the light or dark palette.
 QColor secondaryColor(const QPalette &palette);

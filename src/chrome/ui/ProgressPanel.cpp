@@ -61,15 +61,6 @@ QFont monospacedDigits(QFont font)
     return font;
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 QLabel *symbolLabel(const QString &symbol, const QColor &color, int size, double weight, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -80,6 +71,15 @@ QLabel *symbolLabel(const QString &symbol, const QColor &color, int size, double
 }
 
 } // namespace
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
 
 QuorlProgressBar::QuorlProgressBar(int height, bool glow, QWidget *parent)
     : QWidget(parent)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QVariantAnimation;
@@ -45,6 +46,9 @@ private:
     double m_shown = 0;
     QVariantAnimation *m_animation;
 };
+
+// The thin line between the parts of a job panel; the import window parts its own panels with it too.
+QFrame *divider(QWidget *parent);
 
 class ProgressPanel : public QWidget
 {

@@ -1,11 +1,15 @@
 #include "import/ui/ImportPanels.h"
 
+#include "chrome/ui/SettingsKit.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "send/ui/SendDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace quorl::ImportPanels
@@ -56,6 +60,38 @@ void chooseLibraryFolder(QWidget *parent, ImportSettings &settings, bool videos)
         settings.setVideoFolder(QDir::cleanPath(folder));
     else
         settings.setPhotoFolder(QDir::cleanPath(folder));
+}
+
+LibraryFolderRows addLibraryFolderRows(SettingsGroup *group, ImportSettings &settings, QCheckBox *separateVideos)
+{
+    LibraryFolderRows rows{};
+    auto *photosChange = new QPushButton(QStringLiteral("Change…"));
+    photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
+    QObject::connect(photosChange, &QPushButton::clicked, group, [group, &settings] {
+        chooseLibraryFolder(group->window(), settings, false);
+    });
+    rows.photos = group->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
+
+    auto *videos = new QWidget(group);
+    auto *videosColumn = new QVBoxLayout(videos);
+    videosColumn->setContentsMargins(0, 0, 0, 0);
+    videosColumn->setSpacing(0);
+    videosColumn->addWidget(new SettingsRow(QStringLiteral("Videos to a separate folder"), QString(), separateVideos));
+    rows.videosPart = new QWidget(videos);
+    auto *partColumn = new QVBoxLayout(rows.videosPart);
+    partColumn->setContentsMargins(0, 0, 0, 0);
+    partColumn->setSpacing(0);
+    auto *videosChange = new QPushButton(QStringLiteral("Change…"));
+    videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
+    QObject::connect(videosChange, &QPushButton::clicked, group, [group, &settings] {
+        chooseLibraryFolder(group->window(), settings, true);
+    });
+    partColumn->addWidget(new SettingsDivider(rows.videosPart));
+    rows.videos = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, rows.videosPart);
+    partColumn->addWidget(rows.videos);
+    videosColumn->addWidget(rows.videosPart);
+    group->addContent(videos);
+    return rows;
 }
 
 void installFolderChooser(ImportModel &model)

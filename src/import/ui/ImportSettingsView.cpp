@@ -69,32 +69,11 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent
         m_ejectAfter));
 
     auto *to = new SettingsGroup(QStringLiteral("Import to"), this);
-    auto *photosChange = new QPushButton(QStringLiteral("Change…"));
-    photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
-    connect(photosChange, &QPushButton::clicked, this, [this] {
-        ImportPanels::chooseLibraryFolder(window(), m_settings, false);
-    });
-    m_photosRow = to->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
-    auto *videos = new QWidget(to);
-    auto *videosColumn = new QVBoxLayout(videos);
-    videosColumn->setContentsMargins(0, 0, 0, 0);
-    videosColumn->setSpacing(0);
-    videosColumn->addWidget(
-        new SettingsRow(QStringLiteral("Videos to a separate folder"), QString(), m_separateVideos));
-    m_videosPart = new QWidget(videos);
-    auto *partColumn = new QVBoxLayout(m_videosPart);
-    partColumn->setContentsMargins(0, 0, 0, 0);
-    partColumn->setSpacing(0);
-    auto *videosChange = new QPushButton(QStringLiteral("Change…"));
-    videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
-    connect(videosChange, &QPushButton::clicked, this, [this] {
-        ImportPanels::chooseLibraryFolder(window(), m_settings, true);
-    });
-    partColumn->addWidget(new SettingsDivider(m_videosPart));
-    m_videosRow = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, m_videosPart);
-    partColumn->addWidget(m_videosRow);
-    videosColumn->addWidget(m_videosPart);
-    to->addContent(videos);
+    const ImportPanels::LibraryFolderRows folders =
+        ImportPanels::addLibraryFolderRows(to, m_settings, m_separateVideos);
+    m_photosRow = folders.photos;
+    m_videosPart = folders.videosPart;
+    m_videosRow = folders.videos;
 
     auto *organise = new SettingsGroup(QStringLiteral("Organise"), this);
     m_folderPattern = new PatternRow(QStringLiteral("Folders"), ImportSettings::folderPresets(), organise);

@@ -198,17 +198,7 @@ QIcon icon(const QString &name, const QColor &color, int size, double weight)
             return Symbols::icon(name, color, size, weight);
         }
     }
-    QIcon result(pixmap);
-    QPixmap faded(pixmap.size());
-    faded.setDevicePixelRatio(ratio);
-    faded.fill(Qt::transparent);
-    {
-        QPainter painter(&faded);
-        painter.setOpacity(0.4);
-        painter.drawPixmap(0, 0, pixmap);
-    }
-    result.addPixmap(faded, QIcon::Disabled);
-    return result;
+    return Symbols::iconOf(pixmap);
 }
 
 void show(QLabel *label, const QString &name, const QColor &color, int size, int width)

@@ -32,15 +32,6 @@ namespace quorl
 namespace
 {
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
 void setChecked(QCheckBox *box, bool on)
 {
     const QSignalBlocker block(box);
@@ -206,35 +197,13 @@ QWidget *ImportView::makeFromGroup()
 QWidget *ImportView::makeToGroup()
 {
     auto *group = new SettingsGroup(QStringLiteral("To"), this);
-    auto *photosChange = new QPushButton(QStringLiteral("Change…"));
-    photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
-    connect(photosChange, &QPushButton::clicked, this, [this] {
-        ImportPanels::chooseLibraryFolder(window(), m_settings, false);
-    });
-    m_photosRow = group->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
-
-    auto *videos = new QWidget(group);
-    auto *videosColumn = new QVBoxLayout(videos);
-    videosColumn->setContentsMargins(0, 0, 0, 0);
-    videosColumn->setSpacing(0);
     m_separateVideos = ImportLook::makeSwitch();
     connect(m_separateVideos, &QCheckBox::toggled, &m_settings, &ImportSettings::setSeparateVideos);
-    videosColumn->addWidget(
-        new SettingsRow(QStringLiteral("Videos to a separate folder"), QString(), m_separateVideos));
-    m_videosPart = new QWidget(videos);
-    auto *partColumn = new QVBoxLayout(m_videosPart);
-    partColumn->setContentsMargins(0, 0, 0, 0);
-    partColumn->setSpacing(0);
-    auto *videosChange = new QPushButton(QStringLiteral("Change…"));
-    videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
-    connect(videosChange, &QPushButton::clicked, this, [this] {
-        ImportPanels::chooseLibraryFolder(window(), m_settings, true);
-    });
-    partColumn->addWidget(new SettingsDivider(m_videosPart));
-    m_videosRow = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, m_videosPart);
-    partColumn->addWidget(m_videosRow);
-    videosColumn->addWidget(m_videosPart);
-    group->addContent(videos);
+    const ImportPanels::LibraryFolderRows folders =
+        ImportPanels::addLibraryFolderRows(group, m_settings, m_separateVideos);
+    m_photosRow = folders.photos;
+    m_videosPart = folders.videosPart;
+    m_videosRow = folders.videos;
     return group;
 }
 

@@ -4,6 +4,7 @@
 #include "chrome/ui/Tip.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
+#include "send/ui/SendPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,14 +94,7 @@ DestinationsSettingsView::DestinationsSettingsView(SendStore &store, QWidget *pa
     backups->addContent(backupList);
     left->addWidget(backups);
     left->addStretch(1);
-    connect(backupSwitch, &QCheckBox::toggled, &m_store, &SendStore::setBackupEnabled);
-    auto syncSwitch = [this, backupSwitch] {
-        backupSwitch->setChecked(m_store.backupEnabled());
-        backupSwitch->setEnabled(!m_store.backups().isEmpty());
-    };
-    connect(&m_store, &SendStore::backupEnabledChanged, this, syncSwitch);
-    connect(&m_store, &SendStore::backupsChanged, this, syncSwitch);
-    syncSwitch();
+    bindBackupSwitch(backupSwitch, m_store);
 
     auto *exports = new SettingsGroup(QStringLiteral("Export defaults"));
     auto *format = new QComboBox;

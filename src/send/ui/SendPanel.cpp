@@ -58,6 +58,18 @@ void clear(QLayout *layout)
 
 } // namespace
 
+void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store)
+{
+    QObject::connect(backupSwitch, &QCheckBox::toggled, &store, &SendStore::setBackupEnabled);
+    auto syncSwitch = [backupSwitch, &store] {
+        backupSwitch->setChecked(store.backupEnabled());
+        backupSwitch->setEnabled(!store.backups().isEmpty());
+    };
+    QObject::connect(&store, &SendStore::backupEnabledChanged, backupSwitch, syncSwitch);
+    QObject::connect(&store, &SendStore::backupsChanged, backupSwitch, syncSwitch);
+    syncSwitch();
+}
+
 SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     : QFrame(parent, Qt::Popup)
     , m_browser(browser)
@@ -101,14 +113,7 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     m_backupRows = new QVBoxLayout;
     layout->addLayout(m_backupRows);
     layout->addWidget(divider(this));
-    connect(backupSwitch, &QCheckBox::toggled, &m_store, &SendStore::setBackupEnabled);
-    auto syncSwitch = [this, backupSwitch] {
-        backupSwitch->setChecked(m_store.backupEnabled());
-        backupSwitch->setEnabled(!m_store.backups().isEmpty());
-    };
-    connect(&m_store, &SendStore::backupEnabledChanged, this, syncSwitch);
-    connect(&m_store, &SendStore::backupsChanged, this, syncSwitch);
-    syncSwitch();
+    bindBackupSwitch(backupSwitch, m_store);
 
     layout->addWidget(caps(QStringLiteral("Export as"), this));
     auto *exportRow = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -16,6 +17,11 @@ namespace quorl
 
 class Browser;
 class SendStore;
+
+// Ties the "back up with every copy and move" switch to the store, as the panel and the destinations
+// settings both show it: it turns backups on and off, follows the store and is off while no backup
+// location is set up.
+void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store);
 
 // The send panel in its popup: the scope, the copy/move target with Copy and Move, the backup summary,
 // Export, the folder's rejects and the way to the destinations settings. Its two choices last only while
