@@ -90,15 +90,8 @@ constexpr PhotoSort kSorts[] = {PhotoSort::name, PhotoSort::dateTaken, PhotoSort
 
 bool isAvailable(PhotoAction action)
 {
-    if (const auto id = commandOf(action, 0); id && !CommandSet::isBuilt(*id))
-        return false;
-    switch (action) {
-    // Renaming a photo comes with the file operations.
-    case PhotoAction::rename:
-        return false;
-    default:
-        return true;
-    }
+    const auto id = commandOf(action, 0);
+    return !id || CommandSet::isBuilt(*id);
 }
 
 PhotoMenuState photoMenuState(const CommandState &commands, const Browser &browser, const QStringList &editorNames)

@@ -137,9 +137,8 @@ TEST(PhotoContextMenuTest, RatingRowsAndWhatStaysDisabled)
     EXPECT_FALSE(find(rows, QStringLiteral("Compare with Selected Photo"))->enabled)
         << "one shown photo has nothing to compare with";
     EXPECT_TRUE(find(rows, QStringLiteral("Full Screen"))->enabled);
-    // Not in the program yet: shown, never enabled.
-    EXPECT_FALSE(find(rows, QStringLiteral("Rename…"))->enabled);
-    // The clipboard and the Trash follow the command table's word on whether they are built.
+    // Renaming, the clipboard and the Trash follow the command table's word on whether they are built.
+    EXPECT_EQ(find(rows, QStringLiteral("Rename…"))->enabled, CommandSet::isBuilt(CommandId::renamePhoto));
     EXPECT_EQ(find(rows, QStringLiteral("Copy"))->enabled, CommandSet::isBuilt(CommandId::copyPhoto));
     EXPECT_EQ(find(rows, QStringLiteral("Move to Trash"))->enabled, CommandSet::isBuilt(CommandId::moveToTrash));
 }

@@ -3,6 +3,7 @@
 #include "app/WindowOpener.h"
 #include "app/ui/AppCommands.h"
 #include "browser/Browser.h"
+#include "files/BrowserFolders.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
 #include "viewer/ui/FullScreenController.h"
@@ -178,8 +179,7 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         browser.transferPicks(action == PhotoAction::movePicksTo);
         return;
     case PhotoAction::rename:
-        // Not in the program yet: its row is disabled.
-        Sound::beep();
+        renamePhoto(browser, context ? c.clicked : QString());
         return;
     }
 }
