@@ -3,6 +3,7 @@
 #include "files/FilePrompts.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
 #include "platform/FileManager.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -202,12 +203,22 @@ void Browser::setAsDesktopPicture(const QString &given)
     const QString photo = given.isEmpty() ? current() : given;
     if (photo.isEmpty())
         return;
-    if (Wallpaper::set(photo)) {
-        showToast(QStringLiteral("Desktop picture set"), kToastSeconds);
-    } else {
-        Sound::beep();
-        showToast(QStringLiteral("Couldn’t set desktop picture"), kToastSeconds);
-    }
+    // The copy may be a full decode and re-encode, and the desktop's setting is another program: neither
+    // belongs on the UI thread.
+    const std::weak_ptr<bool> alive = m_alive;
+    Dispatch::utility().async([this, alive, photo] {
+        const bool set = Wallpaper::set(photo).has_value();
+        Dispatch::toMain([this, alive, set] {
+            if (alive.expired())
+                return;
+            if (set) {
+                showToast(QStringLiteral("Desktop picture set"), kToastSeconds);
+            } else {
+                Sound::beep();
+                showToast(QStringLiteral("Couldn’t set desktop picture"), kToastSeconds);
+            }
+        });
+    });
 }
 
 } // namespace quorl
