@@ -29,19 +29,6 @@ QPolygonF starPolygon()
     return star;
 }
 
-// Lines drawn on a filled shape are cut out of it, so the background shows through as in a stencil.
-void cutOut(QPainter &painter, const std::function<void()> &draw)
-{
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    QPen pen = painter.pen();
-    pen.setColor(Qt::black);
-    painter.setPen(pen);
-    painter.setBrush(Qt::black);
-    draw();
-    painter.restore();
-}
-
 } // namespace
 
 void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight)
@@ -255,6 +242,18 @@ QColor secondaryColor(const QPalette &palette)
     QColor color = palette.color(QPalette::WindowText);
     color.setAlphaF(0.55);
     return color;
+}
+
+void cutOut(QPainter &painter, const std::function<void()> &draw)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    QPen pen = painter.pen();
+    pen.setColor(Qt::black);
+    painter.setPen(pen);
+    painter.setBrush(Qt::black);
+    draw();
+    painter.restore();
 }
 
 } // namespace quorl::Symbols

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The small line symbols of the window chrome (toolbar, status bar, sidebar bottom bar), drawn by hand so
 // that they look the same on every desktop, icon theme or none.
 
@@ -31,5 +33,8 @@ QIcon iconOf(const QPixmap &pixmap);
 
 // Secondary text and symbols: the window text, faded, so that they follow the light or dark palette.
 QColor secondaryColor(const QPalette &palette);
+
+// Lines drawn on a filled shape are cut out of it, so the background shows through as in a stencil.
+void cutOut(QPainter &painter, const std::function<void()> &draw);
 
 } // namespace quorl::Symbols

@@ -20,18 +20,7 @@ namespace
 constexpr double kGrid = 24;
 const QRectF kCircle(2.5, 2.5, 19, 19);
 
-// Marks drawn on a filled shape are cut out of it, so that the background shows through.
-void cutOut(QPainter &painter, const std::function<void()> &draw)
-{
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    QPen pen = painter.pen();
-    pen.setColor(Qt::black);
-    painter.setPen(pen);
-    painter.setBrush(Qt::black);
-    draw();
-    painter.restore();
-}
+using Symbols::cutOut;
 
 void exclamation(QPainter &painter, double top, double bottom)
 {
