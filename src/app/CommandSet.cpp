@@ -52,13 +52,6 @@ std::function<QString(const S &)> titled(const char *text)
     };
 }
 
-Browser::Direction directionOf(Id id, Id first)
-{
-    static constexpr Browser::Direction order[] = {
-        Browser::Direction::left, Browser::Direction::right, Browser::Direction::up, Browser::Direction::down};
-    return order[int(id) - int(first)];
-}
-
 // The Esc cascade: the first stage whose condition holds is what Esc does.
 enum class EscStage { none, resetZoom, leaveFullScreen, closeCompare, clearFolders, grid, deselect, close, quit };
 
@@ -206,8 +199,11 @@ QList<Command> makeCommands()
     // ---- Selection and navigation ----
     static const char *const directions[] = {"Left", "Right", "Up", "Down"};
     static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    static constexpr Browser::Direction towards[] = {
+        Browser::Direction::left, Browser::Direction::right, Browser::Direction::up, Browser::Direction::down};
     for (int d = 0; d < 4; ++d) {
         const QString name = QLatin1String(directions[d]);
+        const Browser::Direction dir = towards[d];
         add({Id(int(Id::moveLeft) + d),
             [name](const S &) {
                 return QStringLiteral("Move ") + name;
@@ -217,7 +213,12 @@ QList<Command> makeCommands()
             photoKeys,
             {},
             {},
-            [](Browser &b, CommandShell &, const S &) {}});
+            [dir](Browser &b, CommandShell &, const S &s) {
+                // The up arrow leaves the first photo row for the folder tiles above it.
+                if (dir == Browser::Direction::up && !s.fullScreen && b.moveUpIntoFolders())
+                    return;
+                b.move(dir);
+            }});
         add({Id(int(Id::extendLeft) + d),
             [name](const S &) {
                 return QStringLiteral("Extend Selection ") + name;
@@ -227,7 +228,9 @@ QList<Command> makeCommands()
             photoKeys,
             {},
             {},
-            [](Browser &b, CommandShell &, const S &) {}});
+            [dir](Browser &b, CommandShell &, const S &) {
+                b.extendSelection(dir);
+            }});
         add({Id(int(Id::folderFocusLeft) + d),
             [name](const S &) {
                 return QStringLiteral("Folder ") + name;
@@ -239,7 +242,9 @@ QList<Command> makeCommands()
             },
             {},
             {},
-            [](Browser &b, CommandShell &, const S &) {}});
+            [dir](Browser &b, CommandShell &, const S &) {
+                b.moveFolderFocus(dir, false);
+            }});
         add({Id(int(Id::folderExtendLeft) + d),
             [name](const S &) {
                 return QStringLiteral("Extend Folder Selection ") + name;
@@ -251,35 +256,9 @@ QList<Command> makeCommands()
             },
             {},
             {},
-            [](Browser &b, CommandShell &, const S &) {}});
-    }
-    // The direction commands share one perform each, by their offset from the first of their four.
-    for (Command &c : list) {
-        const auto within = [&c](Id first) {
-            return int(c.id) >= int(first) && int(c.id) < int(first) + 4;
-        };
-        const Id id = c.id;
-        if (within(Id::moveLeft)) {
-            c.perform = [id](Browser &b, CommandShell &, const S &s) {
-                const Browser::Direction d = directionOf(id, Id::moveLeft);
-                // The up arrow leaves the first photo row for the folder tiles above it.
-                if (d == Browser::Direction::up && !s.fullScreen && b.moveUpIntoFolders())
-                    return;
-                b.move(d);
-            };
-        } else if (within(Id::extendLeft)) {
-            c.perform = [id](Browser &b, CommandShell &, const S &) {
-                b.extendSelection(directionOf(id, Id::extendLeft));
-            };
-        } else if (within(Id::folderFocusLeft)) {
-            c.perform = [id](Browser &b, CommandShell &, const S &) {
-                b.moveFolderFocus(directionOf(id, Id::folderFocusLeft), false);
-            };
-        } else if (within(Id::folderExtendLeft)) {
-            c.perform = [id](Browser &b, CommandShell &, const S &) {
-                b.moveFolderFocus(directionOf(id, Id::folderExtendLeft), true);
-            };
-        }
+            [dir](Browser &b, CommandShell &, const S &) {
+                b.moveFolderFocus(dir, true);
+            }});
     }
 
     const auto gridKeys = [](const S &s) {
