@@ -1,9 +1,9 @@
 #include "library/ui/GridView.h"
-#include "library/GridGeometry.h"
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
 #include "files/QuorlDrag.h"
+#include "library/GridGeometry.h"
 #include "library/GridModel.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
@@ -13,8 +13,8 @@
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
 
-#include <QAction>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -442,36 +442,63 @@ TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
     EXPECT_EQ(bar->value(), 0);
 }
 
-TEST_F(GridViewTest, OnlyCellsOnScreenAndNearItAskForThumbnails)
+TEST_F(GridViewTest, OnlyCellsOnScreenAndNearItAskForThumbnailsAndThoseOnScreenFirst)
 {
-    addPhotos(400);
+    addPhotos(400, true);
+    for (int i = 1; i <= 400; ++i)
+        decoder.hold(dir.file(name(i - 1)));
     GridView &view = grid({700, 500});
     const GridLayout &layout = view.gridLayout();
-    auto expected = [&] {
-        const double top = view.verticalScrollBar()->value();
-        const double height = view.viewport()->height();
-        const auto [first, end] = layout.photosIn(top - height, top + 2 * height);
+    auto between = [&](double from, double to) {
+        const auto [first, end] = layout.photosIn(from, to);
         QStringList photos = browser().photos().mid(first, end - first);
         photos.sort();
         return photos;
+    };
+    auto onScreen = [&] {
+        const double top = view.verticalScrollBar()->value();
+        return between(top, top + view.viewport()->height());
+    };
+    auto nearIt = [&] {
+        const double top = view.verticalScrollBar()->value();
+        const double height = view.viewport()->height();
+        return between(top - height, top + 2 * height);
     };
     auto holding = [&] {
         QStringList photos = view.photosWithThumbnails();
         photos.sort();
         return photos;
     };
-    EXPECT_EQ(holding(), expected());
+    auto screenShown = [&] {
+        for (const QString &photo : onScreen()) {
+            if (!view.thumbnail(photo) || view.thumbnail(photo)->image().isNull())
+                return false;
+        }
+        return true;
+    };
+    // While the cells on screen wait for their thumbnails, no cell off screen asks for one.
+    EXPECT_EQ(holding(), onScreen());
+    for (const QString &photo : onScreen())
+        decoder.release(photo);
+    ASSERT_TRUE(QTest::qWaitFor(screenShown, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return holding() == nearIt();
+        },
+        5000));
     EXPECT_LT(holding().size(), 100);
     const QString first = browser().photos().first();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return view.thumbnail(first) && !view.thumbnail(first)->image().isNull();
-        },
-        10000));
+    EXPECT_TRUE(view.thumbnail(first));
 
+    // Far away, the cells there ask; those near the top let go.
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    EXPECT_EQ(holding(), expected());
     EXPECT_EQ(view.thumbnail(first), nullptr);
+    decoder.releaseAll();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return holding() == nearIt();
+        },
+        5000));
     EXPECT_TRUE(holding().contains(browser().photos().last()));
 
     view.hide();

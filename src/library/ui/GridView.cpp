@@ -1,5 +1,4 @@
 #include "library/ui/GridView.h"
-#include "library/GridGeometry.h"
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
@@ -8,6 +7,7 @@
 #include "files/QuorlDrag.h"
 #include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
+#include "library/GridGeometry.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/GridAccessible.h"
@@ -15,6 +15,7 @@
 #include "library/ui/PhotoMenu.h"
 #include "library/ui/ThumbnailCell.h"
 #include "viewer/ThumbnailLoader.h"
+#include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QAccessible>
@@ -51,10 +52,11 @@ GridView::GridView(Browser &browser, QWidget *parent)
 GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent)
     : QAbstractItemView(parent)
     , m_browser(browser)
-    , m_thumbnails(thumbnails)
     , m_model(new GridModel(browser, this))
+    , m_band(new ThumbnailBand(thumbnails, this))
     , m_scroll(new QVariantAnimation(this))
 {
+    connect(m_band, &ThumbnailBand::imageChanged, this, &GridView::thumbnailArrived);
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     GridAccessible::installFactory();
@@ -396,16 +398,12 @@ void GridView::paintEvent(QPaintEvent *event)
 
 const ThumbnailImage *GridView::thumbnail(const QString &photo) const
 {
-    const auto it = m_images.find(photo);
-    return it == m_images.end() ? nullptr : it->second.get();
+    return m_band->image(photo);
 }
 
 QStringList GridView::photosWithThumbnails() const
 {
-    QStringList photos;
-    for (const auto &entry : m_images)
-        photos.append(entry.first);
-    return photos;
+    return m_band->photos();
 }
 
 void GridView::updateThumbnails()
@@ -414,39 +412,24 @@ void GridView::updateThumbnails()
     const QStringList &photos = m_browser.photos();
     const double top = verticalOffset();
     const double height = viewport()->height();
-    const int pixels = thumbnailPixels(m_browser.thumbSize());
 
-    std::unordered_map<QString, std::unique_ptr<ThumbnailImage>> next;
-    auto keep = [&](int i) {
-        const QString &photo = photos.at(i);
-        if (next.count(photo))
-            return;
-        std::unique_ptr<ThumbnailImage> image;
-        if (auto it = m_images.find(photo); it != m_images.end()) {
-            image = std::move(it->second);
-            m_images.erase(it);
-        } else {
-            image = std::make_unique<ThumbnailImage>(m_thumbnails);
-            connect(image.get(), &ThumbnailImage::imageChanged, this, [this, photo] {
-                thumbnailArrived(photo);
-            });
-        }
-        image->setKey(photo, pixels, m_browser.revision(photo));
-        next.emplace(photo, std::move(image));
+    std::vector<ThumbnailBand::Cell> onScreen;
+    std::vector<ThumbnailBand::Cell> nearby;
+    auto cell = [&](int i) {
+        return ThumbnailBand::Cell{photos.at(i), m_browser.revision(photos.at(i))};
     };
     if (isVisible() && height > 0) {
-        // The cells on screen ask first, then those within a screen above and below.
+        // The cells on screen, row by row, then those within a screen below and above.
         const auto [first, end] = layout.photosIn(top, top + height);
         for (int i = first; i < end; ++i)
-            keep(i);
+            onScreen.push_back(cell(i));
         const auto [nearFirst, nearEnd] = layout.photosIn(top - height, top + 2 * height);
         for (int i = end; i < nearEnd; ++i)
-            keep(i);
+            nearby.push_back(cell(i));
         for (int i = first - 1; i >= nearFirst; --i)
-            keep(i);
+            nearby.push_back(cell(i));
     }
-    // What is left scrolled away: destroying it cancels its request.
-    m_images = std::move(next);
+    m_band->update(onScreen, nearby, thumbnailPixels(m_browser.thumbSize()));
 
     // Tiles coming into view refresh their folder's cloud state (at most every 20 s per folder).
     QSet<QString> shown;

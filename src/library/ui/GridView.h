@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 class QDrag;
 class QMenu;
@@ -23,6 +22,7 @@ struct TipSpot;
 
 class Browser;
 class GridModel;
+class ThumbnailBand;
 class ThumbnailImage;
 class ThumbnailLoader;
 
@@ -34,7 +34,8 @@ class ThumbnailLoader;
 // through a GridModel and redrawn when the browser publishes a change.
 //
 // Only the cells on screen and those within one screen above and below hold a ThumbnailImage, and so a
-// thumbnail request; a cell that leaves that band drops its image object, which cancels its request.
+// thumbnail request, those off screen only once the screen has its thumbnails (ThumbnailBand); a cell that
+// leaves that band drops its image object, which cancels its request.
 // Nothing here reads files or decodes.
 class GridView : public QAbstractItemView, public PhotoCells
 {
@@ -143,11 +144,10 @@ private:
     void setDropTarget(const QString &folder);
 
     Browser &m_browser;
-    ThumbnailLoader &m_thumbnails;
     GridModel *m_model;
     mutable GridLayout m_layout;
     mutable bool m_layoutValid = false;
-    std::unordered_map<QString, std::unique_ptr<ThumbnailImage>> m_images;
+    ThumbnailBand *m_band;
     QSet<QString> m_shownTiles;
     std::optional<Press> m_press;
     QString m_dropTarget;

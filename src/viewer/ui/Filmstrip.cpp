@@ -8,6 +8,7 @@
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/EaseOut.h"
+#include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QAccessible>
@@ -40,9 +41,10 @@ Filmstrip::Filmstrip(Browser &browser, QWidget *parent)
 Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_browser(browser)
-    , m_thumbnails(thumbnails)
+    , m_band(new ThumbnailBand(thumbnails, this))
     , m_scroll(new QVariantAnimation(this))
 {
+    connect(m_band, &ThumbnailBand::imageChanged, viewport(), qOverload<>(&QWidget::update));
     // Before anything asks for this widget's accessible interface, which is made once and kept.
     GridAccessible::installFactory();
     setObjectName(QStringLiteral("filmstrip"));
@@ -158,10 +160,7 @@ bool Filmstrip::hasCandidateRing(int index) const
 
 QStringList Filmstrip::photosWithThumbnails() const
 {
-    QStringList out;
-    for (const auto &[photo, image] : m_images)
-        out.append(photo);
-    return out;
+    return m_band->photos();
 }
 
 int Filmstrip::centredIndex() const
@@ -213,7 +212,7 @@ void Filmstrip::updateThumbnails()
 {
     const QStringList &photos = m_browser.photos();
     if (!isVisible() || photos.isEmpty()) {
-        m_images.clear();
+        m_band->clear();
         return;
     }
     // The cells on screen first, then one screen to either side; the rest keep no request.
@@ -224,31 +223,20 @@ void Filmstrip::updateThumbnails()
     const int first = std::max(0, (value - kPadX) / stride);
     const int last = std::min(int(photos.size()) - 1, (value + width - kPadX) / stride);
     const int band = width / stride + 1;
-    QList<int> order;
+    auto cell = [&](int i) {
+        return ThumbnailBand::Cell{photos.at(i), m_browser.revision(photos.at(i))};
+    };
+    std::vector<ThumbnailBand::Cell> onScreen;
+    std::vector<ThumbnailBand::Cell> nearby;
     for (int i = first; i <= last; ++i)
-        order.append(i);
+        onScreen.push_back(cell(i));
     for (int k = 1; k <= band; ++k) {
         if (last + k < photos.size())
-            order.append(last + k);
+            nearby.push_back(cell(last + k));
         if (first - k >= 0)
-            order.append(first - k);
+            nearby.push_back(cell(first - k));
     }
-    std::unordered_map<QString, std::unique_ptr<ThumbnailImage>> kept;
-    for (int i : std::as_const(order)) {
-        const QString &photo = photos.at(i);
-        if (kept.count(photo))
-            continue;
-        std::unique_ptr<ThumbnailImage> image;
-        if (auto found = m_images.find(photo); found != m_images.end())
-            image = std::move(found->second);
-        else {
-            image = std::make_unique<ThumbnailImage>(m_thumbnails);
-            connect(image.get(), &ThumbnailImage::imageChanged, viewport(), qOverload<>(&QWidget::update));
-        }
-        image->setKey(photo, kThumbnailPixels, m_browser.revision(photo));
-        kept.emplace(photo, std::move(image));
-    }
-    m_images = std::move(kept);
+    m_band->update(onScreen, nearby, kThumbnailPixels);
 }
 
 void Filmstrip::paintEvent(QPaintEvent *event)
@@ -267,8 +255,8 @@ void Filmstrip::paintEvent(QPaintEvent *event)
         const QRectF cell = cellRect(i);
         painter.save();
         painter.setOpacity(opacityOf(i));
-        if (auto found = m_images.find(photo); found != m_images.end())
-            found->second->paint(&painter, cell, ThumbnailImage::ContentMode::fill, 5);
+        if (const ThumbnailImage *image = m_band->image(photo))
+            image->paint(&painter, cell, ThumbnailImage::ContentMode::fill, 5);
         const QRectF ring = cell.adjusted(-3, -3, 3, 3).adjusted(1, 1, -1, -1);
         if (hasCurrentRing(i)) {
             painter.setPen(QPen(accent, 2));
@@ -322,7 +310,7 @@ void Filmstrip::hideEvent(QHideEvent *event)
 {
     QAbstractScrollArea::hideEvent(event);
     m_scroll->stop();
-    m_images.clear();
+    m_band->clear();
     m_browser.zoomState().setFilmstripFrame({});
 }
 

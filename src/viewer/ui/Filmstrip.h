@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 class QVariantAnimation;
 
@@ -14,7 +13,7 @@ namespace quorl
 {
 
 class Browser;
-class ThumbnailImage;
+class ThumbnailBand;
 class ThumbnailLoader;
 
 // The strip of small thumbnails below the loupe: every shown photo in order, the current one ringed in the
@@ -24,7 +23,8 @@ class ThumbnailLoader;
 // view makes it the candidate. The strip reports its frame to the scroll router while it is shown.
 //
 // Only the cells on screen and one screen to either side hold a ThumbnailImage (160 pixels), so only they
-// ask for thumbnails, those on screen first; a cell that leaves that band cancels its request.
+// ask for thumbnails, those off screen once the screen has its own (ThumbnailBand); a cell that leaves
+// that band cancels its request.
 class Filmstrip : public QAbstractScrollArea, public PhotoCells
 {
     Q_OBJECT
@@ -84,8 +84,7 @@ private:
     void watchAncestors();
 
     Browser &m_browser;
-    ThumbnailLoader &m_thumbnails;
-    std::unordered_map<QString, std::unique_ptr<ThumbnailImage>> m_images;
+    ThumbnailBand *m_band;
     QVariantAnimation *m_scroll;
     int m_target = -1;
     QList<QObject *> m_watched;

@@ -57,6 +57,7 @@ void ThumbnailImage::setKey(const QString &path, int pixels, int revision)
             // None leaves the placeholder.
             if (result && !result->isNull())
                 show(result);
+            Q_EMIT loadEnded();
         });
 }
 

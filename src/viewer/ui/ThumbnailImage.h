@@ -59,6 +59,8 @@ public:
 
 Q_SIGNALS:
     void imageChanged();
+    // The load of the current key answered, with an image or none (after imageChanged when it brought one).
+    void loadEnded();
 
 private:
     void show(const std::optional<QImage> &image);
