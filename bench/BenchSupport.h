@@ -158,7 +158,7 @@ inline void report(const char *what, double oursMs, const char *peer, double pee
     const double ratio = peerMs / oursMs;
     QByteArray goal;
     if (target > 0)
-        goal = QByteArray("   (target >= ") + QByteArray::number(target, 'f', 1) + "x)"
+        goal = QByteArray("   (target >= ") + QByteArray::number(target, 'g', 3) + "x)"
             + (ratio < target ? "  BELOW TARGET" : "");
     std::printf("%-46s %8.2f ms/photo   %-30s %8.2f ms/photo   ratio %6.2fx%s\n",
         what,

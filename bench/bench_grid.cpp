@@ -2,9 +2,10 @@
 //  1. Scrolling: a 10,000-photo folder scrolled from top to bottom one wheel notch (120 px) per frame, with
 //     the thumbnails of the cells on screen and near it in memory; frame times against a stock
 //     QListView in icon mode scrolled the same way over the same items and pictures.
-//  2. A cold folder: the time from showing the grid until every cell on screen shows its thumbnail,
-//     against the thumbnail loader alone asked for the same photos at once (the cold-thumbnail
-//     measurement of the loaders) and against `vipsthumbnail -s 384` on all cores.
+//  2. A cold folder: the time from showing the grid until every cell on screen is painted with its
+//     thumbnail, against the thumbnail loader alone asked for the same photos at once (the cold-thumbnail
+//     measurement of the loaders) and against `vipsthumbnail -s 384` on all cores; the same for the
+//     filmstrip's 160-pixel cells against the loader alone.
 //
 //   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
@@ -14,6 +15,7 @@
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
+#include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QApplication>
@@ -191,6 +193,131 @@ void scrolling(const QString &home)
     std::fflush(stdout);
 }
 
+// The photos whose cells a view of photo cells shows now, whole or in part.
+QStringList cellsOnScreen(const PhotoCells &cells)
+{
+    QStringList photos;
+    const QStringList &all = cells.browser().photos();
+    const QRect area = cells.cellArea()->rect();
+    for (int i = 0; i < all.size(); ++i) {
+        if (cells.cellRect(i).intersects(area))
+            photos << all.at(i);
+    }
+    return photos;
+}
+
+// Shows a view of photo cells on cold loaders and returns once every cell on screen is painted with its
+// thumbnail; the number of those cells.
+template <typename View> int showCold(Browser &browser, ThumbnailLoader &thumbnails, QSize size)
+{
+    View view(browser, thumbnails);
+    view.resize(size);
+    view.show();
+    QStringList onScreen;
+    auto allShown = [&] {
+        onScreen = cellsOnScreen(view);
+        for (const QString &photo : std::as_const(onScreen)) {
+            const ThumbnailImage *image = view.thumbnail(photo);
+            if (!image || image->image().isNull())
+                return false;
+        }
+        return !onScreen.isEmpty();
+    };
+    // Each finished thumbnail posts an event to this thread, so waiting for events takes no core from the
+    // decoders (the form with a time limit never waits: it would spin).
+    while (!allShown())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The last thumbnails to arrive are on screen only once painted.
+    view.viewport()->repaint();
+    return int(onScreen.size());
+}
+
+// A view shown on a cold folder: the time until every cell on screen shows its thumbnail, against the
+// thumbnail loader alone asked for the same photos at once (and against vipsthumbnail on all cores). Both
+// arms start from an empty memory and disk cache of their own, and both read the photos from the page cache.
+template <typename View>
+void coldScreen(const char *what,
+    Browser &browser,
+    const QString &home,
+    const Defaults &defaults,
+    int pixels,
+    QSize size,
+    bool againstVips)
+{
+    const int cores = QThread::idealThreadCount();
+    const int runs = 5;
+    const QString tag = QString::fromLatin1(what).section(QLatin1Char(','), 0, 0);
+
+    QStringList visible;
+    {
+        Loaders probe(home + QStringLiteral("/cold-probe-") + tag, defaults);
+        View view(browser, probe.thumbnails);
+        view.resize(size);
+        view.show(); // sizes its viewport; its requests are cancelled when it goes
+        QCoreApplication::processEvents();
+        visible = cellsOnScreen(view);
+    }
+    for (const QString &photo : std::as_const(visible)) {
+        QFile file(photo);
+        if (file.open(QIODevice::ReadOnly))
+            file.readAll();
+    }
+    std::printf("%s: %lld camera JPEGs (24 MP), %lld cells on screen, %d px thumbnails, %d cores, best of %d "
+                "interleaved rounds\n",
+        what,
+        qlonglong(browser.photos().size()),
+        qlonglong(visible.size()),
+        pixels,
+        cores,
+        runs);
+
+    int round = 0;
+    std::unique_ptr<Loaders> loaders;
+    auto fresh = [&] {
+        loaders.reset(); // its threads finish what the last arm left before the next arm starts
+        loaders = std::make_unique<Loaders>(home + QStringLiteral("/cold-%1-%2").arg(tag).arg(++round), defaults);
+    };
+    int shownCells = 0;
+    bench::Rounds rounds;
+    rounds.add(QStringLiteral("view"), fresh, [&] {
+        shownCells = showCold<View>(browser, loaders->thumbnails, size);
+        loaders->disk.waitForWrites();
+    });
+    rounds.add(QStringLiteral("loader"), fresh, [&] {
+        QList<QFuture<ThumbnailLoader::Image>> futures;
+        for (const QString &photo : std::as_const(visible))
+            futures << loaders->thumbnails.thumbnail(photo, pixels);
+        for (auto &future : futures)
+            future.waitForFinished();
+        loaders->disk.waitForWrites();
+    });
+    QTemporaryDir out;
+    std::vector<QStringList> peerArguments;
+    for (const QStringList &slice : bench::slices(visible, cores))
+        peerArguments.push_back(QStringList{QStringLiteral("-s"),
+                                    QString::number(pixels),
+                                    QStringLiteral("-o"),
+                                    out.path() + QStringLiteral("/%s.jpg")}
+            + slice);
+    if (againstVips) {
+        rounds.add(QStringLiteral("vipsthumbnail"), nullptr, [&] {
+            bench::runProcesses(QStringLiteral("vipsthumbnail"), peerArguments, cores);
+        });
+    }
+    rounds.run(runs);
+    loaders.reset();
+
+    const double viewMs = rounds.best(QStringLiteral("view"));
+    std::printf("  every cell on screen painted with its thumbnail: %.1f ms (%d cells)\n", viewMs, shownCells);
+    bench::report(
+        what, viewMs, "ThumbnailLoader alone, cold", rounds.best(QStringLiteral("loader")), int(visible.size()), 0.95);
+    if (againstVips) {
+        const QByteArray peer = "vipsthumbnail -s " + QByteArray::number(pixels);
+        bench::report(
+            what, viewMs, peer.constData(), rounds.best(QStringLiteral("vipsthumbnail")), int(visible.size()), 1.0);
+    }
+}
+
 void coldFolder(const QString &home, const QString &corpus)
 {
     const QString folder = corpus + QStringLiteral("/DCIM/100BENCH");
@@ -203,87 +330,17 @@ void coldFolder(const QString &home, const QString &corpus)
         std::fprintf(stderr, "no photos in %s\n", qPrintable(folder));
         return;
     }
-    const int pixels = thumbnailPixels(browser.thumbSize());
-    const int cores = QThread::idealThreadCount();
-    const int runs = 3;
-
-    // The cells on screen at the window size, as a grid lays them out.
-    QStringList visible;
-    {
-        Loaders probe(home + QStringLiteral("/cold-probe"), defaults);
-        GridView view(browser, probe.thumbnails);
-        view.resize(kWindow);
-        view.show(); // sizes its viewport; its requests are cancelled when it goes
-        const auto [first, end] = view.gridLayout().photosIn(0, view.viewport()->height());
-        visible = browser.photos().mid(first, end - first);
-    }
-    std::printf("cold folder: %lld camera JPEGs (24 MP), %lld cells on screen, %d px thumbnails, %d cores, best of "
-                "%d interleaved rounds\n",
-        qlonglong(browser.photos().size()),
-        qlonglong(visible.size()),
-        pixels,
-        cores,
-        runs);
-
-    int round = 0;
-    std::unique_ptr<Loaders> loaders;
-    auto fresh = [&] {
-        loaders = std::make_unique<Loaders>(home + QStringLiteral("/cold-%1").arg(++round), defaults);
-    };
-    int shownCells = 0;
-    auto grid = [&] {
-        GridView view(browser, loaders->thumbnails);
-        view.resize(kWindow);
-        view.show();
-        auto allShown = [&] {
-            const double top = view.verticalScrollBar()->value();
-            const auto [a, b] = view.gridLayout().photosIn(top, top + view.viewport()->height());
-            for (int i = a; i < b; ++i) {
-                const ThumbnailImage *image = view.thumbnail(browser.photos().at(i));
-                if (!image || image->image().isNull())
-                    return false;
-            }
-            shownCells = b - a;
-            return b > a;
-        };
-        // Each finished thumbnail posts an event to this thread; waiting for events is no busy loop.
-        while (!allShown())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        loaders->disk.waitForWrites();
-    };
-    auto loaderAlone = [&] {
-        QList<QFuture<ThumbnailLoader::Image>> futures;
-        for (const QString &photo : visible)
-            futures << loaders->thumbnails.thumbnail(photo, pixels);
-        for (auto &future : futures)
-            future.waitForFinished();
-        loaders->disk.waitForWrites();
-    };
-    QTemporaryDir out;
-    std::vector<QStringList> peerArguments;
-    for (const QStringList &slice : bench::slices(visible, cores))
-        peerArguments.push_back(QStringList{QStringLiteral("-s"),
-                                    QString::number(pixels),
-                                    QStringLiteral("-o"),
-                                    out.path() + QStringLiteral("/%s.jpg")}
-            + slice);
-
-    bench::Rounds rounds;
-    rounds.add(QStringLiteral("grid"), fresh, grid);
-    rounds.add(QStringLiteral("loader"), fresh, loaderAlone);
-    rounds.add(QStringLiteral("vipsthumbnail"), nullptr, [&] {
-        bench::runProcesses(QStringLiteral("vipsthumbnail"), peerArguments, cores);
-    });
-    rounds.run(runs);
-    loaders.reset();
-
-    const double gridMs = rounds.best(QStringLiteral("grid"));
-    const double loaderMs = rounds.best(QStringLiteral("loader"));
-    const double peerMs = rounds.best(QStringLiteral("vipsthumbnail"));
-    std::printf("  every cell on screen shows its thumbnail: %.1f ms (%d cells)\n", gridMs, shownCells);
-    bench::report(
-        "GridView, cold screen of cells", gridMs, "ThumbnailLoader alone, cold", loaderMs, int(visible.size()), 0.8);
-    bench::report("GridView, cold screen of cells", gridMs, "vipsthumbnail -s 384", peerMs, int(visible.size()), 1.0);
+    coldScreen<GridView>(
+        "GridView, cold screen of cells", browser, home, defaults, thumbnailPixels(browser.thumbSize()), kWindow, true);
+    // The strip centred on a photo in the middle of the folder: cells on both sides.
+    browser.selectOnly(int(browser.photos().size()) / 2);
+    coldScreen<Filmstrip>("Filmstrip, cold screen of cells",
+        browser,
+        home,
+        defaults,
+        Filmstrip::kThumbnailPixels,
+        QSize(kWindow.width(), Filmstrip::kHeight),
+        false);
 }
 
 } // namespace

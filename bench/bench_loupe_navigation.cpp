@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         const QString shown = browser.current();
         if (waitForDecode) {
             while (view->image().isNull() || view->isLoading() || view->shownPath() != shown)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // waits; the time-limited form spins
         }
         loupe.repaint();
         const double ms = timer.nsecsElapsed() / 1e6;

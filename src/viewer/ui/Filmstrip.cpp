@@ -158,6 +158,11 @@ bool Filmstrip::hasCandidateRing(int index) const
     return m_browser.mode() == ViewMode::compare && m_browser.photos().at(index) == m_browser.compareCandidate();
 }
 
+const ThumbnailImage *Filmstrip::thumbnail(const QString &photo) const
+{
+    return m_band->image(photo);
+}
+
 QStringList Filmstrip::photosWithThumbnails() const
 {
     return m_band->photos();

@@ -14,6 +14,7 @@ namespace quorl
 
 class Browser;
 class ThumbnailBand;
+class ThumbnailImage;
 class ThumbnailLoader;
 
 // The strip of small thumbnails below the loupe: every shown photo in order, the current one ringed in the
@@ -58,6 +59,8 @@ public:
     bool hasCurrentRing(int index) const;
     bool hasCandidateRing(int index) const;
 
+    // The thumbnail of a photo whose cell is on screen or near it; null for any other photo.
+    const ThumbnailImage *thumbnail(const QString &photo) const;
     // The photos that hold a thumbnail now, in no particular order.
     QStringList photosWithThumbnails() const;
 
