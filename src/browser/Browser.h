@@ -436,8 +436,9 @@ public:
     // Writes flags to the files and to the model (photos of the open folder only), then refilters.
     void applyFlags(const QList<PhotoFlag> &flags);
     void applyRatings(const QList<PhotoRating> &ratings);
-    // Rotates the photos losslessly and drops their cached images; gives the photos that turned.
-    QStringList turn(const QStringList &photos, bool clockwise);
+    // Rotates the photos losslessly on the rotation queue, then (main thread) drops their cached images and
+    // hands the photos that turned to done. Turns of one photo never overlap and land in the order asked.
+    void turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &turned)> done = {});
     // Reloads the open folder with photo current when it lies in that folder, else the current photo.
     void reloadSelecting(const QString &photo);
     // Moves one item to the Trash; none (with error) when it could not be moved.

@@ -26,6 +26,7 @@ bool mayRotate(const QString &photo)
 
 void Browser::rotate(bool clockwise, const QString &photo)
 {
+    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread.
     if (photo.isEmpty()) {
         const QStringList targets = actionTargets();
         if (targets.size() >= 2) {
@@ -34,15 +35,16 @@ void Browser::rotate(bool clockwise, const QString &photo)
                 if (mayRotate(target))
                     candidates.append(target);
             }
-            const QStringList turned = turn(candidates, clockwise);
-            registerRotateUndo(turned, clockwise);
-            const qsizetype skipped = targets.size() - turned.size();
-            if (skipped > 0) {
-                Sound::beep();
-                showToast(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
-            } else {
-                showToast(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
-            }
+            turn(candidates, clockwise, [this, clockwise, asked = targets.size()](const QStringList &turned) {
+                registerRotateUndo(turned, clockwise);
+                const qsizetype skipped = asked - turned.size();
+                if (skipped > 0) {
+                    Sound::beep();
+                    showToast(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+                } else {
+                    showToast(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+                }
+            });
             return;
         }
     }
@@ -55,13 +57,15 @@ void Browser::rotate(bool clockwise, const QString &photo)
             kShortToast);
         return;
     }
-    if (turn({target}, clockwise).isEmpty()) {
-        Sound::beep();
-        showToast(QStringLiteral("Rotation failed"), kShortToast);
-        return;
-    }
-    registerRotateUndo({target}, clockwise);
-    showToast(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+    turn({target}, clockwise, [this, clockwise](const QStringList &turned) {
+        if (turned.isEmpty()) {
+            Sound::beep();
+            showToast(QStringLiteral("Rotation failed"), kShortToast);
+            return;
+        }
+        registerRotateUndo(turned, clockwise);
+        showToast(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+    });
 }
 
 void Browser::copyToPasteboard(const QString &photo)

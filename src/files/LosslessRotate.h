@@ -3,6 +3,11 @@
 #include <QSet>
 #include <QString>
 
+namespace quorl
+{
+class WorkQueue;
+}
+
 namespace quorl::LosslessRotate
 {
 
@@ -22,5 +27,10 @@ int turned(int orientation, bool clockwise);
 // (the Pick/Reject tags among them) and is removed on any failure. False, and the photo as it was, for
 // every other format and every failure.
 bool rotate(const QString &photo, bool clockwise);
+
+// The serial queue every rotation of the app runs on: each turn reads the orientation the previous one
+// wrote, so two quick turns of one photo never both start from the same value. Drained before the
+// application object goes.
+WorkQueue &queue();
 
 } // namespace quorl::LosslessRotate
