@@ -2,10 +2,12 @@
 #include "browser/Browser.h"
 #include "files/ImagePasteData.h"
 #include "files/LosslessRotate.h"
+#include "platform/Dispatch.h"
 #include "platform/Sound.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 namespace quorl
@@ -80,9 +82,25 @@ void Browser::copyToPasteboard(const QString &photo)
     const QString shown = photo.isEmpty() ? current() : photo;
     if (shown.isEmpty())
         return;
-    // The clipboard owns the data and drops it (with its decoded picture) when something else is copied.
-    QGuiApplication::clipboard()->setMimeData(new ImagePasteData(shown));
+    // The file URL goes at once. Decoding and encoding the pictures takes long for a big photo, and the
+    // clipboard would ask for them on this thread: they are made on a worker and join the URL when done,
+    // unless something else was copied meanwhile. The clipboard owns each data object and drops it (with
+    // its pictures) when something else is copied.
+    auto *urlOnly = new ImagePasteData(shown);
+    QGuiApplication::clipboard()->setMimeData(urlOnly);
     showToast(QStringLiteral("Copied"), kShortToast);
+    const QPointer<QMimeData> placed(urlOnly);
+    Dispatch::userInitiated().async([placed, shown] {
+        std::optional<ImagePasteData::Pictures> pictures = ImagePasteData::render(shown);
+        if (!pictures)
+            return; // a photo that won't decode offers its file URL only
+        Dispatch::toMain([placed, shown, pictures = std::move(pictures)] {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (!placed || clipboard->mimeData() != placed)
+                return;
+            clipboard->setMimeData(new ImagePasteData(shown, pictures));
+        });
+    });
 }
 
 void Browser::copyToPasteboard(const QStringList &photos)
