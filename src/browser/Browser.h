@@ -183,10 +183,6 @@ public:
 
     void setCloudDownloading(const QSet<QString> &value);
 
-    QTimer *cloudTimer() const { return m_cloudTimer; } // plain
-
-    void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
-
     const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; } // plain
 
     void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
@@ -658,7 +654,6 @@ private:
     int m_selectionAnchor = 0;
     QSet<QString> m_cloudOnly;
     QSet<QString> m_cloudDownloading;
-    QTimer *m_cloudTimer = nullptr;
     QHash<QString, QString> m_pendingSidecars;
     ViewMode m_mode = ViewMode::grid;
     QString m_secondaryURL;
