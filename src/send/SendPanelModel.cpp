@@ -114,10 +114,9 @@ QString SendPanelModel::backupSummary() const
     return text;
 }
 
-void SendPanelModel::copyOrMove(bool move) const
+void SendPanelModel::copyOrMove(bool move, const QString &target) const
 {
-    const Choice target = choice();
-    m_browser.transfer(photos(), move, what(), url(target), true);
+    m_browser.transfer(photos(), move, what(), target, true);
 }
 
 void SendPanelModel::exportPhotos() const

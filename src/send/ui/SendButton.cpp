@@ -5,6 +5,7 @@
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/ui/SendPanel.h"
+#include "send/ui/SendSymbols.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -23,7 +24,9 @@ SendButton::SendButton(Browser &browser, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_button->setText(QStringLiteral("Send"));
-    m_button->setIcon(QIcon::fromTheme(QStringLiteral("document-send")));
+    m_button->setIcon(SendSymbols::icon(
+        QStringLiteral("square.and.arrow.up"), m_button->palette().color(QPalette::ButtonText), 18, 1.25));
+    m_button->setIconSize(QSize(18, 18));
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_button->setAccessibleName(QStringLiteral("Send"));
     tip(m_button, QStringLiteral("Copy, move, export or back up photos"));
@@ -47,7 +50,7 @@ void SendButton::toggle()
     connect(m_panel, &QObject::destroyed, this, [this] {
         m_panel = nullptr;
     });
-    m_panel->popUp(m_button->mapToGlobal(QPoint(0, m_button->height())));
+    m_panel->popUp(QRect(m_button->mapToGlobal(QPoint(0, 0)), m_button->size()));
 }
 
 } // namespace quorl
