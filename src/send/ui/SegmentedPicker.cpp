@@ -103,6 +103,7 @@ SegmentedPicker::SegmentedPicker(const QString &label, std::function<void(int)> 
     , m_choose(std::move(choose))
     , m_row(new QHBoxLayout(this))
 {
+    PlainButton::installAccessibility();
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(kHeight);

@@ -91,7 +91,11 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *object)
     return nullptr;
 }
 
-void installAccessibility()
+} // namespace
+
+// ---- PlainButton ----
+
+void PlainButton::installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFor);
@@ -99,10 +103,6 @@ void installAccessibility()
     }();
     Q_UNUSED(installed);
 }
-
-} // namespace
-
-// ---- PlainButton ----
 
 PlainButton::PlainButton(std::function<void()> action, QWidget *parent)
     : QAbstractButton(parent)
@@ -330,6 +330,7 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colors = palette();
     const QRectF box(rect());
+    painter.setOpacity((m_available ? 1.0 : kDimmed) * pressedOpacity());
     if (isSelected()) {
         QColor fill = ImportLook::primary(colors);
         fill.setAlphaF(0.07);
@@ -337,7 +338,6 @@ void ChoiceRow::paintEvent(QPaintEvent *)
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 6, 6);
     }
-    painter.setOpacity((m_available ? 1.0 : kDimmed) * pressedOpacity());
     const double middle = box.height() / 2;
     double x = 6;
     if (isSelected())

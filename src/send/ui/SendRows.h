@@ -27,6 +27,10 @@ public:
 
     virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
 
+    // Lets screen readers see the send panel's own controls as what they are; done by every control here
+    // before anything can ask for its accessible interface.
+    static void installAccessibility();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
