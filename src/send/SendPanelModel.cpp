@@ -120,8 +120,8 @@ QString SendPanelModel::backupSummary() const
     text += QLatin1Char('.');
     if (const std::optional<QDateTime> last = m_store.lastBackup()) {
         const QLocale locale;
-        text += QStringLiteral(" Last backup ") + abbreviatedDate(locale, last->toLocalTime().date())
-            + QLatin1Char(' ') + locale.toString(last->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char('.');
+        text += QStringLiteral(" Last backup ") + abbreviatedDate(locale, last->toLocalTime().date()) + QLatin1Char(' ')
+            + locale.toString(last->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char('.');
     }
     return text;
 }

@@ -75,7 +75,8 @@ TEST_F(SendPanel, TheBackupSummaryEndsWithTheLastBackupInShortWords)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     test::TempDir backup;
-    store->setBackups({SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
+    store->setBackups(
+        {SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
     store->setBackupEnabled(true);
     const QDateTime last(QDate(2026, 12, 14), QTime(15, 42));
     store->setLastBackup(last);

@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 using namespace quorl;
 using quorl::test::TempDir;
@@ -336,8 +336,7 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
         EXPECT_EQ(
             summary->text(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
         // Unticking the location in the panel writes the list, and the summary follows.
-        QAccessibleInterface *tick =
-            element(&panel, QAccessible::CheckBox, QFileInfo(backup.path()).fileName());
+        QAccessibleInterface *tick = element(&panel, QAccessible::CheckBox, QFileInfo(backup.path()).fileName());
         ASSERT_TRUE(tick);
         EXPECT_TRUE(tick->state().checked);
         tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -378,8 +377,7 @@ TEST_F(SendPanelView, ExportChoicesFollowTheSettingsInPanelAndPage)
     ASSERT_TRUE(format);
     ASSERT_TRUE(press(element(panel, QAccessible::RadioButton, QStringLiteral("PNG"))));
     EXPECT_EQ(store.exportFormat(), ExportFormat::png);
-    EXPECT_TRUE(element(panel, QAccessible::Slider, QStringLiteral("Quality")) == nullptr)
-        << "PNG has no quality";
+    EXPECT_TRUE(element(panel, QAccessible::Slider, QStringLiteral("Quality")) == nullptr) << "PNG has no quality";
     // The page shows the choice made in the panel, and the other way round.
     bool pageShowsPng = false;
     for (QAccessibleInterface *segment : elements(&page, QAccessible::RadioButton)) {

@@ -1,15 +1,14 @@
 #include "send/ui/DestinationsSettingsView.h"
 
+#include "app/ui/ElidedLabel.h"
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/Tip.h"
+#include "import/ui/ImportLook.h"
+#include "import/ui/ImportSymbols.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SendPanel.h"
-
-#include "app/ui/ElidedLabel.h"
-#include "import/ui/ImportLook.h"
-#include "import/ui/ImportSymbols.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -294,8 +293,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         });
         layout->addWidget(change);
         auto *remove = new QToolButton;
-        remove->setIcon(
-            ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
+        remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
         tip(remove, QStringLiteral("Remove ") + location.name);

@@ -82,7 +82,8 @@ void Segment::paintEvent(QPaintEvent *)
         // The chosen segment is a raised chip: the base colour with a faint edge.
         QColor edge = ImportLook::primary(colors);
         edge.setAlphaF(Theme::isDark(colors) ? 0.25 : 0.16);
-        QColor fill = Theme::isDark(colors) ? colors.color(QPalette::Button).lighter(140) : colors.color(QPalette::Base);
+        QColor fill =
+            Theme::isDark(colors) ? colors.color(QPalette::Button).lighter(140) : colors.color(QPalette::Base);
         painter.setPen(QPen(edge, 1));
         painter.setBrush(fill);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
@@ -128,10 +129,13 @@ void SegmentedPicker::setTitles(const QStringList &titles)
     qDeleteAll(m_segments);
     m_segments.clear();
     for (int i = 0; i < titles.size(); ++i) {
-        auto *segment = new Segment(titles.at(i), [this, i] {
-            if (m_choose)
-                m_choose(i);
-        }, this);
+        auto *segment = new Segment(
+            titles.at(i),
+            [this, i] {
+                if (m_choose)
+                    m_choose(i);
+            },
+            this);
         m_row->addWidget(segment, 1);
         m_segments.append(segment);
     }

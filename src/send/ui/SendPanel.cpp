@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -156,10 +157,13 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     layout->addSpacing(10);
     layout->addWidget(divider(this));
     layout->addSpacing(10);
-    m_scopes = new SegmentedPicker(QStringLiteral("Send"), [this](int index) {
-        m_model.scopeStore = kAllSendScopes.at(index);
-        refresh();
-    }, this);
+    m_scopes = new SegmentedPicker(
+        QStringLiteral("Send"),
+        [this](int index) {
+            m_model.scopeStore = kAllSendScopes.at(index);
+            refresh();
+        },
+        this);
     auto *scopeRow = new QVBoxLayout;
     scopeRow->setContentsMargins(14, 0, 14, 14);
     scopeRow->addWidget(m_scopes);
@@ -180,8 +184,8 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
             model.copyOrMove(false, target);
         });
     });
-    m_move = new BigActionButton(
-        QStringLiteral("Move"), 0, QStringLiteral("arrow.right.doc.on.clipboard"), false, [this] {
+    m_move =
+        new BigActionButton(QStringLiteral("Move"), 0, QStringLiteral("arrow.right.doc.on.clipboard"), false, [this] {
             const QString target = m_model.url(m_model.choice());
             run([target](const SendPanelModel &model) {
                 model.copyOrMove(true, target);
@@ -211,7 +215,8 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     layout->addWidget(divider(this));
 
     // The foot: the folder's rejects and the way to the destinations settings.
-    m_rejects = new PanelRow(QStringLiteral("trash"),
+    m_rejects = new PanelRow(
+        QStringLiteral("trash"),
         QString(),
         std::nullopt,
         false,
@@ -224,7 +229,8 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
         },
         this);
     layout->addWidget(m_rejects);
-    m_editDestinations = new PanelRow(QStringLiteral("gearshape"),
+    m_editDestinations = new PanelRow(
+        QStringLiteral("gearshape"),
         QStringLiteral("Edit destinations…"),
         std::nullopt,
         false,
@@ -255,6 +261,7 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
 
 void SendPanel::popUp(const QRect &anchor)
 {
+    m_anchor = anchor;
     fitScrollArea();
     adjustSize();
     QPoint topLeft(anchor.center().x() - width() / 2, anchor.bottom() + 1);
@@ -426,7 +433,8 @@ void SendPanel::refreshChoices()
         qDeleteAll(m_choiceRows);
         m_choiceRows.clear();
         for (const SendPanelModel::Choice &choice : choices) {
-            auto *row = new ChoiceRow(choice.place ? QStringLiteral("folder") : QStringLiteral("folder.badge.plus"),
+            auto *row = new ChoiceRow(
+                choice.place ? QStringLiteral("folder") : QStringLiteral("folder.badge.plus"),
                 QString(),
                 std::nullopt,
                 false,
@@ -499,6 +507,15 @@ void SendPanel::orderTabs()
     chain += m_exportControls;
     chain += {m_export, m_rejects, m_editDestinations};
     m_tabChain = chain;
+}
+
+void SendPanel::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the button the panel opened from only closes it: it does not reach the button again, which
+    // would open a new panel at once.
+    if (!rect().contains(event->position().toPoint()) && m_anchor.contains(event->globalPosition().toPoint()))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QFrame::mousePressEvent(event);
 }
 
 bool SendPanel::focusNextPrevChild(bool next)

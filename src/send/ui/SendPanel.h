@@ -63,6 +63,7 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QWidget *actionSection(const QString &title, QWidget *content, QWidget *button);
@@ -78,6 +79,7 @@ private:
     Browser &m_browser;
     SendStore &m_store;
     SendPanelModel m_model;
+    QRect m_anchor;
     SegmentedPicker *m_scopes = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_choiceBox = nullptr;

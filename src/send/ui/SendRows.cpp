@@ -341,10 +341,13 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     const double middle = box.height() / 2;
     double x = 6;
     if (isSelected())
-        SendSymbols::paint(
-            painter, QStringLiteral("largecircle.fill.circle"), QRectF(x, middle - 8, 16, 16), ImportLook::accent(colors));
+        SendSymbols::paint(painter,
+            QStringLiteral("largecircle.fill.circle"),
+            QRectF(x, middle - 8, 16, 16),
+            ImportLook::accent(colors));
     else
-        SendSymbols::paint(painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), ImportLook::tertiary(colors));
+        SendSymbols::paint(
+            painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), ImportLook::tertiary(colors));
     x += 16 + 8;
     SendSymbols::paint(painter, m_icon, QRectF(x, middle - 8, 16, 16), ImportLook::secondary(colors));
     x += 16 + 8;
@@ -402,8 +405,8 @@ void BigActionButton::set(int count, bool enabled)
 
 QString BigActionButton::tipFor(const QString &title, int count)
 {
-    return title + QLatin1Char(' ') + QString::number(count) + (count == 1 ? QStringLiteral(" photo")
-                                                                           : QStringLiteral(" photos"));
+    return title + QLatin1Char(' ') + QString::number(count)
+        + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
 }
 
 void BigActionButton::paintEvent(QPaintEvent *)
@@ -421,7 +424,8 @@ void BigActionButton::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(titleFont);
     const double symbol = 18;
     const double top = (box.height() - (symbol + 5 + metrics.height())) / 2;
-    SendSymbols::paint(painter, m_systemImage, QRectF((box.width() - symbol) / 2, top, symbol, symbol), Qt::white, 1.25);
+    SendSymbols::paint(
+        painter, m_systemImage, QRectF((box.width() - symbol) / 2, top, symbol, symbol), Qt::white, 1.25);
     painter.setFont(titleFont);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, top + symbol + 5, box.width(), metrics.height()),

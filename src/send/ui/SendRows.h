@@ -121,6 +121,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
     // The owner decides the choice; a click only asks for it.
     void nextCheckState() override { }
 

@@ -36,8 +36,8 @@ void paintOwn(QPainter &painter, const QString &name)
     } else if (name == QLatin1String("arrow.right.doc.on.clipboard")) {
         // A clipboard, and an arrow leaving it towards the right.
         painter.drawPolyline(QPolygonF({QPointF(13, 5), QPointF(15.5, 5), QPointF(15.5, 10)}));
-        painter.drawPolyline(QPolygonF(
-            {QPointF(15.5, 18), QPointF(15.5, 21), QPointF(3.5, 21), QPointF(3.5, 5), QPointF(6, 5)}));
+        painter.drawPolyline(
+            QPolygonF({QPointF(15.5, 18), QPointF(15.5, 21), QPointF(3.5, 21), QPointF(3.5, 5), QPointF(6, 5)}));
         painter.drawRoundedRect(QRectF(6, 3, 7, 3.5), 1, 1);
         painter.drawLine(QPointF(8, 14), QPointF(21, 14));
         painter.drawPolyline(QPolygonF({QPointF(17.5, 10.5), QPointF(21, 14), QPointF(17.5, 17.5)}));
@@ -60,7 +60,6 @@ bool isOwn(const QString &name)
 }
 
 } // namespace
-
 
 QIcon icon(const QString &name, const QColor &color, int size, double weight)
 {
