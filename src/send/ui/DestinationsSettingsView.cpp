@@ -11,6 +11,7 @@
 #include "send/ui/SendPanel.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,48 @@ QString folderDetail(const SendStore &store)
 {
     return store.exportFolder() ? tildePath(*store.exportFolder()) : QStringLiteral("Quorl asks each time");
 }
+
+// The row that adds a location: the title with a plus, in the accent colour while there is room and in the
+// tertiary colour once every slot is used. It takes the colour again when the window's accent changes.
+class AddRow : public QToolButton
+{
+public:
+    AddRow(const QString &title, bool room)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        setAutoRaise(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setEnabled(room);
+        paintInk();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            paintInk();
+    }
+
+private:
+    void paintInk()
+    {
+        const QColor ink = isEnabled() ? ImportLook::accent(palette()) : ImportLook::tertiary(palette());
+        if (ink == m_ink)
+            return;
+        m_ink = ink;
+        setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
+        QPalette colors = palette();
+        colors.setColor(QPalette::ButtonText, ink);
+        colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
+        setPalette(colors);
+    }
+
+    QColor m_ink;
+};
 
 void clear(QLayout *layout)
 {
@@ -313,20 +356,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
     }
     const bool full = list.size() >= kLimit;
     const QString title = backups ? QStringLiteral("Add Backup Folder…") : QStringLiteral("Add Destination Folder…");
-    auto *add = new QToolButton;
-    add->setText(title);
-    add->setAccessibleName(title);
-    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    add->setAutoRaise(true);
-    add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    add->setCursor(Qt::PointingHandCursor);
-    add->setEnabled(!full);
-    const QColor ink = full ? ImportLook::tertiary(palette()) : ImportLook::accent(palette());
-    add->setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
-    QPalette colors = add->palette();
-    colors.setColor(QPalette::ButtonText, ink);
-    colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
-    add->setPalette(colors);
+    auto *add = new AddRow(title, !full);
     tip(add, full ? QStringLiteral("All slots are used") : title);
     connect(add,
         &QToolButton::clicked,
