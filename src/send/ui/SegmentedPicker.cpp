@@ -181,12 +181,7 @@ Segment *SegmentedPicker::segment(int index) const
 
 void SegmentedPicker::step(Segment *from, int by)
 {
-    const qsizetype index = m_segments.indexOf(from) + by;
-    if (index < 0 || index >= m_segments.size())
-        return;
-    Segment *next = m_segments.at(index);
-    next->setFocus(Qt::TabFocusReason);
-    next->click();
+    chooseNeighbour(QList<PlainButton *>(m_segments.begin(), m_segments.end()), from, by);
 }
 
 void SegmentedPicker::paintEvent(QPaintEvent *)

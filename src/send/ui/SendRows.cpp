@@ -156,6 +156,16 @@ double PlainButton::pressedOpacity() const
     return isDown() ? kPressed : 1.0;
 }
 
+void chooseNeighbour(const QList<PlainButton *> &group, const PlainButton *from, int by)
+{
+    const qsizetype index = group.indexOf(from) + by;
+    if (index < 0 || index >= group.size())
+        return;
+    PlainButton *next = group.at(index);
+    next->setFocus(Qt::TabFocusReason);
+    next->click();
+}
+
 // ---- PanelRow ----
 
 PanelRow::PanelRow(const QString &icon,
@@ -307,21 +317,16 @@ void ChoiceRow::keyPressEvent(QKeyEvent *event)
     }
     // The rows of one list share a parent; the neighbour in the direction of the key takes the choice and
     // the focus, and the ends do not wrap.
-    QList<ChoiceRow *> rows;
+    QList<PlainButton *> rows;
     for (QObject *child : parentWidget()->children()) {
         if (auto *row = qobject_cast<ChoiceRow *>(child); row && row->isVisibleTo(parentWidget()))
             rows.append(row);
     }
-    std::sort(rows.begin(), rows.end(), [](const ChoiceRow *a, const ChoiceRow *b) {
+    std::sort(rows.begin(), rows.end(), [](const PlainButton *a, const PlainButton *b) {
         return a->y() < b->y();
     });
-    const qsizetype index = rows.indexOf(this) + (forward ? 1 : -1);
     event->accept();
-    if (index < 0 || index >= rows.size())
-        return;
-    ChoiceRow *next = rows.at(index);
-    next->setFocus(Qt::TabFocusReason);
-    next->click();
+    chooseNeighbour(rows, this, forward ? 1 : -1);
 }
 
 void ChoiceRow::paintEvent(QPaintEvent *)

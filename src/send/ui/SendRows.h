@@ -41,6 +41,10 @@ protected:
     double pressedOpacity() const;
 };
 
+// The arrow keys in a group of choices: the neighbour by steps of from takes the focus and is chosen; the ends
+// do not wrap.
+void chooseNeighbour(const QList<PlainButton *> &group, const PlainButton *from, int by);
+
 // A row at the foot of the panel: a symbol, a title and an optional detail, dimmed when it has nothing to act
 // on. A tint colours symbol and title; without one the symbol is secondary and the title secondary or primary.
 class PanelRow : public PlainButton
