@@ -297,6 +297,32 @@ TEST_F(SendPanelView, TilesCountThePhotosTheyCover)
     delete panel;
 }
 
+TEST(SendRows, ATintColoursSymbolAndTitleAndADisabledTileTakesNoClick)
+{
+    const QColor red(0xFF, 0x3B, 0x30);
+    PanelRow tinted(QStringLiteral("trash"), QStringLiteral("Rejects"), std::nullopt, false, true, red, {});
+    EXPECT_EQ(tinted.iconColor(), red);
+    EXPECT_EQ(tinted.titleColor(), red) << "the tint wins over the secondary style";
+    PanelRow secondary(
+        QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, true, std::nullopt, {});
+    PanelRow primary(QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, false, std::nullopt, {});
+    EXPECT_EQ(secondary.titleColor(), secondary.iconColor());
+    EXPECT_NE(primary.titleColor(), primary.iconColor());
+    EXPECT_EQ(primary.titleColor(), primary.palette().color(QPalette::WindowText));
+
+    int runs = 0;
+    BigActionButton tile(QStringLiteral("Copy"), 3, QStringLiteral("doc.on.doc"), false, [&runs] {
+        ++runs;
+    });
+    tile.show();
+    QTest::mouseClick(&tile, Qt::LeftButton);
+    EXPECT_EQ(runs, 0);
+    tile.set(3, true);
+    QTest::mouseClick(&tile, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(tile.size(), BigActionButton::kSize);
+}
+
 TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
 {
     SendButton button(browser);
