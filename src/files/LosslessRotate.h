@@ -1,12 +1,9 @@
 #pragma once
 
+#include "platform/Dispatch.h"
+
 #include <QSet>
 #include <QString>
-
-namespace quorl
-{
-class WorkQueue;
-}
 
 namespace quorl::LosslessRotate
 {

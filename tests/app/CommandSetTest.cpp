@@ -5,11 +5,13 @@
 #include "browser/Browser.h"
 #include "chrome/Toasts.h"
 #include "files/FilePrompts.h"
+#include "files/LosslessRotate.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
 #include "viewer/ZoomState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <memory>
@@ -426,6 +428,11 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
             CommandSet::perform(c.id, b, shell, state, CommandSet::Trigger::menu);
+            if (c.id == CommandId::rotateRight || c.id == CommandId::rotateLeft) {
+                // The photos turn on the rotation queue; the toast and the undo step come once they have.
+                LosslessRotate::queue().waitForDone();
+                QCoreApplication::sendPostedEvents();
+            }
             const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
             // The photo comes back from the Trash, so that the next states still have their photos.
