@@ -70,6 +70,15 @@ public:
             serveFullScreenWindow(window);
             later();
         });
+        menuBar->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange)
+            m_pending.start();
+        return QObject::eventFilter(watched, event);
     }
 
 private:
