@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
 #include "viewer/ZoomState.h"
+#include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +152,13 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
         EXPECT_GT(keys, 10) << "the walk found the menus' keys";
     }
 
+    // A step named after a file shows its "&" as itself.
+    browser.registerStep({QStringLiteral("Rename “Tom & Ann.jpg”"), [] {}, [] {}});
+    processPendingEvents();
+    QAction *undo = actionNamed(window.menuBar(), "undo");
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Rename “Tom && Ann.jpg”"));
+
     // The Edit pair followed the state: the folder pair's Delete is hidden again, the photo pair's shown.
     QAction *trashFolders = actionNamed(window.menuBar(), "trashSelectedFolders");
     QAction *trashPhoto = actionNamed(window.menuBar(), "moveToTrash");
@@ -246,6 +254,21 @@ TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
     const int beeps = Sound::beepCount();
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Sound::beepCount(), beeps + 1) << "an empty history beeps";
+}
+
+// The menu bar belongs to the main window; its keys reach the commands from the full-screen viewer too.
+TEST_F(MenuBarKeys, CtrlZWorksInTheFullScreenViewer)
+{
+    Browser &b = Browser::shared();
+    FullScreenController::shared().show();
+    QWidget *viewer = FullScreenController::shared().window();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    press(Qt::Key_P);
+    ASSERT_EQ(b.undoTitle(), QStringLiteral("Undo Pick"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo"));
+    FullScreenController::shared().hide();
 }
 
 TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
