@@ -257,13 +257,16 @@ TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
 }
 
 // The menu bar belongs to the main window; its keys reach the commands from the full-screen viewer too.
-TEST_F(MenuBarKeys, CtrlZWorksInTheFullScreenViewer)
+TEST_F(MenuBarKeys, TheMenuKeysWorkInTheFullScreenViewer)
 {
     Browser &b = Browser::shared();
     FullScreenController::shared().show();
     QWidget *viewer = FullScreenController::shared().window();
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    const QString first = b.current();
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NE(b.current(), first) << "Next Photo, a key of the main window's menus";
     press(Qt::Key_P);
     ASSERT_EQ(b.undoTitle(), QStringLiteral("Undo Pick"));
     press(Qt::Key_Z, Qt::ControlModifier);
