@@ -451,13 +451,7 @@ protected:
         delegate.reset();
     }
 
-    // To the active window, as the keyboard would.
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWindow *window = QGuiApplication::focusWindow();
-        ASSERT_TRUE(window);
-        QTest::keyClick(window, Qt::Key(key), modifiers);
-    }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressInFocusWindow(key, modifiers); }
 
     Fixture fixture;
     std::unique_ptr<AppDelegate> delegate;

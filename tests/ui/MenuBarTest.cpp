@@ -4,7 +4,6 @@
 #include "app/Activation.h"
 #include "app/AppInfo.h"
 #include "app/ui/AboutPanel.h"
-#include "app/ui/AppCommands.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
@@ -214,11 +213,10 @@ protected:
         delegate.reset();
     }
 
+    // To the focus window, then the menus' refresh has its turn.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWindow *window = QGuiApplication::focusWindow();
-        ASSERT_TRUE(window);
-        QTest::keyClick(window, Qt::Key(key), modifiers);
+        pressInFocusWindow(key, modifiers);
         processPendingEvents();
     }
 
