@@ -342,6 +342,22 @@ TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
     EXPECT_TRUE(QFileInfo::exists(folder.dir.file("Sub1"))) << "cancelled";
 }
 
+// Delete moves the current photo to the Trash, but not while a field of the main window is being typed in.
+TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
+{
+    Browser &b = Browser::shared();
+    const QString photo = b.current();
+    const std::unique_ptr<QLineEdit> field(new QLineEdit(QStringLiteral("abc"), main));
+    field->show();
+    field->setFocus();
+    field->setCursorPosition(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    press(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), QStringLiteral("bc"));
+    EXPECT_TRUE(QFileInfo::exists(photo));
+    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo"));
+}
+
 TEST_F(MenuBarKeys, F6TogglesTheFilmstripAlsoAmongFolderTiles)
 {
     Browser &b = Browser::shared();
