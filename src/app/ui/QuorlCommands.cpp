@@ -33,11 +33,11 @@ public:
         , m_browser(&browser)
     {
         const QList<MenuBarMenu> menus = commandMenus(AppCommands::currentState(browser));
-        for (const MenuBarMenu &spec : menus) {
-            QMenu *menu = menuBar->addMenu(spec.title);
-            menu->setObjectName(spec.title);
+        for (const MenuBarMenu &entry : menus) {
+            QMenu *menu = menuBar->addMenu(entry.title);
+            menu->setObjectName(entry.title);
             connect(menu, &QMenu::aboutToShow, this, &CommandMenus::refresh);
-            for (const MenuRow &row : spec.rows)
+            for (const MenuRow &row : entry.rows)
                 m_actions.append(row.kind == MenuRow::Kind::divider ? menu->addSeparator() : addItem(menu, row));
         }
         update(menus);
