@@ -86,6 +86,7 @@ struct MenuRow {
         r.kind = Kind::divider;
         return r;
     }
+
     static MenuRow text(const QString &title)
     {
         MenuRow r;

@@ -121,8 +121,8 @@ TEST_F(MenuBarTable, MenusInEachState)
         "Hide Review Progress [Ctrl+Alt+P]; --; Hide Sidebar  (S) [Meta+Ctrl+S]; Hide Filmstrip  (Shift+F) [F6]; "
         "Hide All Panels  (Tab); --; %1; --; Distraction-Free Full Screen [Ctrl+Shift+F]; --; Next Photo "
         "[Ctrl+Right]; Previous Photo [Ctrl+Left]; --; Enter Full Screen [F11]");
-    const QString noZoom =
-        QStringLiteral("Zoom In [Ctrl+=] off; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z) off; Zoom to Fit [Ctrl+0] off");
+    const QString noZoom = QStringLiteral(
+        "Zoom In [Ctrl+=] off; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z) off; Zoom to Fit [Ctrl+0] off");
     const QString fitted =
         QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0] off");
     const QString photoEdit = QStringLiteral(
@@ -178,20 +178,20 @@ TEST_F(MenuBarTable, MenusInEachState)
         {"a folder open: Go acts on it",
             State::threeTiles,
             "Go",
-            QStringLiteral(
-                "Go: Enclosing Folder [Alt+Up]; --; Add to Favorites [Meta+Ctrl+T]; Add Favorite…; --; Refresh [Ctrl+R]")},
+            QStringLiteral("Go: Enclosing Folder [Alt+Up]; --; Add to Favorites [Meta+Ctrl+T]; Add Favorite…; --; "
+                           "Refresh [Ctrl+R]")},
         {"tiles selected but the loupe shown: the photo pair", State::tilesInLoupe, "Edit", photoEdit},
         {"two picked: no rename",
             State::twoPicked,
             "Edit",
-            QString(photoEdit).replace(QStringLiteral("Rename… [Ctrl+Shift+R]"),
-                                       QStringLiteral("Rename… [Ctrl+Shift+R] off"))},
+            QString(photoEdit).replace(
+                QStringLiteral("Rename… [Ctrl+Shift+R]"), QStringLiteral("Rename… [Ctrl+Shift+R] off"))},
         {"the loupe at zoom 1 zooms in only", State::loupeAtZoom1, "View", view.arg(fitted)},
         {"zoomed in, every zoom step",
             State::loupeZoomed,
             "View",
-            view.arg(QStringLiteral(
-                "Zoom In [Ctrl+=]; Zoom Out [Ctrl+-]; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0]"))},
+            view.arg(
+                QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-]; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0]"))},
         {"all panels hidden: each says Show",
             State::panelsHidden,
             "View",

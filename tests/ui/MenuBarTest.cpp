@@ -1,11 +1,10 @@
-#include "app/ui/QuorlCommands.h"
-
 #include "TestSupport.h"
 #include "app/Activation.h"
 #include "app/AppInfo.h"
 #include "app/ui/AboutPanel.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/QuorlCommands.h"
 #include "app/ui/Scenes.h"
 #include "browser/Browser.h"
 #include "browser/BrowserSettings.h"
@@ -102,6 +101,7 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
     EXPECT_EQ(menus.join(QLatin1Char(' ')), QStringLiteral("Quorl File Edit View Go Photo Image"));
 
     const QSet<QString> tiles = {folder.dir.file("Sub1"), folder.dir.file("Sub2"), folder.dir.file("Sub3")};
+
     const struct {
         const char *name;
         std::function<void(Browser &)> apply;
@@ -133,6 +133,7 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
                 b.toggleAllPanels();
             }},
     };
+
     for (const auto &state : states) {
         SCOPED_TRACE(state.name);
         state.apply(browser);
@@ -279,7 +280,11 @@ TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
     const std::unique_ptr<QLineEdit> field(new QLineEdit(main));
     field->show();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return field->hasFocus();
+        },
+        2000));
     QTest::keyClicks(field.get(), QStringLiteral("abc"));
     ASSERT_EQ(field->text(), QStringLiteral("abc"));
 
@@ -351,7 +356,11 @@ TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
     field->show();
     field->setFocus();
     field->setCursorPosition(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return field->hasFocus();
+        },
+        2000));
     press(Qt::Key_Delete);
     EXPECT_EQ(field->text(), QStringLiteral("bc"));
     EXPECT_TRUE(QFileInfo::exists(photo));

@@ -49,19 +49,19 @@ public:
             m_pending.start();
         };
         for (auto signal : {&Browser::folderChanged,
-                            &Browser::favoritesChanged,
-                            &Browser::photosChanged,
-                            &Browser::undoStepsChanged,
-                            &Browser::redoStepsChanged,
-                            &Browser::selectionChanged,
-                            &Browser::pickedChanged,
-                            &Browser::modeChanged,
-                            &Browser::showInfoChanged,
-                            &Browser::showClippingChanged,
-                            &Browser::showSidebarChanged,
-                            &Browser::showFilmstripChanged,
-                            &Browser::selectedFolderTilesChanged,
-                            &Browser::isTransferringChanged})
+                 &Browser::favoritesChanged,
+                 &Browser::photosChanged,
+                 &Browser::undoStepsChanged,
+                 &Browser::redoStepsChanged,
+                 &Browser::selectionChanged,
+                 &Browser::pickedChanged,
+                 &Browser::modeChanged,
+                 &Browser::showInfoChanged,
+                 &Browser::showClippingChanged,
+                 &Browser::showSidebarChanged,
+                 &Browser::showFilmstripChanged,
+                 &Browser::selectedFolderTilesChanged,
+                 &Browser::isTransferringChanged})
             connect(&browser, signal, this, later);
         connect(&browser.zoomState(), &ZoomState::zoomChanged, this, later);
         connect(&browser.defaults(), &Defaults::changed, this, later);
