@@ -41,8 +41,11 @@ QDialog *makePanel()
     auto *icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("icon"));
     icon->setAlignment(Qt::AlignHCenter);
-    icon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
+    // The desktop's icon of the application where its theme has one.
+    const QIcon appIcon = QIcon::fromTheme(QString::fromLatin1(AppInfo::kDesktopId), QApplication::windowIcon());
+    icon->setPixmap(appIcon.pixmap(kIconSize, kIconSize));
     icon->setAccessibleName(QStringLiteral("Quorl icon"));
+    icon->setVisible(!appIcon.isNull());
     layout->addWidget(icon);
 
     QLabel *name = centred(QString::fromLatin1(AppInfo::kName), panel);
