@@ -184,6 +184,7 @@ TEST_F(CommandTable, KeysOfEveryCommand)
         {CommandId::redo, " | Ctrl+Shift+Z"},
         {CommandId::about, " | "},
         {CommandId::checkForUpdates, " | "},
+        {CommandId::settings, " | Ctrl+,"},
         {CommandId::quit, " | Ctrl+Q"},
     };
 
@@ -202,7 +203,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
     const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
                                               "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
-    const QString app = QStringLiteral("undo redo checkForUpdates quit");
+    const QString app = QStringLiteral("undo redo about checkForUpdates settings quit");
     // Rotation and the clipboard act on the culled photo like the culling keys.
     const QString photoActions = culling + QStringLiteral(" rotateRight rotateLeft copyPhoto");
     const QString photoGridMenu = photoActions + QLatin1Char(' ') + moves
@@ -220,7 +221,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
         + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen actualSize toggleInfo "
                          "toggleClipping "
                          "toggleSidebar toggleFilmstrip toggleAllPanels ")
-        + menus
+        + QStringLiteral("toggleReviewProgress zoomIn windowFullScreen") // a photo shown can be zoomed in
         + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos newFolder "
                          "moveFolderToTrash moveToTrash renamePhoto ")
         + app;
