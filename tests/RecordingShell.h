@@ -36,6 +36,8 @@ public:
     void checkForUpdates() override { calls << QStringLiteral("checkForUpdates"); }
 
     void openImportWindow() override { calls << QStringLiteral("openImportWindow"); }
+
+    void openSettings() override { calls << QStringLiteral("openSettings"); }
 };
 
 } // namespace quorl::test

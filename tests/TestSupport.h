@@ -59,6 +59,10 @@ RecordedStarts readArgumentRecord(const QString &record);
 // more is pending: the turn that close watchers and queued notifications take, without a fixed sleep.
 void processPendingEvents();
 
+// A key press to the window that has the focus, as the keyboard would deliver it: through the event monitors
+// and the menus' key equivalents.
+void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // A folder on the build tree's disk (never tmpfs), removed when the test ends.
 class TempDir
 {

@@ -92,6 +92,7 @@ enum class CommandId {
     redo,
     about,
     checkForUpdates,
+    settings,
     quit,
 };
 
@@ -157,6 +158,7 @@ public:
     virtual void showAbout() = 0;
     virtual void checkForUpdates() = 0;
     virtual void openImportWindow() = 0;
+    virtual void openSettings() = 0;
 };
 
 // The escaped-for-menus form of a title: a single "&" shows as itself instead of marking a mnemonic.
@@ -176,7 +178,7 @@ struct Command {
     std::function<bool(const CommandState &)> checked;
     std::function<void(Browser &, CommandShell &, const CommandState &)> perform;
     // The router key's effect where it differs from the menu item's; empty: perform.
-    std::function<void(Browser &, CommandShell &, const CommandState &)> keyPerform;
+    std::function<void(Browser &, CommandShell &, const CommandState &)> keyPerform = {};
 
     bool isEnabled(const CommandState &state) const;
     bool isKeyEnabled(const CommandState &state) const;

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace quorl
 {
@@ -22,11 +23,10 @@ using Id = CommandId;
 
 // Commands whose feature is not built yet. They stay disabled on every surface and their keys pass on
 // unconsumed; the change that builds a feature takes its commands off this list.
-constexpr Id kNotBuiltYet[] = {
-    Id::zoomIn, // the menu bar's zoom steps
-    Id::zoomOut,
-    Id::about, // the About dialog
-};
+constexpr std::array<Id, 0> kNotBuiltYet{};
+
+// One step of the menu's Zoom In; Zoom Out takes its reciprocal, so that in and out come back to the start.
+constexpr double kZoomStep = 1.5;
 
 bool always(const S &)
 {
@@ -611,7 +611,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            b.zoomState().zoomBy(kZoomStep, QPointF(), b.activeZoomSurface());
+        }});
     add({Id::zoomOut,
         titled("Zoom Out"),
         {},
@@ -621,7 +623,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &, CommandShell &, const S &) {}});
+        [](Browser &b, CommandShell &, const S &) {
+            b.zoomState().zoomBy(1 / kZoomStep, QPointF(), b.activeZoomSurface());
+        }});
     add({Id::zoomToFit,
         titled("Zoom to Fit"),
         {},
@@ -834,6 +838,16 @@ QList<Command> makeCommands()
         [](Browser &, CommandShell &shell, const S &) {
             shell.checkForUpdates();
         }});
+    add({Id::settings,
+        titled("Settings…"),
+        {},
+        QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        always,
+        {},
+        {},
+        [](Browser &, CommandShell &shell, const S &) {
+            shell.openSettings();
+        }});
     add({Id::quit,
         titled("Quit Quorl"),
         {},
@@ -932,6 +946,7 @@ QString toString(CommandId id)
         "redo",
         "about",
         "checkForUpdates",
+        "settings",
         "quit"};
     static_assert(std::size(names) == std::size_t(CommandId::quit) + 1, "a name for every command");
     return QString::fromLatin1(names[int(id)]);
@@ -971,7 +986,7 @@ const Command &command(CommandId id)
 
 bool isBuilt(CommandId id)
 {
-    return std::find(std::begin(kNotBuiltYet), std::end(kNotBuiltYet), id) == std::end(kNotBuiltYet);
+    return std::find(kNotBuiltYet.begin(), kNotBuiltYet.end(), id) == kNotBuiltYet.end();
 }
 
 CommandState snapshot(const Browser &b)

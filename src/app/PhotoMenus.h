@@ -75,9 +75,18 @@ struct MenuRow {
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
+    // A row of a menu whose shape changes with the state is there in every state and hidden where it does
+    // not apply: the menu bar's actions stay the same ones, and so do their key equivalents' owners.
+    bool visible = true;
     QList<MenuRow> children; // a submenu's rows
 
-    static MenuRow divider() { return {Kind::divider}; }
+    static MenuRow divider()
+    {
+        MenuRow r;
+        r.kind = Kind::divider;
+        return r;
+    }
+
     static MenuRow text(const QString &title)
     {
         MenuRow r;

@@ -183,10 +183,6 @@ public:
 
     void setCloudDownloading(const QSet<QString> &value);
 
-    QTimer *cloudTimer() const { return m_cloudTimer; } // plain
-
-    void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
-
     const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; } // plain
 
     void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
@@ -436,8 +432,9 @@ public:
     // Writes flags to the files and to the model (photos of the open folder only), then refilters.
     void applyFlags(const QList<PhotoFlag> &flags);
     void applyRatings(const QList<PhotoRating> &ratings);
-    // Rotates the photos losslessly and drops their cached images; gives the photos that turned.
-    QStringList turn(const QStringList &photos, bool clockwise);
+    // Rotates the photos losslessly on the rotation queue, then (main thread) drops their cached images and
+    // hands the photos that turned to done. Turns of one photo never overlap and land in the order asked.
+    void turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &turned)> done = {});
     // Reloads the open folder with photo current when it lies in that folder, else the current photo.
     void reloadSelecting(const QString &photo);
     // Moves one item to the Trash; none (with error) when it could not be moved.
@@ -657,7 +654,6 @@ private:
     int m_selectionAnchor = 0;
     QSet<QString> m_cloudOnly;
     QSet<QString> m_cloudDownloading;
-    QTimer *m_cloudTimer = nullptr;
     QHash<QString, QString> m_pendingSidecars;
     ViewMode m_mode = ViewMode::grid;
     QString m_secondaryURL;

@@ -356,20 +356,30 @@ void Browser::applyRatings(const QList<PhotoRating> &ratings)
     }
 }
 
-QStringList Browser::turn(const QStringList &photos, bool clockwise)
+void Browser::turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &)> done)
 {
-    QHash<QString, int> revisions = m_revisions;
-    QStringList turned;
-    for (const QString &photo : photos) {
-        if (!LosslessRotate::rotate(photo, clockwise))
-            continue;
-        forgetImages(photo);
-        revisions[photo] = revisions.value(photo, 0) + 1; // every view reloads it
-        turned.append(photo);
-    }
-    setRevisions(revisions);
-    resetZoom();
-    return turned;
+    // Rewriting a photo reads and writes all its bytes and syncs them: not on the UI thread.
+    const std::weak_ptr<bool> alive = m_alive;
+    LosslessRotate::queue().async([this, alive, photos, clockwise, done = std::move(done)] {
+        QStringList turned;
+        for (const QString &photo : photos) {
+            if (LosslessRotate::rotate(photo, clockwise))
+                turned.append(photo);
+        }
+        Dispatch::toMain([this, alive, turned, done] {
+            if (alive.expired())
+                return;
+            QHash<QString, int> revisions = m_revisions;
+            for (const QString &photo : turned) {
+                forgetImages(photo);
+                revisions[photo] = revisions.value(photo, 0) + 1; // every view reloads it
+            }
+            setRevisions(revisions);
+            resetZoom();
+            if (done)
+                done(turned);
+        });
+    });
 }
 
 void Browser::reloadSelecting(const QString &photo)

@@ -60,15 +60,16 @@ int Browser::cloudOnlyCount() const
 
 void Browser::startCloudWatch()
 {
-    if (m_cloudTimer) {
-        m_cloudTimer->stop();
-        m_cloudTimer->deleteLater();
-        m_cloudTimer = nullptr;
+    CloudWatch &watch = cloudWatch();
+    if (QTimer *old = watch.cloudTimer()) {
+        old->stop();
+        old->deleteLater();
+        watch.setCloudTimer(nullptr);
     }
     refreshCloudStates();
     if (m_folder.isEmpty() || !CloudFiles::provider(m_folder))
         return;
-    auto *timer = new QTimer(this);
+    auto *timer = new QTimer(&watch);
     timer->setInterval(kPollMilliseconds);
     connect(timer, &QTimer::timeout, this, [this] {
         // In the background the folder is only watched while downloads it knows of are pending.
@@ -77,7 +78,7 @@ void Browser::startCloudWatch()
         refreshCloudStates();
     });
     timer->start();
-    m_cloudTimer = timer;
+    watch.setCloudTimer(timer);
 }
 
 void Browser::refreshCloudStates()

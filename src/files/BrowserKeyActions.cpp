@@ -2,10 +2,12 @@
 #include "browser/Browser.h"
 #include "files/ImagePasteData.h"
 #include "files/LosslessRotate.h"
+#include "platform/Dispatch.h"
 #include "platform/Sound.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 namespace quorl
@@ -26,6 +28,7 @@ bool mayRotate(const QString &photo)
 
 void Browser::rotate(bool clockwise, const QString &photo)
 {
+    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread.
     if (photo.isEmpty()) {
         const QStringList targets = actionTargets();
         if (targets.size() >= 2) {
@@ -34,15 +37,16 @@ void Browser::rotate(bool clockwise, const QString &photo)
                 if (mayRotate(target))
                     candidates.append(target);
             }
-            const QStringList turned = turn(candidates, clockwise);
-            registerRotateUndo(turned, clockwise);
-            const qsizetype skipped = targets.size() - turned.size();
-            if (skipped > 0) {
-                Sound::beep();
-                showToast(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
-            } else {
-                showToast(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
-            }
+            turn(candidates, clockwise, [this, clockwise, asked = targets.size()](const QStringList &turned) {
+                registerRotateUndo(turned, clockwise);
+                const qsizetype skipped = asked - turned.size();
+                if (skipped > 0) {
+                    Sound::beep();
+                    showToast(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+                } else {
+                    showToast(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+                }
+            });
             return;
         }
     }
@@ -55,13 +59,15 @@ void Browser::rotate(bool clockwise, const QString &photo)
             kShortToast);
         return;
     }
-    if (turn({target}, clockwise).isEmpty()) {
-        Sound::beep();
-        showToast(QStringLiteral("Rotation failed"), kShortToast);
-        return;
-    }
-    registerRotateUndo({target}, clockwise);
-    showToast(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+    turn({target}, clockwise, [this, clockwise](const QStringList &turned) {
+        if (turned.isEmpty()) {
+            Sound::beep();
+            showToast(QStringLiteral("Rotation failed"), kShortToast);
+            return;
+        }
+        registerRotateUndo(turned, clockwise);
+        showToast(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+    });
 }
 
 void Browser::copyToPasteboard(const QString &photo)
@@ -76,9 +82,25 @@ void Browser::copyToPasteboard(const QString &photo)
     const QString shown = photo.isEmpty() ? current() : photo;
     if (shown.isEmpty())
         return;
-    // The clipboard owns the data and drops it (with its decoded picture) when something else is copied.
-    QGuiApplication::clipboard()->setMimeData(new ImagePasteData(shown));
+    // The file URL goes at once. Decoding and encoding the pictures takes long for a big photo, and the
+    // clipboard would ask for them on this thread: they are made on a worker and join the URL when done,
+    // unless something else was copied meanwhile. The clipboard owns each data object and drops it (with
+    // its pictures) when something else is copied.
+    auto *urlOnly = new ImagePasteData(shown);
+    QGuiApplication::clipboard()->setMimeData(urlOnly);
     showToast(QStringLiteral("Copied"), kShortToast);
+    const QPointer<QMimeData> placed(urlOnly);
+    Dispatch::userInitiated().async([placed, shown] {
+        std::optional<ImagePasteData::Pictures> pictures = ImagePasteData::render(shown);
+        if (!pictures)
+            return; // a photo that won't decode offers its file URL only
+        Dispatch::toMain([placed, shown, pictures = std::move(pictures)] {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (!placed || clipboard->mimeData() != placed)
+                return;
+            clipboard->setMimeData(new ImagePasteData(shown, pictures));
+        });
+    });
 }
 
 void Browser::copyToPasteboard(const QStringList &photos)

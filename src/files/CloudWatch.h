@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
+
 namespace quorl
 {
 
@@ -40,6 +42,11 @@ public:
 
     bool scanRunning = false;
 
+    // The poll of the open folder's cloud states; none outside cloud storage.
+    QTimer *cloudTimer() const { return m_cloudTimer; }
+
+    void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
+
     // A new queue of three workers for one download request; it is released once its photos are done.
     WorkQueue *newDownloadQueue();
     void releaseDownloadQueue(WorkQueue *queue);
@@ -49,6 +56,7 @@ public:
 private:
     RefusalAlert m_alert;
     ActiveTest m_active;
+    QTimer *m_cloudTimer = nullptr;
     std::vector<std::unique_ptr<WorkQueue>> m_queues;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QMimeData>
-#include <QMutex>
 
 #include <functional>
 #include <optional>
@@ -10,9 +10,10 @@
 namespace quorl
 {
 
-// What one copied photo offers the clipboard: its file URL at once, and PNG and TIFF (LZW) pictures that
-// are made only when another application asks for them. The photo is decoded once, at most 8192 pixels on
-// its longer side and upright, and the picture is kept for every later request.
+// What one copied photo offers the clipboard: its file URL, and PNG and TIFF (LZW) pictures of it once
+// they are made. The clipboard asks for data on the UI thread and wants the answer at once, so the
+// pictures are made beforehand on a worker (render()) and the clipboard then gets a second data object
+// that carries them (the formats are announced when the data is set).
 class ImagePasteData : public QMimeData
 {
     Q_OBJECT
@@ -22,24 +23,22 @@ public:
     // Decodes the photo for the picture (ImageLoader::decode unless a test counts the decodes).
     using Decoder = std::function<std::optional<QImage>(const QString &path, int maxPixel)>;
 
-    explicit ImagePasteData(const QString &photo, Decoder decoder = {});
+    struct Pictures {
+        QByteArray png;
+        QByteArray tiff;
+    };
+
+    // The photo's file URL, with the pictures when given.
+    explicit ImagePasteData(const QString &photo, const std::optional<Pictures> &pictures = std::nullopt);
 
     const QString &photo() const { return m_photo; }
 
-    QStringList formats() const override;
-    bool hasFormat(const QString &mimeType) const override;
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
+    // The photo decoded once, at most kMaxPixel pixels on its longer side and upright, as PNG and TIFF;
+    // none for a photo that won't decode or encode. Pure: runs on a worker.
+    static std::optional<Pictures> render(const QString &photo, const Decoder &decoder = {});
 
 private:
-    const QImage *rendered() const;
-
     QString m_photo;
-    Decoder m_decoder;
-    mutable QMutex m_lock;
-    mutable bool m_decoded = false;
-    mutable std::optional<QImage> m_rendered;
 };
 
 } // namespace quorl

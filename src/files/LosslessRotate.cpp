@@ -2,11 +2,13 @@
 
 #include "browser/BrowserTypes.h"
 #include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/ImageSource.h"
 #include "platform/OrientationTag.h"
 #include "viewer/Orientation.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -123,6 +125,19 @@ bool rotate(const QString &photo, bool clockwise)
     if (!supported().contains(lowerExtension(photo)))
         return false;
     return rotateInPlace(photo, clockwise);
+}
+
+WorkQueue &queue()
+{
+    static auto *s = [] {
+        auto *queue = new WorkQueue(QStringLiteral("quorl.rotate"), 1);
+        // A turn cut off at exit would leave its hidden temporary behind.
+        qAddPostRoutine([] {
+            LosslessRotate::queue().waitForDone();
+        });
+        return queue;
+    }();
+    return *s;
 }
 
 } // namespace quorl::LosslessRotate

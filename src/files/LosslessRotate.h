@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dispatch.h"
+
 #include <QSet>
 #include <QString>
 
@@ -22,5 +24,10 @@ int turned(int orientation, bool clockwise);
 // (the Pick/Reject tags among them) and is removed on any failure. False, and the photo as it was, for
 // every other format and every failure.
 bool rotate(const QString &photo, bool clockwise);
+
+// The serial queue every rotation of the app runs on: each turn reads the orientation the previous one
+// wrote, so two quick turns of one photo never both start from the same value. Drained before the
+// application object goes.
+WorkQueue &queue();
 
 } // namespace quorl::LosslessRotate

@@ -26,13 +26,20 @@ void WorkQueue::async(std::function<void()> work, int priority)
         priority);
 }
 
+void WorkQueue::drain()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
 namespace Dispatch
 {
 
 void toMain(std::function<void()> fn)
 {
     QCoreApplication *app = QCoreApplication::instance();
-    Q_ASSERT(app);
+    if (!app)
+        return; // at exit nobody is left to hear it
     QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
@@ -44,13 +51,29 @@ bool isMainThread()
 
 WorkQueue &userInitiated()
 {
-    static auto *s = new WorkQueue(QStringLiteral("quorl.user"), qMax(2, QThread::idealThreadCount()));
+    static auto *s = [] {
+        auto *queue = new WorkQueue(QStringLiteral("quorl.user"), qMax(2, QThread::idealThreadCount()));
+        // Drained before the application object goes. Without it a worker still asking the MIME database
+        // or xdg-mime when main() returns runs on while exit() destroys Qt's global statics under it, and
+        // the process crashes after its work is done. Work not started yet is dropped, as the exit always
+        // dropped it; running work (a copy, say) ends first rather than leaving a half-written temporary.
+        qAddPostRoutine([] {
+            userInitiated().drain();
+        });
+        return queue;
+    }();
     return *s;
 }
 
 WorkQueue &utility()
 {
-    static auto *s = new WorkQueue(QStringLiteral("quorl.utility"), qMax(2, QThread::idealThreadCount() / 2));
+    static auto *s = [] {
+        auto *queue = new WorkQueue(QStringLiteral("quorl.utility"), qMax(2, QThread::idealThreadCount() / 2));
+        qAddPostRoutine([] {
+            utility().drain(); // as userInitiated()
+        });
+        return queue;
+    }();
     return *s;
 }
 

@@ -28,6 +28,9 @@ public:
 
     void waitForDone() { m_pool.waitForDone(); }
 
+    // Drops the work not started yet and waits for the running work to end.
+    void drain();
+
 private:
     QString m_label;
     QThreadPool m_pool;
@@ -37,12 +40,14 @@ namespace Dispatch
 {
 
 // Runs fn on the main thread from the event loop, after what is already queued there.
-// The one way a worker hands a result back to published state.
+// The one way a worker hands a result back to published state. Dropped once the application object is gone.
 void toMain(std::function<void()> fn);
 
 bool isMainThread();
 
-// The shared concurrent queues for folder side tasks and long jobs.
+// The shared concurrent queues for folder side tasks and long jobs. Both are never released, and are
+// drained when the application object goes: nothing of theirs runs while the libraries' statics are
+// destroyed at exit.
 WorkQueue &userInitiated();
 WorkQueue &utility();
 

@@ -5,6 +5,7 @@
 #include "send/SendStore.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace quorl
 {
@@ -19,6 +20,17 @@ const SendLocation *find(const QList<SendLocation> &locations, const QUuid &id)
             return &location;
     }
     return nullptr;
+}
+
+// The date as "Dec 14, 2026" reads: the locale's long form without the weekday and with the month's name
+// shortened, since Qt offers no medium form of its own.
+QString abbreviatedDate(const QLocale &locale, const QDate &date)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("d{4}[,.]?\\s*")));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    format.remove(QRegularExpression(QStringLiteral("[,\\s]+$")));
+    return locale.toString(date, format);
 }
 
 } // namespace
@@ -108,16 +120,15 @@ QString SendPanelModel::backupSummary() const
     text += QLatin1Char('.');
     if (const std::optional<QDateTime> last = m_store.lastBackup()) {
         const QLocale locale;
-        text += QStringLiteral(" Last backup ") + locale.toString(last->toLocalTime().date(), QLocale::ShortFormat)
-            + QLatin1Char(' ') + locale.toString(last->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char('.');
+        text += QStringLiteral(" Last backup ") + abbreviatedDate(locale, last->toLocalTime().date()) + QLatin1Char(' ')
+            + locale.toString(last->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char('.');
     }
     return text;
 }
 
-void SendPanelModel::copyOrMove(bool move) const
+void SendPanelModel::copyOrMove(bool move, const QString &target) const
 {
-    const Choice target = choice();
-    m_browser.transfer(photos(), move, what(), url(target), true);
+    m_browser.transfer(photos(), move, what(), target, true);
 }
 
 void SendPanelModel::exportPhotos() const

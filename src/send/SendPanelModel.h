@@ -51,8 +51,9 @@ public:
     QString rejectsTitle() const;
     QString backupSummary() const;
 
-    // The actions, as the panel runs them once it is closed.
-    void copyOrMove(bool move) const;
+    // The actions, as the panel runs them once it is closed. Copy and Move take the folder their choice named
+    // at the click (empty: a folder is asked for).
+    void copyOrMove(bool move, const QString &target) const;
     void exportPhotos() const;
     void trashRejects() const;
 

@@ -5,11 +5,13 @@
 #include "browser/Browser.h"
 #include "chrome/Toasts.h"
 #include "files/FilePrompts.h"
+#include "files/LosslessRotate.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
 #include "viewer/ZoomState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <memory>
@@ -182,6 +184,7 @@ TEST_F(CommandTable, KeysOfEveryCommand)
         {CommandId::redo, " | Ctrl+Shift+Z"},
         {CommandId::about, " | "},
         {CommandId::checkForUpdates, " | "},
+        {CommandId::settings, " | Ctrl+,"},
         {CommandId::quit, " | Ctrl+Q"},
     };
 
@@ -200,7 +203,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
     const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
                                               "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
-    const QString app = QStringLiteral("undo redo checkForUpdates quit");
+    const QString app = QStringLiteral("undo redo about checkForUpdates settings quit");
     // Rotation and the clipboard act on the culled photo like the culling keys.
     const QString photoActions = culling + QStringLiteral(" rotateRight rotateLeft copyPhoto");
     const QString photoGridMenu = photoActions + QLatin1Char(' ') + moves
@@ -218,7 +221,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
         + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe compare fullScreen actualSize toggleInfo "
                          "toggleClipping "
                          "toggleSidebar toggleFilmstrip toggleAllPanels ")
-        + menus
+        + QStringLiteral("toggleReviewProgress zoomIn windowFullScreen") // a photo shown can be zoomed in
         + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos newFolder "
                          "moveFolderToTrash moveToTrash renamePhoto ")
         + app;
@@ -426,6 +429,11 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
             CommandSet::perform(c.id, b, shell, state, CommandSet::Trigger::menu);
+            if (c.id == CommandId::rotateRight || c.id == CommandId::rotateLeft) {
+                // The photos turn on the rotation queue; the toast and the undo step come once they have.
+                LosslessRotate::queue().waitForDone();
+                QCoreApplication::sendPostedEvents();
+            }
             const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
             // The photo comes back from the Trash, so that the next states still have their photos.

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "chrome/Toasts.h"
+#include "files/LosslessRotate.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/OrientationTag.h"
@@ -29,6 +30,13 @@ protected:
                 if (redone)
                     ++*redone;
             }};
+    }
+
+    // Waits until the queued turns are done and their results have reached the browser.
+    static void settleTurns()
+    {
+        LosslessRotate::queue().waitForDone();
+        QCoreApplication::sendPostedEvents();
     }
 
     QStringList stepNames(const QList<UndoStep> &steps)
@@ -219,15 +227,18 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     browser().toggleSelected(int(browser().photos().indexOf(b)));
 
     browser().rotate(true);
+    settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2 photos"));
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
     EXPECT_EQ(browser().revisions().value(a), 1);
     browser().undo();
+    settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
     EXPECT_EQ(browser().revisions().value(a), 2);
     EXPECT_EQ(browser().revisions().value(b), 2);
     browser().redo();
+    settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
 
     // A format that cannot turn without re-encoding is refused by name, and skipped in a list.
@@ -237,10 +248,47 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     browser().selectAll();
     browser().rotate(false);
+    settleTurns();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
     EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
+}
+
+TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
+{
+    const QString a = dir.file(QStringLiteral("A.jpg"));
+    ASSERT_TRUE(writeImage(a, 24, 16));
+    browser().load(dir.path());
+    browser().setAutoAdvance(false);
+    browser().toasts().setFlagToast(QString());
+
+    // A second R while the first turn still runs: it waits its turn and starts from what the first wrote.
+    browser().rotate(true, a);
+    browser().rotate(true, a);
+    EXPECT_EQ(browser().revisions().value(a), 0) << "nothing is published before the worker hears back";
+    EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
+    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(browser().revisions().value(a), 2, 10000);
+    EXPECT_EQ(OrientationTag::read(readBytes(a)), 3) << "two right turns are a half turn";
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated right"));
+    EXPECT_EQ(stepNames(browser().undoSteps()), (QStringList{"Rotate Right", "Rotate Right"}));
+
+    // Undoing both at once queues both the same way.
+    browser().undo();
+    browser().undo();
+    QTRY_COMPARE_WITH_TIMEOUT(browser().revisions().value(a), 4, 10000);
+    EXPECT_EQ(OrientationTag::read(readBytes(a)), 1);
+
+    // A photo gone before its turn ran: the failure shows once the turn has run.
+    const int beeps = Sound::beepCount();
+    ASSERT_TRUE(QFile::remove(a));
+    browser().rotate(false, a);
+    EXPECT_EQ(Sound::beepCount(), beeps);
+    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Rotation failed"), 10000);
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_TRUE(browser().undoSteps().isEmpty()) << "a failed turn leaves no step";
+    EXPECT_EQ(browser().redoSteps().size(), 2);
 }
 
 TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)

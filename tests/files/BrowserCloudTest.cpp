@@ -61,14 +61,14 @@ TEST_F(BrowserCloudTest, OpeningTheFolderMarksItsOnlineOnlyPhotoAndStartsThePoll
     EXPECT_EQ(browser().cloudOnly(), QSet<QString>{photos[1]});
     EXPECT_EQ(browser().cloudOnlyCount(), 1);
     EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::partial);
-    ASSERT_NE(browser().cloudTimer(), nullptr);
-    EXPECT_EQ(browser().cloudTimer()->interval(), 3000);
+    ASSERT_NE(browser().cloudWatch().cloudTimer(), nullptr);
+    EXPECT_EQ(browser().cloudWatch().cloudTimer()->interval(), 3000);
 
     // A folder outside cloud storage: the set empties and no poll runs.
     const QString plain = add(QStringLiteral("Plain/IMG_9.jpg"));
     browser().load(QFileInfo(plain).path());
     EXPECT_TRUE(browser().cloudOnly().isEmpty());
-    EXPECT_EQ(browser().cloudTimer(), nullptr);
+    EXPECT_EQ(browser().cloudWatch().cloudTimer(), nullptr);
     EXPECT_EQ(currentFolderCloudState(browser()), std::nullopt);
 }
 

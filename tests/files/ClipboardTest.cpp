@@ -1,7 +1,7 @@
-#include "chrome/Toasts.h"
 #include "browser/BrowserFixture.h"
 #include "chrome/Toasts.h"
 #include "files/ImagePasteData.h"
+#include "platform/Dispatch.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -35,6 +35,19 @@ protected:
 
     static const QMimeData *clipboard() { return QGuiApplication::clipboard()->mimeData(); }
 
+    static bool offersPictures()
+    {
+        return clipboard() && clipboard()->hasFormat(QStringLiteral("image/png"))
+            && clipboard()->hasFormat(QStringLiteral("image/tiff"));
+    }
+
+    // Waits until the pictures being made are done and have reached the clipboard, or were dropped.
+    static void settle()
+    {
+        Dispatch::userInitiated().waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+
     static QStringList paths(const QMimeData *data)
     {
         QStringList list;
@@ -58,20 +71,42 @@ TEST_F(ClipboardTest, SeveralPhotosGoAsFileUrlsOnly)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 3 photos"));
 }
 
-TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPicture)
+TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPictureOnceItIsMade)
 {
     browser().setSelection(1);
     browser().copyToPasteboard();
     ASSERT_NE(clipboard(), nullptr);
-    EXPECT_EQ(paths(clipboard()), QStringList{photos[1]});
-    EXPECT_TRUE(clipboard()->hasFormat(QStringLiteral("image/png")));
-    EXPECT_TRUE(clipboard()->hasFormat(QStringLiteral("image/tiff")));
+    EXPECT_EQ(paths(clipboard()), QStringList{photos[1]}) << "the file URL goes at once";
+    EXPECT_FALSE(clipboard()->hasFormat(QStringLiteral("image/png"))) << "the picture is made on a worker";
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied"));
+    QTRY_VERIFY_WITH_TIMEOUT(offersPictures(), 10000);
+    EXPECT_EQ(paths(clipboard()), QStringList{photos[1]});
+    QImage pasted;
+    ASSERT_TRUE(pasted.loadFromData(clipboard()->data(QStringLiteral("image/png")), "PNG"));
+    EXPECT_EQ(pasted.size(), QSize(40, 20));
 
     // A list of one is the single form.
     browser().copyToPasteboard(QStringList{photos[2]});
-    EXPECT_TRUE(clipboard()->hasFormat(QStringLiteral("image/png")));
     EXPECT_EQ(paths(clipboard()), QStringList{photos[2]});
+    QTRY_VERIFY_WITH_TIMEOUT(offersPictures(), 10000);
+    EXPECT_EQ(paths(clipboard()), QStringList{photos[2]});
+}
+
+TEST_F(ClipboardTest, WhatWasCopiedMeanwhileKeepsTheClipboard)
+{
+    browser().setSelection(0);
+    browser().copyToPasteboard();
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+    EXPECT_FALSE(offersPictures());
+
+    // Two copies in a row: only the later photo's pictures land.
+    browser().copyToPasteboard(photos[0]);
+    browser().copyToPasteboard(photos[2]);
+    settle();
+    EXPECT_EQ(paths(clipboard()), QStringList{photos[2]});
+    EXPECT_TRUE(offersPictures());
 }
 
 TEST_F(ClipboardTest, NoCurrentPhotoCopiesNothing)
@@ -83,28 +118,33 @@ TEST_F(ClipboardTest, NoCurrentPhotoCopiesNothing)
     EXPECT_EQ(browser().toasts().flagToast(), QString());
 }
 
-TEST_F(ClipboardTest, ThePictureIsDecodedOnceAndOnlyWhenAsked)
+TEST_F(ClipboardTest, ThePicturesAreOneUprightDecodeAsPngAndTiff)
 {
     int decodes = 0;
-    ImagePasteData data(photos[0], [&decodes](const QString &path, int maxPixel) -> std::optional<QImage> {
-        ++decodes;
-        EXPECT_EQ(maxPixel, 8192);
-        return QImage(path).scaled(20, 40); // as if turned upright by its orientation
-    });
-    EXPECT_EQ(decodes, 0) << "nothing is decoded at copy time";
-
-    const QByteArray png = data.data(QStringLiteral("image/png"));
-    const QByteArray tiff = data.data(QStringLiteral("image/tiff"));
-    EXPECT_EQ(decodes, 1) << "asking for both decodes once";
+    const auto pictures =
+        ImagePasteData::render(photos[0], [&decodes](const QString &path, int maxPixel) -> std::optional<QImage> {
+            ++decodes;
+            EXPECT_EQ(maxPixel, 8192);
+            return QImage(path).scaled(20, 40); // as if turned upright by its orientation
+        });
+    EXPECT_EQ(decodes, 1) << "both pictures come from one decode";
+    ASSERT_TRUE(pictures.has_value());
     QImage pasted;
-    ASSERT_TRUE(pasted.loadFromData(png, "PNG"));
+    ASSERT_TRUE(pasted.loadFromData(pictures->png, "PNG"));
     EXPECT_EQ(pasted.size(), QSize(20, 40));
-    ASSERT_GE(tiff.size(), 4);
-    EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM")) << "a TIFF";
+    ASSERT_GE(pictures->tiff.size(), 4);
+    EXPECT_TRUE(pictures->tiff.startsWith("II*") || pictures->tiff.startsWith("MM")) << "a TIFF";
 
-    ImagePasteData broken(photos[0], [](const QString &, int) -> std::optional<QImage> {
+    const ImagePasteData data(photos[0], pictures);
+    EXPECT_EQ(paths(&data), QStringList{photos[0]});
+    EXPECT_EQ(data.data(QStringLiteral("image/png")), pictures->png);
+    EXPECT_EQ(data.data(QStringLiteral("image/tiff")), pictures->tiff);
+
+    const auto broken = ImagePasteData::render(photos[0], [](const QString &, int) -> std::optional<QImage> {
         return std::nullopt;
     });
-    EXPECT_TRUE(broken.data(QStringLiteral("image/png")).isEmpty()) << "no picture for a photo that won't decode";
-    EXPECT_EQ(paths(&broken), QStringList{photos[0]});
+    EXPECT_FALSE(broken.has_value()) << "no picture for a photo that won't decode";
+    const ImagePasteData urlOnly(photos[0]);
+    EXPECT_EQ(paths(&urlOnly), QStringList{photos[0]});
+    EXPECT_FALSE(urlOnly.hasFormat(QStringLiteral("image/png")));
 }

@@ -1,6 +1,7 @@
 #include "ImportFixtures.h"
 #include "TestSupport.h"
 #include "app/OpenItems.h"
+#include "app/ui/AppDelegate.h"
 #include "chrome/Activity.h"
 #include "chrome/ui/SettingsKit.h"
 #include "import/LoginItem.h"
@@ -53,6 +54,31 @@ private:
 };
 
 } // namespace
+
+// Quit from the tray is the application's quit: with an import running it asks before anything stops.
+TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
+{
+    test::ImportFixture f;
+    AppDelegate delegate(false);
+    int questions = 0;
+    int quits = 0;
+    delegate.setJobs({[] {
+                          return true;
+                      },
+        [] {}});
+    delegate.setStopConfirmation([&questions] {
+        ++questions;
+        return false;
+    });
+    delegate.setQuitHandler([&quits] {
+        ++quits;
+    });
+    QMenu menu;
+    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    menu.actions().constLast()->trigger();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(quits, 0) << "the answer was to keep the job running";
+}
 
 TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
 {

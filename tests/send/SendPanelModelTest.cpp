@@ -69,3 +69,23 @@ TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
                        "connected)."));
 }
+
+TEST_F(SendPanel, TheBackupSummaryEndsWithTheLastBackupInShortWords)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    test::TempDir backup;
+    store->setBackups(
+        {SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
+    store->setBackupEnabled(true);
+    const QDateTime last(QDate(2026, 12, 14), QTime(15, 42));
+    store->setLastBackup(last);
+    EXPECT_EQ(SendPanelModel(browser(), *store).backupSummary(),
+        QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
+                       "connected). Last backup Dec 14, 2026 ")
+            + QLocale().toString(last.time(), QLocale::ShortFormat) + QLatin1Char('.'));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_TRUE(SendPanelModel(browser(), *store).backupSummary().contains(QStringLiteral(" Last backup 14. Dez.")))
+        << SendPanelModel(browser(), *store).backupSummary().toStdString();
+    QLocale::setDefault(before);
+}

@@ -297,6 +297,12 @@ TEST_F(KeyRouterTable, FolderTileContext)
             false,
             "folderExtendDown"},
         {"Shift+R passes", State::folderTiles, {Qt::Key_R, shift, "R"}, false, "pass"},
+        {"Delete passes on to the menu's Move Folders to Trash",
+            State::folderTiles,
+            {Qt::Key_Delete, none, "\x7f"},
+            false,
+            "pass"},
+        {"F6 passes on to the menu's filmstrip item", State::folderTiles, {Qt::Key_F6, none, ""}, false, "pass"},
         {"Return opens the focused folder", State::folderTiles, {Qt::Key_Return, none, "\r"}, false, "openSelection"},
         {"without focus the first selected",
             State::folderTilesNoFocus,
@@ -445,13 +451,7 @@ protected:
         delegate.reset();
     }
 
-    // To the active window, as the keyboard would.
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWindow *window = QGuiApplication::focusWindow();
-        ASSERT_TRUE(window);
-        QTest::keyClick(window, Qt::Key(key), modifiers);
-    }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressInFocusWindow(key, modifiers); }
 
     Fixture fixture;
     std::unique_ptr<AppDelegate> delegate;

@@ -8,13 +8,16 @@
 #include "send/SendStore.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/SendButton.h"
+#include "send/ui/SendRows.h"
 
-#include <QCheckBox>
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,65 @@ using quorl::test::TempDir;
 
 namespace
 {
+
+// What a screen reader finds in a window: every element with the role, in tree order, leaving out what the
+// window hides.
+QList<QAccessibleInterface *> elements(QWidget *root, QAccessible::Role role)
+{
+    QList<QAccessibleInterface *> found;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *element) {
+        if (!element)
+            return;
+        if (auto *widget = qobject_cast<QWidget *>(element->object());
+            widget && widget != root && !widget->isVisibleTo(root))
+            return;
+        if (element->role() == role)
+            found.append(element);
+        for (int i = 0; i < element->childCount(); ++i)
+            walk(element->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(root));
+    return found;
+}
+
+QAccessibleInterface *element(QWidget *root, QAccessible::Role role, const QString &name)
+{
+    for (QAccessibleInterface *candidate : elements(root, role)) {
+        if (candidate->text(QAccessible::Name) == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QStringList names(const QList<QAccessibleInterface *> &list)
+{
+    QStringList result;
+    for (QAccessibleInterface *element : list)
+        result.append(element->text(QAccessible::Name));
+    return result;
+}
+
+bool press(QAccessibleInterface *element)
+{
+    QAccessibleActionInterface *actions = element ? element->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+QString focusedName()
+{
+    QWidget *focused = QApplication::focusWidget();
+    QAccessibleInterface *element = focused ? QAccessible::queryAccessibleInterface(focused) : nullptr;
+    return element ? element->text(QAccessible::Name) : QString();
+}
+
+// A key as a keyboard user presses it in the popup: to the widget with the focus, else to the popup.
+void key(Qt::Key which, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(static_cast<QWidget *>(nullptr), which, modifiers);
+}
 
 class SendPanelView : public ::testing::Test
 {
@@ -46,6 +108,13 @@ protected:
         browser.load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
     }
 
+    SendPanel *shownPanel()
+    {
+        auto *panel = new SendPanel(browser, store);
+        panel->popUp(QRect(0, 0, 60, 24));
+        return panel;
+    }
+
     TempDir settings, dir;
     Defaults defaults;
     Browser browser;
@@ -56,15 +125,30 @@ protected:
 
 TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
 {
-    auto *panel = new SendPanel(browser, store);
-    panel->popUp(QPoint(0, 0));
-    const QList<QRadioButton *> choices = panel->findChildren<QRadioButton *>();
-    ASSERT_EQ(choices.size(), 1);
-    EXPECT_TRUE(choices.first()->text().startsWith(QStringLiteral("Other folder…")));
-    EXPECT_TRUE(choices.first()->isChecked());
-    EXPECT_EQ(panel->copyButton()->text(), QStringLiteral("Copy · 2")) << "the picks";
-    EXPECT_TRUE(panel->copyButton()->isEnabled());
-    EXPECT_EQ(panel->rejectsButton()->text(), QStringLiteral("Move 3 Rejects to Trash…"));
+    SendPanel *panel = shownPanel();
+    QAccessibleInterface *scope = element(panel, QAccessible::Grouping, QStringLiteral("Send"));
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(names(elements(panel, QAccessible::RadioButton)).mid(0, 4),
+        (QStringList{QStringLiteral("Picks · 2"),
+            QStringLiteral("Selected · 1"),
+            QStringLiteral("This photo"),
+            QStringLiteral("All · 5")}));
+    EXPECT_TRUE(element(panel, QAccessible::RadioButton, QStringLiteral("Picks · 2"))->state().checked);
+
+    // No destinations: another folder is the one choice, and it is chosen.
+    QAccessibleInterface *other = element(panel, QAccessible::RadioButton, QStringLiteral("Other folder…"));
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->state().checkable);
+    EXPECT_TRUE(other->state().checked);
+    EXPECT_EQ(other->text(QAccessible::Description), QStringLiteral("chosen after you press Copy or Move"));
+    EXPECT_EQ(panel->choiceRows().size(), 1);
+
+    QAccessibleInterface *copy = element(panel, QAccessible::Button, QStringLiteral("Copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->text(QAccessible::Description), QStringLiteral("Copy 2 photos")) << "the picks";
+    EXPECT_FALSE(copy->state().disabled);
+    EXPECT_EQ(panel->copyButton()->text(), QStringLiteral("Copy 2"));
+    EXPECT_TRUE(element(panel, QAccessible::Button, QStringLiteral("Edit destinations…")));
 
     bool asked = false;
     browser.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
@@ -72,15 +156,171 @@ TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
         return false;
     });
     QPointer<SendPanel> alive(panel);
-    panel->rejectsButton()->click();
+    ASSERT_TRUE(press(element(panel, QAccessible::Button, QStringLiteral("Move 3 Rejects to Trash…"))));
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(asked) << "the action waits until the panel is gone";
     QTRY_VERIFY_WITH_TIMEOUT(asked, 2000);
+}
 
+TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)
+{
     browser.setIsTransferring(true);
-    auto *busy = new SendPanel(browser, store);
-    EXPECT_FALSE(busy->isEnabled());
-    delete busy;
+    {
+        SendPanel busy(browser, store);
+        EXPECT_FALSE(busy.isEnabled());
+        for (const auto role : {QAccessible::Button, QAccessible::RadioButton}) {
+            for (QAccessibleInterface *control : elements(&busy, role)) {
+                EXPECT_TRUE(control->state().disabled) << control->text(QAccessible::Name).toStdString();
+                EXPECT_TRUE(control->actionInterface()->actionNames().isEmpty());
+            }
+        }
+    }
+    browser.setIsTransferring(false);
+
+    // The rejects gone: the row reads 0, dimmed, and cannot be pressed.
+    for (const QString &photo : browser.allPhotos()) {
+        if (browser.flags().value(photo) == Flag::reject)
+            browser.setFlag(Flag::none, photo);
+    }
+    ASSERT_EQ(browser.count(Flag::reject), 0);
+    SendPanel panel(browser, store);
+    QAccessibleInterface *rejects = element(&panel, QAccessible::Button, QStringLiteral("Move 0 Rejects to Trash…"));
+    ASSERT_TRUE(rejects);
+    EXPECT_TRUE(rejects->state().disabled);
+    EXPECT_FALSE(press(rejects));
+    EXPECT_TRUE(panel.rejectsRow()->isDimmed());
+}
+
+TEST_F(SendPanelView, DestinationsAreChosenByClickOrArrowKeysAndDecideCopyAndMove)
+{
+    TempDir archive;
+    SendLocation here = SendLocation::forFolder(archive.path(), QStringLiteral("Archive"));
+    SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("Unplugged")), QStringLiteral("NAS"));
+    store.setDestinations({gone, here});
+
+    SendPanel *panel = shownPanel();
+    panel->activateWindow();
+    QApplication::setActiveWindow(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 2000);
+    EXPECT_EQ(names(elements(panel, QAccessible::RadioButton)).mid(4, 3),
+        (QStringList{QStringLiteral("NAS"), QStringLiteral("Archive"), QStringLiteral("Other folder…")}));
+    QAccessibleInterface *nas = element(panel, QAccessible::RadioButton, QStringLiteral("NAS"));
+    EXPECT_EQ(nas->text(QAccessible::Description), QStringLiteral("not connected"));
+    EXPECT_FALSE(nas->state().checked) << "the first connected destination is the default";
+    EXPECT_TRUE(element(panel, QAccessible::RadioButton, QStringLiteral("Archive"))->state().checked);
+    EXPECT_FALSE(panel->choiceRows().first()->isAvailable());
+
+    // Tab reaches the chosen scope, then the chosen destination; the arrows move each choice.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("Picks · 2"));
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedName(), QStringLiteral("Selected · 1"));
+    EXPECT_EQ(panel->model().scope(), SendScope::selected);
+    EXPECT_EQ(panel->copyButton()->text(), QStringLiteral("Copy 1"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("Archive"));
+    key(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), QStringLiteral("NAS"));
+    EXPECT_TRUE(nas->state().checked) << "a dimmed destination can still be chosen";
+    EXPECT_FALSE(panel->copyButton()->isEnabled());
+    EXPECT_FALSE(panel->moveButton()->isEnabled());
+    key(Qt::Key_Up);
+    EXPECT_EQ(focusedName(), QStringLiteral("NAS")) << "the list does not wrap";
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("JPG"))
+        << "the unchosen rows, the disabled tiles and the backup switch without locations are no Tab stops";
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), QStringLiteral("NAS"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), QStringLiteral("Other folder…"));
+    EXPECT_TRUE(panel->copyButton()->isEnabled());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), QStringLiteral("Copy"));
+
+    // A click on a row chooses it as well; a destination removed meanwhile leaves nothing chosen.
+    ASSERT_TRUE(press(element(panel, QAccessible::RadioButton, QStringLiteral("Archive"))));
+    EXPECT_TRUE(panel->copyButton()->isEnabled());
+    store.setDestinations({gone});
+    test::processPendingEvents(); // new rows show on the next turn
+    EXPECT_EQ(names(elements(panel, QAccessible::RadioButton)).mid(4, 3),
+        (QStringList{QStringLiteral("NAS"), QStringLiteral("Other folder…"), QStringLiteral("JPG")}));
+    for (const ChoiceRow *row : panel->choiceRows())
+        EXPECT_FALSE(row->isSelected());
+    EXPECT_FALSE(panel->copyButton()->isEnabled());
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(SendPanelView, TheKeyboardRunsARowAfterThePanelCloses)
+{
+    bool asked = false;
+    browser.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+        asked = true;
+        return false;
+    });
+    SendPanel *panel = shownPanel();
+    QApplication::setActiveWindow(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 2000);
+    QPointer<SendPanel> alive(panel);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), QStringLiteral("Edit destinations…"));
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), QStringLiteral("Move 3 Rejects to Trash…"));
+    key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 2000);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+}
+
+TEST_F(SendPanelView, TilesCountThePhotosTheyCover)
+{
+    for (const auto &[title, count, tip] : {std::tuple{"Copy", 12, "Copy 12 photos"},
+             std::tuple{"Export", 1, "Export 1 photo"},
+             std::tuple{"Move", 0, "Move 0 photos"},
+             std::tuple{"Move", 2, "Move 2 photos"}})
+        EXPECT_EQ(BigActionButton::tipFor(QString::fromUtf8(title), count), QString::fromUtf8(tip));
+
+    // Picks chosen with no pick left: every tile shows 0 and is disabled.
+    SendPanel *panel = shownPanel();
+    ASSERT_TRUE(press(element(panel, QAccessible::RadioButton, QStringLiteral("All · 5"))));
+    EXPECT_EQ(panel->exportButton()->text(), QStringLiteral("Export 5"));
+    ASSERT_TRUE(press(element(panel, QAccessible::RadioButton, QStringLiteral("Picks · 2"))));
+    for (const QString &photo : browser.allPhotos())
+        browser.setFlag(Flag::none, photo);
+    for (const BigActionButton *tile : {panel->copyButton(), panel->moveButton(), panel->exportButton()}) {
+        EXPECT_EQ(tile->count(), 0);
+        EXPECT_FALSE(tile->isEnabled());
+    }
+    EXPECT_EQ(element(panel, QAccessible::Button, QStringLiteral("Export"))->text(QAccessible::Description),
+        QStringLiteral("Export 0 photos"));
+    delete panel;
+}
+
+TEST(SendRows, ATintColoursSymbolAndTitleAndADisabledTileTakesNoClick)
+{
+    const QColor red(0xFF, 0x3B, 0x30);
+    PanelRow tinted(QStringLiteral("trash"), QStringLiteral("Rejects"), std::nullopt, false, true, red, {});
+    EXPECT_EQ(tinted.iconColor(), red);
+    EXPECT_EQ(tinted.titleColor(), red) << "the tint wins over the secondary style";
+    PanelRow secondary(
+        QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, true, std::nullopt, {});
+    PanelRow primary(QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, false, std::nullopt, {});
+    EXPECT_EQ(secondary.titleColor(), secondary.iconColor());
+    EXPECT_NE(primary.titleColor(), primary.iconColor());
+    EXPECT_EQ(primary.titleColor(), primary.palette().color(QPalette::WindowText));
+
+    int runs = 0;
+    BigActionButton tile(QStringLiteral("Copy"), 3, QStringLiteral("doc.on.doc"), false, [&runs] {
+        ++runs;
+    });
+    tile.show();
+    QTest::mouseClick(&tile, Qt::LeftButton);
+    EXPECT_EQ(runs, 0);
+    tile.set(3, true);
+    QTest::mouseClick(&tile, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(tile.size(), BigActionButton::kSize);
 }
 
 TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
@@ -122,12 +362,15 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
         EXPECT_EQ(
             summary->text(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
         // Unticking the location in the panel writes the list, and the summary follows.
-        auto *tick = panel.findChildren<QCheckBox *>().last();
-        tick->click();
+        QAccessibleInterface *tick = element(&panel, QAccessible::CheckBox, QFileInfo(backup.path()).fileName());
+        ASSERT_TRUE(tick);
+        EXPECT_TRUE(tick->state().checked);
+        tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         EXPECT_FALSE(store.backups().first().enabled);
         QTRY_COMPARE_WITH_TIMEOUT(panel.findChild<QLabel *>(QStringLiteral("backupSummary"))->text(),
             QStringLiteral("On, but no location is ticked — tick at least one above."),
             2000);
+        EXPECT_FALSE(tick->state().checked);
     }
 
     // Off, then a second one: it stays off.
@@ -137,22 +380,47 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
 
     for (int i = 0; i < 3; ++i)
         page.addDestination();
-    auto addButton = [&page]() -> QPushButton * {
-        for (QPushButton *button : page.findChildren<QPushButton *>()) {
-            if (button->accessibleName() == QStringLiteral("Add Destination Folder…"))
-                return button;
-        }
-        return nullptr;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(addButton() && !addButton()->isEnabled(), 2000); // three fill every slot
+    QTRY_VERIFY_WITH_TIMEOUT(element(&page, QAccessible::Button, QStringLiteral("Add Destination Folder…"))
+            && element(&page, QAccessible::Button, QStringLiteral("Add Destination Folder…"))->state().disabled,
+        2000); // three fill every slot
 
     // A tick box on the page writes its location and survives the list being drawn again.
-    QCheckBox *tick = nullptr;
-    for (QCheckBox *box : page.findChildren<QCheckBox *>()) {
-        if (box->accessibleName().startsWith(QStringLiteral("Back up to ")))
-            tick = box;
+    QList<QAccessibleInterface *> ticks;
+    for (QAccessibleInterface *box : elements(&page, QAccessible::CheckBox)) {
+        if (box->text(QAccessible::Name).startsWith(QStringLiteral("Back up to ")))
+            ticks.append(box);
     }
-    ASSERT_TRUE(tick);
-    tick->click();
+    ASSERT_EQ(ticks.size(), 2);
+    ticks.last()->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_FALSE(store.backups().last().enabled);
+}
+
+TEST_F(SendPanelView, ExportChoicesFollowTheSettingsInPanelAndPage)
+{
+    DestinationsSettingsView page(store);
+    SendPanel *panel = shownPanel();
+    QAccessibleInterface *format = element(panel, QAccessible::Grouping, QStringLiteral("Format"));
+    ASSERT_TRUE(format);
+    ASSERT_TRUE(press(element(panel, QAccessible::RadioButton, QStringLiteral("PNG"))));
+    EXPECT_EQ(store.exportFormat(), ExportFormat::png);
+    EXPECT_TRUE(element(panel, QAccessible::Slider, QStringLiteral("Quality")) == nullptr) << "PNG has no quality";
+    // The page shows the choice made in the panel, and the other way round.
+    bool pageShowsPng = false;
+    for (QAccessibleInterface *segment : elements(&page, QAccessible::RadioButton)) {
+        if (segment->text(QAccessible::Name) == QStringLiteral("PNG"))
+            pageShowsPng = segment->state().checked;
+    }
+    EXPECT_TRUE(pageShowsPng);
+    store.setExportFormat(ExportFormat::heic);
+    EXPECT_TRUE(element(panel, QAccessible::RadioButton, QStringLiteral("HEIC"))->state().checked);
+    QAccessibleInterface *quality = element(panel, QAccessible::Slider, QStringLiteral("Quality"));
+    ASSERT_TRUE(quality);
+    quality->valueInterface()->setCurrentValue(18); // one step of 0.05 above 0.85
+    EXPECT_DOUBLE_EQ(store.exportQuality(), 0.9);
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("exportCaption"))->text(),
+        QStringLiteral("To a folder you choose · originals stay untouched"));
+    store.setExportFolder(QDir::homePath() + QStringLiteral("/Exports"));
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("exportCaption"))->text(),
+        QStringLiteral("To ~/Exports · originals stay untouched"));
+    delete panel;
 }

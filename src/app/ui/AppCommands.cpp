@@ -4,13 +4,19 @@
 #include "app/CommandSet.h"
 #include "app/MainWindowRef.h"
 #include "app/WindowOpener.h"
+#include "app/ui/AboutPanel.h"
 #include "app/ui/AppDelegate.h"
 #include "browser/Browser.h"
 #include "chrome/UpdateChecker.h"
 #include "platform/Sound.h"
 #include "viewer/ui/FullScreenController.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -54,16 +60,54 @@ public:
             delegate->requestQuit();
     }
 
-    bool forwardTextUndo(bool redo) override { return Browser::shared().forwardToTextUndo(redo); }
+    bool forwardTextUndo(bool redo) override { return AppCommands::forwardTextUndo(redo); }
 
-    void showAbout() override { }
+    void showAbout() override { AboutPanel::show(); }
 
     void checkForUpdates() override { UpdateChecker::shared().check(true); }
 
     void openImportWindow() override { WindowOpener::show(QStringLiteral("import"), false); }
+
+    void openSettings() override { WindowOpener::show(QStringLiteral("settings"), false); }
 };
 
+// The text widget that answers an undo for the focus widget: the field itself, or the field inside a spin
+// box or an editable combo box.
+QLineEdit *innerField(QWidget *focus)
+{
+    if (auto *field = qobject_cast<QLineEdit *>(focus))
+        return field->isReadOnly() ? nullptr : field;
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QAbstractSpinBox *>(focus))
+        return focus->findChild<QLineEdit *>();
+    return nullptr;
+}
+
 } // namespace
+
+bool forwardTextUndo(bool redo)
+{
+    // Without an active window there is nothing whose typing the request could mean.
+    if (!QApplication::activeWindow())
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != QApplication::activeWindow())
+        return false;
+    if (QLineEdit *field = innerField(focus)) {
+        redo ? field->redo() : field->undo();
+        return true;
+    }
+    if (auto *text = qobject_cast<QTextEdit *>(focus); text && !text->isReadOnly()) {
+        redo ? text->redo() : text->undo();
+        return true;
+    }
+    if (auto *text = qobject_cast<QPlainTextEdit *>(focus); text && !text->isReadOnly()) {
+        redo ? text->redo() : text->undo();
+        return true;
+    }
+    return false;
+}
 
 QWidget *fullScreenTarget()
 {

@@ -17,6 +17,10 @@ CommandState currentState(const Browser &browser);
 // The window the window full-screen command acts on: the main window, else the active one.
 QWidget *fullScreenTarget();
 
+// Offers an undo (or redo) to the text being edited in the active window, in any of Quorl's windows: true
+// when a field took it, false when no field has the focus, so that the browser's own history gets it.
+bool forwardTextUndo(bool redo);
+
 // What the commands ask of the windows: the full-screen viewer, the main window, the application delegate.
 CommandShell &shell();
 

@@ -83,7 +83,7 @@ std::optional<Qt::Key> letterKey(const QString &characters)
 }
 
 // The keys of the folder-tile context that reach the commands besides the arrows: opening, leaving, the
-// panels and the views. Every other plain key is swallowed there, so that no culling key acts on a photo
+// panels and the views. Every other plain key the router reads is swallowed there, so that no culling key acts on a photo
 // the user does not see as selected.
 bool passesInFolderContext(const KeyInput &in)
 {
@@ -162,14 +162,16 @@ std::optional<Routed> route(const KeyInput &key, const CommandState &state)
     if (key.modifiers == Modifiers::other)
         return std::nullopt;
     const std::optional<QKeySequence> sequence = keySequence(key);
+    // Keys the router never reads (Delete, the function keys) pass in every context, on to the menu's key
+    // equivalents: Delete moves the selected folder tiles to the Trash there.
+    if (!sequence)
+        return std::nullopt;
     if (state.folderKeys()) {
         if (key.modifiers == Modifiers::none && !arrow(key.key) && !passesInFolderContext(key))
             return Routed{};
         if (key.modifiers == Modifiers::shift && !arrow(key.key))
             return std::nullopt;
     }
-    if (!sequence)
-        return std::nullopt;
     if (const auto id = CommandSet::commandForKey(*sequence, state))
         return Routed{*id};
     return std::nullopt;

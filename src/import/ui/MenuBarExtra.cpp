@@ -2,6 +2,7 @@
 
 #include "app/Activation.h"
 #include "app/WindowOpener.h"
+#include "app/ui/AppCommands.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportModel.h"
@@ -67,8 +68,9 @@ void fill(QMenu &menu, ImportModel &model, Activity &activity)
         WindowOpener::show(QStringLiteral("settings"), true);
     });
     menu.addSeparator();
+    // The application's one way out, which asks first while a copy or an import runs.
     QAction *quit = menu.addAction(QStringLiteral("Quit Quorl"), &model, [] {
-        QApplication::quit();
+        AppCommands::shell().quit();
     });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }

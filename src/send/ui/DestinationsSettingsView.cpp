@@ -1,42 +1,32 @@
 #include "send/ui/DestinationsSettingsView.h"
 
+#include "app/ui/ElidedLabel.h"
 #include "chrome/ui/SettingsKit.h"
 #include "chrome/ui/Tip.h"
+#include "import/ui/ImportLook.h"
+#include "import/ui/ImportSymbols.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
+#include "send/ui/ExportChoices.h"
 #include "send/ui/SendPanel.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace quorl
 {
 
 namespace
 {
-
-QString formatLabel(ExportFormat format)
-{
-    return toString(format).toUpper();
-}
-
-QString sizeLabel(int longEdge)
-{
-    return longEdge == 0 ? QStringLiteral("Original size")
-                         : QStringLiteral("Long edge ") + QString::number(longEdge) + QStringLiteral(" px");
-}
 
 QString endingDetail(const SendStore &store)
 {
@@ -48,6 +38,48 @@ QString folderDetail(const SendStore &store)
 {
     return store.exportFolder() ? tildePath(*store.exportFolder()) : QStringLiteral("Quorl asks each time");
 }
+
+// The row that adds a location: the title with a plus, in the accent colour while there is room and in the
+// tertiary colour once every slot is used. It takes the colour again when the window's accent changes.
+class AddRow : public QToolButton
+{
+public:
+    AddRow(const QString &title, bool room)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        setAutoRaise(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+        setEnabled(room);
+        paintInk();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            paintInk();
+    }
+
+private:
+    void paintInk()
+    {
+        const QColor ink = isEnabled() ? ImportLook::accent(palette()) : ImportLook::tertiary(palette());
+        if (ink == m_ink)
+            return;
+        m_ink = ink;
+        setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
+        QPalette colors = palette();
+        colors.setColor(QPalette::ButtonText, ink);
+        colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
+        setPalette(colors);
+    }
+
+    QColor m_ink;
+};
 
 void clear(QLayout *layout)
 {
@@ -97,53 +129,22 @@ DestinationsSettingsView::DestinationsSettingsView(SendStore &store, QWidget *pa
     bindBackupSwitch(backupSwitch, m_store);
 
     auto *exports = new SettingsGroup(QStringLiteral("Export defaults"));
-    auto *format = new QComboBox;
-    format->setAccessibleName(QStringLiteral("Format"));
-    for (const ExportFormat value : kAllExportFormats)
-        format->addItem(formatLabel(value));
-    format->setCurrentIndex(int(m_store.exportFormat()));
-    connect(format, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            m_store.setExportFormat(kAllExportFormats.at(index));
-    });
-    exports->addRow(new SettingsRow(QStringLiteral("Format"), QString(), format));
+    exports->addRow(new SettingsRow(QStringLiteral("Format"), QString(), new FormatPicker(m_store)));
 
     auto *quality = new QWidget;
     auto *qualityRow = new QHBoxLayout(quality);
     qualityRow->setContentsMargins(0, 0, 0, 0);
     qualityRow->setSpacing(8);
-    auto *slider = new QSlider(Qt::Horizontal);
-    slider->setAccessibleName(QStringLiteral("Quality"));
-    slider->setRange(8, 20); // 0.40 to 1.00 in steps of 0.05
+    auto *slider = new QualitySlider(m_store);
     slider->setFixedWidth(180);
-    slider->setValue(int(std::lround(m_store.exportQuality() * 20)));
-    auto *readOut = new QLabel;
+    auto *readOut = new QualityReadOut(m_store);
     readOut->setFixedWidth(28);
     readOut->setAlignment(Qt::AlignCenter);
     qualityRow->addWidget(slider);
     qualityRow->addWidget(readOut);
-    auto showQuality = [this, readOut] {
-        readOut->setText(QString::number(std::lround(m_store.exportQuality() * 100)));
-    };
-    connect(slider, &QSlider::valueChanged, this, [this](int value) {
-        m_store.setExportQuality(value / 20.0);
-    });
-    connect(&m_store, &SendStore::exportQualityChanged, this, showQuality);
-    showQuality();
     exports->addRow(new SettingsRow(QStringLiteral("Quality"), QStringLiteral("JPG and HEIC"), quality));
 
-    auto *size = new QComboBox;
-    size->setAccessibleName(QStringLiteral("Size"));
-    for (const int choice : SendStore::sizeChoices) {
-        size->addItem(sizeLabel(choice), choice);
-        if (choice == m_store.exportLongEdge())
-            size->setCurrentIndex(size->count() - 1);
-    }
-    connect(size, &QComboBox::currentIndexChanged, this, [this, size](int index) {
-        if (index >= 0)
-            m_store.setExportLongEdge(size->itemData(index).toLongLong());
-    });
-    exports->addRow(new SettingsRow(QStringLiteral("Size"), QString(), size));
+    exports->addRow(new SettingsRow(QStringLiteral("Size"), QString(), new SizePicker(m_store)));
 
     auto *folderButtons = new QWidget;
     auto *folderRow = new QHBoxLayout(folderButtons);
@@ -294,6 +295,14 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             });
             layout->addWidget(tick);
         }
+        const bool connected = location.isConnected();
+        auto *icon = new QLabel;
+        ImportSymbols::show(icon,
+            backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
+            connected ? ImportLook::secondary(palette()) : ImportLook::tertiary(palette()),
+            16,
+            18);
+        layout->addWidget(icon);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *name = new QLineEdit(location.name);
@@ -305,9 +314,12 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
                 l.name = text;
             });
         });
-        auto *path = new QLabel(
-            tildePath(location.path) + (location.isConnected() ? QString() : QStringLiteral(" — not connected")));
-        path->setForegroundRole(QPalette::PlaceholderText);
+        auto *path = new ElidedLabel(Qt::ElideMiddle);
+        path->setText(tildePath(location.path) + (connected ? QString() : QStringLiteral(" — not connected")));
+        path->setFont(ImportLook::caption());
+        QPalette pathColors = path->palette();
+        pathColors.setColor(QPalette::WindowText, ImportLook::secondary(palette()));
+        path->setPalette(pathColors);
         texts->addWidget(name);
         texts->addWidget(path);
         layout->addLayout(texts, 1);
@@ -324,7 +336,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         });
         layout->addWidget(change);
         auto *remove = new QToolButton;
-        remove->setText(QStringLiteral("−"));
+        remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
         tip(remove, QStringLiteral("Remove ") + location.name);
@@ -343,17 +355,18 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         rows->addWidget(new SettingsDivider);
     }
     const bool full = list.size() >= kLimit;
-    auto *add = new QPushButton(
-        backups ? QStringLiteral("+  Add Backup Folder…") : QStringLiteral("+  Add Destination Folder…"));
-    add->setFlat(true);
-    add->setAccessibleName(backups ? QStringLiteral("Add Backup Folder…") : QStringLiteral("Add Destination Folder…"));
-    add->setEnabled(!full);
-    tip(add, full ? QStringLiteral("All slots are used") : add->accessibleName());
+    const QString title = backups ? QStringLiteral("Add Backup Folder…") : QStringLiteral("Add Destination Folder…");
+    auto *add = new AddRow(title, !full);
+    tip(add, full ? QStringLiteral("All slots are used") : title);
     connect(add,
-        &QPushButton::clicked,
+        &QToolButton::clicked,
         this,
         backups ? &DestinationsSettingsView::addBackup : &DestinationsSettingsView::addDestination);
-    rows->addWidget(add);
+    auto *addRow = new QWidget;
+    auto *addLayout = new QHBoxLayout(addRow);
+    addLayout->setContentsMargins(14 - 4, 9 - 4, 14 - 4, 9 - 4);
+    addLayout->addWidget(add);
+    rows->addWidget(addRow);
 }
 
 } // namespace quorl

@@ -5,7 +5,9 @@
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/ui/SendPanel.h"
+#include "send/ui/SendSymbols.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPointer>
@@ -23,12 +25,26 @@ SendButton::SendButton(Browser &browser, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_button->setText(QStringLiteral("Send"));
-    m_button->setIcon(QIcon::fromTheme(QStringLiteral("document-send")));
+    m_button->setIconSize(QSize(18, 18));
+    renderIcon();
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_button->setAccessibleName(QStringLiteral("Send"));
     tip(m_button, QStringLiteral("Copy, move, export or back up photos"));
     layout->addWidget(m_button);
     connect(m_button, &QToolButton::clicked, this, &SendButton::toggle);
+}
+
+void SendButton::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        renderIcon();
+}
+
+void SendButton::renderIcon()
+{
+    m_button->setIcon(
+        SendSymbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText), 18, 1.25));
 }
 
 SendPanel *SendButton::panel() const
@@ -47,7 +63,7 @@ void SendButton::toggle()
     connect(m_panel, &QObject::destroyed, this, [this] {
         m_panel = nullptr;
     });
-    m_panel->popUp(m_button->mapToGlobal(QPoint(0, m_button->height())));
+    m_panel->popUp(QRect(m_button->mapToGlobal(QPoint(0, 0)), m_button->size()));
 }
 
 } // namespace quorl

@@ -22,7 +22,12 @@ public:
 
     void toggle();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void renderIcon();
+
     Browser &m_browser;
     QToolButton *m_button;
     SendPanel *m_panel = nullptr;

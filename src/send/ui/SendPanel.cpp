@@ -2,24 +2,35 @@
 
 #include "app/WindowOpener.h"
 #include "browser/Browser.h"
+#include "chrome/ui/BrandViews.h"
+#include "chrome/ui/ProgressPanel.h"
+#include "chrome/ui/SettingsWindow.h"
 #include "chrome/ui/Tip.h"
+#include "import/ui/ImportLook.h"
+#include "import/ui/PanelHeader.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
+#include "send/ui/ExportChoices.h"
+#include "send/ui/SegmentedPicker.h"
+#include "send/ui/SendRows.h"
+#include "send/ui/SendSymbols.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace quorl
 {
@@ -27,41 +38,92 @@ namespace quorl
 namespace
 {
 
-constexpr int kWidth = 440;
-
-QLabel *caps(const QString &text, QWidget *parent)
+QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text.toUpper(), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(10.5);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(ImportLook::caption());
+    ImportLook::paintText(label, ImportLook::secondary(label->palette()));
     return label;
 }
 
-QFrame *divider(QWidget *parent)
+QWidget *box(QLayout *layout, QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
+    auto *widget = new QWidget(parent);
+    widget->setLayout(layout);
+    return widget;
 }
 
-void clear(QLayout *layout)
+QColor systemRed(const QPalette &palette)
 {
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    return Theme::dynamic(palette, QColor(0xFF, 0x3B, 0x30), QColor(0xFF, 0x45, 0x3A));
 }
 
 } // namespace
+
+// One backup location of the panel: its tick box with the drive symbol and the location's name, and whether
+// it is connected. The whole row fades unless the backup is on, the location ticked and connected.
+class BackupTickRow : public QWidget
+{
+public:
+    BackupTickRow(const SendLocation &location, SendStore &store, QWidget *parent)
+        : QWidget(parent)
+        , m_id(location.id)
+        , m_tick(new QCheckBox(this))
+        , m_state(new QLabel(this))
+        , m_fade(new QGraphicsOpacityEffect(this))
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        m_tick->setIconSize(QSize(16, 16));
+        row->addWidget(m_tick);
+        row->addStretch(1);
+        m_state->setFont(ImportLook::caption());
+        row->addWidget(m_state);
+        setGraphicsEffect(m_fade);
+        QObject::connect(m_tick, &QCheckBox::toggled, &store, [&store, id = m_id](bool on) {
+            QList<SendLocation> list = store.backups();
+            for (SendLocation &entry : list) {
+                if (entry.id == id)
+                    entry.enabled = on;
+            }
+            store.setBackups(list);
+        });
+    }
+
+    const QUuid &id() const { return m_id; }
+
+    QCheckBox *tick() const { return m_tick; }
+
+    void show(const SendLocation &location, bool backupOn)
+    {
+        const bool connected = location.isConnected();
+        {
+            const QSignalBlocker quiet(m_tick);
+            m_tick->setChecked(location.enabled);
+        }
+        m_tick->setText(location.title());
+        m_tick->setIcon(SendSymbols::icon(QStringLiteral("externaldrive"), ImportLook::secondary(palette()), 16));
+        m_state->setText(connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
+        ImportLook::paintText(m_state, connected ? ImportLook::secondary(palette()) : ImportLook::tertiary(palette()));
+        setEnabled(backupOn);
+        m_fade->setOpacity(backupOn && location.enabled && connected ? 1.0 : 0.5);
+    }
+
+private:
+    QUuid m_id;
+    QCheckBox *m_tick;
+    QLabel *m_state;
+    QGraphicsOpacityEffect *m_fade;
+};
 
 void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store)
 {
     QObject::connect(backupSwitch, &QCheckBox::toggled, &store, &SendStore::setBackupEnabled);
     auto syncSwitch = [backupSwitch, &store] {
+        const QSignalBlocker quiet(backupSwitch);
         backupSwitch->setChecked(store.backupEnabled());
         backupSwitch->setEnabled(!store.backups().isEmpty());
     };
@@ -80,102 +142,135 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     setObjectName(QStringLiteral("sendPanel"));
     setAccessibleName(QStringLiteral("Send"));
     setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     setFixedWidth(kWidth);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 6);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    layout->addWidget(caps(QStringLiteral("Send"), this));
-    m_scopes = new QVBoxLayout;
-    layout->addLayout(m_scopes);
+    // The header block: the title, a rule across the whole panel, and the scope.
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(14, 14, 14, 0);
+    header->addWidget(new PanelHeader(QStringLiteral("SEND"), QStringLiteral("square.and.arrow.up"), this));
+    layout->addLayout(header);
+    layout->addSpacing(10);
+    layout->addWidget(divider(this));
+    layout->addSpacing(10);
+    m_scopes = new SegmentedPicker(
+        QStringLiteral("Send"),
+        [this](int index) {
+            m_model.scopeStore = kAllSendScopes.at(index);
+            refresh();
+        },
+        this);
+    auto *scopeRow = new QVBoxLayout;
+    scopeRow->setContentsMargins(14, 0, 14, 14);
+    scopeRow->addWidget(m_scopes);
+    layout->addLayout(scopeRow);
     layout->addWidget(divider(this));
 
-    layout->addWidget(caps(QStringLiteral("Copy or move to"), this));
-    auto *copyRow = new QHBoxLayout;
-    m_choices = new QVBoxLayout;
-    copyRow->addLayout(m_choices, 1);
+    // The sections, scrolled when the panel would be too tall.
+    auto *content = new QWidget;
+    auto *sections = new QVBoxLayout(content);
+    sections->setContentsMargins(0, 0, 0, 4);
+    sections->setSpacing(0);
     auto *tiles = new QVBoxLayout;
-    m_copy = new QPushButton(this);
-    m_move = new QPushButton(this);
+    tiles->setSpacing(8);
+    tiles->setAlignment(Qt::AlignHCenter);
+    m_copy = new BigActionButton(QStringLiteral("Copy"), 0, QStringLiteral("doc.on.doc"), false, [this] {
+        const QString target = m_model.url(m_model.choice());
+        run([target](const SendPanelModel &model) {
+            model.copyOrMove(false, target);
+        });
+    });
+    m_move =
+        new BigActionButton(QStringLiteral("Move"), 0, QStringLiteral("arrow.right.doc.on.clipboard"), false, [this] {
+            const QString target = m_model.url(m_model.choice());
+            run([target](const SendPanelModel &model) {
+                model.copyOrMove(true, target);
+            });
+        });
     tiles->addWidget(m_copy);
     tiles->addWidget(m_move);
-    copyRow->addLayout(tiles);
-    layout->addLayout(copyRow);
-    layout->addWidget(divider(this));
-
-    auto *backupHeader = new QHBoxLayout;
-    backupHeader->addWidget(caps(QStringLiteral("Backup"), this));
-    backupHeader->addStretch(1);
-    auto *backupSwitch = new QCheckBox(this);
-    backupSwitch->setAccessibleName(QStringLiteral("Back up with every copy and move"));
-    tip(backupSwitch, QStringLiteral("Back up in parallel with every copy and move"));
-    backupHeader->addWidget(backupSwitch);
-    layout->addLayout(backupHeader);
-    m_backupRows = new QVBoxLayout;
-    layout->addLayout(m_backupRows);
-    layout->addWidget(divider(this));
-    bindBackupSwitch(backupSwitch, m_store);
-
-    layout->addWidget(caps(QStringLiteral("Export as"), this));
-    auto *exportRow = new QHBoxLayout;
-    exportRow->addWidget(exportOptions(), 1);
-    m_export = new QPushButton(this);
-    exportRow->addWidget(m_export);
-    layout->addLayout(exportRow);
-    layout->addWidget(divider(this));
-
-    m_rejects = new QPushButton(this);
-    m_rejects->setFlat(true);
-    layout->addWidget(m_rejects);
-    auto *edit = new QPushButton(QStringLiteral("Edit destinations…"), this);
-    edit->setFlat(true);
-    layout->addWidget(edit);
-
-    connect(m_copy, &QPushButton::clicked, this, [this] {
-        run([](const SendPanelModel &model) {
-            model.copyOrMove(false);
-        });
-    });
-    connect(m_move, &QPushButton::clicked, this, [this] {
-        run([](const SendPanelModel &model) {
-            model.copyOrMove(true);
-        });
-    });
-    connect(m_export, &QPushButton::clicked, this, [this] {
+    sections->addWidget(actionSection(QStringLiteral("Copy or move to"), choiceList(), box(tiles, content)));
+    sections->addWidget(divider(content));
+    sections->addWidget(backupSection());
+    sections->addWidget(divider(content));
+    m_export = new BigActionButton(QStringLiteral("Export"), 0, QStringLiteral("square.and.arrow.down"), false, [this] {
         run([](const SendPanelModel &model) {
             model.exportPhotos();
         });
     });
-    connect(m_rejects, &QPushButton::clicked, this, [this] {
-        run([](const SendPanelModel &model) {
-            model.trashRejects();
-        });
-    });
-    connect(edit, &QPushButton::clicked, this, [this] {
-        close();
-        WindowOpener::show(QStringLiteral("settings"), true);
-    });
+    sections->addWidget(actionSection(QStringLiteral("Export as"), exportOptions(), m_export));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    layout->addWidget(m_scroll);
+    layout->addWidget(divider(this));
+
+    // The foot: the folder's rejects and the way to the destinations settings.
+    m_rejects = new PanelRow(
+        QStringLiteral("trash"),
+        QString(),
+        std::nullopt,
+        false,
+        false,
+        systemRed(palette()),
+        [this] {
+            run([](const SendPanelModel &model) {
+                model.trashRejects();
+            });
+        },
+        this);
+    layout->addWidget(m_rejects);
+    m_editDestinations = new PanelRow(
+        QStringLiteral("gearshape"),
+        QStringLiteral("Edit destinations…"),
+        std::nullopt,
+        false,
+        true,
+        std::nullopt,
+        [this] {
+            close();
+            WindowOpener::show(QString::fromLatin1(SettingsWindow::kIdentifier), true);
+        },
+        this);
+    layout->addWidget(m_editDestinations);
+    layout->addSpacing(6);
 
     for (auto signal : {&Browser::photosChanged,
+             &Browser::allPhotosChanged,
              &Browser::flagsChanged,
              &Browser::pickedChanged,
              &Browser::selectionChanged,
              &Browser::isTransferringChanged})
-        connect(&m_browser, signal, this, &SendPanel::rebuild);
+        connect(&m_browser, signal, this, &SendPanel::refresh);
     for (auto signal : {&SendStore::destinationsChanged,
              &SendStore::backupsChanged,
              &SendStore::backupEnabledChanged,
              &SendStore::lastBackupChanged})
-        connect(&m_store, signal, this, [this] {
-            // On the next turn: a tick box that changed the list is not destroyed inside its own signal.
-            QTimer::singleShot(0, this, &SendPanel::rebuild);
-        });
-    rebuild();
+        connect(&m_store, signal, this, &SendPanel::refresh);
+    refresh();
 }
 
-void SendPanel::popUp(const QPoint &globalTopLeft)
+void SendPanel::popUp(const QRect &anchor)
 {
+    m_anchor = anchor;
+    fitScrollArea();
     adjustSize();
-    move(globalTopLeft);
+    QPoint topLeft(anchor.center().x() - width() / 2, anchor.bottom() + 1);
+    if (const QScreen *screen = QGuiApplication::screenAt(anchor.center())) {
+        const QRect room = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() + 1 - width())));
+        topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() + 1 - height())));
+    }
+    move(topLeft);
     show();
 }
 
@@ -190,166 +285,285 @@ void SendPanel::run(std::function<void(const SendPanelModel &)> action)
     });
 }
 
+QWidget *SendPanel::actionSection(const QString &title, QWidget *content, QWidget *button)
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(6);
+    column->addWidget(new CapsHeader(title, section));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    row->addWidget(content, 1, Qt::AlignVCenter);
+    content->setSizePolicy(QSizePolicy::Expanding, content->sizePolicy().verticalPolicy());
+    row->addWidget(button, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    return section;
+}
+
+QWidget *SendPanel::choiceList()
+{
+    m_choiceBox = new QWidget;
+    m_choiceBox->setAccessibleName(QStringLiteral("Copy or move to"));
+    m_choices = new QVBoxLayout(m_choiceBox);
+    m_choices->setContentsMargins(0, 0, 0, 0);
+    m_choices->setSpacing(2);
+    return m_choiceBox;
+}
+
+QWidget *SendPanel::backupSection()
+{
+    auto *section = new QWidget;
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(14, 12, 14, 10);
+    column->setSpacing(6);
+    auto *header = new QHBoxLayout;
+    header->addWidget(new CapsHeader(QStringLiteral("Backup"), section));
+    header->addStretch(1);
+    m_backupSwitch = ImportLook::makeSwitch();
+    m_backupSwitch->setAccessibleName(QStringLiteral("Back up with every copy and move"));
+    tip(m_backupSwitch, QStringLiteral("Back up in parallel with every copy and move"));
+    header->addWidget(m_backupSwitch);
+    bindBackupSwitch(m_backupSwitch, m_store);
+    column->addLayout(header);
+    m_backupRows = new QVBoxLayout;
+    m_backupRows->setSpacing(6);
+    column->addLayout(m_backupRows);
+    m_backupNote = caption(QStringLiteral("Optional. Add backup folders in Settings › Destinations; when on, backup "
+                                          "runs in parallel with Copy and Move."),
+        section);
+    column->addWidget(m_backupNote);
+    m_backupSummary = caption(QString(), section);
+    m_backupSummary->setObjectName(QStringLiteral("backupSummary"));
+    column->addWidget(m_backupSummary);
+    return section;
+}
+
 QWidget *SendPanel::exportOptions()
 {
-    auto *options = new QWidget(this);
+    auto *options = new QWidget;
     auto *column = new QVBoxLayout(options);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(9);
-    auto *format = new QComboBox(options);
-    format->setAccessibleName(QStringLiteral("Format"));
-    for (const ExportFormat value : kAllExportFormats)
-        format->addItem(toString(value).toUpper());
-    format->setCurrentIndex(int(m_store.exportFormat()));
-    connect(format, &QComboBox::currentIndexChanged, &m_store, [this](int index) {
-        if (index >= 0)
-            m_store.setExportFormat(kAllExportFormats.at(index));
-    });
-    column->addWidget(format);
+
+    auto *format = new FormatPicker(m_store, options);
+    column->addWidget(format, 0, Qt::AlignLeft);
 
     auto *quality = new QWidget(options);
     auto *qualityRow = new QHBoxLayout(quality);
     qualityRow->setContentsMargins(0, 0, 0, 0);
     qualityRow->setSpacing(8);
-    qualityRow->addWidget(new QLabel(QStringLiteral("Quality"), quality));
-    auto *slider = new QSlider(Qt::Horizontal, quality);
-    slider->setAccessibleName(QStringLiteral("Quality"));
-    slider->setRange(8, 20); // 0.40 to 1.00 in steps of 0.05
-    slider->setValue(int(std::lround(m_store.exportQuality() * 20)));
-    auto *readOut = new QLabel(quality);
+    auto *qualityLabel = new QLabel(QStringLiteral("Quality"), quality);
+    qualityLabel->setFont(ImportLook::callout());
+    ImportLook::paintText(qualityLabel, ImportLook::secondary(qualityLabel->palette()));
+    qualityRow->addWidget(qualityLabel);
+    auto *slider = new QualitySlider(m_store, quality);
+    qualityRow->addWidget(slider, 1);
+    auto *readOut = new QualityReadOut(m_store, quality);
+    readOut->setFont(ImportLook::monospacedCallout());
     readOut->setFixedWidth(26);
     readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    qualityRow->addWidget(slider);
     qualityRow->addWidget(readOut);
-    connect(slider, &QSlider::valueChanged, &m_store, [this](int value) {
-        m_store.setExportQuality(value / 20.0);
-    });
     column->addWidget(quality);
 
-    auto *size = new QComboBox(options);
-    size->setAccessibleName(QStringLiteral("Size"));
-    for (const int choice : SendStore::sizeChoices) {
-        size->addItem(choice == 0 ? QStringLiteral("Original size")
-                                  : QStringLiteral("Long edge ") + QString::number(choice) + QStringLiteral(" px"),
-            choice);
-        if (choice == m_store.exportLongEdge())
-            size->setCurrentIndex(size->count() - 1);
-    }
-    connect(size, &QComboBox::currentIndexChanged, &m_store, [this, size](int index) {
-        if (index >= 0)
-            m_store.setExportLongEdge(size->itemData(index).toLongLong());
-    });
-    column->addWidget(size);
+    auto *size = new SizePicker(m_store, options);
+    column->addWidget(size, 0, Qt::AlignLeft);
+    for (int i = 0; i < format->count(); ++i)
+        m_exportControls.append(format->segment(i));
+    m_exportControls += {slider, size};
 
-    auto *caption = new QLabel(options);
-    caption->setWordWrap(true);
-    caption->setForegroundRole(QPalette::PlaceholderText);
-    column->addWidget(caption);
+    auto *destination = caption(QString(), options);
+    destination->setObjectName(QStringLiteral("exportCaption"));
+    column->addWidget(destination);
 
-    auto sync = [this, quality, readOut, caption] {
-        const ExportFormat format = m_store.exportFormat();
-        quality->setVisible(format == ExportFormat::jpg || format == ExportFormat::heic);
-        readOut->setText(QString::number(std::lround(m_store.exportQuality() * 100)));
-        caption->setText(QStringLiteral("To ")
+    auto sync = [this, quality, destination] {
+        quality->setVisible(showsQuality(m_store.exportFormat()));
+        destination->setText(QStringLiteral("To ")
             + (m_store.exportFolder() ? tildePath(*m_store.exportFolder()) : QStringLiteral("a folder you choose"))
             + QStringLiteral(" · originals stay untouched"));
+        // The quality row comes and goes: the scroll area follows the content's height.
+        QTimer::singleShot(0, this, &SendPanel::fitScrollArea);
     };
     connect(&m_store, &SendStore::exportFormatChanged, options, sync);
-    connect(&m_store, &SendStore::exportQualityChanged, options, sync);
     connect(&m_store, &SendStore::exportFolderChanged, options, sync);
     sync();
     return options;
 }
 
-void SendPanel::rebuild()
+void SendPanel::refresh()
 {
-    clear(m_scopes);
-    auto *scopeRow = new QWidget(this);
-    auto *scopeLayout = new QHBoxLayout(scopeRow);
-    scopeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *group = new QButtonGroup(scopeRow);
-    for (const SendScope scope : kAllSendScopes) {
-        auto *button = new QPushButton(m_browser.title(scope), scopeRow);
-        button->setCheckable(true);
-        button->setChecked(m_model.scope() == scope);
-        group->addButton(button);
-        scopeLayout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, scope] {
-            m_model.scopeStore = scope;
-            QTimer::singleShot(0, this, &SendPanel::rebuild);
-        });
-    }
-    m_scopes->addWidget(scopeRow);
+    QStringList scopes;
+    for (const SendScope scope : kAllSendScopes)
+        scopes.append(m_browser.title(scope));
+    m_scopes->setTitles(scopes);
+    const SendScope scope = m_model.scope();
+    m_scopes->setCurrentIndex(
+        int(std::find(kAllSendScopes.begin(), kAllSendScopes.end(), scope) - kAllSendScopes.begin()));
 
-    clear(m_choices);
+    refreshChoices();
+    const int count = int(m_model.photos().size());
+    const bool runs = m_model.canRun(m_model.choice());
+    m_copy->set(count, runs);
+    m_move->set(count, runs);
+    m_export->set(count, m_model.canExport());
+
+    refreshBackups();
+    const int rejects = m_model.rejects();
+    m_rejects->setTitle(m_model.rejectsTitle());
+    m_rejects->setDimmed(rejects == 0);
+    m_rejects->setEnabled(rejects > 0);
+    setEnabled(!m_browser.isTransferring());
+    orderTabs();
+    fitScrollArea();
+}
+
+void SendPanel::refreshChoices()
+{
+    QList<SendPanelModel::Choice> choices;
+    for (const SendLocation &location : m_store.destinations())
+        choices.append(SendPanelModel::Choice{location.id});
+    choices.append(SendPanelModel::Choice{});
+    if (choices != m_rowChoices) {
+        // Another list of destinations: new rows, the keyboard focus staying at its place in the list.
+        qsizetype focused = -1;
+        for (qsizetype i = 0; i < m_choiceRows.size(); ++i) {
+            if (m_choiceRows.at(i)->hasFocus())
+                focused = i;
+        }
+        qDeleteAll(m_choiceRows);
+        m_choiceRows.clear();
+        for (const SendPanelModel::Choice &choice : choices) {
+            auto *row = new ChoiceRow(
+                choice.place ? QStringLiteral("folder") : QStringLiteral("folder.badge.plus"),
+                QString(),
+                std::nullopt,
+                false,
+                true,
+                [this, choice] {
+                    m_model.copyStore = choice;
+                    refresh();
+                },
+                m_choiceBox);
+            m_choices->addWidget(row);
+            m_choiceRows.append(row);
+        }
+        m_rowChoices = choices;
+        if (focused >= 0)
+            m_choiceRows.at(std::min(focused, m_choiceRows.size() - 1))->setFocus(Qt::OtherFocusReason);
+    }
     const SendPanelModel::Choice selected = m_model.choice();
-    auto addChoice = [this, &selected](const SendPanelModel::Choice &choice, const QString &text, bool available) {
-        auto *radio = new QRadioButton(text, this);
-        radio->setChecked(choice == selected);
-        radio->setAccessibleName(text);
-        if (!available)
-            radio->setForegroundRole(QPalette::PlaceholderText); // dimmed, yet it can be chosen
-        connect(radio, &QRadioButton::clicked, this, [this, choice] {
-            m_model.copyStore = choice;
-            QTimer::singleShot(0, this, &SendPanel::rebuild);
-        });
-        m_choices->addWidget(radio);
-    };
-    for (const SendLocation &location : m_store.destinations()) {
+    const QList<SendLocation> &destinations = m_store.destinations();
+    for (qsizetype i = 0; i < destinations.size(); ++i) {
+        const SendLocation &location = destinations.at(i);
         const bool connected = location.isConnected();
-        addChoice({location.id},
-            location.title() + QStringLiteral(" — ")
-                + (connected ? tildePath(location.path) : QStringLiteral("not connected")),
+        m_choiceRows.at(i)->set(location.title(),
+            connected ? tildePath(location.path) : QStringLiteral("not connected"),
+            selected == m_rowChoices.at(i),
             connected);
     }
-    addChoice({}, QStringLiteral("Other folder… — chosen after you press Copy or Move"), true);
+    m_choiceRows.last()->set(QStringLiteral("Other folder…"),
+        QStringLiteral("chosen after you press Copy or Move"),
+        selected == SendPanelModel::Choice{},
+        true);
+    ChoiceRow::updateTabStops(m_choiceRows);
+}
 
-    const int count = int(m_model.photos().size());
-    const bool runs = m_model.canRun(selected);
-    m_copy->setText(QStringLiteral("Copy · %1").arg(count));
-    m_copy->setAccessibleName(QStringLiteral("Copy"));
-    m_copy->setEnabled(runs);
-    m_move->setText(QStringLiteral("Move · %1").arg(count));
-    m_move->setAccessibleName(QStringLiteral("Move"));
-    m_move->setEnabled(runs);
-    m_export->setText(QStringLiteral("Export · %1").arg(count));
-    m_export->setAccessibleName(QStringLiteral("Export"));
-    m_export->setEnabled(m_model.canExport());
-    clear(m_backupRows);
-    if (m_store.backups().isEmpty()) {
-        auto *note = new QLabel(QStringLiteral("Optional. Add backup folders in Settings › Destinations; when on, "
-                                               "backup runs in parallel with Copy and Move."),
-            this);
-        note->setWordWrap(true);
-        note->setForegroundRole(QPalette::PlaceholderText);
-        m_backupRows->addWidget(note);
-    } else {
-        for (const SendLocation &location : m_store.backups()) {
-            auto *tick = new QCheckBox(location.title() + QStringLiteral(" — ")
-                    + (location.isConnected() ? tildePath(location.path) : QStringLiteral("not connected")),
-                this);
-            tick->setChecked(location.enabled);
-            tick->setEnabled(m_store.backupEnabled());
-            const QUuid id = location.id;
-            connect(tick, &QCheckBox::toggled, this, [this, id](bool on) {
-                QList<SendLocation> list = m_store.backups();
-                for (SendLocation &entry : list) {
-                    if (entry.id == id)
-                        entry.enabled = on;
-                }
-                m_store.setBackups(list);
-            });
-            m_backupRows->addWidget(tick);
+void SendPanel::refreshBackups()
+{
+    const QList<SendLocation> &backups = m_store.backups();
+    QList<QUuid> ids;
+    for (const SendLocation &location : backups)
+        ids.append(location.id);
+    QList<QUuid> shown;
+    for (const BackupTickRow *row : std::as_const(m_backupTicks))
+        shown.append(row->id());
+    if (ids != shown) {
+        qDeleteAll(m_backupTicks);
+        m_backupTicks.clear();
+        for (const SendLocation &location : backups) {
+            auto *row = new BackupTickRow(location, m_store, m_backupSummary->parentWidget());
+            m_backupRows->addWidget(row);
+            m_backupTicks.append(row);
         }
-        auto *summary = new QLabel(m_model.backupSummary(), this);
-        summary->setObjectName(QStringLiteral("backupSummary"));
-        summary->setWordWrap(true);
-        summary->setForegroundRole(QPalette::PlaceholderText);
-        m_backupRows->addWidget(summary);
     }
-    m_rejects->setText(m_model.rejectsTitle());
-    m_rejects->setEnabled(m_model.rejects() > 0);
-    setEnabled(!m_browser.isTransferring());
+    for (qsizetype i = 0; i < backups.size(); ++i)
+        m_backupTicks.at(i)->show(backups.at(i), m_store.backupEnabled());
+    m_backupNote->setVisible(backups.isEmpty());
+    m_backupSummary->setVisible(!backups.isEmpty());
+    static_cast<QLabel *>(m_backupSummary)->setText(m_model.backupSummary());
+}
+
+void SendPanel::orderTabs()
+{
+    // Top to bottom, as the panel reads, whatever order its rows were made in.
+    QList<QWidget *> chain;
+    for (int i = 0; i < m_scopes->count(); ++i)
+        chain.append(m_scopes->segment(i));
+    for (ChoiceRow *row : std::as_const(m_choiceRows))
+        chain.append(row);
+    chain += {m_copy, m_move, m_backupSwitch};
+    for (BackupTickRow *row : std::as_const(m_backupTicks))
+        chain.append(row->tick());
+    chain += m_exportControls;
+    chain += {m_export, m_rejects, m_editDestinations};
+    m_tabChain = chain;
+}
+
+void SendPanel::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the button the panel opened from only closes it: it does not reach the button again, which
+    // would open a new panel at once.
+    if (!rect().contains(event->position().toPoint()) && m_anchor.contains(event->globalPosition().toPoint()))
+        setAttribute(Qt::WA_NoMouseReplay);
+    QFrame::mousePressEvent(event);
+}
+
+bool SendPanel::focusNextPrevChild(bool next)
+{
+    // Tab walks the panel top to bottom and wraps round, visiting only what takes the focus from the
+    // keyboard: one segment of each picker and the chosen destination stand for their group.
+    QList<QWidget *> stops;
+    for (QWidget *widget : std::as_const(m_tabChain)) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled())
+            stops.append(widget);
+    }
+    if (stops.isEmpty())
+        return false;
+    QWidget *focused = focusWidget();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_tabChain.size(); ++i) {
+        if (m_tabChain.at(i) == focused)
+            index = i;
+    }
+    QWidget *target = nullptr;
+    if (index < 0) {
+        target = next ? stops.first() : stops.last();
+    } else {
+        // The next stop after the focused widget's place, which may itself not be a stop (a row chosen by an
+        // arrow key keeps its place).
+        const qsizetype count = m_tabChain.size();
+        for (qsizetype step = 1; step <= count && !target; ++step) {
+            QWidget *candidate = m_tabChain.at(((index + (next ? step : -step)) % count + count) % count);
+            if (stops.contains(candidate))
+                target = candidate;
+        }
+    }
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    m_scroll->ensureWidgetVisible(target, 0, 0);
+    return true;
+}
+
+void SendPanel::fitScrollArea()
+{
+    QWidget *content = m_scroll->widget();
+    const int width = kWidth - 2 * frameWidth();
+    content->layout()->activate();
+    const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    m_scroll->setFixedHeight(std::min(height, kMaxScrollHeight));
+    if (isVisible())
+        adjustSize();
 }
 
 } // namespace quorl

@@ -6,16 +6,19 @@
 
 #include <functional>
 
-class QButtonGroup;
 class QCheckBox;
-class QLabel;
-class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace quorl
 {
 
+class BackupTickRow;
+class BigActionButton;
 class Browser;
+class ChoiceRow;
+class PanelRow;
+class SegmentedPicker;
 class SendStore;
 
 // Ties the "back up with every copy and move" switch to the store, as the panel and the destinations
@@ -23,44 +26,78 @@ class SendStore;
 // location is set up.
 void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store);
 
-// The send panel in its popup: the scope, the copy/move target with Copy and Move, the backup summary,
-// Export, the folder's rejects and the way to the destinations settings. Its two choices last only while
-// it is shown; it closes before any action runs.
+// The send panel in its popup: the scope, the copy/move target with Copy and Move, the backup section,
+// the export options with Export, the folder's rejects and the way to the destinations settings. Its two
+// choices last only while it is shown; it closes before any action runs. It follows the browser and the
+// store while it is shown, and the whole panel is inactive while a transfer runs.
 class SendPanel : public QFrame
 {
     Q_OBJECT
 public:
+    static constexpr int kWidth = 440;
+    static constexpr int kMaxScrollHeight = 560;
+
     SendPanel(Browser &browser, SendStore &store, QWidget *parent = nullptr);
 
     const SendPanelModel &model() const { return m_model; }
 
-    void popUp(const QPoint &globalTopLeft);
+    // Shows the panel below anchor (global coordinates), centred on it and kept on its screen.
+    void popUp(const QRect &anchor);
 
-    QPushButton *copyButton() const { return m_copy; }
+    SegmentedPicker *scopePicker() const { return m_scopes; }
 
-    QPushButton *moveButton() const { return m_move; }
+    const QList<ChoiceRow *> &choiceRows() const { return m_choiceRows; }
 
-    QPushButton *exportButton() const { return m_export; }
+    BigActionButton *copyButton() const { return m_copy; }
 
-    QPushButton *rejectsButton() const { return m_rejects; }
+    BigActionButton *moveButton() const { return m_move; }
+
+    BigActionButton *exportButton() const { return m_export; }
+
+    PanelRow *rejectsRow() const { return m_rejects; }
+
+    PanelRow *editDestinationsRow() const { return m_editDestinations; }
 
     // Closes the panel, then runs the action on a later turn, once the popup is gone.
     void run(std::function<void(const SendPanelModel &)> action);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
-    void rebuild();
+    QWidget *actionSection(const QString &title, QWidget *content, QWidget *button);
+    QWidget *choiceList();
+    QWidget *backupSection();
     QWidget *exportOptions();
+    void refresh();
+    void refreshChoices();
+    void refreshBackups();
+    void fitScrollArea();
+    void orderTabs();
 
     Browser &m_browser;
     SendStore &m_store;
     SendPanelModel m_model;
-    QVBoxLayout *m_scopes = nullptr;
+    QRect m_anchor;
+    SegmentedPicker *m_scopes = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_choiceBox = nullptr;
     QVBoxLayout *m_choices = nullptr;
+    QList<ChoiceRow *> m_choiceRows;
+    QList<SendPanelModel::Choice> m_rowChoices;
+    QCheckBox *m_backupSwitch = nullptr;
     QVBoxLayout *m_backupRows = nullptr;
-    QPushButton *m_copy = nullptr;
-    QPushButton *m_move = nullptr;
-    QPushButton *m_export = nullptr;
-    QPushButton *m_rejects = nullptr;
+    QList<BackupTickRow *> m_backupTicks;
+    QWidget *m_backupNote = nullptr;
+    QWidget *m_backupSummary = nullptr;
+    BigActionButton *m_copy = nullptr;
+    BigActionButton *m_move = nullptr;
+    QList<QWidget *> m_exportControls;
+    QList<QWidget *> m_tabChain;
+    BigActionButton *m_export = nullptr;
+    PanelRow *m_rejects = nullptr;
+    PanelRow *m_editDestinations = nullptr;
 };
 
 } // namespace quorl

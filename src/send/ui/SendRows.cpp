@@ -1,0 +1,444 @@
+#include "send/ui/SendRows.h"
+
+#include "chrome/ui/BrandViews.h"
+#include "chrome/ui/Tip.h"
+#include "import/ui/ImportLook.h"
+#include "send/ui/SendSymbols.h"
+
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr double kDimmed = 0.45;
+constexpr double kDisabledTile = 0.35;
+constexpr double kPressed = 0.7;
+
+QFont bodyFont(QFont::Weight weight = QFont::Normal)
+{
+    return Theme::font(13, weight);
+}
+
+// What screen readers are told of a plain button: its role, its text as name unless it was named otherwise,
+// checked or not for a choice, and a press action while it can act.
+class PlainButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit PlainButtonAccessible(PlainButton *button)
+        : QAccessibleWidget(button, button->accessibleRole())
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) {
+            const QString name = button()->accessibleName();
+            return name.isEmpty() ? button()->text() : name;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (button()->isCheckable()) {
+            state.checkable = true;
+            state.checked = button()->isChecked();
+        }
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!button()->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && button()->isEnabled())
+            button()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction())
+            return {QStringLiteral("Space")};
+        return {};
+    }
+
+private:
+    PlainButton *button() const { return static_cast<PlainButton *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFor(const QString &, QObject *object)
+{
+    if (auto *button = qobject_cast<PlainButton *>(object))
+        return new PlainButtonAccessible(button);
+    // A segmented control is the group of its segments, named by its hidden label.
+    if (object && object->inherits("quorl::SegmentedPicker"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
+
+// ---- PlainButton ----
+
+void PlainButton::installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFor);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+PlainButton::PlainButton(std::function<void()> action, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    installAccessibility();
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void PlainButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void PlainButton::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void PlainButton::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+void PlainButton::paintFocusRing(QPainter &painter, const QRectF &rect, double radius, const QColor &color) const
+{
+    if (!hasFocus())
+        return;
+    painter.save();
+    painter.setOpacity(1.0);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2));
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
+double PlainButton::pressedOpacity() const
+{
+    return isDown() ? kPressed : 1.0;
+}
+
+void chooseNeighbour(const QList<PlainButton *> &group, const PlainButton *from, int by)
+{
+    const qsizetype index = group.indexOf(from) + by;
+    if (index < 0 || index >= group.size())
+        return;
+    PlainButton *next = group.at(index);
+    next->setFocus(Qt::TabFocusReason);
+    next->click();
+}
+
+// ---- PanelRow ----
+
+PanelRow::PanelRow(const QString &icon,
+    const QString &title,
+    const std::optional<QString> &detail,
+    bool dimmed,
+    bool secondary,
+    const std::optional<QColor> &tint,
+    std::function<void()> action,
+    QWidget *parent)
+    : PlainButton(std::move(action), parent)
+    , m_icon(icon)
+    , m_detail(detail)
+    , m_dimmed(dimmed)
+    , m_secondary(secondary)
+    , m_tint(tint)
+{
+    setText(title);
+    if (detail)
+        setAccessibleDescription(*detail);
+    setFont(bodyFont());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(kHeight);
+}
+
+void PanelRow::setTitle(const QString &title)
+{
+    if (title == text())
+        return;
+    setText(title);
+    updateGeometry();
+}
+
+void PanelRow::setDimmed(bool dimmed)
+{
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    update();
+}
+
+QColor PanelRow::iconColor() const
+{
+    return m_tint ? *m_tint : ImportLook::secondary(palette());
+}
+
+QColor PanelRow::titleColor() const
+{
+    if (m_tint)
+        return *m_tint;
+    return m_secondary ? ImportLook::secondary(palette()) : ImportLook::primary(palette());
+}
+
+QSize PanelRow::sizeHint() const
+{
+    int width = 14 + 16 + 9 + fontMetrics().horizontalAdvance(text()) + 14;
+    if (m_detail)
+        width += 9 + QFontMetrics(ImportLook::caption()).horizontalAdvance(*m_detail);
+    return {width, kHeight};
+}
+
+void PanelRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity((m_dimmed ? kDimmed : 1.0) * pressedOpacity());
+    QRectF content = QRectF(rect()).adjusted(14, 0, -14, 0);
+    SendSymbols::paint(painter, m_icon, QRectF(content.left(), (height() - 16) / 2.0, 16, 16), iconColor());
+    content.setLeft(content.left() + 16 + 9);
+
+    painter.setFont(font());
+    painter.setPen(titleColor());
+    const QString title = fontMetrics().elidedText(text(), Qt::ElideRight, int(content.width()));
+    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    content.setLeft(content.left() + fontMetrics().horizontalAdvance(title) + 9);
+    if (m_detail && content.width() > 0) {
+        const QFont caption = ImportLook::caption();
+        painter.setFont(caption);
+        painter.setPen(ImportLook::tertiary(palette()));
+        painter.drawText(content,
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetrics(caption).elidedText(*m_detail, Qt::ElideMiddle, int(content.width())));
+    }
+    paintFocusRing(painter, QRectF(rect()).adjusted(4, 0, -4, 0), 6, ImportLook::accent(palette()));
+}
+
+// ---- ChoiceRow ----
+
+ChoiceRow::ChoiceRow(const QString &icon,
+    const QString &title,
+    const std::optional<QString> &detail,
+    bool isSelected,
+    bool isAvailable,
+    std::function<void()> action,
+    QWidget *parent)
+    : PlainButton(std::move(action), parent)
+    , m_icon(icon)
+    , m_available(isAvailable)
+{
+    setCheckable(true);
+    setFont(bodyFont());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    set(title, detail, isSelected, isAvailable);
+}
+
+void ChoiceRow::set(const QString &title, const std::optional<QString> &detail, bool isSelected, bool isAvailable)
+{
+    const bool resized = title != text() || detail.has_value() != m_detail.has_value();
+    setText(title);
+    m_detail = detail;
+    setAccessibleDescription(detail.value_or(QString()));
+    setChecked(isSelected);
+    m_available = isAvailable;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QSize ChoiceRow::sizeHint() const
+{
+    const QFontMetrics caption(ImportLook::caption());
+    int textHeight = fontMetrics().height();
+    int textWidth = fontMetrics().horizontalAdvance(text());
+    if (m_detail) {
+        textHeight += 1 + caption.height();
+        textWidth = std::max(textWidth, caption.horizontalAdvance(*m_detail));
+    }
+    return {6 + 16 + 8 + 16 + 8 + textWidth + 6, 4 + std::max(16, textHeight) + 4};
+}
+
+void ChoiceRow::updateTabStops(const QList<ChoiceRow *> &rows)
+{
+    const auto selected = std::find_if(rows.begin(), rows.end(), [](const ChoiceRow *row) {
+        return row->isSelected();
+    });
+    for (ChoiceRow *row : rows) {
+        const bool stop = selected == rows.end() ? row == rows.first() : row == *selected;
+        row->setFocusPolicy(stop ? Qt::TabFocus : Qt::NoFocus);
+    }
+}
+
+void ChoiceRow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    if (!forward && key != Qt::Key_Up && key != Qt::Key_Left) {
+        PlainButton::keyPressEvent(event);
+        return;
+    }
+    // The rows of one list share a parent; the neighbour in the direction of the key takes the choice and
+    // the focus, and the ends do not wrap.
+    QList<PlainButton *> rows;
+    for (QObject *child : parentWidget()->children()) {
+        if (auto *row = qobject_cast<ChoiceRow *>(child); row && row->isVisibleTo(parentWidget()))
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const PlainButton *a, const PlainButton *b) {
+        return a->y() < b->y();
+    });
+    event->accept();
+    chooseNeighbour(rows, this, forward ? 1 : -1);
+}
+
+void ChoiceRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette &colors = palette();
+    const QRectF box(rect());
+    painter.setOpacity((m_available ? 1.0 : kDimmed) * pressedOpacity());
+    if (isSelected()) {
+        QColor fill = ImportLook::primary(colors);
+        fill.setAlphaF(0.07);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 6, 6);
+    }
+    const double middle = box.height() / 2;
+    double x = 6;
+    if (isSelected())
+        SendSymbols::paint(painter,
+            QStringLiteral("largecircle.fill.circle"),
+            QRectF(x, middle - 8, 16, 16),
+            ImportLook::accent(colors));
+    else
+        SendSymbols::paint(
+            painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), ImportLook::tertiary(colors));
+    x += 16 + 8;
+    SendSymbols::paint(painter, m_icon, QRectF(x, middle - 8, 16, 16), ImportLook::secondary(colors));
+    x += 16 + 8;
+
+    const double width = box.width() - x - 6;
+    const QFontMetrics body = fontMetrics();
+    const QFont captionFont = ImportLook::caption();
+    const QFontMetrics caption(captionFont);
+    const double textHeight = body.height() + (m_detail ? 1 + caption.height() : 0);
+    double y = middle - textHeight / 2;
+    painter.setFont(font());
+    painter.setPen(ImportLook::primary(colors));
+    painter.drawText(QRectF(x, y, width, body.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        body.elidedText(text(), Qt::ElideRight, int(width)));
+    if (m_detail) {
+        y += body.height() + 1;
+        painter.setFont(captionFont);
+        painter.setPen(ImportLook::tertiary(colors));
+        painter.drawText(QRectF(x, y, width, caption.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            caption.elidedText(*m_detail, Qt::ElideMiddle, int(width)));
+    }
+    paintFocusRing(painter, box, 6, ImportLook::accent(colors));
+}
+
+// ---- BigActionButton ----
+
+BigActionButton::BigActionButton(const QString &title,
+    int count,
+    const QString &systemImage,
+    bool enabled,
+    std::function<void()> action,
+    QWidget *parent)
+    : PlainButton(std::move(action), parent)
+    , m_title(title)
+    , m_count(-1)
+    , m_systemImage(systemImage)
+{
+    setAccessibleName(title);
+    setFixedSize(kSize);
+    set(count, enabled);
+}
+
+void BigActionButton::set(int count, bool enabled)
+{
+    setEnabled(enabled);
+    if (count == m_count)
+        return;
+    m_count = count;
+    setText(m_title + QLatin1Char(' ') + QString::number(count));
+    tip(this, tipFor(m_title, count));
+    update();
+}
+
+QString BigActionButton::tipFor(const QString &title, int count)
+{
+    return title + QLatin1Char(' ') + QString::number(count)
+        + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+}
+
+void BigActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity((isEnabled() ? 1.0 : kDisabledTile) * pressedOpacity());
+    const QRectF box(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ImportLook::accent(palette()));
+    painter.drawRoundedRect(box, 10, 10);
+
+    // The symbol, 5 apart from the title below it, the two centred together.
+    const QFont titleFont = Theme::font(13, QFont::DemiBold);
+    const QFontMetrics metrics(titleFont);
+    const double symbol = 18;
+    const double top = (box.height() - (symbol + 5 + metrics.height())) / 2;
+    SendSymbols::paint(
+        painter, m_systemImage, QRectF((box.width() - symbol) / 2, top, symbol, symbol), Qt::white, 1.25);
+    painter.setFont(titleFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, top + symbol + 5, box.width(), metrics.height()),
+        Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+        text());
+    QColor ring(Qt::white);
+    ring.setAlphaF(0.85);
+    paintFocusRing(painter, box.adjusted(1, 1, -1, -1), 8, ring);
+}
+
+} // namespace quorl

@@ -1,0 +1,225 @@
+#include "app/MenuBar.h"
+
+#include "TestSupport.h"
+#include "app/CommandSet.h"
+#include "browser/Browser.h"
+#include "platform/Defaults.h"
+#include "viewer/ZoomState.h"
+
+#include <QDir>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+enum class State { noFolder, threeTiles, tilesInLoupe, twoPicked, loupeAtZoom1, loupeZoomed, panelsHidden };
+
+// A folder of three photos and three subfolders on a browser of its own settings.
+class MenuBarTable : public ::testing::Test
+{
+protected:
+    MenuBarTable()
+    {
+        for (const char *file : {"a.jpg", "b.jpg", "c.jpg"})
+            writeImage(photos.file(QString::fromLatin1(file)));
+        for (const char *sub : {"Sub1", "Sub2", "Sub3"})
+            QDir().mkpath(photos.file(QString::fromLatin1(sub)));
+    }
+
+    CommandState stateOf(State state)
+    {
+        m_browser.reset();
+        m_defaults = std::make_unique<Defaults>(settings.file(QStringLiteral("settings-%1.json").arg(++m_serial)));
+        m_browser = std::make_unique<Browser>(*m_defaults, [] {
+            return QString();
+        });
+        Browser &b = *m_browser;
+        if (state != State::noFolder) {
+            b.load(photos.path());
+            b.setMode(ViewMode::grid);
+        }
+        const QSet<QString> tiles = {photos.file("Sub1"), photos.file("Sub2"), photos.file("Sub3")};
+        switch (state) {
+        case State::threeTiles:
+            b.setSelectedFolderTiles(tiles);
+            break;
+        case State::tilesInLoupe:
+            b.setSelectedFolderTiles(tiles);
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::twoPicked:
+            b.extendSelection(Browser::Direction::right);
+            break;
+        case State::loupeAtZoom1:
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::loupeZoomed:
+            b.setMode(ViewMode::loupe);
+            b.zoomState().setZoom(2);
+            break;
+        case State::panelsHidden:
+            b.toggleAllPanels();
+            break;
+        default:
+            break;
+        }
+        return CommandSet::snapshot(b);
+    }
+
+    TempDir photos;
+    TempDir settings;
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<Browser> m_browser;
+    int m_serial = 0;
+};
+
+// A menu as the user reads it: its visible items in order, each with its key equivalent in brackets and
+// "off" when disabled; "--" for a separator.
+QString render(const MenuBarMenu &menu)
+{
+    QStringList items;
+    for (const MenuRow &row : menu.rows) {
+        if (!row.visible)
+            continue;
+        if (row.kind == MenuRow::Kind::divider) {
+            items << QStringLiteral("--");
+            continue;
+        }
+        QString item = row.title;
+        if (!row.shortcut.isEmpty())
+            item += QStringLiteral(" [") + row.shortcut.toString() + QLatin1Char(']');
+        if (!row.enabled)
+            item += QStringLiteral(" off");
+        items << item;
+    }
+    return menu.title + QStringLiteral(": ") + items.join(QStringLiteral("; "));
+}
+
+QString menuTitled(const QList<MenuBarMenu> &menus, const char *title)
+{
+    for (const MenuBarMenu &menu : menus) {
+        if (menu.title == QLatin1String(title))
+            return render(menu);
+    }
+    return QString();
+}
+
+} // namespace
+
+// The menus as the user reads them in the states that change them (titles, key equivalents, enabled and
+// shown items exactly as the menus' tables give them).
+TEST_F(MenuBarTable, MenusInEachState)
+{
+    const QString view = QStringLiteral(
+        "View: Grid  (G) [Ctrl+1]; Loupe  (L); Compare  (C) [Ctrl+2]; Hide Info  (I) [Ctrl+I]; Show Clipping  (J); "
+        "Hide Review Progress [Ctrl+Alt+P]; --; Hide Sidebar  (S) [Meta+Ctrl+S]; Hide Filmstrip  (Shift+F) [F6]; "
+        "Hide All Panels  (Tab); --; %1; --; Distraction-Free Full Screen [Ctrl+Shift+F]; --; Next Photo "
+        "[Ctrl+Right]; Previous Photo [Ctrl+Left]; --; Enter Full Screen [F11]");
+    const QString noZoom = QStringLiteral(
+        "Zoom In [Ctrl+=] off; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z) off; Zoom to Fit [Ctrl+0] off");
+    const QString fitted =
+        QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0] off");
+    const QString photoEdit = QStringLiteral(
+        "Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; Move to Trash [Del]; "
+        "Rename… [Ctrl+Shift+R]");
+
+    const struct {
+        const char *rule;
+        State state;
+        const char *menu;
+        QString expected;
+    } rows[] = {
+        {"the application menu",
+            State::noFolder,
+            "Quorl",
+            QStringLiteral("Quorl: About Quorl; Check for Updates…; --; Settings… [Ctrl+,]; --; Quit Quorl [Ctrl+Q]")},
+        {"no folder: opening and importing only",
+            State::noFolder,
+            "File",
+            QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N] off; "
+                           "Move Folder to Trash… off")},
+        {"no folder: no photo to copy, trash or rename, but undo and redo never disabled",
+            State::noFolder,
+            "Edit",
+            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
+                           "Move to Trash [Del] off; Rename… [Ctrl+Shift+R] off")},
+        {"no folder: nothing to compare, clip, zoom or show in full screen",
+            State::noFolder,
+            "View",
+            QStringLiteral(
+                "View: Grid  (G) [Ctrl+1]; Loupe  (L); Compare  (C) [Ctrl+2] off; Hide Info  (I) [Ctrl+I]; "
+                "Show Clipping  (J) off; Hide Review Progress [Ctrl+Alt+P]; --; Hide Sidebar  (S) [Meta+Ctrl+S]; "
+                "Hide Filmstrip  (Shift+F) [F6]; Hide All Panels  (Tab); --; %1; --; Distraction-Free Full Screen "
+                "[Ctrl+Shift+F] off; --; Next Photo [Ctrl+Right]; Previous Photo [Ctrl+Left]; --; Enter Full Screen "
+                "[F11]")
+                .arg(noZoom)},
+        {"no folder: no enclosing folder, favourite or refresh",
+            State::noFolder,
+            "Go",
+            QStringLiteral("Go: Enclosing Folder [Alt+Up] off; --; Add to Favorites [Meta+Ctrl+T] off; Add Favorite…; "
+                           "--; Refresh [Ctrl+R] off")},
+        {"a folder open: its folder items",
+            State::threeTiles,
+            "File",
+            QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N]; "
+                           "Move Folder to Trash…")},
+        {"three tiles in the grid: the folder pair, renaming only one",
+            State::threeTiles,
+            "Edit",
+            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
+                           "Move 3 Folders to Trash… [Del]; Rename Folder… [Ctrl+Shift+R] off")},
+        {"the grid cannot zoom", State::threeTiles, "View", view.arg(noZoom)},
+        {"a folder open: Go acts on it",
+            State::threeTiles,
+            "Go",
+            QStringLiteral("Go: Enclosing Folder [Alt+Up]; --; Add to Favorites [Meta+Ctrl+T]; Add Favorite…; --; "
+                           "Refresh [Ctrl+R]")},
+        {"tiles selected but the loupe shown: the photo pair", State::tilesInLoupe, "Edit", photoEdit},
+        {"two picked: no rename",
+            State::twoPicked,
+            "Edit",
+            QString(photoEdit).replace(
+                QStringLiteral("Rename… [Ctrl+Shift+R]"), QStringLiteral("Rename… [Ctrl+Shift+R] off"))},
+        {"the loupe at zoom 1 zooms in only", State::loupeAtZoom1, "View", view.arg(fitted)},
+        {"zoomed in, every zoom step",
+            State::loupeZoomed,
+            "View",
+            view.arg(
+                QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-]; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0]"))},
+        {"all panels hidden: each says Show",
+            State::panelsHidden,
+            "View",
+            QString(view.arg(noZoom))
+                .replace(QStringLiteral("Hide Info"), QStringLiteral("Show Info"))
+                .replace(QStringLiteral("Hide Sidebar"), QStringLiteral("Show Sidebar"))
+                .replace(QStringLiteral("Hide Filmstrip"), QStringLiteral("Show Filmstrip"))
+                .replace(QStringLiteral("Hide All Panels"), QStringLiteral("Show Panels"))},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(menuTitled(commandMenus(stateOf(row.state)), row.menu), row.expected);
+    }
+}
+
+// The menu bar makes its actions once and updates them: every state has the same rows, command for command.
+TEST_F(MenuBarTable, EveryStateHasTheSameRows)
+{
+    const auto shape = [](const QList<MenuBarMenu> &menus) {
+        QStringList rows;
+        for (const MenuBarMenu &menu : menus) {
+            for (const MenuRow &row : menu.rows)
+                rows << (row.command ? toString(*row.command) : QStringLiteral("--"));
+        }
+        return rows;
+    };
+    const QStringList first = shape(commandMenus(stateOf(State::noFolder)));
+    for (State s : {State::threeTiles, State::tilesInLoupe, State::twoPicked, State::loupeZoomed, State::panelsHidden})
+        EXPECT_EQ(shape(commandMenus(stateOf(s))), first);
+}

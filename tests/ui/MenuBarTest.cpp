@@ -1,0 +1,424 @@
+#include "TestSupport.h"
+#include "app/Activation.h"
+#include "app/AppInfo.h"
+#include "app/ui/AboutPanel.h"
+#include "app/ui/AppDelegate.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/QuorlCommands.h"
+#include "app/ui/Scenes.h"
+#include "browser/Browser.h"
+#include "browser/BrowserSettings.h"
+#include "files/FilePrompts.h"
+#include "platform/Defaults.h"
+#include "platform/FileTags.h"
+#include "platform/Sound.h"
+#include "send/EditorStore.h"
+#include "viewer/ZoomState.h"
+#include "viewer/ui/FullScreenController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+// Every action of the menu bar, submenus' included.
+QList<QAction *> allActions(const QList<QAction *> &actions)
+{
+    QList<QAction *> all;
+    for (QAction *action : actions) {
+        if (action->menu())
+            all += allActions(action->menu()->actions());
+        else if (!action->isSeparator())
+            all << action;
+    }
+    return all;
+}
+
+QMenu *menuTitled(QMenuBar *bar, const QString &title)
+{
+    for (QAction *action : bar->actions()) {
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+QAction *actionNamed(QMenuBar *bar, const char *command)
+{
+    for (QAction *action : allActions(bar->actions())) {
+        if (action->objectName() == QLatin1String(command))
+            return action;
+    }
+    return nullptr;
+}
+
+// Three photos and three subfolders.
+struct Folder {
+    TempDir dir;
+
+    Folder()
+    {
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+            writeImage(dir.file(QString::fromLatin1(name)));
+        for (const char *sub : {"Sub1", "Sub2", "Sub3"})
+            QDir().mkpath(dir.file(QString::fromLatin1(sub)));
+    }
+};
+
+} // namespace
+
+// The real menu bar on a browser of its own, walked action by action in the states that change it most.
+TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
+{
+    Folder folder;
+    TempDir settings;
+    Defaults defaults(settings.file(QStringLiteral("settings.json")));
+    Browser browser(defaults, [] {
+        return QString();
+    });
+    EditorStore editors(defaults);
+    QMainWindow window;
+    installCommands(window.menuBar(), browser, editors);
+    QStringList menus;
+    for (QAction *action : window.menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus.join(QLatin1Char(' ')), QStringLiteral("Quorl File Edit View Go Photo Image"));
+
+    const QSet<QString> tiles = {folder.dir.file("Sub1"), folder.dir.file("Sub2"), folder.dir.file("Sub3")};
+
+    const struct {
+        const char *name;
+        std::function<void(Browser &)> apply;
+    } states[] = {
+        {"no folder", [](Browser &) {}},
+        {"three folder tiles in the grid",
+            [&](Browser &b) {
+                b.load(folder.dir.path());
+                b.setMode(ViewMode::grid);
+                b.setSelectedFolderTiles(tiles);
+            }},
+        {"the tiles behind the loupe",
+            [](Browser &b) {
+                b.setMode(ViewMode::loupe);
+            }},
+        {"two photos picked",
+            [](Browser &b) {
+                b.setSelectedFolderTiles({});
+                b.setMode(ViewMode::grid);
+                b.extendSelection(Browser::Direction::right);
+            }},
+        {"the loupe at zoom 1",
+            [](Browser &b) {
+                b.setMode(ViewMode::loupe);
+                b.zoomState().setZoom(1);
+            }},
+        {"all panels hidden",
+            [](Browser &b) {
+                b.toggleAllPanels();
+            }},
+    };
+
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.name);
+        state.apply(browser);
+        processPendingEvents();
+        QHash<QKeySequence, QString> taken;
+        int keys = 0;
+        for (QAction *action : allActions(window.menuBar()->actions())) {
+            if (action->shortcut().isEmpty() || !action->isEnabled() || !action->isVisible())
+                continue;
+            ++keys;
+            EXPECT_FALSE(taken.contains(action->shortcut()))
+                << qPrintable(action->shortcut().toString()) << ": " << qPrintable(taken.value(action->shortcut()))
+                << " and " << qPrintable(action->text());
+            taken.insert(action->shortcut(), action->text());
+        }
+        EXPECT_GT(keys, 10) << "the walk found the menus' keys";
+    }
+
+    // A step named after a file shows its "&" as itself.
+    browser.registerStep({QStringLiteral("Rename “Tom & Ann.jpg”"), [] {}, [] {}});
+    processPendingEvents();
+    QAction *undo = actionNamed(window.menuBar(), "undo");
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Rename “Tom && Ann.jpg”"));
+
+    // The Edit pair followed the state: the folder pair's Delete is hidden again, the photo pair's shown.
+    QAction *trashFolders = actionNamed(window.menuBar(), "trashSelectedFolders");
+    QAction *trashPhoto = actionNamed(window.menuBar(), "moveToTrash");
+    ASSERT_TRUE(trashFolders && trashPhoto);
+    EXPECT_FALSE(trashFolders->isVisible());
+    EXPECT_TRUE(trashPhoto->isVisible() && trashPhoto->isEnabled());
+}
+
+// ---- Keys through the application's real event path, on the shared browser and the main window ----
+
+namespace
+{
+
+class MenuBarKeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        delegate = std::make_unique<AppDelegate>(false);
+        Activation::setTrayProbe([] {
+            return false;
+        });
+        delegate->setQuitHandler([this] {
+            ++quits;
+        });
+        delegate->setJobs({[this] {
+                               return jobsRunning;
+                           },
+            [] {}});
+        delegate->setStopConfirmation([this] {
+            ++questions;
+            return false;
+        });
+        delegate->didFinishLaunching();
+        main = qobject_cast<MainWindow *>(Scenes::open(QStringLiteral("main")));
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        Browser &b = Browser::shared();
+        b.load(folder.dir.path());
+        b.setMode(ViewMode::grid);
+        b.setShowFilmstrip(true);
+        while (b.undoTitle() != QLatin1String("Undo"))
+            b.undo();
+        processPendingEvents();
+    }
+
+    void TearDown() override
+    {
+        Browser::shared().filePrompts().setConfirmer({});
+        Activation::setTrayProbe({});
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            widget->close();
+        delegate.reset();
+    }
+
+    // To the focus window, then the menus' refresh has its turn.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        pressInFocusWindow(key, modifiers);
+        processPendingEvents();
+    }
+
+    QMenuBar *bar() const { return main->menuBar(); }
+
+    Folder folder;
+    std::unique_ptr<AppDelegate> delegate;
+    MainWindow *main = nullptr;
+    int quits = 0;
+    int questions = 0;
+    bool jobsRunning = false;
+};
+
+} // namespace
+
+TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
+{
+    Browser &b = Browser::shared();
+    const QString photo = b.current();
+    press(Qt::Key_P);
+    ASSERT_EQ(FileTags::read(photo).value_or(QStringList()), QStringList{QStringLiteral("Pick")});
+    QMenu *edit = menuTitled(bar(), QStringLiteral("Edit"));
+    ASSERT_TRUE(edit);
+    Q_EMIT edit->aboutToShow();
+    EXPECT_EQ(edit->actions().first()->text(), QStringLiteral("Undo Pick"));
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FileTags::read(photo).value_or(QStringList()), QStringList()) << "the tag went with the undo";
+    EXPECT_EQ(b.flag(photo), Flag::none);
+    EXPECT_EQ(edit->actions().first()->text(), QStringLiteral("Undo"));
+    EXPECT_EQ(edit->actions().at(1)->text(), QStringLiteral("Redo Pick"));
+
+    const int beeps = Sound::beepCount();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Sound::beepCount(), beeps + 1) << "an empty history beeps";
+}
+
+// The menu bar belongs to the main window; its keys reach the commands from the full-screen viewer too.
+TEST_F(MenuBarKeys, TheMenuKeysWorkInTheFullScreenViewer)
+{
+    Browser &b = Browser::shared();
+    FullScreenController::shared().show();
+    QWidget *viewer = FullScreenController::shared().window();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    const QString first = b.current();
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NE(b.current(), first) << "Next Photo, a key of the main window's menus";
+    press(Qt::Key_P);
+    ASSERT_EQ(b.undoTitle(), QStringLiteral("Undo Pick"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo"));
+    FullScreenController::shared().hide();
+}
+
+TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
+{
+    Browser &b = Browser::shared();
+    press(Qt::Key_P);
+    const std::unique_ptr<QLineEdit> field(new QLineEdit(main));
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return field->hasFocus();
+        },
+        2000));
+    QTest::keyClicks(field.get(), QStringLiteral("abc"));
+    ASSERT_EQ(field->text(), QStringLiteral("abc"));
+
+    // Chosen from the menu, as the key itself never leaves the field.
+    actionNamed(bar(), "undo")->trigger();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo Pick")) << "the browser's history is untouched";
+
+    field->clearFocus();
+    field->hide();
+    main->activateWindow();
+    actionNamed(bar(), "undo")->trigger();
+    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo")) << "without a field the browser undoes";
+}
+
+TEST_F(MenuBarKeys, CtrlQAsksFirstWhileACopyRuns)
+{
+    jobsRunning = true;
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(quits, 0) << "the answer was to keep the copy running";
+    jobsRunning = false;
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MenuBarKeys, F11TogglesTheMainWindowsFullScreenState)
+{
+    // The test screen (800 × 600) is narrower than the window's minimum, which would resize it out of full
+    // screen at once.
+    const QSize minimum = main->minimumSize();
+    main->setMinimumSize(0, 0);
+    ASSERT_FALSE(main->isFullScreen());
+    press(Qt::Key_F11);
+    EXPECT_TRUE(main->isFullScreen());
+    EXPECT_EQ(actionNamed(bar(), "windowFullScreen")->text(), QStringLiteral("Exit Full Screen"));
+    press(Qt::Key_F11);
+    EXPECT_FALSE(main->isFullScreen());
+    EXPECT_EQ(actionNamed(bar(), "windowFullScreen")->text(), QStringLiteral("Enter Full Screen"));
+    main->setMinimumSize(minimum);
+}
+
+TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
+{
+    Browser &b = Browser::shared();
+    b.setSelectedFolderTiles({folder.dir.file("Sub1"), folder.dir.file("Sub2")});
+    processPendingEvents();
+    QAction *trash = actionNamed(bar(), "trashSelectedFolders");
+    ASSERT_TRUE(trash);
+    EXPECT_EQ(trash->text(), QStringLiteral("Move 2 Folders to Trash…"));
+    EXPECT_TRUE(trash->isVisible() && trash->isEnabled());
+
+    QString asked;
+    b.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &confirmation) {
+        asked = confirmation.message;
+        return false;
+    });
+    press(Qt::Key_Delete);
+    EXPECT_EQ(asked, QStringLiteral("Move 2 folders to the Trash?"));
+    EXPECT_TRUE(QFileInfo::exists(folder.dir.file("Sub1"))) << "cancelled";
+}
+
+// Delete moves the current photo to the Trash, but not while a field of the main window is being typed in.
+TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
+{
+    Browser &b = Browser::shared();
+    const QString photo = b.current();
+    const std::unique_ptr<QLineEdit> field(new QLineEdit(QStringLiteral("abc"), main));
+    field->show();
+    field->setFocus();
+    field->setCursorPosition(0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return field->hasFocus();
+        },
+        2000));
+    press(Qt::Key_Delete);
+    EXPECT_EQ(field->text(), QStringLiteral("bc"));
+    EXPECT_TRUE(QFileInfo::exists(photo));
+    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo"));
+}
+
+TEST_F(MenuBarKeys, F6TogglesTheFilmstripAlsoAmongFolderTiles)
+{
+    Browser &b = Browser::shared();
+    press(Qt::Key_F6);
+    EXPECT_FALSE(b.showFilmstrip());
+    EXPECT_FALSE(BrowserSettings::kShowFilmstrip.read(b.defaults())) << "the setting";
+    b.setSelectedFolderTiles({folder.dir.file("Sub1")});
+    press(Qt::Key_F6);
+    EXPECT_TRUE(b.showFilmstrip());
+}
+
+// The default quit of the delegate ends the event loop with status 0.
+TEST(MenuBarQuit, CtrlQEndsTheRunWithStatusZero)
+{
+    AppDelegate delegate(false);
+    delegate.setJobs({[] {
+                          return false;
+                      },
+        [] {}});
+    auto *main = Scenes::open(QStringLiteral("main"));
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTimer::singleShot(0, main, [main] {
+        QTest::keyClick(main->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        QCoreApplication::exit(7);
+    });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    main->close();
+}
+
+TEST(AboutPanel, ShowsTheBuildDateItIsGiven)
+{
+    QWidget *panel = AboutPanel::show(QVariant(QStringLiteral("5th of March")));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    auto *line = panel->findChild<QLabel *>(QStringLiteral("buildDate"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QStringLiteral("Build date: 5th of March")) << "a string is used as it is";
+    EXPECT_EQ(AboutPanel::show(QVariant()), panel) << "one panel, brought forward";
+
+    const QDate march5(2026, 3, 5);
+    EXPECT_EQ(AboutPanel::buildDate(QVariant(), march5), QStringLiteral("05-03-26"));
+    EXPECT_EQ(AboutPanel::buildDate(QVariant(20260305), march5), QStringLiteral("05-03-26")) << "no number";
+    EXPECT_EQ(AboutPanel::buildDate(QVariant(march5.startOfDay()), march5), QStringLiteral("05-03-26")) << "no date";
+
+    // The menu's About shows the build's own date.
+    AboutPanel::show();
+    EXPECT_EQ(line->text(), QStringLiteral("Build date: ") + AppInfo::buildDate());
+    panel->close();
+}
