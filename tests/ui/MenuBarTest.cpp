@@ -8,7 +8,9 @@
 #include "app/ui/Scenes.h"
 #include "browser/Browser.h"
 #include "browser/BrowserSettings.h"
+#include "chrome/Toasts.h"
 #include "files/FilePrompts.h"
+#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -421,4 +424,42 @@ TEST(AboutPanel, ShowsTheBuildDateItIsGiven)
     AboutPanel::show();
     EXPECT_EQ(line->text(), QStringLiteral("Build date: ") + AppInfo::buildDate());
     panel->close();
+}
+
+// Culling in the loupe through the main window's keys, auto-advance on: a pick tags both files of a RAW+JPEG
+// pair and moves on, a rating lands in the next photo's sidecar and moves on, and Ctrl+Z takes the rating
+// back, each with its toast.
+TEST_F(MenuBarKeys, TheLoupePicksRatesAndUndoesThroughTheKeys)
+{
+    TempDir dir;
+    ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_1.JPG"))));
+    ASSERT_TRUE(writeBytes(dir.file(QStringLiteral("IMG_1.CR2")), "raw"));
+    ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_2.JPG"))));
+    ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_3.JPG"))));
+    Browser &b = Browser::shared();
+    b.setAutoAdvance(true);
+    b.load(dir.path());
+    b.setMode(ViewMode::loupe);
+    processPendingEvents();
+    ASSERT_EQ(QFileInfo(b.current()).fileName(), QStringLiteral("IMG_1.JPG"));
+    auto tags = [&](const char *name) {
+        return FileTags::read(dir.file(QString::fromLatin1(name))).value_or(QStringList());
+    };
+
+    press(Qt::Key_P);
+    EXPECT_EQ(tags("IMG_1.JPG"), QStringList{QStringLiteral("Pick")});
+    EXPECT_EQ(tags("IMG_1.CR2"), QStringList{QStringLiteral("Pick")}) << "both files of the pair";
+    EXPECT_EQ(b.toasts().flagToast(), QStringLiteral("Pick"));
+    EXPECT_EQ(QFileInfo(b.current()).fileName(), QStringLiteral("IMG_2.JPG"));
+
+    press(Qt::Key_4);
+    const QString sidecar = dir.file(QStringLiteral("IMG_2.xmp"));
+    EXPECT_EQ(RatingStore::read(sidecar), 4);
+    EXPECT_EQ(QFileInfo(b.current()).fileName(), QStringLiteral("IMG_3.JPG"));
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(RatingStore::read(sidecar).value_or(0), 0) << "the rating went with the undo";
+    EXPECT_EQ(b.rating(dir.file(QStringLiteral("IMG_2.JPG"))), 0);
+    EXPECT_EQ(b.toasts().flagToast(), QStringLiteral("Undo Rating"));
+    EXPECT_EQ(tags("IMG_1.JPG"), QStringList{QStringLiteral("Pick")}) << "only the last step is taken back";
 }
