@@ -33,6 +33,6 @@ int main(int argc, char **argv)
         }
     });
     bench::report(
-        "thumbnail from the embedded preview", preview, "full LibRaw development", full, int(raws.size()), 10);
+        "thumbnail from the embedded preview", preview, "full LibRaw development", full, int(raws.size()), 50);
     return 0;
 }

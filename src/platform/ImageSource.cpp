@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTransform>
 
+#include <exiv2/exiv2.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -299,25 +301,45 @@ std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource:
     return toQImage(out.get(), options.threads, options.cancelled);
 }
 
-// The embedded preview of a RAW file when it is at least as large as asked (or as the photo itself).
-std::optional<QImage> rawPreview(ImageSourceData &d, const ImageSource::Options &options)
+// A RAW file usually embeds several previews (a tiny EXIF thumbnail, a screen-sized one, a full-size JPEG);
+// LibRaw offers only the largest, whose decode dominates a small thumbnail's cost. The bytes of the
+// smallest one whose longer side reaches `needed`, as exiv2 lists them, or none. Uncompressed previews
+// serve only in DNG files, whose format defines them as rendered colour: other cameras store theirs
+// without white balance or in their own colours.
+std::optional<QByteArray> smallestPreview(const QByteArray &nativePath, int needed)
 {
-    const int maxPixel = options.maxPixel;
-    if (d.raw->unpack_thumb() != LIBRAW_SUCCESS)
-        return std::nullopt;
-    int error = 0;
-    LibRawImage preview(d.raw->dcraw_make_mem_thumb(&error));
-    if (!preview || error != LIBRAW_SUCCESS)
-        return std::nullopt;
-    const int needed = std::min(maxPixel, longSide(d.size));
-    if (preview->type == LIBRAW_IMAGE_BITMAP) {
-        if (std::max(preview->width, preview->height) < needed)
+    const bool dng = nativePath.toLower().endsWith(".dng");
+    try {
+        // A file reader of our own: ImageFactory::open(path) would fetch names that look like URLs.
+        Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(nativePath.toStdString()));
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::move(io));
+        if (!image.get())
             return std::nullopt;
-        return memoryThumbnail(*preview, maxPixel, options.threads, options.cancelled);
+        image->readMetadata();
+        Exiv2::PreviewManager previews(*image);
+        // Listed from the fewest pixels up.
+        for (const Exiv2::PreviewProperties &properties : previews.getPreviewProperties()) {
+            if (int(std::max(properties.width_, properties.height_)) < needed
+                || claimsTooManyPixels(int(properties.width_), int(properties.height_))
+                || (properties.mimeType_ != "image/jpeg" && !dng))
+                continue;
+            const Exiv2::PreviewImage preview = previews.getPreviewImage(properties);
+            if (preview.size() == 0)
+                return std::nullopt;
+            return QByteArray(reinterpret_cast<const char *>(preview.pData()), qsizetype(preview.size()));
+        }
+    } catch (...) {
+        // exiv2 reports unknown formats and damaged files by throwing (Exiv2::AnyError): LibRaw's choice
+        // serves instead.
     }
-    if (preview->type != LIBRAW_IMAGE_JPEG)
-        return std::nullopt;
-    VipsRef header(vips_image_new_from_buffer(preview->data, preview->data_size, "", nullptr));
+    return std::nullopt;
+}
+
+// An encoded preview shrunk to maxPixel, when it is at least `needed` on its longer side.
+std::optional<QImage> encodedPreviewThumbnail(
+    const void *data, size_t size, int needed, const ImageSource::Options &options)
+{
+    VipsRef header(vips_image_new_from_buffer(data, size, "", nullptr));
     if (!header) {
         clearVipsError();
         return std::nullopt;
@@ -325,25 +347,77 @@ std::optional<QImage> rawPreview(ImageSourceData &d, const ImageSource::Options 
     if (std::max(header.get()->Xsize, header.get()->Ysize) < needed
         || claimsTooManyPixels(header.get()->Xsize, header.get()->Ysize))
         return std::nullopt;
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    const bool jpeg = size > 2 && bytes[0] == 0xff && bytes[1] == 0xd8;
+    const int side = std::max(header.get()->Xsize, header.get()->Ysize);
+    // A JPEG decodes straight to the smallest DCT scale that still covers the size, where vips_thumbnail
+    // would keep twice that: the preview's decode is most of a thumbnail's cost, and libjpeg's scaling
+    // averages the pixels it drops.
+    int shrink = 8;
+    while (shrink > 1 && side / shrink < options.maxPixel)
+        shrink /= 2;
+    VipsRef loaded;
+    if (jpeg && shrink > 1) {
+        if (vips_jpegload_buffer(const_cast<void *>(data), size, loaded.out(), "shrink", shrink, nullptr) != 0) {
+            clearVipsError();
+            loaded.reset();
+        }
+    }
     VipsRef out;
     // The preview's own EXIF orientation is ignored: the RAW file's orientation is applied by the caller,
     // and applying both would turn the picture twice.
-    if (vips_thumbnail_buffer(preview->data,
-            preview->data_size,
-            out.out(),
-            maxPixel,
-            "height",
-            maxPixel,
-            "size",
-            VIPS_SIZE_DOWN,
-            "no_rotate",
-            TRUE,
-            nullptr)
-        != 0) {
+    const int rc = loaded ? vips_thumbnail_image(loaded.get(),
+                       out.out(),
+                       options.maxPixel,
+                       "height",
+                       options.maxPixel,
+                       "size",
+                       VIPS_SIZE_DOWN,
+                       "no_rotate",
+                       TRUE,
+                       nullptr)
+                          : vips_thumbnail_buffer(const_cast<void *>(data),
+                              size,
+                              out.out(),
+                              options.maxPixel,
+                              "height",
+                              options.maxPixel,
+                              "size",
+                              VIPS_SIZE_DOWN,
+                              "no_rotate",
+                              TRUE,
+                              nullptr);
+    if (rc != 0) {
         clearVipsError();
         return std::nullopt;
     }
     return toQImage(out.get(), options.threads, options.cancelled);
+}
+
+std::optional<QImage> rawPreview(ImageSourceData &d, const ImageSource::Options &options)
+{
+    const int maxPixel = options.maxPixel;
+    const int needed = std::min(maxPixel, longSide(d.size));
+    if (const auto bytes = smallestPreview(d.nativePath, needed)) {
+        if (auto image = encodedPreviewThumbnail(bytes->constData(), size_t(bytes->size()), needed, options))
+            return image;
+        if (options.cancelled && options.cancelled())
+            return std::nullopt;
+    }
+    if (d.raw->unpack_thumb() != LIBRAW_SUCCESS)
+        return std::nullopt;
+    int error = 0;
+    LibRawImage preview(d.raw->dcraw_make_mem_thumb(&error));
+    if (!preview || error != LIBRAW_SUCCESS)
+        return std::nullopt;
+    if (preview->type == LIBRAW_IMAGE_BITMAP) {
+        if (std::max(preview->width, preview->height) < needed)
+            return std::nullopt;
+        return memoryThumbnail(*preview, maxPixel, options.threads, options.cancelled);
+    }
+    if (preview->type != LIBRAW_IMAGE_JPEG)
+        return std::nullopt;
+    return encodedPreviewThumbnail(preview->data, preview->data_size, needed, options);
 }
 
 std::optional<QImage> rawDecode(ImageSourceData &d, const ImageSource::Options &options)
