@@ -11,6 +11,7 @@
 #include "chrome/ui/SettingsWindow.h"
 #include "library/ui/GridView.h"
 #include "library/ui/PhotoMenu.h"
+#include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "send/EditorStore.h"
 #include "send/ui/SendButton.h"
@@ -39,7 +40,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -217,11 +217,18 @@ protected:
         }
     }
 
-    // A view's items, as a reader lists them.
+    // A view's items, as a reader lists them: how many, and that each is read out by a name.
     static int itemsOf(QWidget *view)
     {
         QAccessibleInterface *element = QAccessible::queryAccessibleInterface(view);
-        return element ? element->childCount() : -1;
+        if (!element)
+            return -1;
+        for (int i = 0; i < element->childCount(); ++i) {
+            QAccessibleInterface *item = element->child(i);
+            EXPECT_TRUE(item && !item->text(QAccessible::Name).isEmpty())
+                << "item " << i << " of " << pathOf(view) << " has no name";
+        }
+        return element->childCount();
     }
 
     TempDir folder;
@@ -273,6 +280,15 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
                 main->mainToolbar()->sendButton()->toggle();
                 ASSERT_TRUE(AboutPanel::show());
             }},
+        {"progress window",
+            [] {
+                ASSERT_TRUE(Scenes::open(QString::fromLatin1(Scenes::kProgress)));
+            }},
+        {"no photo passes the filter",
+            [&b] {
+                b.setMinRating(5);
+                ASSERT_TRUE(b.photos().isEmpty());
+            }},
     };
 
     for (const auto &state : states) {
@@ -308,6 +324,11 @@ TEST_F(AccessibleNames, EveryMenuEntryIsNamed)
     std::unique_ptr<QMenu> photoMenu(PhotoMenu::make(
         b, EditorStore::shared(), b.current(), [] {}, main));
     collectMenus(photoMenu.get(), menus);
+    std::unique_ptr<QMenu> tileMenu(main->grid()->tileMenu(folder.file(QStringLiteral("Edits")), main));
+    collectMenus(tileMenu.get(), menus);
+    SidebarTree *tree = main->sidebar()->tree();
+    std::unique_ptr<QMenu> rowMenu(tree->contextMenu(tree->model()->index(0, 0), main));
+    collectMenus(rowMenu.get(), menus);
     EXPECT_GE(menus.size(), 8);
     checkMenus(menus);
 }
@@ -319,9 +340,7 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     ASSERT_TRUE(grid);
     QTRY_COMPARE(itemsOf(grid), 4);
 
-    QTreeView *tree = main->sidebar()->findChild<QTreeView *>();
-    ASSERT_TRUE(tree);
-    EXPECT_GT(itemsOf(tree), 0);
+    EXPECT_GT(itemsOf(main->sidebar()->tree()), 0);
 
     b.setShowFilmstrip(true);
     b.setMode(ViewMode::loupe);
