@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "app/ui/AboutPanel.h"
+#include "app/ui/DetailColumn.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
@@ -116,12 +117,42 @@ bool buttonActs(QAbstractButton *button)
     return false;
 }
 
-// A menu entry that does something: something listens to it, or its group does.
+int triggerReceivers(const QAction *action)
+{
+    return Receivers::of(action, SIGNAL(triggered())) + Receivers::of(action, SIGNAL(triggered(bool)))
+        + Receivers::of(action, SIGNAL(toggled(bool)));
+}
+
+// What a widget showing an action listens to of it for itself (a menu closes when an entry is chosen),
+// measured on a fresh action in a fresh widget of the same kind.
+int ownReceivers(QObject *shower)
+{
+    QAction probe;
+    if (qobject_cast<QMenu *>(shower)) {
+        QMenu menu;
+        menu.addAction(&probe);
+        return triggerReceivers(&probe);
+    }
+    if (qobject_cast<QMenuBar *>(shower)) {
+        QMenuBar bar;
+        bar.addAction(&probe);
+        return triggerReceivers(&probe);
+    }
+    if (qobject_cast<QToolButton *>(shower)) {
+        QToolButton button;
+        button.setDefaultAction(&probe);
+        return triggerReceivers(&probe);
+    }
+    return 0;
+}
+
+// A menu entry that does something: something besides the widgets showing it listens to it, or to its group.
 bool actionActs(QAction *action)
 {
-    if (Receivers::of(action, SIGNAL(triggered())) + Receivers::of(action, SIGNAL(triggered(bool)))
-            + Receivers::of(action, SIGNAL(toggled(bool)))
-        > 0)
+    int own = 0;
+    for (QObject *shower : action->associatedObjects())
+        own += ownReceivers(shower);
+    if (triggerReceivers(action) > own)
         return true;
     QActionGroup *group = action->actionGroup();
     return group && Receivers::of(group, SIGNAL(triggered(QAction *))) > 0;
@@ -207,7 +238,8 @@ protected:
                 EXPECT_FALSE(entry->text(QAccessible::Name).isEmpty())
                     << "an entry with no name in menu \"" << menu->title().toStdString() << "\"";
             }
-            EXPECT_GT(entries + menu->actions().isEmpty(), 0) << menu->title().toStdString();
+            if (!menu->actions().isEmpty())
+                EXPECT_GT(entries, 0) << "a reader finds no entry in \"" << menu->title().toStdString() << "\"";
             for (QAction *action : menu->actions()) {
                 if (action->isSeparator() || action->menu() || !action->isEnabled() || !action->isVisible())
                     continue;
@@ -247,14 +279,16 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
     } states[] = {
         {"grid", [] {}},
         {"loupe with filmstrip",
-            [&b] {
+            [this, &b] {
                 b.setShowFilmstrip(true);
                 b.setMode(ViewMode::loupe);
+                EXPECT_EQ(main->detail()->view(), DetailView::loupe);
             }},
         {"compare",
-            [&b] {
+            [this, &b] {
                 b.extendSelection(Browser::Direction::right);
                 b.setMode(ViewMode::compare);
+                EXPECT_EQ(main->detail()->view(), DetailView::compare);
             }},
         {"full-screen viewer",
             [] {
