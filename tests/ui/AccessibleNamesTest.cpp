@@ -195,9 +195,8 @@ protected:
     }
 
     // Every visible control of every shown window: a name each, and no button enabled that nothing answers.
-    void checkWindows(const char *state)
+    void checkWindows()
     {
-        SCOPED_TRACE(state);
         processPendingEvents();
         int controls = 0;
         for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -325,9 +324,15 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
             }},
     };
 
+    // The menu bar's entries change with the state too.
+    QList<QMenu *> menus;
+    for (QAction *action : main->menuBar()->actions())
+        collectMenus(action->menu(), menus);
     for (const auto &state : states) {
+        SCOPED_TRACE(state.name);
         state.open();
-        checkWindows(state.name);
+        checkWindows();
+        checkMenus(menus);
     }
 }
 
@@ -339,7 +344,8 @@ TEST_F(AccessibleNames, EveryPageOfTheSettingsWindowIsNamed)
     main->close();
     for (int page = 0; page < settings->tabs()->count(); ++page) {
         settings->tabs()->setCurrentIndex(page);
-        checkWindows(settings->tabs()->tabText(page).toLatin1().constData());
+        SCOPED_TRACE(settings->tabs()->tabText(page).toStdString());
+        checkWindows();
     }
 }
 
