@@ -60,6 +60,7 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     GridAccessible::installFactory();
+    setAccessibleName(QStringLiteral("Photos"));
     connect(&m_browser, &Browser::photosChanged, this, [this] {
         if (!QAccessible::isActive())
             return;
