@@ -366,27 +366,16 @@ std::optional<QImage> encodedPreviewThumbnail(
     VipsRef out;
     // The preview's own EXIF orientation is ignored: the RAW file's orientation is applied by the caller,
     // and applying both would turn the picture twice.
-    const int rc = loaded ? vips_thumbnail_image(loaded.get(),
-                       out.out(),
-                       options.maxPixel,
-                       "height",
-                       options.maxPixel,
-                       "size",
-                       VIPS_SIZE_DOWN,
-                       "no_rotate",
-                       TRUE,
-                       nullptr)
-                          : vips_thumbnail_buffer(const_cast<void *>(data),
-                              size,
-                              out.out(),
-                              options.maxPixel,
-                              "height",
-                              options.maxPixel,
-                              "size",
-                              VIPS_SIZE_DOWN,
-                              "no_rotate",
-                              TRUE,
-                              nullptr);
+    const int rc = vips_thumbnail_image(loaded ? loaded.get() : header.get(),
+        out.out(),
+        options.maxPixel,
+        "height",
+        options.maxPixel,
+        "size",
+        VIPS_SIZE_DOWN,
+        "no_rotate",
+        TRUE,
+        nullptr);
     if (rc != 0) {
         clearVipsError();
         return std::nullopt;
