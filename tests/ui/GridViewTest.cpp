@@ -1,9 +1,10 @@
 #include "library/ui/GridView.h"
-#include "library/GridGeometry.h"
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
+#include "files/CloudFiles.h"
 #include "files/QuorlDrag.h"
+#include "library/GridGeometry.h"
 #include "library/GridModel.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
@@ -13,8 +14,8 @@
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
 
-#include <QAction>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
@@ -639,4 +640,85 @@ TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectT
     third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(browser().selection(), 2);
     EXPECT_TRUE(third->state().selected);
+}
+
+TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelectsThem)
+{
+    addPhotos(2);
+    const QString alpha = addFolder(QStringLiteral("Alpha"));
+    const QString beta = addFolder(QStringLiteral("Beta"));
+    GridView &view = grid();
+    view.setFocus();
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), 4);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *item = list->child(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        EXPECT_EQ(list->child(i), item);
+        EXPECT_TRUE(item->state().selectable);
+        names.append(item->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("Alpha"),
+            QStringLiteral("Beta"),
+            QStringLiteral("IMG_0001.jpg"),
+            QStringLiteral("IMG_0002.jpg")}))
+        << "the tiles first, as on screen";
+
+    QAccessibleInterface *tile = list->child(1);
+    EXPECT_EQ(tile->rect().center(), viewport()->mapToGlobal(this->tile(1)));
+    EXPECT_EQ(list->childAt(tile->rect().center().x(), tile->rect().center().y()), tile);
+    QAccessibleInterface *photo = list->child(2);
+    EXPECT_EQ(list->childAt(photo->rect().center().x(), photo->rect().center().y()), photo);
+
+    // Press does what a click does: the tile alone is selected and the photo selection steps back.
+    EXPECT_TRUE(photo->state().selected);
+    ASSERT_TRUE(tile->actionInterface());
+    EXPECT_EQ(tile->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(browser().selectedFolderTiles(), QSet<QString>{beta});
+    EXPECT_EQ(browser().folder(), dir.path()) << "a press selects, never opens";
+    EXPECT_TRUE(tile->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_FALSE(photo->state().selected);
+    QTRY_VERIFY(view.hasFocus());
+    EXPECT_TRUE(tile->state().focused);
+    EXPECT_FALSE(photo->state().focused);
+
+    // And back to the photos: the tile selection ends as on a click.
+    photo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(browser().selectedFolderTiles().isEmpty());
+    EXPECT_FALSE(tile->state().selected);
+    EXPECT_TRUE(photo->state().selected);
+    EXPECT_TRUE(photo->state().focused);
+
+    // A folder that goes away leaves the list, and the cells follow the tiles that are left.
+    ASSERT_TRUE(QDir(alpha).removeRecursively());
+    browser().load(dir.path());
+    ASSERT_EQ(browser().subfolders(), QStringList{beta});
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Beta"));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("IMG_0001.jpg"));
+    EXPECT_EQ(list->indexOfChild(list->child(2)), 2);
+}
+
+TEST(GridAccessible, ATileIsNamedWithItsFolderAndTheMeaningOfItsCloudBadge)
+{
+    const struct {
+        std::optional<FolderCloudState> cloud;
+        const char *name;
+    } rows[] = {
+        {std::nullopt, "Trips"},
+        {FolderCloudState::local, "Trips"},
+        {FolderCloudState::partial, "Trips, Partly downloaded"},
+        {FolderCloudState::cloudOnly, "Trips, Only in the cloud"},
+    };
+
+    for (const auto &row : rows)
+        EXPECT_EQ(GridAccessible::tileName(QStringLiteral("/photos/Trips"), row.cloud), QLatin1String(row.name));
 }

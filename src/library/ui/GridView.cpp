@@ -1,5 +1,4 @@
 #include "library/ui/GridView.h"
-#include "library/GridGeometry.h"
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
@@ -8,6 +7,7 @@
 #include "files/QuorlDrag.h"
 #include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
+#include "library/GridGeometry.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/GridAccessible.h"
@@ -66,13 +66,6 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
             grid->photosChanged();
         QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reorder);
-    });
-    connect(&m_browser, &Browser::selectionChanged, this, [this] {
-        if (!QAccessible::isActive() || !hasFocus() || m_browser.photos().isEmpty())
-            return;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(m_browser.selection());
-        QAccessible::updateAccessibility(&focus);
     });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,7 +175,7 @@ QRect GridView::tileRect(int tile) const
 
 void GridView::pressCell(int photo)
 {
-    m_browser.selectOnly(photo);
+    clickPhoto(photo, Qt::NoModifier, 1);
 }
 
 QRect GridView::cellRect(int photo) const
