@@ -1,10 +1,10 @@
 #include "library/ui/GridView.h"
+#include "library/GridGeometry.h"
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
 #include "files/CloudFiles.h"
 #include "files/QuorlDrag.h"
-#include "library/GridGeometry.h"
 #include "library/GridModel.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
@@ -14,8 +14,8 @@
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
 
-#include <QAccessible>
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDrag>

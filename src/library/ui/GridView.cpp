@@ -1,4 +1,5 @@
 #include "library/ui/GridView.h"
+#include "library/GridGeometry.h"
 
 #include "browser/Browser.h"
 #include "chrome/ui/AccentTint.h"
@@ -7,7 +8,6 @@
 #include "files/QuorlDrag.h"
 #include "files/ui/CloudBadge.h"
 #include "library/FolderTree.h"
-#include "library/GridGeometry.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/GridAccessible.h"
