@@ -378,7 +378,18 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     Browser &b = Browser::shared();
     GridView *grid = main->grid();
     ASSERT_TRUE(grid);
-    QTRY_COMPARE(itemsOf(grid), 4);
+    QTRY_COMPARE(itemsOf(grid), 5);
+
+    // The folder tile comes first, as on screen, and a press selects it as a click does.
+    QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(grid)->child(0);
+    EXPECT_EQ(tile->role(), QAccessible::ListItem);
+    EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("Edits"));
+    EXPECT_FALSE(tile->state().selected);
+    ASSERT_TRUE(tile->actionInterface());
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(b.selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
+    EXPECT_TRUE(tile->state().selected);
+    b.clearFolderSelection();
 
     EXPECT_GT(itemsOf(main->sidebar()->tree()), 0);
 
