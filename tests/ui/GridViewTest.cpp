@@ -677,6 +677,10 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
     EXPECT_EQ(list->childAt(photo->rect().center().x(), photo->rect().center().y()), photo);
 
     // Press does what a click does: the tile alone is selected and the photo selection steps back.
+    QTRY_VERIFY(view.hasFocus());
+    auto *grid = dynamic_cast<GridAccessible *>(list);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->focusedChild(), 2) << "the focus event names the current photo";
     EXPECT_TRUE(photo->state().selected);
     ASSERT_TRUE(tile->actionInterface());
     EXPECT_EQ(tile->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -686,9 +690,9 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
     EXPECT_TRUE(tile->state().selected);
     EXPECT_FALSE(list->child(0)->state().selected);
     EXPECT_FALSE(photo->state().selected);
-    QTRY_VERIFY(view.hasFocus());
     EXPECT_TRUE(tile->state().focused);
     EXPECT_FALSE(photo->state().focused);
+    EXPECT_EQ(grid->focusedChild(), 1);
 
     // And back to the photos: the tile selection ends as on a click.
     photo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -696,6 +700,7 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
     EXPECT_FALSE(tile->state().selected);
     EXPECT_TRUE(photo->state().selected);
     EXPECT_TRUE(photo->state().focused);
+    EXPECT_EQ(grid->focusedChild(), 2);
 
     // A folder that goes away leaves the list, and the cells follow the tiles that are left.
     ASSERT_TRUE(QDir(alpha).removeRecursively());

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace quorl
 {
 
@@ -217,9 +219,19 @@ GridAccessible::GridAccessible(QWidget *view, PhotoCells *cells)
     QObject::connect(browser, &Browser::subfoldersChanged, m_watch.get(), [this] {
         tilesChanged();
     });
+    // The browser sets the focused tile after it publishes the tile selection: the event waits for the
+    // operation to end, once however many changes it published.
     for (auto signal : {&Browser::selectionChanged, &Browser::selectedFolderTilesChanged}) {
         QObject::connect(browser, signal, m_watch.get(), [this] {
-            focusMoved();
+            if (std::exchange(m_focusQueued, true))
+                return;
+            QMetaObject::invokeMethod(
+                m_watch.get(),
+                [this] {
+                    m_focusQueued = false;
+                    focusMoved();
+                },
+                Qt::QueuedConnection);
         });
     }
 }
@@ -339,16 +351,21 @@ void GridAccessible::tilesChanged()
     QAccessible::updateAccessibility(&reorder);
 }
 
+int GridAccessible::focusedChild() const
+{
+    const Browser &browser = m_view->browser();
+    if (m_grid && browser.hasFolderSelection())
+        return int(browser.subfolders().indexOf(browser.folderFocus()));
+    if (browser.photos().isEmpty())
+        return -1;
+    return tileCount() + browser.selection();
+}
+
 void GridAccessible::focusMoved()
 {
     if (!QAccessible::isActive() || !widget()->hasFocus())
         return;
-    const Browser &browser = m_view->browser();
-    int focused = -1;
-    if (browser.hasFolderSelection())
-        focused = int(browser.subfolders().indexOf(browser.folderFocus()));
-    else if (!browser.photos().isEmpty())
-        focused = tileCount() + browser.selection();
+    const int focused = focusedChild();
     if (focused < 0)
         return;
     QAccessibleEvent focus(widget(), QAccessible::Focus);

@@ -54,6 +54,10 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
 
+    // The item that holds the keys: the focused tile while tiles are selected, else the current photo's
+    // cell; -1 for none.
+    int focusedChild() const;
+
     // Cells of photos that are gone are forgotten, so a reader never holds an index into another list.
     void photosChanged();
 
@@ -62,12 +66,13 @@ private:
     // The same interface for the same item every time: AT-SPI identifies objects by it.
     QAccessibleInterface *item(QHash<int, QAccessible::Id> &items, int index, bool tile) const;
     void tilesChanged();
-    // The focus event of the tile or cell that has the keyboard's attention now.
+    // Tells a reader which item took the focus.
     void focusMoved();
 
     PhotoCells *m_view;
     QPointer<GridView> m_grid; // the view when it shows folder tiles
     std::unique_ptr<QObject> m_watch; // the context of the browser connections, gone with the list
+    bool m_focusQueued = false;
     mutable QHash<int, QAccessible::Id> m_tiles;
     mutable QHash<int, QAccessible::Id> m_cells;
 };
