@@ -98,6 +98,27 @@ protected:
         return *m_view;
     }
 
+    // The names of a list's items, in the reader's order; each item a selectable list item that knows its
+    // place and is the same object every time it is asked for.
+    static QStringList listedNames(QAccessibleInterface *list)
+    {
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *item = list->child(i);
+            if (!item) {
+                ADD_FAILURE() << "no item " << i;
+                continue;
+            }
+            EXPECT_EQ(item->role(), QAccessible::ListItem);
+            EXPECT_EQ(item->parent(), list);
+            EXPECT_EQ(list->indexOfChild(item), i);
+            EXPECT_EQ(list->child(i), item) << "one object per item, as AT-SPI identifies it";
+            EXPECT_TRUE(item->state().selectable);
+            names.append(item->text(QAccessible::Name));
+        }
+        return names;
+    }
+
     QWidget *viewport() { return grid().viewport(); }
 
     QPoint cell(int photo) { return grid().cellRect(photo).center(); }
@@ -617,17 +638,7 @@ TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectT
     ASSERT_TRUE(list);
     EXPECT_EQ(list->role(), QAccessible::List);
     ASSERT_EQ(list->childCount(), 3);
-    QStringList names;
-    for (int i = 0; i < list->childCount(); ++i) {
-        QAccessibleInterface *cell = list->child(i);
-        ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->role(), QAccessible::ListItem);
-        EXPECT_EQ(cell->parent(), list);
-        EXPECT_EQ(list->indexOfChild(cell), i);
-        EXPECT_EQ(list->child(i), cell) << "one object per cell, as AT-SPI identifies it";
-        names.append(cell->text(QAccessible::Name));
-    }
-    EXPECT_EQ(names,
+    EXPECT_EQ(listedNames(list),
         (QStringList{QStringLiteral("IMG_0001.jpg"),
             QStringLiteral("IMG_0002.jpg, Pick, 3 stars"),
             QStringLiteral("IMG_0003.jpg, Rejected, 1 star")}));
@@ -653,17 +664,7 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->childCount(), 4);
-    QStringList names;
-    for (int i = 0; i < list->childCount(); ++i) {
-        QAccessibleInterface *item = list->child(i);
-        ASSERT_TRUE(item);
-        EXPECT_EQ(item->role(), QAccessible::ListItem);
-        EXPECT_EQ(list->indexOfChild(item), i);
-        EXPECT_EQ(list->child(i), item);
-        EXPECT_TRUE(item->state().selectable);
-        names.append(item->text(QAccessible::Name));
-    }
-    EXPECT_EQ(names,
+    EXPECT_EQ(listedNames(list),
         (QStringList{QStringLiteral("Alpha"),
             QStringLiteral("Beta"),
             QStringLiteral("IMG_0001.jpg"),
