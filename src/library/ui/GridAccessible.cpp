@@ -116,7 +116,8 @@ protected:
 class CellAccessible : public ItemAccessible
 {
 public:
-    // grid: the view when it shows folder tiles, whose selection sets the photos' aside.
+    // grid: the view when it shows folder tiles; while tiles are selected the photo selection steps back,
+    // as the grid draws it.
     CellAccessible(QWidget *widget, PhotoCells *view, const GridView *grid, int photo)
         : ItemAccessible(widget, view, photo)
         , m_grid(grid)
