@@ -22,6 +22,10 @@ QString makeFolder(const QString &root, const QString &relative);
 // A JPEG whose EXIF block holds the given date texts (nullptr leaves a tag out).
 bool writeJpegWithDates(const QString &path, const char *original, const char *digitized = nullptr);
 
+// A folder standing in for a camera card, root/"media"/name, holding "DCIM/100CANON" with three photos of
+// 7 Dec 2026 and a video (dated by its file); returns its path.
+QString cameraCard(const QString &root, const QString &name);
+
 // The mounted volumes as a test sets them: folders standing in for mount points. check() on the monitor
 // stands for the system's mount notification.
 class FakeVolumes
