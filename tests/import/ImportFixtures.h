@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,15 @@ struct ImportFixture {
     ImportSettings settings{defaults};
     FakeVolumes volumes;
     ImportModel model{settings, volumes.monitor()};
+
+    // Makes every library copy wait for a release of go, so that a test sees the import while it runs.
+    void holdCopies(QSemaphore &go)
+    {
+        model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+            go.acquire();
+            return ImportModel::safeCopy(source, destination, skip);
+        });
+    }
 };
 
 } // namespace quorl::test

@@ -100,10 +100,7 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     f.settings.setBackupEnabled(true);
     // The library copies wait for the test, so that the panel can be seen while the import runs.
     QSemaphore go;
-    f.model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
-        go.acquire();
-        return ImportModel::safeCopy(source, destination, skip);
-    });
+    f.holdCopies(go);
     const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
     f.volumes.set({card});
     f.window.show();

@@ -425,10 +425,7 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
     f.settings.setBackupEnabled(true);
     // The library copies wait for the test, so that the progress panel can be walked.
     QSemaphore go;
-    f.model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
-        go.acquire();
-        return ImportModel::safeCopy(source, destination, skip);
-    });
+    f.holdCopies(go);
     // The tray menu as it is filled at that moment, and the window's own drop-down menus.
     QMenu tray(QStringLiteral("tray"));
     const auto checkMenusNow = [&] {
