@@ -10,6 +10,7 @@
 #include "app/ui/Scenes.h"
 #include "browser/Browser.h"
 #include "chrome/Activity.h"
+#include "chrome/JobProgress.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "chrome/ui/SettingsWindow.h"
 #include "import/ImportWindowFixture.h"
@@ -502,4 +503,21 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
         checkWindows(face.settle);
         checkMenusNow();
     }
+
+    // A copy running beside it: the tray offers the progress window too.
+    SCOPED_TRACE("a copy running");
+    JobProgress copy(JobProgress::Kind::copy,
+        QStringLiteral("photos"),
+        nullptr,
+        std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1000),
+        {},
+        1,
+        std::make_shared<ImportCancelFlag>());
+    Activity::shared().begin(&copy, true);
+    checkMenusNow();
+    QStringList entries;
+    for (const QAction *action : tray.actions())
+        entries.append(action->text());
+    EXPECT_TRUE(entries.contains(QStringLiteral("Show Progress"))) << entries.join(QLatin1Char('|')).toStdString();
+    Activity::shared().end(&copy);
 }
