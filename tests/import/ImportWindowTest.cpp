@@ -175,6 +175,8 @@ TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
     QTest::keyClicks(first->nameField(), QStringLiteral(" Drive"));
     EXPECT_EQ(f.settings.backups().at(0).name, QStringLiteral("One Drive"));
     EXPECT_EQ(editor.rows().at(0), first);
+    EXPECT_EQ(first->changeButton()->accessibleName(), QStringLiteral("Change Folder of One Drive"))
+        << "each row's Change… says which location it changes";
 
     // Removing frees a place; removing the last stores backing up off.
     f.settings.setBackupEnabled(true);
