@@ -279,6 +279,9 @@ TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
 
 TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
 {
+    // A main window an earlier test opened lives on, closed, and would come back as that test left it
+    // (minimised and restored, shrunk): this checks the window a first opening makes.
+    delete Scenes::mainWindow();
     auto *settings = Scenes::open(QString::fromLatin1(Scenes::kSettings));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
