@@ -14,6 +14,7 @@
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
 
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSizeConstraint(QLayout::SetFixedSize);
+    m_tabs->setAccessibleName(QStringLiteral("Settings"));
     m_tabs->setDocumentMode(true);
     column->addWidget(m_tabs);
 
@@ -49,6 +51,11 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(ImportSettings::shared())),
         Symbols::icon(QStringLiteral("sdcard"), ink),
         QStringLiteral("Import"));
+    // A page's scrolled body is read out under the page's tab title.
+    for (int page = 0; page < m_tabs->count(); ++page) {
+        if (auto *body = m_tabs->widget(page)->findChild<QScrollArea *>(QStringLiteral("settingsBody")))
+            body->setAccessibleName(m_tabs->tabText(page));
+    }
 }
 
 } // namespace quorl

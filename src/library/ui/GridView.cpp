@@ -58,6 +58,7 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     GridAccessible::installFactory();
+    setAccessibleName(QStringLiteral("Photos"));
     connect(&m_browser, &Browser::photosChanged, this, [this] {
         if (!QAccessible::isActive())
             return;
@@ -65,13 +66,6 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
             grid->photosChanged();
         QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reorder);
-    });
-    connect(&m_browser, &Browser::selectionChanged, this, [this] {
-        if (!QAccessible::isActive() || !hasFocus() || m_browser.photos().isEmpty())
-            return;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(m_browser.selection());
-        QAccessible::updateAccessibility(&focus);
     });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -181,7 +175,7 @@ QRect GridView::tileRect(int tile) const
 
 void GridView::pressCell(int photo)
 {
-    m_browser.selectOnly(photo);
+    clickPhoto(photo, Qt::NoModifier, 1);
 }
 
 QRect GridView::cellRect(int photo) const

@@ -36,6 +36,7 @@ SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent)
     setIndentation(14);
     setUniformRowHeights(false);
     setSelectionMode(QAbstractItemView::NoSelection);
+    setAccessibleName(QStringLiteral("Folders"));
     // Keys belong to the photo views; the sidebar is driven by the mouse.
     setFocusPolicy(Qt::NoFocus);
     setExpandsOnDoubleClick(false);

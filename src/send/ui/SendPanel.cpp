@@ -204,6 +204,7 @@ SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
     });
     sections->addWidget(actionSection(QStringLiteral("Export as"), exportOptions(), m_export));
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(QStringLiteral("Send options"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -29,6 +29,7 @@ ZoomableImage::ZoomableImage(Browser &browser, ZoomSurface surface, PhotoImage *
     m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Photo"));
     m_photo->setOnAspect([this](double aspect) {
         m_browser.zoomState().setAspect(m_surface, aspect);
     });
