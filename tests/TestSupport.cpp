@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 
+#include "browser/Browser.h"
+#include "browser/BrowserSettings.h"
+#include "platform/Defaults.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -77,6 +81,12 @@ void processPendingEvents()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+void closeSharedFolder()
+{
+    Browser::shared().load(QString());
+    BrowserSettings::kLastFolder.remove(Defaults::standard());
 }
 
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers)

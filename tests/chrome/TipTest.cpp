@@ -38,6 +38,10 @@ protected:
         window.resize(200, 60);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The shared tip center outlives each test: the bubble an earlier one left would make the first
+        // hover here a quick switch.
+        center().hide();
+        QTRY_VERIFY(!center().showsAtOnce());
     }
 
     ~TipWindow() override { center().hide(); }

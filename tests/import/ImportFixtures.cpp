@@ -7,6 +7,8 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <gtest/gtest.h>
+
 namespace quorl::test
 {
 
@@ -35,6 +37,16 @@ bool writeJpegWithDates(const QString &path, const char *original, const char *d
         return false;
     }
     return true;
+}
+
+QString cameraCard(const QString &root, const QString &name)
+{
+    const QString card = makeFolder(root, QStringLiteral("media/") + name);
+    const QString dcim = makeFolder(card, QStringLiteral("DCIM/100CANON"));
+    for (const char *file : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+        EXPECT_TRUE(writeJpegWithDates(dcim + QLatin1Char('/') + QString::fromUtf8(file), "2026:12:07 10:00:00"));
+    EXPECT_TRUE(writeBytes(dcim + QStringLiteral("/MVI_0004.MP4"), QByteArray(4000, 'v')));
+    return card;
 }
 
 FakeVolumes::FakeVolumes()

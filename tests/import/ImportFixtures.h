@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ QString makeFolder(const QString &root, const QString &relative);
 
 // A JPEG whose EXIF block holds the given date texts (nullptr leaves a tag out).
 bool writeJpegWithDates(const QString &path, const char *original, const char *digitized = nullptr);
+
+// A folder standing in for a camera card, root/"media"/name, holding "DCIM/100CANON" with three photos of
+// 7 Dec 2026 and a video (dated by its file); returns its path.
+QString cameraCard(const QString &root, const QString &name);
 
 // The mounted volumes as a test sets them: folders standing in for mount points. check() on the monitor
 // stands for the system's mount notification.
@@ -50,6 +55,15 @@ struct ImportFixture {
     ImportSettings settings{defaults};
     FakeVolumes volumes;
     ImportModel model{settings, volumes.monitor()};
+
+    // Makes every library copy wait for a release of go, so that a test sees the import while it runs.
+    void holdCopies(QSemaphore &go)
+    {
+        model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+            go.acquire();
+            return ImportModel::safeCopy(source, destination, skip);
+        });
+    }
 };
 
 } // namespace quorl::test

@@ -106,10 +106,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
 
     // During an import its progress is offered, cut to a whole percent.
     QSemaphore go;
-    f.model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
-        go.acquire();
-        return ImportModel::safeCopy(source, destination, skip);
-    });
+    f.holdCopies(go);
     f.settings.setPhotoFolder(f.dir.file(QStringLiteral("library")));
     f.settings.setBackups({});
     menu.actions().at(1)->trigger();

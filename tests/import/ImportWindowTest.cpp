@@ -1,6 +1,6 @@
 #include "import/ui/ImportWindow.h"
 
-#include "ImportFixtures.h"
+#include "ImportWindowFixture.h"
 #include "TestSupport.h"
 #include "app/WindowOpener.h"
 #include "chrome/ui/ProgressPanel.h"
@@ -28,71 +28,9 @@
 
 using namespace quorl;
 
-namespace
-{
-
-// The import window on a model of its own: fake volumes, a library and a backup folder in the test's folder,
-// folder panels answered by the test and ejects recorded.
-struct WindowFixture : test::ImportFixture {
-    QString library = dir.file(QStringLiteral("library"));
-    QStringList panelAnswers; // taken in order; none left answers as a cancel
-    QStringList panelTitles;
-    QStringList ejected;
-    ImportWindow window{model, settings};
-
-    WindowFixture()
-    {
-        WindowOpener::setAction([](const QString &) {});
-        settings.setPhotoFolder(library);
-        settings.setVideoFolder(dir.file(QStringLiteral("videos")));
-        settings.setBackups({});
-        settings.setBackupEnabled(false);
-        ImportPanels::setFolderPanel([this](const FolderRequest &request) {
-            panelTitles.append(request.title);
-            return panelAnswers.isEmpty() ? QString() : panelAnswers.takeFirst();
-        });
-        model.setEjector([this](const QString &volume) -> std::optional<QString> {
-            ejected.append(volume);
-            return std::nullopt;
-        });
-        model.startWatching();
-    }
-
-    ~WindowFixture()
-    {
-        ImportPanels::setFolderPanel({});
-        WindowOpener::setAction({});
-    }
-
-    ImportView &view() { return *window.view(); }
-
-    // A folder standing in for a card with three photos of 7 Dec 2026 and a video (dated by its file).
-    QString card(const QString &name)
-    {
-        const QString root = test::makeFolder(dir.path(), QStringLiteral("media/") + name);
-        const QString dcim = test::makeFolder(root, QStringLiteral("DCIM/100CANON"));
-        for (const char *file : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
-            EXPECT_TRUE(
-                test::writeJpegWithDates(dcim + QLatin1Char('/') + QString::fromUtf8(file), "2026:12:07 10:00:00"));
-        EXPECT_TRUE(test::writeBytes(dcim + QStringLiteral("/MVI_0004.MP4"), QByteArray(4000, 'v')));
-        return root;
-    }
-
-    bool waitFor(ImportModel::Phase phase)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return model.phase() == phase;
-            },
-            10000);
-    }
-};
-
-} // namespace
-
 TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
 {
-    WindowFixture f;
+    test::ImportWindowFixture f;
     f.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
 
@@ -125,7 +63,7 @@ TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
 
 TEST(ImportWindow, ACardMountedWhileOpenIsTakenUpAndPlanned)
 {
-    WindowFixture f;
+    test::ImportWindowFixture f;
     f.settings.setOpenOnCard(false); // the window itself takes up the card, not the card watch
     f.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
@@ -156,16 +94,13 @@ TEST(ImportWindow, ACardMountedWhileOpenIsTakenUpAndPlanned)
 
 TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
 {
-    WindowFixture f;
+    test::ImportWindowFixture f;
     const QString backup = test::makeFolder(f.dir.path(), QStringLiteral("Shuttle"));
     f.settings.setBackups({SendLocation::forFolder(backup)});
     f.settings.setBackupEnabled(true);
     // The library copies wait for the test, so that the panel can be seen while the import runs.
     QSemaphore go;
-    f.model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
-        go.acquire();
-        return ImportModel::safeCopy(source, destination, skip);
-    });
+    f.holdCopies(go);
     const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
     f.volumes.set({card});
     f.window.show();
@@ -204,7 +139,7 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
 
 TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
 {
-    WindowFixture f;
+    test::ImportWindowFixture f;
     ImportBackupEditor editor(f.settings);
     editor.show();
     EXPECT_FALSE(editor.backupSwitch()->isEnabled()) << "no locations: nothing to switch on";
@@ -240,6 +175,8 @@ TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
     QTest::keyClicks(first->nameField(), QStringLiteral(" Drive"));
     EXPECT_EQ(f.settings.backups().at(0).name, QStringLiteral("One Drive"));
     EXPECT_EQ(editor.rows().at(0), first);
+    EXPECT_EQ(first->changeButton()->accessibleName(), QStringLiteral("Change Folder of One Drive"))
+        << "each row's Change… says which location it changes";
 
     // Removing frees a place; removing the last stores backing up off.
     f.settings.setBackupEnabled(true);

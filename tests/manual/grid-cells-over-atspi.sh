@@ -3,14 +3,15 @@
 # Usage: tests/manual/grid-cells-over-atspi.sh [BUILD_DIR]
 #        (needs xvfb, dbus-run-session, at-spi2-core, python3-pyatspi)
 #
-#   start Quorl on a folder of three photos, one of them picked (the "Pick" tag)
-#   => the grid is a list whose items are named "IMG_1.jpg", "IMG_2.jpg, Pick", "IMG_3.jpg"
-#   => the press action of the third item selects it (its state turns to selected)
+#   start Quorl on a folder of three photos, one of them picked (the "Pick" tag), and a subfolder "Trips"
+#   => the grid is a list whose items are named "Trips", "IMG_1.jpg", "IMG_2.jpg, Pick", "IMG_3.jpg"
+#   => the press action of the folder tile selects it (its state turns to selected)
+#   => the press action of the last item selects its photo, and the tile is no longer selected
 set -euo pipefail
 build=$(realpath "${1:-build}")
 work=$(mktemp -d "$build/xvfb-grid-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/config" "$work/runtime" "$work/pics"
+mkdir -p "$work/home/config" "$work/runtime" "$work/pics/Trips"
 chmod 700 "$work/runtime"
 for n in 1 2 3; do vips black "$work/pics/IMG_$n.jpg" 32 32; done
 setfattr -n user.xdg.tags -v Pick "$work/pics/IMG_2.jpg"
@@ -42,21 +43,26 @@ lists = []
 def walk(node, depth=0):
     if node is None or depth > 40:
         return
-    if node.getRole() == pyatspi.ROLE_LIST and node.childCount and node.getChildAtIndex(0).name.startswith("IMG_"):
+    if node.getRole() == pyatspi.ROLE_LIST and node.name == "Photos":
         lists.append(node)
     for i in range(node.childCount):
         walk(node.getChildAtIndex(i), depth + 1)
 walk(app)
 if not lists:
-    print("FAIL no list of photo cells")
+    print("FAIL no list named Photos")
     raise SystemExit(1)
 grid = lists[0]
 names = [grid.getChildAtIndex(i).name for i in range(grid.childCount)]
-print(("ok  " if names == ["IMG_1.jpg", "IMG_2.jpg, Pick", "IMG_3.jpg"] else "FAIL") + f" cells: {names}")
-third = grid.getChildAtIndex(2)
+print(("ok  " if names == ["Trips", "IMG_1.jpg", "IMG_2.jpg, Pick", "IMG_3.jpg"] else "FAIL") + f" items: {names}")
+tile = grid.getChildAtIndex(0)
+tile.queryAction().doAction(0)
+time.sleep(0.5)
+print(("ok  " if tile.getState().contains(pyatspi.STATE_SELECTED) else "FAIL") + " press selects the folder tile")
+third = grid.getChildAtIndex(3)
 third.queryAction().doAction(0)
 time.sleep(0.5)
-print(("ok  " if third.getState().contains(pyatspi.STATE_SELECTED) else "FAIL") + " press selects the third cell")
+selected = third.getState().contains(pyatspi.STATE_SELECTED) and not tile.getState().contains(pyatspi.STATE_SELECTED)
+print(("ok  " if selected else "FAIL") + " press selects the third cell and ends the tile selection")
 PY
     kill $quorl
 '

@@ -9,7 +9,16 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "browser/Browser.h"
+#include "chrome/Activity.h"
+#include "chrome/JobProgress.h"
+#include "chrome/ui/ProgressPanel.h"
 #include "chrome/ui/SettingsWindow.h"
+#include "import/ImportWindowFixture.h"
+#include "import/ui/ImportBackupEditor.h"
+#include "import/ui/ImportSummaryView.h"
+#include "import/ui/ImportView.h"
+#include "import/ui/MenuBarExtra.h"
+#include "import/ui/SourceRow.h"
 #include "library/ui/GridView.h"
 #include "library/ui/PhotoMenu.h"
 #include "library/ui/SidebarTree.h"
@@ -37,6 +46,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -195,9 +205,11 @@ protected:
     }
 
     // Every visible control of every shown window: a name each, and no button enabled that nothing answers.
-    void checkWindows()
+    // Settled first, unless the walk must catch a face that the next events replace.
+    void checkWindows(bool settle = true)
     {
-        processPendingEvents();
+        if (settle)
+            processPendingEvents();
         int controls = 0;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (!window->isVisible() || qobject_cast<QMenu *>(window))
@@ -378,7 +390,18 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     Browser &b = Browser::shared();
     GridView *grid = main->grid();
     ASSERT_TRUE(grid);
-    QTRY_COMPARE(itemsOf(grid), 4);
+    QTRY_COMPARE(itemsOf(grid), 5);
+
+    // The folder tile comes first, as on screen, and a press selects it as a click does.
+    QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(grid)->child(0);
+    EXPECT_EQ(tile->role(), QAccessible::ListItem);
+    EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("Edits"));
+    EXPECT_FALSE(tile->state().selected);
+    ASSERT_TRUE(tile->actionInterface());
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(b.selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
+    EXPECT_TRUE(tile->state().selected);
+    b.clearFolderSelection();
 
     EXPECT_GT(itemsOf(main->sidebar()->tree()), 0);
 
@@ -389,4 +412,112 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     ASSERT_TRUE(strip);
     ASSERT_TRUE(strip->isVisible());
     QTRY_COMPARE(itemsOf(strip), 4);
+}
+
+// The import window face by face, on a model of its own and a card in the test's folder, and the tray menu
+// as it stands in each of those moments.
+TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
+{
+    main->close();
+    test::ImportWindowFixture f;
+    f.settings.setOpenOnCard(false); // the window itself takes up the card
+    f.settings.setSeparateVideos(true); // the Videos row and its button show
+    f.settings.setBackups({SendLocation::forFolder(test::makeFolder(f.dir.path(), QStringLiteral("Shuttle")))});
+    f.settings.setBackupEnabled(true);
+    // The library copies wait for the test, so that the progress panel can be walked.
+    QSemaphore go;
+    f.holdCopies(go);
+    // The tray menu as it is filled at that moment, and the window's own drop-down menus.
+    QMenu tray(QStringLiteral("tray"));
+    const auto checkMenusNow = [&] {
+        MenuBarExtra::fill(tray, f.model, Activity::shared());
+        QList<QMenu *> menus{&tray};
+        for (QToolButton *button : f.window.findChildren<QToolButton *>()) {
+            if (button->isVisible())
+                collectMenus(button->menu(), menus);
+        }
+        checkMenus(menus);
+    };
+    ImportView &view = f.view();
+    const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
+
+    const struct {
+        const char *name;
+        std::function<void()> open;
+        bool settle = true;
+    } faces[] = {
+        {"no card",
+            [&] {
+                f.window.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+                EXPECT_TRUE(view.sourceRows().isEmpty());
+            }},
+        {"a card's row and its plan",
+            [&] {
+                f.volumes.set({card});
+                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                ASSERT_EQ(view.sourceRows().size(), 1);
+                EXPECT_TRUE(view.importButton()->isEnabled());
+                ASSERT_FALSE(view.backupEditor()->rows().isEmpty());
+            }},
+        {"scanning",
+            [&] {
+                f.model.select(f.model.cards().first());
+                ASSERT_EQ(f.model.phase(), ImportModel::Phase::scanning);
+            },
+            false},
+        {"importing",
+            [&] {
+                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                view.importButton()->click();
+                ASSERT_EQ(f.model.phase(), ImportModel::Phase::importing);
+                ASSERT_TRUE(view.progressPanel());
+                EXPECT_TRUE(view.progressPanel()->isVisible());
+            }},
+        {"summary",
+            [&] {
+                go.release(4);
+                ASSERT_TRUE(f.waitFor(ImportModel::Phase::done));
+                EXPECT_TRUE(view.summaryView()->isVisible());
+                EXPECT_TRUE(view.summaryView()->ejectButton()->isVisible());
+            }},
+        {"a chosen folder",
+            [&] {
+                f.model.importMore();
+                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("shoot"))};
+                view.folderButton()->click();
+                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                ASSERT_EQ(view.sourceRows().size(), 2);
+                SourceRow *chosen = view.sourceRows().at(1);
+                EXPECT_EQ(chosen->title(), QStringLiteral("shoot"));
+                // Nothing happens on a click of it, so it offers none, yet it still reads as the one chosen.
+                EXPECT_FALSE(chosen->isEnabled());
+                EXPECT_TRUE(QAccessible::queryAccessibleInterface(chosen)->state().checked);
+            }},
+    };
+
+    for (const auto &face : faces) {
+        SCOPED_TRACE(face.name);
+        face.open();
+        checkWindows(face.settle);
+        checkMenusNow();
+    }
+
+    // A copy running beside it: the tray offers the progress window too.
+    SCOPED_TRACE("a copy running");
+    JobProgress copy(JobProgress::Kind::copy,
+        QStringLiteral("photos"),
+        nullptr,
+        std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1000),
+        {},
+        1,
+        std::make_shared<ImportCancelFlag>());
+    Activity::shared().begin(&copy, true);
+    checkMenusNow();
+    QStringList entries;
+    for (const QAction *action : tray.actions())
+        entries.append(action->text());
+    EXPECT_TRUE(entries.contains(QStringLiteral("Show Progress"))) << entries.join(QLatin1Char('|')).toStdString();
+    Activity::shared().end(&copy);
 }

@@ -43,6 +43,7 @@ protected:
             widget->close();
         Activation::setTrayProbe({});
         Activation::setPolicy(ActivationPolicy::regular);
+        closeSharedFolder();
     }
 
     // A delegate that counts quits instead of ending the test, on a desktop with or without a tray.

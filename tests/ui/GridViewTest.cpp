@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "browser/Browser.h"
+#include "files/CloudFiles.h"
 #include "files/QuorlDrag.h"
 #include "library/GridGeometry.h"
 #include "library/GridModel.h"
@@ -95,6 +96,27 @@ protected:
             QCoreApplication::processEvents();
         }
         return *m_view;
+    }
+
+    // The names of a list's items, in the reader's order; each item a selectable list item that knows its
+    // place and is the same object every time it is asked for.
+    static QStringList listedNames(QAccessibleInterface *list)
+    {
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *item = list->child(i);
+            if (!item) {
+                ADD_FAILURE() << "no item " << i;
+                continue;
+            }
+            EXPECT_EQ(item->role(), QAccessible::ListItem);
+            EXPECT_EQ(item->parent(), list);
+            EXPECT_EQ(list->indexOfChild(item), i);
+            EXPECT_EQ(list->child(i), item) << "one object per item, as AT-SPI identifies it";
+            EXPECT_TRUE(item->state().selectable);
+            names.append(item->text(QAccessible::Name));
+        }
+        return names;
     }
 
     QWidget *viewport() { return grid().viewport(); }
@@ -643,17 +665,7 @@ TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectT
     ASSERT_TRUE(list);
     EXPECT_EQ(list->role(), QAccessible::List);
     ASSERT_EQ(list->childCount(), 3);
-    QStringList names;
-    for (int i = 0; i < list->childCount(); ++i) {
-        QAccessibleInterface *cell = list->child(i);
-        ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->role(), QAccessible::ListItem);
-        EXPECT_EQ(cell->parent(), list);
-        EXPECT_EQ(list->indexOfChild(cell), i);
-        EXPECT_EQ(list->child(i), cell) << "one object per cell, as AT-SPI identifies it";
-        names.append(cell->text(QAccessible::Name));
-    }
-    EXPECT_EQ(names,
+    EXPECT_EQ(listedNames(list),
         (QStringList{QStringLiteral("IMG_0001.jpg"),
             QStringLiteral("IMG_0002.jpg, Pick, 3 stars"),
             QStringLiteral("IMG_0003.jpg, Rejected, 1 star")}));
@@ -666,4 +678,80 @@ TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectT
     third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(browser().selection(), 2);
     EXPECT_TRUE(third->state().selected);
+}
+
+TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelectsThem)
+{
+    addPhotos(2);
+    const QString alpha = addFolder(QStringLiteral("Alpha"));
+    const QString beta = addFolder(QStringLiteral("Beta"));
+    GridView &view = grid();
+    view.setFocus();
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->childCount(), 4);
+    EXPECT_EQ(listedNames(list),
+        (QStringList{QStringLiteral("Alpha"),
+            QStringLiteral("Beta"),
+            QStringLiteral("IMG_0001.jpg"),
+            QStringLiteral("IMG_0002.jpg")}))
+        << "the tiles first, as on screen";
+
+    QAccessibleInterface *tile = list->child(1);
+    EXPECT_EQ(tile->rect().center(), viewport()->mapToGlobal(this->tile(1)));
+    EXPECT_EQ(list->childAt(tile->rect().center().x(), tile->rect().center().y()), tile);
+    QAccessibleInterface *photo = list->child(2);
+    EXPECT_EQ(list->childAt(photo->rect().center().x(), photo->rect().center().y()), photo);
+
+    // Press does what a click does: the tile alone is selected and the photo selection steps back.
+    QTRY_VERIFY(view.hasFocus());
+    auto *grid = dynamic_cast<GridAccessible *>(list);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->focusedChild(), 2) << "the focus event names the current photo";
+    EXPECT_TRUE(photo->state().selected);
+    ASSERT_TRUE(tile->actionInterface());
+    EXPECT_EQ(tile->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(browser().selectedFolderTiles(), QSet<QString>{beta});
+    EXPECT_EQ(browser().folder(), dir.path()) << "a press selects, never opens";
+    EXPECT_TRUE(tile->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_FALSE(photo->state().selected);
+    EXPECT_TRUE(tile->state().focused);
+    EXPECT_FALSE(photo->state().focused);
+    EXPECT_EQ(grid->focusedChild(), 1);
+
+    // And back to the photos: the tile selection ends as on a click.
+    photo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(browser().selectedFolderTiles().isEmpty());
+    EXPECT_FALSE(tile->state().selected);
+    EXPECT_TRUE(photo->state().selected);
+    EXPECT_TRUE(photo->state().focused);
+    EXPECT_EQ(grid->focusedChild(), 2);
+
+    // A folder that goes away leaves the list, and the cells follow the tiles that are left.
+    ASSERT_TRUE(QDir(alpha).removeRecursively());
+    browser().load(dir.path());
+    ASSERT_EQ(browser().subfolders(), QStringList{beta});
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Beta"));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("IMG_0001.jpg"));
+    EXPECT_EQ(list->indexOfChild(list->child(2)), 2);
+}
+
+TEST(GridAccessible, ATileIsNamedWithItsFolderAndTheMeaningOfItsCloudBadge)
+{
+    const struct {
+        std::optional<FolderCloudState> cloud;
+        const char *name;
+    } rows[] = {
+        {std::nullopt, "Trips"},
+        {FolderCloudState::local, "Trips"},
+        {FolderCloudState::partial, "Trips, Partly downloaded"},
+        {FolderCloudState::cloudOnly, "Trips, Only in the cloud"},
+    };
+
+    for (const auto &row : rows)
+        EXPECT_EQ(GridAccessible::tileName(QStringLiteral("/photos/Trips"), row.cloud), QLatin1String(row.name));
 }

@@ -9,6 +9,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "browser/Browser.h"
+#include "chrome/Prefs.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 #include "viewer/ZoomState.h"
@@ -427,7 +428,7 @@ class KeyRouterEvents : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Defaults::standard().setBool(QStringLiteral("escQuitsFromGrid"), true);
+        Prefs::kEscQuitsFromGrid.write(Defaults::standard(), true);
         delegate = std::make_unique<AppDelegate>(false);
         Activation::setTrayProbe([] {
             return false;
@@ -449,6 +450,8 @@ protected:
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->close();
         delegate.reset();
+        closeSharedFolder();
+        Prefs::kEscQuitsFromGrid.remove(Defaults::standard());
     }
 
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressInFocusWindow(key, modifiers); }
@@ -563,7 +566,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         quits = 0;
-        Defaults::standard().setBool(QStringLiteral("escQuitsFromGrid"), row.escQuits);
+        Prefs::kEscQuitsFromGrid.write(Defaults::standard(), row.escQuits);
         Activation::setTrayProbe([tray = row.tray] {
             return tray;
         });

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 
@@ -279,7 +280,18 @@ TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
 
 TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
 {
+    // A main window an earlier test opened lives on, closed, and would come back as that test left it
+    // (minimised and restored, shrunk): this checks the window a first opening makes.
+    delete Scenes::mainWindow();
     auto *settings = Scenes::open(QString::fromLatin1(Scenes::kSettings));
+    // Closed again at the end: a visible window named "main" is the one the window commands of later tests
+    // would act on.
+    const auto closeScenes = qScopeGuard([&settings] {
+        if (settings)
+            settings->close();
+        if (Scenes::mainWindow())
+            Scenes::mainWindow()->close();
+    });
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
     EXPECT_TRUE(settings->isWindow());

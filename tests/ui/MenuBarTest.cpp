@@ -215,6 +215,7 @@ protected:
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->close();
         delegate.reset();
+        closeSharedFolder();
     }
 
     // To the focus window, then the menus' refresh has its turn.

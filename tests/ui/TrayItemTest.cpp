@@ -16,7 +16,21 @@ namespace
 class TrayItemTest : public ::testing::Test
 {
 protected:
-    ~TrayItemTest() override { Activation::setTrayProbe({}); }
+    // The setting as a first run has it: never stored, so on by default. Tests of the application delegate
+    // and the activity store it while they run.
+    TrayItemTest() { forgetMenuBarSetting(); }
+
+    ~TrayItemTest() override
+    {
+        Activation::setTrayProbe({});
+        forgetMenuBarSetting();
+    }
+
+    static void forgetMenuBarSetting()
+    {
+        ImportSettings::shared().setMenuBar(kImportMenuBar.fallback);
+        kImportMenuBar.remove(Defaults::standard());
+    }
 
     static void setTray(bool exists)
     {

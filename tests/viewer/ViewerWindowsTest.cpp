@@ -218,7 +218,11 @@ protected:
         Browser::shared().selectOnly(6);
     }
 
-    void TearDown() override { FullScreenController::shared().hide(); }
+    void TearDown() override
+    {
+        FullScreenController::shared().hide();
+        closeSharedFolder();
+    }
 
     TempDir dir;
 };

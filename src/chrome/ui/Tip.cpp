@@ -418,7 +418,7 @@ void TipCenter::hover(const QString &text, Owner owner)
         hide();
         return;
     }
-    if (isShown() || (m_lastHidden.isValid() && m_lastHidden.elapsed() < kQuickSwitchMs)) {
+    if (showsAtOnce()) {
         show(false);
         return;
     }
@@ -508,6 +508,11 @@ bool TipCenter::isShown() const
 bool TipCenter::isPending() const
 {
     return m_pending->isActive();
+}
+
+bool TipCenter::showsAtOnce() const
+{
+    return isShown() || (m_lastHidden.isValid() && m_lastHidden.elapsed() < kQuickSwitchMs);
 }
 
 void TipCenter::install()

@@ -105,6 +105,10 @@ public:
 
     bool isPending() const;
 
+    // Whether hovering a control now shows its bubble without the delay: one is shown, or the last one
+    // went less than kQuickSwitchMs ago.
+    bool showsAtOnce() const;
+
     Owner owner() const { return m_owner; }
 
     QString text() const { return m_text; }

@@ -56,7 +56,7 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, 
     m_connection->setFont(ImportLook::caption());
     m_remove->setAutoRaise(true);
     m_remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
-    auto *change = new QPushButton(QStringLiteral("Change…"), this);
+    m_change = new QPushButton(QStringLiteral("Change…"), this);
 
     connect(m_tick, &QCheckBox::toggled, this, [this](bool on) {
         edit([on](SendLocation &location) {
@@ -68,7 +68,7 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, 
             location.name = name;
         });
     });
-    connect(change, &QPushButton::clicked, this, &BackupLocationRow::changeFolder);
+    connect(m_change, &QPushButton::clicked, this, &BackupLocationRow::changeFolder);
     connect(m_remove, &QToolButton::clicked, this, &BackupLocationRow::remove);
 
     auto *texts = new QVBoxLayout;
@@ -82,7 +82,7 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, 
     row->addWidget(m_drive);
     row->addLayout(texts, 1);
     row->addWidget(m_connection);
-    row->addWidget(change);
+    row->addWidget(m_change);
     row->addWidget(m_remove);
     refresh();
 }
@@ -115,6 +115,8 @@ void BackupLocationRow::refresh()
     m_connection->setText(connectionText());
     ImportLook::paintText(m_connection, connected ? ImportLook::secondary(colors) : ImportLook::tertiary(colors));
     tip(m_remove, QStringLiteral("Remove ") + location->title());
+    // Every row has the same visible "Change…"; a screen reader needs to hear which location it changes.
+    m_change->setAccessibleName(QStringLiteral("Change Folder of ") + location->title());
 
     const bool active = m_settings.backupEnabled() && location->enabled && connected;
     if (active != m_active || (!active && !graphicsEffect())) {

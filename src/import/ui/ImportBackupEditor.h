@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -37,6 +38,7 @@ public:
     QLineEdit *nameField() const { return m_name; }
 
     QToolButton *removeButton() const { return m_remove; }
+    QPushButton *changeButton() const { return m_change; }
 
     QString connectionText() const;
 
@@ -57,6 +59,7 @@ private:
     ElidedLabel *m_path;
     QLabel *m_connection;
     QToolButton *m_remove;
+    QPushButton *m_change = nullptr;
     bool m_active = true;
 };
 

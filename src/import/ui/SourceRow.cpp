@@ -32,10 +32,11 @@ SourceRow::SourceRow(const QString &icon,
     setAccessibleDescription(detail);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
+    // The chosen folder's row has nothing to do on a click: it is read as chosen, never offered as a press.
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, std::move(action));
+    else
+        setEnabled(false);
 
     m_title->setTextFormat(Qt::PlainText);
     QFont font = m_title->font();

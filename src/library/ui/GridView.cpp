@@ -69,13 +69,6 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
         QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reorder);
     });
-    connect(&m_browser, &Browser::selectionChanged, this, [this] {
-        if (!QAccessible::isActive() || !hasFocus() || m_browser.photos().isEmpty())
-            return;
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(m_browser.selection());
-        QAccessible::updateAccessibility(&focus);
-    });
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -184,7 +177,7 @@ QRect GridView::tileRect(int tile) const
 
 void GridView::pressCell(int photo)
 {
-    m_browser.selectOnly(photo);
+    clickPhoto(photo, Qt::NoModifier, 1);
 }
 
 QRect GridView::cellRect(int photo) const
