@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
+
 namespace quorl
 {
 
@@ -108,15 +110,41 @@ void PhotoImage::reload()
         show(placeholder ? placeholder : m_thumbnails.anyCached(m_path));
     }
 
-    // 3. The decode.
+    // 3. The decode. The decoder thread also makes the best filter's copy at the view's present size right
+    // after decoding, so that the first paint of a photo that was not in memory is a plain blit rather than a
+    // bilinear pass over the whole decode on the UI thread.
+    const QSizeF viewSize = QSizeF(size());
+    const qreal dpr = devicePixelRatioF();
+    auto scaled = std::make_shared<QImage>();
     m_load.start(
         [&](const CancelToken &cancel) {
-            return m_images.image(m_path, m_maxPixel, cancel);
+            return m_images.image(m_path, m_maxPixel, cancel)
+                .then(QtFuture::Launch::Sync, [viewSize, dpr, scaled](KeyedLoad::Result result) {
+                    if (result && !result->isNull() && !viewSize.isEmpty()) {
+                        const QSize device = fittedDeviceSize(result->size(), viewSize, dpr);
+                        *scaled = result->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    }
+                    return result;
+                });
         },
-        [this](const KeyedLoad::Result &result) {
-            if (result && !result->isNull())
-                show(result);
+        [this, scaled, dpr](const KeyedLoad::Result &result) {
+            if (!result || result->isNull())
+                return;
+            show(result);
+            // Kept only when the view still has the size it was made for.
+            if (!scaled->isNull() && dpr == devicePixelRatioF()
+                && scaled->size() == fittedDeviceSize(m_image.size(), QSizeF(size()), dpr)) {
+                m_scaledFor = scaled->size();
+                m_scaled = QPixmap::fromImage(std::move(*scaled));
+                m_scaled.setDevicePixelRatio(dpr);
+            }
         });
+}
+
+QSize PhotoImage::fittedDeviceSize(QSize image, QSizeF view, qreal dpr)
+{
+    const QSizeF fitted = QSizeF(image).scaled(view, Qt::KeepAspectRatio);
+    return (fitted * dpr).toSize().expandedTo(QSize(1, 1));
 }
 
 void PhotoImage::show(const std::optional<QImage> &image)
@@ -146,7 +174,7 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
     const qreal dpr = devicePixelRatioF();
-    const QSize device = (size * dpr).toSize().expandedTo(QSize(1, 1));
+    const QSize device = fittedDeviceSize(m_image.size(), QSizeF(this->size()), dpr);
     // The photo view shows the best filter's result, scaled once per image and size off the UI thread;
     // until it is there the photo is drawn bilinearly, so that a photo in memory is on screen in the frame
     // that asked for it.

@@ -84,6 +84,8 @@ private:
     void show(const std::optional<QImage> &image);
     void placeOverlay();
     void scaleInBackground(QSize device, qreal dpr);
+    // The device pixels of an image fitted into a view of a size (points) at a pixel ratio.
+    static QSize fittedDeviceSize(QSize image, QSizeF view, qreal dpr);
 
     ImageLoader &m_images;
     ThumbnailLoader &m_thumbnails;
