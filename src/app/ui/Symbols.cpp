@@ -210,13 +210,20 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
 
 QIcon icon(const QString &name, const QColor &color, int size, double weight)
 {
+    return drawnIcon(size, [&](QPainter &painter) {
+        paint(painter, name, QRectF(0, 0, size, size), color, weight);
+    });
+}
+
+QIcon drawnIcon(int size, const std::function<void(QPainter &)> &draw)
+{
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        paint(painter, name, QRectF(0, 0, size, size), color, weight);
+        draw(painter);
     }
     return iconOf(pixmap);
 }

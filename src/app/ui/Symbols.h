@@ -31,6 +31,10 @@ QIcon icon(const QString &name, const QColor &color, int size = 16, double weigh
 // A drawn symbol as an icon, with the faded look a disabled control shows.
 QIcon iconOf(const QPixmap &pixmap);
 
+// An icon of size × size device-independent pixels, drawn by draw onto a transparent layer at the screen's
+// pixel ratio, so symbols stay sharp on high-density screens.
+QIcon drawnIcon(int size, const std::function<void(QPainter &)> &draw);
+
 // Secondary text and symbols: the window text, faded, so that they follow the light or dark palette.
 QColor secondaryColor(const QPalette &palette);
 

@@ -65,15 +65,9 @@ QIcon icon(const QString &name, const QColor &color, int size, double weight)
 {
     if (!isOwn(name))
         return ImportSymbols::icon(name, color, size, weight);
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
+    return Symbols::drawnIcon(size, [&](QPainter &painter) {
         paint(painter, name, QRectF(0, 0, size, size), color, weight);
-    }
-    return Symbols::iconOf(pixmap);
+    });
 }
 
 void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight)
