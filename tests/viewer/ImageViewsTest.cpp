@@ -378,6 +378,34 @@ TEST_F(PhotoImageTest, AnOvertakenDecodeNeverReplacesTheNewerPhoto)
     EXPECT_EQ(view.shownPath(), b);
 }
 
+TEST_F(PhotoImageTest, ACold3200DecodeIsFirstPaintedWithTheBestFiltersCopy)
+{
+    // Noise: the best filter's result and a bilinear pass over the whole decode differ nearly everywhere.
+    QImage decoded(400, 250, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < decoded.height(); ++y) {
+        for (int x = 0; x < decoded.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            decoded.setPixel(x, y, 0xff000000u | (seed >> 8));
+        }
+    }
+    ImageLoader noisy([decoded](const QString &, int, const CancelToken &) {
+        return ImageLoader::Image(decoded);
+    });
+    PhotoImage view(noisy, thumbnails, defaults);
+    view.resize(160, 100);
+    view.setPhoto(photo("a.jpg"), 3200, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.image().isNull() && !view.isLoading();
+        },
+        5000));
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted, decoded.scaled(QSize(160, 100), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+        << "the first frame is the copy the decoder thread scaled, not a bilinear pass on the UI thread";
+    noisy.waitForIdle();
+}
+
 TEST_F(PhotoImageTest, TheClippingOverlayFollowsThePhotoAndLetsClicksThrough)
 {
     PhotoImage view(images, thumbnails, defaults);
