@@ -17,14 +17,9 @@ chmod 700 "$work/runtime"
 for n in 1 2; do vips black "$work/pics/IMG_$n.jpg" 32 32; done
 echo '{"accentHex": "#2F6FEB", "tintAmount": 0.3, "appearance": "light"}' >"$work/home/config/Quorl/settings.json"
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
-export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime DISPLAY=:96
+. "$(dirname "$0")/x-session.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-Xvfb :96 -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+start_x_session 96
 
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

@@ -16,14 +16,9 @@ chmod 700 "$work/runtime"
 for n in 1 2 3; do vips black "$work/pics/IMG_$n.jpg" 32 32; done
 setfattr -n user.xdg.tags -v Pick "$work/pics/IMG_2.jpg"
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
-export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime DISPLAY=:97
+. "$(dirname "$0")/x-session.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-Xvfb :97 -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+start_x_session 97
 
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

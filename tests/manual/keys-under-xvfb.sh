@@ -17,13 +17,9 @@ chmod 700 "$work/runtime"
 for n in 1 2 3; do vips black "$work/pics/IMG_$n.jpg" 32 32; done
 echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
-export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime DISPLAY=:97
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
-Xvfb :97 -screen 0 1600x1000x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+. "$(dirname "$0")/x-session.sh"
+unset DBUS_SESSION_BUS_ADDRESS
+start_x_session 97
 "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 quorl=$!
 sleep 2
