@@ -36,7 +36,8 @@ xdotool key 3 && sleep 0.5
 check "3 rates" "$(exiftool -s3 -XMP-xmp:Rating "$work/pics/IMG_1.xmp")" "3"
 xdotool key x && sleep 0.5
 check "x rejects" "$(tags)" "Reject"
-xdotool mousemove --window "$(xdotool search --pid $quorl | tail -1)" 60 40 click 3 && sleep 0.7
+# The first sidebar row lies below the menu bar and the toolbar.
+xdotool mousemove --window "$(xdotool search --pid $quorl | tail -1)" 60 100 click 3 && sleep 0.7
 xdotool key Escape && sleep 0.7
 check "Esc on a context menu keeps Quorl" "$(kill -0 $quorl 2>/dev/null && echo running)" "running"
 xdotool key Escape && sleep 1
