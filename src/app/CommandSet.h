@@ -14,8 +14,8 @@ namespace quorl
 namespace CommandSet
 {
 
-// How a command was started; the few commands whose Part gives the router key another effect than the
-// menu item look at it.
+// How a command was started; the few commands whose key does something other than their menu item
+// look at it.
 enum class Trigger { key, menu };
 
 const QList<Command> &all();

@@ -380,7 +380,7 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             s.undoTitle}
             .join(QLatin1Char('|'));
     };
-    // Enabled by their Parts' rules where they change nothing visible: a move at the edge of the photos,
+    // Enabled by their own rules where they change nothing visible: a move at the edge of the photos,
     // the mode the browser is already in, a re-read of an unchanged folder, an undo with a text field taking
     // it elsewhere. They are listed, so that a new silent command fails here.
     const QList<CommandId> mayBeSilent = {CommandId::moveLeft,

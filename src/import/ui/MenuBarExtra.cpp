@@ -1,6 +1,7 @@
 #include "import/ui/MenuBarExtra.h"
 
 #include "app/Activation.h"
+#include "app/CommandSet.h"
 #include "app/WindowOpener.h"
 #include "app/ui/AppCommands.h"
 #include "chrome/Activity.h"
@@ -72,7 +73,7 @@ void fill(QMenu &menu, ImportModel &model, Activity &activity)
     QAction *quit = menu.addAction(QStringLiteral("Quit Quorl"), &model, [] {
         AppCommands::shell().quit();
     });
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcut(CommandSet::command(CommandId::quit).shortcut);
 }
 
 QIcon icon(bool cardMounted, std::optional<int> percent)
