@@ -26,21 +26,6 @@ namespace quorl::LosslessRotate
 namespace
 {
 
-bool readAll(int fd, qint64 size, QByteArray *bytes)
-{
-    bytes->resize(qsizetype(size));
-    qsizetype done = 0;
-    while (done < bytes->size()) {
-        const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 bool rotateRaw(const QString &photo, bool clockwise)
 {
     int own = 1;
@@ -62,7 +47,7 @@ bool rotateInPlace(const QString &photo, bool clockwise)
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     QByteArray bytes;
-    if (!readAll(in.get(), st.st_size, &bytes))
+    if (!FileOps::readAll(in.get(), st.st_size, &bytes))
         return false;
     const std::optional<int> before = OrientationTag::read(bytes);
     if (!before)

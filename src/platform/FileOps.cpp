@@ -210,6 +210,21 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+bool readAll(int fd, qint64 size, QByteArray *bytes)
+{
+    bytes->resize(qsizetype(size));
+    qsizetype done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 TempFileGuard::~TempFileGuard()
 {
     if (!m_path.isEmpty())

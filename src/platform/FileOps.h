@@ -95,6 +95,10 @@ private:
 // Writes all of bytes to fd, again after interruptions; false on any error.
 bool writeAll(int fd, const QByteArray &bytes);
 
+// Reads exactly size bytes from fd into bytes, again after interruptions; false on an error or when the
+// file ends sooner.
+bool readAll(int fd, qint64 size, QByteArray *bytes);
+
 // Removes a temporary file when it goes out of scope unless release() was called after the final rename.
 class TempFileGuard
 {

@@ -1,5 +1,7 @@
 #include "platform/FreedesktopThumbnails.h"
 
+#include "platform/FileOps.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -46,15 +48,8 @@ std::optional<QByteArray> readRegularFile(const QString &path)
 
     std::optional<QByteArray> bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxThumbnailBytes) {
-        QByteArray data(qsizetype(st.st_size), '\0');
-        qsizetype done = 0;
-        while (done < data.size()) {
-            const ssize_t got = ::read(fd, data.data() + done, size_t(data.size() - done));
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        if (done == data.size())
+        QByteArray data;
+        if (FileOps::readAll(fd, st.st_size, &data))
             bytes = std::move(data);
     }
     ::close(fd);

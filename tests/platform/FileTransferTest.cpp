@@ -202,8 +202,9 @@ TEST(FileTransfer, MoveAcrossFilesystemsCopiesThenRemovesTheSource)
     ASSERT_TRUE(FileTransfer::moveFile(source, target, &error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(source));
     EXPECT_EQ(test::readBytes(target), QByteArray(100000, 'j'));
-    if (!other.path().startsWith(QLatin1String("/dev/shm")))
+    if (!other.path().startsWith(QLatin1String("/dev/shm"))) {
         EXPECT_EQ(tags(target), QByteArray("Pick")) << "ext4 keeps the tags across the move";
+    }
     QStringList left = entries(other.path());
     left.removeAll(QStringLiteral("lost+found"));
     EXPECT_EQ(left, QStringList{QStringLiteral("IMG_3.JPG")});
