@@ -1,7 +1,7 @@
 // Exporting camera JPEGs at a long edge of 2048 pixels as JPEG, one photo at a time as the export does,
 // against `vipsthumbnail -s 2048` run on one file at a time over the same photos.
 #include "BenchSupport.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "send/SendTypes.h"
 
 using namespace quorl;

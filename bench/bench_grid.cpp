@@ -9,7 +9,7 @@
 //
 //   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "library/ui/GridView.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"

@@ -4,7 +4,7 @@
 //
 //   bench_load [FILES]        default 10000; the folder is made once in ./bench-load-FILES (real disk:
 //                             tags need user extended attributes, which tmpfs may not have)
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "platform/Libraries.h"

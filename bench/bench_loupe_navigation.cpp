@@ -6,7 +6,7 @@
 //
 //   bench_loupe_navigation [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ui/LoupeView.h"

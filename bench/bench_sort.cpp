@@ -4,7 +4,7 @@
 //                         dates of 1,000 JPEGs read in the background against exiftool reading the same
 //                         dates in one process (the peer), in the same run. Folders are made once in
 //                         ./bench-sort-10000 and ./bench-dates-1000.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "platform/Libraries.h"

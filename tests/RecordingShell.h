@@ -2,7 +2,7 @@
 
 // A command shell that only records what the commands asked of the windows and the application.
 
-#include "app/Command.h"
+#include "commands/Command.h"
 
 #include <QStringList>
 

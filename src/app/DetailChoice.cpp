@@ -1,6 +1,6 @@
 #include "app/DetailChoice.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 
 namespace quorl
 {

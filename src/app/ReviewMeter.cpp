@@ -1,6 +1,6 @@
 #include "app/ReviewMeter.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 

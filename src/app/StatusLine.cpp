@@ -1,6 +1,6 @@
 #include "app/StatusLine.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "app/ToolbarTexts.h"
 
 #include "app/ChoiceTitles.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "library/Location.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // The texts of the main window's toolbar: the Filter & Sort menu's rows, label and tooltip, the folder
 // subtitle and the tooltips of the toolbar buttons. Key names are the Linux ones.
 
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 
 #include <QString>
 

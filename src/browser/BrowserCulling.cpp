@@ -1,9 +1,10 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars,
 // the toast, and the filter and auto-advance rules that pick the next current photo.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Filter, sort, capture dates and prefetch: keeps allPhotos in sort order and photos, the shown list,
 // in step with the filter, with selection on the current photo.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/CloudWatch.h"
 #include "library/MetadataReader.h"
 #include "platform/Dispatch.h"

@@ -1,9 +1,9 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings.
-#include "browser/Browser.h"
-#include "browser/BrowserSettings.h"
+#include "model/Browser.h"
+#include "model/BrowserSettings.h"
 #include "browser/FolderListing.h"
 #include "chrome/Prefs.h"
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
 #include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"

@@ -1,5 +1,5 @@
 // The ways into a folder (open, go to, parent, reload) and the favourite folders of the sidebar.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/FileOps.h"
 
 #include <QDir>

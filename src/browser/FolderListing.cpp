@@ -1,7 +1,7 @@
 #include "browser/FolderListing.h"
 
-#include "browser/BrowserTypes.h"
 #include "platform/FileTags.h"
+#include "platform/PhotoFiles.h"
 
 #include <QFile>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PhotoFiles.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

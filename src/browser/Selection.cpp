@@ -1,6 +1,6 @@
 // Selection and keyboard navigation: the current photo, the multi-selection and its anchor, the photos a
 // command acts on, and the folder tiles' own selection, moved by arrow keys and clicks.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 
 #include <algorithm>
 

@@ -1,12 +1,13 @@
 // The browser's undo history and the steps of culling, rotation, copy, move and trash. Every action holds
 // the browser weakly and does nothing once it is gone.
-#include "browser/Browser.h"
-#include "chrome/Toasts.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
 #include "files/LosslessRotate.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "chrome/Activity.h"
 
-#include "app/Activation.h"
-#include "app/WindowOpener.h"
+#include "shell/Activation.h"
+#include "shell/WindowOpener.h"
 #include "chrome/JobProgress.h"
 #include "platform/LauncherProgress.h"
 

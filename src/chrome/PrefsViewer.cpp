@@ -2,7 +2,7 @@
 // Quorl by default, and the request to make Quorl their default, through xdg-utils' `xdg-mime`, the
 // desktop-neutral tool that reads and writes the freedesktop mimeapps.list files.
 
-#include "app/AppInfo.h"
+#include "shell/AppInfo.h"
 #include "chrome/Prefs.h"
 
 #include <QFile>

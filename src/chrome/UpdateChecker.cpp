@@ -1,6 +1,6 @@
 #include "chrome/UpdateChecker.h"
 
-#include "app/AppInfo.h"
+#include "shell/AppInfo.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 

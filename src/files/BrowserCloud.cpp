@@ -1,8 +1,8 @@
 // The browser's cloud-storage state of the open folder: the online-only and downloading sets, their poll,
 // downloading photos and freeing up their space.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/BrowserFolders.h"
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
 #include "files/CloudWatch.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"

@@ -1,9 +1,10 @@
 // Files dropped on the main window: opened, or copied into the open folder with one undo step.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QDir>

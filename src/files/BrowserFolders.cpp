@@ -1,11 +1,12 @@
 // New folders and folders moved to the Trash, with their undo steps.
 #include "files/BrowserFolders.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/FilePrompts.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 // commands call them, and the cloud state of the open folder. Each operation prompts, reports and registers
 // its undo step itself. Main thread only.
 
-#include "browser/UndoStep.h"
-#include "files/CloudFiles.h"
+#include "model/UndoStep.h"
+#include "platform/CloudFiles.h"
 #include "platform/Trash.h"
 
 #include <QList>

@@ -1,8 +1,9 @@
 // The file actions the keyboard router gives the browser: rotation and the clipboard.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/ImagePasteData.h"
 #include "files/LosslessRotate.h"
 #include "platform/Dispatch.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QClipboard>

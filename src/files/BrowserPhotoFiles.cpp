@@ -1,11 +1,12 @@
 // The browser's actions on the files of photos: the Trash, the file manager and the desktop picture.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/FilePrompts.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QFileInfo>

@@ -1,10 +1,11 @@
 // The name prompt and renaming of photos and folders, with their undo steps.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/BrowserFolders.h"
 #include "files/FilePrompts.h"
 #include "library/FolderTree.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "files/CloudWatch.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Dispatch.h"
 
 #include <QGuiApplication>

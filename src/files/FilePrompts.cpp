@@ -1,6 +1,6 @@
 #include "files/FilePrompts.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 
 namespace quorl
 {

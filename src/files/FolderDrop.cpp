@@ -1,10 +1,10 @@
 #include "files/FolderDrop.h"
 
-#include "browser/Browser.h"
-#include "browser/BrowserTypes.h"
+#include "model/Browser.h"
 #include "files/DroppedFiles.h"
 #include "files/QuorlDrag.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
 #include <QDir>

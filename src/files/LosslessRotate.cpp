@@ -1,11 +1,12 @@
 #include "files/LosslessRotate.h"
 
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/ImageSource.h"
 #include "platform/OrientationTag.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/Orientation.h"
 
 #include <QCoreApplication>

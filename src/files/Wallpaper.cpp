@@ -1,9 +1,9 @@
 #include "files/Wallpaper.h"
 
-#include "browser/BrowserTypes.h"
 #include "platform/DesktopPicture.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 #include "viewer/ImageLoader.h"
 

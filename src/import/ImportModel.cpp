@@ -1,7 +1,7 @@
 #include "import/ImportModel.h"
 
-#include "app/WindowOpener.h"
-#include "browser/Browser.h"
+#include "shell/WindowOpener.h"
+#include "model/Browser.h"
 #include "import/ImportSettings.h"
 #include "platform/Dispatch.h"
 #include "platform/VolumeEject.h"

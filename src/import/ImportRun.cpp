@@ -1,5 +1,5 @@
-#include "app/WindowOpener.h"
-#include "browser/Browser.h"
+#include "shell/WindowOpener.h"
+#include "model/Browser.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/BackupWorker.h"
@@ -10,6 +10,7 @@
 #include "platform/FileManager.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 

@@ -1,6 +1,7 @@
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 #include "import/MediaFile.h"
 #include "platform/ImageMetadata.h"
+#include "platform/PhotoFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "import/LoginItem.h"
 
-#include "app/OpenItems.h"
+#include "shell/OpenItems.h"
 #include "platform/FileOps.h"
 #include "platform/Places.h"
 

@@ -1,9 +1,9 @@
 #include "library/FolderTree.h"
 
-#include "browser/Browser.h"
-#include "browser/BrowserTypes.h"
+#include "model/Browser.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
+#include "platform/PhotoFiles.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "library/GridLayout.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "library/GridModel.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/CloudWatch.h"
 #include "library/FolderTree.h"
 

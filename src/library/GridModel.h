@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/BrowserTypes.h"
-#include "files/CloudFiles.h"
+#include "model/BrowserTypes.h"
+#include "platform/CloudFiles.h"
 
 #include <QAbstractListModel>
 #include <QMetaType>

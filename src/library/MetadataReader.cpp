@@ -1,8 +1,9 @@
 #include "library/MetadataReader.h"
 
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 #include "platform/ByteCount.h"
 #include "platform/ImageMetadata.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
 
 #include <QFile>

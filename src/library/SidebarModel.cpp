@@ -1,9 +1,10 @@
 #include "library/SidebarModel.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/BrowserFolders.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
+#include "platform/PhotoFiles.h"
 #include "platform/VolumeMonitor.h"
 
 #include <algorithm>

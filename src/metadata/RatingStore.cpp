@@ -1,8 +1,9 @@
 #include "metadata/RatingStore.h"
 
-#include "browser/BrowserTypes.h"
-#include "files/CloudFiles.h"
+#include "model/BrowserTypes.h"
+#include "platform/CloudFiles.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 // The export engine: new image files from photos, decoded upright, scaled down to a long edge, encoded as
 // JPEG, PNG, TIFF or HEIC into a folder, one photo at a time on a worker.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "chrome/JobProgress.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"

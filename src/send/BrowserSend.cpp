@@ -1,4 +1,4 @@
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "metadata/RatingStore.h"

@@ -1,6 +1,6 @@
 // Copy and move with parallel backup: the start and the completion on the main thread; the work itself is
 // runTransfer() on a worker.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "chrome/JobProgress.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"

@@ -1,6 +1,6 @@
 #include "send/SendPanelModel.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/FileOps.h"
 #include "send/SendStore.h"
 

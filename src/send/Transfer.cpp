@@ -1,6 +1,6 @@
 #include "send/Transfer.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTransfer.h"
 

@@ -1,5 +1,5 @@
 // The browser's compare extension: which photo the right-hand pane shows and how the arrow keys move it.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Sound.h"
 
 namespace quorl

@@ -1,5 +1,5 @@
 // The browser's calls into the image and thumbnail loaders.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 

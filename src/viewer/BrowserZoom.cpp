@@ -1,6 +1,6 @@
 // The browser's zoom reset and its test for full screen.
-#include "app/Activation.h"
-#include "browser/Browser.h"
+#include "shell/Activation.h"
+#include "model/Browser.h"
 #include "viewer/ZoomState.h"
 
 namespace quorl

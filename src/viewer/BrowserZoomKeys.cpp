@@ -1,6 +1,6 @@
 // The zoom commands the keys and menus give the browser: which surface a zoom acts on, whether zooming
 // makes sense now, and the actual-size toggle.
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "viewer/ZoomState.h"
 
 namespace quorl

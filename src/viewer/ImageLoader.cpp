@@ -1,8 +1,8 @@
 #include "viewer/ImageLoader.h"
 
-#include "browser/BrowserTypes.h"
 #include "metadata/RatingStore.h"
 #include "platform/ImageSource.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/Orientation.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,11 @@
 #include "viewer/ThumbnailDiskCache.h"
 
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 #include "chrome/Prefs.h"
 #include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 
 #include <QBuffer>

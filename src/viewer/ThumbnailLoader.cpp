@@ -1,10 +1,10 @@
 #include "viewer/ThumbnailLoader.h"
 
-#include "browser/BrowserTypes.h"
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
 #include "metadata/RatingStore.h"
 #include "platform/FreedesktopThumbnails.h"
 #include "platform/ImageSource.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/Orientation.h"
 #include "viewer/ThumbnailDiskCache.h"

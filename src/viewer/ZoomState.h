@@ -10,7 +10,7 @@
 // The browser's own zoom operations (resetZoom, canZoom, activeZoomSurface, toggleActualSize) live in
 // BrowserZoom*.cpp beside this file. Main thread only.
 
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 
 #include <QHash>
 #include <QObject>

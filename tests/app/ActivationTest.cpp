@@ -1,4 +1,4 @@
-#include "app/Activation.h"
+#include "shell/Activation.h"
 
 #include "TestSupport.h"
 #include "import/ImportSettings.h"

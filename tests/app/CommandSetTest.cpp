@@ -1,9 +1,9 @@
-#include "app/CommandSet.h"
+#include "commands/CommandSet.h"
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "chrome/Toasts.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
 #include "files/FilePrompts.h"
 #include "files/LosslessRotate.h"
 #include "platform/Defaults.h"

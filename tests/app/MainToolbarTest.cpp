@@ -1,5 +1,5 @@
 #include "app/ui/MainToolbar.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ui/FilterSortButton.h"
@@ -8,7 +8,7 @@
 #include "app/ui/StatusBar.h"
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/ViewModePicker.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 

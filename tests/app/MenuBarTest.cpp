@@ -1,8 +1,8 @@
-#include "app/MenuBar.h"
+#include "commands/MenuBar.h"
 
 #include "TestSupport.h"
-#include "app/CommandSet.h"
-#include "browser/Browser.h"
+#include "commands/CommandSet.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "viewer/ZoomState.h"
 

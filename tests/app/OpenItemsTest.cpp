@@ -1,4 +1,4 @@
-#include "app/OpenItems.h"
+#include "shell/OpenItems.h"
 
 #include "TestSupport.h"
 

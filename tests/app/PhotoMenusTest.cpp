@@ -1,6 +1,6 @@
-#include "app/PhotoMenus.h"
+#include "commands/PhotoMenus.h"
 
-#include "app/CommandSet.h"
+#include "commands/CommandSet.h"
 
 #include "TestSupport.h"
 

@@ -1,12 +1,12 @@
 #include "app/ui/StatusBar.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ReviewMeter.h"
-#include "app/ui/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
 #include "chrome/ui/StatusBrand.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 
 #include <QJsonValue>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "app/ToolbarTexts.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 
 #include <QDir>

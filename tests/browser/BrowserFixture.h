@@ -3,8 +3,8 @@
 // A browser on its own settings file and a folder of real files, for the browser tests.
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "chrome/Toasts.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"

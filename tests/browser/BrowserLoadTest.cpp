@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
 #include "files/CloudWatch.h"
 
 #include <QProcess>

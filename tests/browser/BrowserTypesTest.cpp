@@ -1,6 +1,7 @@
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 
 #include "TestSupport.h"
+#include "platform/PhotoFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "browser/BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "platform/Sound.h"
 
 #include <gtest/gtest.h>

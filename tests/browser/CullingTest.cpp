@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"

@@ -1,6 +1,6 @@
 #include "BrowserFixture.h"
-#include "chrome/Toasts.h"
-#include "library/GridGeometry.h"
+#include "model/Toasts.h"
+#include "model/GridGeometry.h"
 
 #include <QTimer>
 

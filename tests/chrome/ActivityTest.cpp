@@ -2,7 +2,7 @@
 
 #include "FakeJobClock.h"
 #include "TestSupport.h"
-#include "app/Activation.h"
+#include "shell/Activation.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportSettings.h"
 

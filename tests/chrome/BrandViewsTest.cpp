@@ -1,4 +1,4 @@
-#include "chrome/ui/BrandViews.h"
+#include "widgets/BrandViews.h"
 
 #include "chrome/ui/LensQMark.h"
 #include "chrome/ui/StatusBrand.h"

@@ -1,7 +1,7 @@
 #include "DesktopFixture.h"
 #include "TestSupport.h"
-#include "browser/BrowserTypes.h"
 #include "chrome/Prefs.h"
+#include "platform/PhotoFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>

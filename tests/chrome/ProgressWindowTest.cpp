@@ -1,6 +1,6 @@
 #include "JobSimulator.h"
 #include "TestSupport.h"
-#include "app/WindowOpener.h"
+#include "shell/WindowOpener.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/Scenes.h"
 #include "chrome/Activity.h"

@@ -1,4 +1,4 @@
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 
 #include "TestSupport.h"
 

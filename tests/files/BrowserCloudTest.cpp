@@ -1,7 +1,7 @@
 #include "browser/BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "files/BrowserFolders.h"
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
 #include "files/CloudWatch.h"
 
 #include <QCryptographicHash>

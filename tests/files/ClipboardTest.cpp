@@ -1,5 +1,5 @@
 #include "browser/BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "files/ImagePasteData.h"
 #include "platform/Dispatch.h"
 

@@ -1,4 +1,4 @@
-#include "files/CloudFiles.h"
+#include "platform/CloudFiles.h"
 
 #include "TestSupport.h"
 #include "platform/SyncMounts.h"

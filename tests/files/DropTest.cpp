@@ -1,6 +1,6 @@
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "browser/BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "platform/FileOps.h"

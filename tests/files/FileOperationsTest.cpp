@@ -1,6 +1,6 @@
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "browser/BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "files/BrowserFolders.h"
 #include "files/FilePrompts.h"
 #include "platform/FileOps.h"

@@ -2,7 +2,7 @@
 
 #include "ImportFixtures.h"
 #include "TestSupport.h"
-#include "app/WindowOpener.h"
+#include "shell/WindowOpener.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 

@@ -1,6 +1,6 @@
 #include "ImportFixtures.h"
 #include "TestSupport.h"
-#include "app/WindowOpener.h"
+#include "shell/WindowOpener.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImportFixtures.h"
-#include "app/WindowOpener.h"
+#include "shell/WindowOpener.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/ImportWindow.h"
 

@@ -1,8 +1,8 @@
 #include "library/GridLayout.h"
-#include "library/GridGeometry.h"
+#include "model/GridGeometry.h"
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "send/EditorStore.h"
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"

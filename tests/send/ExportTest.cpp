@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/SendTypes.h"

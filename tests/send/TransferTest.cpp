@@ -1,5 +1,5 @@
 #include "send/Transfer.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 
 #include "BrowserFixture.h"
 #include "chrome/Activity.h"

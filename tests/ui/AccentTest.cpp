@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "chrome/ui/AccentTint.h"
+#include "model/Browser.h"
+#include "widgets/AccentTint.h"
 #include "chrome/ui/QuorlAccent.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"

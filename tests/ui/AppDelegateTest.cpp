@@ -1,12 +1,12 @@
 #include "app/ui/AppDelegate.h"
 
 #include "TestSupport.h"
-#include "app/Activation.h"
-#include "app/MainWindowRef.h"
-#include "app/WindowOpener.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+#include "shell/WindowOpener.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "import/ImportSettings.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "files/ui/CloudStatusMenu.h"
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
-#include "files/ui/CloudBadge.h"
-#include "files/ui/FolderCloudBadge.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
+#include "widgets/CloudBadge.h"
+#include "widgets/FolderCloudBadge.h"
 #include "platform/Defaults.h"
 
 #include <QDir>

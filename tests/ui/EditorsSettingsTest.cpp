@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 #include "send/ui/EditorsSettingsView.h"

@@ -1,10 +1,10 @@
 #include "library/ui/GridView.h"
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "files/CloudFiles.h"
+#include "model/Browser.h"
+#include "platform/CloudFiles.h"
 #include "files/QuorlDrag.h"
-#include "library/GridGeometry.h"
+#include "model/GridGeometry.h"
 #include "library/GridModel.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"

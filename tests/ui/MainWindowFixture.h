@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 
 #include <QTest>

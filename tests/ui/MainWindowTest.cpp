@@ -8,7 +8,7 @@
 #include "app/ui/MainToolbar.h"
 #include "app/ui/Scenes.h"
 #include "app/ui/StatusBar.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarView.h"

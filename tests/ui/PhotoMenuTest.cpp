@@ -1,8 +1,8 @@
-#include "library/ui/PhotoMenu.h"
+#include "widgets/PhotoMenu.h"
 
 #include "TestSupport.h"
 #include "app/ui/PhotoMenuBar.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 

@@ -1,7 +1,7 @@
 #include "send/ui/SendPanel.h"
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/FilePrompts.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"

@@ -4,8 +4,8 @@
 #include "app/ReviewMeter.h"
 #include "app/ui/ReviewProgress.h"
 #include "app/ui/StatusBar.h"
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/TrayItem.h"
 
-#include "app/Activation.h"
+#include "shell/Activation.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 

@@ -1,7 +1,7 @@
-#include "app/WindowOpener.h"
+#include "shell/WindowOpener.h"
 
-#include "app/Activation.h"
-#include "app/MainWindowRef.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
 #include "app/ui/Scenes.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "viewer/ui/ScrollRouter.h"
 
-#include "app/Activation.h"
-#include "app/MainWindowRef.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
 #include "browser/BrowserFixture.h"
 #include "viewer/ZoomState.h"
 

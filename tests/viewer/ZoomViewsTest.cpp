@@ -1,6 +1,6 @@
 #include "GatedDecoder.h"
 #include "browser/BrowserFixture.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"

@@ -2,7 +2,7 @@
 #include "ProbeCulling.h"
 
 #include "Probe.h"
-#include "chrome/Toasts.h"
+#include "model/Toasts.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"

@@ -3,7 +3,7 @@
 #include "JobSimulator.h"
 #include "Probe.h"
 #include "ProbeBrowser.h"
-#include "app/AppInfo.h"
+#include "shell/AppInfo.h"
 #include "chrome/Activity.h"
 
 #include <QCoreApplication>

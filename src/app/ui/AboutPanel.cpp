@@ -1,6 +1,6 @@
 #include "app/ui/AboutPanel.h"
 
-#include "app/AppInfo.h"
+#include "shell/AppInfo.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -3,7 +3,7 @@
 // The application's commands as the widgets run them: on the shared browser, with the windows of this
 // process as their shell. Buttons and menus call run(); the key router and the middle click use the same.
 
-#include "app/Command.h"
+#include "commands/Command.h"
 
 class QWidget;
 

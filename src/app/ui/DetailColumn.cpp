@@ -1,7 +1,7 @@
 #include "app/ui/DetailColumn.h"
 
 #include "app/ui/EmptyStateViews.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "viewer/ui/CompareView.h"
 #include "viewer/ui/LoupeView.h"
 

@@ -1,8 +1,8 @@
 #include "app/ui/EmptyStateViews.h"
 
 #include "app/EmptyStateTexts.h"
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SymbolButton.h"
+#include "widgets/SymbolButton.h"
 
 class QMenu;
 

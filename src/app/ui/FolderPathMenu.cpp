@@ -2,8 +2,8 @@
 
 #include "app/FolderPath.h"
 #include "app/ToolbarTexts.h"
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
 #include "library/Location.h"
 #include "platform/FileManager.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/ToolbarTexts.h"
 #include "app/ui/FolderPathMenu.h"
-#include "app/ui/SymbolButton.h"
-#include "browser/Browser.h"
+#include "widgets/SymbolButton.h"
+#include "model/Browser.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -1,10 +1,10 @@
 #include "app/ui/KeyRouter.h"
 
-#include "app/CommandSet.h"
-#include "app/MainWindowRef.h"
+#include "commands/CommandSet.h"
+#include "shell/MainWindowRef.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/AppDelegate.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAbstractSpinBox>

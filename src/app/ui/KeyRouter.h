@@ -13,7 +13,7 @@
 // is being edited there, and never while a popup (menu, combo box list) is open, so that Esc closing a
 // context menu is the menu's alone. Alt and Meta combinations pass.
 
-#include "app/Command.h"
+#include "commands/Command.h"
 
 #include <QKeySequence>
 #include <QList>

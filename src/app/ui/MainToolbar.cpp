@@ -4,8 +4,8 @@
 #include "app/ui/FolderTitle.h"
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/ViewModePicker.h"
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
 #include "files/ui/CloudStatusMenu.h"
 #include "send/ui/SendButton.h"
 

@@ -1,9 +1,9 @@
 #include "app/ui/PhotoMenuBar.h"
 
-#include "app/PhotoMenus.h"
+#include "commands/PhotoMenus.h"
 #include "app/ui/AppCommands.h"
-#include "app/ui/PhotoActions.h"
-#include "browser/Browser.h"
+#include "widgets/PhotoActions.h"
+#include "model/Browser.h"
 #include "send/EditorStore.h"
 
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "app/ui/QuorlCommands.h"
 
-#include "app/MenuBar.h"
+#include "commands/MenuBar.h"
 #include "app/ui/AppCommands.h"
 #include "app/ui/PhotoMenuBar.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"

@@ -1,8 +1,8 @@
 #include "app/ui/ReviewProgress.h"
 
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "app/ReviewMeter.h"
 #include "app/StatusLine.h"
-#include "app/ui/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "chrome/Prefs.h"
 #include "chrome/ui/StatusBrand.h"
 #include "platform/Defaults.h"

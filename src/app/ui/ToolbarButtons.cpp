@@ -1,10 +1,10 @@
 #include "app/ui/ToolbarButtons.h"
 
-#include "app/CommandSet.h"
+#include "commands/CommandSet.h"
 #include "app/ToolbarTexts.h"
 #include "app/ui/AppCommands.h"
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
 
 namespace quorl
 {

@@ -1,7 +1,7 @@
 #include "app/ui/TrayItem.h"
 
-#include "app/Activation.h"
-#include "app/ui/Symbols.h"
+#include "shell/Activation.h"
+#include "widgets/Symbols.h"
 #include "import/ImportSettings.h"
 #include "import/ui/MenuBarExtra.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

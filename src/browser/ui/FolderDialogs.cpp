@@ -1,6 +1,7 @@
 #include "browser/ui/FolderDialogs.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
+#include "platform/PhotoFiles.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "chrome/ui/ProgressPanel.h"
 
-#include "app/WindowOpener.h"
-#include "app/ui/ElidedLabel.h"
-#include "app/ui/Symbols.h"
+#include "shell/WindowOpener.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Symbols.h"
 #include "chrome/JobProgress.h"
 #include "chrome/ProgressTexts.h"
-#include "chrome/ui/Tip.h"
-#include "import/ui/PanelHeader.h"
+#include "widgets/Tip.h"
+#include "widgets/PanelHeader.h"
 
 #include <QApplication>
 #include <QFrame>

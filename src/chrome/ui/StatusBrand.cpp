@@ -1,6 +1,6 @@
 #include "chrome/ui/StatusBrand.h"
 
-#include "chrome/ui/BrandViews.h"
+#include "widgets/BrandViews.h"
 #include "chrome/ui/LensQMark.h"
 
 #include <QPainter>

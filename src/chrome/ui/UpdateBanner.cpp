@@ -1,10 +1,10 @@
 #include "chrome/ui/UpdateBanner.h"
 
-#include "app/ui/Symbols.h"
+#include "widgets/Symbols.h"
 #include "chrome/UpdateChecker.h"
-#include "chrome/ui/BrandViews.h"
+#include "widgets/BrandViews.h"
 #include "chrome/ui/LensQMark.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

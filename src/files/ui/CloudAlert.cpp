@@ -1,6 +1,6 @@
 #include "files/ui/CloudAlert.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/CloudWatch.h"
 
 #include <QMessageBox>

@@ -1,10 +1,10 @@
 #include "files/ui/CloudStatusMenu.h"
 
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
-#include "chrome/ui/BrandViews.h"
-#include "chrome/ui/Tip.h"
-#include "files/CloudFiles.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Tip.h"
+#include "platform/CloudFiles.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "files/ui/FilePromptDialogs.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "files/FilePrompts.h"
 
 #include <QDialog>

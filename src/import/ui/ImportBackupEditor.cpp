@@ -1,12 +1,12 @@
 #include "import/ui/ImportBackupEditor.h"
 
-#include "app/ui/ElidedLabel.h"
-#include "chrome/ui/SettingsKit.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Tip.h"
 #include "import/ImportSettings.h"
-#include "import/ui/ImportLook.h"
+#include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
-#include "import/ui/ImportSymbols.h"
+#include "widgets/ImportSymbols.h"
 #include "platform/Places.h"
 
 #include <QCheckBox>
@@ -52,10 +52,10 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, 
     m_name->setPlaceholderText(QStringLiteral("Name"));
     m_name->setFrame(false);
     m_name->setAccessibleName(QStringLiteral("Name"));
-    m_path->setFont(ImportLook::caption());
-    m_connection->setFont(ImportLook::caption());
+    m_path->setFont(Looks::caption());
+    m_connection->setFont(Looks::caption());
     m_remove->setAutoRaise(true);
-    m_remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
+    m_remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
     m_change = new QPushButton(QStringLiteral("Change…"), this);
 
     connect(m_tick, &QCheckBox::toggled, this, [this](bool on) {
@@ -103,17 +103,17 @@ void BackupLocationRow::refresh()
                           : QStringLiteral("Skipped — tick to back up here too"));
     ImportSymbols::show(m_drive,
         QStringLiteral("externaldrive"),
-        connected ? ImportLook::secondary(colors) : ImportLook::tertiary(colors),
+        connected ? Looks::secondary(colors) : Looks::tertiary(colors),
         16,
         18);
     if (m_name->text() != location->name)
         m_name->setText(location->name);
     m_path->setText(Places::tildePath(location->path));
     QPalette pathColors = m_path->palette();
-    pathColors.setColor(QPalette::WindowText, ImportLook::secondary(colors));
+    pathColors.setColor(QPalette::WindowText, Looks::secondary(colors));
     m_path->setPalette(pathColors);
     m_connection->setText(connectionText());
-    ImportLook::paintText(m_connection, connected ? ImportLook::secondary(colors) : ImportLook::tertiary(colors));
+    Looks::paintText(m_connection, connected ? Looks::secondary(colors) : Looks::tertiary(colors));
     tip(m_remove, QStringLiteral("Remove ") + location->title());
     // Every row has the same visible "Change…"; a screen reader needs to hear which location it changes.
     m_change->setAccessibleName(QStringLiteral("Change Folder of ") + location->title());
@@ -181,7 +181,7 @@ void BackupLocationRow::remove()
 ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
-    , m_switch(ImportLook::makeSwitch())
+    , m_switch(Looks::makeSwitch())
     , m_list(new QVBoxLayout)
     , m_add(new QToolButton(this))
 {
@@ -259,7 +259,7 @@ void ImportBackupEditor::refresh()
 
     const bool room = list.size() < kLimit;
     m_add->setEnabled(room);
-    const QColor ink = room ? ImportLook::accent(palette()) : ImportLook::tertiary(palette());
+    const QColor ink = room ? Looks::accent(palette()) : Looks::tertiary(palette());
     m_add->setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
     QPalette colors = m_add->palette();
     colors.setColor(QPalette::ButtonText, ink);

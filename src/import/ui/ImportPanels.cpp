@@ -1,6 +1,6 @@
 #include "import/ui/ImportPanels.h"
 
-#include "chrome/ui/SettingsKit.h"
+#include "widgets/SettingsKit.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "send/ui/SendDialogs.h"

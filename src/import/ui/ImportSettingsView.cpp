@@ -1,10 +1,10 @@
 #include "import/ui/ImportSettingsView.h"
 
-#include "chrome/ui/SettingsKit.h"
+#include "widgets/SettingsKit.h"
 #include "import/ImportSettings.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportBackupEditor.h"
-#include "import/ui/ImportLook.h"
+#include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/PatternRow.h"
 #include "platform/Places.h"
@@ -35,12 +35,12 @@ void setChecked(QCheckBox *box, bool on)
 ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
-    , m_openOnCard(ImportLook::makeSwitch())
-    , m_menuBar(ImportLook::makeSwitch())
-    , m_login(ImportLook::makeSwitch())
-    , m_skipImported(ImportLook::makeSwitch())
-    , m_ejectAfter(ImportLook::makeSwitch())
-    , m_separateVideos(ImportLook::makeSwitch())
+    , m_openOnCard(Looks::makeSwitch())
+    , m_menuBar(Looks::makeSwitch())
+    , m_login(Looks::makeSwitch())
+    , m_skipImported(Looks::makeSwitch())
+    , m_ejectAfter(Looks::makeSwitch())
+    , m_separateVideos(Looks::makeSwitch())
 {
     setObjectName(QStringLiteral("importSettings"));
     connect(m_openOnCard, &QCheckBox::toggled, &settings, &ImportSettings::setOpenOnCard);

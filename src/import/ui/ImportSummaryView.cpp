@@ -2,8 +2,8 @@
 
 #include "import/ImportModel.h"
 #include "import/ImportTexts.h"
-#include "import/ui/ImportLook.h"
-#include "import/ui/ImportSymbols.h"
+#include "widgets/Looks.h"
+#include "widgets/ImportSymbols.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -27,13 +27,13 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
 {
     setFixedWidth(kWidth);
     m_title->setObjectName(QStringLiteral("summaryTitle"));
-    m_title->setFont(ImportLook::callout(QFont::DemiBold));
+    m_title->setFont(Looks::callout(QFont::DemiBold));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(17);
     m_title->setFont(titleFont);
     m_title->setTextFormat(Qt::PlainText);
     m_subtitle->setObjectName(QStringLiteral("summarySubtitle"));
-    m_subtitle->setFont(ImportLook::callout());
+    m_subtitle->setFont(Looks::callout());
     m_subtitle->setTextFormat(Qt::PlainText);
 
     auto *titles = new QVBoxLayout;
@@ -134,11 +134,11 @@ void ImportSummaryView::refresh()
         return;
     }
     const QPalette &colors = palette();
-    const QColor symbolInk = summary->failed >= 1 ? ImportLook::orange(colors) : ImportLook::accent(colors);
+    const QColor symbolInk = summary->failed >= 1 ? Looks::orange(colors) : Looks::accent(colors);
     ImportSymbols::show(m_symbol, ImportTexts::summarySymbol(*summary), symbolInk, 34);
     m_title->setText(ImportTexts::summaryTitle(*summary));
     m_subtitle->setText(ImportTexts::summarySubtitle(*summary));
-    ImportLook::paintText(m_subtitle, ImportLook::secondary(colors));
+    Looks::paintText(m_subtitle, Looks::secondary(colors));
 
     const std::optional<QString> photoFolder = m_model.importedPhotoFolder();
     for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(*summary, photoFolder)) {
@@ -151,19 +151,19 @@ void ImportSummaryView::refresh()
         row->setSpacing(8);
         if (line.symbol.isEmpty()) {
             // A failure's own text, under the texts of the lines above.
-            text->setFont(ImportLook::caption());
-            ImportLook::paintText(text, ImportLook::secondary(colors));
+            text->setFont(Looks::caption());
+            Looks::paintText(text, Looks::secondary(colors));
             row->addSpacing(26);
         } else {
-            text->setFont(ImportLook::callout());
-            QColor ink = ImportLook::primary(colors);
+            text->setFont(Looks::callout());
+            QColor ink = Looks::primary(colors);
             if (line.tint == ImportTexts::ResultLine::Tint::secondary)
-                ink = ImportLook::secondary(colors);
+                ink = Looks::secondary(colors);
             else if (line.tint == ImportTexts::ResultLine::Tint::orange)
-                ink = ImportLook::orange(colors);
-            ImportLook::paintText(text, ink);
+                ink = Looks::orange(colors);
+            Looks::paintText(text, ink);
             auto *symbol = new QLabel(this);
-            ImportSymbols::show(symbol, line.symbol, ImportLook::secondary(colors), 14, 18);
+            ImportSymbols::show(symbol, line.symbol, Looks::secondary(colors), 14, 18);
             row->addWidget(symbol);
         }
         row->addWidget(text, 1);

@@ -1,16 +1,16 @@
 #include "import/ui/ImportView.h"
 
 #include "chrome/ui/ProgressPanel.h"
-#include "chrome/ui/SettingsKit.h"
+#include "widgets/SettingsKit.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "import/ImportTexts.h"
 #include "import/ui/ImportBackupEditor.h"
-#include "import/ui/ImportLook.h"
+#include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/ImportSummaryView.h"
-#include "import/ui/ImportSymbols.h"
-#include "import/ui/PanelHeader.h"
+#include "widgets/ImportSymbols.h"
+#include "widgets/PanelHeader.h"
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Places.h"
@@ -124,8 +124,8 @@ QWidget *ImportView::makeSetup()
         m_contentsText = new QLabel(m_contents);
         m_contentsText->setObjectName(QStringLiteral("contentsLine"));
         m_contentsText->setTextFormat(Qt::PlainText);
-        m_contentsText->setFont(ImportLook::callout());
-        ImportLook::paintText(m_contentsText, ImportLook::secondary(palette()));
+        m_contentsText->setFont(Looks::callout());
+        Looks::paintText(m_contentsText, Looks::secondary(palette()));
         auto *row = new QHBoxLayout(m_contents);
         row->setContentsMargins(4, 0, 4, 0);
         row->setSpacing(8);
@@ -180,7 +180,7 @@ QWidget *ImportView::makeFromGroup()
     m_folderButton->setAutoRaise(true);
     m_folderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_folderButton->setCursor(Qt::PointingHandCursor);
-    const QColor accent = ImportLook::accent(palette());
+    const QColor accent = Looks::accent(palette());
     m_folderButton->setIcon(ImportSymbols::icon(QStringLiteral("folder.badge.plus"), accent, 16));
     QPalette colors = m_folderButton->palette();
     colors.setColor(QPalette::ButtonText, accent);
@@ -197,7 +197,7 @@ QWidget *ImportView::makeFromGroup()
 QWidget *ImportView::makeToGroup()
 {
     auto *group = new SettingsGroup(QStringLiteral("To"), this);
-    m_separateVideos = ImportLook::makeSwitch();
+    m_separateVideos = Looks::makeSwitch();
     connect(m_separateVideos, &QCheckBox::toggled, &m_settings, &ImportSettings::setSeparateVideos);
     const ImportPanels::LibraryFolderRows folders =
         ImportPanels::addLibraryFolderRows(group, m_settings, m_separateVideos);
@@ -210,12 +210,12 @@ QWidget *ImportView::makeToGroup()
 QWidget *ImportView::makeOptionsGroup()
 {
     auto *group = new SettingsGroup(QStringLiteral("Options"), this);
-    m_skipImported = ImportLook::makeSwitch();
+    m_skipImported = Looks::makeSwitch();
     connect(m_skipImported, &QCheckBox::toggled, &m_settings, &ImportSettings::setSkipImported);
     group->addRow(new SettingsRow(QStringLiteral("Skip files already imported"),
         QStringLiteral("Same name and size in the destination."),
         m_skipImported));
-    m_ejectAfter = ImportLook::makeSwitch();
+    m_ejectAfter = Looks::makeSwitch();
     connect(m_ejectAfter, &QCheckBox::toggled, &m_settings, &ImportSettings::setEjectAfter);
     group->addRow(new SettingsRow(QStringLiteral("Eject the card when done"),
         QStringLiteral("Only after an import without problems."),
@@ -243,12 +243,12 @@ QWidget *ImportView::makeBottomBar()
     m_status = new QLabel(bar);
     m_status->setObjectName(QStringLiteral("importStatus"));
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setFont(ImportLook::callout(QFont::DemiBold));
+    m_status->setFont(Looks::callout(QFont::DemiBold));
     m_already = new QLabel(bar);
     m_already->setObjectName(QStringLiteral("alreadyImported"));
     m_already->setTextFormat(Qt::PlainText);
-    m_already->setFont(ImportLook::caption());
-    ImportLook::paintText(m_already, ImportLook::secondary(palette()));
+    m_already->setFont(Looks::caption());
+    Looks::paintText(m_already, Looks::secondary(palette()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_status);
@@ -272,7 +272,7 @@ QWidget *ImportView::makeBottomBar()
     m_import->setIcon(
         ImportSymbols::icon(QStringLiteral("square.and.arrow.down"), palette().color(QPalette::HighlightedText), 18));
     QPalette colors = m_import->palette();
-    colors.setColor(QPalette::Button, ImportLook::accent(palette()));
+    colors.setColor(QPalette::Button, Looks::accent(palette()));
     colors.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
     m_import->setPalette(colors);
     connect(m_import, &QPushButton::clicked, &m_model, &ImportModel::startImport);
@@ -403,7 +403,7 @@ void ImportView::refreshContents()
     m_contents->setVisible(source.has_value());
     if (!source)
         return;
-    const QColor ink = ImportLook::secondary(palette());
+    const QColor ink = Looks::secondary(palette());
     const bool scanning = m_model.phase() == ImportModel::Phase::scanning;
     m_busy->setVisible(scanning);
     m_contentsSymbol->setVisible(!scanning);

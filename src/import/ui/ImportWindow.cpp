@@ -1,6 +1,6 @@
 #include "import/ui/ImportWindow.h"
 
-#include "chrome/ui/BrandViews.h"
+#include "widgets/BrandViews.h"
 #include "import/ui/ImportView.h"
 
 #include <QHBoxLayout>

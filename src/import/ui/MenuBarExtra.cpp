@@ -1,14 +1,14 @@
 #include "import/ui/MenuBarExtra.h"
 
-#include "app/Activation.h"
-#include "app/CommandSet.h"
-#include "app/WindowOpener.h"
+#include "shell/Activation.h"
+#include "commands/CommandSet.h"
+#include "shell/WindowOpener.h"
 #include "app/ui/AppCommands.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportModel.h"
 #include "import/ui/ImportPanels.h"
-#include "import/ui/ImportSymbols.h"
+#include "widgets/ImportSymbols.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "import/ui/PatternRow.h"
 
-#include "app/ui/ElidedLabel.h"
+#include "widgets/ElidedLabel.h"
 #include "import/ImportTexts.h"
-#include "import/ui/ImportLook.h"
+#include "widgets/Looks.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +21,7 @@ PatternRow::PatternRow(const QString &label, const QList<PatternPreset> &presets
 {
     auto *title = new QLabel(label, this);
     title->setFixedWidth(90);
-    m_field->setFont(ImportLook::monospacedCallout());
+    m_field->setFont(Looks::monospacedCallout());
     m_field->setAccessibleName(label);
     m_field->setClearButtonEnabled(false);
     connect(m_field, &QLineEdit::textEdited, this, &PatternRow::patternEdited);
@@ -68,9 +68,9 @@ PatternExample::PatternExample(QWidget *parent)
     , m_example(new ElidedLabel(Qt::ElideLeft, this))
 {
     m_example->setObjectName(QStringLiteral("examplePath"));
-    m_example->setFont(ImportLook::monospacedCallout());
+    m_example->setFont(Looks::monospacedCallout());
     QPalette colors = m_example->palette();
-    colors.setColor(QPalette::WindowText, ImportLook::secondary(palette()));
+    colors.setColor(QPalette::WindowText, Looks::secondary(palette()));
     m_example->setPalette(colors);
     m_example->setAccessibleName(QStringLiteral("Example"));
 
@@ -103,8 +103,8 @@ QLabel *makeTokenHelp(QWidget *parent)
     help->setObjectName(QStringLiteral("tokenHelp"));
     help->setTextFormat(Qt::PlainText);
     help->setWordWrap(true);
-    help->setFont(ImportLook::caption());
-    ImportLook::paintText(help, ImportLook::secondary(parent->palette()));
+    help->setFont(Looks::caption());
+    Looks::paintText(help, Looks::secondary(parent->palette()));
     return help;
 }
 

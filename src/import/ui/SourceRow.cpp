@@ -1,8 +1,8 @@
 #include "import/ui/SourceRow.h"
 
-#include "app/ui/ElidedLabel.h"
-#include "import/ui/ImportLook.h"
-#include "import/ui/ImportSymbols.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Looks.h"
+#include "widgets/ImportSymbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ SourceRow::SourceRow(const QString &icon,
     font.setWeight(isSelected ? QFont::DemiBold : QFont::Normal);
     m_title->setFont(font);
     m_detail->setText(detail);
-    m_detail->setFont(ImportLook::caption());
+    m_detail->setFont(Looks::caption());
     for (QWidget *child : std::initializer_list<QWidget *>{m_mark, m_symbol, m_title, m_detail})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -91,12 +91,12 @@ void SourceRow::renderSymbols()
 {
     const QPalette &colors = palette();
     if (isChecked())
-        ImportSymbols::show(m_mark, QStringLiteral("largecircle.fill.circle"), ImportLook::accent(colors), 16);
+        ImportSymbols::show(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accent(colors), 16);
     else
-        ImportSymbols::show(m_mark, QStringLiteral("circle"), ImportLook::tertiary(colors), 16);
-    ImportSymbols::show(m_symbol, m_icon, ImportLook::secondary(colors), 16, 18);
+        ImportSymbols::show(m_mark, QStringLiteral("circle"), Looks::tertiary(colors), 16);
+    ImportSymbols::show(m_symbol, m_icon, Looks::secondary(colors), 16, 18);
     QPalette detailColors = m_detail->palette();
-    detailColors.setColor(QPalette::WindowText, ImportLook::secondary(colors));
+    detailColors.setColor(QPalette::WindowText, Looks::secondary(colors));
     m_detail->setPalette(detailColors);
 }
 

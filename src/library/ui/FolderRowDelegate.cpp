@@ -1,7 +1,7 @@
 #include "library/ui/FolderRowDelegate.h"
 
-#include "files/CloudFiles.h"
-#include "files/ui/FolderCloudBadge.h"
+#include "platform/CloudFiles.h"
+#include "widgets/FolderCloudBadge.h"
 #include "library/ShortCount.h"
 #include "library/SidebarModel.h"
 #include "library/ui/SidebarTree.h"

@@ -1,12 +1,12 @@
 #include "library/ui/FolderTile.h"
 
-#include "app/CommandSet.h"
-#include "browser/Browser.h"
+#include "commands/CommandSet.h"
+#include "model/Browser.h"
 #include "files/BrowserFolders.h"
-#include "files/ui/FolderCloudBadge.h"
-#include "library/ui/Badges.h"
+#include "widgets/FolderCloudBadge.h"
+#include "widgets/Badges.h"
 #include "library/ui/FolderRowDelegate.h"
-#include "library/ui/GridPalette.h"
+#include "widgets/GridPalette.h"
 #include "platform/FileManager.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/GridLayout.h"
-#include "library/ui/GridAccessible.h"
+#include "widgets/GridAccessible.h"
 
 #include <QAbstractItemView>
 #include <QPointer>

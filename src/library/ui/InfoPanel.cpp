@@ -1,12 +1,12 @@
 #include "library/ui/InfoPanel.h"
 
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
-#include "chrome/ui/BrandViews.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Tip.h"
 #include "library/InfoPanelModel.h"
 #include "library/InfoTexts.h"
-#include "library/ui/Badges.h"
+#include "widgets/Badges.h"
 #include "library/ui/InfoPanelParts.h"
 #include "viewer/ui/ClippingLegend.h"
 

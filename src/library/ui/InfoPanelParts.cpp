@@ -1,10 +1,10 @@
 #include "library/ui/InfoPanelParts.h"
 
-#include "app/ui/ElidedLabel.h"
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
-#include "chrome/ui/BrandViews.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Tip.h"
 #include "library/InfoTexts.h"
 
 #include <QFrame>

@@ -2,10 +2,10 @@
 
 #include "app/ReviewMeter.h"
 #include "app/ui/AppCommands.h"
-#include "app/ui/Symbols.h"
-#include "browser/Browser.h"
+#include "widgets/Symbols.h"
+#include "model/Browser.h"
 #include "chrome/Prefs.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 #include "platform/Defaults.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/BrowserTypes.h"
+#include "model/BrowserTypes.h"
 #include "library/BottomBarLooks.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,9 @@
 #include "library/ui/SidebarTree.h"
 
-#include "app/CommandSet.h"
-#include "browser/Browser.h"
-#include "chrome/ui/AccentTint.h"
-#include "chrome/ui/Tip.h"
+#include "commands/CommandSet.h"
+#include "model/Browser.h"
+#include "widgets/AccentTint.h"
+#include "widgets/Tip.h"
 #include "files/BrowserFolders.h"
 #include "files/FolderDrop.h"
 #include "library/FolderTree.h"

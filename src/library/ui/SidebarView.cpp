@@ -1,8 +1,8 @@
 #include "library/ui/SidebarView.h"
 
-#include "browser/Browser.h"
-#include "chrome/ui/AccentTint.h"
-#include "chrome/ui/BrandViews.h"
+#include "model/Browser.h"
+#include "widgets/AccentTint.h"
+#include "widgets/BrandViews.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "library/ui/SidebarBottomBar.h"

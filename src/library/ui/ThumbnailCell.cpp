@@ -1,8 +1,8 @@
 #include "library/ui/ThumbnailCell.h"
 
-#include "files/ui/CloudBadge.h"
-#include "library/ui/Badges.h"
-#include "library/ui/GridPalette.h"
+#include "widgets/CloudBadge.h"
+#include "widgets/Badges.h"
+#include "widgets/GridPalette.h"
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "send/ui/DestinationsSettingsView.h"
 
-#include "app/ui/ElidedLabel.h"
-#include "chrome/ui/SettingsKit.h"
-#include "chrome/ui/Tip.h"
-#include "import/ui/ImportLook.h"
-#include "import/ui/ImportSymbols.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Tip.h"
+#include "widgets/Looks.h"
+#include "widgets/ImportSymbols.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
@@ -67,7 +67,7 @@ protected:
 private:
     void paintInk()
     {
-        const QColor ink = isEnabled() ? ImportLook::accent(palette()) : ImportLook::tertiary(palette());
+        const QColor ink = isEnabled() ? Looks::accent(palette()) : Looks::tertiary(palette());
         if (ink == m_ink)
             return;
         m_ink = ink;
@@ -299,7 +299,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         auto *icon = new QLabel;
         ImportSymbols::show(icon,
             backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
-            connected ? ImportLook::secondary(palette()) : ImportLook::tertiary(palette()),
+            connected ? Looks::secondary(palette()) : Looks::tertiary(palette()),
             16,
             18);
         layout->addWidget(icon);
@@ -316,9 +316,9 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         });
         auto *path = new ElidedLabel(Qt::ElideMiddle);
         path->setText(tildePath(location.path) + (connected ? QString() : QStringLiteral(" — not connected")));
-        path->setFont(ImportLook::caption());
+        path->setFont(Looks::caption());
         QPalette pathColors = path->palette();
-        pathColors.setColor(QPalette::WindowText, ImportLook::secondary(palette()));
+        pathColors.setColor(QPalette::WindowText, Looks::secondary(palette()));
         path->setPalette(pathColors);
         texts->addWidget(name);
         texts->addWidget(path);
@@ -336,7 +336,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         });
         layout->addWidget(change);
         auto *remove = new QToolButton;
-        remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), ImportLook::secondary(palette()), 16));
+        remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
         tip(remove, QStringLiteral("Remove ") + location.name);

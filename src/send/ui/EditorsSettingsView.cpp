@@ -1,9 +1,9 @@
 #include "send/ui/EditorsSettingsView.h"
 
-#include "app/ui/Symbols.h"
-#include "chrome/ui/BrandViews.h"
-#include "chrome/ui/SettingsKit.h"
-#include "chrome/ui/Tip.h"
+#include "widgets/Symbols.h"
+#include "widgets/BrandViews.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Tip.h"
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
 

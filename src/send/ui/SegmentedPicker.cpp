@@ -1,7 +1,7 @@
 #include "send/ui/SegmentedPicker.h"
 
-#include "chrome/ui/BrandViews.h"
-#include "import/ui/ImportLook.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Looks.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -80,7 +80,7 @@ void Segment::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     if (isChecked()) {
         // The chosen segment is a raised chip: the base colour with a faint edge.
-        QColor edge = ImportLook::primary(colors);
+        QColor edge = Looks::primary(colors);
         edge.setAlphaF(Theme::isDark(colors) ? 0.25 : 0.16);
         QColor fill =
             Theme::isDark(colors) ? colors.color(QPalette::Button).lighter(140) : colors.color(QPalette::Base);
@@ -90,11 +90,11 @@ void Segment::paintEvent(QPaintEvent *)
     }
     painter.setOpacity(pressedOpacity());
     painter.setFont(segmentFont(isChecked()));
-    painter.setPen(isEnabled() ? ImportLook::primary(colors) : ImportLook::tertiary(colors));
+    painter.setPen(isEnabled() ? Looks::primary(colors) : Looks::tertiary(colors));
     painter.drawText(box.adjusted(4, 0, -4, 0),
         Qt::AlignCenter | Qt::TextSingleLine,
         QFontMetrics(segmentFont(isChecked())).elidedText(text(), Qt::ElideRight, int(box.width()) - 8));
-    paintFocusRing(painter, box, 5, ImportLook::accent(colors));
+    paintFocusRing(painter, box, 5, Looks::accent(colors));
 }
 
 // ---- SegmentedPicker ----
@@ -188,9 +188,9 @@ void SegmentedPicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = ImportLook::primary(palette());
+    QColor fill = Looks::primary(palette());
     fill.setAlphaF(0.07);
-    QColor edge = ImportLook::primary(palette());
+    QColor edge = Looks::primary(palette());
     edge.setAlphaF(0.12);
     painter.setPen(QPen(edge, 1));
     painter.setBrush(fill);

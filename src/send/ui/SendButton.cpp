@@ -1,11 +1,11 @@
 #include "send/ui/SendButton.h"
 
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/ui/SendPanel.h"
-#include "send/ui/SendSymbols.h"
+#include "widgets/SendSymbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

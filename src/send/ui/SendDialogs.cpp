@@ -1,6 +1,6 @@
 #include "send/ui/SendDialogs.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "send/TransferState.h"
 
 #include <QFileDialog>

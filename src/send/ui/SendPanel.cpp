@@ -1,19 +1,19 @@
 #include "send/ui/SendPanel.h"
 
-#include "app/WindowOpener.h"
-#include "browser/Browser.h"
-#include "chrome/ui/BrandViews.h"
+#include "shell/WindowOpener.h"
+#include "model/Browser.h"
+#include "widgets/BrandViews.h"
 #include "chrome/ui/ProgressPanel.h"
-#include "chrome/ui/SettingsWindow.h"
-#include "chrome/ui/Tip.h"
-#include "import/ui/ImportLook.h"
-#include "import/ui/PanelHeader.h"
+#include "app/ui/SettingsWindow.h"
+#include "widgets/Tip.h"
+#include "widgets/Looks.h"
+#include "widgets/PanelHeader.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SegmentedPicker.h"
 #include "send/ui/SendRows.h"
-#include "send/ui/SendSymbols.h"
+#include "widgets/SendSymbols.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,8 +43,8 @@ QLabel *caption(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(ImportLook::caption());
-    ImportLook::paintText(label, ImportLook::secondary(label->palette()));
+    label->setFont(Looks::caption());
+    Looks::paintText(label, Looks::secondary(label->palette()));
     return label;
 }
 
@@ -80,7 +80,7 @@ public:
         m_tick->setIconSize(QSize(16, 16));
         row->addWidget(m_tick);
         row->addStretch(1);
-        m_state->setFont(ImportLook::caption());
+        m_state->setFont(Looks::caption());
         row->addWidget(m_state);
         setGraphicsEffect(m_fade);
         QObject::connect(m_tick, &QCheckBox::toggled, &store, [&store, id = m_id](bool on) {
@@ -105,9 +105,9 @@ public:
             m_tick->setChecked(location.enabled);
         }
         m_tick->setText(location.title());
-        m_tick->setIcon(SendSymbols::icon(QStringLiteral("externaldrive"), ImportLook::secondary(palette()), 16));
+        m_tick->setIcon(SendSymbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
         m_state->setText(connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
-        ImportLook::paintText(m_state, connected ? ImportLook::secondary(palette()) : ImportLook::tertiary(palette()));
+        Looks::paintText(m_state, connected ? Looks::secondary(palette()) : Looks::tertiary(palette()));
         setEnabled(backupOn);
         m_fade->setOpacity(backupOn && location.enabled && connected ? 1.0 : 0.5);
     }
@@ -321,7 +321,7 @@ QWidget *SendPanel::backupSection()
     auto *header = new QHBoxLayout;
     header->addWidget(new CapsHeader(QStringLiteral("Backup"), section));
     header->addStretch(1);
-    m_backupSwitch = ImportLook::makeSwitch();
+    m_backupSwitch = Looks::makeSwitch();
     m_backupSwitch->setAccessibleName(QStringLiteral("Back up with every copy and move"));
     tip(m_backupSwitch, QStringLiteral("Back up in parallel with every copy and move"));
     header->addWidget(m_backupSwitch);
@@ -355,13 +355,13 @@ QWidget *SendPanel::exportOptions()
     qualityRow->setContentsMargins(0, 0, 0, 0);
     qualityRow->setSpacing(8);
     auto *qualityLabel = new QLabel(QStringLiteral("Quality"), quality);
-    qualityLabel->setFont(ImportLook::callout());
-    ImportLook::paintText(qualityLabel, ImportLook::secondary(qualityLabel->palette()));
+    qualityLabel->setFont(Looks::callout());
+    Looks::paintText(qualityLabel, Looks::secondary(qualityLabel->palette()));
     qualityRow->addWidget(qualityLabel);
     auto *slider = new QualitySlider(m_store, quality);
     qualityRow->addWidget(slider, 1);
     auto *readOut = new QualityReadOut(m_store, quality);
-    readOut->setFont(ImportLook::monospacedCallout());
+    readOut->setFont(Looks::monospacedCallout());
     readOut->setFixedWidth(26);
     readOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     qualityRow->addWidget(readOut);

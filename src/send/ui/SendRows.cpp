@@ -1,9 +1,9 @@
 #include "send/ui/SendRows.h"
 
-#include "chrome/ui/BrandViews.h"
-#include "chrome/ui/Tip.h"
-#include "import/ui/ImportLook.h"
-#include "send/ui/SendSymbols.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Tip.h"
+#include "widgets/Looks.h"
+#include "widgets/SendSymbols.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -209,21 +209,21 @@ void PanelRow::setDimmed(bool dimmed)
 
 QColor PanelRow::iconColor() const
 {
-    return m_tint ? *m_tint : ImportLook::secondary(palette());
+    return m_tint ? *m_tint : Looks::secondary(palette());
 }
 
 QColor PanelRow::titleColor() const
 {
     if (m_tint)
         return *m_tint;
-    return m_secondary ? ImportLook::secondary(palette()) : ImportLook::primary(palette());
+    return m_secondary ? Looks::secondary(palette()) : Looks::primary(palette());
 }
 
 QSize PanelRow::sizeHint() const
 {
     int width = 14 + 16 + 9 + fontMetrics().horizontalAdvance(text()) + 14;
     if (m_detail)
-        width += 9 + QFontMetrics(ImportLook::caption()).horizontalAdvance(*m_detail);
+        width += 9 + QFontMetrics(Looks::caption()).horizontalAdvance(*m_detail);
     return {width, kHeight};
 }
 
@@ -242,14 +242,14 @@ void PanelRow::paintEvent(QPaintEvent *)
     painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     content.setLeft(content.left() + fontMetrics().horizontalAdvance(title) + 9);
     if (m_detail && content.width() > 0) {
-        const QFont caption = ImportLook::caption();
+        const QFont caption = Looks::caption();
         painter.setFont(caption);
-        painter.setPen(ImportLook::tertiary(palette()));
+        painter.setPen(Looks::tertiary(palette()));
         painter.drawText(content,
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
             QFontMetrics(caption).elidedText(*m_detail, Qt::ElideMiddle, int(content.width())));
     }
-    paintFocusRing(painter, QRectF(rect()).adjusted(4, 0, -4, 0), 6, ImportLook::accent(palette()));
+    paintFocusRing(painter, QRectF(rect()).adjusted(4, 0, -4, 0), 6, Looks::accent(palette()));
 }
 
 // ---- ChoiceRow ----
@@ -286,7 +286,7 @@ void ChoiceRow::set(const QString &title, const std::optional<QString> &detail, 
 
 QSize ChoiceRow::sizeHint() const
 {
-    const QFontMetrics caption(ImportLook::caption());
+    const QFontMetrics caption(Looks::caption());
     int textHeight = fontMetrics().height();
     int textWidth = fontMetrics().horizontalAdvance(text());
     if (m_detail) {
@@ -337,7 +337,7 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     painter.setOpacity((m_available ? 1.0 : kDimmed) * pressedOpacity());
     if (isSelected()) {
-        QColor fill = ImportLook::primary(colors);
+        QColor fill = Looks::primary(colors);
         fill.setAlphaF(0.07);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
@@ -349,34 +349,34 @@ void ChoiceRow::paintEvent(QPaintEvent *)
         SendSymbols::paint(painter,
             QStringLiteral("largecircle.fill.circle"),
             QRectF(x, middle - 8, 16, 16),
-            ImportLook::accent(colors));
+            Looks::accent(colors));
     else
         SendSymbols::paint(
-            painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), ImportLook::tertiary(colors));
+            painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), Looks::tertiary(colors));
     x += 16 + 8;
-    SendSymbols::paint(painter, m_icon, QRectF(x, middle - 8, 16, 16), ImportLook::secondary(colors));
+    SendSymbols::paint(painter, m_icon, QRectF(x, middle - 8, 16, 16), Looks::secondary(colors));
     x += 16 + 8;
 
     const double width = box.width() - x - 6;
     const QFontMetrics body = fontMetrics();
-    const QFont captionFont = ImportLook::caption();
+    const QFont captionFont = Looks::caption();
     const QFontMetrics caption(captionFont);
     const double textHeight = body.height() + (m_detail ? 1 + caption.height() : 0);
     double y = middle - textHeight / 2;
     painter.setFont(font());
-    painter.setPen(ImportLook::primary(colors));
+    painter.setPen(Looks::primary(colors));
     painter.drawText(QRectF(x, y, width, body.height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
         body.elidedText(text(), Qt::ElideRight, int(width)));
     if (m_detail) {
         y += body.height() + 1;
         painter.setFont(captionFont);
-        painter.setPen(ImportLook::tertiary(colors));
+        painter.setPen(Looks::tertiary(colors));
         painter.drawText(QRectF(x, y, width, caption.height()),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
             caption.elidedText(*m_detail, Qt::ElideMiddle, int(width)));
     }
-    paintFocusRing(painter, box, 6, ImportLook::accent(colors));
+    paintFocusRing(painter, box, 6, Looks::accent(colors));
 }
 
 // ---- BigActionButton ----
@@ -421,7 +421,7 @@ void BigActionButton::paintEvent(QPaintEvent *)
     painter.setOpacity((isEnabled() ? 1.0 : kDisabledTile) * pressedOpacity());
     const QRectF box(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ImportLook::accent(palette()));
+    painter.setBrush(Looks::accent(palette()));
     painter.drawRoundedRect(box, 10, 10);
 
     // The symbol, 5 apart from the title below it, the two centred together.

@@ -1,7 +1,7 @@
 #include "viewer/ui/ClippingLegend.h"
 
-#include "app/ui/Symbols.h"
-#include "library/ui/Badges.h"
+#include "widgets/Symbols.h"
+#include "widgets/Badges.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "viewer/ui/CompareView.h"
 
-#include "browser/Browser.h"
-#include "chrome/ui/AccentTint.h"
-#include "library/ui/PhotoMenu.h"
+#include "model/Browser.h"
+#include "widgets/AccentTint.h"
+#include "widgets/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/ui/GridAccessible.h"
+#include "widgets/GridAccessible.h"
 
 #include <QAbstractScrollArea>
 

@@ -1,8 +1,8 @@
 #include "viewer/ui/FullScreenController.h"
 
-#include "app/Activation.h"
-#include "app/MainWindowRef.h"
-#include "browser/Browser.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+#include "model/Browser.h"
 #include "viewer/ui/FullScreenView.h"
 
 #include <QGuiApplication>

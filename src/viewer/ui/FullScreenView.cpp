@@ -1,9 +1,9 @@
 #include "viewer/ui/FullScreenView.h"
 
-#include "browser/Browser.h"
-#include "library/ui/Badges.h"
-#include "library/ui/FlagToast.h"
-#include "library/ui/PhotoMenu.h"
+#include "model/Browser.h"
+#include "widgets/Badges.h"
+#include "widgets/FlagToast.h"
+#include "widgets/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/EaseOut.h"

@@ -1,6 +1,6 @@
 #include "viewer/ui/NavButtons.h"
 
-#include "chrome/ui/Tip.h"
+#include "widgets/Tip.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "viewer/ui/ZoomBadge.h"
 
-#include "browser/Browser.h"
-#include "chrome/ui/Tip.h"
-#include "library/ui/Badges.h"
+#include "model/Browser.h"
+#include "widgets/Tip.h"
+#include "widgets/Badges.h"
 #include "viewer/ZoomState.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "viewer/ui/ZoomableImage.h"
 
-#include "browser/Browser.h"
+#include "model/Browser.h"
 #include "library/MetadataReader.h"
 #include "platform/Dispatch.h"
 #include "viewer/ImageLoader.h"
