@@ -7,6 +7,7 @@
 //   bench_loupe_navigation [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
 #include "model/Browser.h"
+#include "model/Panels.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ui/LoupeView.h"
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     Browser browser(defaults, [] {
         return QString();
     });
-    browser.setShowFilmstrip(false);
+    browser.panels().setShowFilmstrip(false);
     browser.load(folder.path());
     browser.setMode(ViewMode::loupe);
     ImageLoader &images = ImageLoader::shared();

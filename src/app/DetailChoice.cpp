@@ -1,6 +1,7 @@
 #include "app/DetailChoice.h"
 
 #include "model/Browser.h"
+#include "model/Panels.h"
 
 namespace quorl
 {
@@ -31,7 +32,7 @@ bool inspectorShown(ViewMode mode, bool showInfo, bool hasCurrentPhoto)
 
 bool inspectorShown(const Browser &browser)
 {
-    return inspectorShown(browser.mode(), browser.showInfo(), !browser.current().isEmpty());
+    return inspectorShown(browser.mode(), browser.panels().showInfo(), !browser.current().isEmpty());
 }
 
 } // namespace quorl

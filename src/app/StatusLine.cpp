@@ -1,6 +1,7 @@
 #include "app/StatusLine.h"
 
 #include "model/Browser.h"
+#include "model/Panels.h"
 
 #include <QFileInfo>
 
@@ -34,7 +35,7 @@ QString StatusLine::keyHintFor(ViewMode mode)
 
 bool StatusLine::inspectorShown(const Browser &browser)
 {
-    return browser.mode() == ViewMode::loupe && browser.showInfo() && !browser.current().isEmpty();
+    return browser.mode() == ViewMode::loupe && browser.panels().showInfo() && !browser.current().isEmpty();
 }
 
 StatusLine StatusLine::of(const Browser &browser, bool showReviewProgress)

@@ -14,18 +14,14 @@
 namespace quorl
 {
 
-Activity &Activity::shared()
-{
-    static auto *s = new Activity;
-    return *s;
-}
-
 void Activity::begin(JobProgress *job, bool showsWindow)
 {
     if (!job)
         return;
-    if (!m_jobs.contains(job))
+    if (!m_jobs.contains(job)) {
         connect(job, &QObject::destroyed, this, &Activity::forget);
+        connect(job, &JobProgress::tickChanged, this, &Activity::jobTicked);
+    }
     m_jobs.append(job);
     if (showsWindow) {
         setSendJob(job);
@@ -56,7 +52,7 @@ void Activity::end(JobProgress *job)
     jobTicked();
     Q_EMIT jobsChanged();
     if (m_jobs.isEmpty())
-        Activation::updateForClosing(nullptr);
+        Activation::updateForClosing(nullptr, false);
 }
 
 void Activity::jobTicked()
@@ -101,7 +97,7 @@ void Activity::forget(QObject *job)
     jobTicked();
     Q_EMIT jobsChanged();
     if (m_jobs.isEmpty())
-        Activation::updateForClosing(nullptr);
+        Activation::updateForClosing(nullptr, false);
 }
 
 } // namespace quorl

@@ -26,8 +26,6 @@ public:
     static constexpr int kWindowDelayMs = 800;
     static constexpr const char *kProgressWindow = "progress";
 
-    static Activity &shared();
-
     const QList<JobProgress *> &jobs() const { return m_jobs; }
 
     // The job the progress window shows: the latest copy, move or export until it ends.
@@ -46,7 +44,7 @@ public:
     // job, and, once no job is left, lets Quorl fall back to tray-only by the usual rule.
     void end(JobProgress *job);
 
-    // Republishes the percent and the taskbar bar; every job's timer calls it every 0.25 s.
+    // Republishes the percent and the taskbar bar; every job's tick (every 0.25 s) calls it.
     void jobTicked();
 
     // Asks every running job to stop (its cancel flag); the workers wind down on their own and the job's

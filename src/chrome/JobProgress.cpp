@@ -1,6 +1,5 @@
 #include "chrome/JobProgress.h"
 
-#include "chrome/Activity.h"
 
 #include <QTimer>
 
@@ -44,7 +43,6 @@ void JobProgress::timerFired()
 {
     ++m_tick;
     Q_EMIT tickChanged();
-    Activity::shared().jobTicked();
 }
 
 void JobProgress::setNote(const QString &note)

@@ -11,12 +11,12 @@
 //     QList<JobLanePtr> backups = ...;                          // one "externaldrive" lane per location
 //     auto *job = new JobProgress(JobProgress::Kind::copy, "photos", source, target, backups,
 //                                 photoCount, cancel, owner);  // main thread; the creator owns it
-//     Activity::shared().begin(job, true);                    // true for copy, move, export; false for import
+//     activity.begin(job, true);                               // true for copy, move, export; false for import
 //     // workers (any thread), holding only the lanes and the flag, never the job:
 //     //     target->setTotal(measuredBytes);
 //     //     for each photo: if (cancel->value()) break; target->markStarted(); copy; target->add(bytes, failed);
 //     job->setNote("finishing backup…");                      // main thread, optional
-//     Activity::shared().end(job);                             // main thread, once every worker is done
+//     activity.end(job);                                       // main thread, once every worker is done
 //
 // The job counts its own time from when it was made; its 0.25 s timer raises tick() so that views redraw,
 // and stops at finish().

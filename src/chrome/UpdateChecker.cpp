@@ -57,12 +57,6 @@ UpdateChecker::UpdateChecker(Defaults &defaults, Config config, QObject *parent)
 
 UpdateChecker::~UpdateChecker() = default;
 
-UpdateChecker &UpdateChecker::shared()
-{
-    static auto *s = new UpdateChecker(Defaults::standard(), buildConfig());
-    return *s;
-}
-
 void UpdateChecker::configure(Config config)
 {
     m_config = std::move(config);

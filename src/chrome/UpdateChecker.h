@@ -45,9 +45,6 @@ public:
     UpdateChecker(Defaults &defaults, Config config, QObject *parent = nullptr);
     ~UpdateChecker() override;
 
-    // On the standard settings and the build's addresses; never released.
-    static UpdateChecker &shared();
-
     // Points the checker at other addresses (tests use a local server); not while a check runs.
     void configure(Config config);
 

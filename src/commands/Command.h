@@ -5,6 +5,7 @@
 // of CommandSet, so a rule changed there changes every surface at once.
 
 #include "model/BrowserTypes.h"
+#include "shell/Shell.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -15,6 +16,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 enum class CommandId {
@@ -141,25 +143,8 @@ struct CommandState {
     bool folderKeys() const { return folderContext() && !fullScreen; }
 };
 
-// What commands do beyond the browser: windows, the application, dialogs. The widgets layer implements it;
-// tests record the calls.
-class CommandShell
-{
-public:
-    virtual ~CommandShell() = default;
-    virtual void showFullScreen() = 0;
-    virtual void hideFullScreen() = 0;
-    virtual void toggleWindowFullScreen() = 0;
-    virtual void closeMainWindow() = 0;
-    virtual void quit() = 0;
-    // Offers undo or redo to the text field being edited (or another window's responder) first; true when
-    // it took it.
-    virtual bool forwardTextUndo(bool redo) = 0;
-    virtual void showAbout() = 0;
-    virtual void checkForUpdates() = 0;
-    virtual void openImportWindow() = 0;
-    virtual void openSettings() = 0;
-};
+// What commands do beyond the browser: windows, the application, dialogs.
+using CommandShell = Shell;
 
 // The escaped-for-menus form of a title: a single "&" shows as itself instead of marking a mnemonic.
 QString menuText(const QString &title);
@@ -176,9 +161,9 @@ struct Command {
     std::function<bool(const CommandState &)> keyEnabled;
     // Empty for commands that are no toggle.
     std::function<bool(const CommandState &)> checked;
-    std::function<void(Browser &, CommandShell &, const CommandState &)> perform;
+    std::function<void(AppContext &, CommandShell &, const CommandState &)> perform;
     // The router key's effect where it differs from the menu item's; empty: perform.
-    std::function<void(Browser &, CommandShell &, const CommandState &)> keyPerform = {};
+    std::function<void(AppContext &, CommandShell &, const CommandState &)> keyPerform = {};
 
     bool isEnabled(const CommandState &state) const;
     bool isKeyEnabled(const CommandState &state) const;

@@ -3,9 +3,21 @@
 #include "app/ReviewMeter.h"
 #include "model/Browser.h"
 #include "chrome/Prefs.h"
-#include "files/BrowserFolders.h"
-#include "send/TransferState.h"
-#include "viewer/ZoomState.h"
+#include "browser/Culling.h"
+#include "browser/Favorites.h"
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
+#include "files/FolderActions.h"
+#include "files/PhotoClipboard.h"
+#include "files/PhotoFileActions.h"
+#include "files/Rotation.h"
+#include "viewer/Comparison.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
+#include "model/UndoHistory.h"
+#include "model/ZoomState.h"
 
 #include <QHash>
 
@@ -126,8 +138,8 @@ QList<Command> makeCommands()
             },
             photoKeys,
             {},
-            [value](Browser &b, CommandShell &, const S &) {
-                b.setRating(value);
+            [value](AppContext &c, CommandShell &, const S &) {
+                c.culling().setRating(value);
             }});
     }
 
@@ -153,8 +165,8 @@ QList<Command> makeCommands()
             },
             photoKeys,
             {},
-            [flag](Browser &b, CommandShell &, const S &) {
-                b.setFlag(flag);
+            [flag](AppContext &c, CommandShell &, const S &) {
+                c.culling().setFlag(flag);
             }});
     }
     add({Id::rotateRight,
@@ -166,8 +178,8 @@ QList<Command> makeCommands()
         },
         photoKeys,
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.rotate(true);
+        [](AppContext &c, CommandShell &, const S &) {
+            c.rotation().rotate(true);
         }});
     add({Id::rotateLeft,
         titled("Rotate Left  (Shift+R)"),
@@ -178,8 +190,8 @@ QList<Command> makeCommands()
         },
         photoKeys,
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.rotate(false);
+        [](AppContext &c, CommandShell &, const S &) {
+            c.rotation().rotate(false);
         }});
     add({Id::copyPhoto,
         titled("Copy Photo  (Ctrl+C)"),
@@ -192,18 +204,18 @@ QList<Command> makeCommands()
             return s.hasCurrent && !s.folderKeys();
         },
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.copyToPasteboard();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.clipboard().copy();
         }});
 
     // ---- Selection and navigation ----
     static const char *const directions[] = {"Left", "Right", "Up", "Down"};
     static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-    static constexpr Browser::Direction towards[] = {
-        Browser::Direction::left, Browser::Direction::right, Browser::Direction::up, Browser::Direction::down};
+    static constexpr Navigation::Direction towards[] = {
+        Navigation::Direction::left, Navigation::Direction::right, Navigation::Direction::up, Navigation::Direction::down};
     for (int d = 0; d < 4; ++d) {
         const QString name = QLatin1String(directions[d]);
-        const Browser::Direction dir = towards[d];
+        const Navigation::Direction dir = towards[d];
         add({Id(int(Id::moveLeft) + d),
             [name](const S &) {
                 return QStringLiteral("Move ") + name;
@@ -213,11 +225,11 @@ QList<Command> makeCommands()
             photoKeys,
             {},
             {},
-            [dir](Browser &b, CommandShell &, const S &s) {
+            [dir](AppContext &c, CommandShell &, const S &s) {
                 // The up arrow leaves the first photo row for the folder tiles above it.
-                if (dir == Browser::Direction::up && !s.fullScreen && b.moveUpIntoFolders())
+                if (dir == Navigation::Direction::up && !s.fullScreen && c.navigation().moveUpIntoFolders())
                     return;
-                b.move(dir);
+                c.navigation().move(dir);
             }});
         add({Id(int(Id::extendLeft) + d),
             [name](const S &) {
@@ -228,8 +240,8 @@ QList<Command> makeCommands()
             photoKeys,
             {},
             {},
-            [dir](Browser &b, CommandShell &, const S &) {
-                b.extendSelection(dir);
+            [dir](AppContext &c, CommandShell &, const S &) {
+                c.navigation().extendSelection(dir);
             }});
         add({Id(int(Id::folderFocusLeft) + d),
             [name](const S &) {
@@ -242,8 +254,8 @@ QList<Command> makeCommands()
             },
             {},
             {},
-            [dir](Browser &b, CommandShell &, const S &) {
-                b.moveFolderFocus(dir, false);
+            [dir](AppContext &c, CommandShell &, const S &) {
+                c.navigation().moveFolderFocus(dir, false);
             }});
         add({Id(int(Id::folderExtendLeft) + d),
             [name](const S &) {
@@ -256,8 +268,8 @@ QList<Command> makeCommands()
             },
             {},
             {},
-            [dir](Browser &b, CommandShell &, const S &) {
-                b.moveFolderFocus(dir, true);
+            [dir](AppContext &c, CommandShell &, const S &) {
+                c.navigation().moveFolderFocus(dir, true);
             }});
     }
 
@@ -275,8 +287,8 @@ QList<Command> makeCommands()
             return gridKeys(s) && !s.folderContext() && s.photoCount > 0;
         },
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.selectAll();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.navigation().selectAll();
         }});
     add({Id::deselect,
         titled("Deselect  (Ctrl+D or Ctrl+Shift+A)"),
@@ -289,8 +301,8 @@ QList<Command> makeCommands()
             return gridKeys(s) && s.hasMultipleSelected;
         },
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.deselectAll();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.navigation().deselectAll();
         }});
     add({Id::deselectAll,
         titled("Deselect All"),
@@ -301,8 +313,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.deselectAll();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.navigation().deselectAll();
         }});
     add({Id::selectAllFolders,
         titled("Select All Folders"),
@@ -313,8 +325,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.selectAllFolders();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.navigation().selectAllFolders();
         }});
     add({Id::clearFolderSelection,
         titled("Deselect Folders"),
@@ -325,8 +337,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.clearFolderSelection();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().folderTiles().clearFolderSelection();
         }});
     add({Id::openSelection,
         [](const S &s) {
@@ -339,16 +351,16 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &s) {
+        [](AppContext &c, CommandShell &, const S &s) {
             if (!s.folderKeys()) {
-                b.setMode(ViewMode::loupe);
+                c.browser().setMode(ViewMode::loupe);
                 return;
             }
-            QString folder = b.folderFocus();
+            QString folder = c.browser().folderTiles().folderFocus();
             if (folder.isEmpty())
-                folder = b.selectedFolders().value(0);
+                folder = c.browser().folderTiles().selectedFolders().value(0);
             if (!folder.isEmpty())
-                b.goTo(folder);
+                c.opener().goTo(folder);
         }});
     add({Id::spaceBar,
         [](const S &s) {
@@ -361,11 +373,11 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &s) {
+        [](AppContext &c, CommandShell &, const S &s) {
             if (s.fullScreen)
-                b.next();
+                c.navigation().next();
             else
-                b.setMode(s.mode == ViewMode::grid ? ViewMode::loupe : ViewMode::grid);
+                c.browser().setMode(s.mode == ViewMode::grid ? ViewMode::loupe : ViewMode::grid);
         }});
     add({Id::escape,
         escTitle,
@@ -376,25 +388,25 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &shell, const S &s) {
+        [](AppContext &c, CommandShell &shell, const S &s) {
             switch (escStage(s)) {
             case EscStage::resetZoom:
-                b.resetZoom();
+                c.browser().zoomState().reset();
                 break;
             case EscStage::leaveFullScreen:
                 shell.hideFullScreen();
                 break;
             case EscStage::closeCompare:
-                b.setMode(ViewMode::loupe);
+                c.browser().setMode(ViewMode::loupe);
                 break;
             case EscStage::clearFolders:
-                b.clearFolderSelection();
+                c.browser().folderTiles().clearFolderSelection();
                 break;
             case EscStage::grid:
-                b.setMode(ViewMode::grid);
+                c.browser().setMode(ViewMode::grid);
                 break;
             case EscStage::deselect:
-                b.deselectAll();
+                c.navigation().deselectAll();
                 break;
             case EscStage::close:
                 shell.closeMainWindow();
@@ -413,8 +425,8 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.next();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.navigation().next();
         }});
     add({Id::previousPhoto,
         titled("Previous Photo"),
@@ -423,8 +435,8 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.previous();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.navigation().previous();
         }});
 
     // ---- Views and panels ----
@@ -435,9 +447,9 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &shell, const S &s) {
+        [](AppContext &c, CommandShell &shell, const S &s) {
             leaveFullScreenIfOpen(shell, s);
-            b.setMode(ViewMode::grid);
+            c.browser().setMode(ViewMode::grid);
         }});
     add({Id::loupe,
         titled("Loupe  (L)"),
@@ -448,9 +460,9 @@ QList<Command> makeCommands()
             return s.hasCurrent;
         },
         {},
-        [](Browser &b, CommandShell &shell, const S &s) {
+        [](AppContext &c, CommandShell &shell, const S &s) {
             leaveFullScreenIfOpen(shell, s);
-            b.setMode(ViewMode::loupe);
+            c.browser().setMode(ViewMode::loupe);
         }});
     add({Id::compare,
         [](const S &s) {
@@ -466,8 +478,8 @@ QList<Command> makeCommands()
             return !s.fullScreen && photoKeys(s);
         },
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.toggleCompare();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.comparison().toggleCompare();
         }});
     add({Id::fullScreen,
         titled("Distraction-Free Full Screen"),
@@ -478,7 +490,7 @@ QList<Command> makeCommands()
         },
         photoKeys,
         {},
-        [](Browser &, CommandShell &shell, const S &s) {
+        [](AppContext &, CommandShell &shell, const S &s) {
             if (s.fullScreen)
                 shell.hideFullScreen();
             else
@@ -495,8 +507,8 @@ QList<Command> makeCommands()
             return s.canZoom && photoKeys(s);
         },
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.toggleActualSize(b.activeZoomSurface());
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().zoomState().toggleActualSize(c.browser().zoomState().activeSurface());
         }});
     add({Id::toggleInfo,
         [](const S &s) {
@@ -511,17 +523,17 @@ QList<Command> makeCommands()
         [](const S &s) {
             return s.showInfo;
         },
-        [](Browser &b, CommandShell &, const S &) {
-            b.setShowInfo(!b.showInfo());
-            b.setMode(ViewMode::loupe);
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().panels().setShowInfo(!c.browser().panels().showInfo());
+            c.browser().setMode(ViewMode::loupe);
         },
         // The I key opens the info panel from the grid and toggles it in the loupe and compare view.
-        [](Browser &b, CommandShell &, const S &s) {
+        [](AppContext &c, CommandShell &, const S &s) {
             if (s.mode == ViewMode::grid) {
-                b.setShowInfo(true);
-                b.setMode(ViewMode::loupe);
+                c.browser().panels().setShowInfo(true);
+                c.browser().setMode(ViewMode::loupe);
             } else {
-                b.setShowInfo(!b.showInfo());
+                c.browser().panels().setShowInfo(!c.browser().panels().showInfo());
             }
         }});
     add({Id::toggleClipping,
@@ -539,10 +551,10 @@ QList<Command> makeCommands()
         [](const S &s) {
             return s.showClipping;
         },
-        [](Browser &b, CommandShell &, const S &s) {
-            b.setShowClipping(!b.showClipping());
+        [](AppContext &c, CommandShell &, const S &s) {
+            c.browser().panels().setShowClipping(!c.browser().panels().showClipping());
             if (s.mode == ViewMode::grid && !s.fullScreen)
-                b.setMode(ViewMode::loupe);
+                c.browser().setMode(ViewMode::loupe);
         }});
     add({Id::toggleSidebar,
         [](const S &s) {
@@ -557,8 +569,8 @@ QList<Command> makeCommands()
         [](const S &s) {
             return s.showSidebar;
         },
-        [](Browser &b, CommandShell &, const S &) {
-            b.setShowSidebar(!b.showSidebar());
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().panels().setShowSidebar(!c.browser().panels().showSidebar());
         }});
     add({Id::toggleFilmstrip,
         [](const S &s) {
@@ -573,8 +585,8 @@ QList<Command> makeCommands()
         [](const S &s) {
             return s.showFilmstrip;
         },
-        [](Browser &b, CommandShell &, const S &) {
-            b.setShowFilmstrip(!b.showFilmstrip());
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().panels().setShowFilmstrip(!c.browser().panels().showFilmstrip());
         }});
     add({Id::toggleAllPanels,
         [](const S &s) {
@@ -587,8 +599,8 @@ QList<Command> makeCommands()
             return !s.fullScreen;
         },
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.toggleAllPanels();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().panels().toggleAllPanels();
         }});
     add({Id::toggleReviewProgress,
         [](const S &s) {
@@ -599,8 +611,8 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            ReviewMeter::setShown(b.defaults(), !ReviewMeter::isShown(b.defaults()));
+        [](AppContext &c, CommandShell &, const S &) {
+            ReviewMeter::setShown(c.browser().defaults(), !ReviewMeter::isShown(c.browser().defaults()));
         }});
     add({Id::zoomIn,
         titled("Zoom In"),
@@ -611,8 +623,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.zoomState().zoomBy(kZoomStep, QPointF(), b.activeZoomSurface());
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().zoomState().zoomBy(kZoomStep, QPointF(), c.browser().zoomState().activeSurface());
         }});
     add({Id::zoomOut,
         titled("Zoom Out"),
@@ -623,8 +635,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.zoomState().zoomBy(1 / kZoomStep, QPointF(), b.activeZoomSurface());
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().zoomState().zoomBy(1 / kZoomStep, QPointF(), c.browser().zoomState().activeSurface());
         }});
     add({Id::zoomToFit,
         titled("Zoom to Fit"),
@@ -635,8 +647,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.resetZoom();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.browser().zoomState().reset();
         }});
     add({Id::windowFullScreen,
         [](const S &s) {
@@ -649,7 +661,7 @@ QList<Command> makeCommands()
         [](const S &s) {
             return s.windowFullScreen;
         },
-        [](Browser &, CommandShell &shell, const S &) {
+        [](AppContext &, CommandShell &shell, const S &) {
             shell.toggleWindowFullScreen();
         }});
 
@@ -666,12 +678,12 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            const QString parent = b.parentFolder();
+        [](AppContext &c, CommandShell &, const S &) {
+            const QString parent = c.browser().parentFolder();
             if (parent.isEmpty())
                 return;
-            b.load(parent);
-            b.setMode(ViewMode::grid);
+            c.loader().load(parent);
+            c.browser().setMode(ViewMode::grid);
         }});
     add({Id::toggleFavorite,
         [](const S &s) {
@@ -682,18 +694,18 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            const QString folder = b.folder();
+        [](AppContext &c, CommandShell &, const S &) {
+            const QString folder = c.browser().folder();
             if (folder.isEmpty())
                 return;
             // Asked again at the click: the list may have changed since the title was drawn.
-            if (b.isFavorite(folder))
-                b.removeFavorite(folder);
+            if (c.browser().isFavorite(folder))
+                c.favorites().removeFavorite(folder);
             else
-                b.addFavorite(folder);
+                c.favorites().addFavorite(folder);
         }});
-    add({Id::addFavorite, titled("Add Favorite…"), {}, {}, always, {}, {}, [](Browser &b, CommandShell &, const S &) {
-             b.chooseFavorite();
+    add({Id::addFavorite, titled("Add Favorite…"), {}, {}, always, {}, {}, [](AppContext &c, CommandShell &, const S &) {
+             c.favorites().chooseFavorite();
          }});
     add({Id::refresh,
         titled("Refresh"),
@@ -702,8 +714,8 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.reload();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.loader().reload();
         }});
     add({Id::openFolder,
         titled("Open…"),
@@ -712,8 +724,8 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.chooseFolder();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.opener().chooseFolder();
         }});
     add({Id::importPhotos,
         titled("Import Photos…"),
@@ -722,7 +734,7 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &, CommandShell &shell, const S &) {
+        [](AppContext &, CommandShell &shell, const S &) {
             shell.openImportWindow();
         }});
     add({Id::newFolder,
@@ -732,8 +744,8 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            createFolder(b, std::nullopt);
+        [](AppContext &c, CommandShell &, const S &) {
+            c.folderActions().createFolder(std::nullopt);
         }});
     add({Id::moveFolderToTrash,
         titled("Move Folder to Trash…"),
@@ -742,8 +754,8 @@ QList<Command> makeCommands()
         hasFolder,
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            trashFolder(b, std::nullopt);
+        [](AppContext &c, CommandShell &, const S &) {
+            c.folderActions().trashFolder(std::nullopt);
         }});
     add({Id::trashSelectedFolders,
         [](const S &s) {
@@ -757,8 +769,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            trashFolders(b, b.selectedFolders());
+        [](AppContext &c, CommandShell &, const S &) {
+            c.folderActions().trashFolders(c.browser().folderTiles().selectedFolders());
         }});
     add({Id::renameSelectedFolder,
         titled("Rename Folder…"),
@@ -769,9 +781,9 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            if (const QStringList folders = b.selectedFolders(); folders.size() == 1)
-                renameFolder(b, folders.first());
+        [](AppContext &c, CommandShell &, const S &) {
+            if (const QStringList folders = c.browser().folderTiles().selectedFolders(); folders.size() == 1)
+                c.folderActions().renameFolder(folders.first());
         }});
     add({Id::moveToTrash,
         titled("Move to Trash"),
@@ -782,8 +794,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            b.moveToTrash();
+        [](AppContext &c, CommandShell &, const S &) {
+            c.fileActions().moveToTrash();
         }});
     add({Id::renamePhoto,
         titled("Rename…"),
@@ -794,8 +806,8 @@ QList<Command> makeCommands()
         },
         {},
         {},
-        [](Browser &b, CommandShell &, const S &) {
-            renamePhoto(b);
+        [](AppContext &c, CommandShell &, const S &) {
+            c.folderActions().renamePhoto();
         }});
 
     // ---- Application ----
@@ -808,9 +820,9 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &shell, const S &) {
+        [](AppContext &c, CommandShell &shell, const S &) {
             if (!shell.forwardTextUndo(false))
-                b.undo();
+                c.browser().undoHistory().undo();
         }});
     add({Id::redo,
         [](const S &s) {
@@ -821,11 +833,11 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &b, CommandShell &shell, const S &) {
+        [](AppContext &c, CommandShell &shell, const S &) {
             if (!shell.forwardTextUndo(true))
-                b.redo();
+                c.browser().undoHistory().redo();
         }});
-    add({Id::about, titled("About Quorl"), {}, {}, always, {}, {}, [](Browser &, CommandShell &shell, const S &) {
+    add({Id::about, titled("About Quorl"), {}, {}, always, {}, {}, [](AppContext &, CommandShell &shell, const S &) {
              shell.showAbout();
          }});
     add({Id::checkForUpdates,
@@ -835,7 +847,7 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &, CommandShell &shell, const S &) {
+        [](AppContext &, CommandShell &shell, const S &) {
             shell.checkForUpdates();
         }});
     add({Id::settings,
@@ -845,7 +857,7 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &, CommandShell &shell, const S &) {
+        [](AppContext &, CommandShell &shell, const S &) {
             shell.openSettings();
         }});
     add({Id::quit,
@@ -855,7 +867,7 @@ QList<Command> makeCommands()
         always,
         {},
         {},
-        [](Browser &, CommandShell &shell, const S &) {
+        [](AppContext &, CommandShell &shell, const S &) {
             shell.quit();
         }});
 
@@ -1000,19 +1012,19 @@ CommandState snapshot(const Browser &b)
     s.hasCurrent = !b.current().isEmpty();
     s.pickedCount = int(b.picked().size());
     s.hasMultipleSelected = b.hasMultipleSelected();
-    s.folderTileCount = int(b.selectedFolderTiles().size());
+    s.folderTileCount = int(b.folderTiles().selectedFolderTiles().size());
     s.pickCount = b.count(Flag::pick);
     s.rejectCount = b.count(Flag::reject);
     s.zoom = b.zoomState().zoom();
-    s.canZoom = b.canZoom();
-    s.showInfo = b.showInfo();
-    s.showClipping = b.showClipping();
-    s.showSidebar = b.showSidebar();
-    s.showFilmstrip = b.showFilmstrip();
-    s.allPanelsHidden = b.allPanelsHidden();
+    s.canZoom = b.zoomState().canZoom();
+    s.showInfo = b.panels().showInfo();
+    s.showClipping = b.panels().showClipping();
+    s.showSidebar = b.panels().showSidebar();
+    s.showFilmstrip = b.panels().showFilmstrip();
+    s.allPanelsHidden = b.panels().allPanelsHidden();
     s.showReviewProgress = ReviewMeter::isShown(b.defaults());
-    s.undoTitle = b.undoTitle();
-    s.redoTitle = b.redoTitle();
+    s.undoTitle = b.undoHistory().undoTitle();
+    s.redoTitle = b.undoHistory().redoTitle();
     s.isTransferring = b.isTransferring();
     s.fullScreen = b.isFullScreenOpen();
     s.escQuits = Prefs::escQuits(b.defaults());
@@ -1043,13 +1055,13 @@ std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandSta
     return std::nullopt;
 }
 
-void perform(CommandId id, Browser &browser, CommandShell &shell, const CommandState &state, Trigger trigger)
+void perform(CommandId id, AppContext &context, CommandShell &shell, const CommandState &state, Trigger trigger)
 {
     const Command &c = command(id);
     if (trigger == Trigger::key && c.keyPerform)
-        c.keyPerform(browser, shell, state);
+        c.keyPerform(context, shell, state);
     else
-        c.perform(browser, shell, state);
+        c.perform(context, shell, state);
 }
 
 } // namespace CommandSet

@@ -40,7 +40,7 @@ QString title(CommandId id, const CommandState &state);
 std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state);
 
 // Runs the command; the caller has checked that it is enabled.
-void perform(CommandId id, Browser &browser, CommandShell &shell, const CommandState &state, Trigger trigger);
+void perform(CommandId id, AppContext &context, CommandShell &shell, const CommandState &state, Trigger trigger);
 
 } // namespace CommandSet
 

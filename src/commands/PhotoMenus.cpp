@@ -3,6 +3,7 @@
 #include "app/ChoiceTitles.h"
 #include "commands/CommandSet.h"
 #include "model/Browser.h"
+#include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 
 namespace quorl
@@ -211,7 +212,7 @@ PhotoContextState photoContextState(const Browser &browser,
     s.photoCount = int(browser.photos().size());
     s.cloudFolder = !browser.folder().isEmpty() && CloudFiles::provider(browser.folder()).has_value();
     for (const QString &t : targets) {
-        if (browser.cloudOnly().contains(t))
+        if (browser.cloud().cloudOnly().contains(t))
             s.anyCloudOnly = true;
         else
             s.anyLocal = true;

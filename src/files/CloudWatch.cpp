@@ -1,18 +1,51 @@
 #include "files/CloudWatch.h"
 
+#include "browser/FolderLoader.h"
 #include "model/Browser.h"
+#include "model/CloudState.h"
+#include "model/Toasts.h"
+#include "platform/CloudFiles.h"
+#include "viewer/PhotoImages.h"
 #include "platform/Dispatch.h"
+#include "platform/FileManager.h"
+#include "platform/Sound.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace quorl
 {
 
-CloudWatch::CloudWatch(Browser &browser)
-    : QObject(&browser)
+namespace
 {
+
+constexpr int kPollMilliseconds = 3000;
+
+QString photoCount(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+}
+
+QString sidecarOf(const QString &photo)
+{
+    const QFileInfo info(photo);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xmp");
+}
+
+} // namespace
+
+CloudWatch::CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_loader(loader)
+    , m_images(images)
+{
+    connect(&loader, &FolderLoader::loaded, this, &CloudWatch::start);
 }
 
 CloudWatch::~CloudWatch()
@@ -45,6 +78,176 @@ void CloudWatch::releaseDownloadQueue(WorkQueue *queue)
     // Its last worker has posted its answer and is returning: waiting for it is a moment.
     (*it)->waitForDone();
     m_queues.erase(it);
+}
+
+void CloudWatch::start()
+{
+        if (QTimer *old = cloudTimer()) {
+        old->stop();
+        old->deleteLater();
+        setCloudTimer(nullptr);
+    }
+    refreshCloudStates();
+    if (m_browser.folder().isEmpty() || !CloudFiles::provider(m_browser.folder()))
+        return;
+    auto *timer = new QTimer(this);
+    timer->setInterval(kPollMilliseconds);
+    connect(timer, &QTimer::timeout, this, [this] {
+        // In the background the folder is only watched while downloads it knows of are pending.
+        if (!isApplicationActive() && m_browser.cloud().cloudDownloading().isEmpty())
+            return;
+        refreshCloudStates();
+    });
+    timer->start();
+    setCloudTimer(timer);
+}
+
+void CloudWatch::refreshCloudStates()
+{
+    if (m_browser.folder().isEmpty() || !CloudFiles::provider(m_browser.folder())) {
+        if (!m_browser.cloud().cloudOnly().isEmpty())
+            m_browser.cloud().setCloudOnly({});
+        return;
+    }
+        if (scanRunning)
+        return; // dropped, not queued: the next tick catches up
+    scanRunning = true;
+    const QStringList photos = m_browser.allPhotos();
+    const QHash<QString, QStringList> companions = m_browser.companions();
+    const QString folder = m_browser.folder();
+    QPointer<CloudWatch> self(this);
+    Dispatch::utility().async([self, photos, companions, folder] {
+        QSet<QString> online;
+        for (const QString &photo : photos) {
+            bool cloudOnly = CloudFiles::isCloudOnly(photo);
+            for (const QString &file : companions.value(photo)) {
+                if (cloudOnly)
+                    break;
+                cloudOnly = CloudFiles::isCloudOnly(file);
+            }
+            if (cloudOnly)
+                online.insert(photo);
+        }
+        const QSet<QString> scanned(photos.cbegin(), photos.cend());
+        Dispatch::toMain([self, online, scanned, folder] {
+            if (!self)
+                return;
+            self->scanRunning = false;
+            // A scan of a folder that is no longer open says nothing about the open one.
+            if (folder != self->m_browser.folder())
+                return;
+            QStringList finished;
+            for (const QString &photo : self->m_browser.cloud().cloudOnly())
+                if (!online.contains(photo) && scanned.contains(photo))
+                    finished.append(photo);
+            if (online != self->m_browser.cloud().cloudOnly())
+                self->m_browser.cloud().setCloudOnly(online);
+            for (const QString &photo : std::as_const(finished))
+                self->m_loader.didFinishDownloading(photo);
+            QSet<QString> downloading = self->m_browser.cloud().cloudDownloading();
+            const auto removed = downloading.removeIf([&online](const QString &photo) {
+                return !online.contains(photo);
+            });
+            if (removed > 0)
+                self->m_browser.cloud().setCloudDownloading(downloading);
+        });
+    });
+}
+
+void CloudWatch::downloadLocally(const QStringList &photos)
+{
+    QStringList kept;
+    for (const QString &photo : photos)
+        if (m_browser.cloud().cloudOnly().contains(photo) && !m_browser.cloud().cloudDownloading().contains(photo) && !kept.contains(photo))
+            kept.append(photo);
+    if (kept.isEmpty())
+        return;
+    QSet<QString> downloading = m_browser.cloud().cloudDownloading();
+    for (const QString &photo : std::as_const(kept))
+        downloading.insert(photo);
+    m_browser.cloud().setCloudDownloading(downloading);
+    const QString provider = m_browser.folder().isEmpty() ? QStringLiteral("the cloud")
+                                                : CloudFiles::provider(m_browser.folder()).value_or(QStringLiteral("the cloud"));
+    m_browser.toasts().show(QStringLiteral("Downloading ") + photoCount(kept.size()) + QStringLiteral(" from ") + provider
+            + QStringLiteral("…"),
+        Toasts::kSeconds);
+
+    WorkQueue *queue = newDownloadQueue();
+    auto remaining = std::make_shared<qsizetype>(kept.size());
+    QPointer<CloudWatch> self(this);
+    for (const QString &photo : std::as_const(kept)) {
+        // The photo's files with its sidecar, unless another photo of the folder shares its base name.
+        QStringList files = m_browser.files(photo);
+        const QString sidecar = sidecarOf(photo);
+        const QString base = QFileInfo(photo).completeBaseName();
+        const bool shared = std::any_of(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend(), [&](const QString &other) {
+            return other != photo && QFileInfo(other).completeBaseName() == base;
+        });
+        if (!shared && QFileInfo::exists(sidecar))
+            files.append(sidecar);
+        queue->async([self, queue, remaining, photo, files] {
+            for (const QString &file : files)
+                CloudFiles::download(file); // the shown file's own state decides below
+            Dispatch::toMain([self, queue, remaining, photo] {
+                if (!self)
+                    return;
+                QSet<QString> downloading = self->m_browser.cloud().cloudDownloading();
+                if (downloading.remove(photo))
+                    self->m_browser.cloud().setCloudDownloading(downloading);
+                if (!CloudFiles::isCloudOnly(photo)) {
+                    QSet<QString> online = self->m_browser.cloud().cloudOnly();
+                    if (online.remove(photo))
+                        self->m_browser.cloud().setCloudOnly(online);
+                }
+                self->m_loader.didFinishDownloading(photo);
+                if (--*remaining == 0)
+                    self->releaseDownloadQueue(queue);
+            });
+        });
+    }
+}
+
+void CloudWatch::freeUpSpace(const QStringList &photos)
+{
+    QStringList kept;
+    for (const QString &photo : photos)
+        if (!m_browser.cloud().cloudOnly().contains(photo) && !kept.contains(photo))
+            kept.append(photo);
+    if (kept.isEmpty())
+        return;
+    int failures = 0;
+    for (const QString &photo : std::as_const(kept)) {
+        m_images.forget(photo); // before and whatever the eviction gives
+        for (const QString &file : m_browser.files(photo)) {
+            if (CloudFiles::isCloudOnly(file))
+                continue;
+            // Only the sync client may drop a local copy; Quorl never empties a photo itself.
+            if (!CloudFiles::evict(file))
+                ++failures;
+        }
+    }
+    refreshCloudStates();
+    if (failures == 0) {
+        m_browser.toasts().show(QStringLiteral("Freed up space for ") + photoCount(kept.size()), Toasts::kSeconds);
+        return;
+    }
+    const std::optional<QString> provider = m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
+    const QString message =
+        provider.value_or(QStringLiteral("The cloud app")) + QStringLiteral(" didn’t let Quorl free up space");
+    const QString informative = QStringLiteral(
+        "Some cloud apps only allow this from the File Manager: select the photos, right-click and choose Free Up "
+        "Space (or “Remove Download”). Quorl keeps its thumbnails either way.");
+    const CloudWatch::RefusalAlert &alert = refusalAlert();
+    if (!alert) {
+        Sound::beep();
+        return;
+    }
+    if (alert(message, informative)) {
+        QStringList reveal;
+        for (const QString &photo : std::as_const(kept))
+            reveal += m_browser.files(photo);
+        FileManager::showItems(reveal);
+    }
 }
 
 } // namespace quorl

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/CloudFiles.h"
+
 #include <QObject>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -13,15 +16,18 @@ namespace quorl
 {
 
 class Browser;
+class FolderLoader;
+class PhotoImages;
 class WorkQueue;
 
-// The browser's cloud-storage work for the open folder: whether a scan is running, the queues of the
-// download requests, and what the widgets layer installs to ask the user. Main thread only.
+// The cloud storage of the open folder: which photos are online-only (polled while a cloud folder is open),
+// downloading them on request three at a time, and asking the sync client to free up space. Main thread
+// only.
 class CloudWatch : public QObject
 {
     Q_OBJECT
 public:
-    explicit CloudWatch(Browser &browser);
+    CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, QObject *parent = nullptr);
     ~CloudWatch() override;
 
     // Shows the refusal alert of freeing up space (message, informative text); true when the user chose to
@@ -40,6 +46,16 @@ public:
 
     bool isApplicationActive() const;
 
+    // Refreshes the online-only state now and polls it while a cloud folder is open; every load does it.
+    void start();
+    // Starts one background scan of the open folder's photos (a request during a scan is dropped), or
+    // empties cloudOnly outside cloud storage.
+    void refreshCloudStates();
+    // Fetches the online-only photos among these that are not already being fetched, three at a time.
+    void downloadLocally(const QStringList &photos);
+    // Asks the sync client to make these local photos online-only; a refusal is reported in one alert.
+    void freeUpSpace(const QStringList &photos);
+
     bool scanRunning = false;
 
     // The poll of the open folder's cloud states; none outside cloud storage.
@@ -54,6 +70,9 @@ public:
     int runningDownloadQueues() const { return int(m_queues.size()); }
 
 private:
+    Browser &m_browser;
+    FolderLoader &m_loader;
+    PhotoImages &m_images;
     RefusalAlert m_alert;
     ActiveTest m_active;
     QTimer *m_cloudTimer = nullptr;

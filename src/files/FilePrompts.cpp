@@ -1,17 +1,10 @@
 #include "files/FilePrompts.h"
 
-#include "model/Browser.h"
-
 namespace quorl
 {
 
-FilePrompts &Browser::filePrompts() const
-{
-    return facet(m_filePrompts);
-}
-
-FilePrompts::FilePrompts(Browser &browser)
-    : QObject(&browser)
+FilePrompts::FilePrompts(QObject *parent)
+    : QObject(parent)
 {
 }
 

@@ -9,8 +9,6 @@
 namespace quorl
 {
 
-class Browser;
-
 // The questions file management asks the user: a name (renaming, new folders) and the confirmation of a
 // destructive change. The widgets layer installs the dialogs; without them every question is answered as
 // cancelled, so nothing changes on disk behind the user's back. Main thread only.
@@ -18,7 +16,7 @@ class FilePrompts : public QObject
 {
     Q_OBJECT
 public:
-    explicit FilePrompts(Browser &browser);
+    explicit FilePrompts(QObject *parent = nullptr);
 
     struct NameRequest {
         QString title;

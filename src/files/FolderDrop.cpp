@@ -1,15 +1,12 @@
 #include "files/FolderDrop.h"
 
-#include "model/Browser.h"
 #include "files/DroppedFiles.h"
 #include "files/QuorlDrag.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
-#include "platform/Sound.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeData>
 
 #include <sys/stat.h>
 
@@ -19,7 +16,6 @@ namespace quorl::FolderDrop
 namespace
 {
 
-constexpr double kRefusalSeconds = 1.6;
 constexpr qint64 kDragMemorySeconds = 300;
 
 QStringList photosOf(const QStringList &paths)
@@ -98,37 +94,9 @@ Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt
     return moves(photos.first(), target, modifiers) ? Qt::MoveAction : Qt::CopyAction;
 }
 
-void dropPhotos(Browser &browser, const QStringList &paths, const QString &target, bool move)
+bool hasPhotos(const QStringList &paths)
 {
-    if (photosOf(paths).isEmpty()) {
-        Sound::beep();
-        browser.showToast(QStringLiteral("Only photos can be dropped on a folder"), kRefusalSeconds);
-        return;
-    }
-    const QStringList photos = photosToDrop(paths, target);
-    QuorlDrag::clear();
-    if (photos.isEmpty())
-        return;
-    browser.transfer(photos, move, QStringLiteral("photo"), standardizedPath(target), false);
-}
-
-void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction action)
-{
-    dropPhotos(Browser::shared(), DroppedFiles::localPaths(urls), target, action == Qt::MoveAction);
-}
-
-void drop(QDropEvent *event, const QString &target)
-{
-    const QMimeData *data = event->mimeData();
-    const Qt::DropAction action =
-        data && data->hasUrls() ? proposedAction(target, data->urls(), event->modifiers()) : Qt::IgnoreAction;
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
-    perform(target, data->urls(), action);
+    return !photosOf(paths).isEmpty();
 }
 
 } // namespace quorl::FolderDrop

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QDropEvent>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
-namespace quorl
-{
-class Browser;
-}
+#include <Qt>
 
 namespace quorl::FolderDrop
 {
@@ -23,14 +18,6 @@ namespace quorl::FolderDrop
 // nothing but folders or other files is offered as a copy, so that it reaches its refusal.
 Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers);
 
-// Copies or moves the dropped photos into the folder (a drag of photos from the grid is widened to all the
-// photos it acts on) with the action proposedAction() gave.
-void perform(const QString &target, const QList<QUrl> &urls, Qt::DropAction action);
-
-// A view's drop onto the folder: accepts the event with the proposed action and performs it, or ignores the
-// event when the folder does not take these files.
-void drop(QDropEvent *event, const QString &target);
-
 // Whether both paths lie on one filesystem (so that a move is a rename); false when either cannot be read.
 bool sameVolume(const QString &a, const QString &b);
 
@@ -38,8 +25,7 @@ bool sameVolume(const QString &a, const QString &b);
 // and without those already in target, in order.
 QStringList photosToDrop(const QStringList &paths, const QString &target);
 
-// The browser's side of a drop: refuses a drop without photos, forgets the grid drag, and hands the photos
-// outside target to the browser's copy or move without backup.
-void dropPhotos(Browser &browser, const QStringList &paths, const QString &target, bool move);
+// Whether any of the paths is a photo (folders and other files are no photos).
+bool hasPhotos(const QStringList &paths);
 
 } // namespace quorl::FolderDrop

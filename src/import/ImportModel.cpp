@@ -1,7 +1,6 @@
 #include "import/ImportModel.h"
 
 #include "shell/WindowOpener.h"
-#include "model/Browser.h"
 #include "import/ImportSettings.h"
 #include "platform/Dispatch.h"
 #include "platform/VolumeEject.h"
@@ -31,28 +30,19 @@ QString standardized(const QString &path)
 
 } // namespace
 
-ImportModel::ImportModel(ImportSettings &settings, VolumeMonitor &volumes, QObject *parent)
+ImportModel::ImportModel(
+    ImportSettings &settings, VolumeMonitor &volumes, Activity &activity, FolderTree &folders, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_volumes(volumes)
+    , m_activity(activity)
+    , m_folders(folders)
     , m_ejector(&VolumeEject::eject)
 {
     connect(&m_settings, &ImportSettings::planKeyChanged, this, [this] {
         if (m_phase == Phase::ready)
             replan();
     });
-}
-
-ImportModel &ImportModel::shared()
-{
-    static auto *s = [] {
-        auto *model = new ImportModel(ImportSettings::shared(), VolumeMonitor::shared());
-        model->setBrowser([] {
-            return &Browser::shared();
-        });
-        return model;
-    }();
-    return *s;
 }
 
 bool ImportModel::isCard(const QString &volume)

@@ -14,7 +14,8 @@
 namespace quorl
 {
 
-class Browser;
+class Activity;
+class FolderTree;
 class ImportSettings;
 class JobProgress;
 class VolumeMonitor;
@@ -92,10 +93,11 @@ public:
     // A library copy as safeCopy() makes it; runs on the import worker.
     using Copier = std::function<CopyResult(const QString &source, const QString &destination, bool skipIfSameSize)>;
 
-    ImportModel(ImportSettings &settings, VolumeMonitor &volumes, QObject *parent = nullptr);
-
-    // On the shared settings and the system's volumes; made on first use and never released.
-    static ImportModel &shared();
+    ImportModel(ImportSettings &settings,
+        VolumeMonitor &volumes,
+        Activity &activity,
+        FolderTree &folders,
+        QObject *parent = nullptr);
 
     // A volume holding a folder "DCIM", "PRIVATE/M4ROOT", "AVCHD" or "PRIVATE/AVCHD" is a camera card.
     static bool isCard(const QString &volume);
@@ -198,14 +200,15 @@ public:
     // Wraps the library copies of a run (tests that stop a run at a given file).
     void setCopier(Copier copier) { m_copier = std::move(copier); }
 
-    // The browser to show imported photos in and reload after an import; none leaves the browser alone.
-    void setBrowser(std::function<Browser *()> browser) { m_browser = std::move(browser); }
-
     // Builds the plan from files and the current settings; a plan shown while a planning setting changes is
     // made again. Main thread: it reads the library folder's entries, one lstat per file.
     void replan();
 
 Q_SIGNALS:
+    // An import put photos into photoFolder and these folders inside it (standardized paths).
+    void photoFoldersChanged(const QString &photoFolder, const QStringList &folders);
+    // "Open in Quorl": the folder the imported photos went to should open in the main window's grid.
+    void openFolderRequested(const QString &folder);
     void cardsChanged();
     void sourceChanged();
     void phaseChanged();
@@ -228,6 +231,8 @@ private:
 
     ImportSettings &m_settings;
     VolumeMonitor &m_volumes;
+    Activity &m_activity;
+    FolderTree &m_folders;
     QList<ImportSource> m_cards;
     std::optional<ImportSource> m_source;
     Phase m_phase = Phase::idle;
@@ -238,7 +243,6 @@ private:
     std::optional<ImportSummary> m_summary;
     Ejector m_ejector;
     Copier m_copier;
-    std::function<Browser *()> m_browser;
     FolderChooser m_folderChooser;
     QUuid m_scanToken = QUuid::createUuid();
     bool m_watching = false;

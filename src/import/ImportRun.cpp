@@ -1,5 +1,4 @@
 #include "shell/WindowOpener.h"
-#include "model/Browser.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/BackupWorker.h"
@@ -263,7 +262,7 @@ void ImportModel::startImport()
     setPhase(Phase::importing);
     setSummary(std::nullopt);
     // The import shows its progress in the import window, not in the progress window.
-    Activity::shared().begin(job, false);
+    m_activity.begin(job, false);
 
     run.clock.start();
     const QPointer<ImportModel> self(this);
@@ -280,7 +279,7 @@ void ImportModel::startImport()
 void ImportModel::finish(const ImportSummary &summary, JobProgress *job)
 {
     if (job) {
-        Activity::shared().end(job);
+        m_activity.end(job);
         job->deleteLater();
     }
     m_job = nullptr;
@@ -295,13 +294,9 @@ void ImportModel::finish(const ImportSummary &summary, JobProgress *job)
         refreshCards();
 
     const QString photoFolder = FolderTree::standardizedPath(m_settings.photoFolder());
-    if (FolderNode *node = FolderTree::shared().node(photoFolder))
+    if (FolderNode *node = m_folders.node(photoFolder))
         node->loadChildren(true);
-    if (Browser *browser = m_browser ? m_browser() : nullptr; browser && !browser->folder().isEmpty()) {
-        const QString open = FolderTree::standardizedPath(browser->folder());
-        if (open == photoFolder || summary.photoFolders.contains(open))
-            browser->reload();
-    }
+    Q_EMIT photoFoldersChanged(photoFolder, QStringList(summary.photoFolders.cbegin(), summary.photoFolders.cend()));
     if (window)
         window->alert(0);
 }
@@ -367,10 +362,8 @@ std::optional<QString> ImportModel::importedPhotoFolder() const
 void ImportModel::openInQuorl()
 {
     const std::optional<QString> folder = importedPhotoFolder();
-    Browser *browser = m_browser ? m_browser() : nullptr;
-    if (folder && browser && QFileInfo(*folder).isDir()) {
-        browser->goTo(*folder);
-        browser->setMode(ViewMode::grid);
+    if (folder && QFileInfo(*folder).isDir()) {
+        Q_EMIT openFolderRequested(*folder);
         WindowOpener::show(QStringLiteral("main"), false);
         return;
     }

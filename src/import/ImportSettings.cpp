@@ -35,12 +35,6 @@ ImportSettings::ImportSettings(Defaults &defaults, QObject *parent)
     m_backupEnabled = kSendBackupEnabled.read(defaults) && !m_backups.isEmpty();
 }
 
-ImportSettings &ImportSettings::shared()
-{
-    static auto *s = new ImportSettings(Defaults::standard());
-    return *s;
-}
-
 QString ImportSettings::defaultPhotoFolder()
 {
     return Places::home() + QStringLiteral("/Pictures/SD Imports");

@@ -45,9 +45,6 @@ public:
     // Reads every key; writes nothing.
     explicit ImportSettings(Defaults &defaults, QObject *parent = nullptr);
 
-    // On the standard settings, created on first use and never released.
-    static ImportSettings &shared();
-
     static QString defaultPhotoFolder(); // home + "Pictures/SD Imports"
     static QString defaultVideoFolder(); // home + "Movies/SD Imports"
 

@@ -1,7 +1,7 @@
 #include "library/FolderTree.h"
 
-#include "model/Browser.h"
 #include "platform/Dispatch.h"
+#include "platform/FolderListing.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 
@@ -75,7 +75,7 @@ void FolderNode::startChildrenLoad()
     const QString folder = m_url;
     const QPointer<FolderNode> self(this);
     Dispatch::userInitiated().async([self, folder, generation] {
-        QStringList list = Browser::subdirectories(folder);
+        QStringList list = FolderListing::subdirectories(folder);
         Dispatch::toMain([self, generation, list = std::move(list)] {
             if (self) // only a test's registry ever goes away
                 self->finishChildrenLoad(generation, list);
@@ -180,12 +180,6 @@ int FolderNode::countPhotos(const QString &folder)
     }
     ::closedir(dir);
     return int(shots.size());
-}
-
-FolderTree &FolderTree::shared()
-{
-    static auto *s = new FolderTree;
-    return *s;
 }
 
 QString FolderTree::standardizedPath(const QString &folder)

@@ -122,8 +122,6 @@ public:
     FolderTree(const FolderTree &) = delete;
     FolderTree &operator=(const FolderTree &) = delete;
 
-    static FolderTree &shared();
-
     // The node of a folder: the existing one for its standardized path, else a new one keeping the path as
     // given here.
     FolderNode *node(const QString &folder);

@@ -1,17 +1,20 @@
 #include "library/GridModel.h"
 
-#include "model/Browser.h"
-#include "files/CloudWatch.h"
 #include "library/FolderTree.h"
+#include "model/Browser.h"
+#include "model/CloudState.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
 
 #include <QFileInfo>
 
 namespace quorl
 {
 
-GridModel::GridModel(Browser &browser, QObject *parent)
+GridModel::GridModel(Browser &browser, FolderTree &folders, QObject *parent)
     : QAbstractListModel(parent)
     , m_browser(browser)
+    , m_folders(folders)
 {
     for (auto signal : {&Browser::subfoldersChanged, &Browser::photosChanged})
         connect(&m_browser, signal, this, &GridModel::rowsReplaced);
@@ -21,12 +24,12 @@ GridModel::GridModel(Browser &browser, QObject *parent)
              &Browser::ratingsChanged,
              &Browser::companionsChanged,
              &Browser::revisionsChanged,
-             &Browser::secondaryURLChanged,
-             &Browser::thumbSizeChanged,
-             &Browser::selectedFolderTilesChanged})
+             &Browser::thumbSizeChanged})
         connect(&m_browser, signal, this, &GridModel::looksChanged);
-    connect(&m_browser, &Browser::cloudOnlyChanged, this, &GridModel::looksChanged);
-    connect(&m_browser, &Browser::cloudDownloadingChanged, this, &GridModel::looksChanged);
+    connect(&m_browser.compare(), &CompareState::secondaryURLChanged, this, &GridModel::looksChanged);
+    connect(&m_browser.folderTiles(), &FolderTiles::selectedFolderTilesChanged, this, &GridModel::looksChanged);
+    connect(&m_browser.cloud(), &CloudState::cloudOnlyChanged, this, &GridModel::looksChanged);
+    connect(&m_browser.cloud(), &CloudState::cloudDownloadingChanged, this, &GridModel::looksChanged);
     watchTileNodes();
 }
 
@@ -51,7 +54,7 @@ void GridModel::watchTileNodes()
     }
     m_watchedNodes.clear();
     for (const QString &folder : m_browser.subfolders()) {
-        FolderNode *node = FolderTree::shared().node(folder);
+        FolderNode *node = m_folders.node(folder);
         m_watchedNodes.append(node);
         connect(node, &FolderNode::cloudChanged, this, [this, folder] {
             const int tile = int(m_browser.subfolders().indexOf(folder));
@@ -113,7 +116,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case CellRole:
         return rowKind == Kind::photo ? QVariant::fromValue(cellInputs(m_browser, i)) : QVariant();
     case TileRole:
-        return rowKind == Kind::tile ? QVariant::fromValue(tileInputs(m_browser, path)) : QVariant();
+        return rowKind == Kind::tile ? QVariant::fromValue(tileInputs(path)) : QVariant();
     default:
         return {};
     }
@@ -128,26 +131,26 @@ ThumbnailCellInputs GridModel::cellInputs(const Browser &browser, int i)
     in.url = url;
     in.pixels = thumbnailPixels(browser.thumbSize());
     // While folder tiles are selected the photo selection steps back entirely.
-    in.isSelected = browser.selectedFolderTiles().isEmpty() && browser.isSelected(url);
+    in.isSelected = browser.folderTiles().selectedFolderTiles().isEmpty() && browser.isSelected(url);
     in.isFocused = browser.picked().size() >= 2 && browser.selection() == i;
     in.flag = browser.flag(url);
     in.rating = browser.rating(url);
     in.pairLabel = pairLabel(url, browser.companions().value(url));
     in.revision = browser.revision(url);
-    in.isSecondary = browser.secondaryURL() == url;
-    if (browser.cloudOnly().contains(url))
-        in.cloud = browser.cloudDownloading().contains(url) ? CloudCellState::downloading
+    in.isSecondary = browser.compare().secondaryURL() == url;
+    if (browser.cloud().cloudOnly().contains(url))
+        in.cloud = browser.cloud().cloudDownloading().contains(url) ? CloudCellState::downloading
                                                                          : CloudCellState::cloudOnly;
     return in;
 }
 
-FolderTileInputs GridModel::tileInputs(const Browser &browser, const QString &folder)
+FolderTileInputs GridModel::tileInputs(const QString &folder) const
 {
     FolderTileInputs in;
     in.url = folder;
     in.name = QFileInfo(folder).fileName();
-    in.isSelected = browser.selectedFolderTiles().contains(folder);
-    in.cloud = FolderTree::shared().node(folder)->cloud();
+    in.isSelected = m_browser.folderTiles().selectedFolderTiles().contains(folder);
+    in.cloud = m_folders.node(folder)->cloud();
     return in;
 }
 

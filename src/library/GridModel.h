@@ -15,6 +15,7 @@ namespace quorl
 
 class Browser;
 class FolderNode;
+class FolderTree;
 
 // A photo's cloud state as its cell shows it.
 enum class CloudCellState { local, cloudOnly, downloading };
@@ -60,7 +61,7 @@ public:
 
     enum class Kind { tile, photo };
 
-    explicit GridModel(Browser &browser, QObject *parent = nullptr);
+    GridModel(Browser &browser, FolderTree &folders, QObject *parent = nullptr);
 
     Browser &browser() const { return m_browser; }
 
@@ -78,7 +79,7 @@ public:
 
     // The inputs of the cell of the photo at index i of Browser::photos().
     static ThumbnailCellInputs cellInputs(const Browser &browser, int i);
-    static FolderTileInputs tileInputs(const Browser &browser, const QString &folder);
+    FolderTileInputs tileInputs(const QString &folder) const;
     // "RAW+" and the photo's own extension in upper case with "JPEG" made "JPG", for a photo with
     // companion files; empty for a single file.
     static QString pairLabel(const QString &photo, const QStringList &companions);
@@ -89,6 +90,7 @@ private:
     void watchTileNodes();
 
     Browser &m_browser;
+    FolderTree &m_folders;
     QList<QPointer<FolderNode>> m_watchedNodes;
 };
 

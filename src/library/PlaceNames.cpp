@@ -60,12 +60,6 @@ PlaceNames::PlaceNames(std::unique_ptr<Geocoder> geocoder, Delay delay, QObject 
 
 PlaceNames::~PlaceNames() = default;
 
-PlaceNames &PlaceNames::shared()
-{
-    static auto *instance = new PlaceNames(std::make_unique<OfflinePlaceGeocoder>());
-    return *instance;
-}
-
 void PlaceNames::timerDelay(int milliseconds, std::function<void()> work)
 {
     QTimer::singleShot(milliseconds, std::move(work));

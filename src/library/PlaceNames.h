@@ -58,9 +58,6 @@ public:
     explicit PlaceNames(std::unique_ptr<Geocoder> geocoder, Delay delay = timerDelay, QObject *parent = nullptr);
     ~PlaceNames() override;
 
-    // The instance on the offline GeoNames geocoder, created on first use and never released.
-    static PlaceNames &shared();
-
     // The cached name for the position's key, without waiting or asking.
     std::optional<QString> cached(const PhotoLocation &location) const;
 

@@ -1,7 +1,7 @@
 #include "library/SidebarModel.h"
 
 #include "model/Browser.h"
-#include "files/BrowserFolders.h"
+#include "model/CloudState.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "platform/PhotoFiles.h"
@@ -34,11 +34,6 @@ const QString kNoFavoritesHint = QStringLiteral("Right-click any folder \u203a A
 const QString kNotFoundSuffix = QStringLiteral(" \u2014 not found (disconnected drive?)");
 
 } // namespace
-
-SidebarModel::SidebarModel(Browser &browser, QObject *parent)
-    : SidebarModel(browser, FolderTree::shared(), parent)
-{
-}
 
 SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, QObject *parent)
     : QAbstractItemModel(parent)
@@ -304,7 +299,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     case CloudStateRole: {
         std::optional<FolderCloudState> state = node->cloud();
         if (isSelected(i)) {
-            if (const std::optional<FolderCloudState> open = currentFolderCloudState(m_browser))
+            if (const std::optional<FolderCloudState> open = m_browser.cloud().folderState())
                 state = open;
         }
         return state ? QVariant(int(*state)) : QVariant();

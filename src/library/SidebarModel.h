@@ -39,7 +39,6 @@ public:
         ToolTipTextRole, // plain text
     };
 
-    explicit SidebarModel(Browser &browser, QObject *parent = nullptr);
     SidebarModel(Browser &browser, FolderTree &tree, QObject *parent = nullptr);
     ~SidebarModel() override;
 

@@ -1,6 +1,5 @@
 #include "metadata/RatingStore.h"
 
-#include "model/BrowserTypes.h"
 #include "platform/CloudFiles.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"

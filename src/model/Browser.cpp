@@ -1,11 +1,25 @@
 #include "model/Browser.h"
 
 #include "model/BrowserSettings.h"
+#include "model/CloudState.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
+#include "model/GridGeometry.h"
+#include "model/Panels.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "model/ZoomState.h"
 #include "platform/Defaults.h"
-#include "platform/FileOps.h"
-#include "platform/Places.h"
+#include "platform/Dispatch.h"
+#include "platform/NameOrder.h"
+#include "platform/PhotoFiles.h"
+#include "shell/Activation.h"
 
-#include <QTimer>
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace quorl
 {
@@ -22,60 +36,54 @@ template <typename T> bool assign(T &field, const T &value)
     return true;
 }
 
+
+// A photo without any known date sorts as the distant past.
+qint64 msecs(const QDateTime &date)
+{
+    static const qint64 distantPast = Browser::distantPast().toMSecsSinceEpoch();
+    return date.isValid() ? date.toMSecsSinceEpoch() : distantPast;
+}
+
+QString fileName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 } // namespace
 
-Browser::Browser(Defaults &defaults, std::function<QString()> picturesFolder, QObject *parent)
+Browser::Browser(Defaults &defaults, CaptureDateReader captureDates, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
-{
-    setCaptureDateReader({});
-    startUp(picturesFolder);
-}
-
-Browser::~Browser() = default;
-
-Browser &Browser::shared()
-{
-    static auto *s = new Browser(Defaults::standard());
-    return *s;
-}
-
-QString Browser::defaultPicturesFolder()
-{
-    return Places::pictures();
-}
-
-void Browser::startUp(const std::function<QString()> &picturesFolder)
+    , m_captureDateReader(std::move(captureDates))
+    , m_toasts(new Toasts(this))
+    , m_zoom(new ZoomState(*this))
+    , m_compare(new CompareState(*this))
+    , m_cloud(new CloudState(*this))
+    , m_folderTiles(new FolderTiles(*this))
+    , m_panels(new Panels(defaults, this))
+    , m_undo(new UndoHistory(*this))
+    , m_gridGeometry(new GridGeometry(this))
 {
     using namespace BrowserSettings;
     m_sortOrder = photoSortFromString(kSortOrder.read(m_defaults)).value_or(PhotoSort::name);
     m_sortReversed = m_defaults.boolReading(kSortReversed.key());
     m_autoAdvance = kAutoAdvance.read(m_defaults);
-    m_showClipping = m_defaults.boolReading(kShowClipping.key());
-    m_showInfo = kShowInfo.read(m_defaults);
-    m_showSidebar = kShowSidebar.read(m_defaults);
-    m_showFilmstrip = kShowFilmstrip.read(m_defaults);
-
     m_favorites = kFavorites.read(m_defaults);
-    if (m_favorites.isEmpty()) {
-        const QString pictures = picturesFolder ? picturesFolder() : QString();
-        if (!pictures.isEmpty()) {
-            m_favorites = {pictures};
-            saveFavorites();
-        }
-    }
+}
 
-    if (const std::optional<QString> last = kLastFolder.stored(m_defaults);
-        last && !last->isEmpty() && FileOps::isDirectory(*last)) {
-        load(*last);
-        return;
-    }
-    for (const QString &favorite : std::as_const(m_favorites)) {
-        if (FileOps::isDirectory(favorite)) {
-            load(favorite);
-            return;
-        }
-    }
+Browser::~Browser() = default;
+
+void Browser::saveFavorites()
+{
+    BrowserSettings::kFavorites.write(m_defaults, m_favorites);
+}
+
+bool Browser::isFavorite(const QString &folder) const
+{
+    const QString wanted = standardizedPath(folder);
+    return std::any_of(m_favorites.cbegin(), m_favorites.cend(), [&](const QString &favorite) {
+        return standardizedPath(favorite) == wanted;
+    });
 }
 
 // ---- Setters: store, announce a real change, then run the field's observer on every assignment ----
@@ -134,24 +142,6 @@ void Browser::setPicked(const QSet<QString> &value)
         Q_EMIT pickedChanged();
 }
 
-void Browser::setSecondaryURL(const QString &value)
-{
-    if (assign(m_secondaryURL, value))
-        Q_EMIT secondaryURLChanged();
-}
-
-void Browser::setCandidateURL(const QString &value)
-{
-    if (assign(m_candidateURL, value))
-        Q_EMIT candidateURLChanged();
-}
-
-void Browser::setActiveComparePane(ComparePane value)
-{
-    if (assign(m_activeComparePane, value))
-        Q_EMIT activeComparePaneChanged();
-}
-
 void Browser::setFilmstripAnchor(int value)
 {
     if (assign(m_filmstripAnchor, value))
@@ -164,49 +154,17 @@ void Browser::setThumbSize(ThumbSize value)
         Q_EMIT thumbSizeChanged();
 }
 
-void Browser::setSelectedFolderTiles(const QSet<QString> &value)
-{
-    if (assign(m_selectedFolderTiles, value))
-        Q_EMIT selectedFolderTilesChanged();
-}
-
-void Browser::setCloudOnly(const QSet<QString> &value)
-{
-    if (assign(m_cloudOnly, value))
-        Q_EMIT cloudOnlyChanged();
-}
-
-void Browser::setCloudDownloading(const QSet<QString> &value)
-{
-    if (assign(m_cloudDownloading, value))
-        Q_EMIT cloudDownloadingChanged();
-}
-
 void Browser::setIsTransferring(bool value)
 {
     if (assign(m_isTransferring, value))
         Q_EMIT isTransferringChanged();
 }
 
-void Browser::setUndoSteps(const QList<UndoStep> &value)
-{
-    // Steps hold actions, which have no equality: every assignment is a change.
-    m_undoSteps = value;
-    Q_EMIT undoStepsChanged();
-}
-
-void Browser::setRedoSteps(const QList<UndoStep> &value)
-{
-    m_redoSteps = value;
-    Q_EMIT redoStepsChanged();
-}
-
 void Browser::setSubfolders(const QStringList &value)
 {
     if (assign(m_subfolders, value))
         Q_EMIT subfoldersChanged();
-    if (!m_selectedFolderTiles.isEmpty())
-        narrowFolderSelection();
+    folderTiles().narrow();
 }
 
 void Browser::setFilter(FlagFilter value)
@@ -246,40 +204,12 @@ void Browser::setAutoAdvance(bool value)
     BrowserSettings::kAutoAdvance.write(m_defaults, value);
 }
 
-void Browser::setShowClipping(bool value)
-{
-    if (assign(m_showClipping, value))
-        Q_EMIT showClippingChanged();
-    BrowserSettings::kShowClipping.write(m_defaults, value);
-}
-
-void Browser::setShowInfo(bool value)
-{
-    if (assign(m_showInfo, value))
-        Q_EMIT showInfoChanged();
-    BrowserSettings::kShowInfo.write(m_defaults, value);
-}
-
-void Browser::setShowSidebar(bool value)
-{
-    if (assign(m_showSidebar, value))
-        Q_EMIT showSidebarChanged();
-    BrowserSettings::kShowSidebar.write(m_defaults, value);
-}
-
-void Browser::setShowFilmstrip(bool value)
-{
-    if (assign(m_showFilmstrip, value))
-        Q_EMIT showFilmstripChanged();
-    BrowserSettings::kShowFilmstrip.write(m_defaults, value);
-}
-
 void Browser::setSelection(int value)
 {
     if (assign(m_selection, value))
         Q_EMIT selectionChanged();
-    resetZoom();
-    prefetchAround();
+    zoomState().reset();
+    Q_EMIT selectionAssigned();
 }
 
 void Browser::setMode(ViewMode value)
@@ -287,64 +217,300 @@ void Browser::setMode(ViewMode value)
     const ViewMode old = m_mode;
     if (assign(m_mode, value))
         Q_EMIT modeChanged();
-    resetZoom();
+    zoomState().reset();
     // Compare keeps photos that stopped matching the filter until it is left.
     if (old == ViewMode::compare && value != ViewMode::compare)
         applyFilter(current());
-    prefetchAround();
+    Q_EMIT modeAssigned();
 }
 
-// ---- Folder tiles ----
-
-void Browser::narrowFolderSelection()
+void Browser::bumpRevision(const QString &photo)
 {
-    QSet<QString> kept;
-    for (const QString &tile : std::as_const(m_selectedFolderTiles)) {
-        if (m_subfolders.contains(tile))
-            kept.insert(tile);
+    QHash<QString, int> revisions = m_revisions;
+    revisions[photo] = revisions.value(photo, 0) + 1;
+    setRevisions(revisions);
+}
+
+bool Browser::isFullScreenOpen() const
+{
+    return Activation::fullScreenWindow() != nullptr;
+}
+
+QString Browser::parentFolder() const
+{
+    if (m_folder.isEmpty() || m_folder == QLatin1String("/"))
+        return {};
+    return withoutLastComponent(m_folder);
+}
+
+// ---- Culling ----
+
+QStringList Browser::files(const QString &photo) const
+{
+    return QStringList{photo} + m_companions.value(photo);
+}
+
+QString Browser::editingFile(const QString &photo) const
+{
+    const QStringList others = m_companions.value(photo);
+    const auto raw = std::find_if(others.cbegin(), others.cend(), [](const QString &file) {
+        return PhotoKind::isRaw(file);
+    });
+    return raw != others.cend() ? *raw : photo;
+}
+
+bool Browser::shownByFilter(const QString &photo) const
+{
+    const int r = rating(photo);
+    return matches(m_filter, flag(photo), r) && r >= m_minRating;
+}
+
+int Browser::count(Flag value) const
+{
+    if (value == Flag::none)
+        return int(m_allPhotos.size() - m_flags.size());
+    return int(std::count(m_flags.cbegin(), m_flags.cend(), value));
+}
+
+int Browser::reviewedCount() const
+{
+    return int(std::count_if(m_allPhotos.cbegin(), m_allPhotos.cend(), [this](const QString &photo) {
+        return m_flags.contains(photo) || rating(photo) > 0;
+    }));
+}
+
+int Browser::count(FlagFilter value) const
+{
+    switch (value) {
+    case FlagFilter::all:
+        return int(m_allPhotos.size());
+    case FlagFilter::unreviewed:
+        return int(m_allPhotos.size()) - reviewedCount();
+    case FlagFilter::picks:
+        return count(Flag::pick);
+    case FlagFilter::unflagged:
+        return count(Flag::none);
+    case FlagFilter::rejects:
+        return count(Flag::reject);
     }
-    if (kept != m_selectedFolderTiles)
-        setSelectedFolderTiles(kept);
-    if (!m_folderFocus.isEmpty() && !m_selectedFolderTiles.contains(m_folderFocus)) {
-        QString last;
-        for (const QString &folder : std::as_const(m_subfolders)) {
-            if (m_selectedFolderTiles.contains(folder))
-                last = folder;
+    return 0;
+}
+
+int Browser::countWithMinimumRating(int minimum) const
+{
+    if (minimum < 1)
+        return int(m_allPhotos.size());
+    return int(std::count_if(m_allPhotos.cbegin(), m_allPhotos.cend(), [this, minimum](const QString &photo) {
+        return rating(photo) >= minimum;
+    }));
+}
+
+// ---- Filter and order ----
+
+QDateTime Browser::distantPast()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+QString Browser::current() const
+{
+    if (m_selection >= 0 && m_selection < m_photos.size())
+        return m_photos.at(m_selection);
+    return {};
+}
+
+void Browser::applyFilter(const QString &keep)
+{
+    const int oldSelection = m_selection;
+    QStringList shown;
+    shown.reserve(m_allPhotos.size());
+    for (const QString &photo : std::as_const(m_allPhotos)) {
+        const int r = rating(photo);
+        if (matches(m_filter, flag(photo), r) && r >= m_minRating)
+            shown.append(photo);
+    }
+    setPhotos(shown);
+
+    if (!m_picked.isEmpty()) {
+        QSet<QString> kept;
+        for (const QString &photo : std::as_const(m_photos)) {
+            if (m_picked.contains(photo))
+                kept.insert(photo);
         }
-        m_folderFocus = last;
+        // A multi-selection of one is just the current photo.
+        setPicked(kept.size() < 2 ? QSet<QString>() : kept);
     }
-    if (!m_folderAnchor.isEmpty() && !m_subfolders.contains(m_folderAnchor))
-        m_folderAnchor = m_folderFocus;
+
+    const int keptIndex = keep.isEmpty() ? -1 : int(m_photos.indexOf(keep));
+    // setSelection's observer resets the zoom and prefetches the new neighbours.
+    setSelection(keptIndex >= 0 ? keptIndex : std::max(0, std::min(oldSelection, int(m_photos.size()) - 1)));
 }
 
-void Browser::clearFolderSelection()
+void Browser::resort()
 {
-    setSelectedFolderTiles({});
-    m_folderAnchor.clear();
-    m_folderFocus.clear();
+    const QString keep = current();
+    setAllPhotos(sortedPhotos(m_allPhotos));
+    applyFilter(keep);
+    if (m_sortOrder == PhotoSort::dateTaken)
+        loadCaptureDates();
 }
 
-// ---- Panels and favourites ----
-
-void Browser::toggleAllPanels()
+QStringList Browser::sortedPhotos(const QStringList &list) const
 {
-    if (allPanelsHidden()) {
-        const PanelSwitches before = m_panelsBeforeHiding.value_or(PanelSwitches{});
-        setShowSidebar(before.sidebar);
-        setShowFilmstrip(before.filmstrip);
-        setShowInfo(before.info);
-        m_panelsBeforeHiding.reset();
+    // Each photo's keys are computed once; the comparisons then only compare them.
+    struct Keys {
+        QCollatorSortKey name;
+        qint64 date = 0;
+        int rating = 0;
+    };
+
+    std::vector<Keys> keys;
+    keys.reserve(size_t(list.size()));
+    for (const QString &photo : list) {
+        Keys k{NameOrder::sortKey(fileName(photo))};
+        switch (m_sortOrder) {
+        case PhotoSort::name:
+            break;
+        case PhotoSort::dateModified:
+            k.date = msecs(m_modificationDates.value(photo));
+            break;
+        case PhotoSort::dateTaken: {
+            const auto taken = m_captureDates.constFind(photo);
+            k.date = msecs(taken != m_captureDates.cend() ? *taken : m_modificationDates.value(photo));
+            break;
+        }
+        case PhotoSort::rating:
+            k.rating = rating(photo);
+            break;
+        }
+        keys.push_back(std::move(k));
+    }
+
+    std::vector<int> order(size_t(list.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const PhotoSort sort = m_sortOrder;
+    std::stable_sort(order.begin(), order.end(), [&keys, sort](int ia, int ib) {
+        const Keys &a = keys[size_t(ia)];
+        const Keys &b = keys[size_t(ib)];
+        switch (sort) {
+        case PhotoSort::name:
+            break;
+        case PhotoSort::dateModified:
+        case PhotoSort::dateTaken:
+            if (a.date != b.date)
+                return a.date < b.date;
+            break;
+        case PhotoSort::rating:
+            if (a.rating != b.rating)
+                return a.rating > b.rating;
+            break;
+        }
+        return a.name.compare(b.name) < 0;
+    });
+
+    QStringList sorted;
+    sorted.reserve(list.size());
+    for (int i : order)
+        sorted.append(list.at(i));
+    // Reversed as a whole, tie-breaks included.
+    if (m_sortReversed)
+        std::reverse(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void Browser::loadCaptureDates(const QString &firstUntilMoved)
+{
+    QStringList wanted;
+    for (const QString &photo : std::as_const(m_allPhotos)) {
+        // Online-only photos are never opened: that would download them.
+        if (!m_captureDates.contains(photo) && !cloud().cloudOnly().contains(photo))
+            wanted.append(photo);
+    }
+    if (wanted.isEmpty())
         return;
-    }
-    m_panelsBeforeHiding = PanelSwitches{m_showSidebar, m_showFilmstrip, m_showInfo};
-    setShowSidebar(false);
-    setShowFilmstrip(false);
-    setShowInfo(false);
+    const QString folder = m_folder;
+    const std::weak_ptr<bool> alive = m_alive;
+    const CaptureDateReader reader = m_captureDateReader;
+    if (!reader)
+        return;
+    Dispatch::userInitiated().async([this, alive, wanted, folder, reader, firstUntilMoved] {
+        QHash<QString, QDateTime> dates;
+        for (const QString &photo : wanted) {
+            if (const std::optional<QDateTime> date = reader(photo))
+                dates.insert(photo, *date);
+        }
+        Dispatch::toMain([this, alive, wanted, folder, dates, firstUntilMoved] {
+            // A result for another folder, or for a sort that no longer uses it, is dropped.
+            if (alive.expired() || m_folder != folder || m_sortOrder != PhotoSort::dateTaken)
+                return;
+            for (auto it = dates.cbegin(); it != dates.cend(); ++it)
+                m_captureDates.insert(it.key(), it.value());
+            // A photo whose date cannot be read is not opened again: it keeps its modification date.
+            for (const QString &photo : wanted) {
+                if (!dates.contains(photo))
+                    m_captureDates.insert(photo, m_modificationDates.value(photo, distantPast()));
+            }
+            // Still on the photo the folder opened at: the user has not moved, so the selection goes to
+            // the first photo of the order the dates give instead of following the one first by
+            // modification date into the middle of the folder.
+            const bool unmoved = !firstUntilMoved.isEmpty() && current() == firstUntilMoved;
+            const QString keep = current();
+            setAllPhotos(sortedPhotos(m_allPhotos));
+            if (unmoved) {
+                applyFilter(m_photos.isEmpty() ? QString() : sortedPhotos(m_photos).first());
+                return;
+            }
+            applyFilter(keep);
+        });
+    });
 }
 
-void Browser::saveFavorites()
+// ---- Selection ----
+
+bool Browser::hasMultipleSelected() const
 {
-    BrowserSettings::kFavorites.write(m_defaults, m_favorites);
+    return m_picked.size() > 1;
+}
+
+QStringList Browser::selectedPhotos() const
+{
+    if (m_picked.size() < 2) {
+        const QString photo = current();
+        return photo.isEmpty() ? QStringList() : QStringList{photo};
+    }
+    QStringList selected;
+    for (const QString &photo : m_photos) {
+        if (m_picked.contains(photo))
+            selected.append(photo);
+    }
+    return selected;
+}
+
+QStringList Browser::actionTargets() const
+{
+    if (m_mode == ViewMode::grid && !isFullScreenOpen() && m_picked.size() > 1)
+        return selectedPhotos();
+    const QString photo = culledPhoto();
+    return photo.isEmpty() ? QStringList() : QStringList{photo};
+}
+
+QString Browser::culledPhoto() const
+{
+    if (m_mode == ViewMode::compare && !isFullScreenOpen() && compare().activeComparePane() == ComparePane::right)
+        return compare().candidate();
+    return current();
+}
+
+bool Browser::isSelected(const QString &photo) const
+{
+    return photo == current() || m_picked.contains(photo);
+}
+
+QStringList Browser::targets(const QString &clicked) const
+{
+    if (m_picked.size() > 1 && m_picked.contains(clicked))
+        return selectedPhotos();
+    return {clicked};
 }
 
 } // namespace quorl

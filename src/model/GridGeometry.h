@@ -1,21 +1,19 @@
 #pragma once
 
 // What the browser knows of the grid's geometry: the width of the grid's content area, which the grid
-// reports whenever it is shown or resized, and from which the browser derives the columns the arrow keys
-// move by (Browser::gridColumns, Browser::tileColumns) with the grid's own constants (GridLayout).
+// reports whenever it is shown or resized, and from which the arrow keys' columns are derived with the
+// grid's own constants (GridLayout).
 
 #include <QObject>
 
 namespace quorl
 {
 
-class Browser;
-
 class GridGeometry : public QObject
 {
     Q_OBJECT
 public:
-    explicit GridGeometry(Browser &browser);
+    explicit GridGeometry(QObject *parent = nullptr);
 
     // Points; 0 until the grid was shown.
     double gridWidth() const { return m_gridWidth; }

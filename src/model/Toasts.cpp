@@ -1,24 +1,12 @@
 #include "model/Toasts.h"
 
-#include "model/Browser.h"
-
 #include <QTimer>
 
 namespace quorl
 {
 
-Toasts &Browser::toasts() const
-{
-    return facet(m_toasts);
-}
-
-void Browser::showToast(const QString &text, double seconds)
-{
-    toasts().show(text, seconds);
-}
-
-Toasts::Toasts(Browser &browser)
-    : QObject(&browser)
+Toasts::Toasts(QObject *parent)
+    : QObject(parent)
 {
 }
 

@@ -11,13 +11,16 @@ class QTimer;
 namespace quorl
 {
 
-class Browser;
-
 class Toasts : public QObject
 {
     Q_OBJECT
 public:
-    explicit Toasts(Browser &browser);
+    // How long a toast stays: a flag or rating, an undo, a report of something that failed.
+    static constexpr double kSeconds = 0.9;
+    static constexpr double kUndoSeconds = 1.2;
+    static constexpr double kReportSeconds = 2.6;
+
+    explicit Toasts(QObject *parent = nullptr);
 
     // The text on screen; empty: none.
     const QString &flagToast() const { return m_flagToast; }

@@ -28,5 +28,7 @@ QString lowerExtension(const QString &path);
 bool hasImageExtension(const QString &path);
 // The absolute path without ".", ".." or a trailing slash: how two paths naming one folder compare equal.
 QString standardizedPath(const QString &path);
+// The path without its last component ("/a/b.jpg" -> "/a", "/a" -> "/", "a" -> ".").
+QString withoutLastComponent(const QString &path);
 
 } // namespace quorl

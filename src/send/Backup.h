@@ -13,6 +13,7 @@
 namespace quorl
 {
 
+class ImportCancelFlag;
 class JobLane;
 
 // Groups, not files: a group found already present counts as copied; skipped groups count nowhere.
@@ -21,6 +22,21 @@ struct BackupCount {
     int failed = 0;
     bool operator==(const BackupCount &) const = default;
 };
+
+} // namespace quorl::Backup
+
+// The backup copier: copies photo groups into a folder of a backup location, each group under one free
+// suffix, skipping groups already there. Blocking; runs on worker threads.
+namespace quorl::Backup
+{
+
+// Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
+// suffix per group, until cancel is set.
+BackupCount run(const QList<QStringList> &groups,
+    const QString &root,
+    const QString &folderName,
+    JobLane *lane = nullptr,
+    const ImportCancelFlag *cancel = nullptr);
 
 // The locations in order, each folder once: a folder listed twice (also through another spelling of its
 // path or a symlink to it) would get every group twice, the second time under a " 2" name.
@@ -35,12 +51,12 @@ bool isSidecar(const QString &path);
 // Takes skipped bytes off a lane's planned total, never below 0. Only the lane's own worker changes its total.
 void takeOffTotal(JobLane *lane, qint64 bytes);
 
-// Browser::backUp with the stop test as a function (read before each group), for callers and tests that
-// stop by another rule than a job's flag.
-BackupCount backUpGroups(const QList<QStringList> &groups,
+// run() with the stop test as a function (read before each group), for callers and tests that stop by
+// another rule than a job's flag.
+BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
     const std::function<bool()> &stopped);
 
-} // namespace quorl
+} // namespace quorl::Backup

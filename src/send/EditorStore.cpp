@@ -82,22 +82,17 @@ const QList<QStringList> &EditorStore::suggestedIds()
     return ids;
 }
 
-EditorStore::EditorStore(Defaults &defaults, QObject *parent)
+EditorStore::EditorStore(Defaults &defaults, const Browser *browser, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_starter(startDetached)
+    , m_browser(browser)
 {
     const auto stored = kExternalEditors.stored(m_defaults);
     const auto decoded = stored ? decodeEditors(*stored) : std::nullopt;
     m_editors = decoded ? *decoded : suggestedDefaults();
     // Saved at once: an unreadable value is replaced, and a first start never seeds twice.
     save();
-}
-
-EditorStore &EditorStore::shared()
-{
-    static auto *s = new EditorStore(Defaults::standard());
-    return *s;
 }
 
 QList<ExternalEditor> EditorStore::suggestedDefaults()
@@ -191,10 +186,9 @@ void EditorStore::remove(const QUuid &id)
 
 QStringList EditorStore::editingFiles(const QStringList &photos) const
 {
-    const Browser &browser = m_browser ? *m_browser : Browser::shared();
     QStringList files;
     for (const QString &photo : photos)
-        files.append(QFileInfo(browser.editingFile(photo)).absoluteFilePath());
+        files.append(QFileInfo(m_browser ? m_browser->editingFile(photo) : photo).absoluteFilePath());
     return files;
 }
 

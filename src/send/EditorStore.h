@@ -51,10 +51,8 @@ public:
     // this order: GIMP, darktable, RawTherapee, Krita.
     static const QList<QStringList> &suggestedIds();
 
-    explicit EditorStore(Defaults &defaults, QObject *parent = nullptr);
-
-    // On the standard settings, created on first use and never released.
-    static EditorStore &shared();
+    // browser decides the editing files of RAW+JPEG groups; without one a photo opens as it is.
+    explicit EditorStore(Defaults &defaults, const Browser *browser = nullptr, QObject *parent = nullptr);
 
     const QList<ExternalEditor> &editors() const { return m_editors; }
 
@@ -90,9 +88,6 @@ public:
 
     void setStarter(Starter starter) { m_starter = std::move(starter); }
 
-    // The browser whose RAW+JPEG groups decide the editing files; Browser::shared() unless set.
-    void setBrowser(Browser *browser) { m_browser = browser; }
-
 Q_SIGNALS:
     void editorsChanged();
 
@@ -107,7 +102,7 @@ private:
     AppChooser m_chooser;
     Alert m_alert;
     Starter m_starter;
-    Browser *m_browser = nullptr;
+    const Browser *m_browser;
 };
 
 } // namespace quorl

@@ -1,6 +1,8 @@
 #include "send/SendPanelModel.h"
 
+#include "files/PhotoFileActions.h"
 #include "model/Browser.h"
+#include "send/Transfers.h"
 #include "platform/FileOps.h"
 #include "send/SendStore.h"
 
@@ -35,8 +37,10 @@ QString abbreviatedDate(const QLocale &locale, const QDate &date)
 
 } // namespace
 
-SendPanelModel::SendPanelModel(Browser &browser, SendStore &store)
+SendPanelModel::SendPanelModel(Browser &browser, Transfers &transfers, PhotoFileActions &files, SendStore &store)
     : m_browser(browser)
+    , m_transfers(transfers)
+    , m_files(files)
     , m_store(store)
 {
 }
@@ -61,7 +65,7 @@ SendPanelModel::Choice SendPanelModel::defaultChoice() const
 
 QStringList SendPanelModel::photos() const
 {
-    return m_browser.urls(scope());
+    return m_transfers.urls(scope());
 }
 
 QString SendPanelModel::what() const
@@ -128,17 +132,17 @@ QString SendPanelModel::backupSummary() const
 
 void SendPanelModel::copyOrMove(bool move, const QString &target) const
 {
-    m_browser.transfer(photos(), move, what(), target, true);
+    m_transfers.transfer(photos(), move, what(), target, true);
 }
 
 void SendPanelModel::exportPhotos() const
 {
-    m_browser.export_(photos());
+    m_transfers.export_(photos());
 }
 
 void SendPanelModel::trashRejects() const
 {
-    m_browser.trashRejects();
+    m_files.trashRejects();
 }
 
 } // namespace quorl

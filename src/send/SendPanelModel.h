@@ -16,6 +16,8 @@ namespace quorl
 {
 
 class Browser;
+class PhotoFileActions;
+class Transfers;
 class SendStore;
 
 class SendPanelModel
@@ -27,7 +29,7 @@ public:
         bool operator==(const Choice &) const = default;
     };
 
-    SendPanelModel(Browser &browser, SendStore &store);
+    SendPanelModel(Browser &browser, Transfers &transfers, PhotoFileActions &files, SendStore &store);
 
     std::optional<SendScope> scopeStore;
     std::optional<Choice> copyStore;
@@ -59,6 +61,8 @@ public:
 
 private:
     Browser &m_browser;
+    Transfers &m_transfers;
+    PhotoFileActions &m_files;
     SendStore &m_store;
 };
 

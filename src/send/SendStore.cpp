@@ -34,12 +34,6 @@ SendStore::SendStore(Defaults &defaults, QObject *parent)
 {
 }
 
-SendStore &SendStore::shared()
-{
-    static auto *s = new SendStore(Defaults::standard());
-    return *s;
-}
-
 void SendStore::save(const SettingKey<QString> &key, const QList<SendLocation> &locations)
 {
     saveLocations(m_defaults, key, locations);

@@ -36,9 +36,6 @@ class SendStore : public QObject
 public:
     explicit SendStore(Defaults &defaults, QObject *parent = nullptr);
 
-    // On the standard settings, created on first use and never released.
-    static SendStore &shared();
-
     // The long edges the Size pickers offer, in pixels; 0 is no resizing.
     static constexpr std::array<int, 5> sizeChoices{0, 1600, 2048, 3000, 4096};
 

@@ -1,8 +1,8 @@
 #include "send/Transfer.h"
 
-#include "model/Browser.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTransfer.h"
+#include "platform/FreeName.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     QList<qint64> sizes;
     qint64 total = 0;
     for (const QStringList &group : plan.groups) {
-        sizes.append(groupBytes(group));
+        sizes.append(Backup::groupBytes(group));
         total += sizes.last();
     }
     for (const JobLanePtr &lane : {lanes.source, lanes.target})
@@ -48,7 +48,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
         const JobLanePtr lane = lanes.backups.value(i);
         Dispatch::utility().async([&, location, lane] {
             const BackupCount count =
-                Browser::backUp(plan.groups, location.path, plan.folderName, lane.get(), cancel.get());
+                Backup::run(plan.groups, location.path, plan.folderName, lane.get(), cancel.get());
             {
                 QMutexLocker lock(&backupLock);
                 outcome.backup.copied += count.copied;
@@ -71,22 +71,22 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     for (qsizetype g = 0; g < plan.groups.size(); ++g) {
         const QStringList &group = plan.groups.at(g);
         if (cancel && cancel->value()) {
-            takeOffTotal(lanes.source.get(), sizes.at(g));
-            takeOffTotal(lanes.target.get(), sizes.at(g));
+            Backup::takeOffTotal(lanes.source.get(), sizes.at(g));
+            Backup::takeOffTotal(lanes.target.get(), sizes.at(g));
             continue;
         }
         QStringList names;
         for (const QString &file : group)
             names.append(QFileInfo(file).fileName());
-        const QString suffix = Browser::freeSuffix(names, plan.destination);
+        const QString suffix = FreeName::suffix(names, plan.destination);
         bool failed = false;
         for (qsizetype i = 0; i < group.size(); ++i) {
-            const QString target = QDir(plan.destination).filePath(Browser::name(names.at(i), suffix));
+            const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));
             const bool ok =
                 plan.move ? FileTransfer::moveFile(group.at(i), target) : FileTransfer::copyFile(group.at(i), target);
             if (ok)
                 outcome.pairs.append({group.at(i), target});
-            else if (!isSidecar(group.at(i)))
+            else if (!Backup::isSidecar(group.at(i)))
                 failed = true;
         }
         ++(failed ? outcome.failed : outcome.done);

@@ -8,14 +8,11 @@
 namespace quorl
 {
 
-TransferState &Browser::transferState() const
-{
-    return facet(m_transferState);
-}
-
-TransferState::TransferState(Browser &browser)
-    : QObject(&browser)
+TransferState::TransferState(Browser &browser, SendStore &store, Activity &activity, QObject *parent)
+    : QObject(parent)
     , m_browser(browser)
+    , m_store(store)
+    , m_activity(activity)
 {
 }
 
@@ -24,13 +21,13 @@ void TransferState::begin(JobProgress *job)
     job->setParent(this);
     m_browser.setIsTransferring(true);
     setJob(job);
-    Activity::shared().begin(job, true);
+    m_activity.begin(job, true);
 }
 
 void TransferState::finish()
 {
     if (JobProgress *job = m_job) {
-        Activity::shared().end(job);
+        m_activity.end(job);
         job->deleteLater();
     }
     setJob(nullptr);
@@ -40,11 +37,6 @@ void TransferState::finish()
 QString TransferState::askFolder(const FolderRequest &request) const
 {
     return m_folderPanel ? m_folderPanel(request) : QString();
-}
-
-SendStore &TransferState::store() const
-{
-    return m_store ? *m_store : SendStore::shared();
 }
 
 void TransferState::setJob(JobProgress *job)

@@ -11,6 +11,7 @@
 namespace quorl
 {
 
+class Activity;
 class Browser;
 class JobProgress;
 class SendStore;
@@ -32,7 +33,7 @@ class TransferState : public QObject
 {
     Q_OBJECT
 public:
-    explicit TransferState(Browser &browser);
+    TransferState(Browser &browser, SendStore &store, Activity &activity, QObject *parent = nullptr);
 
     using FolderPanel = std::function<QString(const FolderRequest &request)>;
 
@@ -41,10 +42,8 @@ public:
 
     void setFolderPanel(FolderPanel panel) { m_folderPanel = std::move(panel); }
 
-    // The send settings transfers and exports read: SendStore::shared() unless a test gives its own.
-    SendStore &store() const;
-
-    void setStore(SendStore *store) { m_store = store; }
+    // The send settings transfers and exports read.
+    SendStore &store() const { return m_store; }
 
     // The running copy, move or export job; none between them.
     JobProgress *job() const { return m_job; }
@@ -63,7 +62,8 @@ private:
 
     Browser &m_browser;
     FolderPanel m_folderPanel;
-    SendStore *m_store = nullptr;
+    SendStore &m_store;
+    Activity &m_activity;
     QPointer<JobProgress> m_job;
 };
 

@@ -1,7 +1,5 @@
 #include "shell/Activation.h"
 
-#include "chrome/Activity.h"
-#include "import/ImportSettings.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -38,7 +36,7 @@ void setPolicy(ActivationPolicy policy)
 
 bool trayItemShown()
 {
-    return ImportSettings::shared().menuBar() && state().trayProbe && state().trayProbe();
+    return state().trayProbe && state().trayProbe();
 }
 
 void setTrayProbe(std::function<bool()> probe)
@@ -82,9 +80,9 @@ bool hasOpenWindow(const QWindow *except)
     return false;
 }
 
-void updateForClosing(const QWindow *closing)
+void updateForClosing(const QWindow *closing, bool jobsRunning)
 {
-    if (!trayItemShown() || !Activity::shared().jobs().isEmpty() || hasOpenWindow(closing))
+    if (!trayItemShown() || jobsRunning || hasOpenWindow(closing))
         return;
     if (policy() != ActivationPolicy::accessory)
         setPolicy(ActivationPolicy::accessory);

@@ -27,8 +27,9 @@ void setPolicy(ActivationPolicy policy);
 // an invisible process behind; the stored setting is left as it is.
 bool trayItemShown();
 
-// What this layer cannot see itself; the widgets layer installs both at start. Without a tray probe
-// there is no tray; without a full-screen probe no window is the full-screen viewer's.
+// What this layer cannot see itself; the application installs both at start. The tray probe answers
+// trayItemShown() (the setting and the desktop's tray together); without it there is no tray. Without a
+// full-screen probe no window is the full-screen viewer's.
 void setTrayProbe(std::function<bool()> probe);
 void setFullScreenWindowProbe(std::function<QWindow *()> probe);
 QWindow *fullScreenWindow();
@@ -41,9 +42,9 @@ bool isOpen(const QWindow *window);
 // Whether a counting window other than `except` is open.
 bool hasOpenWindow(const QWindow *except = nullptr);
 
-// The fall-back to tray-only after a window closed (or, with no window given, after a job ended): it
-// happens only with the tray icon shown, no job running and no other counting window open.
-void updateForClosing(const QWindow *closing);
+// The fall-back to tray-only after a window closed (or, with no window given, after the last job ended):
+// it happens only with the tray icon shown, no job running and no other counting window open.
+void updateForClosing(const QWindow *closing, bool jobsRunning);
 
 } // namespace Activation
 

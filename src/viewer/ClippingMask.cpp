@@ -19,14 +19,6 @@ ClippingMask::ClippingMask(Decoder decoder)
 
 ClippingMask::~ClippingMask() = default;
 
-ClippingMask &ClippingMask::shared()
-{
-    static auto *s = new ClippingMask([](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    });
-    return *s;
-}
-
 QString ClippingMask::cacheKey(const QString &path, int revision)
 {
     return path + QLatin1Char('#') + QString::number(revision);

@@ -36,8 +36,6 @@ public:
     ClippingMask(const ClippingMask &) = delete;
     ClippingMask &operator=(const ClippingMask &) = delete;
 
-    static ClippingMask &shared();
-
     // The photo's path as given, "#", the revision.
     static QString cacheKey(const QString &path, int revision);
 

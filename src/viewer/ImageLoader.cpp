@@ -27,18 +27,6 @@ ImageLoader::ImageLoader(Decoder decoder, qint64 costLimit)
 {
 }
 
-ImageLoader &ImageLoader::shared()
-{
-    static auto *s = [] {
-        auto *loader = new ImageLoader();
-        qAddPostRoutine([] {
-            shared().stop();
-        });
-        return loader;
-    }();
-    return *s;
-}
-
 void ImageLoader::stop()
 {
     m_stopped = true;

@@ -44,8 +44,6 @@ public:
     ImageLoader(const ImageLoader &) = delete;
     ImageLoader &operator=(const ImageLoader &) = delete;
 
-    static ImageLoader &shared();
-
     // The key of a decoded image: the path as given (not normalised), "#", the pixel size ("/a/b.jpg#3200").
     static QString cacheKey(const QString &path, int maxPixel);
 
@@ -85,7 +83,7 @@ public:
 
     // At quit: queued work is dropped (its callbacks never run, its futures end cancelled) and running
     // decodes are waited for, so that no decoder thread is still inside libvips or LibRaw while the
-    // process tears them down. The shared loader does this when the application object goes.
+    // process tears them down. The application context does this before it goes.
     void stop();
 
     // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.

@@ -163,18 +163,6 @@ ThumbnailDiskCache::~ThumbnailDiskCache()
         ::close(m_dirFd);
 }
 
-ThumbnailDiskCache &ThumbnailDiskCache::shared()
-{
-    static auto *s = [] {
-        auto *cache = new ThumbnailDiskCache(Places::cache(), Defaults::standard());
-        qAddPostRoutine([] {
-            shared().stop();
-        });
-        return cache;
-    }();
-    return *s;
-}
-
 void ThumbnailDiskCache::stop()
 {
     m_stopped = true;

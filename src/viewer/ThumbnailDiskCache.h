@@ -48,9 +48,6 @@ public:
     ThumbnailDiskCache(const ThumbnailDiskCache &) = delete;
     ThumbnailDiskCache &operator=(const ThumbnailDiskCache &) = delete;
 
-    // $XDG_CACHE_HOME/org.quorl.Quorl/Thumbnails with the standard settings.
-    static ThumbnailDiskCache &shared();
-
     bool isEnabled() const { return m_dirFd >= 0; }
 
     const QString &folder() const { return m_folder; }
@@ -94,7 +91,7 @@ public:
     void waitForWrites() { m_writer.waitForDone(); }
 
     // At quit: queued reads are dropped (their callbacks never run); running reads and all queued
-    // writes finish. The shared cache does this when the application object goes.
+    // writes finish. The application context does this before it goes.
     void stop();
 
     // Whether a thumbnail is stored as PNG: only one with an alpha channel of a photo whose format may

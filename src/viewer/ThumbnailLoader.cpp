@@ -52,18 +52,6 @@ ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, 
 {
 }
 
-ThumbnailLoader &ThumbnailLoader::shared()
-{
-    static auto *s = [] {
-        auto *loader = new ThumbnailLoader(ImageLoader::shared(), ThumbnailDiskCache::shared());
-        qAddPostRoutine([] {
-            shared().stop();
-        });
-        return loader;
-    }();
-    return *s;
-}
-
 void ThumbnailLoader::stop()
 {
     m_stopped = true;

@@ -44,8 +44,6 @@ public:
     ThumbnailLoader(const ThumbnailLoader &) = delete;
     ThumbnailLoader &operator=(const ThumbnailLoader &) = delete;
 
-    static ThumbnailLoader &shared();
-
     // Keys have the image loader's form: path, "#", the size.
     MemoryCache &cache() { return m_cache; }
 

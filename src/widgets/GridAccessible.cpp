@@ -1,6 +1,7 @@
 #include "widgets/GridAccessible.h"
 
 #include "model/Browser.h"
+#include "model/FolderTiles.h"
 #include "widgets/FolderCloudBadge.h"
 #include "library/GridModel.h"
 #include "library/ui/GridView.h"
@@ -144,7 +145,7 @@ protected:
 
     bool isFocused() const override
     {
-        return browser().selection() == m_index && !(m_grid && browser().hasFolderSelection());
+        return browser().selection() == m_index && !(m_grid && browser().folderTiles().hasFolderSelection());
     }
 
     void press() override { m_view->pressCell(m_index); }
@@ -167,19 +168,20 @@ protected:
 
     QString name() const override
     {
-        const FolderTileInputs tile = GridModel::tileInputs(browser(), folder());
+        const FolderTileInputs tile = grid()->gridModel()->tileInputs(folder());
         return GridAccessible::tileName(tile.url, tile.cloud);
     }
 
     QRect area() const override { return static_cast<const GridView *>(m_widget.data())->tileRect(m_index); }
 
-    bool isSelected() const override { return browser().selectedFolderTiles().contains(folder()); }
+    bool isSelected() const override { return browser().folderTiles().selectedFolderTiles().contains(folder()); }
 
-    bool isFocused() const override { return browser().folderFocus() == folder(); }
+    bool isFocused() const override { return browser().folderTiles().folderFocus() == folder(); }
 
-    void press() override { browser().clickFolder(folder()); }
+    void press() override { grid()->pressTile(folder()); }
 
 private:
+    GridView *grid() const { return static_cast<GridView *>(m_widget.data()); }
     QString folder() const { return browser().subfolders().at(m_index); }
 };
 
@@ -222,19 +224,19 @@ GridAccessible::GridAccessible(QWidget *view, PhotoCells *cells)
     });
     // The browser sets the focused tile after it publishes the tile selection: the event waits for the
     // operation to end, once however many changes it published.
-    for (auto signal : {&Browser::selectionChanged, &Browser::selectedFolderTilesChanged}) {
-        QObject::connect(browser, signal, m_watch.get(), [this] {
-            if (std::exchange(m_focusQueued, true))
-                return;
-            QMetaObject::invokeMethod(
-                m_watch.get(),
-                [this] {
-                    m_focusQueued = false;
-                    focusMoved();
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    const auto queueFocus = [this] {
+        if (std::exchange(m_focusQueued, true))
+            return;
+        QMetaObject::invokeMethod(
+            m_watch.get(),
+            [this] {
+                m_focusQueued = false;
+                focusMoved();
+            },
+            Qt::QueuedConnection);
+    };
+    QObject::connect(browser, &Browser::selectionChanged, m_watch.get(), queueFocus);
+    QObject::connect(&browser->folderTiles(), &FolderTiles::selectedFolderTilesChanged, m_watch.get(), queueFocus);
 }
 
 GridAccessible::~GridAccessible()
@@ -355,8 +357,8 @@ void GridAccessible::tilesChanged()
 int GridAccessible::focusedChild() const
 {
     const Browser &browser = m_view->browser();
-    if (m_grid && browser.hasFolderSelection())
-        return int(browser.subfolders().indexOf(browser.folderFocus()));
+    if (m_grid && browser.folderTiles().hasFolderSelection())
+        return int(browser.subfolders().indexOf(browser.folderTiles().folderFocus()));
     if (browser.photos().isEmpty())
         return -1;
     return tileCount() + browser.selection();

@@ -1,12 +1,21 @@
 #include "widgets/PhotoActions.h"
 
-#include "shell/WindowOpener.h"
 #include "app/ui/AppCommands.h"
+#include "browser/Culling.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
+#include "files/CloudWatch.h"
+#include "files/FolderActions.h"
+#include "files/PhotoClipboard.h"
+#include "files/PhotoFileActions.h"
+#include "files/Rotation.h"
+#include "model/CompareState.h"
+#include "shell/WindowOpener.h"
 #include "model/Browser.h"
-#include "files/BrowserFolders.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
-#include "viewer/ui/FullScreenController.h"
+#include "send/Transfers.h"
+#include "viewer/Comparison.h"
 
 #include <QMenu>
 
@@ -23,21 +32,23 @@ QStringList many(const PhotoActionContext &c)
     return c.targets.size() > 1 ? c.targets : QStringList();
 }
 
-void compareWithClicked(Browser &browser, const QString &clicked)
+void compareWithClicked(AppContext &context, const QString &clicked)
 {
+    Browser &browser = context.browser();
     if (browser.current() != clicked)
-        browser.setSecondaryURL(clicked);
+        browser.compare().setSecondaryURL(clicked);
     if (browser.mode() == ViewMode::compare)
         browser.setMode(ViewMode::loupe);
-    browser.toggleCompare();
+    context.comparison().toggleCompare();
 }
 
-void fullScreenOn(Browser &browser, const QString &clicked)
+void fullScreenOn(AppContext &context, const QString &clicked)
 {
+    Browser &browser = context.browser();
     const int index = int(browser.photos().indexOf(clicked));
     if (index >= 0)
         browser.setSelection(index);
-    FullScreenController::shared().show();
+    context.shell().showFullScreen();
 }
 
 } // namespace
@@ -52,30 +63,31 @@ QStringList editorNames(const EditorStore &editors)
 
 void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c)
 {
-    Browser &browser = c.browser;
+    AppContext &app = c.context;
+    Browser &browser = app.browser();
     const bool context = !c.clicked.isEmpty();
     const QStringList list = many(c);
     switch (action) {
     case PhotoAction::none:
         return;
     case PhotoAction::selectAll:
-        browser.selectAll();
+        app.navigation().selectAll();
         return;
     case PhotoAction::deselect:
-        browser.deselectAll();
+        app.navigation().deselectAll();
         return;
     case PhotoAction::openInLoupe:
         if (c.onOpen)
             c.onOpen();
         return;
     case PhotoAction::compareThese:
-        browser.toggleCompare();
+        app.comparison().toggleCompare();
         return;
     case PhotoAction::compareWithSelected:
-        compareWithClicked(browser, c.clicked);
+        compareWithClicked(app, c.clicked);
         return;
     case PhotoAction::fullScreen:
-        fullScreenOn(browser, c.clicked);
+        fullScreenOn(app, c.clicked);
         return;
     case PhotoAction::pick:
     case PhotoAction::unflag:
@@ -84,36 +96,36 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
                           : action == PhotoAction::reject ? Flag::reject
                                                           : Flag::none;
         if (context)
-            browser.setFlag(flag, c.targets);
+            app.culling().setFlag(flag, c.targets);
         else
-            browser.setFlag(flag);
+            app.culling().setFlag(flag);
         return;
     }
     case PhotoAction::rate:
         if (!list.isEmpty())
-            browser.setRating(arg, list);
+            app.culling().setRating(arg, list);
         else
-            browser.setRating(arg, c.clicked);
+            app.culling().setRating(arg, c.clicked);
         return;
     case PhotoAction::rotateRight:
     case PhotoAction::rotateLeft: {
         const bool clockwise = action == PhotoAction::rotateRight;
         if (list.isEmpty()) {
-            browser.rotate(clockwise, c.clicked);
+            app.rotation().rotate(clockwise, c.clicked);
             return;
         }
         // The browser's own list form turns its action targets with one undo step; the multi-selection is
         // those targets in the grid.
         if (browser.actionTargets() == list) {
-            browser.rotate(clockwise);
+            app.rotation().rotate(clockwise);
             return;
         }
         for (const QString &photo : list)
-            browser.rotate(clockwise, photo);
+            app.rotation().rotate(clockwise, photo);
         return;
     }
     case PhotoAction::desktopPicture:
-        browser.setAsDesktopPicture(c.clicked);
+        app.fileActions().setAsDesktopPicture(c.clicked);
         return;
     case PhotoAction::autoAdvance:
         browser.setAutoAdvance(!browser.autoAdvance());
@@ -131,9 +143,9 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         browser.setSortReversed(!browser.sortReversed());
         return;
     case PhotoAction::openWith: {
-        const auto &editors = c.editors.editors();
+        const auto &editors = app.editors().editors();
         if (arg >= 0 && arg < editors.size())
-            c.editors.open(context ? c.targets : browser.actionTargets(), editors[arg]);
+            app.editors().open(context ? c.targets : browser.actionTargets(), editors[arg]);
         return;
     }
     case PhotoAction::configureEditors:
@@ -141,45 +153,45 @@ void performPhotoAction(PhotoAction action, int arg, const PhotoActionContext &c
         return;
     case PhotoAction::showInFileManager:
         if (context)
-            browser.showInFinder(c.targets);
+            app.fileActions().showInFileManager(c.targets);
         else
-            browser.showInFinder();
+            app.fileActions().showInFileManager();
         return;
     case PhotoAction::download:
-        browser.downloadToMac(c.targets);
+        app.cloud().downloadLocally(c.targets);
         return;
     case PhotoAction::freeUpSpace:
-        browser.freeUpSpace(c.targets);
+        app.cloud().freeUpSpace(c.targets);
         return;
     case PhotoAction::copy:
         if (!list.isEmpty())
-            browser.copyToPasteboard(list);
+            app.clipboard().copy(list);
         else
-            browser.copyToPasteboard(c.clicked);
+            app.clipboard().copy(c.clicked);
         return;
     case PhotoAction::moveToTrash:
         if (!list.isEmpty())
-            browser.moveToTrash(list);
+            app.fileActions().moveToTrash(list);
         else
-            browser.moveToTrash(c.clicked);
+            app.fileActions().moveToTrash(c.clicked);
         return;
     case PhotoAction::trashRejects:
-        browser.trashRejects();
+        app.fileActions().trashRejects();
         return;
     case PhotoAction::copyTo:
     case PhotoAction::moveTo:
-        browser.transfer(c.targets, action == PhotoAction::moveTo, QStringLiteral("photo"));
+        app.transfers().transfer(c.targets, action == PhotoAction::moveTo, QStringLiteral("photo"));
         return;
     case PhotoAction::copySelectedTo:
     case PhotoAction::moveSelectedTo:
-        browser.transfer(browser.selectedPhotos(), action == PhotoAction::moveSelectedTo, QStringLiteral("photo"));
+        app.transfers().transfer(browser.selectedPhotos(), action == PhotoAction::moveSelectedTo, QStringLiteral("photo"));
         return;
     case PhotoAction::copyPicksTo:
     case PhotoAction::movePicksTo:
-        browser.transferPicks(action == PhotoAction::movePicksTo);
+        app.transfers().transferPicks(action == PhotoAction::movePicksTo);
         return;
     case PhotoAction::rename:
-        renamePhoto(browser, context ? c.clicked : QString());
+        app.folderActions().renamePhoto(context ? c.clicked : QString());
         return;
     }
 }
@@ -217,7 +229,7 @@ void fillMenu(QMenu *menu, const QList<MenuRow> &rows, std::function<PhotoAction
                 // A command of the menu bar runs through the command table, checked against the state of
                 // the moment it is chosen.
                 if (command && context.clicked.isEmpty())
-                    AppCommands::run(*command, context.browser);
+                    AppCommands::run(*command, context.context);
                 else
                     performPhotoAction(action, arg, context);
             });

@@ -14,13 +14,13 @@ class QObject;
 namespace quorl
 {
 
+class AppContext;
 class EditorStore;
 
 // Where a row acts. A menu-bar row has no clicked photo: the browser's action targets, current or
 // selected photos decide. A context row has the clicked photo and its targets.
 struct PhotoActionContext {
-    Browser &browser;
-    EditorStore &editors;
+    AppContext &context;
     QString clicked; // empty for the menu bar
     QStringList targets; // the context menu's targets
     std::function<void()> onOpen;

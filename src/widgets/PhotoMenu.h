@@ -11,8 +11,7 @@ class QWidget;
 namespace quorl
 {
 
-class Browser;
-class EditorStore;
+class AppContext;
 
 namespace PhotoMenu
 {
@@ -21,10 +20,10 @@ namespace PhotoMenu
 // a global position; it acts on Browser::targets(photo). onOpen, given by the grid only, is its "Open in
 // Loupe" action. The selection is not changed.
 void show(
-    Browser &browser, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent);
+    AppContext &context, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent);
 
 // The menu itself, built from the state of this moment; the caller shows and owns it.
-QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, std::function<void()> onOpen, QWidget *parent);
+QMenu *make(AppContext &context, const QString &photo, std::function<void()> onOpen, QWidget *parent);
 
 } // namespace PhotoMenu
 

@@ -3,13 +3,14 @@
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "model/Browser.h"
+#include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "files/FilePrompts.h"
 #include "files/LosslessRotate.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ protected:
             b.selectAll();
             break;
         case State::folderTiles:
-            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
             break;
         case State::loupe:
             b.setMode(ViewMode::loupe);
@@ -373,7 +374,7 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             QString::number(s.showSidebar),
             QString::number(s.showFilmstrip),
             QString::number(s.showReviewProgress),
-            b.folderFocus(),
+            b.folderTiles().folderFocus(),
             QString::number(b.favorites().size()),
             QString::number(b.zoomState().zoom()),
             b.toasts().flagToast(),

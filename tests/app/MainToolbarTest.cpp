@@ -1,4 +1,5 @@
 #include "app/ui/MainToolbar.h"
+#include "model/Panels.h"
 #include "model/Toasts.h"
 
 #include "BarsFixture.h"
@@ -252,12 +253,12 @@ TEST_F(Toolbar, SidebarToggleFlipsAndStoresTheSwitch)
     EXPECT_EQ(toggle->text(), QStringLiteral("Hide Sidebar"));
     EXPECT_EQ(tipText(toggle), QStringLiteral("Hide sidebar (S)"));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_FALSE(browser().showSidebar());
+    EXPECT_FALSE(browser().panels().showSidebar());
     EXPECT_EQ(defaults().object(QStringLiteral("showSidebar")), QJsonValue(false));
     EXPECT_EQ(toggle->text(), QStringLiteral("Show Sidebar"));
     EXPECT_EQ(tipText(toggle), QStringLiteral("Show sidebar (S)"));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_TRUE(browser().showSidebar());
+    EXPECT_TRUE(browser().panels().showSidebar());
     EXPECT_EQ(defaults().object(QStringLiteral("showSidebar")), QJsonValue(true));
     EXPECT_EQ(tipText(toolbar().importButton()), QStringLiteral("Import photos from a card or folder (Ctrl+Shift+I)"));
     // An icon-only button is named by its help text, so screen readers read what the bubble shows.

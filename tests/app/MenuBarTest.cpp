@@ -3,8 +3,10 @@
 #include "TestSupport.h"
 #include "commands/CommandSet.h"
 #include "model/Browser.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
 #include "platform/Defaults.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QDir>
 
@@ -47,10 +49,10 @@ protected:
         const QSet<QString> tiles = {photos.file("Sub1"), photos.file("Sub2"), photos.file("Sub3")};
         switch (state) {
         case State::threeTiles:
-            b.setSelectedFolderTiles(tiles);
+            b.folderTiles().setSelectedFolderTiles(tiles);
             break;
         case State::tilesInLoupe:
-            b.setSelectedFolderTiles(tiles);
+            b.folderTiles().setSelectedFolderTiles(tiles);
             b.setMode(ViewMode::loupe);
             break;
         case State::twoPicked:
@@ -64,7 +66,7 @@ protected:
             b.zoomState().setZoom(2);
             break;
         case State::panelsHidden:
-            b.toggleAllPanels();
+            b.panels().toggleAllPanels();
             break;
         default:
             break;

@@ -1,4 +1,5 @@
 #include "app/ui/StatusBar.h"
+#include "model/Panels.h"
 #include "model/Toasts.h"
 
 #include "BarsFixture.h"
@@ -85,7 +86,7 @@ TEST_F(Status, WhereTheUserIs)
     EXPECT_FALSE(bar().positionLabel()->isVisible());
 
     // The loupe shows the position for the same selection, and no mark beside the info panel.
-    browser().setShowInfo(true);
+    browser().panels().setShowInfo(true);
     browser().setMode(ViewMode::loupe);
     settle();
     EXPECT_FALSE(bar().selectionLabel()->isVisible());
@@ -94,7 +95,7 @@ TEST_F(Status, WhereTheUserIs)
     EXPECT_EQ(bar().keyHintLabel()->text(),
         QStringLiteral(
             "P / X flag \u00b7 1\u20135 stars \u00b7 Z 100% \u00b7 R rotate \u00b7 C compare \u00b7 F full screen"));
-    browser().setShowInfo(false);
+    browser().panels().setShowInfo(false);
     settle();
     EXPECT_TRUE(bar().brand()->isVisible());
 }

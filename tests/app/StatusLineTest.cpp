@@ -1,6 +1,7 @@
 #include "app/StatusLine.h"
 
 #include "browser/BrowserFixture.h"
+#include "model/Panels.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(StatusLineTest, PositionSelectionAndCounts)
     EXPECT_EQ(line.selection, QStringLiteral("3 of 20 selected"));
 
     // The loupe shows one photo: its position, not the selection.
-    browser().setShowInfo(false);
+    browser().panels().setShowInfo(false);
     browser().setMode(ViewMode::loupe);
     line = StatusLine::of(browser(), true);
     EXPECT_EQ(line.lead, StatusLine::Lead::position);
@@ -67,7 +68,7 @@ TEST_F(StatusLineTest, PositionSelectionAndCounts)
     EXPECT_TRUE(line.showsBrand);
 
     // The info panel beside the bar takes the product mark's place.
-    browser().setShowInfo(true);
+    browser().panels().setShowInfo(true);
     EXPECT_FALSE(StatusLine::of(browser(), true).showsBrand);
     browser().setMode(ViewMode::grid);
     EXPECT_TRUE(StatusLine::of(browser(), true).showsBrand);

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "files/CloudWatch.h"
+#include "model/CloudState.h"
 #include "platform/NameOrder.h"
 
 #include <QMutex>
@@ -360,7 +361,7 @@ TEST_F(BrowserFilter, OnlineOnlyPhotosAreNeverReadForCaptureDates)
         return std::nullopt;
     });
     browser().load(dir.path());
-    browser().setCloudOnly({p[0]});
+    browser().cloud().setCloudOnly({p[0]});
     browser().setSortOrder(PhotoSort::dateTaken);
     drainBackgroundWork();
     EXPECT_EQ(read, QStringList{p[1]});
@@ -379,16 +380,16 @@ TEST_F(BrowserFilter, PrefetchNeighboursWrapAroundAndSkipOnlineOnlyButTheNext)
 
     // Current P05, previous P04 and next P06 online-only: only the next is fetched, and it and the current
     // photo are marked as downloading.
-    browser().setCloudOnly({p[3], p[4], p[5]});
+    browser().cloud().setCloudOnly({p[3], p[4], p[5]});
     browser().setSelection(4);
     EXPECT_EQ(fileNames(browser().prefetchNeighbours()), (QStringList{"P06.jpg", "P07.jpg"}));
-    EXPECT_EQ(browser().cloudDownloading(), (QSet<QString>{p[4], p[5]}));
+    EXPECT_EQ(browser().cloud().cloudDownloading(), (QSet<QString>{p[4], p[5]}));
 
     // The grid does not prefetch, so it marks nothing.
-    browser().setCloudDownloading({});
+    browser().cloud().setCloudDownloading({});
     browser().setMode(ViewMode::grid);
     browser().setSelection(3);
-    EXPECT_TRUE(browser().cloudDownloading().isEmpty());
+    EXPECT_TRUE(browser().cloud().cloudDownloading().isEmpty());
 }
 
 TEST_F(BrowserFilter, PrefetchWithFewerThanThreePhotosRepeatsThem)

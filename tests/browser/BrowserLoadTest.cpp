@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 #include "files/CloudWatch.h"
 
@@ -267,7 +268,7 @@ TEST_F(BrowserCloudLoad, OnlineOnlySidecarIsReadInTheBackgroundOnceFetched)
     browser().load(cloud);
     EXPECT_EQ(browser().rating(photo), 0);
     EXPECT_EQ(browser().pendingSidecars().value(photo), cloud + QStringLiteral("/IMG_1.xmp"));
-    EXPECT_FALSE(browser().cloudOnly().contains(photo));
+    EXPECT_FALSE(browser().cloud().cloudOnly().contains(photo));
 
     QSignalSpy ratings(&browser(), &Browser::ratingsChanged);
     release.release();
@@ -318,14 +319,14 @@ TEST_F(BrowserCloudLoad, PhotosWithAnOnlineOnlyFileAreMarkedOnlyInCloudLocations
     ASSERT_TRUE(makePlaceholder(cloud + QStringLiteral("/B.NEF")));
     ASSERT_TRUE(writeBytes(cloud + QStringLiteral("/C.jpg"), "local"));
     browser().load(cloud);
-    EXPECT_EQ(browser().cloudOnly(),
+    EXPECT_EQ(browser().cloud().cloudOnly(),
         (QSet<QString>{cloud + QStringLiteral("/A.jpg"), cloud + QStringLiteral("/B.JPG")}));
 
     // The same placeholders outside a cloud location are never tested.
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.jpg"))));
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.xmp"))));
     browser().load(dir.path());
-    EXPECT_TRUE(browser().cloudOnly().isEmpty());
+    EXPECT_TRUE(browser().cloud().cloudOnly().isEmpty());
     EXPECT_TRUE(browser().pendingSidecars().isEmpty());
 }
 

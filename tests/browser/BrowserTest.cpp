@@ -1,6 +1,8 @@
 #include "BrowserFixture.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
 #include "platform/Places.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -88,28 +90,28 @@ TEST_F(BrowserModel, StartUpReadsEachSettingWithItsOwnFallback)
             "showClipping",
             kAbsent,
             [](Browser &b) {
-                return b.showClipping();
+                return b.panels().showClipping();
             },
             false},
         {"showInfo number is true",
             "showInfo",
             0,
             [](Browser &b) {
-                return b.showInfo();
+                return b.panels().showInfo();
             },
             true},
         {"showSidebar false",
             "showSidebar",
             false,
             [](Browser &b) {
-                return b.showSidebar();
+                return b.panels().showSidebar();
             },
             false},
         {"showFilmstrip text is true",
             "showFilmstrip",
             QStringLiteral("false"),
             [](Browser &b) {
-                return b.showFilmstrip();
+                return b.panels().showFilmstrip();
             },
             true},
     };
@@ -218,22 +220,22 @@ TEST_F(BrowserModel, ToggleAllPanelsRemembersWhatWasShown)
         Browser b(store, [] {
             return QString();
         });
-        b.setShowSidebar(row.sidebar);
-        b.setShowFilmstrip(row.filmstrip);
-        b.setShowInfo(row.info);
+        b.panels().setShowSidebar(row.sidebar);
+        b.panels().setShowFilmstrip(row.filmstrip);
+        b.panels().setShowInfo(row.info);
         if (row.remembered) {
-            b.toggleAllPanels();
-            EXPECT_TRUE(b.allPanelsHidden());
+            b.panels().toggleAllPanels();
+            EXPECT_TRUE(b.panels().allPanelsHidden());
             // The hidden state is stored, the remembered triple is not.
             EXPECT_EQ(store.boolean(QStringLiteral("showSidebar")), false);
             EXPECT_EQ(store.boolean(QStringLiteral("showInfo")), false);
         }
-        b.toggleAllPanels();
-        EXPECT_EQ(b.showSidebar(), row.afterSidebar);
-        EXPECT_EQ(b.showFilmstrip(), row.afterFilmstrip);
-        EXPECT_EQ(b.showInfo(), row.afterInfo);
+        b.panels().toggleAllPanels();
+        EXPECT_EQ(b.panels().showSidebar(), row.afterSidebar);
+        EXPECT_EQ(b.panels().showFilmstrip(), row.afterFilmstrip);
+        EXPECT_EQ(b.panels().showInfo(), row.afterInfo);
         EXPECT_EQ(store.boolean(QStringLiteral("showFilmstrip")), row.afterFilmstrip);
-        EXPECT_FALSE(b.panelsBeforeHiding().has_value());
+        EXPECT_FALSE(b.panels().panelsBeforeHiding().has_value());
     }
 }
 
@@ -241,7 +243,7 @@ TEST_F(BrowserModel, SettingsAreWrittenOnEveryAssignment)
 {
     QSignalSpy written(&defaults(), &Defaults::changed);
     browser().setAutoAdvance(true); // equal to the default, written anyway
-    browser().setShowClipping(true);
+    browser().panels().setShowClipping(true);
     browser().setSortOrder(PhotoSort::dateModified);
     browser().setSortReversed(false);
     QStringList keys;
@@ -325,13 +327,13 @@ TEST_F(BrowserModel, NewSubfoldersNarrowTheFolderTileSelection)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         browser().setSubfolders({a, b, c});
-        browser().setSelectedFolderTiles(row.selected);
-        browser().setFolderFocus(row.focus);
-        browser().setFolderAnchor(row.anchor);
+        browser().folderTiles().setSelectedFolderTiles(row.selected);
+        browser().folderTiles().setFolderFocus(row.focus);
+        browser().folderTiles().setFolderAnchor(row.anchor);
         browser().setSubfolders(row.subfolders);
-        EXPECT_EQ(browser().selectedFolderTiles(), row.expectedSelected);
-        EXPECT_EQ(browser().folderFocus(), row.expectedFocus);
-        EXPECT_EQ(browser().folderAnchor(), row.expectedAnchor);
+        EXPECT_EQ(browser().folderTiles().selectedFolderTiles(), row.expectedSelected);
+        EXPECT_EQ(browser().folderTiles().folderFocus(), row.expectedFocus);
+        EXPECT_EQ(browser().folderTiles().folderAnchor(), row.expectedAnchor);
     }
 }
 

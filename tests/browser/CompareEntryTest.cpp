@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "model/CompareState.h"
 #include "model/Toasts.h"
 #include "platform/Sound.h"
 
@@ -22,7 +23,7 @@ protected:
 
     QString photo(const char *name) { return dir.file(QString::fromLatin1(name)); }
 
-    QString candidateName() { return QFileInfo(browser().compareCandidate()).fileName(); }
+    QString candidateName() { return QFileInfo(browser().compare().candidate()).fileName(); }
 };
 
 } // namespace
@@ -54,16 +55,16 @@ TEST_F(CompareEntry, ChoosesTheRightHandPhoto)
         for (const QString &name : row.picked)
             picked.insert(dir.file(name));
         browser().setPicked(picked);
-        browser().setSecondaryURL(row.secondary ? photo(row.secondary) : QString());
-        browser().setActiveComparePane(ComparePane::left);
+        browser().compare().setSecondaryURL(row.secondary ? photo(row.secondary) : QString());
+        browser().compare().setActiveComparePane(ComparePane::left);
         const int beeps = Sound::beepCount();
 
         browser().toggleCompare();
 
         EXPECT_EQ(browser().mode(), ViewMode::compare);
         EXPECT_EQ(candidateName(), QString::fromLatin1(row.candidate));
-        EXPECT_EQ(browser().secondaryURL(), QString());
-        EXPECT_EQ(browser().activeComparePane(), ComparePane::right);
+        EXPECT_EQ(browser().compare().secondaryURL(), QString());
+        EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::right);
         EXPECT_EQ(Sound::beepCount(), beeps);
     }
 }
@@ -75,10 +76,10 @@ TEST_F(CompareEntry, AFilteredOutMarkedPhotoGivesWayToTheNeighbour)
     addTagged(QStringLiteral("C.jpg"), {QStringLiteral("Reject")});
     browser().load(dir.path());
     browser().setFilter(FlagFilter::unflagged);
-    browser().setSecondaryURL(photo("C.jpg"));
+    browser().compare().setSecondaryURL(photo("C.jpg"));
     browser().toggleCompare();
     EXPECT_EQ(candidateName(), QStringLiteral("B.jpg"));
-    EXPECT_EQ(browser().secondaryURL(), QString());
+    EXPECT_EQ(browser().compare().secondaryURL(), QString());
 }
 
 TEST_F(CompareEntry, LeavingReturnsToTheLoupe)

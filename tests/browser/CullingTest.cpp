@@ -1,6 +1,8 @@
 #include "BrowserFixture.h"
+#include "model/CompareState.h"
 #include "model/Toasts.h"
 #include "metadata/RatingStore.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/Sound.h"
@@ -79,8 +81,8 @@ TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
         EXPECT_EQ(browser().flag(jpeg), row.flag);
         EXPECT_EQ(browser().flags().contains(jpeg), row.flag != Flag::none);
         EXPECT_EQ(browser().toasts().flagToast(), row.toast);
-        EXPECT_EQ(browser().undoSteps().size(), ++steps);
-        EXPECT_EQ(browser().undoSteps().last().name, row.toast);
+        EXPECT_EQ(browser().undoHistory().undoSteps().size(), ++steps);
+        EXPECT_EQ(browser().undoHistory().undoSteps().last().name, row.toast);
     }
     expectToastFor(0.9);
 }
@@ -171,7 +173,7 @@ TEST_F(Culling, FilterAndAutoAdvanceAfterOnePhotoChanged)
         browser().setAutoAdvance(row.autoAdvance);
         browser().setFilter(row.filter);
         browser().setMode(row.mode);
-        browser().setActiveComparePane(ComparePane::left); // in compare the keys act on the current photo
+        browser().compare().setActiveComparePane(ComparePane::left); // in compare the keys act on the current photo
         selectByName(row.current);
         browser().setFlag(row.flag);
         EXPECT_EQ(shownNames(), row.shown);
@@ -200,8 +202,8 @@ TEST_F(Culling, LeavingCompareAppliesTheDeferredFilter)
     browser().setFilter(FlagFilter::picks);
     browser().selectOnly(0);
     browser().setMode(ViewMode::compare);
-    browser().setCandidateURL(p[1]);
-    browser().setActiveComparePane(ComparePane::right);
+    browser().compare().setCandidateURL(p[1]);
+    browser().compare().setActiveComparePane(ComparePane::right);
     browser().setFlag(Flag::reject); // the candidate
     EXPECT_EQ(browser().flag(p[1]), Flag::reject);
     EXPECT_EQ(browser().photos().size(), 3);
@@ -216,7 +218,7 @@ TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
     browser().selectRange(3); // B, C, D picked, D current
     browser().setFlag(Flag::reject);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rejected · 3 photos"));
-    EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rejected · 3 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rejected · 3 Photos"));
     EXPECT_EQ(currentName(), QStringLiteral("D.jpg"));
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(tags(p[i]), QStringList{kReject});
@@ -252,7 +254,7 @@ TEST_F(Culling, RatingsAreClampedStoredInTheSidecarAndToasted)
         EXPECT_EQ(browser().rating(p[0]), row.stored);
         EXPECT_EQ(browser().ratings().contains(p[0]), row.stored > 0);
         EXPECT_EQ(browser().toasts().flagToast(), row.toast);
-        EXPECT_EQ(browser().undoSteps().last().name, row.step);
+        EXPECT_EQ(browser().undoHistory().undoSteps().last().name, row.step);
     }
     EXPECT_EQ(browser().current(), p[0]);
 }
@@ -284,7 +286,7 @@ TEST_F(Culling, ARatingThatCannotBeSavedChangesNothing)
     browser().setRating(3);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
-    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(browser().rating(photo), 0);
     EXPECT_EQ(browser().current(), photo); // no advance either
 }
@@ -301,8 +303,8 @@ TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
     EXPECT_EQ(browser().rating(p[0]), 3);
     EXPECT_EQ(browser().rating(p[1]), 0);
     EXPECT_EQ(browser().rating(p[2]), 3);
-    ASSERT_EQ(browser().undoSteps().size(), 1);
-    EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rating · 2 Photos"));
+    ASSERT_EQ(browser().undoHistory().undoSteps().size(), 1);
+    EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rating · 2 Photos"));
 
     browser().setRating(0, QStringList{p[0]});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
@@ -325,7 +327,7 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().flag(fifo), Flag::none);
-    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(browser().current(), fifo); // no auto-advance past a flag that did not stick
 
     // Half a group: the JPEG carries the tag, so the photo shows it and the step covers it.
@@ -335,8 +337,8 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
     EXPECT_EQ(browser().flag(jpeg), Flag::reject);
-    ASSERT_EQ(browser().undoSteps().size(), 1);
-    EXPECT_EQ(browser().undoSteps().last().name, QStringLiteral("Rejected"));
+    ASSERT_EQ(browser().undoHistory().undoSteps().size(), 1);
+    EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rejected"));
 }
 
 TEST_F(Culling, AnUnreadableTagIsNeverOverwritten)
@@ -355,8 +357,8 @@ TEST_F(Culling, AnUnreadableTagIsNeverOverwritten)
 TEST_F(Culling, ANewerToastGetsItsFullTime)
 {
     // The first toast's clearing is cancelled: the second stays its own time, well past the first's.
-    browser().showToast(QStringLiteral("first"), 0.05);
-    browser().showToast(QStringLiteral("second"), 0.6);
+    browser().toasts().show(QStringLiteral("first"), 0.05);
+    browser().toasts().show(QStringLiteral("second"), 0.6);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("second"));
     expectToastFor(0.6);
 }
@@ -457,7 +459,7 @@ TEST_F(Culling, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
     EXPECT_EQ(browser().flag(photo), Flag::none);
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
 
     // Nothing new in the folder, above all no sidecar under the mangled name.
     EXPECT_EQ(rawNames(dir.path()), before);

@@ -1,4 +1,6 @@
 #include "BrowserFixture.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "model/GridGeometry.h"
 
@@ -47,7 +49,7 @@ protected:
     QList<int> tileIndexes()
     {
         QList<int> out;
-        for (const QString &folder : browser().selectedFolders())
+        for (const QString &folder : browser().folderTiles().selectedFolders())
             out.append(int(browser().subfolders().indexOf(folder)));
         return out;
     }
@@ -313,7 +315,7 @@ TEST_F(Selection, TheCulledPhotoIsTheValidCandidateWhileTheRightPaneIsActive)
     const QStringList p = loadPhotos(4);
     browser().selectOnly(1);
     browser().setMode(ViewMode::compare);
-    browser().setCandidateURL(p[2]);
+    browser().compare().setCandidateURL(p[2]);
 
     const struct {
         const char *rule;
@@ -329,8 +331,8 @@ TEST_F(Selection, TheCulledPhotoIsTheValidCandidateWhileTheRightPaneIsActive)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().setActiveComparePane(row.pane);
-        browser().setCandidateURL(row.candidate);
+        browser().compare().setActiveComparePane(row.pane);
+        browser().compare().setCandidateURL(row.candidate);
         EXPECT_EQ(browser().actionTargets(), row.targets);
     }
 
@@ -356,7 +358,7 @@ TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.photo);
-        browser().clearFolderSelection();
+        browser().folderTiles().clearFolderSelection();
         browser().selectOnly(5);
         browser().toggleSelected(row.photo); // picked with photo 5, and current
         EXPECT_EQ(browser().moveUpIntoFolders(), row.moved);
@@ -364,7 +366,7 @@ TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
             EXPECT_EQ(tileIndexes(), QList<int>{row.tile});
             EXPECT_TRUE(browser().picked().isEmpty());
         } else {
-            EXPECT_FALSE(browser().hasFolderSelection());
+            EXPECT_FALSE(browser().folderTiles().hasFolderSelection());
         }
     }
     browser().setMode(ViewMode::loupe);
@@ -404,18 +406,18 @@ TEST_F(Selection, ArrowKeysAmongTheTiles)
         browser().moveFolderFocus(row.direction, row.extend);
         EXPECT_EQ(tileIndexes(), row.tiles);
         if (row.focus >= 0) {
-            EXPECT_EQ(browser().folderFocus(), f[row.focus]);
+            EXPECT_EQ(browser().folderTiles().folderFocus(), f[row.focus]);
             EXPECT_EQ(browser().selection(), 2);
         } else {
-            EXPECT_TRUE(browser().folderFocus().isEmpty());
+            EXPECT_TRUE(browser().folderTiles().folderFocus().isEmpty());
             EXPECT_EQ(browser().selection(), 0);
         }
     }
 
     // Without focus or selection nothing moves.
-    browser().clearFolderSelection();
+    browser().folderTiles().clearFolderSelection();
     browser().moveFolderFocus(D::right, false);
-    EXPECT_FALSE(browser().hasFolderSelection());
+    EXPECT_FALSE(browser().folderTiles().hasFolderSelection());
 }
 
 TEST_F(Selection, FolderTileClicks)
@@ -449,12 +451,12 @@ TEST_F(Selection, FolderTileClicks)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().clearFolderSelection();
+        browser().folderTiles().clearFolderSelection();
         for (const Click &click : row.clicks)
             browser().clickFolder(f[click.tile], click.modifiers, 1);
         EXPECT_EQ(tileIndexes(), row.tiles);
-        EXPECT_EQ(tileIndex(browser().folderFocus()), row.focus);
-        EXPECT_EQ(tileIndex(browser().folderAnchor()), row.anchor);
+        EXPECT_EQ(tileIndex(browser().folderTiles().folderFocus()), row.focus);
+        EXPECT_EQ(tileIndex(browser().folderTiles().folderAnchor()), row.anchor);
     }
 
     // A tile click ends the photo multi-selection; a double click opens the folder.
@@ -464,8 +466,8 @@ TEST_F(Selection, FolderTileClicks)
     browser().selectAllFolders();
     EXPECT_EQ(browser().folderTargets(f[2]), f);
     EXPECT_EQ(browser().folderTargets(dir.path()), QStringList{dir.path()});
-    EXPECT_EQ(browser().folderFocus(), f.last());
-    EXPECT_EQ(browser().folderAnchor(), f.first());
+    EXPECT_EQ(browser().folderTiles().folderFocus(), f.last());
+    EXPECT_EQ(browser().folderTiles().folderAnchor(), f.first());
     browser().clickFolder(f[2], Qt::NoModifier, 2);
     EXPECT_EQ(browser().folder(), f[2]);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
@@ -478,9 +480,9 @@ TEST_F(Selection, FolderRangeWithAnUnknownEndSelectsTheSecondEndAlone)
     browser().load(dir.path());
     browser().selectFolderRange(dir.file(QStringLiteral("elsewhere")), f[1]);
     EXPECT_EQ(tileIndexes(), QList<int>{1});
-    EXPECT_EQ(browser().folderAnchor(), f[1]);
+    EXPECT_EQ(browser().folderTiles().folderAnchor(), f[1]);
     browser().selectFolderRange(f[2], f[0]);
     EXPECT_EQ(tileIndexes(), QList<int>({0, 1, 2}));
-    EXPECT_EQ(browser().folderFocus(), f[0]);
-    EXPECT_EQ(browser().folderAnchor(), f[1]); // not moved
+    EXPECT_EQ(browser().folderTiles().folderFocus(), f[0]);
+    EXPECT_EQ(browser().folderTiles().folderAnchor(), f[1]); // not moved
 }

@@ -2,6 +2,7 @@
 #include "model/Toasts.h"
 #include "files/LosslessRotate.h"
 #include "metadata/RatingStore.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/OrientationTag.h"
 #include "platform/Sound.h"
@@ -57,39 +58,39 @@ const QString kRed = QStringLiteral("Red");
 TEST_F(Undo, TheHistoryKeepsTheNewestHundredSteps)
 {
     for (int i = 1; i <= 101; ++i)
-        browser().registerStep(namedStep(QStringLiteral("Step %1").arg(i)));
-    ASSERT_EQ(browser().undoSteps().size(), 100);
-    EXPECT_EQ(browser().undoSteps().first().name, QStringLiteral("Step 2"));
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Step 101"));
-    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo"));
+        browser().undoHistory().registerStep(namedStep(QStringLiteral("Step %1").arg(i)));
+    ASSERT_EQ(browser().undoHistory().undoSteps().size(), 100);
+    EXPECT_EQ(browser().undoHistory().undoSteps().first().name, QStringLiteral("Step 2"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Step 101"));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo"));
 }
 
 TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
 {
     int undone = 0, redone = 0;
-    browser().registerStep(namedStep(QStringLiteral("First"), &undone, &redone));
-    browser().registerStep(namedStep(QStringLiteral("Second"), &undone, &redone));
+    browser().undoHistory().registerStep(namedStep(QStringLiteral("First"), &undone, &redone));
+    browser().undoHistory().registerStep(namedStep(QStringLiteral("Second"), &undone, &redone));
 
     browser().undo();
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Second"));
     expectToastFor(1.2);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo First"));
-    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Second"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo First"));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Second"));
 
     browser().redo();
     EXPECT_EQ(redone, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Redo Second"));
-    EXPECT_EQ(stepNames(browser().undoSteps()), QStringList({"First", "Second"}));
+    EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), QStringList({"First", "Second"}));
 
     browser().undo();
-    browser().registerStep(namedStep(QStringLiteral("Third")));
-    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo"));
+    browser().undoHistory().registerStep(namedStep(QStringLiteral("Third")));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo"));
     const int beeps = Sound::beepCount();
     browser().redo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(redone, 1);
-    EXPECT_EQ(stepNames(browser().undoSteps()), QStringList({"First", "Third"}));
+    EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), QStringList({"First", "Third"}));
 
     browser().undo();
     browser().undo();
@@ -97,7 +98,7 @@ TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
     browser().undo(); // nothing left: a beep, no toast, nothing moves
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(browser().toasts().flagToast(), toast);
-    EXPECT_EQ(stepNames(browser().redoSteps()), QStringList({"Third", "First"}));
+    EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), QStringList({"Third", "First"}));
 }
 
 TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
@@ -110,7 +111,7 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
     ASSERT_EQ(browser().photos(), QStringList({a, b, c}));
     browser().selectAll();
     browser().setFlag(Flag::reject);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rejected · 3 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rejected · 3 Photos"));
 
     browser().undo();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rejected · 3 Photos"));
@@ -159,7 +160,7 @@ TEST_F(Undo, AFlagUndoThatCannotBeWrittenSaysSo)
     browser().undo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
-    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
 }
 
 TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
@@ -173,7 +174,7 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
     browser().setAutoAdvance(false);
 
     browser().setRating(3, a);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rating"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating"));
     browser().undo();
     // The photo had no sidecar: the one the rating made goes again.
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
@@ -183,7 +184,7 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
 
     browser().setRating(0, b);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Clear Rating"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Clear Rating"));
     browser().undo();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("B.xmp"))), bSidecar);
     EXPECT_EQ(browser().rating(b), 4);
@@ -197,18 +198,18 @@ TEST_F(Undo, StepNamesOfRotationsAndTransfers)
     const QString a = add(QStringLiteral("A.jpg"));
     const QString b = add(QStringLiteral("B.jpg"));
     browser().registerRotateUndo({a, b}, true);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
     browser().registerRotateUndo({a}, false);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Left"));
     browser().registerTransferUndo({{a, a + "x"}, {b, b + "x"}}, true);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Move"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move"));
     browser().registerTransferUndo({{a, a + "x"}}, false);
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Copy"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Copy"));
 
     // Empty lists register nothing.
     browser().registerRotateUndo({}, true);
     browser().registerTransferUndo({}, true);
-    EXPECT_EQ(browser().undoSteps().size(), 4);
+    EXPECT_EQ(browser().undoHistory().undoSteps().size(), 4);
 }
 
 TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
@@ -230,7 +231,7 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2 photos"));
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
     EXPECT_EQ(browser().revisions().value(a), 1);
     browser().undo();
     settleTurns();
@@ -252,7 +253,7 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
 }
 
 TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
@@ -268,11 +269,11 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
     browser().rotate(true, a);
     EXPECT_EQ(browser().revisions().value(a), 0) << "nothing is published before the worker hears back";
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
-    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(browser().revisions().value(a), 2, 10000);
     EXPECT_EQ(OrientationTag::read(readBytes(a)), 3) << "two right turns are a half turn";
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated right"));
-    EXPECT_EQ(stepNames(browser().undoSteps()), (QStringList{"Rotate Right", "Rotate Right"}));
+    EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), (QStringList{"Rotate Right", "Rotate Right"}));
 
     // Undoing both at once queues both the same way.
     browser().undo();
@@ -287,8 +288,8 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
     EXPECT_EQ(Sound::beepCount(), beeps);
     QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Rotation failed"), 10000);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_TRUE(browser().undoSteps().isEmpty()) << "a failed turn leaves no step";
-    EXPECT_EQ(browser().redoSteps().size(), 2);
+    EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty()) << "a failed turn leaves no step";
+    EXPECT_EQ(browser().undoHistory().redoSteps().size(), 2);
 }
 
 TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
@@ -347,7 +348,7 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
     expectToastFor(2.6);
     EXPECT_EQ(browser().photos(), QStringList{kept});
-    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Move Rejects to Trash"));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Move Rejects to Trash"));
 
     // Nothing came back, so a redo has nothing to move: it must not trash what now has the name.
     const QString newcomer = add(QStringLiteral("A.jpg"), "new");
@@ -510,13 +511,13 @@ TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
     browser().load(dir.path());
     browser().registerTransferUndo({{source, copy}}, false);
     browser().undo(); // nothing to trash: the copy was never made
-    ASSERT_EQ(browser().redoTitle(), QStringLiteral("Redo Copy"));
+    ASSERT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy"));
 
     browser().setIsTransferring(true); // another copy runs
     const int beeps = Sound::beepCount();
     browser().redo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().redoTitle(), QStringLiteral("Redo Copy")) << "the step stays where it was";
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy")) << "the step stays where it was";
     EXPECT_FALSE(QFileInfo::exists(copy));
 
     browser().setIsTransferring(false);

@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "model/CloudState.h"
 #include "model/Toasts.h"
 #include "files/BrowserFolders.h"
 #include "platform/CloudFiles.h"
@@ -58,8 +59,8 @@ protected:
 TEST_F(BrowserCloudTest, OpeningTheFolderMarksItsOnlineOnlyPhotoAndStartsThePoll)
 {
     browser().load(folder);
-    EXPECT_EQ(browser().cloudOnly(), QSet<QString>{photos[1]});
-    EXPECT_EQ(browser().cloudOnlyCount(), 1);
+    EXPECT_EQ(browser().cloud().cloudOnly(), QSet<QString>{photos[1]});
+    EXPECT_EQ(browser().cloud().cloudOnlyCount(), 1);
     EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::partial);
     ASSERT_NE(browser().cloudWatch().cloudTimer(), nullptr);
     EXPECT_EQ(browser().cloudWatch().cloudTimer()->interval(), 3000);
@@ -67,7 +68,7 @@ TEST_F(BrowserCloudTest, OpeningTheFolderMarksItsOnlineOnlyPhotoAndStartsThePoll
     // A folder outside cloud storage: the set empties and no poll runs.
     const QString plain = add(QStringLiteral("Plain/IMG_9.jpg"));
     browser().load(QFileInfo(plain).path());
-    EXPECT_TRUE(browser().cloudOnly().isEmpty());
+    EXPECT_TRUE(browser().cloud().cloudOnly().isEmpty());
     EXPECT_EQ(browser().cloudWatch().cloudTimer(), nullptr);
     EXPECT_EQ(currentFolderCloudState(browser()), std::nullopt);
 }
@@ -82,18 +83,18 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
 
     browser().downloadToMac(photos); // only the online-only one is fetched
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Downloading 1 photo from Dropbox…"));
-    EXPECT_TRUE(browser().cloudDownloading().contains(photos[1]));
+    EXPECT_TRUE(browser().cloud().cloudDownloading().contains(photos[1]));
     ASSERT_TRUE(waitFor([&] {
-        return browser().cloudDownloading().isEmpty();
+        return browser().cloud().cloudDownloading().isEmpty();
     }));
-    EXPECT_FALSE(browser().cloudOnly().contains(photos[1]));
+    EXPECT_FALSE(browser().cloud().cloudOnly().contains(photos[1]));
     EXPECT_EQ(browser().revision(photos[1]), before + 1);
     EXPECT_TRUE(waitFor([&] {
         return browser().cloudWatch().runningDownloadQueues() == 0;
     }));
 
     // Nothing online-only is left: another request starts nothing and says nothing.
-    browser().showToast(QString(), 0.9);
+    browser().toasts().show(QString(), 0.9);
     browser().downloadToMac(photos);
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }
@@ -109,9 +110,9 @@ TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)
     browser().load(folder);
     browser().downloadToMac({photos[1]});
     ASSERT_TRUE(waitFor([&] {
-        return browser().cloudDownloading().isEmpty();
+        return browser().cloud().cloudDownloading().isEmpty();
     }));
-    EXPECT_TRUE(browser().cloudOnly().contains(photos[1])) << "a failed download leaves the photo online-only";
+    EXPECT_TRUE(browser().cloud().cloudOnly().contains(photos[1])) << "a failed download leaves the photo online-only";
     release->release();
 }
 
@@ -123,7 +124,7 @@ TEST_F(BrowserCloudTest, APhotoFetchedElsewhereIsNoticedByTheNextScan)
     ASSERT_TRUE(writeBytes(photos[1], QByteArray(8192, 'f'))); // another program fetched it
     browser().refreshCloudStates();
     ASSERT_TRUE(waitFor([&] {
-        return browser().cloudOnly().isEmpty();
+        return browser().cloud().cloudOnly().isEmpty();
     }));
     EXPECT_EQ(browser().revision(photos[1]), before + 1);
     EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::local);
@@ -161,11 +162,11 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
     EXPECT_TRUE(message.isEmpty());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Freed up space for 1 photo"));
     ASSERT_TRUE(waitFor([&] {
-        return browser().cloudOnly().contains(photos[0]);
+        return browser().cloud().cloudOnly().contains(photos[0]);
     }));
 
     // Photos that are all online-only already: nothing at all.
-    browser().showToast(QString(), 0.9);
+    browser().toasts().show(QString(), 0.9);
     browser().freeUpSpace({photos[0], photos[1]});
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }

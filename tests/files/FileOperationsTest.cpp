@@ -3,6 +3,7 @@
 #include "model/Toasts.h"
 #include "files/BrowserFolders.h"
 #include "files/FilePrompts.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
 
@@ -70,7 +71,7 @@ TEST_F(FileOperations, NamePromptTrimsAndRefusesWhatCannotBeAName)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         answer = row.typed;
-        browser().showToast(QString(), 1);
+        browser().toasts().show(QString(), 1);
         const int beeps = Sound::beepCount();
         EXPECT_EQ(askName(browser(),
                       QStringLiteral("T"),
@@ -148,7 +149,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
     EXPECT_EQ(entries(dir.path()), before);
     EXPECT_EQ(Sound::beepCount() - beeps, 2);
-    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
 
     // A failed move part way puts back the ones already made: the sidecar's name is taken by a folder.
     addFolder(QStringLiteral("Sea.xmp"));
@@ -195,7 +196,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     createFolder(browser(), std::nullopt);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“New Folder” already exists"));
     EXPECT_EQ(entries(shoot), QStringList{QStringLiteral("New Folder")});
-    EXPECT_TRUE(browser().undoSteps().isEmpty());
+    EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
 
     answer = QStringLiteral("Picks");

@@ -2,6 +2,7 @@
 #include "browser/BrowserFixture.h"
 #include "model/Toasts.h"
 #include "files/FilePrompts.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
 
@@ -60,7 +61,7 @@ TEST_F(PhotoTrash, APairGoesWithItsSidecarAndComesBackWhole)
     EXPECT_EQ(entries(trashInfo()).size() - infosBefore.size(), 3);
     EXPECT_EQ(browser().allPhotos(), QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
     EXPECT_EQ(currentName(), QStringLiteral("IMG_2.JPG"));
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Move to Trash"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move to Trash"));
 
     browser().undo();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
@@ -124,7 +125,7 @@ TEST_F(PhotoTrash, RejectsGoAfterConfirmationWithOneStep)
     answer = true;
     browser().trashRejects();
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_3.JPG")});
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Move Rejects to Trash"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move Rejects to Trash"));
     browser().undo();
     EXPECT_EQ(entries(dir.path()).size(), 3);
 }

@@ -2,6 +2,9 @@
 #include "files/CloudWatch.h"
 
 #include "browser/BrowserFixture.h"
+#include "model/CloudState.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
 
 #include <QSignalSpy>
 
@@ -140,9 +143,9 @@ TEST_F(GridModelTest, SelectionRingsFocusAndCompareMark)
     browser().selectFolderOnly(tile);
     EXPECT_FALSE(cell(QStringLiteral("IMG_4.jpg")).isSelected);
     EXPECT_FALSE(cell(QStringLiteral("IMG_2.jpg")).isSelected);
-    browser().clearFolderSelection();
+    browser().folderTiles().clearFolderSelection();
 
-    browser().setSecondaryURL(dir.file(QStringLiteral("IMG_3.jpg")));
+    browser().compare().setSecondaryURL(dir.file(QStringLiteral("IMG_3.jpg")));
     EXPECT_TRUE(cell(QStringLiteral("IMG_3.jpg")).isSecondary);
     EXPECT_FALSE(cell(QStringLiteral("IMG_1.jpg")).isSecondary);
 }
@@ -154,8 +157,8 @@ TEST_F(GridModelTest, CloudStateOfACell)
     browser().load(dir.path());
     const QString one = dir.file(QStringLiteral("IMG_1.jpg"));
     const QString two = dir.file(QStringLiteral("IMG_2.jpg"));
-    browser().setCloudOnly({one, two});
-    browser().setCloudDownloading({two, dir.file(QStringLiteral("IMG_3.jpg"))});
+    browser().cloud().setCloudOnly({one, two});
+    browser().cloud().setCloudDownloading({two, dir.file(QStringLiteral("IMG_3.jpg"))});
     EXPECT_EQ(cell(QStringLiteral("IMG_1.jpg")).cloud, CloudCellState::cloudOnly);
     EXPECT_EQ(cell(QStringLiteral("IMG_2.jpg")).cloud, CloudCellState::downloading);
     EXPECT_EQ(cell(QStringLiteral("IMG_3.jpg")).cloud, CloudCellState::local) << "downloading alone is no cloud state";

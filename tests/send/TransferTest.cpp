@@ -1,3 +1,4 @@
+#include "model/UndoHistory.h"
 #include "send/Transfer.h"
 #include "model/Toasts.h"
 
@@ -114,7 +115,7 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     expectSameFiles(backupB.file(QStringLiteral("Trip")));
     EXPECT_TRUE(store->lastBackup().has_value());
     EXPECT_TRUE(defaults().contains(QStringLiteral("sendLastBackup")));
-    EXPECT_EQ(browser().undoTitle(), QStringLiteral("Undo Copy"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Copy"));
     EXPECT_TRUE(Activity::shared().jobs().isEmpty());
 
     // Again into the same folder: the groups arrive under " 2" names, never over the first copies.

@@ -20,6 +20,8 @@
 #include "import/ui/MenuBarExtra.h"
 #include "import/ui/SourceRow.h"
 #include "library/ui/GridView.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
 #include "widgets/PhotoMenu.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
@@ -291,7 +293,7 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
         {"grid", [] {}},
         {"loupe with filmstrip",
             [this, &b] {
-                b.setShowFilmstrip(true);
+                b.panels().setShowFilmstrip(true);
                 b.setMode(ViewMode::loupe);
                 EXPECT_EQ(main->detail()->view(), DetailView::loupe);
             }},
@@ -399,13 +401,13 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     EXPECT_FALSE(tile->state().selected);
     ASSERT_TRUE(tile->actionInterface());
     tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(b.selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
+    EXPECT_EQ(b.folderTiles().selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
     EXPECT_TRUE(tile->state().selected);
-    b.clearFolderSelection();
+    b.folderTiles().clearFolderSelection();
 
     EXPECT_GT(itemsOf(main->sidebar()->tree()), 0);
 
-    b.setShowFilmstrip(true);
+    b.panels().setShowFilmstrip(true);
     b.setMode(ViewMode::loupe);
     processPendingEvents();
     auto *strip = main->findChild<Filmstrip *>();

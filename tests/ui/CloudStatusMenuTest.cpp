@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "model/Browser.h"
+#include "model/CloudState.h"
 #include "widgets/Tip.h"
 #include "widgets/CloudBadge.h"
 #include "widgets/FolderCloudBadge.h"
@@ -87,7 +88,7 @@ TEST_F(CloudStatusMenuTest, FortyPhotosOfWhichTwelveAreOnlineOnly)
     browser.setPicked(
         {browser.photos()[0], browser.photos()[1], browser.photos()[2], browser.photos()[3], browser.photos()[4]});
     EXPECT_TRUE(menuTexts(menu).contains(QStringLiteral("Download 5 Selected")));
-    browser.setCloudDownloading({browser.photos()[0], browser.photos()[1], browser.photos()[2]});
+    browser.cloud().setCloudDownloading({browser.photos()[0], browser.photos()[1], browser.photos()[2]});
     EXPECT_EQ(menu.symbolName(), QStringLiteral("icloud.and.arrow.down"));
     EXPECT_EQ(menu.number(), QStringLiteral("3"));
 }
@@ -102,7 +103,7 @@ TEST_F(CloudStatusMenuTest, AllLocalAllOnlineAndOutsideTheCloud)
     EXPECT_EQ(texts.first(), QStringLiteral("All 40 photos are on this computer (disabled)"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Download All to This Computer (disabled)")));
 
-    browser.setCloudOnly(QSet<QString>(browser.allPhotos().cbegin(), browser.allPhotos().cend()));
+    browser.cloud().setCloudOnly(QSet<QString>(browser.allPhotos().cbegin(), browser.allPhotos().cend()));
     EXPECT_TRUE(menuTexts(menu).contains(QStringLiteral("Free Up Space for All… (disabled)")));
 
     // One picked photo offers no selected download.
@@ -114,7 +115,7 @@ TEST_F(CloudStatusMenuTest, AllLocalAllOnlineAndOutsideTheCloud)
     const QString plain = dir.file(QStringLiteral("Plain"));
     ASSERT_TRUE(test::writeImage(plain + QStringLiteral("/a.jpg")));
     browser.load(plain);
-    browser.setCloudDownloading({QStringLiteral("/elsewhere/x.jpg")});
+    browser.cloud().setCloudDownloading({QStringLiteral("/elsewhere/x.jpg")});
     EXPECT_TRUE(menu.isHidden());
 }
 

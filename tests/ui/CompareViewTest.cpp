@@ -1,3 +1,5 @@
+#include "model/CompareState.h"
+#include "model/Panels.h"
 #include "viewer/ui/CompareView.h"
 #include "viewer/ui/Filmstrip.h"
 
@@ -42,7 +44,7 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
     CompareView &view = compare();
     ASSERT_TRUE(view.isVisible());
     const QString left = browser().current();
-    const QString right = browser().compareCandidate();
+    const QString right = browser().compare().candidate();
     ASSERT_FALSE(right.isEmpty());
     EXPECT_EQ(view.leftPane()->headerTexts().first(), QStringLiteral("Left"));
     EXPECT_EQ(view.rightPane()->headerTexts().first(), QStringLiteral("Right"));
@@ -52,7 +54,7 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
 
     // The left pane clicked, then P (what the key router calls for it): the left photo is picked.
     click(view.leftPane());
-    EXPECT_EQ(browser().activeComparePane(), ComparePane::left);
+    EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::left);
     EXPECT_TRUE(view.leftPane()->isActive());
     EXPECT_FALSE(view.rightPane()->isActive());
     browser().setFlag(Flag::pick);
@@ -63,7 +65,7 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
 
     // The right pane clicked, then 3: three stars on the right photo and in its header.
     click(view.rightPane());
-    EXPECT_EQ(browser().activeComparePane(), ComparePane::right);
+    EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::right);
     browser().setRating(3);
     EXPECT_EQ(browser().rating(right), 3);
     EXPECT_EQ(view.rightPane()->headerTexts().at(1), QString(3, QChar(0x2605)));
@@ -73,8 +75,8 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
             "1\u20135 \u00b7 C or Esc to close"));
 
     // The filmstrip follows its switch.
-    browser().setShowFilmstrip(true);
+    browser().panels().setShowFilmstrip(true);
     EXPECT_TRUE(view.filmstrip()->isVisible());
-    browser().setShowFilmstrip(false);
+    browser().panels().setShowFilmstrip(false);
     EXPECT_FALSE(view.filmstrip()->isVisible());
 }

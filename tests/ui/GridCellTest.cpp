@@ -136,7 +136,7 @@ TEST(FlagToastOverlay, ShowsTheBrowsersToastCentredAndFadesItOut)
     EXPECT_TRUE(toast->isHidden()) << "no text, no toast";
     EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    browser.showToast(QStringLiteral("Rejected"), 0.3);
+    browser.toasts().show(QStringLiteral("Rejected"), 0.3);
     EXPECT_FALSE(toast->isHidden());
     EXPECT_EQ(toast->text(), QStringLiteral("Rejected"));
     auto centred = [&] {

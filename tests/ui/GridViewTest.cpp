@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "model/Browser.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
 #include "platform/CloudFiles.h"
 #include "files/QuorlDrag.h"
 #include "model/GridGeometry.h"
@@ -281,10 +283,10 @@ TEST_F(GridViewTest, AnyClickOnAPhotoClearsTheFolderSelectionAndTheCompareMark)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         browser().selectFolderOnly(sub);
-        browser().setSecondaryURL(browser().photos().at(2));
+        browser().compare().setSecondaryURL(browser().photos().at(2));
         click(cell(1), row.modifiers);
-        EXPECT_TRUE(browser().selectedFolderTiles().isEmpty());
-        EXPECT_TRUE(browser().secondaryURL().isEmpty());
+        EXPECT_TRUE(browser().folderTiles().selectedFolderTiles().isEmpty());
+        EXPECT_TRUE(browser().compare().secondaryURL().isEmpty());
     }
 }
 
@@ -379,12 +381,12 @@ TEST_F(GridViewTest, FolderTilesSelectOpenAndOfferTheirMenu)
     ASSERT_EQ(browser().picked().size(), 2);
     click(tile(0));
     EXPECT_TRUE(browser().picked().isEmpty()) << "a tile click ends the photo multi-selection";
-    EXPECT_EQ(browser().selectedFolderTiles(), QSet<QString>{a});
+    EXPECT_EQ(browser().folderTiles().selectedFolderTiles(), QSet<QString>{a});
     click(tile(1), Qt::ControlModifier);
     click(tile(2), Qt::ControlModifier);
-    EXPECT_EQ(browser().selectedFolderTiles(), (QSet<QString>{a, b, c}));
+    EXPECT_EQ(browser().folderTiles().selectedFolderTiles(), (QSet<QString>{a, b, c}));
     click(tile(1), Qt::ControlModifier);
-    EXPECT_EQ(browser().selectedFolderTiles(), (QSet<QString>{a, c}));
+    EXPECT_EQ(browser().folderTiles().selectedFolderTiles(), (QSet<QString>{a, c}));
     EXPECT_EQ(browser().folder(), dir.path()) << "Ctrl-click never opens";
     click(tile(1), Qt::ControlModifier);
 
@@ -713,7 +715,7 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
     ASSERT_TRUE(tile->actionInterface());
     EXPECT_EQ(tile->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(browser().selectedFolderTiles(), QSet<QString>{beta});
+    EXPECT_EQ(browser().folderTiles().selectedFolderTiles(), QSet<QString>{beta});
     EXPECT_EQ(browser().folder(), dir.path()) << "a press selects, never opens";
     EXPECT_TRUE(tile->state().selected);
     EXPECT_FALSE(list->child(0)->state().selected);
@@ -724,7 +726,7 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
 
     // And back to the photos: the tile selection ends as on a click.
     photo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(browser().selectedFolderTiles().isEmpty());
+    EXPECT_TRUE(browser().folderTiles().selectedFolderTiles().isEmpty());
     EXPECT_FALSE(tile->state().selected);
     EXPECT_TRUE(photo->state().selected);
     EXPECT_TRUE(photo->state().focused);

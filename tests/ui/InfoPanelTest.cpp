@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
 #include "model/Browser.h"
+#include "model/Panels.h"
 #include "widgets/Tip.h"
 #include "library/InfoPanelModel.h"
 #include "library/ui/InfoPanelParts.h"
@@ -106,7 +107,7 @@ TEST_F(InfoPanelTest, ShowsTheSectionsAndLooksUpThePlaceOfAGpsTaggedPhoto)
     EXPECT_FALSE(marks[1]->isLit());
     EXPECT_EQ(tipText(marks[0]), QStringLiteral("Show clipping on the photo (J)"));
     QTest::mouseClick(marks[0], Qt::LeftButton);
-    EXPECT_TRUE(browser().showClipping());
+    EXPECT_TRUE(browser().panels().showClipping());
     EXPECT_EQ(tipText(marks[1]), QStringLiteral("Hide clipping on the photo (J)"));
     EXPECT_EQ(marks[0]->fill(), ClippingLegend::blue());
     EXPECT_EQ(marks[1]->fill().alphaF(), QColor::fromRgbF(1, 1, 1, 0.18f).alphaF()) << "an unlit mark stays faint";

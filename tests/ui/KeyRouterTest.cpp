@@ -2,6 +2,9 @@
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
 #include "shell/Activation.h"
 #include "commands/CommandSet.h"
 #include "shell/MainWindowRef.h"
@@ -12,7 +15,7 @@
 #include "chrome/Prefs.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -73,11 +76,11 @@ struct Fixture {
             b.setPicked({photos.file("a.jpg"), photos.file("b.jpg")});
             break;
         case State::folderTiles:
-            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
-            b.setFolderFocus(photos.file("Sub2"));
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.folderTiles().setFolderFocus(photos.file("Sub2"));
             break;
         case State::folderTilesNoFocus:
-            b.setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
             break;
         case State::loupe:
         case State::loupeEmpty:
@@ -86,7 +89,7 @@ struct Fixture {
         case State::compare:
         case State::compareRight:
             b.setMode(ViewMode::compare);
-            b.setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
+            b.compare().setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
             break;
         case State::zoomed:
             b.setMode(ViewMode::loupe);
@@ -468,9 +471,9 @@ TEST_F(KeyRouterEvents, EachKeyPressActsOnce)
 {
     Browser &b = Browser::shared();
     press(Qt::Key_S);
-    EXPECT_FALSE(b.showSidebar()) << "a toggle acted on twice would look untouched";
+    EXPECT_FALSE(b.panels().showSidebar()) << "a toggle acted on twice would look untouched";
     press(Qt::Key_S);
-    EXPECT_TRUE(b.showSidebar());
+    EXPECT_TRUE(b.panels().showSidebar());
     press(Qt::Key_Space);
     EXPECT_EQ(b.mode(), ViewMode::loupe);
     press(Qt::Key_G);
@@ -517,7 +520,7 @@ TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)
     press(Qt::Key_S);
     press(Qt::Key_Space);
     EXPECT_EQ(field->text(), QStringLiteral("px3s "));
-    EXPECT_TRUE(b.showSidebar());
+    EXPECT_TRUE(b.panels().showSidebar());
     EXPECT_EQ(b.mode(), ViewMode::grid);
     EXPECT_EQ(b.current(), current);
     EXPECT_TRUE(b.flags().isEmpty());

@@ -12,6 +12,7 @@
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarView.h"
+#include "model/Panels.h"
 #include "platform/Defaults.h"
 
 #include <QAbstractButton>
@@ -238,13 +239,13 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
     // The grid and the compare view have no info panel; the switch stays on.
     browser().setMode(ViewMode::grid);
     EXPECT_FALSE(window().infoPane()->isVisible());
-    EXPECT_TRUE(browser().showInfo());
+    EXPECT_TRUE(browser().panels().showInfo());
     browser().setMode(ViewMode::loupe);
     EXPECT_TRUE(window().infoPane()->isVisible());
 
-    browser().setShowSidebar(false);
+    browser().panels().setShowSidebar(false);
     EXPECT_FALSE(window().sidebar()->isVisible());
-    browser().setShowInfo(false);
+    browser().panels().setShowInfo(false);
     EXPECT_FALSE(window().infoPane()->isVisible());
 
     restart();
@@ -252,8 +253,8 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
     browser().setMode(ViewMode::loupe);
     EXPECT_FALSE(window().sidebar()->isVisible());
     EXPECT_FALSE(window().infoPane()->isVisible());
-    browser().setShowSidebar(true);
-    browser().setShowInfo(true);
+    browser().panels().setShowSidebar(true);
+    browser().panels().setShowInfo(true);
     EXPECT_TRUE(window().sidebar()->isVisible());
     EXPECT_TRUE(window().infoPane()->isVisible());
     EXPECT_GE(window().splitter()->sizes().at(0), MainWindow::kSidebarMinWidth);
@@ -268,13 +269,13 @@ TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
     const QList<int> sizes = split->sizes();
     split->setSizes({0, sizes.at(0) + sizes.at(1), sizes.at(2)});
     Q_EMIT split->splitterMoved(0, 1);
-    EXPECT_FALSE(browser().showSidebar());
+    EXPECT_FALSE(browser().panels().showSidebar());
     EXPECT_FALSE(window().sidebar()->isVisible());
     EXPECT_EQ(defaults.boolean(QStringLiteral("showSidebar")), false);
 
     split->setSizes({0, split->sizes().at(1) + split->sizes().at(2), 0});
     Q_EMIT split->splitterMoved(split->sizes().at(1), 2);
-    EXPECT_FALSE(browser().showInfo());
+    EXPECT_FALSE(browser().panels().showInfo());
     EXPECT_FALSE(window().infoPane()->isVisible());
 }
 

@@ -1,4 +1,7 @@
 #include "TestSupport.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
+#include "model/UndoHistory.h"
 #include "shell/Activation.h"
 #include "shell/AppInfo.h"
 #include "app/ui/AboutPanel.h"
@@ -15,7 +18,7 @@
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -114,7 +117,7 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
             [&](Browser &b) {
                 b.load(folder.dir.path());
                 b.setMode(ViewMode::grid);
-                b.setSelectedFolderTiles(tiles);
+                b.folderTiles().setSelectedFolderTiles(tiles);
             }},
         {"the tiles behind the loupe",
             [](Browser &b) {
@@ -122,7 +125,7 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
             }},
         {"two photos picked",
             [](Browser &b) {
-                b.setSelectedFolderTiles({});
+                b.folderTiles().setSelectedFolderTiles({});
                 b.setMode(ViewMode::grid);
                 b.extendSelection(Browser::Direction::right);
             }},
@@ -133,7 +136,7 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
             }},
         {"all panels hidden",
             [](Browser &b) {
-                b.toggleAllPanels();
+                b.panels().toggleAllPanels();
             }},
     };
 
@@ -156,7 +159,7 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
     }
 
     // A step named after a file shows its "&" as itself.
-    browser.registerStep({QStringLiteral("Rename “Tom & Ann.jpg”"), [] {}, [] {}});
+    browser.undoHistory().registerStep({QStringLiteral("Rename “Tom & Ann.jpg”"), [] {}, [] {}});
     processPendingEvents();
     QAction *undo = actionNamed(window.menuBar(), "undo");
     ASSERT_TRUE(undo);
@@ -202,8 +205,8 @@ protected:
         Browser &b = Browser::shared();
         b.load(folder.dir.path());
         b.setMode(ViewMode::grid);
-        b.setShowFilmstrip(true);
-        while (b.undoTitle() != QLatin1String("Undo"))
+        b.panels().setShowFilmstrip(true);
+        while (b.undoHistory().undoTitle() != QLatin1String("Undo"))
             b.undo();
         processPendingEvents();
     }
@@ -271,9 +274,9 @@ TEST_F(MenuBarKeys, TheMenuKeysWorkInTheFullScreenViewer)
     press(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_NE(b.current(), first) << "Next Photo, a key of the main window's menus";
     press(Qt::Key_P);
-    ASSERT_EQ(b.undoTitle(), QStringLiteral("Undo Pick"));
+    ASSERT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo"));
+    EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo"));
     FullScreenController::shared().hide();
 }
 
@@ -295,13 +298,13 @@ TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
     // Chosen from the menu, as the key itself never leaves the field.
     actionNamed(bar(), "undo")->trigger();
     EXPECT_EQ(field->text(), QString());
-    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo Pick")) << "the browser's history is untouched";
+    EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo Pick")) << "the browser's history is untouched";
 
     field->clearFocus();
     field->hide();
     main->activateWindow();
     actionNamed(bar(), "undo")->trigger();
-    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo")) << "without a field the browser undoes";
+    EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo")) << "without a field the browser undoes";
 }
 
 TEST_F(MenuBarKeys, CtrlQAsksFirstWhileACopyRuns)
@@ -334,7 +337,7 @@ TEST_F(MenuBarKeys, F11TogglesTheMainWindowsFullScreenState)
 TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
 {
     Browser &b = Browser::shared();
-    b.setSelectedFolderTiles({folder.dir.file("Sub1"), folder.dir.file("Sub2")});
+    b.folderTiles().setSelectedFolderTiles({folder.dir.file("Sub1"), folder.dir.file("Sub2")});
     processPendingEvents();
     QAction *trash = actionNamed(bar(), "trashSelectedFolders");
     ASSERT_TRUE(trash);
@@ -368,18 +371,18 @@ TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
     press(Qt::Key_Delete);
     EXPECT_EQ(field->text(), QStringLiteral("bc"));
     EXPECT_TRUE(QFileInfo::exists(photo));
-    EXPECT_EQ(b.undoTitle(), QStringLiteral("Undo"));
+    EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo"));
 }
 
 TEST_F(MenuBarKeys, F6TogglesTheFilmstripAlsoAmongFolderTiles)
 {
     Browser &b = Browser::shared();
     press(Qt::Key_F6);
-    EXPECT_FALSE(b.showFilmstrip());
+    EXPECT_FALSE(b.panels().showFilmstrip());
     EXPECT_FALSE(BrowserSettings::kShowFilmstrip.read(b.defaults())) << "the setting";
-    b.setSelectedFolderTiles({folder.dir.file("Sub1")});
+    b.folderTiles().setSelectedFolderTiles({folder.dir.file("Sub1")});
     press(Qt::Key_F6);
-    EXPECT_TRUE(b.showFilmstrip());
+    EXPECT_TRUE(b.panels().showFilmstrip());
 }
 
 // The default quit of the delegate ends the event loop with status 0.

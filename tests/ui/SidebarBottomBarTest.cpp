@@ -5,6 +5,7 @@
 #include "app/ui/ReviewProgress.h"
 #include "app/ui/StatusBar.h"
 #include "model/Browser.h"
+#include "model/Panels.h"
 #include "widgets/Tip.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
@@ -147,14 +148,14 @@ TEST_F(BottomBar, InfoSwitchWorksInTheLoupeOnly)
     EXPECT_DOUBLE_EQ(info->opacity(), 0.35);
     EXPECT_EQ(tipText(info), QStringLiteral("Info (Loupe view)"));
     QTest::mouseClick(info, Qt::LeftButton);
-    EXPECT_TRUE(browser.showInfo());
+    EXPECT_TRUE(browser.panels().showInfo());
 
     browser.setMode(ViewMode::loupe);
     EXPECT_TRUE(info->isEnabled());
     EXPECT_EQ(info->symbol(), QStringLiteral("info.circle.fill"));
     EXPECT_EQ(tipText(info), QStringLiteral("Show or hide info (I)"));
     QTest::mouseClick(info, Qt::LeftButton);
-    EXPECT_FALSE(browser.showInfo());
+    EXPECT_FALSE(browser.panels().showInfo());
     EXPECT_EQ(defaults.object(QStringLiteral("showInfo")), QJsonValue(false));
     EXPECT_EQ(info->symbol(), QStringLiteral("info.circle"));
     EXPECT_FALSE(info->accent());

@@ -1,5 +1,6 @@
 #include "browser/BrowserFixture.h"
-#include "viewer/ZoomState.h"
+#include "model/CompareState.h"
+#include "model/ZoomState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ protected:
         browser().setMode(ViewMode::loupe);
         browser().selectOnly(int(browser().photos().indexOf(photo(current))));
         browser().toggleCompare();
-        browser().setCandidateURL(photo(candidate));
-        browser().setActiveComparePane(ComparePane::left);
+        browser().compare().setCandidateURL(photo(candidate));
+        browser().compare().setActiveComparePane(ComparePane::left);
         browser().zoomState().setZoom(3);
     }
 };
@@ -61,10 +62,10 @@ TEST_F(CompareModel, ArrowsStepTheCandidateAndTheUpArrowLetsItWin)
         start(QString::fromLatin1(row.current), QString::fromLatin1(row.candidate));
         browser().move(row.key);
         EXPECT_EQ(name(browser().current()), QString::fromLatin1(row.expectedCurrent));
-        EXPECT_EQ(name(browser().compareCandidate()), QString::fromLatin1(row.expectedCandidate));
+        EXPECT_EQ(name(browser().compare().candidate()), QString::fromLatin1(row.expectedCandidate));
         EXPECT_EQ(browser().zoomState().zoom() == 1, row.zoomReset);
         EXPECT_EQ(
-            browser().activeComparePane(), row.key == Browser::Direction::up ? ComparePane::right : ComparePane::left)
+            browser().compare().activeComparePane(), row.key == Browser::Direction::up ? ComparePane::right : ComparePane::left)
             << "only a winner makes the right pane active again";
     }
 }
@@ -75,17 +76,17 @@ TEST_F(CompareModel, ChoosingACandidateAndWhatTheCullingKeysActOn)
     EXPECT_EQ(name(browser().culledPhoto()), QStringLiteral("B")) << "the left pane is active";
 
     browser().setCandidate(photo(QStringLiteral("B")));
-    EXPECT_EQ(name(browser().compareCandidate()), QStringLiteral("C")) << "the current photo is no candidate";
-    EXPECT_EQ(browser().activeComparePane(), ComparePane::left);
+    EXPECT_EQ(name(browser().compare().candidate()), QStringLiteral("C")) << "the current photo is no candidate";
+    EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::left);
 
     browser().setCandidate(photo(QStringLiteral("D")));
-    EXPECT_EQ(name(browser().compareCandidate()), QStringLiteral("D"));
-    EXPECT_EQ(browser().activeComparePane(), ComparePane::right);
+    EXPECT_EQ(name(browser().compare().candidate()), QStringLiteral("D"));
+    EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::right);
     EXPECT_EQ(browser().zoomState().zoom(), 1);
     EXPECT_EQ(name(browser().culledPhoto()), QStringLiteral("D"));
 
     // A candidate that left the shown photos counts as none: the keys then act on nothing.
-    browser().setCandidateURL(dir.file(QStringLiteral("gone.jpg")));
+    browser().compare().setCandidateURL(dir.file(QStringLiteral("gone.jpg")));
     EXPECT_EQ(browser().culledPhoto(), QString());
     EXPECT_EQ(browser().actionTargets(), QStringList());
     browser().setFlag(Flag::pick);
@@ -96,9 +97,9 @@ TEST_F(CompareModel, AFilteredOutCandidateStaysUntilCompareEnds)
 {
     browser().setFilter(FlagFilter::unflagged);
     start(QStringLiteral("B"), QStringLiteral("C"));
-    browser().setActiveComparePane(ComparePane::right);
+    browser().compare().setActiveComparePane(ComparePane::right);
     browser().setFlag(Flag::reject);
-    EXPECT_EQ(name(browser().compareCandidate()), QStringLiteral("C"));
+    EXPECT_EQ(name(browser().compare().candidate()), QStringLiteral("C"));
     EXPECT_EQ(browser().photos().size(), 4);
     browser().toggleCompare();
     EXPECT_EQ(browser().mode(), ViewMode::loupe);

@@ -1,9 +1,11 @@
+#include "model/CompareState.h"
+#include "model/Panels.h"
 #include "viewer/ui/ScrollRouter.h"
 
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "browser/BrowserFixture.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QWheelEvent>
 #include <QWidget>
@@ -134,7 +136,7 @@ TEST_F(ScrollRouting, TheWheelOverAPhotoZoomsWithCtrlAndPansAZoomedPhoto)
         {"outside the photo's surface the wheel goes on", 2, notches({500, 710}, {0, 120}), false, 2, {0, 0}},
     };
 
-    browser().setShowFilmstrip(false);
+    browser().panels().setShowFilmstrip(false);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         zoom().setZoom(row.zoomBefore);
@@ -171,7 +173,7 @@ TEST_F(ScrollRouting, OnlyAPhotoOfTheMainOrFullScreenWindowTakesTheWheel)
 TEST_F(ScrollRouting, InTheCompareViewTheWheelActsOnThePaneUnderThePointer)
 {
     browser().setMode(ViewMode::compare);
-    browser().setActiveComparePane(ComparePane::right);
+    browser().compare().setActiveComparePane(ComparePane::right);
     zoom().setFrame(ZoomSurface::compareLeft, {0, 0, 500, 700});
     zoom().setAspect(ZoomSurface::compareLeft, 0.5);
     zoom().setFrame(ZoomSurface::compareRight, {500, 0, 500, 700});
@@ -211,6 +213,6 @@ TEST_F(ScrollRouting, AVerticalWheelOverTheFilmstripStepsThroughThePhotos)
         EXPECT_DOUBLE_EQ(zoom().filmstripScrollRemainder(), row.remainder);
     }
 
-    browser().setShowFilmstrip(false);
+    browser().panels().setShowFilmstrip(false);
     EXPECT_FALSE(route(notches(kOverFilmstrip, {0, 120}))) << "a hidden filmstrip takes nothing";
 }

@@ -1,5 +1,9 @@
 #include "browser/BrowserFixture.h"
-#include "viewer/ZoomState.h"
+#include "model/CloudState.h"
+#include "model/CompareState.h"
+#include "model/Panels.h"
+#include "model/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/FullScreenController.h"
@@ -87,7 +91,7 @@ TEST_F(LoupeTest, TheStatusChipShowsFlagStarsAndPairing)
 
 TEST_F(LoupeTest, WithoutAPhotoOnlyTheGroundButtonsAndFilmstripRemain)
 {
-    browser().setShowClipping(true);
+    browser().panels().setShowClipping(true);
     open();
     EXPECT_TRUE(loupe->photo()->isHidden());
     EXPECT_TRUE(loupe->legend()->isHidden()) << "no legend without a photo";
@@ -109,9 +113,9 @@ TEST_F(LoupeTest, ButtonsLegendAndFilmstripFollowTheBrowser)
     EXPECT_EQ(browser().current(), photo("a.jpg"));
 
     EXPECT_TRUE(loupe->legend()->isHidden());
-    browser().setShowClipping(true);
+    browser().panels().setShowClipping(true);
     EXPECT_FALSE(loupe->legend()->isHidden());
-    browser().setShowFilmstrip(false);
+    browser().panels().setShowFilmstrip(false);
     EXPECT_TRUE(loupe->filmstrip()->isHidden());
     EXPECT_TRUE(browser().zoomState().filmstripFrame().isEmpty()) << "the router sees no strip";
 }
@@ -125,7 +129,7 @@ TEST_F(LoupeTest, AnOnlineOnlyPhotoShowsTheDownloadCapsuleUntilItArrives)
     ASSERT_TRUE(writeImage(cloud + QStringLiteral("/b.jpg")));
     open(cloud);
     ASSERT_EQ(browser().current(), a);
-    ASSERT_TRUE(browser().cloudOnly().contains(a));
+    ASSERT_TRUE(browser().cloud().cloudOnly().contains(a));
     EXPECT_EQ(loupe->downloadText(), QStringLiteral("Downloading from OneDrive\u2026"));
     EXPECT_TRUE(loupe->isPolling());
 
@@ -142,7 +146,7 @@ TEST_F(LoupeTest, AnOnlineOnlyPhotoShowsTheDownloadCapsuleUntilItArrives)
             return loupe->downloadText().isEmpty();
         },
         5000));
-    EXPECT_FALSE(browser().cloudOnly().contains(a));
+    EXPECT_FALSE(browser().cloud().cloudOnly().contains(a));
     EXPECT_FALSE(loupe->isPolling());
 }
 
@@ -153,7 +157,7 @@ TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
     Filmstrip *strip = loupe->filmstrip();
     const QString c = photo("c.jpg");
     browser().setFlags({{photo("b.jpg"), Flag::reject}});
-    browser().setCandidateURL(c);
+    browser().compare().setCandidateURL(c);
     EXPECT_TRUE(strip->hasCurrentRing(0));
     EXPECT_DOUBLE_EQ(strip->opacityOf(0), 1.0);
     EXPECT_DOUBLE_EQ(strip->opacityOf(1), Filmstrip::kRejectedOpacity);
@@ -174,7 +178,7 @@ TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
     EXPECT_EQ(browser().selection(), 3) << "clicking the current photo in compare changes nothing";
     QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::NoModifier, strip->cellRect(4).center());
     EXPECT_EQ(browser().selection(), 3);
-    EXPECT_EQ(browser().compareCandidate(), photo("e.jpg"));
+    EXPECT_EQ(browser().compare().candidate(), photo("e.jpg"));
     EXPECT_TRUE(strip->hasCandidateRing(4));
 
     // The wheel's anchor scrolls the strip without changing the current photo.
@@ -241,7 +245,7 @@ TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
     EXPECT_EQ(b.zoomState().zoom(), 1) << "it opens fitted";
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->geometry());
-    EXPECT_EQ(b.activeZoomSurface(), ZoomSurface::fullScreen);
+    EXPECT_EQ(b.zoomState().activeSurface(), ZoomSurface::fullScreen);
     fs.show();
     EXPECT_EQ(fs.window(), window) << "a second show leaves the window alone";
 

@@ -1,6 +1,8 @@
 #include "browser/BrowserFixture.h"
+#include "model/CompareState.h"
 #include "model/Toasts.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QSignalSpy>
 
@@ -104,7 +106,7 @@ TEST_F(ZoomModel, AZoomThatStaysWritesNothing)
     zoom().setZoom(1);
     zoomed.clear();
     zoom().zoomBy(0.5, {100, 100}, ZoomSurface::loupe);
-    browser().resetZoom();
+    browser().zoomState().reset();
     EXPECT_EQ(zoomed.count(), 0);
     EXPECT_EQ(panned.count(), 0);
 }
@@ -161,7 +163,7 @@ TEST_F(ZoomModel, ActualSizeZoomsToOneImagePixelPerScreenPixel)
         zoom().setPan({0, 0});
         scale = row.scale;
         pointers[ZoomSurface::loupe] = row.pointer;
-        browser().toggleActualSize(browser().activeZoomSurface());
+        browser().zoomState().toggleActualSize(browser().zoomState().activeSurface());
         EXPECT_NEAR(zoom().zoom(), row.zoom, 1e-9);
         EXPECT_NEAR(zoom().pan().width(), row.pan.width(), 1e-9);
         EXPECT_EQ(browser().toasts().flagToast(), row.toast);
@@ -171,24 +173,24 @@ TEST_F(ZoomModel, ActualSizeZoomsToOneImagePixelPerScreenPixel)
 TEST_F(ZoomModel, InTheCompareViewActualSizeActsOnThePaneUnderThePointer)
 {
     browser().setMode(ViewMode::compare);
-    browser().setActiveComparePane(ComparePane::right);
+    browser().compare().setActiveComparePane(ComparePane::right);
     setGeometry(ZoomSurface::compareLeft, {0, 0, 500, 800}, 0.5, 6000);
     setGeometry(ZoomSurface::compareRight, {500, 0, 500, 800}, 0.5, 400);
     pointers[ZoomSurface::compareLeft] = QPointF(0, 0);
-    ASSERT_EQ(browser().activeZoomSurface(), ZoomSurface::compareRight);
-    browser().toggleActualSize(browser().activeZoomSurface());
+    ASSERT_EQ(browser().zoomState().activeSurface(), ZoomSurface::compareRight);
+    browser().zoomState().toggleActualSize(browser().zoomState().activeSurface());
     EXPECT_DOUBLE_EQ(zoom().zoom(), 7.5) << "6000 pixels fitted 400 points wide at ratio 2, the left pane's";
 }
 
 TEST_F(ZoomModel, ZoomNeedsAPhotoOnAViewerSurface)
 {
-    EXPECT_TRUE(browser().canZoom());
-    EXPECT_EQ(browser().activeZoomSurface(), ZoomSurface::loupe);
+    EXPECT_TRUE(browser().zoomState().canZoom());
+    EXPECT_EQ(browser().zoomState().activeSurface(), ZoomSurface::loupe);
     browser().setMode(ViewMode::compare);
-    browser().setActiveComparePane(ComparePane::left);
-    EXPECT_EQ(browser().activeZoomSurface(), ZoomSurface::compareLeft);
+    browser().compare().setActiveComparePane(ComparePane::left);
+    EXPECT_EQ(browser().zoomState().activeSurface(), ZoomSurface::compareLeft);
     browser().setMode(ViewMode::grid);
-    EXPECT_FALSE(browser().canZoom()) << "the grid shows no zoomable photo";
+    EXPECT_FALSE(browser().zoomState().canZoom()) << "the grid shows no zoomable photo";
 }
 
 TEST_F(ZoomModel, NavigationModesFiltersAndFolderLoadsGoBackToFit)

@@ -1,11 +1,12 @@
 #include "GatedDecoder.h"
 #include "browser/BrowserFixture.h"
+#include "model/ZoomState.h"
 #include "widgets/Tip.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/ClippingOverlay.h"
 #include "viewer/ui/PhotoImage.h"
 #include "viewer/ui/ZoomBadge.h"
@@ -128,7 +129,7 @@ TEST_F(ZoomViews, TheSurfaceReportsItsFrameAspectAndPixelWidth)
         },
         5000))
         << "a photo whose size cannot be read leaves the width 0, and Actual Size does nothing";
-    browser().toggleActualSize(ZoomSurface::loupe);
+    browser().zoomState().toggleActualSize(ZoomSurface::loupe);
     EXPECT_EQ(zoom().zoom(), 1);
 }
 

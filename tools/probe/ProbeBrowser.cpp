@@ -2,6 +2,7 @@
 
 #include "Probe.h"
 #include "files/CloudWatch.h"
+#include "model/CloudState.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ QJsonObject browserState(const Browser &browser)
             {QStringLiteral("companions"), companions},
             {QStringLiteral("flag"), toString(browser.flag(photo))},
             {QStringLiteral("rating"), browser.rating(photo)},
-            {QStringLiteral("cloudOnly"), browser.cloudOnly().contains(photo)},
+            {QStringLiteral("cloudOnly"), browser.cloud().cloudOnly().contains(photo)},
         });
     }
     QJsonArray subfolders;

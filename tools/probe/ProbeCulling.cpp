@@ -2,8 +2,10 @@
 #include "ProbeCulling.h"
 
 #include "Probe.h"
+#include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "metadata/RatingStore.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
 
@@ -60,7 +62,7 @@ bool pressKey(Browser &browser, const QString &key)
     if (!arrow && !ratingKey && !flagKey)
         return false;
 
-    if (browser.mode() == ViewMode::grid && browser.hasFolderSelection()) {
+    if (browser.mode() == ViewMode::grid && browser.folderTiles().hasFolderSelection()) {
         // Among the folder tiles only the arrows act; culling keys are swallowed.
         if (arrow)
             browser.moveFolderFocus(*arrow, shift);
@@ -186,8 +188,8 @@ std::optional<bool> runCullingCommand(Browser &browser, const QString &command, 
 
 void addCullingState(QJsonObject &state, const Browser &browser)
 {
-    state.insert(QStringLiteral("undoTitle"), browser.undoTitle());
-    state.insert(QStringLiteral("redoTitle"), browser.redoTitle());
+    state.insert(QStringLiteral("undoTitle"), browser.undoHistory().undoTitle());
+    state.insert(QStringLiteral("redoTitle"), browser.undoHistory().redoTitle());
     state.insert(QStringLiteral("toast"),
         browser.toasts().flagToast().isEmpty() ? QJsonValue(QJsonValue::Null)
                                                : QJsonValue(browser.toasts().flagToast()));

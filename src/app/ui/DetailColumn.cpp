@@ -1,6 +1,7 @@
 #include "app/ui/DetailColumn.h"
 
 #include "app/ui/EmptyStateViews.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "viewer/ui/CompareView.h"
 #include "viewer/ui/LoupeView.h"
@@ -24,7 +25,7 @@ QVBoxLayout *slotIn(QVBoxLayout *column)
 
 DetailColumn::Factory placeholder(const char *name)
 {
-    return [name](Browser &, QWidget *parent) {
+    return [name](AppContext &, QWidget *parent) {
         auto *view = new QWidget(parent);
         view->setObjectName(QString::fromLatin1(name));
         return view;
@@ -33,24 +34,25 @@ DetailColumn::Factory placeholder(const char *name)
 
 } // namespace
 
-DetailColumn::DetailColumn(Browser &browser, QWidget *parent)
+DetailColumn::DetailColumn(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_content(new QWidget(this))
 {
     setObjectName(QStringLiteral("detail"));
-    slotOf(DetailView::emptyFolder) = [](Browser &b, QWidget *p) {
-        return new EmptyFolderView(b, p);
+    slotOf(DetailView::emptyFolder) = [](AppContext &c, QWidget *p) {
+        return new EmptyFolderView(c, p);
     };
-    slotOf(DetailView::emptyFilter) = [](Browser &b, QWidget *p) {
-        return new EmptyFilterView(b, p);
+    slotOf(DetailView::emptyFilter) = [](AppContext &c, QWidget *p) {
+        return new EmptyFilterView(c.browser(), p);
     };
     slotOf(DetailView::grid) = placeholder("grid");
-    slotOf(DetailView::loupe) = [](Browser &b, QWidget *p) {
-        return new LoupeView(b, p);
+    slotOf(DetailView::loupe) = [](AppContext &c, QWidget *p) {
+        return new LoupeView(c, p);
     };
-    slotOf(DetailView::compare) = [](Browser &b, QWidget *p) {
-        return new CompareView(b, p);
+    slotOf(DetailView::compare) = [](AppContext &c, QWidget *p) {
+        return new CompareView(c, p);
     };
 
     auto *column = new QVBoxLayout(this);
@@ -100,7 +102,7 @@ void DetailColumn::present(DetailView kind)
     }
     const bool changed = kind != m_view;
     m_view = kind;
-    m_current = slotOf(kind)(m_browser, m_content);
+    m_current = slotOf(kind)(m_context, m_content);
     m_contentLayout->addWidget(m_current);
     // Beneath the overlays (the toast) that are children of the same area.
     m_current->lower();

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 class DetailColumn : public QWidget
@@ -24,9 +25,9 @@ class DetailColumn : public QWidget
     Q_OBJECT
 public:
     // Makes the view of one kind as a child of parent; it reads the browser itself.
-    using Factory = std::function<QWidget *(Browser &browser, QWidget *parent)>;
+    using Factory = std::function<QWidget *(AppContext &context, QWidget *parent)>;
 
-    explicit DetailColumn(Browser &browser, QWidget *parent = nullptr);
+    explicit DetailColumn(AppContext &context, QWidget *parent = nullptr);
 
     // Replaces how a kind of view is made. The empty states are built in; the grid, loupe and compare
     // views are given by the window (an empty placeholder until then). The shown view is made again when
@@ -58,6 +59,7 @@ private:
 
     Factory &slotOf(DetailView kind) { return m_factories[static_cast<size_t>(kind)]; }
 
+    AppContext &m_context;
     Browser &m_browser;
     std::array<Factory, 5> m_factories; // by DetailView
     QVBoxLayout *m_toolBarSlot;

@@ -1,7 +1,9 @@
 #include "app/ui/EmptyStateViews.h"
 
 #include "app/EmptyStateTexts.h"
+#include "browser/FolderOpener.h"
 #include "widgets/Symbols.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 
 #include <QLabel>
@@ -106,9 +108,10 @@ QLabel *centredLabel(QWidget *parent)
 
 } // namespace
 
-EmptyFolderView::EmptyFolderView(Browser &browser, QWidget *parent)
+EmptyFolderView::EmptyFolderView(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_title(centredLabel(this))
     , m_hint(centredLabel(this))
     , m_open(new QPushButton(QString::fromUtf8(EmptyStateTexts::kOpenFolder), this))
@@ -134,7 +137,7 @@ EmptyFolderView::EmptyFolderView(Browser &browser, QWidget *parent)
     m_open->setMinimumWidth(m_open->sizeHint().width() + 16);
     stack->addWidget(m_open, 0, Qt::AlignHCenter);
     connect(m_open, &QPushButton::clicked, this, [this] {
-        m_browser.chooseFolder();
+        m_context.opener().chooseFolder();
     });
 
     refresh();

@@ -11,13 +11,14 @@ class QPushButton;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 class EmptyFolderView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit EmptyFolderView(Browser &browser, QWidget *parent = nullptr);
+    explicit EmptyFolderView(AppContext &context, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return m_title; }
 
@@ -29,6 +30,7 @@ public:
 private:
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
     QLabel *m_title;
     QLabel *m_hint;

@@ -2,7 +2,9 @@
 
 #include "app/FolderPath.h"
 #include "app/ToolbarTexts.h"
+#include "browser/FolderOpener.h"
 #include "widgets/Symbols.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "library/Location.h"
 #include "platform/FileManager.h"
@@ -10,9 +12,10 @@
 namespace quorl
 {
 
-FolderPathMenu::FolderPathMenu(Browser &browser, QWidget *parent)
+FolderPathMenu::FolderPathMenu(AppContext &context, QWidget *parent)
     : QMenu(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
 {
     setObjectName(QStringLiteral("folderPathMenu"));
     connect(this, &QMenu::aboutToShow, this, &FolderPathMenu::rebuild);
@@ -30,7 +33,7 @@ void FolderPathMenu::rebuild()
         item->setText(item->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(ancestor);
         connect(item, &QAction::triggered, &m_browser, [this, ancestor] {
-            m_browser.goTo(ancestor);
+            m_context.opener().goTo(ancestor);
         });
     }
     if (folder.isEmpty())

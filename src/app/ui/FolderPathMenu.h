@@ -5,6 +5,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 // The menu of the folder title: the folders enclosing the open folder, nearest first (up to the home
@@ -14,12 +15,13 @@ class FolderPathMenu : public QMenu
 {
     Q_OBJECT
 public:
-    explicit FolderPathMenu(Browser &browser, QWidget *parent = nullptr);
+    explicit FolderPathMenu(AppContext &context, QWidget *parent = nullptr);
 
     // Fills the menu from the browser's open folder now.
     void rebuild();
 
 private:
+    AppContext &m_context;
     Browser &m_browser;
 };
 

@@ -3,6 +3,7 @@
 #include "app/ToolbarTexts.h"
 #include "app/ui/FolderPathMenu.h"
 #include "widgets/SymbolButton.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 
 #include <QLabel>
@@ -12,12 +13,13 @@
 namespace quorl
 {
 
-FolderTitle::FolderTitle(Browser &browser, QWidget *parent)
+FolderTitle::FolderTitle(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_name(new QToolButton(this))
     , m_subtitle(new QLabel(this))
-    , m_menu(new FolderPathMenu(browser, this))
+    , m_menu(new FolderPathMenu(context, this))
 {
     setObjectName(QStringLiteral("folderTitle"));
     m_name->setObjectName(QStringLiteral("folderName"));

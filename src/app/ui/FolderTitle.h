@@ -8,6 +8,7 @@ class QToolButton;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class FolderPathMenu;
 
@@ -17,7 +18,7 @@ class FolderTitle : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FolderTitle(Browser &browser, QWidget *parent = nullptr);
+    explicit FolderTitle(AppContext &context, QWidget *parent = nullptr);
 
     QToolButton *nameButton() const { return m_name; }
 
@@ -28,6 +29,7 @@ public:
 private:
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
     QToolButton *m_name;
     QLabel *m_subtitle;

@@ -4,6 +4,8 @@
 #include "app/ui/FolderTitle.h"
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/ViewModePicker.h"
+#include "context/AppContext.h"
+#include "files/CloudWatch.h"
 #include "model/Browser.h"
 #include "widgets/Tip.h"
 #include "files/ui/CloudStatusMenu.h"
@@ -26,14 +28,15 @@ QWidget *stretch(QWidget *parent)
 
 } // namespace
 
-MainToolbar::MainToolbar(Browser &browser, QWidget *parent)
+MainToolbar::MainToolbar(AppContext &context, QWidget *parent)
     : QToolBar(parent)
-    , m_browser(browser)
-    , m_sidebarToggle(new SidebarToggleButton(browser, this))
+    , m_context(context)
+    , m_browser(context.browser())
+    , m_sidebarToggle(new SidebarToggleButton(context.browser(), this))
     , m_import(new ImportToolbarButton(this))
-    , m_enclosing(new EnclosingFolderButton(browser, this))
-    , m_title(new FolderTitle(browser, this))
-    , m_picker(new ViewModePicker(browser, this))
+    , m_enclosing(new EnclosingFolderButton(context.browser(), this))
+    , m_title(new FolderTitle(context, this))
+    , m_picker(new ViewModePicker(context.browser(), this))
 {
     setObjectName(QStringLiteral("mainToolbar"));
     setMovable(false);
@@ -53,9 +56,9 @@ MainToolbar::MainToolbar(Browser &browser, QWidget *parent)
     auto *row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_filterSort = new FilterSortButton(browser, group);
-    m_cloud = new CloudStatusMenu(browser, group);
-    m_send = new SendButton(browser, group);
+    m_filterSort = new FilterSortButton(m_browser, group);
+    m_cloud = new CloudStatusMenu(m_browser, context.cloud(), group);
+    m_send = new SendButton(context, group);
     row->addWidget(m_filterSort);
     row->addWidget(m_cloud);
     row->addWidget(m_send);

@@ -7,6 +7,7 @@ class QAction;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class CloudStatusMenu;
 class EnclosingFolderButton;
@@ -24,7 +25,7 @@ class MainToolbar : public QToolBar
 {
     Q_OBJECT
 public:
-    explicit MainToolbar(Browser &browser, QWidget *parent = nullptr);
+    explicit MainToolbar(AppContext &context, QWidget *parent = nullptr);
 
     SidebarToggleButton *sidebarToggle() const { return m_sidebarToggle; }
 
@@ -48,6 +49,7 @@ public:
 private:
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
     SidebarToggleButton *m_sidebarToggle;
     ImportToolbarButton *m_import;

@@ -5,10 +5,12 @@
 #include "app/ui/DetailColumn.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/StatusBar.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "files/DroppedFiles.h"
+#include "model/Panels.h"
 #include "widgets/FlagToast.h"
 #include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
@@ -51,28 +53,23 @@ void setPaneShown(QSplitter *split, int index, bool shown, int idealWidth)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : MainWindow(Browser::shared(), parent)
-{
-}
-
-MainWindow::MainWindow(Browser &browser, QWidget *parent)
+MainWindow::MainWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
-    , m_browser(browser)
-    , m_sidebar(new SidebarView(browser))
-    , m_detail(new DetailColumn(browser))
-    , m_info(new InfoPanel(browser))
+    , m_browser(context.browser())
+    , m_sidebar(new SidebarView(context))
+    , m_detail(new DetailColumn(context))
+    , m_info(new InfoPanel(context))
     , m_split(new QSplitter(Qt::Horizontal, this))
-    , m_toolbar(new MainToolbar(browser))
-    , m_statusBar(new StatusBar(browser))
+    , m_toolbar(new MainToolbar(context))
+    , m_statusBar(new StatusBar(context.browser()))
 {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
     setAcceptDrops(true);
 
-    m_detail->setFactory(DetailView::grid, [this](Browser &b, QWidget *parent) {
-        auto *grid = new GridView(b, parent);
+    m_detail->setFactory(DetailView::grid, [this](AppContext &c, QWidget *parent) {
+        auto *grid = new GridView(c, parent);
         grid->setOuterDrop({[this](const QMimeData *data) {
                                 return takesDrop(data);
                             },
@@ -82,9 +79,9 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
         return grid;
     });
     // Over whichever view fills the column; it lets every click through.
-    FlagToast::attach(browser, m_detail->content());
+    FlagToast::attach(m_browser, m_detail->content());
     m_detail->setToolBar(m_toolbar);
-    m_detail->setBanner(new UpdateBanner(UpdateChecker::shared()));
+    m_detail->setBanner(new UpdateBanner(context.updateChecker()));
     m_detail->setStatusBar(m_statusBar);
     m_sidebar->setMinimumWidth(kSidebarMinWidth);
     m_sidebar->setMaximumWidth(kSidebarMaxWidth);
@@ -110,13 +107,10 @@ MainWindow::MainWindow(Browser &browser, QWidget *parent)
     updateTitle();
     updatePanes();
     connect(&m_browser, &Browser::folderChanged, this, &MainWindow::updateTitle);
-    for (auto signal : {&Browser::showSidebarChanged,
-             &Browser::showInfoChanged,
-             &Browser::modeChanged,
-             &Browser::photosChanged,
-             &Browser::selectionChanged}) {
+    for (auto signal : {&Browser::modeChanged, &Browser::photosChanged, &Browser::selectionChanged})
         connect(&m_browser, signal, this, &MainWindow::updatePanes);
-    }
+    connect(&m_browser.panels(), &Panels::showSidebarChanged, this, &MainWindow::updatePanes);
+    connect(&m_browser.panels(), &Panels::showInfoChanged, this, &MainWindow::updatePanes);
 }
 
 void MainWindow::updateTitle()
@@ -126,7 +120,7 @@ void MainWindow::updateTitle()
 
 void MainWindow::updatePanes()
 {
-    setPaneShown(m_split, 0, m_browser.showSidebar(), kSidebarIdealWidth);
+    setPaneShown(m_split, 0, m_browser.panels().showSidebar(), kSidebarIdealWidth);
     setPaneShown(m_split, 2, inspectorShown(m_browser), kInfoIdealWidth);
 }
 
@@ -135,14 +129,14 @@ void MainWindow::paneResized()
     const QList<int> sizes = m_split->sizes();
     if (!m_sidebar->isHidden() && sizes.at(0) == 0) {
         m_sidebar->hide();
-        m_browser.setShowSidebar(false);
+        m_browser.panels().setShowSidebar(false);
     }
     if (!m_info->isHidden() && sizes.at(2) == 0) {
         m_info->hide();
         // Closing the info panel switches it off only where it can be shown: in the loupe with a current
         // photo and no full-screen window; anywhere else the pane follows the browser again.
         if (m_browser.mode() == ViewMode::loupe && !m_browser.current().isEmpty() && !m_browser.isFullScreenOpen())
-            m_browser.setShowInfo(false);
+            m_browser.panels().setShowInfo(false);
     }
     updatePanes();
 }

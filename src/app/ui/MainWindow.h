@@ -16,6 +16,7 @@ class QSplitter;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class DetailColumn;
 class GridView;
@@ -37,8 +38,7 @@ public:
     static constexpr int kInfoIdealWidth = 272;
     static constexpr int kInfoMaxWidth = 340;
 
-    explicit MainWindow(QWidget *parent = nullptr); // on Browser::shared()
-    explicit MainWindow(Browser &browser, QWidget *parent = nullptr);
+    explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
 
     SidebarView *sidebar() const { return m_sidebar; }
 

@@ -4,8 +4,11 @@
 #include "app/ui/AppCommands.h"
 #include "app/ui/PhotoMenuBar.h"
 #include "model/Browser.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
+#include "model/UndoHistory.h"
 #include "platform/Defaults.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -48,21 +51,15 @@ public:
         const auto later = [this] {
             m_pending.start();
         };
-        for (auto signal : {&Browser::folderChanged,
-                 &Browser::favoritesChanged,
-                 &Browser::photosChanged,
-                 &Browser::undoStepsChanged,
-                 &Browser::redoStepsChanged,
-                 &Browser::selectionChanged,
-                 &Browser::pickedChanged,
-                 &Browser::modeChanged,
-                 &Browser::showInfoChanged,
-                 &Browser::showClippingChanged,
-                 &Browser::showSidebarChanged,
-                 &Browser::showFilmstripChanged,
-                 &Browser::selectedFolderTilesChanged,
-                 &Browser::isTransferringChanged})
+        for (auto signal : {&Browser::folderChanged, &Browser::favoritesChanged, &Browser::photosChanged, &Browser::selectionChanged, &Browser::pickedChanged, &Browser::modeChanged, &Browser::isTransferringChanged})
             connect(&browser, signal, this, later);
+        connect(&browser.undoHistory(), &UndoHistory::undoStepsChanged, this, later);
+        connect(&browser.undoHistory(), &UndoHistory::redoStepsChanged, this, later);
+        connect(&browser.panels(), &Panels::showInfoChanged, this, later);
+        connect(&browser.panels(), &Panels::showClippingChanged, this, later);
+        connect(&browser.panels(), &Panels::showSidebarChanged, this, later);
+        connect(&browser.panels(), &Panels::showFilmstripChanged, this, later);
+        connect(&browser.folderTiles(), &FolderTiles::selectedFolderTilesChanged, this, later);
         connect(&browser.zoomState(), &ZoomState::zoomChanged, this, later);
         connect(&browser.defaults(), &Defaults::changed, this, later);
         // The full-screen viewer coming and going, and the main window entering its own full screen.

@@ -1,5 +1,6 @@
 #include "app/ui/ReviewProgress.h"
 
+#include "model/Toasts.h"
 #include "widgets/Symbols.h"
 #include "model/Browser.h"
 #include "widgets/Tip.h"
@@ -124,7 +125,7 @@ void ReviewProgress::refresh(bool shown)
         static_cast<MeterBar *>(m_bar)->setFill(m_fill);
     }
     if (m_watch.update(progress, total))
-        m_browser.showToast(ReviewMeter::announcement(total), ReviewMeter::kAnnouncementSeconds);
+        m_browser.toasts().show(ReviewMeter::announcement(total), ReviewMeter::kAnnouncementSeconds);
 }
 
 QString ReviewProgress::text() const

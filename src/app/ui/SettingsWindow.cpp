@@ -1,5 +1,7 @@
 #include "app/ui/SettingsWindow.h"
 
+#include "browser/FolderLoader.h"
+#include "context/AppContext.h"
 #include "widgets/Symbols.h"
 #include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
@@ -21,7 +23,7 @@
 namespace quorl
 {
 
-SettingsWindow::SettingsWindow(QWidget *parent)
+SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_tabs(new QTabWidget(this))
 {
@@ -38,17 +40,20 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     const QColor ink = palette().color(QPalette::WindowText);
     m_tabs->addTab(
         new SettingsPage(note,
-            new GeneralSettingsPage(
-                Defaults::standard(), Browser::shared(), UpdateChecker::shared(), ThumbnailDiskCache::shared())),
+            new GeneralSettingsPage(context.defaults(),
+                context.browser(),
+                context.loader(),
+                context.updateChecker(),
+                context.diskCache())),
         Symbols::icon(QStringLiteral("gearshape"), ink),
         QStringLiteral("General"));
-    m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(EditorStore::shared())),
+    m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),
         Symbols::icon(QStringLiteral("square.and.pencil"), ink),
         QStringLiteral("External Editors"));
-    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(SendStore::shared())),
+    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(context.sendStore())),
         Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
         QStringLiteral("Destinations"));
-    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(ImportSettings::shared())),
+    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(context.importSettings())),
         Symbols::icon(QStringLiteral("sdcard"), ink),
         QStringLiteral("Import"));
     // A page's scrolled body is read out under the page's tab title.

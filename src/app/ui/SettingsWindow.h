@@ -7,6 +7,8 @@ class QTabWidget;
 namespace quorl
 {
 
+class AppContext;
+
 // The Settings window: the General, External Editors, Destinations and Import pages as tabs, every page
 // 900 × 760 so that the window keeps its size from tab to tab. The pages of the destinations and import
 // come with those features; until then their tabs show an empty page.
@@ -16,7 +18,7 @@ class SettingsWindow : public QWidget
 public:
     static constexpr const char *kIdentifier = "settings";
 
-    explicit SettingsWindow(QWidget *parent = nullptr);
+    explicit SettingsWindow(AppContext &context, QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return m_tabs; }
 

@@ -2,6 +2,7 @@
 
 #include "app/ReviewMeter.h"
 #include "app/StatusLine.h"
+#include "model/Panels.h"
 #include "widgets/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
 #include "model/Browser.h"
@@ -60,16 +61,9 @@ StatusBar::StatusBar(Browser &browser, QWidget *parent)
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &StatusBar::refresh);
-    for (auto signal : {&Browser::folderChanged,
-             &Browser::allPhotosChanged,
-             &Browser::photosChanged,
-             &Browser::flagsChanged,
-             &Browser::ratingsChanged,
-             &Browser::selectionChanged,
-             &Browser::pickedChanged,
-             &Browser::modeChanged,
-             &Browser::showInfoChanged})
+    for (auto signal : {&Browser::folderChanged, &Browser::allPhotosChanged, &Browser::photosChanged, &Browser::flagsChanged, &Browser::ratingsChanged, &Browser::selectionChanged, &Browser::pickedChanged, &Browser::modeChanged})
         connect(&m_browser, signal, this, &StatusBar::scheduleRefresh);
+    connect(&m_browser.panels(), &Panels::showInfoChanged, this, &StatusBar::scheduleRefresh);
     connect(&m_browser.defaults(), &Defaults::changed, this, [this](const QString &key) {
         if (Prefs::kShowReviewProgress.matches(key))
             scheduleRefresh();

@@ -4,6 +4,7 @@
 #include "app/ToolbarTexts.h"
 #include "app/ui/AppCommands.h"
 #include "model/Browser.h"
+#include "model/Panels.h"
 #include "widgets/Tip.h"
 
 namespace quorl
@@ -18,14 +19,14 @@ SidebarToggleButton::SidebarToggleButton(Browser &browser, QWidget *parent)
     connect(this, &QToolButton::clicked, this, [this] {
         AppCommands::run(CommandId::toggleSidebar, m_browser);
     });
-    connect(&m_browser, &Browser::showSidebarChanged, this, &SidebarToggleButton::refresh);
+    connect(&m_browser.panels(), &Panels::showSidebarChanged, this, &SidebarToggleButton::refresh);
     refresh();
 }
 
 void SidebarToggleButton::refresh()
 {
-    setText(ToolbarTexts::sidebarToggleTitle(m_browser.showSidebar()));
-    tip(this, ToolbarTexts::sidebarToggleTooltip(m_browser.showSidebar()));
+    setText(ToolbarTexts::sidebarToggleTitle(m_browser.panels().showSidebar()));
+    tip(this, ToolbarTexts::sidebarToggleTooltip(m_browser.panels().showSidebar()));
 }
 
 ImportToolbarButton::ImportToolbarButton(QWidget *parent)

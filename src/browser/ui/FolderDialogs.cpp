@@ -1,5 +1,8 @@
 #include "browser/ui/FolderDialogs.h"
 
+#include "browser/Favorites.h"
+#include "browser/FolderOpener.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "platform/PhotoFiles.h"
 
@@ -82,13 +85,14 @@ QStringList chooseFolders(QWidget *parent)
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
-void installFolderDialogs(Browser &browser, QWidget *window)
+void installFolderDialogs(AppContext &context, QWidget *window)
 {
     QPointer<QWidget> parent(window);
-    browser.setFolderChooser([parent, &browser] {
+    Browser &browser = context.browser();
+    context.opener().setFolderChooser([parent, &browser] {
         return chooseFolderOrImage(parent, openPanelStart(browser.folder()));
     });
-    browser.setFavoritesChooser([parent] {
+    context.favorites().setFavoritesChooser([parent] {
         return chooseFolders(parent);
     });
 }

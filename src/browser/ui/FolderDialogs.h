@@ -9,6 +9,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 // A dialog that accepts a folder or an image file: Open with a folder selected chooses that folder instead
@@ -38,6 +39,6 @@ QString chooseFolderOrImage(QWidget *parent, const QString &start);
 QStringList chooseFolders(QWidget *parent);
 
 // Gives the browser these dialogs for chooseFolder() and chooseFavorite(), parented to window.
-void installFolderDialogs(Browser &browser, QWidget *window);
+void installFolderDialogs(AppContext &context, QWidget *window);
 
 } // namespace quorl

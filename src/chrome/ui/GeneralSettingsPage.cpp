@@ -1,6 +1,7 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 
 #include "widgets/Symbols.h"
+#include "browser/FolderLoader.h"
 #include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
@@ -161,11 +162,16 @@ QString GeneralSettingsPage::makeDefaultText(const Prefs::MakeDefaultResult &res
         .arg(result.total);
 }
 
-GeneralSettingsPage::GeneralSettingsPage(
-    Defaults &defaults, Browser &browser, UpdateChecker &updates, ThumbnailDiskCache &cache, QWidget *parent)
+GeneralSettingsPage::GeneralSettingsPage(Defaults &defaults,
+    Browser &browser,
+    FolderLoader &loader,
+    UpdateChecker &updates,
+    ThumbnailDiskCache &cache,
+    QWidget *parent)
     : QWidget(parent)
     , m_defaults(defaults)
     , m_browser(browser)
+    , m_loader(loader)
     , m_updates(updates)
     , m_cache(cache)
 {
@@ -353,7 +359,7 @@ QWidget *GeneralSettingsPage::rightColumn()
             return;
         Prefs::kPairRawJpeg.write(m_defaults, on);
         // The open folder is listed again, grouped or apart, on the same photo.
-        m_browser.reload();
+        m_loader.reload();
     });
     photos->addRow(new SettingsRow(QStringLiteral("Show RAW + JPEG pairs as one photo"),
         QStringLiteral("Flags, ratings and Move to Trash apply to both files; external editors open the RAW."),

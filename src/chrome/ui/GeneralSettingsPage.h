@@ -21,6 +21,7 @@ namespace quorl
 {
 
 class Browser;
+class FolderLoader;
 class Defaults;
 class SettingsRow;
 class ThumbnailDiskCache;
@@ -41,6 +42,7 @@ public:
 
     GeneralSettingsPage(Defaults &defaults,
         Browser &browser,
+        FolderLoader &loader,
         UpdateChecker &updates,
         ThumbnailDiskCache &cache,
         QWidget *parent = nullptr);
@@ -75,6 +77,7 @@ private:
 
     Defaults &m_defaults;
     Browser &m_browser;
+    FolderLoader &m_loader;
     UpdateChecker &m_updates;
     ThumbnailDiskCache &m_cache;
 

@@ -1,6 +1,5 @@
 #include "files/ui/CloudAlert.h"
 
-#include "model/Browser.h"
 #include "files/CloudWatch.h"
 
 #include <QMessageBox>
@@ -10,10 +9,10 @@
 namespace quorl
 {
 
-void installCloudAlert(Browser &browser, QWidget *window)
+void installCloudAlert(CloudWatch &cloud, QWidget *window)
 {
     QPointer<QWidget> parent(window);
-    browser.cloudWatch().setRefusalAlert([parent](const QString &message, const QString &informative) {
+    cloud.setRefusalAlert([parent](const QString &message, const QString &informative) {
         QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
         box.setInformativeText(informative);
         QPushButton *reveal = box.addButton(QStringLiteral("Show in File Manager"), QMessageBox::AcceptRole);

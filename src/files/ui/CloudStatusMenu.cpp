@@ -1,6 +1,8 @@
 #include "files/ui/CloudStatusMenu.h"
 
+#include "model/CloudState.h"
 #include "widgets/Symbols.h"
+#include "files/CloudWatch.h"
 #include "model/Browser.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Tip.h"
@@ -43,9 +45,10 @@ constexpr int kSymbolSize = 14;
 
 } // namespace
 
-CloudStatusMenu::CloudStatusMenu(Browser &browser, QWidget *parent)
+CloudStatusMenu::CloudStatusMenu(Browser &browser, CloudWatch &cloud, QWidget *parent)
     : QToolButton(parent)
     , m_browser(browser)
+    , m_cloud(cloud)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("cloudStatusMenu"));
@@ -57,12 +60,10 @@ CloudStatusMenu::CloudStatusMenu(Browser &browser, QWidget *parent)
     // The menu indicator is hidden: the cloud is the whole button.
     setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     connect(m_menu, &QMenu::aboutToShow, this, &CloudStatusMenu::fillMenu);
-    for (auto signal : {&Browser::folderChanged,
-             &Browser::allPhotosChanged,
-             &Browser::cloudOnlyChanged,
-             &Browser::cloudDownloadingChanged,
-             &Browser::pickedChanged})
+    for (auto signal : {&Browser::folderChanged, &Browser::allPhotosChanged, &Browser::pickedChanged})
         connect(&browser, signal, this, &CloudStatusMenu::refresh);
+    connect(&browser.cloud(), &CloudState::cloudOnlyChanged, this, &CloudStatusMenu::refresh);
+    connect(&browser.cloud(), &CloudState::cloudDownloadingChanged, this, &CloudStatusMenu::refresh);
     refresh();
 }
 
@@ -73,8 +74,8 @@ void CloudStatusMenu::refresh()
     setVisible(provider.has_value());
     if (!provider)
         return;
-    const int onlineOnly = m_browser.cloudOnlyCount();
-    const int pending = int(m_browser.cloudDownloading().size());
+    const int onlineOnly = m_browser.cloud().cloudOnlyCount();
+    const int pending = int(m_browser.cloud().cloudDownloading().size());
     m_symbol = pending >= 1 ? QStringLiteral("icloud.and.arrow.down") : QStringLiteral("icloud");
     m_number = pending >= 1 ? QString::number(pending) : onlineOnly >= 1 ? QString::number(onlineOnly) : QString();
     tip(this, CloudStatusTexts::toolTip(*provider, onlineOnly));
@@ -89,25 +90,26 @@ void CloudStatusMenu::fillMenu()
         m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
     if (!provider)
         return;
-    const int onlineOnly = m_browser.cloudOnlyCount();
+    const int onlineOnly = m_browser.cloud().cloudOnlyCount();
     const int total = int(m_browser.allPhotos().size());
     QAction *summary = m_menu->addAction(CloudStatusTexts::summary(*provider, onlineOnly, total));
     summary->setEnabled(false);
     m_menu->addSeparator();
     Browser *browser = &m_browser;
-    QAction *all = m_menu->addAction(QStringLiteral("Download All to This Computer"), m_menu, [browser] {
-        browser->downloadToMac(browser->allPhotos());
+    CloudWatch *cloud = &m_cloud;
+    QAction *all = m_menu->addAction(QStringLiteral("Download All to This Computer"), m_menu, [browser, cloud] {
+        cloud->downloadLocally(browser->allPhotos());
     });
     all->setEnabled(onlineOnly != 0);
     const int picked = int(m_browser.picked().size());
     if (picked >= 2) {
-        m_menu->addAction(CloudStatusTexts::downloadSelected(picked), m_menu, [browser] {
-            browser->downloadToMac(browser->selectedPhotos());
+        m_menu->addAction(CloudStatusTexts::downloadSelected(picked), m_menu, [browser, cloud] {
+            cloud->downloadLocally(browser->selectedPhotos());
         });
     }
     m_menu->addSeparator();
-    QAction *free = m_menu->addAction(QStringLiteral("Free Up Space for All…"), m_menu, [browser] {
-        browser->freeUpSpace(browser->allPhotos());
+    QAction *free = m_menu->addAction(QStringLiteral("Free Up Space for All…"), m_menu, [browser, cloud] {
+        cloud->freeUpSpace(browser->allPhotos());
     });
     free->setEnabled(onlineOnly != total);
 }

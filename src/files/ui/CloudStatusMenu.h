@@ -9,6 +9,7 @@ namespace quorl
 {
 
 class Browser;
+class CloudWatch;
 
 // The toolbar's cloud-storage status menu for the open folder: a cloud with the number of photos pending
 // download (else online-only), and a menu with the folder's summary, downloading all or the selected photos
@@ -17,7 +18,7 @@ class CloudStatusMenu : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit CloudStatusMenu(Browser &browser, QWidget *parent = nullptr);
+    CloudStatusMenu(Browser &browser, CloudWatch &cloud, QWidget *parent = nullptr);
 
     // What the label shows: the symbol's name and the number beside it (empty: none).
     QString symbolName() const { return m_symbol; }
@@ -36,6 +37,7 @@ private:
     void refresh();
 
     Browser &m_browser;
+    CloudWatch &m_cloud;
     QMenu *m_menu;
     QString m_symbol;
     QString m_number;

@@ -1,6 +1,5 @@
 #include "files/ui/FilePromptDialogs.h"
 
-#include "model/Browser.h"
 #include "files/FilePrompts.h"
 
 #include <QDialog>
@@ -68,13 +67,13 @@ bool confirm(QWidget *parent, const FilePrompts::Confirmation &confirmation)
 
 } // namespace
 
-void installFilePromptDialogs(Browser &browser, QWidget *window)
+void installFilePromptDialogs(FilePrompts &prompts, QWidget *window)
 {
     QPointer<QWidget> parent(window);
-    browser.filePrompts().setNameAsker([parent](const FilePrompts::NameRequest &request) {
+    prompts.setNameAsker([parent](const FilePrompts::NameRequest &request) {
         return askName(parent, request);
     });
-    browser.filePrompts().setConfirmer([parent](const FilePrompts::Confirmation &confirmation) {
+    prompts.setConfirmer([parent](const FilePrompts::Confirmation &confirmation) {
         return confirm(parent, confirmation);
     });
 }

@@ -105,10 +105,8 @@ QString toolTip(std::optional<int> percent)
     return percent ? QStringLiteral("Quorl — %1%").arg(*percent) : QStringLiteral("Quorl");
 }
 
-void install(QSystemTrayIcon &tray, QMenu &menu)
+void install(QSystemTrayIcon &tray, QMenu &menu, ImportModel &model, Activity &activity)
 {
-    ImportModel &model = ImportModel::shared();
-    Activity &activity = Activity::shared();
     ImportPanels::installFolderChooser(model);
     const auto label = [&tray, &model, &activity] {
         tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));

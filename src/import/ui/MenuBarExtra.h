@@ -20,7 +20,7 @@ namespace MenuBarExtra
 // Gives the tray icon its label (the memory card, filled while a card is mounted, with the first job's
 // progress drawn round it and its percent in the tooltip while a job runs) and fills its menu, and keeps
 // both current with the import model and the running jobs. The icon and menu live as long as the tray item.
-void install(QSystemTrayIcon &tray, QMenu &menu);
+void install(QSystemTrayIcon &tray, QMenu &menu, ImportModel &model, Activity &activity);
 
 // The menu's items as they stand now: the cards to import from (or "No card inserted"), the progress of
 // running jobs, "Import From Folder…", "Open Quorl", "Settings…" and "Quit Quorl".

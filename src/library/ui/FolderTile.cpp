@@ -1,8 +1,12 @@
 #include "library/ui/FolderTile.h"
 
+#include "browser/Favorites.h"
+#include "browser/FolderOpener.h"
+#include "browser/Navigation.h"
 #include "commands/CommandSet.h"
+#include "context/AppContext.h"
+#include "files/FolderActions.h"
 #include "model/Browser.h"
-#include "files/BrowserFolders.h"
 #include "widgets/FolderCloudBadge.h"
 #include "widgets/Badges.h"
 #include "library/ui/FolderRowDelegate.h"
@@ -138,51 +142,51 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
     return toolTip(in);
 }
 
-QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
+QMenu *menu(AppContext &context, const QString &folder, QWidget *parent)
 {
-    Browser *b = &browser;
+    AppContext *c = &context;
     auto *menu = new QMenu(parent);
-    menu->addAction(QStringLiteral("Open"), menu, [b, folder] {
-        b->goTo(folder);
+    menu->addAction(QStringLiteral("Open"), menu, [c, folder] {
+        c->opener().goTo(folder);
     });
-    if (browser.isFavorite(folder)) {
-        menu->addAction(QStringLiteral("Remove from Favorites"), menu, [b, folder] {
-            b->removeFavorite(folder);
+    if (context.browser().isFavorite(folder)) {
+        menu->addAction(QStringLiteral("Remove from Favorites"), menu, [c, folder] {
+            c->favorites().removeFavorite(folder);
         });
     } else {
         // The folder may have become a favourite while the menu was open: adding tests again.
-        menu->addAction(QStringLiteral("Add to Favorites"), menu, [b, folder] {
-            b->addFavorite(folder);
+        menu->addAction(QStringLiteral("Add to Favorites"), menu, [c, folder] {
+            c->favorites().addFavorite(folder);
         });
     }
     menu->addSeparator();
     // The folder operations are offered once they exist: their commands say so.
     menu->addAction(QStringLiteral("New Folder Inside\u2026"),
             menu,
-            [b, folder] {
-                createFolder(*b, folder);
+            [c, folder] {
+                c->folderActions().createFolder(folder);
             })
         ->setEnabled(CommandSet::isBuilt(CommandId::newFolder));
     menu->addAction(QStringLiteral("Rename\u2026"),
             menu,
-            [b, folder] {
-                renameFolder(*b, folder);
+            [c, folder] {
+                c->folderActions().renameFolder(folder);
             })
         ->setEnabled(CommandSet::isBuilt(CommandId::renameSelectedFolder));
     menu->addAction(QStringLiteral("Show in File Manager"), menu, [folder] {
         FileManager::showItems({folder});
     });
     menu->addSeparator();
-    const QStringList targets = browser.folderTargets(folder);
+    const QStringList targets = context.navigation().folderTargets(folder);
     QAction *trash = nullptr;
     if (targets.size() < 2) {
-        trash = menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [b, folder] {
-            trashFolder(*b, folder);
+        trash = menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [c, folder] {
+            c->folderActions().trashFolder(folder);
         });
     } else {
         trash =
-            menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [b, targets] {
-                trashFolders(*b, targets);
+            menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [c, targets] {
+                c->folderActions().trashFolders(targets);
             });
     }
     trash->setEnabled(CommandSet::isBuilt(CommandId::trashSelectedFolders));

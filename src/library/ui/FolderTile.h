@@ -14,6 +14,7 @@ class QWidget;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 // One immediate subfolder of the open folder, above the photo cells: a folder icon with its cloud badge
@@ -48,7 +49,7 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
 // The tile's context menu, built for the moment it opens: Open, the favourite entry, New Folder Inside…,
 // Rename…, Show in File Manager, and the trash entry, which acts on every selected tile when the folder is
 // one of two or more selected tiles ("Move 3 Folders to Trash…") and on the folder alone otherwise.
-QMenu *menu(Browser &browser, const QString &folder, QWidget *parent);
+QMenu *menu(AppContext &context, const QString &folder, QWidget *parent);
 
 } // namespace FolderTile
 

@@ -1,6 +1,12 @@
 #include "library/ui/GridView.h"
 
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/CloudState.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
+#include "send/Transfers.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Tip.h"
 #include "files/FolderDrop.h"
@@ -44,16 +50,12 @@ constexpr int kScrollStep = 40;
 
 } // namespace
 
-GridView::GridView(Browser &browser, QWidget *parent)
-    : GridView(browser, ThumbnailLoader::shared(), parent)
-{
-}
-
-GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent)
+GridView::GridView(AppContext &context, QWidget *parent)
     : QAbstractItemView(parent)
-    , m_browser(browser)
-    , m_model(new GridModel(browser, this))
-    , m_band(new ThumbnailBand(thumbnails, this))
+    , m_context(context)
+    , m_browser(context.browser())
+    , m_model(new GridModel(context.browser(), context.folderTree(), this))
+    , m_band(new ThumbnailBand(context.thumbnails(), this))
     , m_scroll(new QVariantAnimation(this))
 {
     connect(m_band, &ThumbnailBand::imageChanged, this, &GridView::thumbnailArrived);
@@ -100,8 +102,8 @@ GridView::GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *paren
     auto *pulse = new QTimer(this);
     pulse->setInterval(CloudBadge::kPulseFrameMs);
     connect(pulse, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
-    connect(&m_browser, &Browser::cloudDownloadingChanged, pulse, [this, pulse] {
-        if (m_browser.cloudDownloading().isEmpty())
+    connect(&m_browser.cloud(), &CloudState::cloudDownloadingChanged, pulse, [this, pulse] {
+        if (m_browser.cloud().cloudDownloading().isEmpty())
             pulse->stop();
         else if (!pulse->isActive())
             pulse->start();
@@ -173,6 +175,11 @@ void GridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
 QRect GridView::tileRect(int tile) const
 {
     return gridLayout().tileRect(tile).translated(0, -verticalOffset()).toAlignedRect();
+}
+
+void GridView::pressTile(const QString &folder)
+{
+    m_context.navigation().clickFolder(folder);
 }
 
 void GridView::pressCell(int photo)
@@ -433,7 +440,7 @@ void GridView::updateThumbnails()
         for (int tile = firstTile; tile < endTile; ++tile) {
             shown.insert(folders.at(tile));
             if (!m_shownTiles.contains(folders.at(tile)))
-                FolderTree::shared().node(folders.at(tile))->loadCloudState(false);
+                m_context.folderTree().node(folders.at(tile))->loadCloudState(false);
         }
     }
     m_shownTiles = shown;
@@ -502,25 +509,25 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
     if (!hit || hit->kind != press.hit.kind || hit->index != press.hit.index)
         return;
     if (hit->kind == GridLayout::Hit::Kind::tile)
-        m_browser.clickFolder(pathOf(*hit), event->modifiers(), press.clickCount);
+        m_context.navigation().clickFolder(pathOf(*hit), event->modifiers(), press.clickCount);
     else
         clickPhoto(hit->index, event->modifiers(), press.clickCount);
 }
 
 void GridView::clickPhoto(int photo, Qt::KeyboardModifiers modifiers, int clickCount)
 {
-    m_browser.setSecondaryURL(QString());
-    m_browser.clearFolderSelection();
+    m_browser.compare().setSecondaryURL(QString());
+    m_browser.folderTiles().clearFolderSelection();
     // Ctrl wins over Shift; neither opens the loupe.
     if (modifiers & Qt::ControlModifier) {
-        m_browser.toggleSelected(photo);
+        m_context.navigation().toggleSelected(photo);
         return;
     }
     if (modifiers & Qt::ShiftModifier) {
-        m_browser.selectRange(photo);
+        m_context.navigation().selectRange(photo);
         return;
     }
-    m_browser.selectOnly(photo);
+    m_context.navigation().selectOnly(photo);
     if (clickCount >= 2)
         m_browser.setMode(ViewMode::loupe);
 }
@@ -569,24 +576,24 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
         menu->popup(event->globalPos());
         return;
     }
-    Browser *browser = &m_browser;
+    AppContext *context = &m_context;
     PhotoMenu::show(
-        m_browser,
+        m_context,
         path,
         event->globalPos(),
-        [browser, path] {
-            const int i = int(browser->photos().indexOf(path));
+        [context, path] {
+            const int i = int(context->browser().photos().indexOf(path));
             if (i < 0)
                 return;
-            browser->selectOnly(i);
-            browser->setMode(ViewMode::loupe);
+            context->navigation().selectOnly(i);
+            context->browser().setMode(ViewMode::loupe);
         },
         this);
 }
 
 QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)
 {
-    return FolderTile::menu(m_browser, folder, parent);
+    return FolderTile::menu(m_context, folder, parent);
 }
 
 TipSpot GridView::tipAt(const QPoint &pos) const
@@ -595,7 +602,7 @@ TipSpot GridView::tipAt(const QPoint &pos) const
     if (hit && hit->kind == GridLayout::Hit::Kind::tile) {
         // The cloud badge is a control of its own: the spot is the tile, told apart by its text.
         const QRect tile = tileRect(hit->index);
-        return {FolderTile::toolTipAt(tile, GridModel::tileInputs(m_browser, pathOf(*hit)), pos), tile};
+        return {FolderTile::toolTipAt(tile, m_model->tileInputs(pathOf(*hit)), pos), tile};
     }
     if (!hit)
         return {};
@@ -670,7 +677,7 @@ void GridView::dropEvent(QDropEvent *event)
         }
         return;
     }
-    FolderDrop::drop(event, pathOf(*hit));
+    m_context.transfers().acceptDrop(event, pathOf(*hit));
 }
 
 } // namespace quorl

@@ -20,6 +20,7 @@ namespace quorl
 
 struct TipSpot;
 
+class AppContext;
 class Browser;
 class GridModel;
 class ThumbnailBand;
@@ -41,8 +42,7 @@ class GridView : public QAbstractItemView, public PhotoCells
 {
     Q_OBJECT
 public:
-    explicit GridView(Browser &browser, QWidget *parent = nullptr); // thumbnails from ThumbnailLoader::shared()
-    GridView(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent = nullptr);
+    explicit GridView(AppContext &context, QWidget *parent = nullptr);
     ~GridView() override;
 
     static constexpr int kScrollAnimationMs = 150;
@@ -61,6 +61,8 @@ public:
     QWidget *cellArea() const override { return viewport(); }
 
     void pressCell(int photo) override;
+    // What a click on a folder tile does.
+    void pressTile(const QString &folder);
 
     // The thumbnail of a photo whose cell is on screen or near it; null for any other photo.
     const ThumbnailImage *thumbnail(const QString &photo) const;
@@ -143,6 +145,7 @@ private:
     void centreCurrent();
     void setDropTarget(const QString &folder);
 
+    AppContext &m_context;
     Browser &m_browser;
     GridModel *m_model;
     mutable GridLayout m_layout;

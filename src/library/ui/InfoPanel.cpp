@@ -1,6 +1,10 @@
 #include "library/ui/InfoPanel.h"
 
+#include "browser/Culling.h"
+#include "library/PlaceNames.h"
+#include "model/Panels.h"
 #include "widgets/Symbols.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Tip.h"
@@ -122,17 +126,12 @@ QLabel *addValueRow(QWidget *section, QVBoxLayout *column, const QString &title,
 
 } // namespace
 
-InfoPanel::InfoPanel(Browser &browser, QWidget *parent)
-    : InfoPanel(browser, PlaceNames::shared(), parent)
-{
-}
-
-InfoPanel::InfoPanel(Browser &browser, PlaceNames &places, QWidget *parent)
+InfoPanel::InfoPanel(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
-    , m_model(new InfoPanelModel(browser, places, &InfoPanelModel::readPhoto, this))
+    , m_browser(context.browser())
+    , m_model(new InfoPanelModel(context.browser(), context.placeNames(), &InfoPanelModel::readPhoto, this))
     , m_emblem(new InfoEmblem(this))
-    , m_pickReject(new PickRejectRow(browser, this))
+    , m_pickReject(new PickRejectRow(context.browser(), context.culling(), this))
     , m_scroll(new QScrollArea(this))
     , m_details(new QWidget)
     , m_footer(new InfoFooter(this))
@@ -176,8 +175,8 @@ InfoPanel::InfoPanel(Browser &browser, PlaceNames &places, QWidget *parent)
              &Browser::flagsChanged,
              &Browser::ratingsChanged,
              &Browser::companionsChanged})
-        connect(&browser, signal, this, &InfoPanel::refreshFromBrowser);
-    connect(&browser, &Browser::showClippingChanged, this, &InfoPanel::refreshClipping);
+        connect(&m_browser, signal, this, &InfoPanel::refreshFromBrowser);
+    connect(&m_browser.panels(), &Panels::showClippingChanged, this, &InfoPanel::refreshClipping);
 
     refreshInfo();
     refreshFromBrowser();
@@ -353,7 +352,7 @@ void InfoPanel::refreshPlace()
 void InfoPanel::refreshClipping()
 {
     const Histogram &histogram = m_model->info().histogram;
-    const bool on = m_browser.showClipping();
+    const bool on = m_browser.panels().showClipping();
     const bool shadows = InfoTexts::isClipped(histogram.shadowsClipped);
     const bool highlights = InfoTexts::isClipped(histogram.highlightsClipped);
     m_shadowMark->setState(shadows, on);
@@ -371,7 +370,7 @@ void InfoPanel::refreshClipping()
 
 void InfoPanel::toggleClipping()
 {
-    m_browser.setShowClipping(!m_browser.showClipping());
+    m_browser.panels().setShowClipping(!m_browser.panels().showClipping());
 }
 
 QString InfoPanel::placeText() const

@@ -9,6 +9,7 @@ class QScrollArea;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class ClipTriangle;
 class FlagBadgeView;
@@ -30,9 +31,7 @@ class InfoPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit InfoPanel(Browser &browser, QWidget *parent = nullptr);
-    // places: the place-name service (PlaceNames::shared() unless a test gives its own).
-    InfoPanel(Browser &browser, PlaceNames &places, QWidget *parent = nullptr);
+    explicit InfoPanel(AppContext &context, QWidget *parent = nullptr);
 
     InfoPanelModel &model() const { return *m_model; }
 

@@ -2,6 +2,7 @@
 
 #include "widgets/ElidedLabel.h"
 #include "widgets/Symbols.h"
+#include "browser/Culling.h"
 #include "model/Browser.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Tip.h"
@@ -172,9 +173,10 @@ void FlagToggle::paintEvent(QPaintEvent *)
 
 // ---- PickRejectRow ----
 
-PickRejectRow::PickRejectRow(Browser &browser, QWidget *parent)
+PickRejectRow::PickRejectRow(Browser &browser, Culling &culling, QWidget *parent)
     : QWidget(parent)
     , m_browser(browser)
+    , m_culling(culling)
     , m_pick(new FlagToggle(QStringLiteral("Pick"), QStringLiteral("flag.fill"), QStringLiteral("P"), this))
     , m_reject(new FlagToggle(QStringLiteral("Reject"), QStringLiteral("xmark"), QStringLiteral("X"), this))
 {
@@ -213,7 +215,7 @@ void PickRejectRow::toggle(Flag flag)
         return;
     // The flag is read again at the press: a key may have changed it since the row was drawn.
     const Flag now = m_browser.flag(m_photo);
-    m_browser.setFlag(now == flag ? Flag::none : flag, QStringList{m_photo});
+    m_culling.setFlag(now == flag ? Flag::none : flag, QStringList{m_photo});
 }
 
 // ---- InfoSection ----

@@ -19,6 +19,7 @@ namespace quorl
 {
 
 class Browser;
+class Culling;
 class CapsHeader;
 class Embossed;
 class ElidedLabel;
@@ -73,7 +74,7 @@ class PickRejectRow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PickRejectRow(Browser &browser, QWidget *parent = nullptr);
+    PickRejectRow(Browser &browser, Culling &culling, QWidget *parent = nullptr);
 
     void setPhoto(const QString &photo);
 
@@ -86,6 +87,7 @@ private:
     void toggle(Flag flag);
 
     Browser &m_browser;
+    Culling &m_culling;
     QString m_photo;
     FlagToggle *m_pick;
     FlagToggle *m_reject;

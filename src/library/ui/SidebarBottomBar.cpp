@@ -2,7 +2,9 @@
 
 #include "app/ReviewMeter.h"
 #include "app/ui/AppCommands.h"
+#include "model/Panels.h"
 #include "widgets/Symbols.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "chrome/Prefs.h"
 #include "widgets/Tip.h"
@@ -211,12 +213,13 @@ void ThumbSizeSwitch::paintEvent(QPaintEvent *)
 
 // ---- SidebarBottomBar ----
 
-SidebarBottomBar::SidebarBottomBar(Browser &browser, QWidget *parent)
+SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_star(new BarButton(this))
-    , m_sizes(new ThumbSizeSwitch(browser, this))
-    , m_review(new ReviewProgressButton(browser.defaults(), this))
+    , m_sizes(new ThumbSizeSwitch(context.browser(), this))
+    , m_review(new ReviewProgressButton(context.defaults(), this))
     , m_info(new BarButton(this))
     , m_fullScreen(new BarButton(this))
 {
@@ -239,20 +242,20 @@ SidebarBottomBar::SidebarBottomBar(Browser &browser, QWidget *parent)
     layout->addWidget(m_fullScreen);
 
     connect(m_star, &QAbstractButton::clicked, this, [this] {
-        AppCommands::run(CommandId::toggleFavorite, m_browser);
+        AppCommands::run(CommandId::toggleFavorite, m_context);
     });
     connect(m_info, &QAbstractButton::clicked, this, [this] {
         // The button switches the panel only; the menu item and the I key also bring up the loupe.
-        m_browser.setShowInfo(!m_browser.showInfo());
+        m_browser.panels().setShowInfo(!m_browser.panels().showInfo());
     });
     connect(m_fullScreen, &QAbstractButton::clicked, this, [this] {
         // The window's own full screen, not the full-screen photo viewer.
-        AppCommands::run(CommandId::windowFullScreen, m_browser);
+        AppCommands::run(CommandId::windowFullScreen, m_context);
     });
     connect(&m_browser, &Browser::folderChanged, this, &SidebarBottomBar::refresh);
     connect(&m_browser, &Browser::favoritesChanged, this, &SidebarBottomBar::refresh);
     connect(&m_browser, &Browser::modeChanged, this, &SidebarBottomBar::refresh);
-    connect(&m_browser, &Browser::showInfoChanged, this, &SidebarBottomBar::refresh);
+    connect(&m_browser.panels(), &Panels::showInfoChanged, this, &SidebarBottomBar::refresh);
     refresh();
 }
 
@@ -260,7 +263,7 @@ void SidebarBottomBar::refresh()
 {
     const QString folder = m_browser.folder();
     m_star->setLook(BottomBarLooks::star(!folder.isEmpty(), !folder.isEmpty() && m_browser.isFavorite(folder)));
-    m_info->setLook(BottomBarLooks::info(m_browser.mode(), m_browser.showInfo()));
+    m_info->setLook(BottomBarLooks::info(m_browser.mode(), m_browser.panels().showInfo()));
 }
 
 void SidebarBottomBar::paintEvent(QPaintEvent *)

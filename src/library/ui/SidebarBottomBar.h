@@ -9,6 +9,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class Defaults;
 
@@ -89,7 +90,7 @@ class SidebarBottomBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarBottomBar(Browser &browser, QWidget *parent = nullptr);
+    explicit SidebarBottomBar(AppContext &context, QWidget *parent = nullptr);
 
     BarButton *star() const { return m_star; }
 
@@ -107,6 +108,7 @@ protected:
 private:
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
     BarButton *m_star;
     ThumbSizeSwitch *m_sizes;

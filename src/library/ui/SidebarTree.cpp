@@ -1,10 +1,14 @@
 #include "library/ui/SidebarTree.h"
 
+#include "browser/Favorites.h"
+#include "browser/FolderOpener.h"
 #include "commands/CommandSet.h"
+#include "context/AppContext.h"
+#include "files/FolderActions.h"
 #include "model/Browser.h"
+#include "send/Transfers.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Tip.h"
-#include "files/BrowserFolders.h"
 #include "files/FolderDrop.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
@@ -24,9 +28,10 @@ namespace quorl
 
 const QString SidebarTree::kFavoriteMimeType = QStringLiteral("application/x-quorl-favorite-offset");
 
-SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent)
+SidebarTree::SidebarTree(AppContext &context, SidebarModel *model, QWidget *parent)
     : QTreeView(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_model(model)
 {
     setModel(model);
@@ -102,7 +107,7 @@ void SidebarTree::activate(const QModelIndex &index)
     // The folder may have gone since the row was drawn (an unplugged drive): test again before opening.
     node->refreshExists();
     if (node->exists())
-        m_browser.goTo(m_model->path(index));
+        m_context.opener().goTo(m_model->path(index));
     else
         Sound::beep();
 }
@@ -115,30 +120,30 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
     const QString path = m_model->path(index);
     const bool exists = node->exists();
     const bool fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
-    Browser *browser = &m_browser;
+    AppContext *context = &m_context;
 
     auto *menu = new QMenu(parent);
-    if (browser->isFavorite(path)) {
-        menu->addAction(QStringLiteral("Remove from Favorites"), this, [browser, path] {
-            browser->removeFavorite(path);
+    if (m_browser.isFavorite(path)) {
+        menu->addAction(QStringLiteral("Remove from Favorites"), this, [context, path] {
+            context->favorites().removeFavorite(path);
         });
     } else {
         // The folder may have become a favourite while the menu was open: adding tests again.
-        menu->addAction(QStringLiteral("Add to Favorites"), this, [browser, path] {
-            browser->addFavorite(path);
+        menu->addAction(QStringLiteral("Add to Favorites"), this, [context, path] {
+            context->favorites().addFavorite(path);
         });
     }
     menu->addSeparator();
     menu->addAction(QStringLiteral("New Folder Inside\u2026"),
             this,
-            [browser, path] {
-                createFolder(*browser, path);
+            [context, path] {
+                context->folderActions().createFolder(path);
             })
         ->setEnabled(exists && CommandSet::isBuilt(CommandId::newFolder));
     menu->addAction(QStringLiteral("Rename\u2026"),
             this,
-            [browser, path] {
-                renameFolder(*browser, path);
+            [context, path] {
+                context->folderActions().renameFolder(path);
             })
         ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::renameSelectedFolder));
     menu->addAction(QStringLiteral("Show in File Manager"), this, [path] {
@@ -153,8 +158,8 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
     menu->addSeparator();
     menu->addAction(QStringLiteral("Move to Trash\u2026"),
             this,
-            [browser, path] {
-                trashFolder(*browser, path);
+            [context, path] {
+                context->folderActions().trashFolder(path);
             })
         ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::trashSelectedFolders));
     return menu;
@@ -325,7 +330,7 @@ void SidebarTree::dropEvent(QDropEvent *event)
         }
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        m_browser.moveFavorites({source}, destination);
+        m_context.favorites().moveFavorites({source}, destination);
         return;
     }
     const QModelIndex index = indexAt(pos);
@@ -333,7 +338,7 @@ void SidebarTree::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    FolderDrop::drop(event, m_model->path(index));
+    m_context.transfers().acceptDrop(event, m_model->path(index));
 }
 
 void SidebarTree::paintEvent(QPaintEvent *event)

@@ -8,6 +8,7 @@ class QMenu;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class SidebarModel;
 
@@ -19,7 +20,7 @@ class SidebarTree : public QTreeView
 {
     Q_OBJECT
 public:
-    SidebarTree(Browser &browser, SidebarModel *model, QWidget *parent = nullptr);
+    SidebarTree(AppContext &context, SidebarModel *model, QWidget *parent = nullptr);
 
     SidebarModel *sidebarModel() const { return m_model; }
 
@@ -59,6 +60,7 @@ private:
     // The offset a favourite drag of this list carries, or -1 for any other data.
     int draggedFavorite(const QMimeData *data) const;
 
+    AppContext &m_context;
     Browser &m_browser;
     SidebarModel *m_model;
     QPersistentModelIndex m_dropTarget;

@@ -1,5 +1,8 @@
 #include "library/ui/SidebarView.h"
 
+#include "browser/Favorites.h"
+#include "context/AppContext.h"
+#include "library/FolderTree.h"
 #include "model/Browser.h"
 #include "widgets/AccentTint.h"
 #include "widgets/BrandViews.h"
@@ -36,10 +39,10 @@ QIcon plusIcon(const QPalette &palette)
 
 } // namespace
 
-SidebarView::SidebarView(Browser &browser, QWidget *parent)
+SidebarView::SidebarView(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_model(new SidebarModel(browser, this))
-    , m_tree(new SidebarTree(browser, m_model, this))
+    , m_model(new SidebarModel(context.browser(), context.folderTree(), this))
+    , m_tree(new SidebarTree(context, m_model, this))
 {
     setObjectName(QStringLiteral("sidebar"));
     setMinimumWidth(200);
@@ -57,8 +60,8 @@ SidebarView::SidebarView(Browser &browser, QWidget *parent)
     text.setAlphaF(0.6);
     secondary.setColor(QPalette::ButtonText, text);
     m_addFavorite->setPalette(secondary);
-    connect(m_addFavorite, &QToolButton::clicked, this, [&browser] {
-        browser.chooseFavorite();
+    connect(m_addFavorite, &QToolButton::clicked, this, [&context] {
+        context.favorites().chooseFavorite();
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -76,7 +79,7 @@ SidebarView::SidebarView(Browser &browser, QWidget *parent)
     bottom->setContentsMargins(16, 8, 16, 10);
     bottom->addWidget(m_addFavorite, 0, Qt::AlignLeft);
     layout->addLayout(bottom);
-    m_bottomBar = new SidebarBottomBar(browser, this);
+    m_bottomBar = new SidebarBottomBar(context, this);
     layout->addWidget(m_bottomBar);
 }
 

@@ -7,6 +7,7 @@ class QToolButton;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class SidebarBottomBar;
 class SidebarModel;
@@ -20,7 +21,7 @@ class SidebarView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarView(Browser &browser, QWidget *parent = nullptr);
+    explicit SidebarView(AppContext &context, QWidget *parent = nullptr);
 
     SidebarTree *tree() const { return m_tree; }
 

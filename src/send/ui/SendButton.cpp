@@ -1,5 +1,6 @@
 #include "send/ui/SendButton.h"
 
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "widgets/Tip.h"
 #include "send/SendStore.h"
@@ -16,9 +17,10 @@
 namespace quorl
 {
 
-SendButton::SendButton(Browser &browser, QWidget *parent)
+SendButton::SendButton(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_button(new QToolButton(this))
 {
     setObjectName(QStringLiteral("sendButton"));
@@ -59,7 +61,7 @@ void SendButton::toggle()
         return;
     }
     // A fresh panel every time: its scope and target start from their defaults again.
-    m_panel = new SendPanel(m_browser, m_browser.transferState().store(), this);
+    m_panel = new SendPanel(m_context, this);
     connect(m_panel, &QObject::destroyed, this, [this] {
         m_panel = nullptr;
     });

@@ -7,6 +7,7 @@ class QToolButton;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class SendPanel;
 
@@ -15,7 +16,7 @@ class SendButton : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SendButton(Browser &browser, QWidget *parent = nullptr);
+    explicit SendButton(AppContext &context, QWidget *parent = nullptr);
 
     // The panel while it is shown; none otherwise.
     SendPanel *panel() const;
@@ -28,6 +29,7 @@ protected:
 private:
     void renderIcon();
 
+    AppContext &m_context;
     Browser &m_browser;
     QToolButton *m_button;
     SendPanel *m_panel = nullptr;

@@ -1,6 +1,5 @@
 #include "send/ui/SendDialogs.h"
 
-#include "model/Browser.h"
 #include "send/TransferState.h"
 
 #include <QFileDialog>
@@ -25,10 +24,10 @@ QString runFolderPanel(QWidget *parent, const FolderRequest &request)
     return dialog.selectedFiles().first();
 }
 
-void installSendDialogs(Browser &browser, QWidget *window)
+void installSendDialogs(TransferState &transfers, QWidget *window)
 {
     QPointer<QWidget> parent(window);
-    browser.transferState().setFolderPanel([parent](const FolderRequest &request) {
+    transfers.setFolderPanel([parent](const FolderRequest &request) {
         return runFolderPanel(parent, request);
     });
 }

@@ -7,7 +7,7 @@ class QWidget;
 namespace quorl
 {
 
-class Browser;
+class TransferState;
 struct FolderRequest;
 
 // A modal folder dialog over parent: folders only, one of them, new folders allowed; the chosen folder's
@@ -15,6 +15,6 @@ struct FolderRequest;
 QString runFolderPanel(QWidget *parent, const FolderRequest &request);
 
 // The folder panel of copies, moves and exports, as a window-modal folder dialog over window.
-void installSendDialogs(Browser &browser, QWidget *window);
+void installSendDialogs(TransferState &transfers, QWidget *window);
 
 } // namespace quorl

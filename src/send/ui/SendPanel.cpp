@@ -1,7 +1,10 @@
 #include "send/ui/SendPanel.h"
 
 #include "shell/WindowOpener.h"
+#include "context/AppContext.h"
+#include "files/PhotoFileActions.h"
 #include "model/Browser.h"
+#include "send/Transfers.h"
 #include "widgets/BrandViews.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "app/ui/SettingsWindow.h"
@@ -132,11 +135,12 @@ void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store)
     syncSwitch();
 }
 
-SendPanel::SendPanel(Browser &browser, SendStore &store, QWidget *parent)
+SendPanel::SendPanel(AppContext &context, QWidget *parent)
     : QFrame(parent, Qt::Popup)
-    , m_browser(browser)
-    , m_store(store)
-    , m_model(browser, store)
+    , m_browser(context.browser())
+    , m_transfers(context.transfers())
+    , m_store(context.sendStore())
+    , m_model(context.browser(), context.transfers(), context.fileActions(), context.sendStore())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("sendPanel"));
@@ -395,7 +399,7 @@ void SendPanel::refresh()
 {
     QStringList scopes;
     for (const SendScope scope : kAllSendScopes)
-        scopes.append(m_browser.title(scope));
+        scopes.append(m_transfers.title(scope));
     m_scopes->setTitles(scopes);
     const SendScope scope = m_model.scope();
     m_scopes->setCurrentIndex(

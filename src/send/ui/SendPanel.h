@@ -15,7 +15,9 @@ namespace quorl
 
 class BackupTickRow;
 class BigActionButton;
+class AppContext;
 class Browser;
+class Transfers;
 class ChoiceRow;
 class PanelRow;
 class SegmentedPicker;
@@ -37,7 +39,7 @@ public:
     static constexpr int kWidth = 440;
     static constexpr int kMaxScrollHeight = 560;
 
-    SendPanel(Browser &browser, SendStore &store, QWidget *parent = nullptr);
+    explicit SendPanel(AppContext &context, QWidget *parent = nullptr);
 
     const SendPanelModel &model() const { return m_model; }
 
@@ -77,6 +79,7 @@ private:
     void orderTabs();
 
     Browser &m_browser;
+    Transfers &m_transfers;
     SendStore &m_store;
     SendPanelModel m_model;
     QRect m_anchor;

@@ -9,11 +9,6 @@
 namespace quorl
 {
 
-ClippingOverlay::ClippingOverlay(QWidget *parent)
-    : ClippingOverlay(ClippingMask::shared(), parent)
-{
-}
-
 ClippingOverlay::ClippingOverlay(ClippingMask &masks, QWidget *parent)
     : QWidget(parent)
     , m_masks(masks)

@@ -19,7 +19,6 @@ class ClippingOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ClippingOverlay(QWidget *parent = nullptr); // on ClippingMask::shared()
     explicit ClippingOverlay(ClippingMask &masks, QWidget *parent = nullptr);
     ~ClippingOverlay() override;
 

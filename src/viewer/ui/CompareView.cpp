@@ -1,9 +1,12 @@
 #include "viewer/ui/CompareView.h"
 
+#include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/CompareState.h"
+#include "model/Panels.h"
 #include "widgets/AccentTint.h"
 #include "widgets/PhotoMenu.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
@@ -128,20 +131,22 @@ private:
 
 } // namespace
 
-ComparePaneView::ComparePaneView(Browser &browser, ComparePane pane, QWidget *parent)
+ComparePaneView::ComparePaneView(AppContext &context, ComparePane pane, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_pane(pane)
     , m_image(new ZoomableImage(
-          browser, pane == ComparePane::left ? ZoomSurface::compareLeft : ZoomSurface::compareRight, this))
+          context, pane == ComparePane::left ? ZoomSurface::compareLeft : ZoomSurface::compareRight, this))
     , m_overlay(new PaneOverlay(this))
 {
     setAccessibleName(pane == ComparePane::left ? QStringLiteral("Left") : QStringLiteral("Right"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_image->installEventFilter(this);
     installEventFilter(this);
-    for (auto signal : {&Browser::activeComparePaneChanged, &Browser::flagsChanged, &Browser::ratingsChanged})
+    for (auto signal : {&Browser::flagsChanged, &Browser::ratingsChanged})
         connect(&m_browser, signal, m_overlay, qOverload<>(&QWidget::update));
+    connect(&m_browser.compare(), &CompareState::activeComparePaneChanged, m_overlay, qOverload<>(&QWidget::update));
 }
 
 void ComparePaneView::setPhoto(const QString &photo)
@@ -153,7 +158,7 @@ void ComparePaneView::setPhoto(const QString &photo)
 
 bool ComparePaneView::isActive() const
 {
-    return m_browser.activeComparePane() == m_pane;
+    return m_browser.compare().activeComparePane() == m_pane;
 }
 
 QStringList ComparePaneView::headerTexts() const
@@ -191,26 +196,27 @@ bool ComparePaneView::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease && m_press) {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         if ((at - *m_press).manhattanLength() < QApplication::startDragDistance())
-            m_browser.setActiveComparePane(m_pane);
+            m_browser.compare().setActiveComparePane(m_pane);
         m_press.reset();
     } else if (event->type() == QEvent::ContextMenu && !m_photo.isEmpty()) {
-        PhotoMenu::show(m_browser, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        PhotoMenu::show(m_context, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-CompareView::CompareView(Browser &browser, QWidget *parent)
+CompareView::CompareView(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_row(new QWidget(this))
-    , m_left(new ComparePaneView(browser, ComparePane::left, m_row))
-    , m_right(new ComparePaneView(browser, ComparePane::right, m_row))
+    , m_left(new ComparePaneView(context, ComparePane::left, m_row))
+    , m_right(new ComparePaneView(context, ComparePane::right, m_row))
     , m_placeholder(new QLabel(QStringLiteral("Pick a second photo in the filmstrip"), m_row))
     , m_hints(new Hints(m_row))
-    , m_badge(new ZoomBadge(browser, m_row))
+    , m_badge(new ZoomBadge(context.browser(), m_row))
     , m_divider(new QFrame(this))
-    , m_filmstrip(new Filmstrip(browser, this))
+    , m_filmstrip(new Filmstrip(context, this))
 {
     setObjectName(QStringLiteral("compare"));
     setAccessibleName(QStringLiteral("Compare"));
@@ -237,13 +243,10 @@ CompareView::CompareView(Browser &browser, QWidget *parent)
     column->addWidget(m_divider);
     column->addWidget(m_filmstrip);
 
-    for (auto signal : {&Browser::photosChanged,
-             &Browser::selectionChanged,
-             &Browser::candidateURLChanged,
-             &Browser::showFilmstripChanged,
-             &Browser::modeChanged}) {
+    for (auto signal : {&Browser::photosChanged, &Browser::selectionChanged, &Browser::modeChanged})
         connect(&m_browser, signal, this, &CompareView::follow);
-    }
+    connect(&m_browser.compare(), &CompareState::candidateURLChanged, this, &CompareView::follow);
+    connect(&m_browser.panels(), &Panels::showFilmstripChanged, this, &CompareView::follow);
     connect(&m_browser.zoomState(), &ZoomState::zoomChanged, this, &CompareView::place);
     follow();
 }
@@ -258,13 +261,13 @@ QString CompareView::hints()
 void CompareView::follow()
 {
     const QString current = m_browser.current();
-    const QString candidate = m_browser.compareCandidate();
+    const QString candidate = m_browser.compare().candidate();
     m_left->setVisible(!current.isEmpty());
     m_left->setPhoto(current);
     m_right->setVisible(!candidate.isEmpty());
     m_right->setPhoto(candidate);
     m_placeholder->setVisible(candidate.isEmpty());
-    const bool strip = m_browser.showFilmstrip();
+    const bool strip = m_browser.panels().showFilmstrip();
     m_divider->setVisible(strip);
     m_filmstrip->setVisible(strip);
     place();

@@ -9,6 +9,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class Filmstrip;
 class ZoomBadge;
@@ -21,7 +22,7 @@ class ComparePaneView : public QWidget
 {
     Q_OBJECT
 public:
-    ComparePaneView(Browser &browser, ComparePane pane, QWidget *parent = nullptr);
+    ComparePaneView(AppContext &context, ComparePane pane, QWidget *parent = nullptr);
 
     ComparePane pane() const { return m_pane; }
 
@@ -43,6 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    AppContext &m_context;
     Browser &m_browser;
     ComparePane m_pane;
     QString m_photo;
@@ -58,7 +60,7 @@ class CompareView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CompareView(Browser &browser, QWidget *parent = nullptr);
+    explicit CompareView(AppContext &context, QWidget *parent = nullptr);
 
     static QString hints();
 
@@ -77,6 +79,7 @@ private:
     void follow();
     void place();
 
+    AppContext &m_context;
     Browser &m_browser;
     QWidget *m_row;
     ComparePaneView *m_left;

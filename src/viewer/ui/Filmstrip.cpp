@@ -1,12 +1,16 @@
 #include "viewer/ui/Filmstrip.h"
 
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/CompareState.h"
+#include "viewer/Comparison.h"
 #include "widgets/Tip.h"
 #include "widgets/Badges.h"
 #include "widgets/GridPalette.h"
 #include "widgets/PhotoMenu.h"
 #include "viewer/ThumbnailLoader.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/EaseOut.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
@@ -33,15 +37,11 @@ constexpr qreal kFlagSize = 14;
 
 } // namespace
 
-Filmstrip::Filmstrip(Browser &browser, QWidget *parent)
-    : Filmstrip(browser, ThumbnailLoader::shared(), parent)
-{
-}
-
-Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent)
+Filmstrip::Filmstrip(AppContext &context, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_browser(browser)
-    , m_band(new ThumbnailBand(thumbnails, this))
+    , m_context(context)
+    , m_browser(context.browser())
+    , m_band(new ThumbnailBand(context.thumbnails(), this))
     , m_scroll(new QVariantAnimation(this))
 {
     connect(m_band, &ThumbnailBand::imageChanged, viewport(), qOverload<>(&QWidget::update));
@@ -83,13 +83,9 @@ Filmstrip::Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *par
     connect(&m_browser, &Browser::filmstripAnchorChanged, this, [this] {
         scrollToIndex(m_browser.filmstripAnchor(), kAnchorScrollMs);
     });
-    for (auto signal : {&Browser::flagsChanged,
-             &Browser::ratingsChanged,
-             &Browser::modeChanged,
-             &Browser::candidateURLChanged,
-             &Browser::selectionChanged}) {
+    for (auto signal : {&Browser::flagsChanged, &Browser::ratingsChanged, &Browser::modeChanged, &Browser::selectionChanged})
         connect(&m_browser, signal, this, repaint);
-    }
+    connect(&m_browser.compare(), &CompareState::candidateURLChanged, this, repaint);
     connect(&m_browser, &Browser::revisionsChanged, this, &Filmstrip::updateThumbnails);
     // A cell's flag badge names the flag.
     tipAreas(viewport(), [this](const QPoint &pos) -> TipSpot {
@@ -124,7 +120,7 @@ void Filmstrip::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    PhotoMenu::show(m_browser, m_browser.photos().at(*index), event->globalPos(), {}, this);
+    PhotoMenu::show(m_context, m_browser.photos().at(*index), event->globalPos(), {}, this);
 }
 
 std::optional<int> Filmstrip::indexAt(QPoint point) const
@@ -143,7 +139,7 @@ qreal Filmstrip::opacityOf(int index) const
     const QString &photo = m_browser.photos().at(index);
     if (m_browser.flag(photo) == Flag::reject)
         return kRejectedOpacity;
-    if (index == m_browser.selection() || photo == m_browser.compareCandidate())
+    if (index == m_browser.selection() || photo == m_browser.compare().candidate())
         return 1;
     return kOtherOpacity;
 }
@@ -155,7 +151,7 @@ bool Filmstrip::hasCurrentRing(int index) const
 
 bool Filmstrip::hasCandidateRing(int index) const
 {
-    return m_browser.mode() == ViewMode::compare && m_browser.photos().at(index) == m_browser.compareCandidate();
+    return m_browser.mode() == ViewMode::compare && m_browser.photos().at(index) == m_browser.compare().candidate();
 }
 
 const ThumbnailImage *Filmstrip::thumbnail(const QString &photo) const
@@ -376,9 +372,9 @@ void Filmstrip::pressCell(int index)
     if (index < 0 || index >= m_browser.photos().size())
         return;
     if (m_browser.mode() == ViewMode::compare)
-        m_browser.setCandidate(m_browser.photos().at(index));
+        m_context.comparison().setCandidate(m_browser.photos().at(index));
     else
-        m_browser.selectOnly(index);
+        m_context.navigation().selectOnly(index);
 }
 
 } // namespace quorl

@@ -12,6 +12,7 @@ class QVariantAnimation;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class ThumbnailBand;
 class ThumbnailImage;
@@ -39,8 +40,7 @@ public:
     static constexpr qreal kRejectedOpacity = 0.35;
     static constexpr qreal kOtherOpacity = 0.72;
 
-    explicit Filmstrip(Browser &browser, QWidget *parent = nullptr); // on ThumbnailLoader::shared()
-    Filmstrip(Browser &browser, ThumbnailLoader &thumbnails, QWidget *parent = nullptr);
+    explicit Filmstrip(AppContext &context, QWidget *parent = nullptr);
     ~Filmstrip() override;
 
     Browser &browser() const override { return m_browser; }
@@ -86,6 +86,7 @@ private:
     void reportFrame();
     void watchAncestors();
 
+    AppContext &m_context;
     Browser &m_browser;
     ThumbnailBand *m_band;
     QVariantAnimation *m_scroll;

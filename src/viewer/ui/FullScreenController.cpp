@@ -1,8 +1,12 @@
 #include "viewer/ui/FullScreenController.h"
 
+#include "model/ZoomState.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
+#include "viewer/PhotoImages.h"
 #include "viewer/ui/FullScreenView.h"
 
 #include <QGuiApplication>
@@ -12,24 +16,26 @@
 namespace quorl
 {
 
-FullScreenController &FullScreenController::shared()
+FullScreenController::FullScreenController(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
 {
-    static auto *s = [] {
-        auto *controller = new FullScreenController;
-        // Model code asks the application's probe whether full screen is open; the viewer answers it from
-        // its first use on, also where no application delegate runs.
-        Activation::setFullScreenWindowProbe([controller]() -> QWindow * {
-            QWidget *window = controller->window();
-            return window ? window->windowHandle() : nullptr;
-        });
-        // Stepping through photos hides the pointer until it moves while the viewer is open.
-        QObject::connect(&Browser::shared(), &Browser::pointerHidingRequested, [controller](bool hidden) {
-            if (QWidget *window = controller->window(); window && hidden)
-                window->setCursor(Qt::BlankCursor);
-        });
-        return controller;
-    }();
-    return *s;
+    // Model code asks the application's probe whether full screen is open.
+    Activation::setFullScreenWindowProbe([this]() -> QWindow * {
+        QWidget *window = m_window.data();
+        return window ? window->windowHandle() : nullptr;
+    });
+    // Stepping through photos hides the pointer until it moves while the viewer is open.
+    connect(&context.navigation(), &Navigation::pointerHidingRequested, this, [this](bool hidden) {
+        if (QWidget *window = m_window.data(); window && hidden)
+            window->setCursor(Qt::BlankCursor);
+    });
+}
+
+FullScreenController::~FullScreenController()
+{
+    Activation::setFullScreenWindowProbe({});
+    delete m_window.data();
 }
 
 FullScreenView *FullScreenController::view() const
@@ -41,10 +47,10 @@ void FullScreenController::show()
 {
     if (m_window)
         return;
-    Browser &browser = Browser::shared();
+    Browser &browser = m_context.browser();
     if (browser.current().isEmpty())
         return;
-    browser.resetZoom();
+    browser.zoomState().reset();
 
     QScreen *screen = nullptr;
     if (QWindow *main = MainWindowRef::shared().window())
@@ -57,7 +63,7 @@ void FullScreenController::show()
     if (!screen)
         return;
 
-    auto *window = new FullScreenView(browser);
+    auto *window = new FullScreenView(m_context);
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QStringLiteral("Quorl"));
@@ -72,14 +78,14 @@ void FullScreenController::show()
     window->show();
     window->raise();
     window->activateWindow();
-    browser.prefetchAround();
+    m_context.images().prefetchAround();
 }
 
 void FullScreenController::hide()
 {
     if (!m_window)
         return;
-    Browser::shared().resetZoom();
+    m_context.browser().zoomState().reset();
     QWidget *window = m_window;
     m_window = nullptr;
     window->hide();

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 namespace quorl
 {
 
+class AppContext;
 class FullScreenView;
 
 // The borderless full-screen viewer. Its window is present exactly while the viewer is open: that is the
 // application's test for full screen. The window covers the whole screen of the main window, above the
 // desktop's panels; the main window stays open, unchanged, behind it. Main thread only.
-class FullScreenController
+class FullScreenController : public QObject
 {
+    Q_OBJECT
 public:
-    static FullScreenController &shared();
+    // Answers the application's full-screen probe from now on.
+    explicit FullScreenController(AppContext &context, QObject *parent = nullptr);
+    ~FullScreenController() override;
 
     QWidget *window() const { return m_window.data(); }
 
@@ -27,6 +32,7 @@ public:
     void hide();
 
 private:
+    AppContext &m_context;
     QPointer<QWidget> m_window;
 };
 

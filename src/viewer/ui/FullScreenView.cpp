@@ -1,13 +1,16 @@
 #include "viewer/ui/FullScreenView.h"
 
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
+#include "shell/Shell.h"
 #include "model/Browser.h"
+#include "model/Panels.h"
 #include "widgets/Badges.h"
 #include "widgets/FlagToast.h"
 #include "widgets/PhotoMenu.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/EaseOut.h"
-#include "viewer/ui/FullScreenController.h"
 #include "viewer/ui/NavButtons.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
@@ -36,7 +39,7 @@ class StatusMarks : public QWidget
 public:
     StatusMarks(Browser &browser, QWidget *parent)
         : QWidget(parent)
-        , m_browser(browser)
+    , m_browser(browser)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -93,15 +96,16 @@ protected:
 
 } // namespace
 
-FullScreenView::FullScreenView(Browser &browser, QWidget *parent)
+FullScreenView::FullScreenView(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
-    , m_photo(new ZoomableImage(browser, ZoomSurface::fullScreen, this))
-    , m_badge(new ZoomBadge(browser, this))
+    , m_context(context)
+    , m_browser(context.browser())
+    , m_photo(new ZoomableImage(context, ZoomSurface::fullScreen, this))
+    , m_badge(new ZoomBadge(context.browser(), this))
     , m_legend(new ClippingLegend(this))
     , m_previous(new EdgeZone(Chevron::left, QStringLiteral("Previous"), this))
     , m_next(new EdgeZone(Chevron::right, QStringLiteral("Next"), this))
-    , m_status(new StatusMarks(browser, this))
+    , m_status(new StatusMarks(context.browser(), this))
     , m_hud(new HudCapsule(this))
     , m_name(new QLabel(m_hud))
     , m_position(new QLabel(m_hud))
@@ -136,8 +140,8 @@ FullScreenView::FullScreenView(Browser &browser, QWidget *parent)
     m_exit->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; border-radius: 10px;"
                                          " padding: 4px 10px; background: rgba(255, 255, 255, 41); }"
                                          "QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
-    connect(m_exit, &QToolButton::clicked, this, [] {
-        FullScreenController::shared().hide();
+    connect(m_exit, &QToolButton::clicked, this, [this] {
+        m_context.shell().hideFullScreen();
     });
     auto *row = new QHBoxLayout(m_hud);
     row->setContentsMargins(16, 9, 16, 9);
@@ -148,10 +152,10 @@ FullScreenView::FullScreenView(Browser &browser, QWidget *parent)
     row->addWidget(m_exit);
 
     connect(m_previous, &QAbstractButton::clicked, this, [this] {
-        m_browser.previous();
+        m_context.navigation().previous();
     });
     connect(m_next, &QAbstractButton::clicked, this, [this] {
-        m_browser.next();
+        m_context.navigation().next();
     });
 
     // The HUD and the edge zones fade together.
@@ -173,7 +177,7 @@ FullScreenView::FullScreenView(Browser &browser, QWidget *parent)
         setHudVisible(false);
     });
 
-    FlagToast::attach(browser, this);
+    FlagToast::attach(m_browser, this);
     for (QWidget *w : {static_cast<QWidget *>(m_photo),
              static_cast<QWidget *>(m_previous),
              static_cast<QWidget *>(m_next),
@@ -181,10 +185,9 @@ FullScreenView::FullScreenView(Browser &browser, QWidget *parent)
              static_cast<QWidget *>(m_exit)})
         trackMouse(w);
 
-    for (auto signal :
-        {&Browser::photosChanged, &Browser::flagsChanged, &Browser::ratingsChanged, &Browser::showClippingChanged}) {
+    for (auto signal : {&Browser::photosChanged, &Browser::flagsChanged, &Browser::ratingsChanged})
         connect(&m_browser, signal, this, &FullScreenView::follow);
-    }
+    connect(&m_browser.panels(), &Panels::showClippingChanged, this, &FullScreenView::follow);
     connect(&m_browser, &Browser::selectionChanged, this, [this] {
         // A new photo takes the HUD away at once; the pending hide runs out by itself.
         setHudVisible(false);
@@ -215,7 +218,7 @@ void FullScreenView::follow()
     const bool has = !photo.isEmpty();
     m_photo->setPhoto(photo);
     m_photo->setVisible(has);
-    m_legend->setVisible(has && m_browser.showClipping());
+    m_legend->setVisible(has && m_browser.panels().showClipping());
     m_previous->setVisible(has);
     m_next->setVisible(has);
     m_status->setVisible(has);
@@ -298,7 +301,7 @@ void FullScreenView::contextMenuEvent(QContextMenuEvent *event)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return;
-    PhotoMenu::show(m_browser, photo, event->globalPos(), {}, this);
+    PhotoMenu::show(m_context, photo, event->globalPos(), {}, this);
 }
 
 } // namespace quorl

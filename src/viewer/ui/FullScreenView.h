@@ -11,6 +11,7 @@ class QVariantAnimation;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class ClippingLegend;
 class EdgeZone;
@@ -30,7 +31,7 @@ public:
     static constexpr const char *kKeyHints = "\u2190 \u2192 browse \u00b7 Z 100% \u00b7 P/X flag \u00b7 1\u20135 stars "
                                              "\u00b7 Esc exit";
 
-    explicit FullScreenView(Browser &browser, QWidget *parent = nullptr);
+    explicit FullScreenView(AppContext &context, QWidget *parent = nullptr);
 
     // "7 / 120": the current photo's position among the shown photos.
     static QString positionText(int selection, int count);
@@ -60,6 +61,7 @@ private:
     void setHudVisible(bool visible);
     void trackMouse(QWidget *widget);
 
+    AppContext &m_context;
     Browser &m_browser;
     ZoomableImage *m_photo;
     ZoomBadge *m_badge;

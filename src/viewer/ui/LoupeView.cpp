@@ -1,14 +1,19 @@
 #include "viewer/ui/LoupeView.h"
 
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
+#include "shell/Shell.h"
+#include "files/CloudWatch.h"
 #include "model/Browser.h"
+#include "model/CloudState.h"
+#include "model/Panels.h"
 #include "widgets/AccentTint.h"
 #include "platform/CloudFiles.h"
 #include "widgets/Badges.h"
 #include "widgets/PhotoMenu.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/Filmstrip.h"
-#include "viewer/ui/FullScreenController.h"
 #include "viewer/ui/NavButtons.h"
 #include "viewer/ui/PhotoImage.h"
 #include "viewer/ui/ZoomBadge.h"
@@ -258,19 +263,20 @@ private:
 
 } // namespace
 
-LoupeView::LoupeView(Browser &browser, QWidget *parent)
+LoupeView::LoupeView(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
-    , m_stage(new Stage(browser, this))
-    , m_photo(new ZoomableImage(browser, ZoomSurface::loupe, m_stage))
-    , m_badge(new ZoomBadge(browser, m_stage))
-    , m_chip(new StatusChip(browser, m_stage))
+    , m_context(context)
+    , m_browser(context.browser())
+    , m_stage(new Stage(context.browser(), this))
+    , m_photo(new ZoomableImage(context, ZoomSurface::loupe, m_stage))
+    , m_badge(new ZoomBadge(context.browser(), m_stage))
+    , m_chip(new StatusChip(context.browser(), m_stage))
     , m_capsule(new DownloadCapsule(m_stage))
     , m_legend(new ClippingLegend(m_stage))
     , m_previous(new NavButton(Chevron::left, QStringLiteral("Previous (\u2190)"), m_stage))
     , m_next(new NavButton(Chevron::right, QStringLiteral("Next (\u2192)"), m_stage))
     , m_divider(new QFrame(this))
-    , m_filmstrip(new Filmstrip(browser, this))
+    , m_filmstrip(new Filmstrip(context, this))
     , m_poll(new QTimer(this))
 {
     setObjectName(QStringLiteral("loupe"));
@@ -289,10 +295,10 @@ LoupeView::LoupeView(Browser &browser, QWidget *parent)
     column->addWidget(m_filmstrip);
 
     connect(m_previous, &QAbstractButton::clicked, this, [this] {
-        m_browser.previous();
+        m_context.navigation().previous();
     });
     connect(m_next, &QAbstractButton::clicked, this, [this] {
-        m_browser.next();
+        m_context.navigation().next();
     });
     // Double clicks and context clicks anywhere on the photo's area, also on its padding.
     m_stage->installEventFilter(this);
@@ -302,17 +308,11 @@ LoupeView::LoupeView(Browser &browser, QWidget *parent)
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, &LoupeView::poll);
 
-    for (auto signal : {&Browser::photosChanged,
-             &Browser::selectionChanged,
-             &Browser::flagsChanged,
-             &Browser::ratingsChanged,
-             &Browser::companionsChanged,
-             &Browser::cloudOnlyChanged,
-             &Browser::showClippingChanged,
-             &Browser::showFilmstripChanged,
-             &Browser::folderChanged}) {
+    for (auto signal : {&Browser::photosChanged, &Browser::selectionChanged, &Browser::flagsChanged, &Browser::ratingsChanged, &Browser::companionsChanged, &Browser::folderChanged})
         connect(&m_browser, signal, this, &LoupeView::follow);
-    }
+    connect(&m_browser.cloud(), &CloudState::cloudOnlyChanged, this, &LoupeView::follow);
+    connect(&m_browser.panels(), &Panels::showClippingChanged, this, &LoupeView::follow);
+    connect(&m_browser.panels(), &Panels::showFilmstripChanged, this, &LoupeView::follow);
     connect(&m_browser.zoomState(), &ZoomState::zoomChanged, m_stage, qOverload<>(&QWidget::update));
     follow();
 }
@@ -358,9 +358,9 @@ void LoupeView::follow()
             || !m_browser.companions().value(photo).isEmpty());
     m_chip->setVisible(chip);
     m_chip->update();
-    m_legend->setVisible(has && m_browser.showClipping());
+    m_legend->setVisible(has && m_browser.panels().showClipping());
 
-    const bool downloading = has && m_browser.cloudOnly().contains(photo);
+    const bool downloading = has && m_browser.cloud().cloudOnly().contains(photo);
     auto *capsule = static_cast<DownloadCapsule *>(m_capsule);
     if (downloading) {
         const QString folder = m_browser.folder();
@@ -379,7 +379,7 @@ void LoupeView::follow()
         m_poll->start();
     }
 
-    const bool strip = m_browser.showFilmstrip();
+    const bool strip = m_browser.panels().showFilmstrip();
     m_divider->setVisible(strip);
     m_filmstrip->setVisible(strip);
     place();
@@ -392,7 +392,7 @@ void LoupeView::poll()
         return;
     m_poll->stop();
     m_polled.clear();
-    m_browser.refreshCloudStates();
+    m_context.cloud().refreshCloudStates();
 }
 
 void LoupeView::place()
@@ -424,11 +424,11 @@ bool LoupeView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_stage && event->type() == QEvent::Resize)
         place();
     if (event->type() == QEvent::MouseButtonDblClick && !m_browser.current().isEmpty()) {
-        FullScreenController::shared().show();
+        m_context.shell().showFullScreen();
         return true;
     }
     if (event->type() == QEvent::ContextMenu && !m_browser.current().isEmpty()) {
-        PhotoMenu::show(m_browser, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        PhotoMenu::show(m_context, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

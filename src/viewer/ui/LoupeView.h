@@ -7,6 +7,7 @@ class QTimer;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class ClippingLegend;
 class Filmstrip;
@@ -29,7 +30,7 @@ class LoupeView : public QWidget
 public:
     static constexpr int kPollMs = 400;
 
-    explicit LoupeView(Browser &browser, QWidget *parent = nullptr);
+    explicit LoupeView(AppContext &context, QWidget *parent = nullptr);
 
     // The chip's texts for a photo: "Pick"/"Rejected", the stars, "RAW+JPG"; empty parts left out.
     static QString pairLabel(const QString &photo);
@@ -60,6 +61,7 @@ private:
     void place();
     void poll();
 
+    AppContext &m_context;
     Browser &m_browser;
     QWidget *m_stage;
     ZoomableImage *m_photo;

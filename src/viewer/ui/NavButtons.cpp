@@ -1,5 +1,6 @@
 #include "viewer/ui/NavButtons.h"
 
+#include "context/AppContext.h"
 #include "widgets/Tip.h"
 
 #include <QPainter>

@@ -17,17 +17,13 @@
 namespace quorl
 {
 
-PhotoImage::PhotoImage(QWidget *parent)
-    : PhotoImage(ImageLoader::shared(), ThumbnailLoader::shared(), Defaults::standard(), parent)
-{
-}
-
-PhotoImage::PhotoImage(ImageLoader &images, ThumbnailLoader &thumbnails, Defaults &defaults, QWidget *parent)
+PhotoImage::PhotoImage(
+    ImageLoader &images, ThumbnailLoader &thumbnails, ClippingMask &masks, Defaults &defaults, QWidget *parent)
     : QWidget(parent)
     , m_images(images)
     , m_thumbnails(thumbnails)
     , m_defaults(defaults)
-    , m_overlay(new ClippingOverlay(this))
+    , m_overlay(new ClippingOverlay(masks, this))
 {
     m_overlay->hide();
     // The dynamic-range setting is part of the identity: changing it loads every photo view again.

@@ -18,6 +18,7 @@ namespace quorl
 {
 
 class ClippingOverlay;
+class ClippingMask;
 class Defaults;
 class ImageLoader;
 class ThumbnailLoader;
@@ -37,8 +38,11 @@ class PhotoImage : public QWidget
 public:
     using AspectCallback = std::function<void(double widthOverHeight)>;
 
-    explicit PhotoImage(QWidget *parent = nullptr); // on the shared loaders and settings
-    PhotoImage(ImageLoader &images, ThumbnailLoader &thumbnails, Defaults &defaults, QWidget *parent = nullptr);
+    PhotoImage(ImageLoader &images,
+        ThumbnailLoader &thumbnails,
+        ClippingMask &masks,
+        Defaults &defaults,
+        QWidget *parent = nullptr);
     ~PhotoImage() override;
 
     // path, "#", maxPixel, "#", revision, "#", "true" or "false".

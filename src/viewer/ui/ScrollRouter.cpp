@@ -1,9 +1,10 @@
 #include "viewer/ui/ScrollRouter.h"
 
+#include "model/Panels.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "model/Browser.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QWheelEvent>
 #include <QWindow>
@@ -58,11 +59,6 @@ bool scrollFilmstrip(Browser &browser, const Wheel &wheel)
 
 } // namespace
 
-bool handle(QWindow *window, QWheelEvent *event)
-{
-    return handle(Browser::shared(), window, event);
-}
-
 bool handle(Browser &browser, QWindow *window, QWheelEvent *event)
 {
     if (browser.current().isEmpty() || !window)
@@ -77,7 +73,7 @@ bool handle(Browser &browser, QWindow *window, QWheelEvent *event)
     } else {
         if (window != MainWindowRef::shared().window())
             return false;
-        if (browser.mode() != ViewMode::grid && browser.showFilmstrip() && z.filmstripFrame().contains(point))
+        if (browser.mode() != ViewMode::grid && browser.panels().showFilmstrip() && z.filmstripFrame().contains(point))
             return scrollFilmstrip(browser, wheel);
         switch (browser.mode()) {
         case ViewMode::loupe:
@@ -108,12 +104,6 @@ bool handle(Browser &browser, QWindow *window, QWheelEvent *event)
         return true;
     }
     return false;
-}
-
-std::optional<QPointF> pointer(ZoomSurface surface)
-{
-    const ZoomScreen &screen = Browser::shared().zoomState().screen();
-    return screen.pointer ? screen.pointer(surface) : std::nullopt;
 }
 
 } // namespace quorl::ScrollRouter

@@ -28,11 +28,7 @@ namespace ScrollRouter
 {
 
 // Takes the event as it reaches its window; true when it consumed it.
-bool handle(QWindow *window, QWheelEvent *event); // for Browser::shared()
 bool handle(Browser &browser, QWindow *window, QWheelEvent *event);
-
-// The mouse position as an offset from the surface's centre; none when it is outside the surface.
-std::optional<QPointF> pointer(ZoomSurface surface);
 
 } // namespace ScrollRouter
 

@@ -9,11 +9,6 @@
 namespace quorl
 {
 
-ThumbnailImage::ThumbnailImage(QObject *parent)
-    : ThumbnailImage(ThumbnailLoader::shared(), parent)
-{
-}
-
 ThumbnailImage::ThumbnailImage(ThumbnailLoader &loader, QObject *parent)
     : QObject(parent)
     , m_loader(loader)

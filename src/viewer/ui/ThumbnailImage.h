@@ -33,7 +33,6 @@ class ThumbnailImage : public QObject
 public:
     enum class ContentMode { fit, fill };
 
-    explicit ThumbnailImage(QObject *parent = nullptr); // on ThumbnailLoader::shared()
     explicit ThumbnailImage(ThumbnailLoader &loader, QObject *parent = nullptr);
     ~ThumbnailImage() override;
 

@@ -1,9 +1,10 @@
 #include "viewer/ui/ZoomBadge.h"
 
 #include "model/Browser.h"
+#include "model/ZoomState.h"
 #include "widgets/Tip.h"
 #include "widgets/Badges.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +44,7 @@ ZoomBadge::ZoomBadge(Browser &browser, QWidget *parent)
                                         " padding: 2px 8px; background: rgba(255, 255, 255, 46); }"
                                         "QToolButton:pressed { background: rgba(255, 255, 255, 90); }"));
     connect(m_fit, &QToolButton::clicked, this, [this] {
-        m_browser.resetZoom();
+        m_browser.zoomState().reset();
     });
 
     auto *row = new QHBoxLayout(this);

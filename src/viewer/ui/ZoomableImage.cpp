@@ -1,10 +1,14 @@
 #include "viewer/ui/ZoomableImage.h"
 
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "library/MetadataReader.h"
+#include "model/Panels.h"
 #include "platform/Dispatch.h"
+#include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
-#include "viewer/ZoomState.h"
+#include "model/ZoomState.h"
+#include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/PhotoImage.h"
 
 #include <QMouseEvent>
@@ -13,8 +17,11 @@
 namespace quorl
 {
 
-ZoomableImage::ZoomableImage(Browser &browser, ZoomSurface surface, QWidget *parent)
-    : ZoomableImage(browser, surface, new PhotoImage, parent)
+ZoomableImage::ZoomableImage(AppContext &context, ZoomSurface surface, QWidget *parent)
+    : ZoomableImage(context.browser(),
+          surface,
+          new PhotoImage(context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()),
+          parent)
 {
 }
 
@@ -36,7 +43,7 @@ ZoomableImage::ZoomableImage(Browser &browser, ZoomSurface surface, PhotoImage *
     ZoomState &z = m_browser.zoomState();
     connect(&z, &ZoomState::zoomChanged, this, &ZoomableImage::refresh);
     connect(&z, &ZoomState::panChanged, this, &ZoomableImage::refresh);
-    connect(&m_browser, &Browser::showClippingChanged, this, &ZoomableImage::refresh);
+    connect(&m_browser.panels(), &Panels::showClippingChanged, this, &ZoomableImage::refresh);
     connect(&m_browser, &Browser::revisionsChanged, this, &ZoomableImage::refresh);
 }
 
@@ -60,7 +67,7 @@ void ZoomableImage::refresh()
     const ZoomState &z = m_browser.zoomState();
     const int revision = m_browser.revision(m_path);
     m_photo->setPhoto(m_path, maxPixelFor(z.zoom()), revision);
-    m_photo->setShowClipping(m_browser.showClipping());
+    m_photo->setShowClipping(m_browser.panels().showClipping());
     m_photo->setMagnification(z.zoom(), z.pan());
     readPixelWidth();
 }

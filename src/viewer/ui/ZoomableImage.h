@@ -13,6 +13,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 class PhotoImage;
 
@@ -29,7 +30,7 @@ public:
     static constexpr int kDragStartDistance = 2;
 
     // On the shared loaders.
-    ZoomableImage(Browser &browser, ZoomSurface surface, QWidget *parent = nullptr);
+    ZoomableImage(AppContext &context, ZoomSurface surface, QWidget *parent = nullptr);
     // With a photo view of the caller's (made on other loaders); the view becomes this one's child.
     ZoomableImage(Browser &browser, ZoomSurface surface, PhotoImage *photo, QWidget *parent = nullptr);
     ~ZoomableImage() override;

@@ -1,0 +1,298 @@
+#include "browser/Culling.h"
+
+#include "browser/FlagTags.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString stars(int rating)
+{
+    return QString(rating, QChar(0x2605));
+}
+
+QString ratingLabel(int requested, int stored)
+{
+    return requested < 1 ? QStringLiteral("No rating") : stars(stored);
+}
+
+QString manyPhotos(const QString &label, qsizetype count)
+{
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
+}
+
+// A photo whose name is not valid text is shown but never written to; the toast says why.
+QString failureToast(const QString &text, const QStringList &photos)
+{
+    const bool undecoded = std::any_of(photos.cbegin(), photos.cend(), [](const QString &photo) {
+        return FileOps::isUndecodedName(photo);
+    });
+    return undecoded ? text + QStringLiteral(": the name isn’t valid text") : text;
+}
+
+// The label of a single item, or the label with the item count for any other number.
+QString stepName(const QString &label, qsizetype count)
+{
+    if (count == 1)
+        return label;
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
+}
+
+} // namespace
+
+Culling::Culling(Browser &browser, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+{
+}
+
+void Culling::setFlag(Flag value, const QString &photo)
+{
+    setFlag(value, photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
+}
+
+Culling::StoredFlags Culling::storeFlags(const QList<PhotoFlag> &wanted)
+{
+    const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
+    StoredFlags result;
+    QHash<QString, Flag> model = m_browser.flags();
+    for (const PhotoFlag &entry : wanted) {
+        const PhotoFlag before{
+            entry.photo, m_browser.flag(entry.photo), entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files};
+        int done = 0;
+        for (const QString &file : before.files)
+            done += FlagTags::write(entry.flag, file) ? 1 : 0;
+        Flag now = entry.flag;
+        if (done < before.files.size()) {
+            // What the files say now, not what was asked: a card without extended attributes or a
+            // read-only mount must not show a flag that is not stored anywhere.
+            result.failed = true;
+            now = FlagTags::onDisk(before.files).value_or(before.flag);
+        }
+        if (done > 0)
+            result.changed.append(before);
+        // Photos of another folder (an undo after the folder changed) keep only their files' tags.
+        if (!open.contains(entry.photo))
+            continue;
+        if (now == Flag::none)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, now);
+    }
+    m_browser.setFlags(model);
+    return result;
+}
+
+void Culling::setFlag(Flag value, const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    QList<PhotoFlag> wanted;
+    for (const QString &photo : photos)
+        wanted.append({photo, value, {}});
+    const StoredFlags stored = storeFlags(wanted);
+    // The undo step covers the photos whose files now carry a change.
+    if (!stored.changed.isEmpty())
+        registerFlagUndo(stored.changed, value);
+
+    if (stored.failed) {
+        Sound::beep();
+        m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save flag"), photos), Toasts::kSeconds);
+        // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
+        // on disk no longer passes the filter (for one photo, not while the compare view shows it).
+        if (photos.size() > 1 || m_browser.mode() != ViewMode::compare || m_browser.isFullScreenOpen())
+            didChangeCullingState(photos);
+        return;
+    }
+    if (photos.size() == 1) {
+        m_browser.toasts().show(flagLabel(value), Toasts::kSeconds);
+        didChangeCullingState(photos.first());
+    } else {
+        m_browser.toasts().show(manyPhotos(flagLabel(value), photos.size()), Toasts::kSeconds);
+        didChangeCullingState(photos);
+    }
+}
+
+Culling::StoredRatings Culling::storeRatings(const QList<PhotoRating> &wanted)
+{
+    const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
+    StoredRatings result;
+    QHash<QString, int> model = m_browser.ratings();
+    for (const PhotoRating &entry : wanted) {
+        const int value = std::clamp(entry.rating, 0, 5);
+        PhotoRating before{entry.photo, m_browser.rating(entry.photo), std::nullopt};
+        // An undo puts back the sidecar's own text; every other change writes the rating and keeps what
+        // the write changed, for its own undo.
+        bool written = false;
+        if (entry.edit) {
+            written = RatingStore::restore(*entry.edit, entry.photo);
+        } else {
+            before.edit = RatingStore::write(value, entry.photo);
+            written = before.edit.has_value();
+        }
+        if (!written) {
+            ++result.failed; // the photo keeps its rating and stays out of the undo step
+            continue;
+        }
+        result.changed.append(before);
+        if (!open.contains(entry.photo))
+            continue;
+        if (value < 1)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, value);
+    }
+    m_browser.setRatings(model);
+    return result;
+}
+
+void Culling::setRating(int value, const QString &photo)
+{
+    const QStringList targets = photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo};
+    if (targets.size() != 1) {
+        setRating(value, targets);
+        return;
+    }
+    const QString target = targets.first();
+    const int stored = std::clamp(value, 0, 5);
+    const StoredRatings written = storeRatings({{target, stored, std::nullopt}});
+    if (written.failed) {
+        Sound::beep();
+        m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save rating"), targets), Toasts::kSeconds);
+        return;
+    }
+    registerRatingUndo(written.changed, stored);
+    m_browser.toasts().show(ratingLabel(value, stored), Toasts::kSeconds);
+    if (m_browser.sortOrder() == PhotoSort::rating && m_browser.mode() != ViewMode::compare)
+        m_browser.resort();
+    else
+        didChangeCullingState(target);
+}
+
+void Culling::setRating(int value, const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    const int stored = std::clamp(value, 0, 5);
+    QList<PhotoRating> wanted;
+    for (const QString &photo : photos)
+        wanted.append({photo, stored, std::nullopt});
+    const StoredRatings written = storeRatings(wanted);
+    if (!written.changed.isEmpty())
+        registerRatingUndo(written.changed, stored);
+    if (written.failed > 0)
+        Sound::beep();
+    m_browser.toasts().show(manyPhotos(ratingLabel(value, stored), written.changed.size()), Toasts::kSeconds);
+    if (m_browser.sortOrder() == PhotoSort::rating)
+        m_browser.resort();
+    else
+        didChangeCullingState(photos);
+}
+
+void Culling::didChangeCullingState(const QString &photo)
+{
+    // The compare view keeps both photos on screen; leaving it refilters.
+    if (m_browser.mode() == ViewMode::compare && !m_browser.isFullScreenOpen())
+        return;
+    const int index = int(m_browser.photos().indexOf(photo));
+    if (index < 0)
+        return;
+    if (m_browser.shownByFilter(photo)) {
+        if (m_browser.autoAdvance() && index == m_browser.selection() && index < m_browser.photos().size() - 1)
+            m_browser.setSelection(index + 1);
+        return;
+    }
+    QStringList shown = m_browser.photos();
+    shown.removeAt(index);
+    m_browser.setPhotos(shown);
+    m_browser.setSelection(std::max(0, std::min(index, int(shown.size()) - 1)));
+}
+
+void Culling::didChangeCullingState(const QStringList &photos)
+{
+    const bool someLeft = std::any_of(photos.cbegin(), photos.cend(), [this](const QString &photo) {
+        return !m_browser.shownByFilter(photo);
+    });
+    if (someLeft)
+        m_browser.applyFilter(m_browser.current());
+}
+
+void Culling::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
+{
+    QList<PhotoFlag> recorded = before;
+    for (PhotoFlag &entry : recorded) {
+        if (entry.files.isEmpty())
+            entry.files = m_browser.files(entry.photo);
+    }
+    QList<PhotoFlag> repeated = recorded;
+    for (PhotoFlag &entry : repeated)
+        entry.flag = after;
+    const QPointer<Culling> self(this);
+    m_browser.undoHistory().registerStep({
+        stepName(flagLabel(after), recorded.size()),
+        [self, recorded] {
+            if (self)
+                self->applyFlags(recorded);
+        },
+        [self, repeated] {
+            if (self)
+                self->applyFlags(repeated);
+        },
+    });
+}
+
+void Culling::registerRatingUndo(const QList<PhotoRating> &before, int after)
+{
+    QList<PhotoRating> repeated = before;
+    for (PhotoRating &entry : repeated) {
+        entry.rating = after;
+        entry.edit.reset();
+    }
+    const QPointer<Culling> self(this);
+    m_browser.undoHistory().registerStep({
+        stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
+        [self, before] {
+            if (self)
+                self->applyRatings(before);
+        },
+        [self, repeated] {
+            if (self)
+                self->applyRatings(repeated);
+        },
+    });
+}
+
+void Culling::applyFlags(const QList<PhotoFlag> &flags)
+{
+    const bool failed = storeFlags(flags).failed;
+    m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
+    if (failed) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
+    }
+}
+
+void Culling::applyRatings(const QList<PhotoRating> &ratings)
+{
+    const bool failed = storeRatings(ratings).failed > 0;
+    m_browser.applyFilter(ratings.size() == 1 ? ratings.first().photo : m_browser.current());
+    if (failed) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
+    }
+}
+
+} // namespace quorl

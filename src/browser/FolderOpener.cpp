@@ -1,0 +1,76 @@
+#include "browser/FolderOpener.h"
+
+#include "browser/FolderLoader.h"
+#include "model/Browser.h"
+#include "model/BrowserSettings.h"
+#include "model/FolderTiles.h"
+#include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
+
+namespace quorl
+{
+
+FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_loader(loader)
+{
+}
+
+void FolderOpener::startUp(const std::function<QString()> &picturesFolder)
+{
+    using namespace BrowserSettings;
+    if (m_browser.favorites().isEmpty()) {
+        const QString pictures = picturesFolder ? picturesFolder() : QString();
+        if (!pictures.isEmpty()) {
+            m_browser.setFavorites({pictures});
+            m_browser.saveFavorites();
+        }
+    }
+
+    if (const std::optional<QString> last = kLastFolder.stored(m_browser.defaults());
+        last && !last->isEmpty() && FileOps::isDirectory(*last)) {
+        m_loader.load(*last);
+        return;
+    }
+    for (const QString &favorite : std::as_const(m_browser.favorites())) {
+        if (FileOps::isDirectory(favorite)) {
+            m_loader.load(favorite);
+            return;
+        }
+    }
+}
+
+void FolderOpener::open(const QString &path)
+{
+    ViewMode mode = ViewMode::grid;
+    if (FileOps::isDirectory(path)) {
+        m_loader.load(path);
+    } else {
+        m_loader.load(withoutLastComponent(path), path);
+        mode = ViewMode::loupe;
+    }
+    // After the load, so that a file whose folder holds no photos still ends in the loupe.
+    m_browser.setMode(mode);
+    Q_EMIT activationRequested();
+}
+
+void FolderOpener::chooseFolder()
+{
+    if (!m_folderChooser)
+        return;
+    const QString chosen = m_folderChooser();
+    if (!chosen.isEmpty())
+        open(chosen);
+}
+
+void FolderOpener::goTo(const QString &folder)
+{
+    if (m_browser.folder() == folder)
+        return;
+    m_browser.folderTiles().clearFolderSelection();
+    m_loader.load(folder);
+    m_browser.setMode(ViewMode::grid);
+}
+
+} // namespace quorl

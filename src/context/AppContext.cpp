@@ -1,0 +1,114 @@
+#include "context/AppContext.h"
+
+#include "browser/Culling.h"
+#include "browser/Favorites.h"
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "browser/Navigation.h"
+#include "chrome/Activity.h"
+#include "chrome/UpdateChecker.h"
+#include "files/CloudWatch.h"
+#include "files/Drops.h"
+#include "files/FilePrompts.h"
+#include "files/FolderActions.h"
+#include "files/PhotoClipboard.h"
+#include "files/PhotoFileActions.h"
+#include "files/Rotation.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "library/FolderTree.h"
+#include "library/MetadataReader.h"
+#include "library/PlaceNames.h"
+#include "model/Browser.h"
+#include "platform/Places.h"
+#include "platform/VolumeMonitor.h"
+#include "send/EditorStore.h"
+#include "send/SendStore.h"
+#include "send/TransferState.h"
+#include "send/Transfers.h"
+#include "viewer/ClippingMask.h"
+#include "viewer/Comparison.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/PhotoImages.h"
+#include "viewer/ThumbnailDiskCache.h"
+#include "viewer/ThumbnailLoader.h"
+
+#include <QFileInfo>
+
+namespace quorl
+{
+
+AppContext::AppContext(
+    Defaults &defaults, const Folders &folders, Shell &shell, std::function<QString()> picturesFolder)
+    : m_defaults(defaults)
+    , m_shell(shell)
+    , m_activity(std::make_unique<Activity>())
+    , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig()))
+    , m_imageLoader(std::make_unique<ImageLoader>())
+    , m_diskCache(std::make_unique<ThumbnailDiskCache>(folders.cache, defaults))
+    , m_thumbnails(std::make_unique<ThumbnailLoader>(*m_imageLoader, *m_diskCache))
+    , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
+        return ImageLoader::decode(path, maxPixel, {});
+    }))
+    , m_folderTree(std::make_unique<FolderTree>())
+    , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
+    , m_sendStore(std::make_unique<SendStore>(defaults))
+    , m_browser(std::make_unique<Browser>(defaults, &MetadataReader::captureDate))
+    , m_editors(std::make_unique<EditorStore>(defaults, m_browser.get()))
+    , m_importSettings(std::make_unique<ImportSettings>(defaults))
+    , m_importModel(std::make_unique<ImportModel>(*m_importSettings, volumes(), *m_activity, *m_folderTree))
+    , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
+    , m_comparison(std::make_unique<Comparison>(*m_browser))
+    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_images))
+    , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader))
+    , m_favorites(std::make_unique<Favorites>(*m_browser))
+    , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
+    , m_culling(std::make_unique<Culling>(*m_browser))
+    , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images))
+    , m_prompts(std::make_unique<FilePrompts>())
+    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, *m_prompts, *m_folderTree))
+    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, *m_prompts))
+    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_images))
+    , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser))
+    , m_drops(std::make_unique<Drops>(*m_browser, *m_loader, *m_opener))
+    , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity))
+    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_transferState, *m_loader))
+{
+    // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"
+    // opens the folder the photos went to.
+    QObject::connect(m_importModel.get(), &ImportModel::photoFoldersChanged, m_browser.get(),
+        [this](const QString &photoFolder, const QStringList &changed) {
+            const QString open = m_browser->folder();
+            if (open.isEmpty())
+                return;
+            const QString standardized = FolderTree::standardizedPath(open);
+            if (standardized == photoFolder || changed.contains(standardized))
+                m_loader->reload();
+        });
+    QObject::connect(m_importModel.get(), &ImportModel::openFolderRequested, m_browser.get(),
+        [this](const QString &folder) {
+            m_opener->goTo(folder);
+            m_browser->setMode(ViewMode::grid);
+        });
+    m_opener->startUp(picturesFolder);
+}
+
+AppContext::~AppContext()
+{
+    // Workers hand results back to objects of this context: they finish before anything here goes.
+    m_thumbnails->stop();
+    m_imageLoader->stop();
+    m_diskCache->stop();
+}
+
+QString AppContext::picturesFolder()
+{
+    return Places::pictures();
+}
+
+VolumeMonitor &AppContext::volumes() const
+{
+    return VolumeMonitor::shared();
+}
+
+} // namespace quorl

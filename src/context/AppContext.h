@@ -1,0 +1,138 @@
+#pragma once
+
+// The application's long-lived state and services, made once and wired by their constructors: main()
+// builds one for the app, every test builds its own on a settings file and caches of its own. Windows
+// and views take what they use from it. It outlives every window; its workers are drained when it goes.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace quorl
+{
+
+class Activity;
+class Browser;
+class ClippingMask;
+class CloudWatch;
+class Comparison;
+class Culling;
+class Defaults;
+class Drops;
+class EditorStore;
+class Favorites;
+class FilePrompts;
+class FolderActions;
+class FolderLoader;
+class FolderOpener;
+class FolderTree;
+class ImageLoader;
+class ImportModel;
+class ImportSettings;
+class Navigation;
+class PhotoClipboard;
+class PhotoFileActions;
+class PhotoImages;
+class PlaceNames;
+class Rotation;
+class SendStore;
+class Shell;
+class ThumbnailDiskCache;
+class ThumbnailLoader;
+class TransferState;
+class Transfers;
+class UpdateChecker;
+class VolumeMonitor;
+
+class AppContext
+{
+public:
+    // Runs the browser's start-up: favourites seeded with picturesFolder's answer (none when it is empty or
+    // answers an empty text), then the last folder or the first existing favourite opens.
+    // Where a context keeps what is not a setting; the app's are the XDG folders.
+    struct Folders {
+        QString cache; // the disk cache of thumbnails lives in its Thumbnails folder
+    };
+
+    AppContext(Defaults &defaults, const Folders &folders, Shell &shell, std::function<QString()> picturesFolder = {});
+    ~AppContext();
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    // The user's Pictures folder, as the desktop names it; what the app's start-up seeds favourites with.
+    static QString picturesFolder();
+
+    Defaults &defaults() const { return m_defaults; }
+    // The windows and the user, as the services and commands ask them.
+    Shell &shell() const { return m_shell; }
+    Browser &browser() const { return *m_browser; }
+
+    // Stores, loaders and caches shared by the subsystems.
+    Activity &activity() const { return *m_activity; }
+    UpdateChecker &updateChecker() const { return *m_updateChecker; }
+    ImageLoader &imageLoader() const { return *m_imageLoader; }
+    ThumbnailDiskCache &diskCache() const { return *m_diskCache; }
+    ThumbnailLoader &thumbnails() const { return *m_thumbnails; }
+    ClippingMask &clippingMask() const { return *m_clippingMask; }
+    FolderTree &folderTree() const { return *m_folderTree; }
+    PlaceNames &placeNames() const { return *m_placeNames; }
+    SendStore &sendStore() const { return *m_sendStore; }
+    EditorStore &editors() const { return *m_editors; }
+    ImportSettings &importSettings() const { return *m_importSettings; }
+    ImportModel &importModel() const { return *m_importModel; }
+    VolumeMonitor &volumes() const;
+
+    // The browser's services, by subsystem.
+    PhotoImages &images() const { return *m_images; }
+    Comparison &comparison() const { return *m_comparison; }
+    FolderLoader &loader() const { return *m_loader; }
+    FolderOpener &opener() const { return *m_opener; }
+    Favorites &favorites() const { return *m_favorites; }
+    Navigation &navigation() const { return *m_navigation; }
+    Culling &culling() const { return *m_culling; }
+    CloudWatch &cloud() const { return *m_cloud; }
+    FilePrompts &prompts() const { return *m_prompts; }
+    FolderActions &folderActions() const { return *m_folderActions; }
+    PhotoFileActions &fileActions() const { return *m_fileActions; }
+    Rotation &rotation() const { return *m_rotation; }
+    PhotoClipboard &clipboard() const { return *m_clipboard; }
+    Drops &drops() const { return *m_drops; }
+    TransferState &transferState() const { return *m_transferState; }
+    Transfers &transfers() const { return *m_transfers; }
+
+private:
+    Defaults &m_defaults;
+    Shell &m_shell;
+    std::unique_ptr<Activity> m_activity;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
+    std::unique_ptr<ImageLoader> m_imageLoader;
+    std::unique_ptr<ThumbnailDiskCache> m_diskCache;
+    std::unique_ptr<ThumbnailLoader> m_thumbnails;
+    std::unique_ptr<ClippingMask> m_clippingMask;
+    std::unique_ptr<FolderTree> m_folderTree;
+    std::unique_ptr<PlaceNames> m_placeNames;
+    std::unique_ptr<SendStore> m_sendStore;
+    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<EditorStore> m_editors;
+    std::unique_ptr<ImportSettings> m_importSettings;
+    std::unique_ptr<ImportModel> m_importModel;
+    std::unique_ptr<PhotoImages> m_images;
+    std::unique_ptr<Comparison> m_comparison;
+    std::unique_ptr<FolderLoader> m_loader;
+    std::unique_ptr<FolderOpener> m_opener;
+    std::unique_ptr<Favorites> m_favorites;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<Culling> m_culling;
+    std::unique_ptr<CloudWatch> m_cloud;
+    std::unique_ptr<FilePrompts> m_prompts;
+    std::unique_ptr<FolderActions> m_folderActions;
+    std::unique_ptr<PhotoFileActions> m_fileActions;
+    std::unique_ptr<Rotation> m_rotation;
+    std::unique_ptr<PhotoClipboard> m_clipboard;
+    std::unique_ptr<Drops> m_drops;
+    std::unique_ptr<TransferState> m_transferState;
+    std::unique_ptr<Transfers> m_transfers;
+};
+
+} // namespace quorl

@@ -1,0 +1,175 @@
+#include "files/Drops.h"
+
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
+#include "platform/FileOps.h"
+#include "platform/FileTransfer.h"
+#include "platform/FreeName.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+#include "platform/Trash.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr double kRefusalSeconds = 1.6;
+constexpr double kRunningSeconds = 600;
+constexpr double kReportSeconds = 1.8;
+constexpr double kFailureSeconds = 2;
+
+QString photosText(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+}
+
+bool isSidecar(const QString &path)
+{
+    return lowerExtension(path) == QLatin1String("xmp");
+}
+
+struct DropCopy {
+    QList<FilePair> made; // sidecars included, in copy order
+    int failed = 0; // photos only
+};
+
+// Each dropped photo is a group of its own with its sidecar, under one suffix free for both: the RAW and the
+// JPEG of one shot dropped together may end up with different suffixes. Runs on a worker.
+DropCopy copyInto(const QStringList &photos, const QString &folder)
+{
+    DropCopy result;
+    for (const QString &photo : photos) {
+        QStringList group{photo};
+        const QString sidecar = RatingStore::sidecarPath(photo);
+        if (FileOps::isRegularFile(sidecar))
+            group.append(sidecar);
+        QStringList names;
+        for (const QString &file : group)
+            names.append(QFileInfo(file).fileName());
+        const QString suffix = FreeName::suffix(names, folder);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const QString copy = QDir(folder).filePath(FreeName::withSuffix(names.at(i), suffix));
+            if (FileTransfer::copyFile(group.at(i), copy)) {
+                result.made.append({group.at(i), copy});
+            } else if (i == 0) {
+                ++result.failed;
+                break; // a sidecar without its photo would describe nothing here
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+Drops::Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_loader(loader)
+    , m_opener(opener)
+{
+}
+
+void Drops::handleDrop(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList candidates;
+    for (const QString &file : files) {
+        if (!FileOps::isDirectory(file))
+            candidates.append(file);
+    }
+    if (m_browser.folder().isEmpty() || candidates.isEmpty()) {
+        m_opener.open(files.first());
+        return;
+    }
+    const QString open = standardizedPath(m_browser.folder());
+    QStringList outside;
+    QStringList photos;
+    for (const QString &file : std::as_const(candidates)) {
+        if (standardizedPath(QFileInfo(file).absolutePath()) == open)
+            continue;
+        outside.append(file);
+        if (imageExtensions().contains(QFileInfo(file).suffix().toLower()))
+            photos.append(file);
+    }
+    if (photos.isEmpty()) {
+        if (!outside.isEmpty()) {
+            Sound::beep();
+            m_browser.toasts().show(QStringLiteral("Only photos can be added here"), kRefusalSeconds);
+        }
+        return;
+    }
+    if (m_browser.isTransferring()) {
+        Sound::beep();
+        return;
+    }
+    m_browser.setIsTransferring(true);
+    m_browser.toasts().show(QStringLiteral("Adding ") + photosText(int(photos.size())) + QStringLiteral("…"), kRunningSeconds);
+    const QString folder = m_browser.folder();
+    const QPointer<Drops> self(this);
+    Dispatch::userInitiated().async([self, photos, folder] {
+        const DropCopy copy = copyInto(photos, folder);
+        Dispatch::toMain([self, copy, folder] {
+            if (!self)
+                return;
+            self->m_browser.setIsTransferring(false);
+            self->finish(copy.made, copy.failed, folder);
+        });
+    });
+}
+
+void Drops::finish(const QList<FilePair> &made, int failed, const QString &folder)
+{
+    if (failed > 0)
+        Sound::beep();
+    QList<FilePair> photos;
+    for (const FilePair &pair : made) {
+        if (!isSidecar(pair.destination))
+            photos.append(pair);
+    }
+    if (photos.isEmpty()) {
+        m_browser.toasts().show(QStringLiteral("Couldn’t add ") + photosText(failed), kFailureSeconds);
+        return;
+    }
+    const QString first = photos.first().destination;
+    const QPointer<Drops> self(this);
+    m_browser.undoHistory().registerStep({QStringLiteral("Add Photos"),
+        [self, made] {
+            // Only the copies go; the dropped originals are never touched.
+            for (const FilePair &pair : made) {
+                if (FileOps::entryExists(pair.destination))
+                    Trash::moveToTrash(pair.destination);
+            }
+            if (self)
+                self->m_loader.reload();
+        },
+        [self, made, first] {
+            for (const FilePair &pair : made) {
+                if (!FileOps::entryExists(pair.destination))
+                    FileTransfer::copyFile(pair.source, pair.destination);
+            }
+            if (self)
+                self->m_loader.reloadSelecting(first);
+        }});
+    if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == standardizedPath(folder))
+        m_loader.reloadSelecting(first);
+    QString text = QStringLiteral("Added ") + photosText(int(photos.size())) + QStringLiteral(" to ")
+        + QFileInfo(standardizedPath(folder)).fileName();
+    if (failed > 0)
+        text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" failed");
+    m_browser.toasts().show(text, kReportSeconds);
+}
+
+} // namespace quorl

@@ -1,0 +1,35 @@
+#pragma once
+
+// Files dropped on the main window: a dropped folder (or anything, with no folder open) is opened, other
+// photos are copied into the open folder on a worker with one undo step.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace quorl
+{
+
+class Browser;
+class FolderLoader;
+class FolderOpener;
+struct FilePair;
+
+class Drops : public QObject
+{
+    Q_OBJECT
+public:
+    Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, QObject *parent = nullptr);
+
+    void handleDrop(const QStringList &files);
+
+private:
+    void finish(const QList<FilePair> &made, int failed, const QString &folder);
+
+    Browser &m_browser;
+    FolderLoader &m_loader;
+    FolderOpener &m_opener;
+};
+
+} // namespace quorl

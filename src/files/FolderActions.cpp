@@ -1,0 +1,532 @@
+#include "files/FolderActions.h"
+
+#include "browser/FolderLoader.h"
+#include "files/FilePrompts.h"
+#include "library/FolderTree.h"
+#include "library/Location.h"
+#include "metadata/RatingStore.h"
+#include "model/Browser.h"
+#include "model/FolderTiles.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+#include "viewer/PhotoImages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace quorl
+{
+
+namespace
+{
+
+
+constexpr double kRefusalSeconds = 2;
+constexpr double kFailureSeconds = 2.4;
+constexpr double kRenamedSeconds = 1.4;
+
+QString inFolder(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// One move to a new name in the same folder that never replaces another entry. A change of letter case on a
+// filesystem that ignores case finds "the other name" taken by the very same file: it goes through a hidden
+// name on the way, so that the file itself is what moves.
+bool moveToName(const QString &from, const QString &to, int *errorCode)
+{
+    const std::optional<FileOps::FileIdentity> source = FileOps::identity(from);
+    const bool sameFile = source && FileOps::entryExists(to) && FileOps::identity(to) == source;
+    if (!sameFile)
+        return FileOps::renameNoReplace(from, to, errorCode);
+    const QString hop = FileOps::hiddenTempPath(QFileInfo(from).absolutePath(), QFileInfo(from).fileName(), QString());
+    if (!FileOps::renameNoReplace(from, hop, errorCode))
+        return false;
+    if (FileOps::renameNoReplace(hop, to, errorCode))
+        return true;
+    FileOps::renameNoReplace(hop, from);
+    return false;
+}
+
+QList<FilePair> turnedRound(const QList<FilePair> &pairs)
+{
+    QList<FilePair> back;
+    back.reserve(pairs.size());
+    for (const FilePair &pair : pairs)
+        back.append({pair.destination, pair.source});
+    return back;
+}
+
+QString extensionOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : fileName.mid(dot);
+}
+
+QString baseNameOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? fileName : fileName.left(dot);
+}
+
+// path with the old folder's part replaced by the new one, or empty when path lies outside old.
+QString rewritten(const QString &path, const QString &oldPath, const QString &newPath)
+{
+    const QString p = standardizedPath(path);
+    if (p == oldPath)
+        return newPath;
+    if (p.startsWith(oldPath + QLatin1Char('/')))
+        return newPath + p.mid(oldPath.size());
+    return QString();
+}
+
+
+
+constexpr double kCreatedSeconds = 1.4;
+constexpr double kTrashedSeconds = 1.6;
+constexpr int kListedNames = 8;
+
+QString parentOf(const QString &folder)
+{
+    return QFileInfo(standardizedPath(folder)).absolutePath();
+}
+
+QString nameOf(const QString &folder)
+{
+    return Location::displayName(standardizedPath(folder));
+}
+
+bool isSameOrInside(const QString &path, const QString &folder)
+{
+    const QString p = standardizedPath(path);
+    const QString f = standardizedPath(folder);
+    return p == f || p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
+}
+
+int visibleItems(const QString &folder)
+{
+    return int(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+QString plural(int count, const QString &noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+
+} // namespace
+
+FolderActions::FolderActions(Browser &browser,
+    FolderLoader &loader,
+    PhotoImages &images,
+    FilePrompts &prompts,
+    FolderTree &tree,
+    QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_loader(loader)
+    , m_images(images)
+    , m_prompts(prompts)
+    , m_tree(tree)
+{
+}
+
+bool FolderActions::countsAsOpen(const QString &folder) const
+{
+    return !m_browser.folder().isEmpty() && isSameOrInside(m_browser.folder(), folder);
+}
+
+void FolderActions::restoreFavorites(const QStringList &favorites)
+{
+    m_browser.setFavorites(favorites);
+    m_browser.saveFavorites();
+}
+
+std::optional<QString> FolderActions::askName(const QString &title,
+    const QString &current,
+    const QString &info,
+    const QString &button,
+    bool allowUnchanged)
+{
+    const std::optional<QString> typed = m_prompts.askRaw({title, current, info, button});
+    if (!typed)
+        return std::nullopt;
+    const QString name = typed->trimmed();
+    if (name.isEmpty() || (!allowUnchanged && name == current))
+        return std::nullopt;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('.'))) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Names can’t contain / or : or start with a dot"), kRefusalSeconds);
+        return std::nullopt;
+    }
+    return name;
+}
+
+bool FolderActions::renameFiles(const QList<FilePair> &pairs)
+{
+    for (const FilePair &pair : pairs) {
+        if (!FileOps::entryExists(pair.destination))
+            continue;
+        // A change of letter case alone passes here; the move below still never replaces another file.
+        if (pair.destination.toLower() == pair.source.toLower())
+            continue;
+        Sound::beep();
+        m_browser.toasts().show(
+            QStringLiteral("“") + QFileInfo(pair.destination).fileName() + QStringLiteral("” already exists"),
+            kRefusalSeconds);
+        return false;
+    }
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        int code = 0;
+        if (moveToName(pairs.at(i).source, pairs.at(i).destination, &code))
+            continue;
+        for (qsizetype j = i - 1; j >= 0; --j)
+            moveToName(pairs.at(j).destination, pairs.at(j).source, nullptr);
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Couldn’t rename: ") + systemError(code), kFailureSeconds);
+        return false;
+    }
+    return true;
+}
+
+void FolderActions::renamePhoto(const QString &photo)
+{
+    const QString shown = photo.isEmpty() ? m_browser.current() : photo;
+    if (shown.isEmpty())
+        return;
+    const QFileInfo info(shown);
+    const QString folder = info.absolutePath();
+    const QString text = QStringLiteral("Enter a new name; the extension stays.")
+        + (m_browser.isPair(shown) ? QStringLiteral(" Its RAW + JPEG partner and .xmp sidecar are renamed too.")
+                                 : QStringLiteral(" Its .xmp sidecar, if any, is renamed too."));
+    const std::optional<QString> name = askName(
+        QStringLiteral("Rename Photo"), baseNameOf(info.fileName()), text, QStringLiteral("Rename"), false);
+    if (!name)
+        return;
+
+    QList<FilePair> pairs;
+    for (const QString &file : m_browser.files(shown))
+        pairs.append({file, inFolder(folder, *name + extensionOf(QFileInfo(file).fileName()))});
+    const QString sidecar = RatingStore::sidecarPath(shown);
+    if (FileOps::entryExists(sidecar))
+        pairs.append({sidecar, inFolder(folder, *name + QStringLiteral(".xmp"))});
+    if (!renameFiles(pairs))
+        return;
+    m_images.forget(shown);
+
+    const QString renamed = pairs.first().destination;
+    const QPointer<FolderActions> self(this);
+    m_browser.undoHistory().registerStep({QStringLiteral("Rename"),
+        [self, pairs, shown] {
+            if (self && self->renameFiles(turnedRound(pairs)))
+                self->m_loader.reloadSelecting(shown);
+        },
+        [self, pairs, renamed] {
+            if (self && self->renameFiles(pairs))
+                self->m_loader.reloadSelecting(renamed);
+        }});
+    m_loader.reloadSelecting(renamed);
+}
+
+void FolderActions::renameFolder(const QString &folder)
+{
+    const QString old = standardizedPath(folder);
+    const QString oldName = QFileInfo(old).fileName();
+    const std::optional<QString> name = askName(QStringLiteral("Rename Folder"),
+        oldName,
+        QStringLiteral("Enter a new name for “") + oldName + QStringLiteral("”."),
+        QStringLiteral("Rename"),
+        false);
+    if (!name)
+        return;
+    const QString renamed = inFolder(QFileInfo(old).absolutePath(), *name);
+    if (!renameFiles({{old, renamed}}))
+        return;
+    folderMoved(old, renamed);
+
+    const QPointer<FolderActions> self(this);
+    m_browser.undoHistory().registerStep({QStringLiteral("Rename Folder"),
+        [self, old, renamed] {
+            if (self && self->renameFiles({{renamed, old}}))
+                self->folderMoved(renamed, old, false);
+        },
+        [self, old, renamed] {
+            if (self && self->renameFiles({{old, renamed}}))
+                self->folderMoved(old, renamed, false);
+        }});
+}
+
+void FolderActions::folderMoved(const QString &from, const QString &to, bool report)
+{
+    const QString oldPath = standardizedPath(from);
+    const QString newPath = standardizedPath(to);
+
+    QStringList favorites;
+    for (const QString &favorite : m_browser.favorites()) {
+        const QString moved = rewritten(favorite, oldPath, newPath);
+        favorites.append(moved.isEmpty() ? favorite : moved);
+    }
+    m_browser.setFavorites(favorites);
+    m_browser.saveFavorites();
+
+    const QString oldParent = QFileInfo(oldPath).absolutePath();
+    m_tree.node(oldParent)->loadChildren(true);
+
+    if (!m_browser.folder().isEmpty()) {
+        const QString open = rewritten(m_browser.folder(), oldPath, newPath);
+        if (!open.isEmpty())
+            m_loader.load(open);
+        else if (standardizedPath(m_browser.folder()) == oldParent)
+            m_loader.reload();
+    }
+    if (report)
+        m_browser.toasts().show(QStringLiteral("Renamed to ") + QFileInfo(newPath).fileName(), kRenamedSeconds);
+}
+
+
+bool FolderActions::isProtectedFolder(const QString &folder)
+{
+    const QString path = standardizedPath(folder);
+    if (path == QLatin1String("/") || path == standardizedPath(QDir::homePath()))
+        return true;
+    for (const Location &location : Location::all()) {
+        if (standardizedPath(location.url) == path)
+            return true;
+    }
+    return false;
+}
+
+void FolderActions::createFolder(const std::optional<QString> &in)
+{
+    const QString parent = in && !in->isEmpty() ? standardizedPath(*in) : m_browser.folder();
+    if (parent.isEmpty()) {
+        Sound::beep();
+        return;
+    }
+    const std::optional<QString> name = askName(QStringLiteral("New Folder"),
+        QStringLiteral("New Folder"),
+        QStringLiteral("Create a folder in “") + nameOf(parent) + QStringLiteral("”."),
+        QStringLiteral("Create"),
+        true);
+    if (!name)
+        return;
+    const QString folder = QDir(parent).filePath(*name);
+    if (FileOps::entryExists(folder)) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("“") + *name + QStringLiteral("” already exists"), kRefusalSeconds);
+        return;
+    }
+    if (!makeFolder(folder))
+        return;
+
+    const QPointer<FolderActions> self(this);
+    m_browser.undoHistory().registerStep({QStringLiteral("New Folder"),
+        [self, folder, parent] {
+            if (!self)
+                return;
+            // Whatever was put into it since goes to the Trash with it, where the user can still find it.
+            Trash::moveToTrash(folder);
+            self->folderListChanged(parent);
+        },
+        [self, folder, parent] {
+            if (self && self->makeFolder(folder))
+                self->folderListChanged(parent);
+        }});
+    folderListChanged(parent);
+    m_browser.toasts().show(QStringLiteral("Created ") + *name, kCreatedSeconds);
+}
+
+bool FolderActions::makeFolder(const QString &folder)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return true;
+    const int code = errno;
+    Sound::beep();
+    m_browser.toasts().show(
+        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(code)), kFailureSeconds);
+    return false;
+}
+
+void FolderActions::folderListChanged(const QString &parent)
+{
+    FolderNode *node = m_tree.node(parent);
+    node->loadChildren(true);
+    node->setExpanded(true);
+    if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == standardizedPath(parent))
+        m_loader.reload();
+}
+
+void FolderActions::trashFolder(const std::optional<QString> &given)
+{
+    const QString folder = given && !given->isEmpty() ? standardizedPath(*given)
+        : m_browser.folder().isEmpty()                  ? QString()
+                                                      : standardizedPath(m_browser.folder());
+    if (folder.isEmpty())
+        return;
+    const QString name = nameOf(folder);
+    if (isProtectedFolder(folder)) {
+        Sound::beep();
+        m_browser.toasts().show(name + QStringLiteral(" can’t be deleted from Quorl"), kRefusalSeconds);
+        return;
+    }
+    const int items = visibleItems(folder);
+    const QString info = items > 0 ? QStringLiteral("It contains ") + plural(items, QStringLiteral("item"))
+            + QStringLiteral(", which go to the Trash with it. You can undo this with Ctrl+Z or restore it from "
+                             "the Trash.")
+                                   : QStringLiteral("The folder is empty.");
+    if (!m_prompts.confirm({QStringLiteral("Move “") + name + QStringLiteral("” to the Trash?"),
+            info,
+            QStringLiteral("Move to Trash")}))
+        return;
+
+    const QStringList favorites = m_browser.favorites();
+    const bool wasOpen = countsAsOpen(folder);
+    const QString openFolder = m_browser.folder();
+    const std::optional<Trash::Item> item = trashFolderNow(folder, wasOpen);
+    if (!item)
+        return;
+
+    const auto box = makeUndoBox(*item);
+    const QPointer<FolderActions> self(this);
+    m_browser.undoHistory().registerStep({QStringLiteral("Move Folder to Trash"),
+        [self, box, favorites, wasOpen, openFolder] {
+            if (!self)
+                return;
+            if (!Trash::restore(box->value)) {
+                Sound::beep();
+                return;
+            }
+            self->restoreFavorites(favorites);
+            self->folderListChanged(parentOf(box->value.originalPath));
+            if (wasOpen && !openFolder.isEmpty())
+                self->m_loader.load(openFolder);
+        },
+        [self, box, wasOpen] {
+            if (!self)
+                return;
+            if (const std::optional<Trash::Item> again = self->trashFolderNow(box->value.originalPath, wasOpen))
+                box->value = *again;
+        }});
+    m_browser.toasts().show(QStringLiteral("Moved ") + name + QStringLiteral(" to the Trash"), kTrashedSeconds);
+}
+
+void FolderActions::trashFolders(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return;
+    if (folders.size() == 1) {
+        trashFolder(folders.first());
+        return;
+    }
+    QStringList kept;
+    for (const QString &folder : folders) {
+        if (!isProtectedFolder(folder))
+            kept.append(standardizedPath(folder));
+    }
+    if (kept.isEmpty()) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("These folders can’t be deleted from Quorl"), kRefusalSeconds);
+        return;
+    }
+    QStringList names;
+    for (qsizetype i = 0; i < kept.size() && i < kListedNames; ++i)
+        names.append(nameOf(kept.at(i)));
+    QString info = names.join(QStringLiteral(", "));
+    if (kept.size() > kListedNames)
+        info += QStringLiteral("…");
+    info += QStringLiteral("\n\nEverything inside goes to the Trash with them. You can undo this with Ctrl+Z or "
+                           "restore them from the Trash.");
+    const qsizetype protectedCount = folders.size() - kept.size();
+    if (protectedCount > 0)
+        info += QStringLiteral("\n\n") + QString::number(protectedCount) + QStringLiteral(" protected folder(s) stay.");
+    if (!m_prompts.confirm(
+            {QStringLiteral("Move ") + QString::number(kept.size()) + QStringLiteral(" folders to the Trash?"),
+                info,
+                QStringLiteral("Move to Trash")}))
+        return;
+
+    const QStringList favorites = m_browser.favorites();
+    const QString openFolder = m_browser.folder();
+    QList<Trash::Item> items;
+    for (const QString &folder : kept) {
+        if (const std::optional<Trash::Item> item = trashFolderNow(folder, countsAsOpen(folder)))
+            items.append(*item);
+    }
+    m_browser.folderTiles().clearFolderSelection();
+    if (items.isEmpty())
+        return;
+
+    const auto box = makeUndoBox(items);
+    const QPointer<FolderActions> self(this);
+    m_browser.undoHistory().registerStep({QStringLiteral("Move Folders to Trash"),
+        [self, box, favorites, openFolder] {
+            if (!self)
+                return;
+            bool failed = false;
+            for (const Trash::Item &item : std::as_const(box->value)) {
+                failed = !Trash::restore(item) || failed;
+                self->folderListChanged(parentOf(item.originalPath));
+            }
+            if (failed)
+                Sound::beep();
+            self->restoreFavorites(favorites);
+            if (!openFolder.isEmpty() && standardizedPath(openFolder) != standardizedPath(self->m_browser.folder()))
+                self->m_loader.load(openFolder);
+        },
+        [self, box] {
+            if (!self)
+                return;
+            QList<Trash::Item> again;
+            for (const Trash::Item &item : std::as_const(box->value)) {
+                if (const std::optional<Trash::Item> moved = self->trashFolderNow(item.originalPath, false))
+                    again.append(*moved);
+            }
+            box->value = again;
+        }});
+    m_browser.toasts().show(
+        QStringLiteral("Moved ") + QString::number(items.size()) + QStringLiteral(" folders to the Trash"),
+        kTrashedSeconds);
+}
+
+std::optional<Trash::Item> FolderActions::trashFolderNow(const QString &folder, bool wasOpen)
+{
+    QString error;
+    const std::optional<Trash::Item> item = Trash::moveToTrash(folder, &error);
+    if (!item) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + error, kFailureSeconds);
+        return std::nullopt;
+    }
+    QStringList favorites;
+    for (const QString &favorite : m_browser.favorites()) {
+        if (!isSameOrInside(favorite, folder))
+            favorites.append(favorite);
+    }
+    restoreFavorites(favorites);
+
+    const QString parent = parentOf(folder);
+    m_tree.node(parent)->loadChildren(true);
+    if (wasOpen) {
+        m_loader.load(parent);
+        m_browser.setMode(ViewMode::grid);
+    } else if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == parent) {
+        m_loader.reload();
+    }
+    return item;
+}
+
+} // namespace quorl

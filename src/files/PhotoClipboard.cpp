@@ -1,0 +1,78 @@
+#include "files/PhotoClipboard.h"
+
+#include "files/ImagePasteData.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
+#include "platform/Dispatch.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QUrl>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr double kShortToast = 0.9;
+
+} // namespace
+
+PhotoClipboard::PhotoClipboard(Browser &browser)
+    : m_browser(browser)
+{
+}
+
+void PhotoClipboard::copy(const QString &photo)
+{
+    if (photo.isEmpty()) {
+        const QStringList targets = m_browser.actionTargets();
+        if (targets.size() >= 2) {
+            copy(targets);
+            return;
+        }
+    }
+    const QString shown = photo.isEmpty() ? m_browser.current() : photo;
+    if (shown.isEmpty())
+        return;
+    // The file URL goes at once. Decoding and encoding the pictures takes long for a big photo, and the
+    // clipboard would ask for them on this thread: they are made on a worker and join the URL when done,
+    // unless something else was copied meanwhile. The clipboard owns each data object and drops it (with
+    // its pictures) when something else is copied.
+    auto *urlOnly = new ImagePasteData(shown);
+    QGuiApplication::clipboard()->setMimeData(urlOnly);
+    m_browser.toasts().show(QStringLiteral("Copied"), kShortToast);
+    const QPointer<QMimeData> placed(urlOnly);
+    Dispatch::userInitiated().async([placed, shown] {
+        std::optional<ImagePasteData::Pictures> pictures = ImagePasteData::render(shown);
+        if (!pictures)
+            return; // a photo that won't decode offers its file URL only
+        Dispatch::toMain([placed, shown, pictures = std::move(pictures)] {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (!placed || clipboard->mimeData() != placed)
+                return;
+            clipboard->setMimeData(new ImagePasteData(shown, pictures));
+        });
+    });
+}
+
+void PhotoClipboard::copy(const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    if (photos.size() == 1) {
+        copy(photos.first());
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QString &photo : photos)
+        urls.append(QUrl::fromLocalFile(photo));
+    auto *data = new QMimeData;
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data);
+    m_browser.toasts().show(QStringLiteral("Copied %1 photos").arg(photos.size()), kShortToast);
+}
+
+} // namespace quorl

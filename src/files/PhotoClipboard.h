@@ -1,0 +1,28 @@
+#pragma once
+
+// Copying photos to the clipboard: their file URLs at once and, for a single photo, the upright picture
+// once a worker has made it.
+
+#include <QString>
+#include <QStringList>
+
+namespace quorl
+{
+
+class Browser;
+
+class PhotoClipboard
+{
+public:
+    explicit PhotoClipboard(Browser &browser);
+
+    // Puts the photo (none: the action targets) on the clipboard.
+    void copy(const QString &photo = QString());
+    // Puts the photos on the clipboard: file URLs, and the picture too for a single photo.
+    void copy(const QStringList &photos);
+
+private:
+    Browser &m_browser;
+};
+
+} // namespace quorl

@@ -1,0 +1,308 @@
+#include "files/PhotoFileActions.h"
+
+#include "browser/FolderLoader.h"
+#include "files/FilePrompts.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "model/ZoomState.h"
+#include "viewer/PhotoImages.h"
+#include "files/Wallpaper.h"
+#include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
+#include "platform/FileManager.h"
+#include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr double kListToastSeconds = 1.6;
+
+bool isSidecar(const QString &path)
+{
+    return lowerExtension(path) == QLatin1String("xmp");
+}
+
+QString baseName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot <= 0 ? name : name.left(dot)).toLower();
+}
+
+QString photoCount(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+}
+
+// Moves the files in order; appends a pair for every file that reached the Trash. Returns whether the
+// photo's own files all went (a sidecar that stays is no failure). stopAtFailure ends at the first photo
+// file that stays.
+bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopAtFailure)
+{
+    bool allMoved = true;
+    for (const QString &file : files) {
+        if (const std::optional<Trash::Item> item = Trash::moveToTrash(file)) {
+            record.append(*item);
+            continue;
+        }
+        if (isSidecar(file))
+            continue;
+        allMoved = false;
+        if (stopAtFailure)
+            break;
+    }
+    return allMoved;
+}
+
+QString fileCount(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
+// A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
+bool counts(const QString &path)
+{
+    return lowerExtension(path) != QLatin1String("xmp");
+}
+
+// A trashed item and, when the last undo put it back, which file that was: only that very file goes to
+// the Trash again on redo, never another file that took the name meanwhile.
+struct TrashedItem {
+    Trash::Item item;
+    std::optional<FileOps::FileIdentity> restoredAs;
+};
+
+} // namespace
+
+PhotoFileActions::PhotoFileActions(
+    Browser &browser, FolderLoader &loader, PhotoImages &images, FilePrompts &prompts, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_loader(loader)
+    , m_images(images)
+    , m_prompts(prompts)
+{
+}
+
+QStringList PhotoFileActions::filesIncludingSidecar(const QString &photo) const
+{
+    QStringList result = m_browser.files(photo);
+    const QString sidecar = RatingStore::sidecarPath(photo);
+    if (!FileOps::entryExists(sidecar))
+        return result;
+    const QString base = baseName(photo);
+    for (const QString &other : m_browser.allPhotos()) {
+        if (other != photo && baseName(other) == base)
+            return result;
+    }
+    result.append(sidecar);
+    return result;
+}
+
+void PhotoFileActions::trashRejects()
+{
+    QStringList rejects;
+    for (const QString &photo : std::as_const(m_browser.allPhotos())) {
+        if (m_browser.flags().value(photo) == Flag::reject)
+            rejects.append(photo);
+    }
+    if (rejects.isEmpty())
+        return;
+    if (!m_prompts.confirm({QStringLiteral("Move ") + QString::number(rejects.size())
+                + (rejects.size() == 1 ? QStringLiteral(" rejected photo") : QStringLiteral(" rejected photos"))
+                + QStringLiteral(" to the Trash?"),
+            QStringLiteral("You can restore them from the Trash with Restore."),
+            QStringLiteral("Move to Trash")}))
+        return;
+    QList<Trash::Item> record;
+    bool failed = false;
+    for (const QString &photo : std::as_const(rejects)) {
+        failed = !trashFiles(filesIncludingSidecar(photo), record, false) || failed;
+        m_images.forget(photo);
+    }
+    if (failed)
+        Sound::beep();
+    if (!record.isEmpty())
+        registerTrashUndo(record, QStringLiteral("Move Rejects to Trash"));
+    m_loader.reload();
+}
+
+void PhotoFileActions::moveToTrash(const QString &given)
+{
+    if (given.isEmpty()) {
+        const QStringList targets = m_browser.actionTargets();
+        if (targets.size() >= 2) {
+            moveToTrash(targets);
+            return;
+        }
+    }
+    const QString photo = given.isEmpty() ? m_browser.current() : given;
+    if (photo.isEmpty())
+        return;
+    QList<Trash::Item> record;
+    const bool moved = trashFiles(filesIncludingSidecar(photo), record, true);
+    // Files of the group that went before a failure can still be brought back: they get their step too.
+    if (!record.isEmpty())
+        registerTrashUndo(record, QStringLiteral("Move to Trash"));
+    if (!moved) {
+        Sound::beep();
+        m_loader.reload();
+        return;
+    }
+    m_images.forget(photo);
+
+    QStringList all = m_browser.allPhotos();
+    all.removeAll(photo);
+    QHash<QString, Flag> flags = m_browser.flags();
+    flags.remove(photo);
+    QHash<QString, int> ratings = m_browser.ratings();
+    ratings.remove(photo);
+    QHash<QString, QStringList> companions = m_browser.companions();
+    companions.remove(photo);
+    QStringList shown = m_browser.photos();
+    qsizetype index = shown.indexOf(photo);
+    if (index < 0)
+        index = m_browser.selection();
+    if (index >= 0 && index < shown.size())
+        shown.removeAt(index);
+    m_browser.setAllPhotos(all);
+    m_browser.setFlags(flags);
+    m_browser.setRatings(ratings);
+    m_browser.setCompanions(companions);
+    m_browser.setPhotos(shown);
+    m_browser.setSelection(shown.isEmpty() ? 0 : int(qMin(index, shown.size() - 1)));
+    m_browser.zoomState().reset();
+    m_images.prefetchAround();
+}
+
+void PhotoFileActions::moveToTrash(const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    if (photos.size() == 1) {
+        moveToTrash(photos.first());
+        return;
+    }
+    QList<Trash::Item> record;
+    int failed = 0;
+    for (const QString &photo : photos) {
+        if (!trashFiles(filesIncludingSidecar(photo), record, false))
+            ++failed;
+        m_images.forget(photo);
+    }
+    if (failed > 0)
+        Sound::beep();
+    if (!record.isEmpty())
+        registerTrashUndo(record, QStringLiteral("Move to Trash"));
+    const int remembered = m_browser.selection();
+    m_browser.setPicked({});
+    m_loader.reload();
+    m_browser.setSelection(m_browser.photos().isEmpty() ? 0 : qMin(remembered, int(m_browser.photos().size()) - 1));
+    m_browser.zoomState().reset();
+    m_images.prefetchAround();
+    m_browser.setSelectionAnchor(m_browser.selection());
+    // The report counts the photos that went: one whose own file stayed is no "moved" photo.
+    QString text = QStringLiteral("Moved ") + photoCount(photos.size() - failed) + QStringLiteral(" to the Trash");
+    if (failed > 0)
+        text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
+    m_browser.toasts().show(text, kListToastSeconds);
+}
+
+void PhotoFileActions::showInFileManager(const QString &photo)
+{
+    showInFileManager(photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
+}
+
+void PhotoFileActions::showInFileManager(const QStringList &photos)
+{
+    QStringList items;
+    for (const QString &photo : photos) {
+        items.append(photo);
+        items += m_browser.companions().value(photo);
+    }
+    if (!items.isEmpty())
+        FileManager::showItems(items);
+}
+
+void PhotoFileActions::setAsDesktopPicture(const QString &given)
+{
+    const QString photo = given.isEmpty() ? m_browser.current() : given;
+    if (photo.isEmpty())
+        return;
+    // The copy may be a full decode and re-encode, and the desktop's setting is another program: neither
+    // belongs on the UI thread.
+    const QPointer<PhotoFileActions> self(this);
+    Dispatch::utility().async([self, photo] {
+        const bool set = Wallpaper::set(photo).has_value();
+        Dispatch::toMain([self, set] {
+            if (!self)
+                return;
+            if (set) {
+                self->m_browser.toasts().show(QStringLiteral("Desktop picture set"), Toasts::kSeconds);
+            } else {
+                Sound::beep();
+                self->m_browser.toasts().show(QStringLiteral("Couldn’t set desktop picture"), Toasts::kSeconds);
+            }
+        });
+    });
+}
+
+void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const QString &name)
+{
+    QList<TrashedItem> trashed;
+    for (const Trash::Item &item : items)
+        trashed.append({item, std::nullopt});
+    const auto box = makeUndoBox(trashed);
+    const QPointer<PhotoFileActions> self(this);
+    auto undo = [self, box] {
+        int failed = 0;
+        for (TrashedItem &entry : box->value) {
+            entry.restoredAs.reset();
+            if (FileOps::entryExists(entry.item.originalPath))
+                continue;
+            // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
+            if (Trash::restore(entry.item))
+                entry.restoredAs = FileOps::identity(entry.item.originalPath);
+            else if (counts(entry.item.originalPath))
+                ++failed;
+        }
+        if (!self)
+            return;
+        self->m_loader.reloadSelecting(box->value.isEmpty() ? QString() : box->value.first().item.originalPath);
+        if (failed > 0) {
+            Sound::beep();
+            self->m_browser.toasts().show(fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
+                Toasts::kReportSeconds);
+        }
+    };
+    auto redo = [self, box] {
+        QList<TrashedItem> kept;
+        for (const TrashedItem &entry : std::as_const(box->value)) {
+            if (!entry.restoredAs) {
+                // Still in the Trash (the undo could not bring it back): nothing to move again.
+                if (FileOps::entryExists(entry.item.trashedPath))
+                    kept.append(entry);
+                continue;
+            }
+            if (FileOps::identity(entry.item.originalPath) != entry.restoredAs)
+                continue; // replaced or gone since the undo: not the file this step put back
+            if (const std::optional<Trash::Item> item = Trash::moveToTrash(entry.item.originalPath))
+                kept.append({*item, std::nullopt});
+        }
+        box->value = kept;
+        if (self)
+            self->m_loader.reload();
+    };
+    m_browser.undoHistory().registerStep({name, undo, redo});
+}
+
+} // namespace quorl

@@ -1,0 +1,52 @@
+#pragma once
+
+// The actions on the files of photos: the Trash (one photo, a list, the folder's rejects) with their undo
+// steps, the file manager and the desktop picture.
+
+#include "platform/Trash.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace quorl
+{
+
+class Browser;
+class FilePrompts;
+class FolderLoader;
+class PhotoImages;
+
+class PhotoFileActions : public QObject
+{
+    Q_OBJECT
+public:
+    PhotoFileActions(Browser &browser, FolderLoader &loader, PhotoImages &images, FilePrompts &prompts,
+        QObject *parent = nullptr);
+
+    // The photo's files and, unless another photo of the folder shares its base name, its sidecar.
+    QStringList filesIncludingSidecar(const QString &photo) const;
+    // Asks, then moves every rejected photo of the folder to the Trash with one undo step.
+    void trashRejects();
+    // One photo (none: the action targets when two or more, else the current photo) to the Trash.
+    void moveToTrash(const QString &photo = QString());
+    void moveToTrash(const QStringList &photos);
+    // Selects the photos and their companions in the file manager (none: the action targets).
+    void showInFileManager(const QString &photo = QString());
+    void showInFileManager(const QStringList &photos);
+    // Makes the photo (none: the current photo) the desktop picture.
+    void setAsDesktopPicture(const QString &photo = QString());
+    // The undo step of items moved to the Trash: undo puts them back, redo trashes the very files it put
+    // back again.
+    void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
+
+private:
+
+    Browser &m_browser;
+    FolderLoader &m_loader;
+    PhotoImages &m_images;
+    FilePrompts &m_prompts;
+};
+
+} // namespace quorl

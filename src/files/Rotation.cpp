@@ -1,0 +1,135 @@
+#include "files/Rotation.h"
+
+#include "files/LosslessRotate.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "model/ZoomState.h"
+#include "platform/Dispatch.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+#include "viewer/PhotoImages.h"
+
+#include <QPointer>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr double kShortToast = 0.9;
+constexpr double kCountToast = 1.4;
+
+bool mayRotate(const QString &photo)
+{
+    return PhotoKind::isRaw(photo) || LosslessRotate::supported().contains(lowerExtension(photo));
+}
+
+// The label of a single item, or the label with the item count for any other number.
+QString stepName(const QString &label, qsizetype count)
+{
+    if (count == 1)
+        return label;
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
+}
+
+} // namespace
+
+Rotation::Rotation(Browser &browser, PhotoImages &images, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_images(images)
+{
+}
+
+void Rotation::rotate(bool clockwise, const QString &photo)
+{
+    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread.
+    if (photo.isEmpty()) {
+        const QStringList targets = m_browser.actionTargets();
+        if (targets.size() >= 2) {
+            QStringList candidates;
+            for (const QString &target : targets) {
+                if (mayRotate(target))
+                    candidates.append(target);
+            }
+            turn(candidates, clockwise, [this, clockwise, asked = targets.size()](const QStringList &turned) {
+                registerRotateUndo(turned, clockwise);
+                const qsizetype skipped = asked - turned.size();
+                if (skipped > 0) {
+                    Sound::beep();
+                    m_browser.toasts().show(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+                } else {
+                    m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+                }
+            });
+            return;
+        }
+    }
+    const QString target = photo.isEmpty() ? m_browser.current() : photo;
+    if (target.isEmpty())
+        return;
+    if (!mayRotate(target)) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Can’t rotate ") + lowerExtension(target).toUpper() + QStringLiteral(" losslessly"),
+            kShortToast);
+        return;
+    }
+    turn({target}, clockwise, [this, clockwise](const QStringList &turned) {
+        if (turned.isEmpty()) {
+            Sound::beep();
+            m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast);
+            return;
+        }
+        registerRotateUndo(turned, clockwise);
+        m_browser.toasts().show(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+    });
+}
+
+void Rotation::turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &)> done)
+{
+    // Rewriting a photo reads and writes all its bytes and syncs them: not on the UI thread.
+    const QPointer<Rotation> self(this);
+    LosslessRotate::queue().async([self, photos, clockwise, done = std::move(done)] {
+        QStringList turned;
+        for (const QString &photo : photos) {
+            if (LosslessRotate::rotate(photo, clockwise))
+                turned.append(photo);
+        }
+        Dispatch::toMain([self, turned, done] {
+            if (!self)
+                return;
+            Browser &browser = self->m_browser;
+            QHash<QString, int> revisions = browser.revisions();
+            for (const QString &photo : turned) {
+                self->m_images.forget(photo);
+                revisions[photo] = revisions.value(photo, 0) + 1; // every view reloads it
+            }
+            browser.setRevisions(revisions);
+            browser.zoomState().reset();
+            if (done)
+                done(turned);
+        });
+    });
+}
+
+void Rotation::registerRotateUndo(const QStringList &photos, bool clockwise)
+{
+    if (photos.isEmpty())
+        return;
+    const QPointer<Rotation> self(this);
+    m_browser.undoHistory().registerStep({
+        stepName(clockwise ? QStringLiteral("Rotate Right") : QStringLiteral("Rotate Left"), photos.size()),
+        [self, photos, clockwise] {
+            if (self)
+                self->turn(photos, !clockwise);
+        },
+        [self, photos, clockwise] {
+            if (self)
+                self->turn(photos, clockwise);
+        },
+    });
+}
+
+} // namespace quorl

@@ -1,0 +1,36 @@
+#pragma once
+
+// Lossless quarter turns of photos, on the one rotation queue, with their toasts and undo steps.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quorl
+{
+
+class Browser;
+class PhotoImages;
+
+class Rotation : public QObject
+{
+    Q_OBJECT
+public:
+    Rotation(Browser &browser, PhotoImages &images, QObject *parent = nullptr);
+
+    // A lossless quarter turn of the photo (none: the action targets) with its toast and undo step.
+    void rotate(bool clockwise, const QString &photo = QString());
+    // Rotates the photos on the rotation queue, then (main thread) drops their cached images and hands the
+    // photos that turned to done. Turns of one photo never overlap and land in the order asked.
+    void turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &turned)> done = {});
+    // The undo step of photos turned: undo turns them back, redo turns them again.
+    void registerRotateUndo(const QStringList &photos, bool clockwise);
+
+private:
+    Browser &m_browser;
+    PhotoImages &m_images;
+};
+
+} // namespace quorl

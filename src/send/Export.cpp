@@ -1,0 +1,110 @@
+#include "send/Export.h"
+
+#include "platform/FileOps.h"
+#include "platform/FreeName.h"
+#include "platform/ImageExport.h"
+#include "platform/ImageMetadata.h"
+#include "viewer/ImageLoader.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace quorl::Export
+{
+
+namespace
+{
+
+// A photo whose header gives no size is decoded at most this large when no long edge is set.
+constexpr int kUnknownSizePixels = 16384;
+
+ImageExport::Type imageType(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::jpg:
+        return ImageExport::Type::jpeg;
+    case ExportFormat::png:
+        return ImageExport::Type::png;
+    case ExportFormat::tiff:
+        return ImageExport::Type::tiff;
+    case ExportFormat::heic:
+        return ImageExport::Type::heic;
+    }
+    return ImageExport::Type::jpeg;
+}
+
+// The name without its last extension; a hidden name's leading dot is no extension.
+QString baseName(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+// Writes bytes to a new file in folder: a hidden temporary first, flushed, then renamed to the first free
+// name; never over anything, and nothing left behind on failure.
+bool writeNew(const QString &folder, const QString &wanted, const QByteArray &bytes)
+{
+    const QString temp = FileOps::hiddenTempPath(folder, wanted, QStringLiteral(".tmp"));
+    const int fd = FileOps::createExclusive(temp);
+    if (fd < 0)
+        return false;
+    FileOps::TempFileGuard guard(temp);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        written += n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        return false;
+    // Another program may take the free name between the test and the rename: then take the next one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = FreeName::withSuffix(wanted, FreeName::suffix({wanted}, folder));
+        int code = 0;
+        if (FileOps::renameNoReplace(temp, QDir(folder).filePath(name), &code)) {
+            guard.release();
+            return true;
+        }
+        if (code != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool one(const QString &photo,
+    const QString &folder,
+    ExportFormat format,
+    double quality,
+    int longEdge,
+    bool keepMetadata,
+    const QString &suffix)
+{
+    const auto properties = ImageMetadata::read(photo);
+    if (!properties)
+        return false;
+    const int longer = std::max(properties->pixelWidth, properties->pixelHeight);
+    int size = longer;
+    if (longer <= 0)
+        size = longEdge > 0 ? longEdge : kUnknownSizePixels;
+    else if (longer > 1 && longEdge > 0)
+        size = std::min(longer, longEdge);
+    const auto image = ImageLoader::decode(photo, std::max(1, size));
+    if (!image || image->isNull())
+        return false;
+    const auto bytes = ImageExport::encode(*image, imageType(format), quality, keepMetadata ? photo : QString());
+    if (!bytes)
+        return false;
+    const QString wanted = baseName(QFileInfo(photo).fileName()) + suffix + QLatin1Char('.') + toString(format);
+    return writeNew(folder, wanted, *bytes);
+}
+
+} // namespace quorl::Export

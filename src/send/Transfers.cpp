@@ -1,0 +1,426 @@
+#include "send/Transfers.h"
+
+#include "browser/FolderLoader.h"
+#include "chrome/JobProgress.h"
+#include "files/DroppedFiles.h"
+#include "files/FolderDrop.h"
+#include "files/QuorlDrag.h"
+#include "metadata/RatingStore.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "platform/Dispatch.h"
+#include "platform/FileOps.h"
+#include "platform/FileTransfer.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+#include "platform/Trash.h"
+#include "send/Backup.h"
+#include "send/Export.h"
+#include "send/SendStore.h"
+#include "send/Transfer.h"
+#include "send/TransferState.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace quorl
+{
+
+namespace
+{
+
+constexpr double kUnavailableToastSeconds = 2.4;
+constexpr double kSameFolderToastSeconds = 1.6;
+constexpr double kRunningToastSeconds = 600;
+constexpr double kExportReportSeconds = 2.4;
+constexpr double kRefusalSeconds = 1.6;
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString lastComponent(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+QString fileCount(int count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
+// A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
+bool counts(const QString &path)
+{
+    return lowerExtension(path) != QLatin1String("xmp");
+}
+
+// Sends each pair's file over again, source to destination or (backwards) destination to source. A file
+// already at the target is left alone, whether the user put a new one there or it arrived before; returns
+// how many files that count could not be sent.
+int sendEach(const QList<FilePair> &pairs, bool backwards, bool (*send)(const QString &, const QString &, QString *))
+{
+    int failed = 0;
+    for (const FilePair &pair : pairs) {
+        const QString &from = backwards ? pair.destination : pair.source;
+        const QString &to = backwards ? pair.source : pair.destination;
+        if (FileOps::entryExists(to))
+            continue;
+        if (!send(from, to, nullptr) && counts(pair.source))
+            ++failed;
+    }
+    return failed;
+}
+
+} // namespace
+
+Transfers::Transfers(Browser &browser, TransferState &state, FolderLoader &loader, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+    , m_state(state)
+    , m_loader(loader)
+{
+}
+
+QList<QStringList> Transfers::backupGroups(const QStringList &photos) const
+{
+    QList<QStringList> groups;
+    groups.reserve(photos.size());
+    for (const QString &photo : photos) {
+        QStringList group{photo};
+        group += m_browser.companions().value(photo);
+        const QString sidecar = RatingStore::sidecarPath(photo);
+        if (FileOps::entryExists(sidecar) && !group.contains(sidecar))
+            group.append(sidecar);
+        groups.append(group);
+    }
+    return groups;
+}
+
+void Transfers::transfer(
+    const QStringList &photos, bool move, const QString &what, const QString &destination, bool withBackup)
+{
+    if (photos.isEmpty() || m_browser.isTransferring())
+        return;
+    const int count = int(photos.size());
+    const QString verb = move ? QStringLiteral("Move") : QStringLiteral("Copy");
+    QString target = destination;
+    if (target.isEmpty()) {
+        target = m_state.askFolder({QString(),
+            move ? QStringLiteral("Move Here") : QStringLiteral("Copy Here"),
+            verb + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ') + counted(count, what)
+                + QStringLiteral(" to…"),
+            QString()});
+        if (target.isEmpty())
+            return;
+    } else if (!FileOps::isDirectory(target)) {
+        Sound::beep();
+        m_browser.toasts().show(lastComponent(target) + QStringLiteral(" isn’t available — check Settings › Destinations"),
+            kUnavailableToastSeconds);
+        return;
+    }
+    if (!m_browser.folder().isEmpty() && standardized(target) == standardized(m_browser.folder())) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Choose a different folder"), kSameFolderToastSeconds);
+        return;
+    }
+
+    TransferPlan plan;
+    plan.groups = backupGroups(photos);
+    plan.destination = standardized(target);
+    plan.move = move;
+    if (withBackup)
+        plan.backups = Backup::distinctLocations(m_state.store().activeBackupLocations());
+    plan.folderName = m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : lastComponent(m_browser.folder());
+
+    TransferLanes lanes;
+    lanes.source = std::make_shared<JobLane>(plan.folderName, tildePath(m_browser.folder()), QStringLiteral("folder"));
+    lanes.target = std::make_shared<JobLane>(
+        lastComponent(plan.destination), tildePath(plan.destination), QStringLiteral("internaldrive"));
+    for (const SendLocation &location : plan.backups)
+        lanes.backups.append(
+            std::make_shared<JobLane>(location.title(), tildePath(location.path), QStringLiteral("externaldrive")));
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto *job = new JobProgress(move ? JobProgress::Kind::move : JobProgress::Kind::copy,
+        what + QLatin1Char('s'),
+        lanes.source,
+        lanes.target,
+        lanes.backups,
+        count,
+        cancel,
+        &m_state);
+    m_state.begin(job);
+    m_browser.toasts().show((move ? QStringLiteral("Moving ") : QStringLiteral("Copying ")) + QString::number(count)
+            + QLatin1Char(' ') + counted(count, what)
+            + (plan.backups.isEmpty() ? QStringLiteral("…") : QStringLiteral(" + backup…")),
+        kRunningToastSeconds);
+
+    const QPointer<Transfers> self(this);
+    const QPointer<JobProgress> watched(job);
+    Dispatch::userInitiated().async([self, watched, plan, lanes, cancel, what] {
+        const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [watched](const QString &note) {
+            Dispatch::toMain([watched, note] {
+                if (watched)
+                    watched->setNote(note);
+            });
+        });
+        Dispatch::toMain([self, plan, outcome, what] {
+            if (!self)
+                return;
+            self->m_state.finish();
+            self->registerTransferUndo(outcome.pairs, plan.move);
+            if (plan.move)
+                self->m_loader.reload();
+            if (outcome.failed > 0 || outcome.backup.failed > 0)
+                Sound::beep();
+            if (!plan.backups.isEmpty())
+                self->m_state.store().setLastBackup(QDateTime::currentDateTime());
+            self->m_browser.toasts().show(transferReport(outcome, plan.move, what, plan.destination, !plan.backups.isEmpty()),
+                Toasts::kReportSeconds);
+        });
+    });
+}
+
+void Transfers::transferPicks(bool move)
+{
+    QStringList picks;
+    for (const QString &photo : m_browser.allPhotos()) {
+        if (m_browser.flags().value(photo) == Flag::pick)
+            picks.append(photo);
+    }
+    transfer(picks, move, QStringLiteral("pick"));
+}
+
+QStringList Transfers::urls(SendScope scope) const
+{
+    switch (scope) {
+    case SendScope::picks: {
+        QStringList picks;
+        for (const QString &photo : m_browser.allPhotos()) {
+            if (m_browser.flags().value(photo) == Flag::pick)
+                picks.append(photo);
+        }
+        return picks;
+    }
+    case SendScope::selected:
+        return m_browser.selectedPhotos();
+    case SendScope::current:
+        return m_browser.current().isEmpty() ? QStringList() : QStringList{m_browser.current()};
+    case SendScope::all:
+        return m_browser.photos();
+    }
+    return {};
+}
+
+QString Transfers::title(SendScope scope) const
+{
+    const QString count = QString::number(urls(scope).size());
+    switch (scope) {
+    case SendScope::picks:
+        return QStringLiteral("Picks · ") + count;
+    case SendScope::selected:
+        return QStringLiteral("Selected · ") + count;
+    case SendScope::current:
+        return QStringLiteral("This photo");
+    case SendScope::all:
+        return QStringLiteral("All · ") + count;
+    }
+    return {};
+}
+
+void Transfers::export_(const QStringList &photos)
+{
+    if (photos.isEmpty() || m_browser.isTransferring())
+        return;
+    const SendStore &store = m_state.store();
+    const ExportFormat format = store.exportFormat();
+    const QString formatName = toString(format).toUpper();
+    const int count = int(photos.size());
+    QString destination = store.exportFolder().value_or(QString());
+    if (destination.isEmpty() || !FileOps::isDirectory(destination)) {
+        destination = m_state.askFolder({QStringLiteral("Export"),
+            QStringLiteral("Export Here"),
+            QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ')
+                + counted(count, QStringLiteral("photo")) + QStringLiteral(" as ") + formatName
+                + QStringLiteral(" to…"),
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
+        if (destination.isEmpty())
+            return;
+    }
+    destination = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    const double quality = store.exportQuality();
+    const int longEdge = int(std::clamp<qint64>(store.exportLongEdge(), 0, std::numeric_limits<int>::max()));
+    const bool keepMetadata = store.exportKeepMetadata();
+    QString suffix = store.exportSuffix();
+    suffix.replace(QLatin1Char('/'), QLatin1Char('-'));
+    suffix.replace(QLatin1Char(':'), QLatin1Char('-'));
+
+    const QString folderName = m_browser.folder().isEmpty() ? QStringLiteral("Photos") : QFileInfo(m_browser.folder()).fileName();
+    auto source = std::make_shared<JobLane>(folderName, tildePath(m_browser.folder()), QStringLiteral("folder"));
+    auto target = std::make_shared<JobLane>(QFileInfo(destination).fileName(),
+        formatName + QStringLiteral(" · ") + tildePath(destination),
+        QStringLiteral("square.and.arrow.up"));
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto *job = new JobProgress(
+        JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);
+    m_state.begin(job);
+    m_browser.toasts().show(QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
+            + QStringLiteral("…"),
+        kRunningToastSeconds);
+
+    const QPointer<Transfers> self(this);
+    Dispatch::userInitiated().async([=] {
+        QList<qint64> sizes;
+        qint64 total = 0;
+        for (const QString &photo : photos) {
+            sizes.append(FileOps::regularFileSize(photo).value_or(0));
+            total += sizes.last();
+        }
+        source->setTotal(total);
+        target->setTotal(total);
+        int exported = 0;
+        int failed = 0;
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            if (cancel->value())
+                break;
+            const bool ok = Export::one(photos.at(i), destination, format, quality, longEdge, keepMetadata, suffix);
+            ++(ok ? exported : failed);
+            source->add(sizes.at(i), false);
+            target->add(sizes.at(i), !ok);
+        }
+        const bool stopped = cancel->value();
+        Dispatch::toMain([=] {
+            if (!self)
+                return;
+            self->m_state.finish();
+            if (!self->m_browser.folder().isEmpty()
+                && QDir::cleanPath(QFileInfo(self->m_browser.folder()).absoluteFilePath()) == destination)
+                self->m_loader.reload();
+            QString report;
+            if (failed > 0) {
+                Sound::beep();
+                report = QStringLiteral("Exported ") + QString::number(exported) + QStringLiteral(", ")
+                    + QString::number(failed) + QStringLiteral(" failed");
+            } else {
+                report = QStringLiteral("Exported ") + QString::number(exported) + QStringLiteral(" to ")
+                    + QFileInfo(destination).fileName();
+            }
+            if (stopped)
+                report += QStringLiteral(" · stopped");
+            self->m_browser.toasts().show(report, kExportReportSeconds);
+        });
+    });
+}
+
+void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
+{
+    if (pairs.isEmpty())
+        return;
+    const QPointer<Transfers> self(this);
+    auto report = [self](int failed, const QString &what) {
+        if (failed == 0 || !self)
+            return;
+        Sound::beep();
+        self->m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds);
+    };
+    // Moving back across filesystems and copying again move bytes: they run on a worker, as a transfer
+    // does, so the window never freezes; meanwhile no other transfer starts (nor this step twice). Undoing
+    // a copy only moves the copies to the Trash, a rename, and stays here.
+    using FileWork = std::function<int(const QList<FilePair> &)>;
+    auto inBackground = [self, pairs](FileWork work, std::function<void(int failed)> done) {
+        return [self, pairs, work, done] {
+            if (!self)
+                return;
+            self->m_browser.setIsTransferring(true);
+            Dispatch::userInitiated().async([self, pairs, work, done] {
+                const int failed = work(pairs);
+                Dispatch::toMain([self, done, failed] {
+                    if (self)
+                        self->m_browser.setIsTransferring(false);
+                    done(failed);
+                });
+            });
+        };
+    };
+    std::function<void()> undo;
+    std::function<void()> redo;
+    if (move) {
+        undo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                return sendEach(pairs, true, FileTransfer::moveFile);
+            },
+            [self, pairs, report](int failed) {
+                if (self)
+                    self->m_loader.reloadSelecting(pairs.first().source);
+                report(failed, QStringLiteral(" couldn’t be moved back"));
+            });
+        redo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                return sendEach(pairs, false, FileTransfer::moveFile);
+            },
+            [self, report](int failed) {
+                if (self)
+                    self->m_loader.reload();
+                report(failed, QStringLiteral(" couldn’t be moved again"));
+            });
+    } else {
+        undo = [self, pairs, report] {
+            int failed = 0;
+            for (const FilePair &pair : pairs) {
+                // A copy that is gone already needs no undoing.
+                if (FileOps::entryExists(pair.destination) && !Trash::moveToTrash(pair.destination) && counts(pair.destination))
+                    ++failed;
+            }
+            if (self)
+                self->m_loader.reload();
+            report(failed, QStringLiteral(" couldn’t be moved to the Trash"));
+        };
+        redo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                return sendEach(pairs, false, FileTransfer::copyFile);
+            },
+            [self, report](int failed) {
+                if (self)
+                    self->m_loader.reload();
+                report(failed, QStringLiteral(" couldn’t be copied again"));
+            });
+    }
+    m_browser.undoHistory().registerStep({move ? QStringLiteral("Move") : QStringLiteral("Copy"), undo, redo, true});
+}
+
+void Transfers::dropOnFolder(const QStringList &paths, const QString &target, bool move)
+{
+    if (!FolderDrop::hasPhotos(paths)) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Only photos can be dropped on a folder"), kRefusalSeconds);
+        return;
+    }
+    const QStringList photos = FolderDrop::photosToDrop(paths, target);
+    QuorlDrag::clear();
+    if (photos.isEmpty())
+        return;
+    transfer(photos, move, QStringLiteral("photo"), standardizedPath(target), false);
+}
+
+void Transfers::acceptDrop(QDropEvent *event, const QString &target)
+{
+    const QMimeData *data = event->mimeData();
+    const Qt::DropAction action = data && data->hasUrls()
+        ? FolderDrop::proposedAction(target, data->urls(), event->modifiers())
+        : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+    dropOnFolder(DroppedFiles::localPaths(data->urls()), target, action == Qt::MoveAction);
+}
+
+} // namespace quorl

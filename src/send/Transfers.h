@@ -1,0 +1,64 @@
+#pragma once
+
+// Copy and move with parallel backup, and export: the start and the completion on the main thread, the
+// work itself on workers (runTransfer, Export::one), one job at a time, each with its undo step.
+
+#include "send/SendTypes.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QDropEvent;
+
+namespace quorl
+{
+
+class Browser;
+class FolderLoader;
+class TransferState;
+struct FilePair;
+
+class Transfers : public QObject
+{
+    Q_OBJECT
+public:
+    Transfers(Browser &browser, TransferState &state, FolderLoader &loader, QObject *parent = nullptr);
+
+    TransferState &state() const { return m_state; }
+
+    // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
+    // asks), with every active backup location in parallel when withBackup; what names the photos in
+    // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
+    void transfer(const QStringList &photos,
+        bool move,
+        const QString &what,
+        const QString &destination = QString(),
+        bool withBackup = false);
+    // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
+    void transferPicks(bool move);
+    // Exports the photos with the export settings. Returns at once.
+    void export_(const QStringList &photos);
+    // A scope's photos and its label ("Picks · 3").
+    QStringList urls(SendScope scope) const;
+    QString title(SendScope scope) const;
+    // One group per photo, in order: the photo, its companions, then its ".xmp" sidecar when one exists.
+    QList<QStringList> backupGroups(const QStringList &photos) const;
+    // The undo step of a copy or move: files moved back (or copies trashed), and sent again on redo.
+    void registerTransferUndo(const QList<FilePair> &pairs, bool move);
+
+    // Files dropped on a folder (a tile or a sidebar row): a drop without photos is refused, the grid drag
+    // that carried one is forgotten, and the photos outside target are copied or moved without backup.
+    void dropOnFolder(const QStringList &paths, const QString &target, bool move);
+    // A view's drop onto the folder: accepts the event with the action FolderDrop proposes and performs it,
+    // or ignores the event when the folder does not take these files.
+    void acceptDrop(QDropEvent *event, const QString &target);
+
+private:
+    Browser &m_browser;
+    TransferState &m_state;
+    FolderLoader &m_loader;
+};
+
+} // namespace quorl
