@@ -1,8 +1,13 @@
 #pragma once
 
-// A command shell that only records what the commands asked of the windows and the application.
+// A command shell that only records what the commands asked of the windows and the application, and a host
+// for the commands of a test's own browser.
 
 #include "commands/Command.h"
+#include "commands/CommandHost.h"
+#include "library/FolderTree.h"
+#include "model/Browser.h"
+#include "send/EditorStore.h"
 
 #include <QStringList>
 
@@ -38,6 +43,28 @@ public:
     void openImportWindow() override { calls << QStringLiteral("openImportWindow"); }
 
     void openSettings() override { calls << QStringLiteral("openSettings"); }
+
+    void showWindow(const QString &scene, bool toFront) override
+    {
+        calls << QStringLiteral("showWindow ") + scene + (toFront ? QStringLiteral(" in front") : QString());
+    }
+
+    void becomeRegularApplication() override { calls << QStringLiteral("becomeRegularApplication"); }
+};
+
+// The commands' host on a test's browser: an editor store and folder nodes of its own, and the recording
+// shell.
+struct RecordingHost {
+    explicit RecordingHost(Browser &browser)
+        : editors(browser.defaults())
+        , host{browser, editors, shell, folders}
+    {
+    }
+
+    RecordingShell shell;
+    FolderTree folders;
+    EditorStore editors;
+    CommandHost host;
 };
 
 } // namespace quorl::test

@@ -1,35 +1,54 @@
 #include "widgets/PhotoMenu.h"
 
-#include "commands/PhotoMenus.h"
-#include "widgets/PhotoActions.h"
+#include "app/ui/AppCommands.h"
+#include "commands/CommandSet.h"
 #include "model/Browser.h"
+#include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
+#include "widgets/CommandMenu.h"
 
 #include <QMenu>
 
 namespace quorl::PhotoMenu
 {
 
-QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, std::function<void()> onOpen, QWidget *parent)
+namespace
 {
-    const QStringList targets = browser.targets(photo);
-    const PhotoContextState state = photoContextState(browser, targets, bool(onOpen), editorNames(editors));
-    auto *menu = new QMenu(parent);
+
+MenuTarget targetOf(const Browser &browser, const QString &photo, bool offersOpen)
+{
+    MenuTarget target;
+    target.kind = MenuTarget::Kind::photo;
+    target.item = photo;
+    target.items = browser.targets(photo);
+    target.offersOpen = offersOpen;
+    target.cloudFolder = !browser.folder().isEmpty() && CloudFiles::provider(browser.folder()).has_value();
+    for (const QString &t : std::as_const(target.items)) {
+        if (browser.cloudOnly().contains(t))
+            target.anyCloudOnly = true;
+        else
+            target.anyLocal = true;
+    }
+    return target;
+}
+
+} // namespace
+
+QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, bool offersOpen, QWidget *parent)
+{
+    CommandState state = AppCommands::currentState(browser);
+    state.editorNames = CommandSet::editorNames(editors);
+    state.target = targetOf(browser, photo, offersOpen);
+    QMenu *menu = CommandMenu::makeContext(photoContextMenu(state), state, AppCommands::host(browser, editors), parent);
     menu->setAccessibleName(QStringLiteral("Photo"));
-    Browser *b = &browser;
-    EditorStore *e = &editors;
-    fillMenu(menu, photoContextRows(state), [b, e, photo, targets, onOpen] {
-        return PhotoActionContext{*b, *e, photo, targets, onOpen};
-    });
     return menu;
 }
 
-void show(
-    Browser &browser, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent)
+void show(Browser &browser, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent)
 {
     if (photo.isEmpty())
         return;
-    QMenu *menu = make(browser, EditorStore::shared(), photo, std::move(onOpen), parent);
+    QMenu *menu = make(browser, EditorStore::shared(), photo, offersOpen, parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }

@@ -3,8 +3,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
-
 class QMenu;
 class QWidget;
 
@@ -18,13 +16,12 @@ namespace PhotoMenu
 {
 
 // The context menu of a photo wherever one is shown (grid, loupe, filmstrip, compare panes, full screen), at
-// a global position; it acts on Browser::targets(photo). onOpen, given by the grid only, is its "Open in
-// Loupe" action. The selection is not changed.
-void show(
-    Browser &browser, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent);
+// a global position; it acts on Browser::targets(photo). The grid alone offers "Open in Loupe" (offersOpen).
+// The selection is not changed.
+void show(Browser &browser, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent);
 
 // The menu itself, built from the state of this moment; the caller shows and owns it.
-QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, std::function<void()> onOpen, QWidget *parent);
+QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, bool offersOpen, QWidget *parent);
 
 } // namespace PhotoMenu
 

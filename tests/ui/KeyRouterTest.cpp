@@ -2,16 +2,16 @@
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
-#include "shell/Activation.h"
-#include "commands/CommandSet.h"
-#include "shell/MainWindowRef.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
-#include "model/Browser.h"
 #include "chrome/Prefs.h"
+#include "commands/CommandSet.h"
 #include "import/ImportSettings.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
@@ -380,8 +380,8 @@ TEST_F(KeyRouterTable, ReturnOpensTheFocusedFolderTile)
         Browser &b = browser();
         fixture.apply(b, row.state);
         const CommandState state = stateOf(b, situation(false));
-        RecordingShell shell;
-        CommandSet::perform(CommandId::openSelection, b, shell, state, CommandSet::Trigger::key);
+        RecordingHost host(b);
+        CommandSet::perform(CommandId::openSelection, host.host, state, CommandSet::Trigger::key);
         EXPECT_EQ(b.folder(), fixture.photos.file(QString::fromLatin1(row.folder)));
     }
 }

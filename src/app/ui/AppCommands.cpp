@@ -1,14 +1,16 @@
 #include "app/ui/AppCommands.h"
 
-#include "shell/Activation.h"
-#include "commands/CommandSet.h"
-#include "shell/MainWindowRef.h"
-#include "shell/WindowOpener.h"
 #include "app/ui/AboutPanel.h"
 #include "app/ui/AppDelegate.h"
-#include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
+#include "commands/CommandSet.h"
+#include "library/FolderTree.h"
+#include "model/Browser.h"
 #include "platform/Sound.h"
+#include "send/EditorStore.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+#include "shell/WindowOpener.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAbstractSpinBox>
@@ -69,6 +71,10 @@ public:
     void openImportWindow() override { WindowOpener::show(QStringLiteral("import"), false); }
 
     void openSettings() override { WindowOpener::show(QStringLiteral("settings"), false); }
+
+    void showWindow(const QString &scene, bool toFront) override { WindowOpener::show(scene, toFront); }
+
+    void becomeRegularApplication() override { Activation::setPolicy(ActivationPolicy::regular); }
 };
 
 // The text widget that answers an undo for the focus widget: the field itself, or the field inside a spin
@@ -137,28 +143,48 @@ CommandShell &shell()
     return shell;
 }
 
-bool runIfEnabled(CommandId id)
+CommandHost host()
 {
-    return runIfEnabled(id, Browser::shared());
+    return host(Browser::shared());
 }
 
-bool runIfEnabled(CommandId id, Browser &browser)
+CommandHost host(Browser &browser)
 {
-    const CommandState state = currentState(browser);
+    return host(browser, EditorStore::shared());
+}
+
+CommandHost host(Browser &browser, EditorStore &editors)
+{
+    return CommandHost{browser, editors, shell(), FolderTree::shared()};
+}
+
+bool runIfEnabled(CommandId id)
+{
+    return runIfEnabled(id, host());
+}
+
+bool runIfEnabled(CommandId id, const CommandHost &host, int arg)
+{
+    const CommandState state = currentState(host.browser);
     if (!CommandSet::isEnabled(id, state))
         return false;
-    CommandSet::perform(id, browser, shell(), state, CommandSet::Trigger::menu);
+    CommandSet::perform(id, host, state, CommandSet::Trigger::menu, arg);
     return true;
 }
 
 void run(CommandId id)
 {
-    run(id, Browser::shared());
+    run(id, host());
 }
 
 void run(CommandId id, Browser &browser)
 {
-    if (!runIfEnabled(id, browser))
+    run(id, host(browser));
+}
+
+void run(CommandId id, const CommandHost &host, int arg)
+{
+    if (!runIfEnabled(id, host, arg))
         Sound::beep();
 }
 

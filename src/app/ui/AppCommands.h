@@ -4,6 +4,7 @@
 // process as their shell. Buttons and menus call run(); the key router and the middle click use the same.
 
 #include "commands/Command.h"
+#include "commands/CommandHost.h"
 
 class QWidget;
 
@@ -24,13 +25,20 @@ bool forwardTextUndo(bool redo);
 // What the commands ask of the windows: the full-screen viewer, the main window, the application delegate.
 CommandShell &shell();
 
+// What the commands act on: a browser and an editor store (the shared ones, or a widget's own), the
+// application's folder nodes and the windows of this process.
+CommandHost host();
+CommandHost host(Browser &browser);
+CommandHost host(Browser &browser, EditorStore &editors);
+
 // Runs the command when it is enabled now, and tells whether it ran.
 bool runIfEnabled(CommandId id);
-bool runIfEnabled(CommandId id, Browser &browser);
+bool runIfEnabled(CommandId id, const CommandHost &host, int arg = 0);
 
 // Runs the command when it is enabled now; a click on something that cannot act now beeps.
 void run(CommandId id);
 // The same on a browser of the widget's own (the shared one in the application, a test's elsewhere).
 void run(CommandId id, Browser &browser);
+void run(CommandId id, const CommandHost &host, int arg = 0);
 
 } // namespace quorl::AppCommands

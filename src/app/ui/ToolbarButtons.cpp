@@ -1,8 +1,8 @@
 #include "app/ui/ToolbarButtons.h"
 
-#include "commands/CommandSet.h"
 #include "app/ToolbarTexts.h"
 #include "app/ui/AppCommands.h"
+#include "commands/CommandSet.h"
 #include "model/Browser.h"
 #include "widgets/Tip.h"
 
@@ -36,7 +36,7 @@ ImportToolbarButton::ImportToolbarButton(QWidget *parent)
     setFixedSize(26, 24);
     setSymbol(QStringLiteral("sdcard"));
     setText(QStringLiteral("Import"));
-    tip(this, QString::fromUtf8(ToolbarTexts::kImportTooltip));
+    tip(this, ToolbarTexts::importTooltip());
     connect(this, &QToolButton::clicked, this, [] {
         AppCommands::run(CommandId::importPhotos);
     });
@@ -49,7 +49,7 @@ EnclosingFolderButton::EnclosingFolderButton(Browser &browser, QWidget *parent)
     setObjectName(QStringLiteral("enclosingFolder"));
     setSymbol(QStringLiteral("chevron.up"));
     setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
-    tip(this, QString::fromUtf8(ToolbarTexts::kEnclosingFolderTooltip));
+    tip(this, ToolbarTexts::enclosingFolderTooltip());
     connect(this, &QToolButton::clicked, this, [this] {
         AppCommands::run(CommandId::enclosingFolder, m_browser);
     });

@@ -1,9 +1,9 @@
 #include "app/ui/TrayItem.h"
 
+#include "app/ui/TrayMenu.h"
+#include "import/ImportSettings.h"
 #include "shell/Activation.h"
 #include "widgets/Symbols.h"
-#include "import/ImportSettings.h"
-#include "import/ui/MenuBarExtra.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -38,7 +38,7 @@ void TrayItem::refresh()
             Symbols::icon(QStringLiteral("sdcard"), QApplication::palette().color(QPalette::WindowText), 22));
         m_menu = std::make_unique<QMenu>();
         m_tray->setContextMenu(m_menu.get());
-        MenuBarExtra::install(*m_tray, *m_menu);
+        TrayMenu::install(*m_tray, *m_menu);
     }
     if (m_tray)
         m_tray->setVisible(wanted);

@@ -13,7 +13,7 @@ namespace quorl
 // Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
 // while the setting kImportMenuBar is on (also when it was never stored) and the desktop has a tray to
 // show it in; it goes when the setting turns off and comes back when it turns on. Its label and menu come
-// from the import feature (MenuBarExtra).
+// from TrayMenu.
 class TrayItem : public QObject
 {
     Q_OBJECT

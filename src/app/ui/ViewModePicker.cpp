@@ -19,7 +19,7 @@ ViewModePicker::ViewModePicker(Browser &browser, QWidget *parent)
 {
     setObjectName(QStringLiteral("viewModePicker"));
     setAccessibleName(QStringLiteral("View"));
-    tip(this, QString::fromUtf8(ToolbarTexts::kViewModeTooltip));
+    tip(this, ToolbarTexts::viewModeTooltip());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_group->setExclusive(true);
     auto *layout = new QHBoxLayout(this);

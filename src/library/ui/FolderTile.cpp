@@ -1,13 +1,12 @@
 #include "library/ui/FolderTile.h"
 
-#include "commands/CommandSet.h"
-#include "model/Browser.h"
-#include "files/BrowserFolders.h"
-#include "widgets/FolderCloudBadge.h"
-#include "widgets/Badges.h"
+#include "app/ui/AppCommands.h"
 #include "library/ui/FolderRowDelegate.h"
+#include "model/Browser.h"
+#include "widgets/Badges.h"
+#include "widgets/CommandMenu.h"
+#include "widgets/FolderCloudBadge.h"
 #include "widgets/GridPalette.h"
-#include "platform/FileManager.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -140,53 +139,12 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
 
 QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
 {
-    Browser *b = &browser;
-    auto *menu = new QMenu(parent);
-    menu->addAction(QStringLiteral("Open"), menu, [b, folder] {
-        b->goTo(folder);
-    });
-    if (browser.isFavorite(folder)) {
-        menu->addAction(QStringLiteral("Remove from Favorites"), menu, [b, folder] {
-            b->removeFavorite(folder);
-        });
-    } else {
-        // The folder may have become a favourite while the menu was open: adding tests again.
-        menu->addAction(QStringLiteral("Add to Favorites"), menu, [b, folder] {
-            b->addFavorite(folder);
-        });
-    }
-    menu->addSeparator();
-    // The folder operations are offered once they exist: their commands say so.
-    menu->addAction(QStringLiteral("New Folder Inside\u2026"),
-            menu,
-            [b, folder] {
-                createFolder(*b, folder);
-            })
-        ->setEnabled(CommandSet::isBuilt(CommandId::newFolder));
-    menu->addAction(QStringLiteral("Rename\u2026"),
-            menu,
-            [b, folder] {
-                renameFolder(*b, folder);
-            })
-        ->setEnabled(CommandSet::isBuilt(CommandId::renameSelectedFolder));
-    menu->addAction(QStringLiteral("Show in File Manager"), menu, [folder] {
-        FileManager::showItems({folder});
-    });
-    menu->addSeparator();
-    const QStringList targets = browser.folderTargets(folder);
-    QAction *trash = nullptr;
-    if (targets.size() < 2) {
-        trash = menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [b, folder] {
-            trashFolder(*b, folder);
-        });
-    } else {
-        trash =
-            menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [b, targets] {
-                trashFolders(*b, targets);
-            });
-    }
-    trash->setEnabled(CommandSet::isBuilt(CommandId::trashSelectedFolders));
-    return menu;
+    CommandState state = AppCommands::currentState(browser);
+    state.target.kind = MenuTarget::Kind::folderTile;
+    state.target.item = folder;
+    state.target.items = browser.folderTargets(folder);
+    state.target.isFavorite = browser.isFavorite(folder);
+    return CommandMenu::makeContext(folderMenu(), state, AppCommands::host(browser), parent);
 }
 
 } // namespace quorl::FolderTile

@@ -1,22 +1,22 @@
 #include "library/ui/GridView.h"
 
-#include "model/Browser.h"
-#include "widgets/AccentTint.h"
-#include "widgets/Tip.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
-#include "widgets/CloudBadge.h"
 #include "library/FolderTree.h"
-#include "model/GridGeometry.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
-#include "widgets/GridAccessible.h"
 #include "library/ui/GridDelegate.h"
-#include "widgets/PhotoMenu.h"
 #include "library/ui/ThumbnailCell.h"
+#include "model/Browser.h"
+#include "model/GridGeometry.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/AccentTint.h"
+#include "widgets/CloudBadge.h"
+#include "widgets/GridAccessible.h"
+#include "widgets/PhotoMenu.h"
+#include "widgets/Tip.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -569,19 +569,8 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
         menu->popup(event->globalPos());
         return;
     }
-    Browser *browser = &m_browser;
-    PhotoMenu::show(
-        m_browser,
-        path,
-        event->globalPos(),
-        [browser, path] {
-            const int i = int(browser->photos().indexOf(path));
-            if (i < 0)
-                return;
-            browser->selectOnly(i);
-            browser->setMode(ViewMode::loupe);
-        },
-        this);
+    // The grid alone opens the clicked photo in the loupe from its menu.
+    PhotoMenu::show(m_browser, path, event->globalPos(), true, this);
 }
 
 QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)

@@ -1,16 +1,15 @@
 #include "library/ui/SidebarTree.h"
 
-#include "commands/CommandSet.h"
-#include "model/Browser.h"
-#include "widgets/AccentTint.h"
-#include "widgets/Tip.h"
-#include "files/BrowserFolders.h"
+#include "app/ui/AppCommands.h"
 #include "files/FolderDrop.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
-#include "platform/FileManager.h"
+#include "model/Browser.h"
 #include "platform/Sound.h"
+#include "widgets/AccentTint.h"
+#include "widgets/CommandMenu.h"
+#include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -112,52 +111,17 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
     FolderNode *node = m_model->node(index);
     if (!node)
         return nullptr;
-    const QString path = m_model->path(index);
-    const bool exists = node->exists();
-    const bool fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
-    Browser *browser = &m_browser;
-
-    auto *menu = new QMenu(parent);
-    if (browser->isFavorite(path)) {
-        menu->addAction(QStringLiteral("Remove from Favorites"), this, [browser, path] {
-            browser->removeFavorite(path);
-        });
-    } else {
-        // The folder may have become a favourite while the menu was open: adding tests again.
-        menu->addAction(QStringLiteral("Add to Favorites"), this, [browser, path] {
-            browser->addFavorite(path);
-        });
-    }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("New Folder Inside\u2026"),
-            this,
-            [browser, path] {
-                createFolder(*browser, path);
-            })
-        ->setEnabled(exists && CommandSet::isBuilt(CommandId::newFolder));
-    menu->addAction(QStringLiteral("Rename\u2026"),
-            this,
-            [browser, path] {
-                renameFolder(*browser, path);
-            })
-        ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::renameSelectedFolder));
-    menu->addAction(QStringLiteral("Show in File Manager"), this, [path] {
-        FileManager::showItems({path});
-    });
-    menu->addAction(QStringLiteral("Refresh Subfolders"), this, [node] {
-        node->loadChildren(true);
-        node->loadCloudState(true);
-        node->loadCount(true);
-        node->refreshExists();
-    });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Move to Trash\u2026"),
-            this,
-            [browser, path] {
-                trashFolder(*browser, path);
-            })
-        ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::trashSelectedFolders));
-    return menu;
+    CommandState state = AppCommands::currentState(m_browser);
+    state.target.kind = MenuTarget::Kind::sidebarRow;
+    state.target.item = m_model->path(index);
+    state.target.items = {state.target.item};
+    state.target.exists = node->exists();
+    state.target.fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
+    state.target.isFavorite = m_browser.isFavorite(state.target.item);
+    CommandHost host = AppCommands::host(m_browser);
+    // The row's node is the one its model keeps.
+    CommandHost rowHost{host.browser, host.editors, host.shell, m_model->folderTree()};
+    return CommandMenu::makeContext(folderMenu(), state, rowHost, parent);
 }
 
 void SidebarTree::contextMenuEvent(QContextMenuEvent *event)

@@ -1,12 +1,12 @@
 #include "viewer/ui/CompareView.h"
 
 #include "model/Browser.h"
-#include "widgets/AccentTint.h"
-#include "widgets/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/AccentTint.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -194,7 +194,7 @@ bool ComparePaneView::eventFilter(QObject *watched, QEvent *event)
             m_browser.setActiveComparePane(m_pane);
         m_press.reset();
     } else if (event->type() == QEvent::ContextMenu && !m_photo.isEmpty()) {
-        PhotoMenu::show(m_browser, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        PhotoMenu::show(m_browser, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

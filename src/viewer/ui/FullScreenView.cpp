@@ -1,9 +1,6 @@
 #include "viewer/ui/FullScreenView.h"
 
 #include "model/Browser.h"
-#include "widgets/Badges.h"
-#include "widgets/FlagToast.h"
-#include "widgets/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/EaseOut.h"
@@ -11,6 +8,9 @@
 #include "viewer/ui/NavButtons.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/Badges.h"
+#include "widgets/FlagToast.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -298,7 +298,7 @@ void FullScreenView::contextMenuEvent(QContextMenuEvent *event)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return;
-    PhotoMenu::show(m_browser, photo, event->globalPos(), {}, this);
+    PhotoMenu::show(m_browser, photo, event->globalPos(), false, this);
 }
 
 } // namespace quorl

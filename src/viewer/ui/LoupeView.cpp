@@ -1,10 +1,7 @@
 #include "viewer/ui/LoupeView.h"
 
 #include "model/Browser.h"
-#include "widgets/AccentTint.h"
 #include "platform/CloudFiles.h"
-#include "widgets/Badges.h"
-#include "widgets/PhotoMenu.h"
 #include "viewer/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/Filmstrip.h"
@@ -13,6 +10,9 @@
 #include "viewer/ui/PhotoImage.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/AccentTint.h"
+#include "widgets/Badges.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -428,7 +428,8 @@ bool LoupeView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::ContextMenu && !m_browser.current().isEmpty()) {
-        PhotoMenu::show(m_browser, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        PhotoMenu::show(
+            m_browser, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,13 +1,11 @@
-#include "import/ui/MenuBarExtra.h"
+#include "app/ui/TrayMenu.h"
 
-#include "shell/Activation.h"
-#include "commands/CommandSet.h"
-#include "shell/WindowOpener.h"
 #include "app/ui/AppCommands.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportModel.h"
 #include "import/ui/ImportPanels.h"
+#include "widgets/CommandMenu.h"
 #include "widgets/ImportSymbols.h"
 
 #include <QApplication>
@@ -19,61 +17,29 @@
 
 #include <cmath>
 
-namespace quorl::MenuBarExtra
+namespace quorl::TrayMenu
 {
 
-namespace
+TrayState state(const ImportModel &model, const Activity &activity)
 {
-
-void show(const QString &scene)
-{
-    WindowOpener::show(scene, false);
+    TrayState tray;
+    for (const ImportSource &card : model.cards())
+        tray.cards.append({card.url, card.name, card.isCard});
+    // Cut, not rounded: a job at 0.999 is not done.
+    if (const JobProgress *job = model.job())
+        tray.importPercent = int(std::floor(job->fraction() * 100));
+    tray.sendJob = activity.sendJob() != nullptr;
+    return tray;
 }
-
-} // namespace
 
 void fill(QMenu &menu, ImportModel &model, Activity &activity)
 {
     menu.clear();
-    if (model.cards().isEmpty())
-        menu.addAction(QStringLiteral("No card inserted"))->setEnabled(false);
-    for (const ImportSource &card : model.cards()) {
-        menu.addAction(QStringLiteral("Import From “") + card.name + QStringLiteral("”…"), &model, [&model, card] {
-            // Ignored by the model while an import runs: the window then shows that import.
-            model.select(card);
-            show(QStringLiteral("import"));
-        });
-    }
-    if (JobProgress *job = model.job()) {
-        // Cut, not rounded: a job at 0.999 is not done.
-        const int percent = int(std::floor(job->fraction() * 100));
-        menu.addAction(QStringLiteral("Show Import Progress (%1%)").arg(percent), &model, [] {
-            show(QStringLiteral("import"));
-        });
-    }
-    if (activity.sendJob()) {
-        menu.addAction(QStringLiteral("Show Progress"), &model, [] {
-            show(QStringLiteral("progress"));
-        });
-    }
-    menu.addAction(QStringLiteral("Import From Folder…"), &model, [&model] {
-        show(QStringLiteral("import"));
-        model.chooseFolder();
-    });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Open Quorl"), &model, [] {
-        show(QStringLiteral("main"));
-    });
-    menu.addAction(QStringLiteral("Settings…"), &model, [] {
-        Activation::setPolicy(ActivationPolicy::regular);
-        WindowOpener::show(QStringLiteral("settings"), true);
-    });
-    menu.addSeparator();
-    // The application's one way out, which asks first while a copy or an import runs.
-    QAction *quit = menu.addAction(QStringLiteral("Quit Quorl"), &model, [] {
-        AppCommands::shell().quit();
-    });
-    quit->setShortcut(CommandSet::command(CommandId::quit).shortcut);
+    CommandState commands;
+    commands.tray = state(model, activity);
+    CommandHost host = AppCommands::host();
+    host.imports = &model;
+    CommandMenu::fillContext(&menu, trayMenu(commands), commands, host);
 }
 
 QIcon icon(bool cardMounted, std::optional<int> percent)
@@ -134,4 +100,4 @@ void install(QSystemTrayIcon &tray, QMenu &menu)
     items();
 }
 
-} // namespace quorl::MenuBarExtra
+} // namespace quorl::TrayMenu
