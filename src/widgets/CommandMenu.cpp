@@ -46,7 +46,9 @@ QList<QAction *> fill(QMenu *menu, const QList<MenuRow> &rows, const Run &run)
             QAction *item = menu->addAction(QString());
             apply(item, row);
             const CommandId id = *row.command;
+            // Named after its command and holding its argument, as the surfaces' tests read them.
             item->setObjectName(toString(id));
+            item->setData(row.arg);
             if (!row.shortcut.isEmpty())
                 item->setShortcut(row.shortcut);
             const int arg = row.arg;

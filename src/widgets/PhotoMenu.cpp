@@ -34,11 +34,17 @@ MenuTarget targetOf(const Browser &browser, const QString &photo, bool offersOpe
 
 } // namespace
 
-QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, bool offersOpen, QWidget *parent)
+CommandState menuState(Browser &browser, const EditorStore &editors, const QString &photo, bool offersOpen)
 {
     CommandState state = AppCommands::currentState(browser);
     state.editorNames = CommandSet::editorNames(editors);
     state.target = targetOf(browser, photo, offersOpen);
+    return state;
+}
+
+QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, bool offersOpen, QWidget *parent)
+{
+    const CommandState state = menuState(browser, editors, photo, offersOpen);
     QMenu *menu = CommandMenu::makeContext(photoContextMenu(state), state, AppCommands::host(browser, editors), parent);
     menu->setAccessibleName(QStringLiteral("Photo"));
     return menu;

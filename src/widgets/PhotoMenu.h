@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/Command.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -19,6 +21,9 @@ namespace PhotoMenu
 // a global position; it acts on Browser::targets(photo). The grid alone offers "Open in Loupe" (offersOpen).
 // The selection is not changed.
 void show(Browser &browser, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent);
+
+// What the menu of photo shows and acts on now: the commands' state with the photo and its targets.
+CommandState menuState(Browser &browser, const EditorStore &editors, const QString &photo, bool offersOpen);
 
 // The menu itself, built from the state of this moment; the caller shows and owns it.
 QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, bool offersOpen, QWidget *parent);

@@ -137,14 +137,19 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
     return toolTip(in);
 }
 
-QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
+CommandState menuState(Browser &browser, const QString &folder)
 {
     CommandState state = AppCommands::currentState(browser);
     state.target.kind = MenuTarget::Kind::folderTile;
     state.target.item = folder;
     state.target.items = browser.folderTargets(folder);
     state.target.isFavorite = browser.isFavorite(folder);
-    return CommandMenu::makeContext(folderMenu(), state, AppCommands::host(browser), parent);
+    return state;
+}
+
+QMenu *menu(Browser &browser, const QString &folder, QWidget *parent)
+{
+    return CommandMenu::makeContext(folderMenu(), menuState(browser, folder), AppCommands::host(browser), parent);
 }
 
 } // namespace quorl::FolderTile

@@ -106,22 +106,27 @@ void SidebarTree::activate(const QModelIndex &index)
         Sound::beep();
 }
 
-QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
+CommandState SidebarTree::contextMenuState(const QModelIndex &index) const
 {
-    FolderNode *node = m_model->node(index);
-    if (!node)
-        return nullptr;
     CommandState state = AppCommands::currentState(m_browser);
     state.target.kind = MenuTarget::Kind::sidebarRow;
     state.target.item = m_model->path(index);
     state.target.items = {state.target.item};
-    state.target.exists = node->exists();
+    if (const FolderNode *node = m_model->node(index))
+        state.target.exists = node->exists();
     state.target.fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
     state.target.isFavorite = m_browser.isFavorite(state.target.item);
-    CommandHost host = AppCommands::host(m_browser);
-    // The row's node is the one its model keeps.
-    CommandHost rowHost{host.browser, host.editors, host.shell, m_model->folderTree()};
-    return CommandMenu::makeContext(folderMenu(), state, rowHost, parent);
+    return state;
+}
+
+QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
+{
+    if (!m_model->node(index))
+        return nullptr;
+    const CommandHost host = AppCommands::host(m_browser);
+    // Refresh Subfolders acts on the row's node, the one its model keeps.
+    const CommandHost rowHost{host.browser, host.editors, host.shell, m_model->folderTree()};
+    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), rowHost, parent);
 }
 
 void SidebarTree::contextMenuEvent(QContextMenuEvent *event)
