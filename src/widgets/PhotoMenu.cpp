@@ -34,7 +34,7 @@ MenuTarget targetOf(const Browser &browser, const QString &photo, bool offersOpe
 
 } // namespace
 
-CommandState menuState(Browser &browser, const EditorStore &editors, const QString &photo, bool offersOpen)
+CommandState menuState(const Browser &browser, const EditorStore &editors, const QString &photo, bool offersOpen)
 {
     CommandState state = AppCommands::currentState(browser);
     state.editorNames = CommandSet::editorNames(editors);

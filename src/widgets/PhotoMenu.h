@@ -23,7 +23,7 @@ namespace PhotoMenu
 void show(Browser &browser, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent);
 
 // What the menu of photo shows and acts on now: the commands' state with the photo and its targets.
-CommandState menuState(Browser &browser, const EditorStore &editors, const QString &photo, bool offersOpen);
+CommandState menuState(const Browser &browser, const EditorStore &editors, const QString &photo, bool offersOpen);
 
 // The menu itself, built from the state of this moment; the caller shows and owns it.
 QMenu *make(Browser &browser, EditorStore &editors, const QString &photo, bool offersOpen, QWidget *parent);
