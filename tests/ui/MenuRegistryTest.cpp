@@ -22,6 +22,7 @@
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
+#include "viewer/ZoomState.h"
 #include "widgets/PhotoMenu.h"
 #include "widgets/Tip.h"
 
@@ -44,8 +45,20 @@ using namespace quorl::test;
 namespace
 {
 
-// The states of the command table's tests.
-enum class State { noFolder, photoSelected, threePicked, folderTiles, loupe, compare, transferring };
+// The states of the command table's and the menu bar's tests.
+enum class State {
+    noFolder,
+    photoSelected,
+    threePicked,
+    folderTiles,
+    loupe,
+    compare,
+    transferring,
+    tilesInLoupe,
+    twoPicked,
+    loupeZoomed,
+    panelsHidden
+};
 
 constexpr State kStates[] = {State::noFolder,
     State::photoSelected,
@@ -53,12 +66,25 @@ constexpr State kStates[] = {State::noFolder,
     State::folderTiles,
     State::loupe,
     State::compare,
-    State::transferring};
+    State::transferring,
+    State::tilesInLoupe,
+    State::twoPicked,
+    State::loupeZoomed,
+    State::panelsHidden};
 
 const char *name(State state)
 {
-    static const char *const names[] = {
-        "no folder", "a photo selected", "three picked", "folder tiles", "loupe at zoom 1", "compare", "transfer"};
+    static const char *const names[] = {"no folder",
+        "a photo selected",
+        "three picked",
+        "folder tiles",
+        "loupe at zoom 1",
+        "compare",
+        "transfer",
+        "tiles behind the loupe",
+        "two picked",
+        "loupe zoomed in",
+        "all panels hidden"};
     return names[int(state)];
 }
 
@@ -190,6 +216,20 @@ protected:
         case State::transferring:
             b.setIsTransferring(true);
             break;
+        case State::tilesInLoupe:
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::twoPicked:
+            b.extendSelection(Browser::Direction::right);
+            break;
+        case State::loupeZoomed:
+            b.setMode(ViewMode::loupe);
+            b.zoomState().setZoom(2);
+            break;
+        case State::panelsHidden:
+            b.toggleAllPanels();
+            break;
         default:
             break;
         }
@@ -249,7 +289,8 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
                 Walk walk;
                 checkMenu(menu.get(), PhotoMenu::menuState(b, editors, b.current(), offersOpen), walk);
                 EXPECT_TRUE(walk.commands.contains(CommandId::moveToTrash));
-                EXPECT_EQ(walk.commands.contains(CommandId::openInLoupe), offersOpen && s != State::threePicked);
+                const bool oneTarget = b.targets(b.current()).size() == 1;
+                EXPECT_EQ(walk.commands.contains(CommandId::openInLoupe), offersOpen && oneTarget);
             }
         }
         if (!b.folder().isEmpty()) {
