@@ -5,7 +5,6 @@
 #include "commands/CommandTable.h"
 #include "model/Browser.h"
 #include "send/EditorStore.h"
-#include "send/TransferState.h"
 #include "viewer/ZoomState.h"
 
 #include <algorithm>
