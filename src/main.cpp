@@ -1,24 +1,12 @@
-#include "shell/AppInfo.h"
-#include "shell/OpenItems.h"
-#include "shell/SingleInstance.h"
 #include "app/ui/AppDelegate.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/Scenes.h"
-#include "app/ui/TrayItem.h"
-#include "model/Browser.h"
-#include "browser/ui/FolderDialogs.h"
-#include "chrome/UpdateChecker.h"
-#include "chrome/ui/UpdateBanner.h"
-#include "chrome/ui/QuorlAccent.h"
-#include "send/ui/SendDialogs.h"
-#include "files/ui/CloudAlert.h"
-#include "files/ui/FilePromptDialogs.h"
-#include "import/ImportModel.h"
+#include "app/ui/Application.h"
+#include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "platform/Libraries.h"
 #include "platform/Sound.h"
-#include "send/EditorStore.h"
-#include "send/ui/EditorDialogs.h"
+#include "shell/AppInfo.h"
+#include "shell/OpenItems.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 
@@ -52,27 +40,10 @@ int main(int argc, char *argv[])
     if (instance.claim() == SingleInstance::Role::another && (atLogin || instance.handOff(items)))
         return 0;
 
-    // The shared objects in their order: the delegate, the browser (it reads its settings and opens the
-    // last folder), the editor store, the import engine; then the main scene opens, and the tray item is
-    // there while the tray setting is on. The import, progress and Settings windows open when asked for.
-    // Every window takes the accent colour when it is first shown, and follows its settings from then on.
-    QuorlAccent::install(Defaults::standard());
-    AppDelegate delegate(atLogin);
-    Browser &browser = Browser::shared();
-    EditorStore::shared();
-    ImportModel::shared();
-    QObject::connect(&instance, &SingleInstance::itemsReceived, &delegate, &AppDelegate::receiveHandOff);
-    Scenes::open(QString::fromLatin1(Scenes::kMain));
-    installFolderDialogs(browser, Scenes::mainWindow());
-    installCloudAlert(browser, Scenes::mainWindow());
-    installFilePromptDialogs(browser, Scenes::mainWindow());
-    installEditorDialogs(EditorStore::shared(), Scenes::mainWindow());
-    installSendDialogs(browser, Scenes::mainWindow());
-    TrayItem tray;
-    installUpdateAlerts(UpdateChecker::shared());
-
-    delegate.didFinishLaunching();
-    if (!items.isEmpty())
-        delegate.openItems(items);
+    // The application in its order: the shell, the context with its services (the browser reads its
+    // settings and opens the last folder), the delegate, the scenes with the main window, the tray item.
+    Application quorl(Defaults::standard(), {atLogin});
+    QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
+    quorl.finishLaunching(items);
     return app.exec();
 }

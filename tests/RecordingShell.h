@@ -1,15 +1,15 @@
 #pragma once
 
-// A command shell that only records what the commands asked of the windows and the application.
+// A shell that only records what the services and commands asked of the windows and the application.
 
-#include "commands/Command.h"
+#include "shell/Shell.h"
 
 #include <QStringList>
 
 namespace quorl::test
 {
 
-class RecordingShell final : public CommandShell
+class RecordingShell final : public Shell
 {
 public:
     QStringList calls;
@@ -38,6 +38,13 @@ public:
     void openImportWindow() override { calls << QStringLiteral("openImportWindow"); }
 
     void openSettings() override { calls << QStringLiteral("openSettings"); }
+
+    void showWindow(const QString &scene, bool toFront) override
+    {
+        calls << QStringLiteral("showWindow ") + scene + (toFront ? QStringLiteral(" in front") : QString());
+    }
+
+    void becomeRegularApplication() override { calls << QStringLiteral("becomeRegularApplication"); }
 };
 
 } // namespace quorl::test

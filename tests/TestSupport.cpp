@@ -83,12 +83,6 @@ void processPendingEvents()
     }
 }
 
-void closeSharedFolder()
-{
-    Browser::shared().load(QString());
-    BrowserSettings::kLastFolder.remove(Defaults::standard());
-}
-
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers)
 {
     QWindow *window = QGuiApplication::focusWindow();

@@ -59,11 +59,6 @@ RecordedStarts readArgumentRecord(const QString &record);
 // more is pending: the turn that close watchers and queued notifications take, without a fixed sleep.
 void processPendingEvents();
 
-// Leaves the application's shared browser as a fresh launch in the test home finds it: no folder open and
-// none remembered. A test that opens its fixture folder in Browser::shared() calls it when it ends, since
-// that folder is gone with the fixture while the shared browser lives on to the next test.
-void closeSharedFolder();
-
 // A key press to the window that has the focus, as the keyboard would deliver it: through the event monitors
 // and the menus' key equivalents.
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -1,8 +1,9 @@
 #include "app/ToolbarTexts.h"
 
 #include "app/ChoiceTitles.h"
-#include "model/Browser.h"
+#include "commands/CommandSet.h"
 #include "library/Location.h"
+#include "model/Browser.h"
 
 #include <QDir>
 #include <QStringList>
@@ -89,6 +90,24 @@ QString folderTitle(const QString &folder)
     return Location::displayName(folder);
 }
 
+QString enclosingFolderTooltip()
+{
+    return QStringLiteral("Enclosing folder ") + CommandSet::keyHint(CommandId::enclosingFolder)
+        + QStringLiteral(" \u2014 click the folder name for the whole path");
+}
+
+QString viewModeTooltip()
+{
+    return QStringLiteral("Grid ") + CommandSet::keyHint(CommandId::grid) + kJoin + QStringLiteral("Loupe ")
+        + CommandSet::keyHint(CommandId::loupe) + kJoin + QStringLiteral("Compare ")
+        + CommandSet::keyHint(CommandId::compare);
+}
+
+QString importTooltip()
+{
+    return QStringLiteral("Import photos from a card or folder ") + CommandSet::keyHint(CommandId::importPhotos);
+}
+
 QString sidebarToggleTitle(bool sidebarShown)
 {
     return sidebarShown ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar");
@@ -96,7 +115,8 @@ QString sidebarToggleTitle(bool sidebarShown)
 
 QString sidebarToggleTooltip(bool sidebarShown)
 {
-    return sidebarShown ? QStringLiteral("Hide sidebar (S)") : QStringLiteral("Show sidebar (S)");
+    return (sidebarShown ? QStringLiteral("Hide sidebar ") : QStringLiteral("Show sidebar "))
+        + CommandSet::keyHint(CommandId::toggleSidebar);
 }
 
 } // namespace quorl::ToolbarTexts

@@ -1,7 +1,7 @@
 #pragma once
 
 // The texts of the main window's toolbar: the Filter & Sort menu's rows, label and tooltip, the folder
-// subtitle and the tooltips of the toolbar buttons. Key names are the Linux ones.
+// subtitle and the tooltips of the toolbar buttons, whose key hints name the keys of the buttons' commands.
 
 #include "model/BrowserTypes.h"
 
@@ -17,10 +17,6 @@ namespace ToolbarTexts
 
 inline constexpr const char *kFilterSortTitle = "Filter & Sort";
 inline constexpr const char *kEnclosingFolderTitle = "Enclosing Folder";
-inline constexpr const char *kEnclosingFolderTooltip =
-    "Enclosing folder (Alt+Up) \u2014 click the folder name for the whole path";
-inline constexpr const char *kViewModeTooltip = "Grid (G) \u00b7 Loupe (L) \u00b7 Compare (C)";
-inline constexpr const char *kImportTooltip = "Import photos from a card or folder (Ctrl+Shift+I)";
 inline constexpr const char *kShowInFileManager = "Show in File Manager";
 
 // Whether the filter or the minimum rating hides photos.
@@ -44,6 +40,13 @@ QString subtitle(const QString &parentName, int subfolderCount, int photoCount);
 QString subtitle(const Browser &browser);
 // The name the folder title shows: the open folder's own name, "/" for the root, "Quorl" without one.
 QString folderTitle(const QString &folder);
+
+// "Enclosing folder (Alt+Up) — click the folder name for the whole path"
+QString enclosingFolderTooltip();
+// "Grid (G) · Loupe (L) · Compare (C)"
+QString viewModeTooltip();
+// "Import photos from a card or folder (Ctrl+Shift+I)"
+QString importTooltip();
 
 QString sidebarToggleTitle(bool sidebarShown); // "Hide Sidebar" / "Show Sidebar"
 QString sidebarToggleTooltip(bool sidebarShown); // "Hide sidebar (S)" / "Show sidebar (S)"

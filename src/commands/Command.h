@@ -1,8 +1,9 @@
 #pragma once
 
-// A user command, declared once: its title, the keys that reach it, when it is enabled and what it does.
-// The key router, the menus, the toolbar and the context menus all show and run commands from the one table
-// of CommandSet, so a rule changed there changes every surface at once.
+// A user command, declared once: its title, the keys that reach it, where those keys work, when it is shown,
+// enabled and checked, and what it does. The key router, the menu bar, the context menus, the toolbar and the
+// tray all show and run commands from the one table of CommandSet, so a rule changed there changes every
+// surface at once.
 
 #include "model/BrowserTypes.h"
 #include "shell/Shell.h"
@@ -10,14 +11,15 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace quorl
 {
 
 class AppContext;
-class Browser;
 
 enum class CommandId {
     // Culling
@@ -78,7 +80,7 @@ enum class CommandId {
     windowFullScreen, // the main window's own full-screen state
     // Folders and favourites
     enclosingFolder,
-    toggleFavorite,
+    toggleFavorite, // the open folder, or the folder a folder menu was opened on
     addFavorite,
     refresh,
     openFolder,
@@ -96,6 +98,42 @@ enum class CommandId {
     checkForUpdates,
     settings,
     quit,
+    // The photo's own rows of the Photo and Image menus and of its context menu
+    openInLoupe, // the clicked photo, from the grid
+    compareThese, // the two photos of the multi-selection
+    compareWithSelected, // the clicked photo with the current one
+    fullScreenPhoto, // full screen on the clicked photo
+    setDesktopPicture,
+    toggleAutoAdvance,
+    showFilter, // arg: the FlagFilter
+    minimumRating, // arg: the minimum, 0 to 5
+    sortBy, // arg: the PhotoSort
+    reverseSortOrder,
+    openWithEditor, // arg: the editor's position in the list
+    configureEditors,
+    showInFileManager, // the photos, or the folder a folder menu was opened on
+    downloadPhotos,
+    freeUpSpace,
+    copyTo, // the clicked photo's targets
+    moveTo,
+    copySelectedTo, // the selected photos
+    moveSelectedTo,
+    copyPicksTo,
+    movePicksTo,
+    trashRejects,
+    // The rows of a folder tile's and a sidebar folder's menus
+    openFolderItem,
+    newFolderInside,
+    renameFolder,
+    trashFolder,
+    refreshSubfolders,
+    // The tray's menu
+    importFromCard, // arg: the card's position in the list of cards
+    showImportProgress,
+    showProgress,
+    importFromFolder,
+    openMainWindow,
+    traySettings,
 };
 
 // Every id, in declaration order.
@@ -104,8 +142,52 @@ QList<CommandId> allCommandIds();
 // "rate3", "folderFocusLeft": the id's own name, for traces and test tables.
 QString toString(CommandId id);
 
+// Where a command's key equivalent works: only in the main window and the full-screen viewer, which stands in
+// front of it, or in every window of Quorl, as quitting, undoing, opening a folder or the settings do.
+enum class Scope { mainWindow, application };
+
+// What a context menu was opened on, read when it opened. The menu bar, the keys, the buttons and the tray
+// have none: their commands act on the browser's own action targets.
+struct MenuTarget {
+    enum class Kind { none, photo, folderTile, sidebarRow };
+
+    Kind kind = Kind::none;
+    QString item; // the clicked photo or folder
+    QStringList items; // what the rows act on: the clicked photo's targets, or the folders a tile's trash takes
+    // A photo's:
+    bool offersOpen = false; // the host opens it in the loupe (the grid)
+    bool cloudFolder = false; // the open folder lies in cloud storage
+    bool anyCloudOnly = false; // a target is online-only
+    bool anyLocal = false; // a target is not online-only
+    // A folder's:
+    bool exists = true;
+    bool fixedTitle = false; // a location of the sidebar, which is neither renamed nor trashed
+    bool isFavorite = false;
+
+    bool isPhoto() const { return kind == Kind::photo; }
+
+    bool isFolder() const { return kind == Kind::folderTile || kind == Kind::sidebarRow; }
+
+    int count() const { return int(items.size()); }
+};
+
+// What the tray's menu reads of the import and the running jobs.
+struct TrayState {
+    struct Card {
+        QString url;
+        QString name;
+        bool isCard = true;
+    };
+
+    QList<Card> cards; // the mounted cards, in mount-list order
+    std::optional<int> importPercent; // the running import's progress, cut to a whole percent
+    bool sendJob = false; // a copy, move or export runs
+};
+
 // What the commands read of the application: a plain snapshot, so that titles and enabled states are
-// computed (and tested) without windows. CommandSet::snapshot() fills it from the browser and the shell.
+// computed (and tested) without windows. CommandSet::snapshot() fills it from the browser; the window fields
+// are the caller's, and so are the menus' counts and editors (CommandSet::menuState()), the context menu's
+// target and the tray's state.
 struct CommandState {
     bool hasFolder = false;
     bool hasParentFolder = false;
@@ -130,11 +212,24 @@ struct CommandState {
     QString undoTitle = QStringLiteral("Undo");
     QString redoTitle = QStringLiteral("Redo");
     bool isTransferring = false;
+    // The browser's choices
+    bool autoAdvance = true;
+    FlagFilter filter = FlagFilter::all;
+    int minRating = 0;
+    PhotoSort sortOrder = PhotoSort::name;
+    bool sortReversed = false;
+    // Of the menus:
+    int filterCounts[5] = {}; // by FlagFilter, the whole folder
+    int minRatingCounts[6] = {}; // by minimum 0…5, the whole folder
+    QStringList editorNames; // in menu order
     // Of the windows, not the browser:
     bool fullScreen = false; // the full-screen viewer is open
     bool windowFullScreen = false; // the main window is in its own full-screen state
     bool escQuits = true; // Prefs::kEscQuitsFromGrid
     bool trayItemShown = false; // Esc closes the main window instead of quitting
+
+    MenuTarget target;
+    TrayState tray;
 
     // Folder tiles are selected in the grid: the plain keys act on the tiles, not on photos.
     bool folderContext() const { return mode == ViewMode::grid && folderTileCount > 0; }
@@ -149,22 +244,42 @@ using CommandShell = Shell;
 // The escaped-for-menus form of a title: a single "&" shows as itself instead of marking a mnemonic.
 QString menuText(const QString &title);
 
+// "Ctrl+Shift+I", "Alt+Up", "Ctrl+Meta+T", "Shift+F", "Delete": a key as the Linux key table writes it.
+QString keyText(const QKeySequence &key);
+
 struct Command {
     CommandId id;
-    std::function<QString(const CommandState &)> title;
-    // The keys the key router takes for it in the main and the full-screen window; the title names them.
-    QList<QKeySequence> keys;
+    // The title from the state and the argument; a context menu's state holds its target, whose count the
+    // title names. Without the key hint, which CommandSet::title() adds where the menus show one.
+    std::function<QString(const CommandState &, int arg)> title;
+    // The keys the key router takes for it in the main and the full-screen window; the first is the one the
+    // key hint names.
+    QList<QKeySequence> keys = {};
     // The menu item's own key equivalent (Ctrl combinations, F6, F11), served by the menu bar.
-    QKeySequence shortcut;
-    std::function<bool(const CommandState &)> enabled;
+    QKeySequence shortcut = {};
+    // A key equivalent that depends on the argument (an editor's position); empty: shortcut.
+    std::function<QKeySequence(int arg)> argShortcut = {};
+    Scope scope = Scope::mainWindow;
+    // The menu bar's title names the first key after two spaces: "Pick  (P)".
+    bool hinted = false;
+    // A command whose first key the hint names as well: "Deselect  (Ctrl+D or Ctrl+Shift+A)".
+    std::optional<CommandId> hintAlso = {};
+    // Its keys reach the commands also while folder tiles hold the keyboard (opening, leaving, the panels and
+    // the views); every other plain key is swallowed there.
+    bool folderTileKey = false;
+    // Whether a menu offers it in this state; empty: always. A row that is not shown takes no space.
+    std::function<bool(const CommandState &)> shown = {};
+    std::function<bool(const CommandState &)> enabled = {};
     // The router's rule for the keys where it is narrower than the menu item's; empty: enabled.
-    std::function<bool(const CommandState &)> keyEnabled;
-    // Empty for commands that are no toggle.
-    std::function<bool(const CommandState &)> checked;
-    std::function<void(AppContext &, CommandShell &, const CommandState &)> perform;
+    std::function<bool(const CommandState &)> keyEnabled = {};
+    // Whether its row carries a check mark; empty for commands whose row shows none (a toggle whose title
+    // says which way it goes, as "Hide Info" and "Show Info").
+    std::function<bool(const CommandState &, int arg)> checked = {};
+    std::function<void(AppContext &, const CommandState &, int arg)> perform = {};
     // The router key's effect where it differs from the menu item's; empty: perform.
-    std::function<void(AppContext &, CommandShell &, const CommandState &)> keyPerform = {};
+    std::function<void(AppContext &, const CommandState &)> keyPerform = {};
 
+    bool isShown(const CommandState &state) const;
     bool isEnabled(const CommandState &state) const;
     bool isKeyEnabled(const CommandState &state) const;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The one table of the application's commands (Command.h). Every surface (the key router, the menu bar,
-// the toolbar, the context menus) asks it for a command's title, keys and enabled state, and runs the
-// command through it.
+// The one table of the application's commands (Command.h). Every surface (the key router, the menu bar, the
+// context menus, the toolbar, the tray) asks it for a command's title, key hint, keys and enabled state, and
+// runs the command through it.
 
 #include "commands/Command.h"
 
@@ -10,6 +10,9 @@
 
 namespace quorl
 {
+
+class Browser;
+class EditorStore;
 
 namespace CommandSet
 {
@@ -26,21 +29,44 @@ const Command &command(CommandId id);
 bool isBuilt(CommandId id);
 
 // The state of the browser as the commands read it; the window fields (fullScreen, windowFullScreen,
-// trayItemShown) are the caller's to fill.
+// trayItemShown), the menus' counts and editors, the target and the tray are the caller's to fill.
 CommandState snapshot(const Browser &browser);
 
+// The state completed with what the Photo, Image and context menus show besides: the photo counts of the
+// filters and minimum ratings, and the editors' names.
+CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors);
+// The editors' names in menu order, as the rows show them.
+QStringList editorNames(const EditorStore &editors);
+
+// Shown in a menu: its rule holds.
+bool isShown(CommandId id, const CommandState &state);
 // Enabled on a menu or button: built and its rule holds.
 bool isEnabled(CommandId id, const CommandState &state);
 // Enabled for the key router: built and its key rule holds.
 bool isKeyEnabled(CommandId id, const CommandState &state);
+bool isChecked(CommandId id, const CommandState &state, int arg = 0);
 
-QString title(CommandId id, const CommandState &state);
+// The title as the surface of the state shows it: in the menu bar with its key hint after two spaces
+// ("Pick  (P)"), in a context menu with the count of its targets and without the hint ("Pick 3 Photos").
+QString title(CommandId id, const CommandState &state, int arg = 0);
+
+// The key equivalent a menu row shows and serves: the command's own, or its argument's (an editor's
+// position). A context menu names only the argument's keys; the others are the menu bar's.
+QKeySequence shortcut(CommandId id, const CommandState &state, int arg = 0);
+
+// The key a hint names: the first router key, else the menu key equivalent.
+QKeySequence hintKey(CommandId id);
+// "(P)", "(Ctrl+Shift+I)", "(Ctrl+D or Ctrl+Shift+A)": the hint that titles and tooltips show.
+QString keyHint(CommandId id);
 
 // The command the router runs for key in this state: the one with that key whose key rule holds.
 std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state);
 
+// Whether the key reaches the commands while folder tiles hold the keyboard.
+bool reachesAmongFolderTiles(const QKeySequence &key);
+
 // Runs the command; the caller has checked that it is enabled.
-void perform(CommandId id, AppContext &context, CommandShell &shell, const CommandState &state, Trigger trigger);
+void perform(CommandId id, AppContext &host, const CommandState &state, Trigger trigger, int arg = 0);
 
 } // namespace CommandSet
 

@@ -38,14 +38,13 @@
 namespace quorl
 {
 
-AppContext::AppContext(
-    Defaults &defaults, const Folders &folders, Shell &shell, std::function<QString()> picturesFolder)
+AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     : m_defaults(defaults)
     , m_shell(shell)
     , m_activity(std::make_unique<Activity>())
     , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig()))
     , m_imageLoader(std::make_unique<ImageLoader>())
-    , m_diskCache(std::make_unique<ThumbnailDiskCache>(folders.cache, defaults))
+    , m_diskCache(std::make_unique<ThumbnailDiskCache>(options.cacheFolder, defaults))
     , m_thumbnails(std::make_unique<ThumbnailLoader>(*m_imageLoader, *m_diskCache))
     , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
         return ImageLoader::decode(path, maxPixel, {});
@@ -53,7 +52,8 @@ AppContext::AppContext(
     , m_folderTree(std::make_unique<FolderTree>())
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
-    , m_browser(std::make_unique<Browser>(defaults, &MetadataReader::captureDate))
+    , m_browser(std::make_unique<Browser>(defaults,
+          options.captureDates ? std::move(options.captureDates) : Browser::CaptureDateReader(&MetadataReader::captureDate)))
     , m_editors(std::make_unique<EditorStore>(defaults, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importModel(std::make_unique<ImportModel>(*m_importSettings, volumes(), *m_activity, *m_folderTree))
@@ -90,7 +90,7 @@ AppContext::AppContext(
             m_opener->goTo(folder);
             m_browser->setMode(ViewMode::grid);
         });
-    m_opener->startUp(picturesFolder);
+    m_opener->startUp(options.picturesFolder);
 }
 
 AppContext::~AppContext()

@@ -4,10 +4,12 @@
 // builds one for the app, every test builds its own on a settings file and caches of its own. Windows
 // and views take what they use from it. It outlives every window; its workers are drained when it goes.
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorl
 {
@@ -48,14 +50,18 @@ class VolumeMonitor;
 class AppContext
 {
 public:
-    // Runs the browser's start-up: favourites seeded with picturesFolder's answer (none when it is empty or
-    // answers an empty text), then the last folder or the first existing favourite opens.
-    // Where a context keeps what is not a setting; the app's are the XDG folders.
-    struct Folders {
-        QString cache; // the disk cache of thumbnails lives in its Thumbnails folder
+    struct Options {
+        // The disk cache of thumbnails lives in its Thumbnails folder; the app's is the XDG cache folder.
+        QString cacheFolder;
+        // Answers the folder favourites are seeded with on a first start; none (or an empty answer): none.
+        std::function<QString()> picturesFolder;
+        // Reads a photo's capture date on a worker; none: the photo's metadata (MetadataReader).
+        std::function<std::optional<QDateTime>(const QString &photo)> captureDates;
     };
 
-    AppContext(Defaults &defaults, const Folders &folders, Shell &shell, std::function<QString()> picturesFolder = {});
+    // Runs the browser's start-up: favourites seeded with the Pictures folder, then the last folder or the
+    // first existing favourite opens.
+    AppContext(Defaults &defaults, Shell &shell, Options options);
     ~AppContext();
     AppContext(const AppContext &) = delete;
     AppContext &operator=(const AppContext &) = delete;

@@ -10,38 +10,37 @@ constexpr double kDimmed = 0.35;
 
 } // namespace
 
-Look star(bool hasFolder, bool isFavorite)
+Look star(bool hasFolder, bool isFavorite, const QString &keyHint)
 {
     if (!hasFolder)
         return {QStringLiteral("star"), false, QStringLiteral("Open a folder first"), false, 1.0};
     if (isFavorite)
         return {QStringLiteral("star.fill"), true, QStringLiteral("Remove this folder from Favorites"), true, 1.0};
-    return {QStringLiteral("star"), false, QStringLiteral("Add this folder to Favorites (Ctrl+Meta+T)"), true, 1.0};
+    return {QStringLiteral("star"), false, QStringLiteral("Add this folder to Favorites ") + keyHint, true, 1.0};
 }
 
-Look info(ViewMode mode, bool showInfo)
+Look info(ViewMode mode, bool showInfo, const QString &keyHint)
 {
     const bool loupe = mode == ViewMode::loupe;
     return {loupe && showInfo ? QStringLiteral("info.circle.fill") : QStringLiteral("info.circle"),
         loupe && showInfo,
-        loupe ? QStringLiteral("Show or hide info (I)") : QStringLiteral("Info (Loupe view)"),
+        loupe ? QStringLiteral("Show or hide info ") + keyHint : QStringLiteral("Info (Loupe view)"),
         loupe,
         loupe ? 1.0 : kDimmed};
 }
 
-Look fullScreen()
+Look fullScreen(const QString &keyHint)
 {
     return {QStringLiteral("arrow.up.left.and.arrow.down.right"),
         false,
-        QStringLiteral("Full screen window (F11)"),
+        QStringLiteral("Full screen window ") + keyHint,
         true,
         1.0};
 }
 
-QString reviewToggleTooltip(bool shown)
+QString reviewToggleTooltip(bool shown, const QString &keyHint)
 {
-    return shown ? QStringLiteral("Hide review progress (Ctrl+Alt+P)")
-                 : QStringLiteral("Show review progress (Ctrl+Alt+P)");
+    return (shown ? QStringLiteral("Hide review progress ") : QStringLiteral("Show review progress ")) + keyHint;
 }
 
 bool sizeSwitchEnabled(ViewMode mode)

@@ -21,15 +21,17 @@ struct Look {
     bool operator==(const Look &) const = default;
 };
 
+// A keyHint is the key of the control's command as its tooltip names it ("(Ctrl+Meta+T)", CommandSet::keyHint).
+
 // The favourite star of the open folder (hasFolder false: none open).
-Look star(bool hasFolder, bool isFavorite);
+Look star(bool hasFolder, bool isFavorite, const QString &keyHint);
 // The info panel switch, which only works in the loupe.
-Look info(ViewMode mode, bool showInfo);
+Look info(ViewMode mode, bool showInfo, const QString &keyHint);
 // The window's own full-screen switch.
-Look fullScreen();
+Look fullScreen(const QString &keyHint);
 
 // The review meter switch: "Hide review progress (Ctrl+Alt+P)" while it is on, "Show …" while off.
-QString reviewToggleTooltip(bool shown);
+QString reviewToggleTooltip(bool shown, const QString &keyHint);
 
 // The thumbnail size switch works in the grid only.
 bool sizeSwitchEnabled(ViewMode mode);

@@ -55,6 +55,9 @@ public:
 
     Kind kind(const QModelIndex &index) const;
     FolderNode *node(const QModelIndex &index) const; // folder rows only
+
+    FolderTree &folderTree() const { return m_tree; }
+
     QString path(const QModelIndex &index) const;
 
     // Favourites: position of a top-level favourite row in Browser::favorites (-1 for other rows), and back.

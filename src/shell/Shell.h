@@ -4,6 +4,8 @@
 // viewer, the main window, the application, and the editing field that may take an undo first. The app's
 // windows implement it; tests record the calls and give their own answers. Main thread only.
 
+#include <QString>
+
 namespace quorl
 {
 
@@ -24,6 +26,10 @@ public:
     virtual void checkForUpdates() = 0;
     virtual void openImportWindow() = 0;
     virtual void openSettings() = 0;
+    // Opens (or brings up) the window of a scene: "main", "import", "progress", "settings".
+    virtual void showWindow(const QString &scene, bool toFront) = 0;
+    // Shows Quorl in the taskbar again, as a window of its own is coming.
+    virtual void becomeRegularApplication() = 0;
 };
 
 } // namespace quorl

@@ -1,36 +1,63 @@
 #include "widgets/PhotoMenu.h"
 
-#include "commands/PhotoMenus.h"
-#include "widgets/PhotoActions.h"
+#include "commands/CommandSet.h"
+#include "commands/Menus.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/CloudState.h"
+#include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
+#include "widgets/AppCommands.h"
+#include "widgets/CommandMenu.h"
 
 #include <QMenu>
 
 namespace quorl::PhotoMenu
 {
 
-QMenu *make(AppContext &context, const QString &photo, std::function<void()> onOpen, QWidget *parent)
+namespace
 {
-    const QStringList targets = context.browser().targets(photo);
-    const PhotoContextState state =
-        photoContextState(context.browser(), targets, bool(onOpen), editorNames(context.editors()));
-    auto *menu = new QMenu(parent);
+
+MenuTarget targetOf(const Browser &browser, const QString &photo, bool offersOpen)
+{
+    MenuTarget target;
+    target.kind = MenuTarget::Kind::photo;
+    target.item = photo;
+    target.items = browser.targets(photo);
+    target.offersOpen = offersOpen;
+    target.cloudFolder = !browser.folder().isEmpty() && CloudFiles::provider(browser.folder()).has_value();
+    for (const QString &t : std::as_const(target.items)) {
+        if (browser.cloud().cloudOnly().contains(t))
+            target.anyCloudOnly = true;
+        else
+            target.anyLocal = true;
+    }
+    return target;
+}
+
+} // namespace
+
+CommandState menuState(const AppContext &context, const QString &photo, bool offersOpen)
+{
+    CommandState state = AppCommands::currentState(context);
+    state.editorNames = CommandSet::editorNames(context.editors());
+    state.target = targetOf(context.browser(), photo, offersOpen);
+    return state;
+}
+
+QMenu *make(AppContext &context, const QString &photo, bool offersOpen, QWidget *parent)
+{
+    const CommandState state = menuState(context, photo, offersOpen);
+    QMenu *menu = CommandMenu::makeContext(photoContextMenu(state), state, context, parent);
     menu->setAccessibleName(QStringLiteral("Photo"));
-    AppContext *c = &context;
-    fillMenu(menu, photoContextRows(state), [c, photo, targets, onOpen] {
-        return PhotoActionContext{*c, photo, targets, onOpen};
-    });
     return menu;
 }
 
-void show(
-    AppContext &context, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent)
+void show(AppContext &context, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent)
 {
     if (photo.isEmpty())
         return;
-    QMenu *menu = make(context, photo, std::move(onOpen), parent);
+    QMenu *menu = make(context, photo, offersOpen, parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }

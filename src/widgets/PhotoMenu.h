@@ -1,9 +1,9 @@
 #pragma once
 
+#include "commands/Command.h"
+
 #include <QPoint>
 #include <QString>
-
-#include <functional>
 
 class QMenu;
 class QWidget;
@@ -17,13 +17,15 @@ namespace PhotoMenu
 {
 
 // The context menu of a photo wherever one is shown (grid, loupe, filmstrip, compare panes, full screen), at
-// a global position; it acts on Browser::targets(photo). onOpen, given by the grid only, is its "Open in
-// Loupe" action. The selection is not changed.
-void show(
-    AppContext &context, const QString &photo, const QPoint &globalPos, std::function<void()> onOpen, QWidget *parent);
+// a global position; it acts on Browser::targets(photo). The grid alone offers "Open in Loupe" (offersOpen).
+// The selection is not changed.
+void show(AppContext &context, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent);
+
+// What the menu of photo shows and acts on now: the commands' state with the photo and its targets.
+CommandState menuState(const AppContext &context, const QString &photo, bool offersOpen);
 
 // The menu itself, built from the state of this moment; the caller shows and owns it.
-QMenu *make(AppContext &context, const QString &photo, std::function<void()> onOpen, QWidget *parent);
+QMenu *make(AppContext &context, const QString &photo, bool offersOpen, QWidget *parent);
 
 } // namespace PhotoMenu
 

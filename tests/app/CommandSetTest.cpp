@@ -2,15 +2,14 @@
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
-#include "model/Browser.h"
-#include "model/FolderTiles.h"
-#include "model/Toasts.h"
 #include "files/FilePrompts.h"
 #include "files/LosslessRotate.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
-#include "model/ZoomState.h"
+#include "viewer/ZoomState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +70,7 @@ protected:
             b.selectAll();
             break;
         case State::folderTiles:
-            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
             break;
         case State::loupe:
             b.setMode(ViewMode::loupe);
@@ -205,6 +204,14 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
                                               "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
     const QString app = QStringLiteral("undo redo about checkForUpdates settings quit");
+    // The rows of the Photo and Image menus and of the tray, which follow the commands above in the table;
+    // the context menus' rows need a clicked photo or folder, which a state of the browser alone has not.
+    const QString choices = QStringLiteral(" toggleAutoAdvance showFilter minimumRating sortBy reverseSortOrder");
+    const QString tray =
+        QStringLiteral(" showImportProgress showProgress importFromFolder openMainWindow traySettings");
+    const QString noPhotoRows = choices + QStringLiteral(" configureEditors") + tray;
+    const QString photoRows = QStringLiteral(" setDesktopPicture") + choices
+        + QStringLiteral(" openWithEditor configureEditors showInFileManager copySelectedTo moveSelectedTo") + tray;
     // Rotation and the clipboard act on the culled photo like the culling keys.
     const QString photoActions = culling + QStringLiteral(" rotateRight rotateLeft copyPhoto");
     const QString photoGridMenu = photoActions + QLatin1Char(' ') + moves
@@ -242,16 +249,17 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
             moves
                 + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe toggleInfo toggleSidebar "
                                  "toggleFilmstrip toggleAllPanels ")
-                + menus + QStringLiteral(" addFavorite openFolder importPhotos ") + app,
+                + menus + QStringLiteral(" addFavorite openFolder importPhotos ") + app + noPhotoRows,
             culling + QStringLiteral(" rotateRight rotateLeft ") + moves
                 + QStringLiteral(
                     " spaceBar escape grid compare fullScreen toggleSidebar toggleFilmstrip toggleAllPanels")},
-        {"a photo in the grid", State::photoSelected, photoGridMenu, photoGridKeys},
+        {"a photo in the grid", State::photoSelected, photoGridMenu + photoRows, photoGridKeys},
         {"three picked: Deselect too",
             State::threePicked,
             QString(photoGridMenu)
-                .replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))
-                .replace(QStringLiteral(" renamePhoto "), QStringLiteral(" ")), // renames one photo only
+                    .replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))
+                    .replace(QStringLiteral(" renamePhoto "), QStringLiteral(" ")) // renames one photo only
+                + photoRows,
             QString(photoGridKeys).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))},
         {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
             State::folderTiles,
@@ -263,13 +271,16 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
                 + menus
                 + QStringLiteral(" enclosingFolder toggleFavorite addFavorite refresh openFolder importPhotos "
                                  "newFolder moveFolderToTrash trashSelectedFolders ")
-                + app,
+                + app + photoRows,
             folderKeys
                 + QStringLiteral(" selectAllFolders clearFolderSelection openSelection spaceBar escape grid loupe "
                                  "toggleSidebar toggleAllPanels")},
-        {"loupe at zoom 1: no grid selection, no zoom out", State::loupe, viewerMenu, viewerKeys},
-        {"compare", State::compare, viewerMenu, viewerKeys},
-        {"a transfer running changes none of these", State::transferring, photoGridMenu, photoGridKeys},
+        {"loupe at zoom 1: no grid selection, no zoom out", State::loupe, viewerMenu + photoRows, viewerKeys},
+        {"compare", State::compare, viewerMenu + photoRows, viewerKeys},
+        {"a transfer running changes none of these but the Photo menu's copies and moves",
+            State::transferring,
+            photoGridMenu + QString(photoRows).remove(QStringLiteral(" copySelectedTo moveSelectedTo")),
+            photoGridKeys},
     };
 
     for (const auto &row : rows) {
@@ -374,11 +385,16 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             QString::number(s.showSidebar),
             QString::number(s.showFilmstrip),
             QString::number(s.showReviewProgress),
-            b.folderTiles().folderFocus(),
+            b.folderFocus(),
             QString::number(b.favorites().size()),
             QString::number(b.zoomState().zoom()),
             b.toasts().flagToast(),
-            s.undoTitle}
+            s.undoTitle,
+            QString::number(s.autoAdvance),
+            QString::number(int(s.filter)),
+            QString::number(s.minRating),
+            QString::number(int(s.sortOrder)),
+            QString::number(s.sortReversed)}
             .join(QLatin1Char('|'));
     };
     // Enabled by their own rules where they change nothing visible: a move at the edge of the photos,
@@ -408,7 +424,17 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
         CommandId::addFavorite,
         CommandId::openFolder,
         // Actual size measures against the geometry a shown photo view reports; a table without views has none.
-        CommandId::actualSize};
+        CommandId::actualSize,
+        // Performed with the first choice, which the browser already has.
+        CommandId::showFilter,
+        CommandId::minimumRating,
+        CommandId::sortBy,
+        // The editor at a position; the test's store has none.
+        CommandId::openWithEditor,
+        // They act outside the application (the desktop's picture, the file manager), where the test does not
+        // look and must not reach.
+        CommandId::setDesktopPicture,
+        CommandId::showInFileManager};
     for (const State s : kStates) {
         for (const Command &c : CommandSet::all()) {
             CommandState state = stateOf(s);
@@ -416,7 +442,7 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
                 continue;
             SCOPED_TRACE(std::string(name(s)) + ": " + toString(c.id).toStdString());
             Browser &b = *m_browser;
-            RecordingShell shell;
+            RecordingHost h(b);
             // A command that asks first (a name, a confirmation) acts by asking; the test cancels.
             bool asked = false;
             b.filePrompts().setNameAsker([&asked](const FilePrompts::NameRequest &) {
@@ -427,15 +453,20 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
                 asked = true;
                 return false;
             });
+            b.transferState().setFolderPanel([&asked](const FolderRequest &) {
+                asked = true;
+                return QString();
+            });
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
-            CommandSet::perform(c.id, b, shell, state, CommandSet::Trigger::menu);
+            CommandSet::perform(c.id, h.host, state, CommandSet::Trigger::menu);
             if (c.id == CommandId::rotateRight || c.id == CommandId::rotateLeft) {
                 // The photos turn on the rotation queue; the toast and the undo step come once they have.
                 LosslessRotate::queue().waitForDone();
                 QCoreApplication::sendPostedEvents();
             }
-            const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
+            const bool acted =
+                signature(b) != before || !h.shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
             // The photo comes back from the Trash, so that the next states still have their photos.
             if (c.id == CommandId::moveToTrash)

@@ -1,7 +1,6 @@
-#include "commands/MenuBar.h"
-
 #include "TestSupport.h"
 #include "commands/CommandSet.h"
+#include "commands/Menus.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"

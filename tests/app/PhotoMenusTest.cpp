@@ -1,8 +1,8 @@
-#include "commands/PhotoMenus.h"
-
-#include "commands/CommandSet.h"
-
 #include "TestSupport.h"
+#include "commands/CommandSet.h"
+#include "commands/Menus.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,17 @@ const MenuRow *find(const QList<MenuRow> &rows, const QString &title)
     return nullptr;
 }
 
+// The state of a photo's context menu opened on one of targets photos.
+CommandState contextOn(int targets)
+{
+    CommandState state;
+    state.target.kind = MenuTarget::Kind::photo;
+    for (int i = 0; i < std::max(targets, 1); ++i)
+        state.target.items.append(QStringLiteral("/photos/%1.jpg").arg(i));
+    state.target.item = state.target.items.first();
+    return state;
+}
+
 QStringList titles(const QList<MenuRow> &rows)
 {
     QStringList list;
@@ -66,6 +77,7 @@ TEST(PhotoContextMenuTest, RowsForOneTwoAndThreeTargets)
         bool hasOpen;
         QStringList expected;
     };
+
     const QStringList oneTail{QStringLiteral("Pick"),
         QStringLiteral("Unflag"),
         QStringLiteral("Reject"),
@@ -83,19 +95,20 @@ TEST(PhotoContextMenuTest, RowsForOneTwoAndThreeTargets)
         QStringLiteral("Move to Trash")};
     const auto many = [](int n, QStringList head) {
         const QString s = QStringLiteral(" %1 Photos").arg(n);
-        return head + QStringList{QStringLiteral("Pick") + s,
-                   QStringLiteral("Unflag") + s,
-                   QStringLiteral("Reject") + s,
-                   QStringLiteral("Rate") + s,
-                   QStringLiteral("Rotate Right") + s,
-                   QStringLiteral("Rotate Left") + s,
-                   QStringLiteral("Open With"),
-                   QStringLiteral("Configure Editors…"),
-                   QStringLiteral("Show in File Manager"),
-                   QStringLiteral("Copy") + s,
-                   QStringLiteral("Copy") + s + QStringLiteral(" to…"),
-                   QStringLiteral("Move") + s + QStringLiteral(" to…"),
-                   QStringLiteral("Move") + s + QStringLiteral(" to Trash")};
+        return head
+            + QStringList{QStringLiteral("Pick") + s,
+                QStringLiteral("Unflag") + s,
+                QStringLiteral("Reject") + s,
+                QStringLiteral("Rate") + s,
+                QStringLiteral("Rotate Right") + s,
+                QStringLiteral("Rotate Left") + s,
+                QStringLiteral("Open With"),
+                QStringLiteral("Configure Editors…"),
+                QStringLiteral("Show in File Manager"),
+                QStringLiteral("Copy") + s,
+                QStringLiteral("Copy") + s + QStringLiteral(" to…"),
+                QStringLiteral("Move") + s + QStringLiteral(" to…"),
+                QStringLiteral("Move") + s + QStringLiteral(" to Trash")};
     };
     const Case cases[] = {
         {"one in the grid",
@@ -103,16 +116,18 @@ TEST(PhotoContextMenuTest, RowsForOneTwoAndThreeTargets)
             true,
             QStringList{QStringLiteral("Open in Loupe"),
                 QStringLiteral("Compare with Selected Photo"),
-                QStringLiteral("Full Screen")} + oneTail},
-        {"one in the loupe", 1, false,
+                QStringLiteral("Full Screen")}
+                + oneTail},
+        {"one in the loupe",
+            1,
+            false,
             QStringList{QStringLiteral("Compare with Selected Photo"), QStringLiteral("Full Screen")} + oneTail},
         {"two", 2, true, many(2, {QStringLiteral("2 photos selected"), QStringLiteral("Compare These 2 Photos")})},
         {"three", 3, true, many(3, {QStringLiteral("3 photos selected")})},
     };
     for (const Case &c : cases) {
-        PhotoContextState state;
-        state.targetCount = c.targets;
-        state.hasOpen = c.hasOpen;
+        CommandState state = contextOn(c.targets);
+        state.target.offersOpen = c.hasOpen;
         state.photoCount = 10;
         EXPECT_EQ(titles(photoContextRows(state)), c.expected) << c.name;
     }
@@ -120,7 +135,7 @@ TEST(PhotoContextMenuTest, RowsForOneTwoAndThreeTargets)
 
 TEST(PhotoContextMenuTest, RatingRowsAndWhatStaysDisabled)
 {
-    PhotoContextState state;
+    CommandState state = contextOn(1);
     state.photoCount = 1; // the filter hides the others
     const QList<MenuRow> rows = photoContextRows(state);
     const MenuRow *rating = find(rows, QStringLiteral("Rating"));
@@ -132,8 +147,8 @@ TEST(PhotoContextMenuTest, RatingRowsAndWhatStaysDisabled)
             QStringLiteral("★★★"),
             QStringLiteral("★★★★"),
             QStringLiteral("★★★★★")}));
-    EXPECT_EQ(rating->children.first().arg, 0);
-    EXPECT_EQ(rating->children.last().arg, 5);
+    EXPECT_EQ(rating->children.first().command, CommandId::rate0);
+    EXPECT_EQ(rating->children.last().command, CommandId::rate5);
     EXPECT_FALSE(find(rows, QStringLiteral("Compare with Selected Photo"))->enabled)
         << "one shown photo has nothing to compare with";
     EXPECT_TRUE(find(rows, QStringLiteral("Full Screen"))->enabled);
@@ -151,6 +166,7 @@ TEST(PhotoContextMenuTest, TheCloudGroupFollowsTheTargetsStates)
         int targets;
         QStringList rows; // between "Configure Editors…" and "Show in File Manager"
     };
+
     const Case cases[] = {
         {"outside cloud storage", false, true, true, 1, {QStringLiteral("-"), QStringLiteral("Rename…")}},
         {"all online-only",
@@ -159,7 +175,11 @@ TEST(PhotoContextMenuTest, TheCloudGroupFollowsTheTargetsStates)
             false,
             3,
             {QStringLiteral("-"), QStringLiteral("Download 3 Photos to This Computer"), QStringLiteral("-")}},
-        {"all local", true, false, true, 1,
+        {"all local",
+            true,
+            false,
+            true,
+            1,
             {QStringLiteral("-"), QStringLiteral("Free Up Space"), QStringLiteral("-"), QStringLiteral("Rename…")}},
         {"a mix",
             true,
@@ -172,11 +192,10 @@ TEST(PhotoContextMenuTest, TheCloudGroupFollowsTheTargetsStates)
                 QStringLiteral("-")}},
     };
     for (const Case &c : cases) {
-        PhotoContextState state;
-        state.targetCount = c.targets;
-        state.cloudFolder = c.cloudFolder;
-        state.anyCloudOnly = c.anyCloudOnly;
-        state.anyLocal = c.anyLocal;
+        CommandState state = contextOn(c.targets);
+        state.target.cloudFolder = c.cloudFolder;
+        state.target.anyCloudOnly = c.anyCloudOnly;
+        state.target.anyLocal = c.anyLocal;
         QStringList lines;
         for (const QString &line : read(photoContextRows(state)))
             lines.append(line.startsWith(QStringLiteral("(off) ")) ? line.mid(6) : line);
@@ -188,7 +207,7 @@ TEST(PhotoContextMenuTest, TheCloudGroupFollowsTheTargetsStates)
 
 TEST(PhotoContextMenuTest, EditorsTakeTheirPositionAsShortcut)
 {
-    PhotoContextState state;
+    CommandState state = contextOn(1);
     state.editorNames = {QStringLiteral("GIMP"), QStringLiteral("Pen & Ink")};
     const QStringList lines = read(photoContextRows(state));
     const qsizetype at = lines.indexOf(QStringLiteral("(off) Open With"));
@@ -198,15 +217,16 @@ TEST(PhotoContextMenuTest, EditorsTakeTheirPositionAsShortcut)
             QStringLiteral("GIMP <Ctrl+Alt+1>"),
             QStringLiteral("Pen & Ink <Ctrl+Alt+2>"),
             QStringLiteral("Configure Editors…")}));
-    EXPECT_TRUE(editorShortcut(9).isEmpty()) << "the tenth editor's position is no single key";
+    EXPECT_TRUE(CommandSet::shortcut(CommandId::openWithEditor, state, 9).isEmpty())
+        << "the tenth editor's position is no single key";
 }
 
 namespace
 {
 
-PhotoMenuState openFolder()
+CommandState openFolder()
 {
-    PhotoMenuState s;
+    CommandState s;
     s.hasFolder = true;
     s.photoCount = 12;
     s.hasCurrent = true;
@@ -222,7 +242,7 @@ PhotoMenuState openFolder()
 
 TEST(PhotoMenuBarTest, WithNoFolderOnlyTheChoicesStayUsable)
 {
-    const QList<MenuRow> rows = photoMenuRows(PhotoMenuState{});
+    const QList<MenuRow> rows = photoMenuRows(CommandState{});
     QStringList enabled;
     for (const MenuRow &row : rows) {
         if (row.kind != MenuRow::Kind::divider && row.enabled)
@@ -237,7 +257,7 @@ TEST(PhotoMenuBarTest, WithNoFolderOnlyTheChoicesStayUsable)
 
 TEST(PhotoMenuBarTest, RowsOfAnOpenFolder)
 {
-    PhotoMenuState state = openFolder();
+    CommandState state = openFolder();
     state.filter = FlagFilter::picks;
     state.minRating = 2;
     state.sortOrder = PhotoSort::rating;
@@ -276,7 +296,7 @@ TEST(PhotoMenuBarTest, RowsOfAnOpenFolder)
 
 TEST(PhotoMenuBarTest, CountsModeAndARunningTransfer)
 {
-    PhotoMenuState state = openFolder();
+    CommandState state = openFolder();
     state.pickedCount = 2;
     state.mode = ViewMode::loupe;
     QList<MenuRow> rows = photoMenuRows(state);
@@ -303,7 +323,7 @@ TEST(PhotoMenuBarTest, CountsModeAndARunningTransfer)
 
 TEST(ImageMenuTest, EditorsNoEditorsAndTheCurrentPhoto)
 {
-    PhotoMenuState state;
+    CommandState state;
     EXPECT_EQ(read(imageMenuRows(state)),
         (QStringList{QStringLiteral("(off) Open With"),
             QStringLiteral("(off) No editors yet"),

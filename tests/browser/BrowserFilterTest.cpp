@@ -1,7 +1,9 @@
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "files/CloudWatch.h"
 #include "model/CloudState.h"
 #include "platform/NameOrder.h"
+#include "viewer/PhotoImages.h"
 
 #include <QMutex>
 #include <QProcess>
@@ -83,7 +85,7 @@ TEST_F(BrowserFilter, TheCurrentPhotoStaysOrTheOneMovingIntoItsPlaceTakesOver)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setSelection(1);
         browser().setPicked({p[0], p[1]});
         browser().setFlags(row.flags);
@@ -98,7 +100,7 @@ TEST_F(BrowserFilter, FilterAndMinimumRatingTogether)
 {
     const QStringList p =
         addPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("d.jpg")});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setFlags({{p[0], Flag::pick}, {p[1], Flag::pick}, {p[3], Flag::reject}});
     browser().setRatings({{p[0], 2}, {p[1], 4}, {p[2], 5}});
 
@@ -127,7 +129,7 @@ TEST_F(BrowserFilter, FilterAndMinimumRatingTogether)
 TEST_F(BrowserFilter, AMultiSelectionNarrowsToShownPhotosAndASingleOneCollapses)
 {
     const QStringList p = addPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setFlags({{p[0], Flag::pick}, {p[1], Flag::pick}});
     browser().setPicked({p[0], p[1], p[2]});
     browser().setFilter(FlagFilter::picks);
@@ -164,7 +166,7 @@ TEST_F(BrowserFilter, SortsByEachKeyWithNameTieBreaksAndReversesAsAWhole)
             {"B.jpg", "IMG_2.jpg", "IMG_10.jpg", "a.jpg"}},
     };
 
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         browser().setSortReversed(row.reversed);
@@ -177,7 +179,7 @@ TEST_F(BrowserFilter, SortsByEachKeyWithNameTieBreaksAndReversesAsAWhole)
 TEST_F(BrowserFilter, SortsByRatingHighestFirst)
 {
     const QStringList p = addPhotos({QStringLiteral("X.jpg"), QStringLiteral("Y.jpg"), QStringLiteral("Z.jpg")});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setRatings({{p[0], 5}, {p[2], 5}});
     browser().setSortOrder(PhotoSort::rating);
     EXPECT_EQ(shownNames(), (QStringList{"X.jpg", "Z.jpg", "Y.jpg"}));
@@ -189,7 +191,7 @@ TEST_F(BrowserFilter, ResortKeepsTheCurrentPhotoAndUnorderedNamesTheirPreviousOr
 {
     // Same name but for case: the comparator leaves them unordered, so each sort keeps their order.
     const QStringList p = addPhotos({QStringLiteral("b.jpg"), QStringLiteral("B.JPG"), QStringLiteral("a.jpg")});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const QStringList before = browser().allPhotos();
     ASSERT_EQ(before.first(), p[2]);
     browser().setSelection(int(browser().photos().indexOf(p[0])));
@@ -251,7 +253,7 @@ TEST_F(BrowserFilter, DateTakenUsesCaptureDatesThenModificationDates)
             return QDateTime::fromSecsSinceEpoch(500, Qt::UTC);
         return std::nullopt;
     });
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setSortOrder(PhotoSort::dateTaken);
     // First shown in modification-date order, until the dates arrive.
     EXPECT_EQ(shownNames(), (QStringList{"B.jpg", "D.jpg", "C.jpg", "A.jpg"}));
@@ -262,7 +264,7 @@ TEST_F(BrowserFilter, DateTakenUsesCaptureDatesThenModificationDates)
     // Photos without a readable date keep their modification date and are never read again.
     EXPECT_EQ(browser().captureDates().value(p[0]), QDateTime::fromSecsSinceEpoch(4000, Qt::UTC));
     read.clear();
-    browser().reload();
+    context().loader().reload();
     drainBackgroundWork();
     EXPECT_TRUE(read.isEmpty());
 }
@@ -287,7 +289,7 @@ TEST_F(BrowserFilter, AFolderOpenedByDateTakenSelectsTheFirstPhotoOnceTheDatesAr
         {"unmoved: the first of the order the dates give", [](Browser &) {}, "C.jpg"},
         {"moved meanwhile: the user's photo stays",
             [](Browser &b) {
-                b.move(Browser::Direction::right);
+                b.move(Navigation::Direction::right);
             },
             "B.jpg"},
     };
@@ -295,7 +297,7 @@ TEST_F(BrowserFilter, AFolderOpenedByDateTakenSelectsTheFirstPhotoOnceTheDatesAr
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         browser().setCaptureDates({}); // dates read for the previous row are not known yet
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         EXPECT_EQ(currentName(), QStringLiteral("A.jpg")); // by modification date, for now
         row.meanwhile(browser());
         drainBackgroundWork();
@@ -331,7 +333,7 @@ TEST_F(BrowserFilter, CaptureDatesArrivingLateAreDroppedWhenSortOrFolderChanged)
             return QDateTime::fromSecsSinceEpoch(100, Qt::UTC);
         });
         browser().setSortOrder(PhotoSort::name);
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setSortOrder(PhotoSort::dateTaken);
         row.meanwhile(browser());
         gate.release(10);
@@ -344,9 +346,9 @@ TEST_F(BrowserFilter, CaptureDatesArrivingLateAreDroppedWhenSortOrFolderChanged)
         gate.acquire();
         return QDateTime::fromSecsSinceEpoch(100, Qt::UTC);
     });
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setSortOrder(PhotoSort::dateTaken);
-    browser().reload();
+    context().loader().reload();
     gate.release(10);
     drainBackgroundWork();
     EXPECT_EQ(browser().captureDates().size(), 2);
@@ -360,7 +362,7 @@ TEST_F(BrowserFilter, OnlineOnlyPhotosAreNeverReadForCaptureDates)
         read.append(photo);
         return std::nullopt;
     });
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().cloud().setCloudOnly({p[0]});
     browser().setSortOrder(PhotoSort::dateTaken);
     drainBackgroundWork();
@@ -373,16 +375,16 @@ TEST_F(BrowserFilter, PrefetchNeighboursWrapAroundAndSkipOnlineOnlyButTheNext)
     for (int i = 1; i <= 10; ++i)
         names.append(QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
     const QStringList p = addPhotos(names);
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setMode(ViewMode::loupe);
     browser().setSelection(9);
-    EXPECT_EQ(fileNames(browser().prefetchNeighbours()), (QStringList{"P01.jpg", "P09.jpg", "P02.jpg"}));
+    EXPECT_EQ(fileNames(context().images().prefetchNeighbours()), (QStringList{"P01.jpg", "P09.jpg", "P02.jpg"}));
 
     // Current P05, previous P04 and next P06 online-only: only the next is fetched, and it and the current
     // photo are marked as downloading.
     browser().cloud().setCloudOnly({p[3], p[4], p[5]});
     browser().setSelection(4);
-    EXPECT_EQ(fileNames(browser().prefetchNeighbours()), (QStringList{"P06.jpg", "P07.jpg"}));
+    EXPECT_EQ(fileNames(context().images().prefetchNeighbours()), (QStringList{"P06.jpg", "P07.jpg"}));
     EXPECT_EQ(browser().cloud().cloudDownloading(), (QSet<QString>{p[4], p[5]}));
 
     // The grid does not prefetch, so it marks nothing.
@@ -395,8 +397,8 @@ TEST_F(BrowserFilter, PrefetchNeighboursWrapAroundAndSkipOnlineOnlyButTheNext)
 TEST_F(BrowserFilter, PrefetchWithFewerThanThreePhotosRepeatsThem)
 {
     addPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    browser().load(dir.path());
-    EXPECT_EQ(fileNames(browser().prefetchNeighbours()), (QStringList{"b.jpg", "b.jpg", "a.jpg"}));
+    context().loader().load(dir.path());
+    EXPECT_EQ(fileNames(context().images().prefetchNeighbours()), (QStringList{"b.jpg", "b.jpg", "a.jpg"}));
 }
 
 TEST_F(BrowserFilter, DateTakenOrderFromRealExifDates)
@@ -434,7 +436,7 @@ TEST_F(BrowserFilter, DateTakenOrderFromRealExifDates)
         }
         setModified(path, p.modified.toSecsSinceEpoch());
     }
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setSortOrder(PhotoSort::dateTaken);
     drainBackgroundWork();
     EXPECT_EQ(shownNames(), (QStringList{"D.jpg", "B.jpg", "A.jpg", "E.jpg", "C.jpg"}));

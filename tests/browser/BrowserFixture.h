@@ -1,7 +1,8 @@
 #pragma once
 
-// A browser on its own settings file and a folder of real files, for the browser tests.
+// An application context on its own settings file and a folder of real files, for the browser tests.
 
+#include "TestContext.h"
 #include "TestSupport.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
@@ -52,22 +53,14 @@ protected:
         EXPECT_LE(shown, seconds + 0.8);
     }
 
-    // Settings and the browser are made on first use, so that a test can store settings first.
-    Defaults &defaults()
-    {
-        if (!m_defaults)
-            m_defaults = std::make_unique<Defaults>(m_settings.file(QStringLiteral("settings.json")));
-        return *m_defaults;
-    }
+    // Settings and the context are made on first use, so that a test can store settings first.
+    Defaults &defaults() { return m_own.defaults(); }
 
-    Browser &browser()
-    {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults(), [] {
-                return QString();
-            });
-        return *m_browser;
-    }
+    AppContext &context() { return m_own.context(); }
+
+    Browser &browser() { return context().browser(); }
+
+    RecordingShell &shell() { return m_own.shell(); }
 
     // A file in the photo folder (folders on the way are made); bytes default to a little content.
     QString add(const QString &name, const QByteArray &bytes = QByteArray(64, 'x'))
@@ -136,9 +129,7 @@ protected:
     TempDir dir;
 
 private:
-    TempDir m_settings;
-    std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<Browser> m_browser;
+    OwnContext m_own;
 };
 
 } // namespace quorl::test

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 #include "files/CloudWatch.h"
@@ -58,7 +59,7 @@ TEST_F(BrowserLoad, PairsRawAndJpegWithRejectWinningAndSharedSidecar)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         defaults().setBool(QStringLiteral("pairRawJpeg"), row.pairing);
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         EXPECT_EQ(describeAll(browser()), row.expected);
     }
 }
@@ -98,7 +99,7 @@ TEST_F(BrowserLoad, GroupsClassifiesAndOrdersAFolderTheSameWayAfterACopy)
         QStringLiteral("IMG_7.jpg [] reject 0"),
         QStringLiteral("IMG_8.heic [] none 5"),
     };
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     EXPECT_EQ(describeAll(browser()), expected);
     EXPECT_EQ(names(browser().subfolders()), (QStringList{QStringLiteral("IMG 2"), QStringLiteral("IMG 10")}));
     // The other tag on IMG_7 was read, not touched.
@@ -111,7 +112,7 @@ TEST_F(BrowserLoad, GroupsClassifiesAndOrdersAFolderTheSameWayAfterACopy)
     cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), dir.path() + QStringLiteral("/."), copy});
     ASSERT_TRUE(cp.waitForFinished(10000));
     ASSERT_EQ(cp.exitCode(), 0);
-    browser().load(copy);
+    context().loader().load(copy);
     EXPECT_EQ(describeAll(browser()), expected);
 }
 
@@ -139,7 +140,7 @@ TEST_F(BrowserLoad, SidecarRatingsAreClampedAndOnlyStarsCount)
         add(base + QStringLiteral(".jpg"));
         add(base + (base == QLatin1String("f") ? QStringLiteral(".XMP") : QStringLiteral(".xmp")), row.sidecar);
     }
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         const QString photo = dir.file(QString::fromUtf8(row.name) + QStringLiteral(".jpg"));
@@ -154,19 +155,19 @@ TEST_F(BrowserLoad, SelectsTheGroupOfTheRequestedFileAndResetsTheFilter)
     add(QStringLiteral("IMG_1.CR2"));
     add(QStringLiteral("IMG_1.JPG"));
     addTagged(QStringLiteral("Z.jpg"), {QStringLiteral("Pick")});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setFilter(FlagFilter::picks);
     browser().setMinRating(2);
     ASSERT_TRUE(browser().photos().isEmpty());
 
-    browser().load(dir.path(), dir.path() + QStringLiteral("/./IMG_1.CR2"));
+    context().loader().load(dir.path(), dir.path() + QStringLiteral("/./IMG_1.CR2"));
     EXPECT_EQ(browser().filter(), FlagFilter::all);
     EXPECT_EQ(browser().minRating(), 0);
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1.JPG"));
     EXPECT_EQ(browser().selectionAnchor(), browser().selection());
 
     // A file that is not there: the first photo is current.
-    browser().load(dir.path(), dir.file(QStringLiteral("gone.jpg")));
+    context().loader().load(dir.path(), dir.file(QStringLiteral("gone.jpg")));
     EXPECT_EQ(currentName(), QStringLiteral("A.jpg"));
     EXPECT_EQ(browser().selection(), 0);
 }
@@ -178,7 +179,7 @@ TEST_F(BrowserLoad, ReplacesTheFolderStateAndKeepsWhatALoadDoesNotOwn)
     ASSERT_TRUE(writeBytes(a + QStringLiteral("/1.jpg"), "x"));
     ASSERT_TRUE(writeBytes(a + QStringLiteral("/2.jpg"), "x"));
     ASSERT_TRUE(writeBytes(b + QStringLiteral("/notes.txt"), "x"));
-    browser().load(a);
+    context().loader().load(a);
     browser().setMode(ViewMode::loupe);
     browser().setPicked({a + QStringLiteral("/1.jpg"), a + QStringLiteral("/2.jpg")});
     browser().setSelection(1);
@@ -186,13 +187,13 @@ TEST_F(BrowserLoad, ReplacesTheFolderStateAndKeepsWhatALoadDoesNotOwn)
     browser().setThumbSize(ThumbSize::large);
 
     // Same folder again: mode stays, selection and picked are reset.
-    browser().load(a);
+    context().loader().load(a);
     EXPECT_EQ(browser().mode(), ViewMode::loupe);
     EXPECT_TRUE(browser().picked().isEmpty());
     EXPECT_EQ(browser().selection(), 0);
 
     // A folder without photos always ends in the grid.
-    browser().load(b);
+    context().loader().load(b);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     EXPECT_TRUE(browser().photos().isEmpty());
     EXPECT_EQ(browser().current(), QString());
@@ -201,7 +202,7 @@ TEST_F(BrowserLoad, ReplacesTheFolderStateAndKeepsWhatALoadDoesNotOwn)
     EXPECT_EQ(defaults().string(QStringLiteral("lastFolder")), b);
 
     // An unreadable folder loads as an empty one.
-    browser().load(dir.file(QStringLiteral("missing")));
+    context().loader().load(dir.file(QStringLiteral("missing")));
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("missing")));
     EXPECT_TRUE(browser().allPhotos().isEmpty());
     EXPECT_TRUE(browser().subfolders().isEmpty());
@@ -265,7 +266,7 @@ TEST_F(BrowserCloudLoad, OnlineOnlySidecarIsReadInTheBackgroundOnceFetched)
     ASSERT_TRUE(writeBytes(photo, "local"));
     ASSERT_TRUE(makePlaceholder(cloud + QStringLiteral("/IMG_1.xmp")));
     fetchWithRating(4);
-    browser().load(cloud);
+    context().loader().load(cloud);
     EXPECT_EQ(browser().rating(photo), 0);
     EXPECT_EQ(browser().pendingSidecars().value(photo), cloud + QStringLiteral("/IMG_1.xmp"));
     EXPECT_FALSE(browser().cloud().cloudOnly().contains(photo));
@@ -297,16 +298,16 @@ TEST_F(BrowserCloudLoad, LateSidecarRatingNeverOverridesTheUserOrAnotherFolder)
         SCOPED_TRACE(row.rule);
         ASSERT_TRUE(makePlaceholder(cloud + QStringLiteral("/IMG_1.xmp")));
         fetchWithRating(5);
-        browser().load(cloud);
+        context().loader().load(cloud);
         if (row.userRating)
             browser().setRatings({{photo, row.userRating}});
         if (row.otherFolder)
-            browser().load(dir.path());
+            context().loader().load(dir.path());
         release.release();
         drainBackgroundWork();
         EXPECT_EQ(browser().rating(photo), row.expected);
         if (row.otherFolder) {
-            browser().load(cloud);
+            context().loader().load(cloud);
             EXPECT_EQ(browser().rating(photo), 5); // local now: read at load
         }
     }
@@ -318,14 +319,14 @@ TEST_F(BrowserCloudLoad, PhotosWithAnOnlineOnlyFileAreMarkedOnlyInCloudLocations
     ASSERT_TRUE(writeBytes(cloud + QStringLiteral("/B.JPG"), "local"));
     ASSERT_TRUE(makePlaceholder(cloud + QStringLiteral("/B.NEF")));
     ASSERT_TRUE(writeBytes(cloud + QStringLiteral("/C.jpg"), "local"));
-    browser().load(cloud);
+    context().loader().load(cloud);
     EXPECT_EQ(browser().cloud().cloudOnly(),
         (QSet<QString>{cloud + QStringLiteral("/A.jpg"), cloud + QStringLiteral("/B.JPG")}));
 
     // The same placeholders outside a cloud location are never tested.
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.jpg"))));
     ASSERT_TRUE(makePlaceholder(dir.file(QStringLiteral("A.xmp"))));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     EXPECT_TRUE(browser().cloud().cloudOnly().isEmpty());
     EXPECT_TRUE(browser().pendingSidecars().isEmpty());
 }
@@ -334,14 +335,14 @@ TEST_F(BrowserLoad, FinishedDownloadRaisesTheRevisionAndReadsAMissingRating)
 {
     const QString photo = add(QStringLiteral("P.jpg"));
     const QString rated = add(QStringLiteral("R.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setRatings({{rated, 1}});
     add(QStringLiteral("P.xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
     add(QStringLiteral("R.xmp"), sidecarWithRating(QStringLiteral("5")).toUtf8());
 
-    browser().didFinishDownloading(photo);
-    browser().didFinishDownloading(photo);
-    browser().didFinishDownloading(rated);
+    context().loader().didFinishDownloading(photo);
+    context().loader().didFinishDownloading(photo);
+    context().loader().didFinishDownloading(rated);
     EXPECT_EQ(browser().revisions().value(photo), 2);
     EXPECT_EQ(browser().rating(photo), 3);
     EXPECT_EQ(browser().rating(rated), 1); // a rating already known stays
@@ -351,10 +352,10 @@ TEST_F(BrowserLoad, ALateRatingLeavesAFilterItNoLongerMatches)
 {
     const QString a = add(QStringLiteral("A.jpg"));
     add(QStringLiteral("B.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setFilter(FlagFilter::unreviewed);
     ASSERT_EQ(shownNames(), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("B.jpg")}));
     add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
-    browser().didFinishDownloading(a);
+    context().loader().didFinishDownloading(a);
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("B.jpg")});
 }

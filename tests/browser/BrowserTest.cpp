@@ -1,4 +1,6 @@
 #include "BrowserFixture.h"
+#include "browser/Favorites.h"
+#include "browser/FolderLoader.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
 #include "platform/Places.h"
@@ -263,7 +265,7 @@ TEST_F(BrowserModel, AssigningAnEqualFilterStillRefiltersKeepingTheCurrentPhoto)
     const QString a = add(QStringLiteral("A.jpg"));
     const QString b = add(QStringLiteral("B.jpg"));
     add(QStringLiteral("C.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setSelection(1);
     // Flags changed behind the filter's back: only a new filter pass shows it.
     browser().setFlags({{a, Flag::reject}});
@@ -294,7 +296,7 @@ TEST_F(BrowserModel, LeavingCompareRefiltersOtherModeChangesDoNot)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setFilter(FlagFilter::unflagged);
         browser().setMode(row.from);
         browser().setFlags({{a, Flag::pick}});

@@ -1,7 +1,10 @@
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/CompareState.h"
 #include "model/Toasts.h"
 #include "platform/Sound.h"
+#include "viewer/Comparison.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@ protected:
     {
         for (const char *name : {"A.jpg", "B.jpg", "C.jpg", "D.jpg"})
             add(QString::fromLatin1(name));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
     }
 
     QString photo(const char *name) { return dir.file(QString::fromLatin1(name)); }
@@ -50,7 +53,7 @@ TEST_F(CompareEntry, ChoosesTheRightHandPhoto)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         browser().setMode(ViewMode::grid);
-        browser().selectOnly(row.current);
+        context().navigation().selectOnly(row.current);
         QSet<QString> picked;
         for (const QString &name : row.picked)
             picked.insert(dir.file(name));
@@ -59,7 +62,7 @@ TEST_F(CompareEntry, ChoosesTheRightHandPhoto)
         browser().compare().setActiveComparePane(ComparePane::left);
         const int beeps = Sound::beepCount();
 
-        browser().toggleCompare();
+        context().comparison().toggleCompare();
 
         EXPECT_EQ(browser().mode(), ViewMode::compare);
         EXPECT_EQ(candidateName(), QString::fromLatin1(row.candidate));
@@ -74,10 +77,10 @@ TEST_F(CompareEntry, AFilteredOutMarkedPhotoGivesWayToTheNeighbour)
     add(QStringLiteral("A.jpg"));
     add(QStringLiteral("B.jpg"));
     addTagged(QStringLiteral("C.jpg"), {QStringLiteral("Reject")});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setFilter(FlagFilter::unflagged);
     browser().compare().setSecondaryURL(photo("C.jpg"));
-    browser().toggleCompare();
+    context().comparison().toggleCompare();
     EXPECT_EQ(candidateName(), QStringLiteral("B.jpg"));
     EXPECT_EQ(browser().compare().secondaryURL(), QString());
 }
@@ -85,9 +88,9 @@ TEST_F(CompareEntry, AFilteredOutMarkedPhotoGivesWayToTheNeighbour)
 TEST_F(CompareEntry, LeavingReturnsToTheLoupe)
 {
     openFour();
-    browser().toggleCompare();
+    context().comparison().toggleCompare();
     ASSERT_EQ(browser().mode(), ViewMode::compare);
-    browser().toggleCompare();
+    context().comparison().toggleCompare();
     EXPECT_EQ(browser().mode(), ViewMode::loupe);
     EXPECT_EQ(QFileInfo(browser().current()).fileName(), QStringLiteral("A.jpg"));
 }
@@ -107,12 +110,12 @@ TEST_F(CompareEntry, RefusedWithoutTwoShownPhotos)
         if (row.onePhotoShown) {
             addTagged(QStringLiteral("A.jpg"), {QStringLiteral("Pick")});
             add(QStringLiteral("B.jpg"));
-            browser().load(dir.path());
+            context().loader().load(dir.path());
             browser().setFilter(FlagFilter::picks);
             ASSERT_EQ(browser().photos().size(), 1);
         }
         const int beeps = Sound::beepCount();
-        browser().toggleCompare();
+        context().comparison().toggleCompare();
         EXPECT_EQ(Sound::beepCount(), beeps + 1);
         EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Compare needs two photos"));
         EXPECT_EQ(browser().mode(), ViewMode::grid);

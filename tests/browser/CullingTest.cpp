@@ -1,4 +1,7 @@
 #include "BrowserFixture.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/CompareState.h"
 #include "model/Toasts.h"
 #include "metadata/RatingStore.h"
@@ -30,7 +33,7 @@ protected:
         QStringList paths;
         for (const QString &name : names)
             paths.append(add(name));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         return paths;
     }
 
@@ -42,7 +45,7 @@ protected:
     {
         const int index = int(browser().photos().indexOf(dir.file(name)));
         EXPECT_GE(index, 0) << name.toStdString();
-        browser().selectOnly(index);
+        context().navigation().selectOnly(index);
         return index;
     }
 };
@@ -57,7 +60,7 @@ TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
 {
     const QString jpeg = add(QStringLiteral("IMG_1.JPG"));
     const QString raw = addTagged(QStringLiteral("IMG_1.CR2"), {kRed});
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     ASSERT_EQ(browser().photos(), QStringList{jpeg});
     browser().setAutoAdvance(false);
 
@@ -75,7 +78,7 @@ TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
     int steps = 0;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.toast.toStdString());
-        browser().setFlag(row.flag);
+        context().culling().setFlag(row.flag);
         EXPECT_EQ(tags(jpeg), row.jpegTags);
         EXPECT_EQ(tags(raw), row.rawTags);
         EXPECT_EQ(browser().flag(jpeg), row.flag);
@@ -90,8 +93,8 @@ TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
 TEST_F(Culling, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
 {
     const QString photo = addTagged(QStringLiteral("A.jpg"), {kPick, kRed, kReject});
-    browser().load(dir.path());
-    browser().setFlag(Flag::pick, photo);
+    context().loader().load(dir.path());
+    context().culling().setFlag(Flag::pick, photo);
     EXPECT_EQ(tags(photo), QStringList({kRed, kPick}));
 }
 
@@ -169,13 +172,13 @@ TEST_F(Culling, FilterAndAutoAdvanceAfterOnePhotoChanged)
         SCOPED_TRACE(row.rule);
         for (const QString name : {"A.jpg", "B.jpg", "C.jpg", "D.jpg"})
             addTagged(name, {kPick});
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setAutoAdvance(row.autoAdvance);
         browser().setFilter(row.filter);
         browser().setMode(row.mode);
         browser().compare().setActiveComparePane(ComparePane::left); // in compare the keys act on the current photo
         selectByName(row.current);
-        browser().setFlag(row.flag);
+        context().culling().setFlag(row.flag);
         EXPECT_EQ(shownNames(), row.shown);
         EXPECT_EQ(currentName(), row.expectedCurrent);
         browser().setMode(ViewMode::grid);
@@ -186,9 +189,9 @@ TEST_F(Culling, RejectingTheOnlyShownPhotoLeavesAnEmptyList)
 {
     addTagged(QStringLiteral("A.jpg"), {kPick});
     add(QStringLiteral("B.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setFilter(FlagFilter::picks);
-    browser().setFlag(Flag::reject);
+    context().culling().setFlag(Flag::reject);
     EXPECT_TRUE(browser().photos().isEmpty());
     EXPECT_EQ(browser().selection(), 0);
     EXPECT_TRUE(browser().current().isEmpty());
@@ -198,13 +201,13 @@ TEST_F(Culling, LeavingCompareAppliesTheDeferredFilter)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     for (const QString &photo : p)
-        browser().setFlag(Flag::pick, photo);
+        context().culling().setFlag(Flag::pick, photo);
     browser().setFilter(FlagFilter::picks);
-    browser().selectOnly(0);
+    context().navigation().selectOnly(0);
     browser().setMode(ViewMode::compare);
     browser().compare().setCandidateURL(p[1]);
     browser().compare().setActiveComparePane(ComparePane::right);
-    browser().setFlag(Flag::reject); // the candidate
+    context().culling().setFlag(Flag::reject); // the candidate
     EXPECT_EQ(browser().flag(p[1]), Flag::reject);
     EXPECT_EQ(browser().photos().size(), 3);
     browser().setMode(ViewMode::loupe);
@@ -214,9 +217,9 @@ TEST_F(Culling, LeavingCompareAppliesTheDeferredFilter)
 TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
 {
     const QStringList p = loadPhotos({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"});
-    browser().selectOnly(1);
-    browser().selectRange(3); // B, C, D picked, D current
-    browser().setFlag(Flag::reject);
+    context().navigation().selectOnly(1);
+    context().navigation().selectRange(3); // B, C, D picked, D current
+    context().culling().setFlag(Flag::reject);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rejected · 3 photos"));
     EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rejected · 3 Photos"));
     EXPECT_EQ(currentName(), QStringLiteral("D.jpg"));
@@ -225,7 +228,7 @@ TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
 
     browser().setFilter(FlagFilter::unflagged);
     ASSERT_EQ(shownNames(), QStringList({"A.jpg", "E.jpg"}));
-    browser().setFlag(Flag::pick, QStringList{p[0], p[4]}); // both leave the unflagged filter
+    context().culling().setFlag(Flag::pick, QStringList{p[0], p[4]}); // both leave the unflagged filter
     EXPECT_TRUE(browser().photos().isEmpty());
 }
 
@@ -249,7 +252,7 @@ TEST_F(Culling, RatingsAreClampedStoredInTheSidecarAndToasted)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.requested);
-        browser().setRating(row.requested);
+        context().culling().setRating(row.requested);
         EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("IMG_1.xmp"))), row.stored);
         EXPECT_EQ(browser().rating(p[0]), row.stored);
         EXPECT_EQ(browser().ratings().contains(p[0]), row.stored > 0);
@@ -263,13 +266,13 @@ TEST_F(Culling, RatingAdvancesUnlessSortingByRating)
 {
     loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     selectByName(QStringLiteral("A.jpg"));
-    browser().setRating(2);
+    context().culling().setRating(2);
     EXPECT_EQ(currentName(), QStringLiteral("B.jpg"));
 
     browser().setSortOrder(PhotoSort::rating);
     ASSERT_EQ(shownNames(), QStringList({"A.jpg", "B.jpg", "C.jpg"}));
     selectByName(QStringLiteral("C.jpg"));
-    browser().setRating(4);
+    context().culling().setRating(4);
     EXPECT_EQ(shownNames(), QStringList({"C.jpg", "A.jpg", "B.jpg"}));
     EXPECT_EQ(currentName(), QStringLiteral("C.jpg"));
 }
@@ -280,10 +283,10 @@ TEST_F(Culling, ARatingThatCannotBeSavedChangesNothing)
     add(QStringLiteral("IMG_2.JPG"));
     // A folder where the sidecar must go: a failure that holds for root too.
     addFolder(QStringLiteral("IMG_1.xmp"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const int beeps = Sound::beepCount();
 
-    browser().setRating(3);
+    context().culling().setRating(3);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
@@ -297,7 +300,7 @@ TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
     addFolder(QStringLiteral("B.xmp"));
     const int beeps = Sound::beepCount();
 
-    browser().setRating(3, p);
+    context().culling().setRating(3, p);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 2 photos"));
     EXPECT_EQ(browser().rating(p[0]), 3);
@@ -306,7 +309,7 @@ TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
     ASSERT_EQ(browser().undoHistory().undoSteps().size(), 1);
     EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rating · 2 Photos"));
 
-    browser().setRating(0, QStringList{p[0]});
+    context().culling().setRating(0, QStringList{p[0]});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
 }
 
@@ -316,14 +319,14 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     ASSERT_TRUE(makeFifo(dir.file(QStringLiteral("IMG_2.JPG"))));
     const QString jpeg = add(QStringLiteral("IMG_3.JPG"));
     ASSERT_TRUE(makeFifo(dir.file(QStringLiteral("IMG_3.CR2"))));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const QString fifo = dir.file(QStringLiteral("IMG_2.JPG"));
     ASSERT_EQ(browser().photos(), QStringList({fifo, jpeg}));
     ASSERT_TRUE(browser().isPair(jpeg));
 
     const int beeps = Sound::beepCount();
     selectByName(QStringLiteral("IMG_2.JPG"));
-    browser().setFlag(Flag::pick);
+    context().culling().setFlag(Flag::pick);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().flag(fifo), Flag::none);
@@ -332,7 +335,7 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
 
     // Half a group: the JPEG carries the tag, so the photo shows it and the step covers it.
     selectByName(QStringLiteral("IMG_3.JPG"));
-    browser().setFlag(Flag::reject);
+    context().culling().setFlag(Flag::reject);
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
@@ -373,7 +376,7 @@ TEST_F(Culling, CountsAndGroupHelpers)
     add(QStringLiteral("D.jpg"));
     add(QStringLiteral("C.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
     add(QStringLiteral("D.xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     ASSERT_EQ(browser().allPhotos().size(), 4);
 
     const struct {
@@ -445,17 +448,17 @@ TEST_F(Culling, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
         file.write(QByteArray(16, 'x'));
     }
     const QList<QByteArray> before = rawNames(dir.path());
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     ASSERT_EQ(browser().photos().size(), 1);
     const QString photo = browser().photos().first();
     ASSERT_TRUE(photo.contains(QChar::ReplacementCharacter));
     browser().setAutoAdvance(false);
 
     const int beeps = Sound::beepCount();
-    browser().setRating(3, photo);
+    context().culling().setRating(3, photo);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
     EXPECT_EQ(browser().rating(photo), 0);
-    browser().setFlag(Flag::pick, photo);
+    context().culling().setFlag(Flag::pick, photo);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
     EXPECT_EQ(browser().flag(photo), Flag::none);
     EXPECT_EQ(Sound::beepCount(), beeps + 2);

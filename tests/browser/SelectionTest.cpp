@@ -1,4 +1,7 @@
 #include "BrowserFixture.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/CompareState.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
@@ -12,7 +15,7 @@ using namespace quorl::test;
 namespace
 {
 
-using D = Browser::Direction;
+using D = Navigation::Direction;
 
 class Selection : public BrowserFixture
 {
@@ -23,7 +26,7 @@ protected:
         QStringList paths;
         for (int i = 0; i < n; ++i)
             paths.append(add(QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         return paths;
     }
 
@@ -66,7 +69,7 @@ TEST_F(Selection, GridNeighboursOfFourColumnsAndTenPhotos)
 {
     loadPhotos(10);
     browser().gridGeometry().setGridWidth(kFourColumns);
-    ASSERT_EQ(browser().gridColumns(), 4);
+    ASSERT_EQ(context().navigation().gridColumns(), 4);
 
     const struct {
         int from;
@@ -89,7 +92,7 @@ TEST_F(Selection, GridNeighboursOfFourColumnsAndTenPhotos)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(::testing::Message() << "from " << row.from << " direction " << int(row.direction));
-        EXPECT_EQ(browser().gridTarget(row.from, row.direction), row.target);
+        EXPECT_EQ(context().navigation().gridTarget(row.from, row.direction), row.target);
     }
 }
 
@@ -114,7 +117,7 @@ TEST_F(Selection, GridColumnsFollowTheWidthAndCellSize)
         SCOPED_TRACE(row.width);
         browser().gridGeometry().setGridWidth(row.width);
         browser().setThumbSize(row.size);
-        EXPECT_EQ(browser().gridColumns(), row.columns);
+        EXPECT_EQ(context().navigation().gridColumns(), row.columns);
     }
 }
 
@@ -142,18 +145,18 @@ TEST_F(Selection, StepsWrapAroundAndArrowsFollowTheView)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         browser().setMode(row.mode);
-        browser().selectOnly(row.from);
-        browser().move(row.direction);
+        context().navigation().selectOnly(row.from);
+        context().navigation().move(row.direction);
         EXPECT_EQ(browser().selection(), row.to);
     }
 
     // A single photo stays where it is.
     for (const QString &photo : browser().allPhotos().mid(1))
         QFile::remove(photo);
-    browser().load(dir.path());
-    browser().next();
+    context().loader().load(dir.path());
+    context().navigation().next();
     EXPECT_EQ(browser().selection(), 0);
-    browser().previous();
+    context().navigation().previous();
     EXPECT_EQ(browser().selection(), 0);
 }
 
@@ -161,17 +164,17 @@ TEST_F(Selection, ArrowKeysInTheGridAlwaysEndAMultiSelection)
 {
     loadPhotos(8);
     browser().gridGeometry().setGridWidth(kFourColumns);
-    browser().selectOnly(1);
-    browser().selectRange(3); // 1…3 picked, 3 current
+    context().navigation().selectOnly(1);
+    context().navigation().selectRange(3); // 1…3 picked, 3 current
     ASSERT_EQ(pickedIndexes(), QList<int>({1, 2, 3}));
 
-    browser().move(D::down);
+    context().navigation().move(D::down);
     EXPECT_EQ(browser().selection(), 7);
     EXPECT_TRUE(browser().picked().isEmpty());
 
-    browser().selectRange(5);
+    context().navigation().selectRange(5);
     ASSERT_EQ(pickedIndexes(), QList<int>({5, 6, 7}));
-    browser().move(D::down); // an edge: the current photo alone stays selected
+    context().navigation().move(D::down); // an edge: the current photo alone stays selected
     EXPECT_EQ(browser().selection(), 5);
     EXPECT_TRUE(browser().picked().isEmpty());
 }
@@ -225,14 +228,14 @@ TEST_F(Selection, ControlAndShiftClickSequences)
     loadPhotos(8);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().deselectAll();
+        context().navigation().deselectAll();
         for (const Click &click : row.clicks) {
             if (click.kind == Click::plain)
-                browser().selectOnly(click.index);
+                context().navigation().selectOnly(click.index);
             else if (click.kind == Click::ctrl)
-                browser().toggleSelected(click.index);
+                context().navigation().toggleSelected(click.index);
             else
-                browser().selectRange(click.index);
+                context().navigation().selectRange(click.index);
         }
         EXPECT_EQ(pickedIndexes(), row.picked);
         EXPECT_EQ(browser().selection(), row.current);
@@ -244,32 +247,32 @@ TEST_F(Selection, ShiftArrowsExtendFromTheAnchorInTheGridAndStepElsewhere)
 {
     loadPhotos(10);
     browser().gridGeometry().setGridWidth(kFourColumns);
-    browser().selectOnly(5);
-    browser().extendSelection(D::right);
-    browser().extendSelection(D::down);
+    context().navigation().selectOnly(5);
+    context().navigation().extendSelection(D::right);
+    context().navigation().extendSelection(D::down);
     EXPECT_EQ(browser().selection(), 9); // 6 down is 10, past the end from row 1: the last photo
     EXPECT_EQ(pickedIndexes(), QList<int>({5, 6, 7, 8, 9}));
     EXPECT_EQ(browser().selectionAnchor(), 5);
-    browser().extendSelection(D::down); // nowhere to go: unchanged
+    context().navigation().extendSelection(D::down); // nowhere to go: unchanged
     EXPECT_EQ(pickedIndexes(), QList<int>({5, 6, 7, 8, 9}));
 
     browser().setMode(ViewMode::loupe);
-    browser().extendSelection(D::right);
+    context().navigation().extendSelection(D::right);
     EXPECT_EQ(browser().selection(), 0);
 }
 
 TEST_F(Selection, SelectAllKeepsTheCurrentPhotoAndCountsInTheToast)
 {
     loadPhotos(37);
-    browser().selectOnly(11);
-    browser().selectAll();
+    context().navigation().selectOnly(11);
+    context().navigation().selectAll();
     EXPECT_EQ(browser().picked().size(), 37);
     EXPECT_EQ(browser().selection(), 11);
     EXPECT_EQ(browser().selectionAnchor(), 0);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("37 photos selected"));
     expectToastFor(0.9);
 
-    browser().deselectAll();
+    context().navigation().deselectAll();
     EXPECT_TRUE(browser().picked().isEmpty());
     EXPECT_EQ(browser().selectionAnchor(), 11);
 }
@@ -277,7 +280,7 @@ TEST_F(Selection, SelectAllKeepsTheCurrentPhotoAndCountsInTheToast)
 TEST_F(Selection, SelectAllNeedsTwoPhotos)
 {
     loadPhotos(1);
-    browser().selectAll();
+    context().navigation().selectAll();
     EXPECT_TRUE(browser().picked().isEmpty());
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }
@@ -285,9 +288,9 @@ TEST_F(Selection, SelectAllNeedsTwoPhotos)
 TEST_F(Selection, ActionTargetsAndClickTargets)
 {
     const QStringList p = loadPhotos(6);
-    browser().selectOnly(4);
-    browser().toggleSelected(1);
-    browser().toggleSelected(2); // picked 1, 2, 4; current 2
+    context().navigation().selectOnly(4);
+    context().navigation().toggleSelected(1);
+    context().navigation().toggleSelected(2); // picked 1, 2, 4; current 2
 
     const struct {
         const char *rule;
@@ -313,7 +316,7 @@ TEST_F(Selection, ActionTargetsAndClickTargets)
 TEST_F(Selection, TheCulledPhotoIsTheValidCandidateWhileTheRightPaneIsActive)
 {
     const QStringList p = loadPhotos(4);
-    browser().selectOnly(1);
+    context().navigation().selectOnly(1);
     browser().setMode(ViewMode::compare);
     browser().compare().setCandidateURL(p[2]);
 
@@ -337,7 +340,7 @@ TEST_F(Selection, TheCulledPhotoIsTheValidCandidateWhileTheRightPaneIsActive)
     }
 
     // A flag key with no valid candidate acts on nothing.
-    browser().setFlag(Flag::pick);
+    context().culling().setFlag(Flag::pick);
     EXPECT_TRUE(browser().flags().isEmpty());
 }
 
@@ -346,7 +349,7 @@ TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
     const QStringList folders = loadFolders(9);
     loadPhotos(6);
     browser().gridGeometry().setGridWidth(700); // 3 tile columns, 3 photo columns of medium cells
-    ASSERT_EQ(browser().tileColumns(), 3);
+    ASSERT_EQ(context().navigation().tileColumns(), 3);
 
     const struct {
         int photo;
@@ -359,9 +362,9 @@ TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.photo);
         browser().folderTiles().clearFolderSelection();
-        browser().selectOnly(5);
-        browser().toggleSelected(row.photo); // picked with photo 5, and current
-        EXPECT_EQ(browser().moveUpIntoFolders(), row.moved);
+        context().navigation().selectOnly(5);
+        context().navigation().toggleSelected(row.photo); // picked with photo 5, and current
+        EXPECT_EQ(context().navigation().moveUpIntoFolders(), row.moved);
         if (row.moved) {
             EXPECT_EQ(tileIndexes(), QList<int>{row.tile});
             EXPECT_TRUE(browser().picked().isEmpty());
@@ -370,8 +373,8 @@ TEST_F(Selection, UpFromTheFirstPhotoRowLandsInTheLastTileRow)
         }
     }
     browser().setMode(ViewMode::loupe);
-    browser().selectOnly(0);
-    EXPECT_FALSE(browser().moveUpIntoFolders());
+    context().navigation().selectOnly(0);
+    EXPECT_FALSE(context().navigation().moveUpIntoFolders());
     Q_UNUSED(folders);
 }
 
@@ -401,9 +404,9 @@ TEST_F(Selection, ArrowKeysAmongTheTiles)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().selectOnly(2);
-        browser().selectFolderOnly(f[row.start]);
-        browser().moveFolderFocus(row.direction, row.extend);
+        context().navigation().selectOnly(2);
+        context().navigation().selectFolderOnly(f[row.start]);
+        context().navigation().moveFolderFocus(row.direction, row.extend);
         EXPECT_EQ(tileIndexes(), row.tiles);
         if (row.focus >= 0) {
             EXPECT_EQ(browser().folderTiles().folderFocus(), f[row.focus]);
@@ -416,7 +419,7 @@ TEST_F(Selection, ArrowKeysAmongTheTiles)
 
     // Without focus or selection nothing moves.
     browser().folderTiles().clearFolderSelection();
-    browser().moveFolderFocus(D::right, false);
+    context().navigation().moveFolderFocus(D::right, false);
     EXPECT_FALSE(browser().folderTiles().hasFolderSelection());
 }
 
@@ -453,22 +456,22 @@ TEST_F(Selection, FolderTileClicks)
         SCOPED_TRACE(row.rule);
         browser().folderTiles().clearFolderSelection();
         for (const Click &click : row.clicks)
-            browser().clickFolder(f[click.tile], click.modifiers, 1);
+            context().navigation().clickFolder(f[click.tile], click.modifiers, 1);
         EXPECT_EQ(tileIndexes(), row.tiles);
         EXPECT_EQ(tileIndex(browser().folderTiles().folderFocus()), row.focus);
         EXPECT_EQ(tileIndex(browser().folderTiles().folderAnchor()), row.anchor);
     }
 
     // A tile click ends the photo multi-selection; a double click opens the folder.
-    browser().selectAll();
-    browser().clickFolder(f[0], Qt::ShiftModifier, 1);
+    context().navigation().selectAll();
+    context().navigation().clickFolder(f[0], Qt::ShiftModifier, 1);
     EXPECT_TRUE(browser().picked().isEmpty());
-    browser().selectAllFolders();
-    EXPECT_EQ(browser().folderTargets(f[2]), f);
-    EXPECT_EQ(browser().folderTargets(dir.path()), QStringList{dir.path()});
+    context().navigation().selectAllFolders();
+    EXPECT_EQ(context().navigation().folderTargets(f[2]), f);
+    EXPECT_EQ(context().navigation().folderTargets(dir.path()), QStringList{dir.path()});
     EXPECT_EQ(browser().folderTiles().folderFocus(), f.last());
     EXPECT_EQ(browser().folderTiles().folderAnchor(), f.first());
-    browser().clickFolder(f[2], Qt::NoModifier, 2);
+    context().navigation().clickFolder(f[2], Qt::NoModifier, 2);
     EXPECT_EQ(browser().folder(), f[2]);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     Q_UNUSED(p);
@@ -477,11 +480,11 @@ TEST_F(Selection, FolderTileClicks)
 TEST_F(Selection, FolderRangeWithAnUnknownEndSelectsTheSecondEndAlone)
 {
     const QStringList f = loadFolders(3);
-    browser().load(dir.path());
-    browser().selectFolderRange(dir.file(QStringLiteral("elsewhere")), f[1]);
+    context().loader().load(dir.path());
+    context().navigation().selectFolderRange(dir.file(QStringLiteral("elsewhere")), f[1]);
     EXPECT_EQ(tileIndexes(), QList<int>{1});
     EXPECT_EQ(browser().folderTiles().folderAnchor(), f[1]);
-    browser().selectFolderRange(f[2], f[0]);
+    context().navigation().selectFolderRange(f[2], f[0]);
     EXPECT_EQ(tileIndexes(), QList<int>({0, 1, 2}));
     EXPECT_EQ(browser().folderTiles().folderFocus(), f[0]);
     EXPECT_EQ(browser().folderTiles().folderAnchor(), f[1]); // not moved

@@ -1,4 +1,9 @@
 #include "BrowserFixture.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
+#include "files/PhotoFileActions.h"
+#include "files/Rotation.h"
 #include "model/Toasts.h"
 #include "files/LosslessRotate.h"
 #include "metadata/RatingStore.h"
@@ -6,6 +11,7 @@
 #include "platform/FileOps.h"
 #include "platform/OrientationTag.h"
 #include "platform/Sound.h"
+#include "send/Transfers.h"
 
 #include <QTimer>
 
@@ -71,31 +77,31 @@ TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
     browser().undoHistory().registerStep(namedStep(QStringLiteral("First"), &undone, &redone));
     browser().undoHistory().registerStep(namedStep(QStringLiteral("Second"), &undone, &redone));
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(undone, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Second"));
     expectToastFor(1.2);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo First"));
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Second"));
 
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(redone, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Redo Second"));
     EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), QStringList({"First", "Second"}));
 
-    browser().undo();
+    browser().undoHistory().undo();
     browser().undoHistory().registerStep(namedStep(QStringLiteral("Third")));
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo"));
     const int beeps = Sound::beepCount();
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(redone, 1);
     EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), QStringList({"First", "Third"}));
 
-    browser().undo();
-    browser().undo();
+    browser().undoHistory().undo();
+    browser().undoHistory().undo();
     const QString toast = browser().toasts().flagToast();
-    browser().undo(); // nothing left: a beep, no toast, nothing moves
+    browser().undoHistory().undo(); // nothing left: a beep, no toast, nothing moves
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_EQ(browser().toasts().flagToast(), toast);
     EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), QStringList({"Third", "First"}));
@@ -107,13 +113,13 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
     const QString b = addTagged(QStringLiteral("B.jpg"), {kRed});
     const QString c = add(QStringLiteral("C.jpg"));
     const QString braw = add(QStringLiteral("B.CR2"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     ASSERT_EQ(browser().photos(), QStringList({a, b, c}));
-    browser().selectAll();
-    browser().setFlag(Flag::reject);
+    context().navigation().selectAll();
+    context().culling().setFlag(Flag::reject);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rejected · 3 Photos"));
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rejected · 3 Photos"));
     expectToastFor(1.2);
     EXPECT_EQ(tags(a), QStringList{kPick});
@@ -122,7 +128,7 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
     EXPECT_EQ(tags(c), QStringList());
     EXPECT_EQ(browser().flags(), (QHash<QString, Flag>{{a, Flag::pick}}));
 
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Redo Rejected · 3 Photos"));
     EXPECT_EQ(tags(b), QStringList({kRed, kReject}));
     EXPECT_EQ(tags(braw), QStringList{kReject});
@@ -134,18 +140,18 @@ TEST_F(Undo, UndoAfterOpeningAnotherFolderStillReachesTheWholeGroup)
     const QString jpeg = add(QStringLiteral("shoot/IMG_1.JPG"));
     const QString raw = add(QStringLiteral("shoot/IMG_1.CR2"));
     const QString other = add(QStringLiteral("other/IMG_9.JPG"));
-    browser().load(dir.file(QStringLiteral("shoot")));
-    browser().setFlag(Flag::reject);
+    context().loader().load(dir.file(QStringLiteral("shoot")));
+    context().culling().setFlag(Flag::reject);
     ASSERT_EQ(tags(raw), QStringList{kReject});
 
-    browser().load(dir.file(QStringLiteral("other")));
-    browser().undo();
+    context().loader().load(dir.file(QStringLiteral("other")));
+    browser().undoHistory().undo();
     EXPECT_EQ(tags(jpeg), QStringList());
     EXPECT_EQ(tags(raw), QStringList());
     EXPECT_TRUE(browser().flags().isEmpty()); // the open folder's model is not touched by another's photo
     EXPECT_EQ(browser().current(), other);
 
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
     EXPECT_EQ(tags(raw), QStringList{kReject});
 }
@@ -153,11 +159,11 @@ TEST_F(Undo, UndoAfterOpeningAnotherFolderStillReachesTheWholeGroup)
 TEST_F(Undo, AFlagUndoThatCannotBeWrittenSaysSo)
 {
     const QString photo = add(QStringLiteral("A.jpg"));
-    browser().load(dir.path());
-    browser().setFlag(Flag::pick);
+    context().loader().load(dir.path());
+    context().culling().setFlag(Flag::pick);
     ASSERT_TRUE(QFile::remove(photo));
     const int beeps = Sound::beepCount();
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
@@ -170,25 +176,25 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
     // Another tool's real-number rating: undo puts its very text back, not an equal-looking "4".
     const QByteArray bSidecar = sidecarWithRating(QStringLiteral("4.0")).toUtf8();
     add(QStringLiteral("B.xmp"), bSidecar);
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setAutoAdvance(false);
 
-    browser().setRating(3, a);
+    context().culling().setRating(3, a);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating"));
-    browser().undo();
+    browser().undoHistory().undo();
     // The photo had no sidecar: the one the rating made goes again.
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     EXPECT_EQ(browser().rating(a), 0);
     EXPECT_FALSE(browser().ratings().contains(a));
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
 
-    browser().setRating(0, b);
+    context().culling().setRating(0, b);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Clear Rating"));
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("B.xmp"))), bSidecar);
     EXPECT_EQ(browser().rating(b), 4);
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 0);
     EXPECT_EQ(browser().rating(b), 0);
 }
@@ -197,18 +203,18 @@ TEST_F(Undo, StepNamesOfRotationsAndTransfers)
 {
     const QString a = add(QStringLiteral("A.jpg"));
     const QString b = add(QStringLiteral("B.jpg"));
-    browser().registerRotateUndo({a, b}, true);
+    context().rotation().registerRotateUndo({a, b}, true);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
-    browser().registerRotateUndo({a}, false);
+    context().rotation().registerRotateUndo({a}, false);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Left"));
-    browser().registerTransferUndo({{a, a + "x"}, {b, b + "x"}}, true);
+    context().transfers().registerTransferUndo({{a, a + "x"}, {b, b + "x"}}, true);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move"));
-    browser().registerTransferUndo({{a, a + "x"}}, false);
+    context().transfers().registerTransferUndo({{a, a + "x"}}, false);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Copy"));
 
     // Empty lists register nothing.
-    browser().registerRotateUndo({}, true);
-    browser().registerTransferUndo({}, true);
+    context().rotation().registerRotateUndo({}, true);
+    context().transfers().registerTransferUndo({}, true);
     EXPECT_EQ(browser().undoHistory().undoSteps().size(), 4);
 }
 
@@ -222,33 +228,33 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     const auto orientations = [&] {
         return QList<std::optional<int>>{OrientationTag::read(readBytes(a)), OrientationTag::read(readBytes(b))};
     };
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setAutoAdvance(false);
-    browser().selectOnly(int(browser().photos().indexOf(a)));
-    browser().toggleSelected(int(browser().photos().indexOf(b)));
+    context().navigation().selectOnly(int(browser().photos().indexOf(a)));
+    context().navigation().toggleSelected(int(browser().photos().indexOf(b)));
 
-    browser().rotate(true);
+    context().rotation().rotate(true);
     settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2 photos"));
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Right · 2 Photos"));
     EXPECT_EQ(browser().revisions().value(a), 1);
-    browser().undo();
+    browser().undoHistory().undo();
     settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
     EXPECT_EQ(browser().revisions().value(a), 2);
     EXPECT_EQ(browser().revisions().value(b), 2);
-    browser().redo();
+    browser().undoHistory().redo();
     settleTurns();
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
 
     // A format that cannot turn without re-encoding is refused by name, and skipped in a list.
     const int beeps = Sound::beepCount();
-    browser().rotate(false, webp);
+    context().rotation().rotate(false, webp);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    browser().selectAll();
-    browser().rotate(false);
+    context().navigation().selectAll();
+    context().rotation().rotate(false);
     settleTurns();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
@@ -260,13 +266,13 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
 {
     const QString a = dir.file(QStringLiteral("A.jpg"));
     ASSERT_TRUE(writeImage(a, 24, 16));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setAutoAdvance(false);
     browser().toasts().setFlagToast(QString());
 
     // A second R while the first turn still runs: it waits its turn and starts from what the first wrote.
-    browser().rotate(true, a);
-    browser().rotate(true, a);
+    context().rotation().rotate(true, a);
+    context().rotation().rotate(true, a);
     EXPECT_EQ(browser().revisions().value(a), 0) << "nothing is published before the worker hears back";
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
@@ -276,15 +282,15 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
     EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), (QStringList{"Rotate Right", "Rotate Right"}));
 
     // Undoing both at once queues both the same way.
-    browser().undo();
-    browser().undo();
+    browser().undoHistory().undo();
+    browser().undoHistory().undo();
     QTRY_COMPARE_WITH_TIMEOUT(browser().revisions().value(a), 4, 10000);
     EXPECT_EQ(OrientationTag::read(readBytes(a)), 1);
 
     // A photo gone before its turn ran: the failure shows once the turn has run.
     const int beeps = Sound::beepCount();
     ASSERT_TRUE(QFile::remove(a));
-    browser().rotate(false, a);
+    context().rotation().rotate(false, a);
     EXPECT_EQ(Sound::beepCount(), beeps);
     QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Rotation failed"), 10000);
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
@@ -297,16 +303,16 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     const QString a = add(QStringLiteral("A.jpg"), "first photo");
     const QString b = add(QStringLiteral("B.jpg"), "second photo");
     const QString c = add(QStringLiteral("C.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const auto first = Browser::trash(a);
     ASSERT_TRUE(first.has_value());
     const auto second = Browser::trash(b);
     ASSERT_TRUE(second.has_value());
-    browser().registerTrashUndo({*first, *second}, QStringLiteral("Move to Trash"));
-    browser().reload();
+    context().fileActions().registerTrashUndo({*first, *second}, QStringLiteral("Move to Trash"));
+    context().loader().reload();
     ASSERT_EQ(browser().photos(), QStringList{c});
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(readBytes(a), QByteArray("first photo"));
     EXPECT_EQ(readBytes(b), QByteArray("second photo"));
     EXPECT_FALSE(QFileInfo::exists(first->infoPath));
@@ -318,11 +324,11 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     // A second trashing of the same name lands elsewhere in the Trash; the next undo finds it there.
     const auto blocker = Browser::trash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
     ASSERT_TRUE(blocker && blocker->trashedPath == first->trashedPath);
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(b));
     EXPECT_EQ(browser().photos(), QStringList{c});
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(readBytes(a), QByteArray("first photo"));
     EXPECT_EQ(readBytes(b), QByteArray("second photo"));
     EXPECT_EQ(readBytes(blocker->trashedPath), QByteArray("other"));
@@ -334,16 +340,16 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     const QString b = add(QStringLiteral("B.jpg"));
     const QString sidecar = add(QStringLiteral("B.xmp"));
     const QString kept = add(QStringLiteral("C.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     QList<Trash::Item> items;
     for (const QString &path : {a, b, sidecar})
         items.append(Browser::trash(path).value());
-    browser().registerTrashUndo(items, QStringLiteral("Move Rejects to Trash"));
+    context().fileActions().registerTrashUndo(items, QStringLiteral("Move Rejects to Trash"));
     for (const Trash::Item &item : items) // emptied behind our back
         ASSERT_TRUE(QFile::remove(item.trashedPath));
 
     const int beeps = Sound::beepCount();
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
     expectToastFor(2.6);
@@ -352,25 +358,25 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
 
     // Nothing came back, so a redo has nothing to move: it must not trash what now has the name.
     const QString newcomer = add(QStringLiteral("A.jpg"), "new");
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(readBytes(newcomer), QByteArray("new"));
 }
 
 TEST_F(Undo, TrashUndoLeavesANewFileAtTheOldNameAloneAndRedoDoesNotTrashIt)
 {
     const QString a = add(QStringLiteral("A.jpg"), "old");
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const auto item = Browser::trash(a);
     ASSERT_TRUE(item.has_value());
-    browser().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
+    context().fileActions().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
     add(QStringLiteral("A.jpg"), "new");
 
     const int beeps = Sound::beepCount();
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(Sound::beepCount(), beeps);
     EXPECT_EQ(readBytes(a), QByteArray("new"));
     EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(readBytes(a), QByteArray("new"));
     EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
 }
@@ -385,14 +391,14 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
         ASSERT_TRUE(writeBytes(target, name.toUtf8()));
         pairs.append({source, target});
     }
-    browser().load(dir.path());
-    browser().registerTransferUndo(pairs, true);
+    context().loader().load(dir.path());
+    context().transfers().registerTransferUndo(pairs, true);
     add(QStringLiteral("B.jpg"), "a new B"); // took the old name meanwhile
     QFile::remove(pairs[3].destination); // a sidecar that is gone is no loss worth a report
     QFile::remove(pairs[4].destination); // a photo that is gone is
 
     const int beeps = Sound::beepCount();
-    browser().undo();
+    browser().undoHistory().undo();
     drainBackgroundWork();
     EXPECT_EQ(readBytes(dir.file("A.jpg")), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B"));
@@ -404,7 +410,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     expectToastFor(2.6);
     EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
 
-    browser().redo();
+    browser().undoHistory().redo();
     drainBackgroundWork();
     EXPECT_EQ(readBytes(pairs[0].destination), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B")); // its destination was still taken
@@ -419,16 +425,16 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
     ASSERT_TRUE(FileTags::write(source, {kPick}));
     const QString copy = addFolder(QStringLiteral("dest")) + QStringLiteral("/A.jpg");
     ASSERT_TRUE(writeBytes(copy, "bytes"));
-    browser().load(dir.path());
-    browser().registerTransferUndo({{source, copy}}, false);
+    context().loader().load(dir.path());
+    context().transfers().registerTransferUndo({{source, copy}}, false);
 
     const int beeps = Sound::beepCount();
-    browser().undo();
+    browser().undoHistory().undo();
     drainBackgroundWork();
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
-    browser().redo();
+    browser().undoHistory().redo();
     drainBackgroundWork();
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
     EXPECT_EQ(tags(copy), QStringList{kPick});
@@ -436,10 +442,10 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
 
     QFile::remove(source);
     QFile::remove(copy);
-    browser().undo();
+    browser().undoHistory().undo();
     drainBackgroundWork(); // the copy is gone already: nothing to undo, nothing to report
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
-    browser().redo();
+    browser().undoHistory().redo();
     drainBackgroundWork(); // its source is gone: reported
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
@@ -450,11 +456,11 @@ TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
     const QString a = add(QStringLiteral("A.jpg"));
     const QString b = add(QStringLiteral("B.jpg"));
     const QString elsewhere = add(QStringLiteral("sub/C.jpg"));
-    browser().load(dir.path());
-    browser().selectOnly(1);
-    browser().reloadSelecting(elsewhere);
+    context().loader().load(dir.path());
+    context().navigation().selectOnly(1);
+    context().loader().reloadSelecting(elsewhere);
     EXPECT_EQ(browser().current(), b);
-    browser().reloadSelecting(dir.path() + QStringLiteral("/./A.jpg"));
+    context().loader().reloadSelecting(dir.path() + QStringLiteral("/./A.jpg"));
     EXPECT_EQ(browser().current(), a);
 }
 
@@ -490,17 +496,17 @@ TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)
 TEST_F(Undo, TrashRedoLeavesAFileThatReplacedTheRestoredOneAlone)
 {
     const QString a = add(QStringLiteral("A.jpg"), "old");
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const auto item = Browser::trash(a);
     ASSERT_TRUE(item.has_value());
-    browser().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
-    browser().undo();
+    context().fileActions().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
+    browser().undoHistory().undo();
     ASSERT_EQ(readBytes(a), QByteArray("old"));
 
     // The user replaces the restored photo with another file of the same name before redoing.
     ASSERT_TRUE(QFile::remove(a));
     add(QStringLiteral("A.jpg"), "replacement");
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(readBytes(a), QByteArray("replacement"));
 }
 
@@ -508,20 +514,20 @@ TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
 {
     const QString source = add(QStringLiteral("A.jpg"), "bytes");
     const QString copy = addFolder(QStringLiteral("dest")) + QStringLiteral("/A.jpg");
-    browser().load(dir.path());
-    browser().registerTransferUndo({{source, copy}}, false);
-    browser().undo(); // nothing to trash: the copy was never made
+    context().loader().load(dir.path());
+    context().transfers().registerTransferUndo({{source, copy}}, false);
+    browser().undoHistory().undo(); // nothing to trash: the copy was never made
     ASSERT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy"));
 
     browser().setIsTransferring(true); // another copy runs
     const int beeps = Sound::beepCount();
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy")) << "the step stays where it was";
     EXPECT_FALSE(QFileInfo::exists(copy));
 
     browser().setIsTransferring(false);
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_TRUE(browser().isTransferring()) << "the copy runs on a worker, as a transfer";
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());

@@ -1,12 +1,12 @@
 #include "ImportFixtures.h"
 #include "TestSupport.h"
-#include "shell/OpenItems.h"
 #include "app/ui/AppDelegate.h"
+#include "app/ui/TrayMenu.h"
 #include "chrome/Activity.h"
-#include "widgets/SettingsKit.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportSettingsView.h"
-#include "import/ui/MenuBarExtra.h"
+#include "shell/OpenItems.h"
+#include "widgets/SettingsKit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,7 +74,7 @@ TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
         ++quits;
     });
     QMenu menu;
-    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.model, Activity::shared());
     menu.actions().constLast()->trigger();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(quits, 0) << "the answer was to keep the job running";
@@ -84,12 +84,12 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
 {
     test::ImportFixture f;
     QMenu menu;
-    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.model, Activity::shared());
     EXPECT_EQ(items(menu),
         (QStringList{"No card inserted", "Import From Folder…", "—", "Open Quorl", "Settings…", "—", "Quit Quorl"}));
     EXPECT_FALSE(menu.actions().at(0)->isEnabled());
-    EXPECT_EQ(MenuBarExtra::toolTip(std::nullopt), QStringLiteral("Quorl"));
-    EXPECT_EQ(MenuBarExtra::toolTip(42), QStringLiteral("Quorl — 42%"));
+    EXPECT_EQ(TrayMenu::toolTip(std::nullopt), QStringLiteral("Quorl"));
+    EXPECT_EQ(TrayMenu::toolTip(42), QStringLiteral("Quorl — 42%"));
 
     const QString a = cardWithPhoto(f, QStringLiteral("A"));
     const QString b = cardWithPhoto(f, QStringLiteral("B"));
@@ -101,7 +101,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
             return f.model.cards().size() == 2;
         },
         5000));
-    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.model, Activity::shared());
     EXPECT_EQ(items(menu).mid(0, 3), (QStringList{"Import From “A”…", "Import From “B”…", "Import From Folder…"}));
 
     // During an import its progress is offered, cut to a whole percent.
@@ -117,7 +117,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
         5000));
     EXPECT_EQ(f.model.source()->name, QStringLiteral("B"));
     f.model.startImport();
-    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.model, Activity::shared());
     EXPECT_EQ(items(menu).at(2), QStringLiteral("Show Import Progress (0%)"));
     go.release();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -125,7 +125,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
             return f.model.phase() == ImportModel::Phase::done;
         },
         5000));
-    MenuBarExtra::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.model, Activity::shared());
     EXPECT_FALSE(items(menu).join(QLatin1Char('|')).contains(QStringLiteral("Show Import Progress")));
 }
 

@@ -1,11 +1,23 @@
 #include "library/BottomBarLooks.h"
 
 #include "TestSupport.h"
+#include "commands/CommandSet.h"
 
 #include <gtest/gtest.h>
 
 using namespace quorl;
 using BottomBarLooks::Look;
+
+namespace
+{
+
+// The keys of the controls' commands, as their tooltips name them.
+const QString favoriteKey = CommandSet::keyHint(CommandId::toggleFavorite);
+const QString infoKey = CommandSet::keyHint(CommandId::toggleInfo);
+const QString fullScreenKey = CommandSet::keyHint(CommandId::windowFullScreen);
+const QString reviewKey = CommandSet::keyHint(CommandId::toggleReviewProgress);
+
+} // namespace
 
 TEST(BottomBarLooks, StarInfoAndFullScreen)
 {
@@ -15,28 +27,28 @@ TEST(BottomBarLooks, StarInfoAndFullScreen)
         Look expected;
     } rows[] = {
         {"no folder: an outline star that does not react",
-            BottomBarLooks::star(false, false),
+            BottomBarLooks::star(false, false, favoriteKey),
             {"star", false, "Open a folder first", false, 1.0}},
         {"a favourite: the filled accent star",
-            BottomBarLooks::star(true, true),
+            BottomBarLooks::star(true, true, favoriteKey),
             {"star.fill", true, "Remove this folder from Favorites", true, 1.0}},
         {"not a favourite: the outline offers to add",
-            BottomBarLooks::star(true, false),
+            BottomBarLooks::star(true, false, favoriteKey),
             {"star", false, "Add this folder to Favorites (Ctrl+Meta+T)", true, 1.0}},
         {"loupe with the info panel on: filled accent",
-            BottomBarLooks::info(ViewMode::loupe, true),
+            BottomBarLooks::info(ViewMode::loupe, true, infoKey),
             {"info.circle.fill", true, "Show or hide info (I)", true, 1.0}},
         {"loupe with the info panel off: outline",
-            BottomBarLooks::info(ViewMode::loupe, false),
+            BottomBarLooks::info(ViewMode::loupe, false, infoKey),
             {"info.circle", false, "Show or hide info (I)", true, 1.0}},
         {"grid: dimmed and inert, whatever the switch",
-            BottomBarLooks::info(ViewMode::grid, true),
+            BottomBarLooks::info(ViewMode::grid, true, infoKey),
             {"info.circle", false, "Info (Loupe view)", false, 0.35}},
         {"compare: dimmed and inert",
-            BottomBarLooks::info(ViewMode::compare, false),
+            BottomBarLooks::info(ViewMode::compare, false, infoKey),
             {"info.circle", false, "Info (Loupe view)", false, 0.35}},
         {"full screen always reacts",
-            BottomBarLooks::fullScreen(),
+            BottomBarLooks::fullScreen(fullScreenKey),
             {"arrow.up.left.and.arrow.down.right", false, "Full screen window (F11)", true, 1.0}},
     };
 
@@ -73,6 +85,8 @@ TEST(BottomBarLooks, SizeSwitchAndReviewToggle)
     for (ThumbSize size : kAllThumbSizes)
         tooltips.append(BottomBarLooks::thumbSizeTooltip(size));
     EXPECT_EQ(tooltips, (QStringList{"Small thumbnails", "Medium thumbnails", "Large thumbnails"}));
-    EXPECT_EQ(BottomBarLooks::reviewToggleTooltip(true), QStringLiteral("Hide review progress (Ctrl+Alt+P)"));
-    EXPECT_EQ(BottomBarLooks::reviewToggleTooltip(false), QStringLiteral("Show review progress (Ctrl+Alt+P)"));
+    EXPECT_EQ(
+        BottomBarLooks::reviewToggleTooltip(true, reviewKey), QStringLiteral("Hide review progress (Ctrl+Alt+P)"));
+    EXPECT_EQ(
+        BottomBarLooks::reviewToggleTooltip(false, reviewKey), QStringLiteral("Show review progress (Ctrl+Alt+P)"));
 }

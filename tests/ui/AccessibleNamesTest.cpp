@@ -8,28 +8,26 @@
 #include "app/ui/MainToolbar.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
-#include "model/Browser.h"
+#include "app/ui/SettingsWindow.h"
+#include "app/ui/TrayMenu.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "chrome/ui/ProgressPanel.h"
-#include "app/ui/SettingsWindow.h"
 #include "import/ImportWindowFixture.h"
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportSummaryView.h"
 #include "import/ui/ImportView.h"
-#include "import/ui/MenuBarExtra.h"
 #include "import/ui/SourceRow.h"
 #include "library/ui/GridView.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "widgets/PhotoMenu.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
+#include "model/Browser.h"
 #include "send/EditorStore.h"
 #include "send/ui/SendButton.h"
 #include "send/ui/SendPanel.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/FullScreenController.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -293,7 +291,7 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
         {"grid", [] {}},
         {"loupe with filmstrip",
             [this, &b] {
-                b.panels().setShowFilmstrip(true);
+                b.setShowFilmstrip(true);
                 b.setMode(ViewMode::loupe);
                 EXPECT_EQ(main->detail()->view(), DetailView::loupe);
             }},
@@ -375,8 +373,7 @@ TEST_F(AccessibleNames, EveryMenuEntryIsNamed)
             collectMenus(push->menu(), menus);
     }
     Browser &b = Browser::shared();
-    std::unique_ptr<QMenu> photoMenu(PhotoMenu::make(
-        b, EditorStore::shared(), b.current(), [] {}, main));
+    std::unique_ptr<QMenu> photoMenu(PhotoMenu::make(b, EditorStore::shared(), b.current(), true, main));
     collectMenus(photoMenu.get(), menus);
     std::unique_ptr<QMenu> tileMenu(main->grid()->tileMenu(folder.file(QStringLiteral("Edits")), main));
     collectMenus(tileMenu.get(), menus);
@@ -401,13 +398,13 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     EXPECT_FALSE(tile->state().selected);
     ASSERT_TRUE(tile->actionInterface());
     tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(b.folderTiles().selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
+    EXPECT_EQ(b.selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
     EXPECT_TRUE(tile->state().selected);
-    b.folderTiles().clearFolderSelection();
+    b.clearFolderSelection();
 
     EXPECT_GT(itemsOf(main->sidebar()->tree()), 0);
 
-    b.panels().setShowFilmstrip(true);
+    b.setShowFilmstrip(true);
     b.setMode(ViewMode::loupe);
     processPendingEvents();
     auto *strip = main->findChild<Filmstrip *>();
@@ -432,7 +429,7 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
     // The tray menu as it is filled at that moment, and the window's own drop-down menus.
     QMenu tray(QStringLiteral("tray"));
     const auto checkMenusNow = [&] {
-        MenuBarExtra::fill(tray, f.model, Activity::shared());
+        TrayMenu::fill(tray, f.model, Activity::shared());
         QList<QMenu *> menus{&tray};
         for (QToolButton *button : f.window.findChildren<QToolButton *>()) {
             if (button->isVisible())

@@ -2,20 +2,17 @@
 
 #include "RecordingShell.h"
 #include "TestSupport.h"
-#include "model/CompareState.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "shell/Activation.h"
-#include "commands/CommandSet.h"
-#include "shell/MainWindowRef.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
-#include "model/Browser.h"
 #include "chrome/Prefs.h"
+#include "commands/CommandSet.h"
 #include "import/ImportSettings.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
-#include "model/ZoomState.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+#include "viewer/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -76,11 +73,11 @@ struct Fixture {
             b.setPicked({photos.file("a.jpg"), photos.file("b.jpg")});
             break;
         case State::folderTiles:
-            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
-            b.folderTiles().setFolderFocus(photos.file("Sub2"));
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.setFolderFocus(photos.file("Sub2"));
             break;
         case State::folderTilesNoFocus:
-            b.folderTiles().setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
+            b.setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
             break;
         case State::loupe:
         case State::loupeEmpty:
@@ -89,7 +86,7 @@ struct Fixture {
         case State::compare:
         case State::compareRight:
             b.setMode(ViewMode::compare);
-            b.compare().setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
+            b.setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
             break;
         case State::zoomed:
             b.setMode(ViewMode::loupe);
@@ -383,8 +380,8 @@ TEST_F(KeyRouterTable, ReturnOpensTheFocusedFolderTile)
         Browser &b = browser();
         fixture.apply(b, row.state);
         const CommandState state = stateOf(b, situation(false));
-        RecordingShell shell;
-        CommandSet::perform(CommandId::openSelection, b, shell, state, CommandSet::Trigger::key);
+        RecordingHost host(b);
+        CommandSet::perform(CommandId::openSelection, host.host, state, CommandSet::Trigger::key);
         EXPECT_EQ(b.folder(), fixture.photos.file(QString::fromLatin1(row.folder)));
     }
 }
@@ -471,9 +468,9 @@ TEST_F(KeyRouterEvents, EachKeyPressActsOnce)
 {
     Browser &b = Browser::shared();
     press(Qt::Key_S);
-    EXPECT_FALSE(b.panels().showSidebar()) << "a toggle acted on twice would look untouched";
+    EXPECT_FALSE(b.showSidebar()) << "a toggle acted on twice would look untouched";
     press(Qt::Key_S);
-    EXPECT_TRUE(b.panels().showSidebar());
+    EXPECT_TRUE(b.showSidebar());
     press(Qt::Key_Space);
     EXPECT_EQ(b.mode(), ViewMode::loupe);
     press(Qt::Key_G);
@@ -520,7 +517,7 @@ TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)
     press(Qt::Key_S);
     press(Qt::Key_Space);
     EXPECT_EQ(field->text(), QStringLiteral("px3s "));
-    EXPECT_TRUE(b.panels().showSidebar());
+    EXPECT_TRUE(b.showSidebar());
     EXPECT_EQ(b.mode(), ViewMode::grid);
     EXPECT_EQ(b.current(), current);
     EXPECT_TRUE(b.flags().isEmpty());

@@ -47,7 +47,11 @@ protected:
         for (const char *name : names)
             ASSERT_TRUE(test::writeBytes(shoot.file(QString::fromUtf8(name)), "x"));
         browser.load(shoot.path());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.photos().size() == photos; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return browser.photos().size() == photos;
+            },
+            5000));
     }
 
     TempDir shoot;
@@ -69,6 +73,7 @@ public:
     int calls = 0;
 
 public Q_SLOTS:
+
     void ShowItems(const QStringList &items, const QString &startupId)
     {
         Q_UNUSED(startupId);
@@ -95,11 +100,15 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     load({"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.jpg"}, 2);
     const QString photo = browser.photos().first();
     ASSERT_TRUE(browser.isPair(photo));
-    std::unique_ptr<QMenu> menu(PhotoMenu::make(browser, editors, photo, {}, nullptr));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(browser, editors, photo, false, nullptr));
     QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
     ASSERT_TRUE(reveal);
     reveal->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.calls > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return recorder.calls > 0;
+        },
+        5000));
     EXPECT_EQ(recorder.calls, 1);
     QStringList expected;
     for (const QString &file : browser.files(photo))
@@ -117,8 +126,8 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
     const QString script = apps.file(QStringLiteral("recorder.sh"));
     ASSERT_TRUE(test::writeArgumentRecorder(script, record));
     const QString entry = apps.file(QStringLiteral("recorder.desktop"));
-    ASSERT_TRUE(test::writeBytes(entry,
-        QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %F\n").arg(script).toUtf8()));
+    ASSERT_TRUE(test::writeBytes(
+        entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %F\n").arg(script).toUtf8()));
     editors.setEditors({ExternalEditor::make(QStringLiteral("Recorder & Co"), entry)});
     editors.setBrowser(&browser);
 
@@ -148,7 +157,11 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::readBytes(record).contains("---"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return test::readBytes(record).contains("---");
+        },
+        10000));
     const test::RecordedStarts recorded = test::readArgumentRecord(record);
     EXPECT_EQ(recorded.starts, 1) << "one start";
     QStringList expected{shoot.file(QStringLiteral("IMG_1.CR2")),
@@ -169,7 +182,11 @@ TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
     ASSERT_TRUE(photo);
     EXPECT_TRUE(actionTitled(photo, QStringLiteral("Copy Selected Photo to…")));
     browser.selectAll();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…")); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…"));
+        },
+        2000))
         << "rebuilt while closed";
     QAction *minimum = actionTitled(photo, QStringLiteral("★★ && up (0)"));
     ASSERT_TRUE(minimum) << "the minimum-rating rows show their \"&\"";

@@ -45,9 +45,10 @@ void work(const SimulatedJobSpec &spec,
 
 } // namespace
 
-SimulatedJob::SimulatedJob(SimulatedJobSpec spec, QObject *parent)
+SimulatedJob::SimulatedJob(SimulatedJobSpec spec, Activity &activity, QObject *parent)
     : QObject(parent)
     , m_spec(spec)
+    , m_activity(activity)
     , m_shared(std::make_shared<Shared>())
 {
 }
@@ -83,7 +84,7 @@ void SimulatedJob::start()
             QStringLiteral("/media/Backup%1").arg(i),
             QStringLiteral("externaldrive")));
     m_job = new JobProgress(m_spec.kind, unitOf(m_spec.kind), source, target, backups, m_spec.files, cancel, this);
-    Activity::shared().begin(m_job, !importing);
+    m_activity.begin(m_job, !importing);
 
     // The workers hold the lanes and the flag, never the job or this object.
     auto begun = std::shared_ptr<std::atomic<int>>(m_shared, &m_shared->begun);
@@ -97,7 +98,7 @@ void SimulatedJob::start()
         Dispatch::toMain([self] {
             if (!self)
                 return;
-            Activity::shared().end(self->m_job);
+            self->m_activity.end(self->m_job);
             self->m_ended = true;
             Q_EMIT self->ended();
         });

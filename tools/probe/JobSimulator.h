@@ -13,6 +13,11 @@
 #include <atomic>
 #include <memory>
 
+namespace quorl
+{
+class Activity;
+}
+
 namespace quorl::probe
 {
 
@@ -30,7 +35,7 @@ class SimulatedJob : public QObject
 {
     Q_OBJECT
 public:
-    explicit SimulatedJob(SimulatedJobSpec spec, QObject *parent = nullptr);
+    SimulatedJob(SimulatedJobSpec spec, Activity &activity, QObject *parent = nullptr);
     ~SimulatedJob() override;
 
     // Makes and registers the job and starts its workers; main thread, once.
@@ -53,6 +58,7 @@ private:
     struct Shared;
 
     SimulatedJobSpec m_spec;
+    Activity &m_activity;
     std::shared_ptr<Shared> m_shared;
     QPointer<JobProgress> m_job;
     bool m_ended = false;

@@ -1,6 +1,7 @@
 #include "ProbeBrowser.h"
 
 #include "Probe.h"
+#include "browser/Favorites.h"
 #include "files/CloudWatch.h"
 #include "model/CloudState.h"
 #include "platform/Dispatch.h"
@@ -65,9 +66,7 @@ bool ProbeBrowser::setUp(QStringList &args)
         m_defaults->setObject(key, value);
         args.remove(i, 2);
     }
-    m_browser = std::make_unique<Browser>(*m_defaults, [] {
-        return QString();
-    });
+    m_context = std::make_unique<AppContext>(*m_defaults, m_shell, AppContext::Options{m_cacheDir.path(), {}, {}});
     return true;
 }
 

@@ -2,8 +2,10 @@
 
 // What the browser commands of quorl-probe share: a browser on private settings, and its state as JSON.
 
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
+#include "shell/WindowlessShell.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -13,17 +15,19 @@
 namespace quorl::probe
 {
 
-// A browser whose settings live in a temporary file, or in the file named by --settings FILE (the user's
-// own settings are never read or written unless named), with no Pictures folder so that nothing is opened
-// at start. Values from --set key=value are stored first: a value that parses as JSON (true, 3, "x", [..])
-// is stored as such, anything else as text.
+// An application context whose settings live in a temporary file, or in the file named by --settings FILE
+// (the user's own settings are never read or written unless named), with its thumbnail cache in a
+// temporary folder and no Pictures folder, so that nothing is opened at start. Values from --set key=value
+// are stored first: a value that parses as JSON (true, 3, "x", [..]) is stored as such, anything else as
+// text.
 class ProbeBrowser
 {
 public:
     // Takes the --set and --settings options out of args; false (with a message) on a malformed one.
     bool setUp(QStringList &args);
 
-    Browser &browser() { return *m_browser; }
+    AppContext &context() { return *m_context; }
+    Browser &browser() { return m_context->browser(); }
 
     // Runs the event loop until the background work of the browser (sidecar downloads, capture dates) has
     // been handed back and applied.
@@ -31,8 +35,10 @@ public:
 
 private:
     QTemporaryDir m_settingsDir;
+    QTemporaryDir m_cacheDir;
     std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<Browser> m_browser;
+    WindowlessShell m_shell;
+    std::unique_ptr<AppContext> m_context;
 };
 
 // The state after a load or a command. Photo, companion and subfolder names are relative to the open

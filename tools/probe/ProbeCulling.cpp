@@ -2,6 +2,11 @@
 #include "ProbeCulling.h"
 
 #include "Probe.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
+#include "files/PhotoFileActions.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "metadata/RatingStore.h"
@@ -17,16 +22,16 @@ namespace quorl::probe
 namespace
 {
 
-std::optional<Browser::Direction> direction(const QString &name)
+std::optional<Navigation::Direction> direction(const QString &name)
 {
     if (name == QLatin1String("left"))
-        return Browser::Direction::left;
+        return Navigation::Direction::left;
     if (name == QLatin1String("right"))
-        return Browser::Direction::right;
+        return Navigation::Direction::right;
     if (name == QLatin1String("up"))
-        return Browser::Direction::up;
+        return Navigation::Direction::up;
     if (name == QLatin1String("down"))
-        return Browser::Direction::down;
+        return Navigation::Direction::down;
     return std::nullopt;
 }
 
@@ -49,12 +54,13 @@ QString subfolderNamed(const Browser &browser, const QString &name)
 }
 
 // One key press in the main window, full screen closed.
-bool pressKey(Browser &browser, const QString &key)
+bool pressKey(AppContext &context, const QString &key)
 {
+    Browser &browser = context.browser();
     const QString k = key.toLower();
     const bool shift = k.startsWith(QLatin1String("shift+"));
     const QString base = shift ? k.mid(6) : k;
-    const std::optional<Browser::Direction> arrow = direction(base);
+    const std::optional<Navigation::Direction> arrow = direction(base);
     bool digit = false;
     const int rating = base.toInt(&digit);
     const bool ratingKey = digit && base.size() == 1 && rating >= 0 && rating <= 5;
@@ -65,34 +71,35 @@ bool pressKey(Browser &browser, const QString &key)
     if (browser.mode() == ViewMode::grid && browser.folderTiles().hasFolderSelection()) {
         // Among the folder tiles only the arrows act; culling keys are swallowed.
         if (arrow)
-            browser.moveFolderFocus(*arrow, shift);
+            context.navigation().moveFolderFocus(*arrow, shift);
         return true;
     }
     if (shift) {
         if (arrow)
-            browser.extendSelection(*arrow);
+            context.navigation().extendSelection(*arrow);
         else if (ratingKey)
-            browser.setRating(rating);
+            context.culling().setRating(rating);
         else
             return false;
         return true;
     }
     if (arrow) {
-        if (*arrow == Browser::Direction::up && browser.moveUpIntoFolders())
+        if (*arrow == Navigation::Direction::up && context.navigation().moveUpIntoFolders())
             return true;
-        browser.move(*arrow);
+        context.navigation().move(*arrow);
     } else if (ratingKey) {
-        browser.setRating(rating);
+        context.culling().setRating(rating);
     } else {
-        browser.setFlag(base == QLatin1String("p") ? Flag::pick
+        context.culling().setFlag(base == QLatin1String("p") ? Flag::pick
                 : base == QLatin1String("x")       ? Flag::reject
                                                    : Flag::none);
     }
     return true;
 }
 
-bool click(Browser &browser, const QString &argument)
+bool click(AppContext &context, const QString &argument)
 {
+    Browser &browser = context.browser();
     QString name = argument;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     if (name.endsWith(QLatin1String(" ctrl"))) {
@@ -105,15 +112,15 @@ bool click(Browser &browser, const QString &argument)
     name = name.trimmed();
     if (const int index = indexOfShown(browser, name); index >= 0) {
         if (modifiers & Qt::ControlModifier)
-            browser.toggleSelected(index);
+            context.navigation().toggleSelected(index);
         else if (modifiers & Qt::ShiftModifier)
-            browser.selectRange(index);
+            context.navigation().selectRange(index);
         else
-            browser.selectOnly(index);
+            context.navigation().selectOnly(index);
         return true;
     }
     if (const QString folder = subfolderNamed(browser, name); !folder.isEmpty()) {
-        browser.clickFolder(folder, modifiers, 1);
+        context.navigation().clickFolder(folder, modifiers, 1);
         return true;
     }
     err(QStringLiteral("quorl-probe: no shown photo or folder tile named %1").arg(name));
@@ -121,8 +128,9 @@ bool click(Browser &browser, const QString &argument)
 }
 
 // The photo's files and its sidecar go to the Trash as one undoable step.
-bool trashPhoto(Browser &browser, const QString &name)
+bool trashPhoto(AppContext &context, const QString &name)
 {
+    Browser &browser = context.browser();
     const int index = indexOfShown(browser, name);
     if (index < 0) {
         err(QStringLiteral("quorl-probe: no shown photo named %1").arg(name));
@@ -136,31 +144,32 @@ bool trashPhoto(Browser &browser, const QString &name)
     QList<Trash::Item> items;
     for (const QString &path : paths) {
         QString error;
-        if (const std::optional<Trash::Item> item = Browser::trash(path, &error))
+        if (const std::optional<Trash::Item> item = Trash::moveToTrash(path, &error))
             items.append(*item);
         else
             err(QStringLiteral("quorl-probe: %1: %2").arg(path, error));
     }
     if (!items.isEmpty())
-        browser.registerTrashUndo(items, QStringLiteral("Move to Trash"));
-    browser.reload();
+        context.fileActions().registerTrashUndo(items, QStringLiteral("Move to Trash"));
+    context.loader().reload();
     return !items.isEmpty();
 }
 
 } // namespace
 
-std::optional<bool> runCullingCommand(Browser &browser, const QString &command, const QString &argument)
+std::optional<bool> runCullingCommand(AppContext &context, const QString &command, const QString &argument)
 {
+    Browser &browser = context.browser();
     if (command == QLatin1String("key")) {
-        if (pressKey(browser, argument))
+        if (pressKey(context, argument))
             return true;
         err(QStringLiteral("quorl-probe: key takes P, X, U, 0 to 5, an arrow or shift+arrow"));
         return false;
     }
     if (command == QLatin1String("click"))
-        return click(browser, argument);
+        return click(context, argument);
     if (command == QLatin1String("select-all")) {
-        browser.selectAll();
+        context.navigation().selectAll();
         return true;
     }
     if (command == QLatin1String("rate")) {
@@ -170,19 +179,19 @@ std::optional<bool> runCullingCommand(Browser &browser, const QString &command, 
             err(QStringLiteral("quorl-probe: rate takes a number"));
             return false;
         }
-        browser.setRating(n);
+        context.culling().setRating(n);
         return true;
     }
     if (command == QLatin1String("undo")) {
-        browser.undo();
+        browser.undoHistory().undo();
         return true;
     }
     if (command == QLatin1String("redo")) {
-        browser.redo();
+        browser.undoHistory().redo();
         return true;
     }
     if (command == QLatin1String("trash"))
-        return trashPhoto(browser, argument);
+        return trashPhoto(context, argument);
     return std::nullopt;
 }
 

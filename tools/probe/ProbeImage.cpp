@@ -3,6 +3,8 @@
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
+#include "platform/Places.h"
+#include "platform/Defaults.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -62,11 +64,16 @@ const bool thumbRegistered = registerCommand({
             err(QStringLiteral("usage: quorl-probe thumb FILE PX OUT.png"));
             return 2;
         }
-        QFuture<std::optional<QImage>> future =
-            ThumbnailLoader::shared().thumbnail(QFileInfo(args[0]).absoluteFilePath(), *pixels);
+        // The application's own disk cache and settings, as a thumbnail request of the app would find them.
+        ImageLoader images;
+        ThumbnailDiskCache disk(Places::cache(), Defaults::standard());
+        ThumbnailLoader thumbnails(images, disk);
+        QFuture<std::optional<QImage>> future = thumbnails.thumbnail(QFileInfo(args[0]).absoluteFilePath(), *pixels);
         future.waitForFinished();
         const std::optional<QImage> image = future.result();
-        ThumbnailDiskCache::shared().waitForWrites(); // the new entry is on disk before the process ends
+        thumbnails.stop();
+        images.stop();
+        disk.stop(); // the new entry is on disk before the process ends
         return saveResult(image, args[2]);
     },
 });

@@ -75,7 +75,8 @@ int run(const QStringList &args)
 
     // The taskbar entry the signals speak for.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppInfo::kDesktopId));
-    SimulatedJob job(spec);
+    Activity activity;
+    SimulatedJob job(spec, activity);
     job.start();
     JobProgress *progress = job.job();
     QObject::connect(progress, &JobProgress::tickChanged, progress, [&] {
@@ -86,7 +87,7 @@ int run(const QStringList &args)
             QJsonObject line{{QStringLiteral("tick"), progress->tick()},
                 {QStringLiteral("fraction"), progress->fraction()},
                 {QStringLiteral("left"), progress->leftText()}};
-            const auto percent = Activity::shared().percent();
+            const auto percent = activity.percent();
             line.insert(QStringLiteral("percent"), percent ? QJsonValue(*percent) : QJsonValue());
             out(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
         }

@@ -1,6 +1,7 @@
 // quorl-probe list: the browser's state after loading a folder.
 #include "Probe.h"
 #include "ProbeBrowser.h"
+#include "browser/FolderLoader.h"
 
 #include <QFileInfo>
 
@@ -20,7 +21,7 @@ int runList(QStringList args)
         err(QStringLiteral("usage: quorl-probe list DIR [--set key=value …] [--settings FILE] [--wait]"));
         return 2;
     }
-    probe.browser().load(QFileInfo(args.first()).absoluteFilePath());
+    probe.context().loader().load(QFileInfo(args.first()).absoluteFilePath());
     if (wait)
         ProbeBrowser::waitForBackgroundWork();
     printJson(browserState(probe.browser()));

@@ -1,5 +1,6 @@
 // quorl-probe: drives Quorl's models headless, for developers and acceptance checks.
 #include "Probe.h"
+#include "context/AppContext.h"
 #include "platform/Libraries.h"
 
 #include <QGuiApplication>

@@ -2,6 +2,10 @@
 #include "Probe.h"
 #include "ProbeBrowser.h"
 #include "ProbeCulling.h"
+#include "browser/Favorites.h"
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "context/AppContext.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -20,8 +24,9 @@ QString absolute(const QString &path)
 }
 
 // Runs one command line; false with a message on stderr when it is not understood.
-bool runCommand(Browser &browser, const QString &line)
+bool runCommand(AppContext &context, const QString &line)
 {
+    Browser &browser = context.browser();
     const qsizetype space = line.indexOf(QLatin1Char(' '));
     const QString command = space < 0 ? line : line.left(space);
     const QString argument = space < 0 ? QString() : line.mid(space + 1).trimmed();
@@ -64,13 +69,13 @@ bool runCommand(Browser &browser, const QString &line)
         }
         browser.setMinRating(n);
     } else if (command == QLatin1String("open") && !argument.isEmpty()) {
-        browser.open(absolute(argument));
+        context.opener().open(absolute(argument));
     } else if (command == QLatin1String("parent")) {
         // The enclosing-folder command: the parent in the grid, nothing at the root.
         if (const QString parent = browser.parentFolder(); !parent.isEmpty())
-            browser.goTo(parent);
+            context.opener().goTo(parent);
     } else if (command == QLatin1String("reload")) {
-        browser.reload();
+        context.loader().reload();
     } else if (command == QLatin1String("fav")) {
         const qsizetype split = argument.indexOf(QLatin1Char(' '));
         const QString action = argument.left(split);
@@ -80,10 +85,10 @@ bool runCommand(Browser &browser, const QString &line)
             return false;
         }
         if (action == QLatin1String("add"))
-            browser.addFavorite(path);
+            context.favorites().addFavorite(path);
         else
-            browser.removeFavorite(path);
-    } else if (const std::optional<bool> done = runCullingCommand(browser, command, argument)) {
+            context.favorites().removeFavorite(path);
+    } else if (const std::optional<bool> done = runCullingCommand(context, command, argument)) {
         return *done;
     } else {
         err(QStringLiteral("quorl-probe: unknown session command: %1").arg(line));
@@ -102,7 +107,7 @@ int runSession(QStringList args)
         return 2;
     }
     if (!args.isEmpty())
-        probe.browser().load(absolute(args.first()));
+        probe.context().loader().load(absolute(args.first()));
     QTextStream in(stdin);
     int failures = 0;
     QString line;
@@ -112,7 +117,7 @@ int runSession(QStringList args)
             continue;
         if (line == QLatin1String("quit"))
             break;
-        if (!runCommand(probe.browser(), line))
+        if (!runCommand(probe.context(), line))
             ++failures;
     }
     return failures == 0 ? 0 : 1;

@@ -6,13 +6,15 @@
 #include "shell/WindowOpener.h"
 #include "app/ui/EventMonitor.h"
 #include "app/ui/KeyRouter.h"
+#include "browser/FolderOpener.h"
+#include "context/AppContext.h"
+#include "import/ImportSettings.h"
 #include "model/Browser.h"
 #include "chrome/Activity.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
 #include "import/ImportModel.h"
 #include "viewer/ThumbnailDiskCache.h"
-#include "viewer/ui/FullScreenController.h"
 #include "viewer/ui/ScrollRouter.h"
 
 #include <QApplication>
@@ -29,8 +31,6 @@ namespace quorl
 
 namespace
 {
-
-AppDelegate *s_instance = nullptr;
 
 bool askToStopJobs()
 {
@@ -63,44 +63,37 @@ void front(QWindow *window)
 
 } // namespace
 
-AppDelegate::AppDelegate(bool launchedAtLogin, QObject *parent)
+AppDelegate::AppDelegate(AppContext &context, bool launchedAtLogin, QObject *parent)
     : QObject(parent)
+    , m_context(context)
     , m_launchedAtLogin(launchedAtLogin)
-    , m_jobs{[] {
-                 return !Activity::shared().jobs().isEmpty();
+    , m_jobs{[&context] {
+                 return !context.activity().jobs().isEmpty();
              },
-          [] {
-              Activity::shared().stopAll();
+          [&context] {
+              context.activity().stopAll();
           }}
     , m_confirmStop(askToStopJobs)
     , m_quit([] {
         QCoreApplication::exit(0);
     })
 {
-    s_instance = this;
-    Activation::setTrayProbe([] {
-        return QSystemTrayIcon::isSystemTrayAvailable();
+    // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
+    ImportSettings *settings = &context.importSettings();
+    Activation::setTrayProbe([settings] {
+        return settings->menuBar() && QSystemTrayIcon::isSystemTrayAvailable();
     });
-    // The full-screen viewer answers the window probe itself from its first use; asking for it here would
-    // create it, and with it the browser, from inside the browser's own start-up (it asks the probe while it
-    // opens the last folder), which never returns.
-    connect(&Activity::shared(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
+    connect(&context.activity(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
 }
 
 AppDelegate::~AppDelegate()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-AppDelegate *AppDelegate::instance()
-{
-    return s_instance;
+    Activation::setTrayProbe({});
 }
 
 void AppDelegate::didFinishLaunching()
 {
-    ImportModel::shared().startWatching();
+    m_context.importModel().startWatching();
     watchWindows();
     if (m_launchedAtLogin && Activation::trayItemShown()) {
         QTimer::singleShot(kLoginCloseDelayMs, this, [] {
@@ -110,9 +103,9 @@ void AppDelegate::didFinishLaunching()
         });
     }
     Prefs::applyAppearance();
-    ThumbnailDiskCache::shared().trimInBackground();
-    QTimer::singleShot(kUpdateCheckDelayMs, this, [] {
-        UpdateChecker::shared().checkIfDue();
+    m_context.diskCache().trimInBackground();
+    QTimer::singleShot(kUpdateCheckDelayMs, this, [this] {
+        m_context.updateChecker().checkIfDue();
     });
     installMonitors();
 }
@@ -124,7 +117,7 @@ void AppDelegate::watchWindows()
     m_watching = true;
     // The browser asks to come forward after it opened a folder or photo: the main window shows it, and
     // opens again when it was closed.
-    connect(&Browser::shared(), &Browser::activationRequested, this, [] {
+    connect(&m_context.opener(), &FolderOpener::activationRequested, this, [] {
         WindowOpener::show(QStringLiteral("main"), false);
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
@@ -155,27 +148,27 @@ void AppDelegate::installMonitors()
         return;
     m_keyMonitor = new EventMonitor(
         {QEvent::ShortcutOverride, QEvent::KeyPress},
-        [](QWindow *window, QEvent *event) {
-            return KeyRouter::handle(window, static_cast<QKeyEvent *>(event));
+        [this](QWindow *window, QEvent *event) {
+            return KeyRouter::handle(m_context, window, static_cast<QKeyEvent *>(event));
         },
         this);
     m_mouseMonitor = new EventMonitor(
         {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick},
-        [](QWindow *window, QEvent *event) {
-            return KeyRouter::handleMiddleClick(window, static_cast<QMouseEvent *>(event));
+        [this](QWindow *window, QEvent *event) {
+            return KeyRouter::handleMiddleClick(m_context, window, static_cast<QMouseEvent *>(event));
         },
         this);
     m_scrollMonitor = new EventMonitor(
         {QEvent::Wheel},
-        [](QWindow *window, QEvent *event) {
-            return ScrollRouter::handle(window, static_cast<QWheelEvent *>(event));
+        [this](QWindow *window, QEvent *event) {
+            return ScrollRouter::handle(m_context.browser(), window, static_cast<QWheelEvent *>(event));
         },
         this);
 }
 
 void AppDelegate::windowClosed(QWindow *window)
 {
-    Activation::updateForClosing(window);
+    Activation::updateForClosing(window, !m_context.activity().jobs().isEmpty());
     if (m_quitting || Activation::hasOpenWindow(window) || !shouldTerminateAfterLastWindowClosed())
         return;
     // The user chose to keep a running job: the main window comes back, so that Quorl is not left
@@ -188,7 +181,7 @@ void AppDelegate::openItems(const QStringList &paths)
 {
     const QString chosen = OpenItems::choose(paths);
     if (!chosen.isEmpty())
-        Browser::shared().open(chosen);
+        m_context.opener().open(chosen);
 }
 
 void AppDelegate::receiveHandOff(const QStringList &paths)

@@ -15,6 +15,7 @@ class QWindow;
 namespace quorl
 {
 
+class AppContext;
 class EventMonitor;
 
 class AppDelegate : public QObject
@@ -25,12 +26,9 @@ public:
     static constexpr int kUpdateCheckDelayMs = 4000;
 
     // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch). Installs the
-    // tray and full-screen probes of Activation.
-    explicit AppDelegate(bool launchedAtLogin, QObject *parent = nullptr);
+    // tray probe of Activation.
+    AppDelegate(AppContext &context, bool launchedAtLogin, QObject *parent = nullptr);
     ~AppDelegate() override;
-
-    // The delegate of this process while it exists.
-    static AppDelegate *instance();
 
     bool launchedAtLogin() const { return m_launchedAtLogin; }
 
@@ -84,6 +82,7 @@ private:
     bool quitWhenIdle();
     void finishQuit();
 
+    AppContext &m_context;
     bool m_launchedAtLogin;
     bool m_watching = false;
     bool m_quitPending = false;

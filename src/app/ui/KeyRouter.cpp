@@ -1,11 +1,12 @@
 #include "app/ui/KeyRouter.h"
 
-#include "commands/CommandSet.h"
-#include "shell/MainWindowRef.h"
-#include "app/ui/AppCommands.h"
+#include "widgets/AppCommands.h"
 #include "app/ui/AppDelegate.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
-#include "viewer/ui/FullScreenController.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -32,14 +33,23 @@ bool isAsciiLetter(const QString &text)
     return text.size() == 1 && text.at(0) >= QLatin1Char('a') && text.at(0) <= QLatin1Char('z');
 }
 
-// The Ctrl letters: by character, or by position when the layout types no Latin letter there (Cyrillic,
-// Greek…). A Latin layout always goes by character, so that Ctrl+Q on AZERTY, whose Q sits where QWERTY
-// has A, still quits instead of selecting all.
-bool isLetter(const KeyInput &in, QLatin1Char letter, Key position)
+// The letter a key press stands for with Ctrl: its character, or its position when the layout types no Latin
+// letter there (Cyrillic, Greek…). A Latin layout always goes by character, so that Ctrl+Q on AZERTY, whose Q
+// sits where QWERTY has A, still quits instead of selecting all.
+std::optional<Qt::Key> ctrlLetter(const KeyInput &in)
 {
-    if (in.characters == QString(letter))
-        return true;
-    return in.key == position && !isAsciiLetter(in.characters);
+    if (isAsciiLetter(in.characters))
+        return Qt::Key(Qt::Key_A + (in.characters.at(0).unicode() - 'a'));
+    switch (in.key) {
+    case Key::a:
+        return Qt::Key_A;
+    case Key::c:
+        return Qt::Key_C;
+    case Key::d:
+        return Qt::Key_D;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<Qt::Key> arrow(Key key)
@@ -82,20 +92,9 @@ std::optional<Qt::Key> letterKey(const QString &characters)
     return Qt::Key(Qt::Key_A + (characters.at(0).unicode() - 'a'));
 }
 
-// The keys of the folder-tile context that reach the commands besides the arrows: opening, leaving, the
-// panels and the views. Every other plain key the router reads is swallowed there, so that no culling key acts on a photo
-// the user does not see as selected.
-bool passesInFolderContext(const KeyInput &in)
-{
-    return in.key == Key::returnKey || in.key == Key::enter || in.key == Key::escape || in.key == Key::tab
-        || in.key == Key::space || in.characters == QLatin1String("g") || in.characters == QLatin1String("l")
-        || in.characters == QLatin1String("s");
-}
-
 QWindow *fullScreenWindow()
 {
-    QWidget *window = FullScreenController::shared().window();
-    return window ? window->windowHandle() : nullptr;
+    return Activation::fullScreenWindow();
 }
 
 bool isTextBeingEdited()
@@ -140,16 +139,12 @@ std::optional<QKeySequence> keySequence(const KeyInput &in)
         return std::nullopt;
     }
     case Modifiers::ctrl:
-        if (isLetter(in, QLatin1Char('a'), Key::a))
-            return QKeySequence(Qt::CTRL | Qt::Key_A);
-        if (isLetter(in, QLatin1Char('c'), Key::c))
-            return QKeySequence(Qt::CTRL | Qt::Key_C);
-        if (isLetter(in, QLatin1Char('d'), Key::d))
-            return QKeySequence(Qt::CTRL | Qt::Key_D);
+        if (const auto key = ctrlLetter(in))
+            return QKeySequence(Qt::CTRL | *key);
         return std::nullopt;
     case Modifiers::ctrlShift:
-        if (isLetter(in, QLatin1Char('a'), Key::a))
-            return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
+        if (const auto key = ctrlLetter(in))
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | *key);
         return std::nullopt;
     case Modifiers::other:
         break;
@@ -166,12 +161,12 @@ std::optional<Routed> route(const KeyInput &key, const CommandState &state)
     // equivalents: Delete moves the selected folder tiles to the Trash there.
     if (!sequence)
         return std::nullopt;
-    if (state.folderKeys()) {
-        if (key.modifiers == Modifiers::none && !arrow(key.key) && !passesInFolderContext(key))
-            return Routed{};
-        if (key.modifiers == Modifiers::shift && !arrow(key.key))
-            return std::nullopt;
-    }
+    // Among selected folder tiles only the keys the commands let through reach them (the arrows, opening,
+    // leaving, the panels and the views); every other plain key is swallowed, so that no culling key acts on
+    // a photo the user does not see as selected, and the other Shift keys pass on.
+    const bool plainOrShift = key.modifiers == Modifiers::none || key.modifiers == Modifiers::shift;
+    if (state.folderKeys() && plainOrShift && !CommandSet::reachesAmongFolderTiles(*sequence))
+        return key.modifiers == Modifiers::none ? std::optional<Routed>(Routed{}) : std::nullopt;
     if (const auto id = CommandSet::commandForKey(*sequence, state))
         return Routed{*id};
     return std::nullopt;
@@ -195,32 +190,32 @@ bool isListening(QWindow *window)
     return !isTextBeingEdited();
 }
 
-bool handle(QWindow *window, QKeyEvent *event)
+bool handle(AppContext &context, QWindow *window, QKeyEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     if (!isListening(window))
         return false;
-    const CommandState state = AppCommands::currentState();
+    const CommandState state = AppCommands::currentState(context);
     const std::optional<Routed> routed = route(input(*event), state);
     if (!routed)
         return false;
     event->accept();
     if (event->type() == QEvent::KeyPress && routed->command) {
         qCDebug(lcKeys) << "key command:" << toString(routed);
-        CommandSet::perform(*routed->command, Browser::shared(), AppCommands::shell(), state, CommandSet::Trigger::key);
+        CommandSet::perform(*routed->command, context, state, CommandSet::Trigger::key);
     }
     return true;
 }
 
-bool handleMiddleClick(QWindow *window, QMouseEvent *event)
+bool handleMiddleClick(AppContext &context, QWindow *window, QMouseEvent *event)
 {
     if (event->button() != Qt::MiddleButton)
         return false;
     if (!window || (window != MainWindowRef::shared().window() && window != fullScreenWindow()))
         return false;
     // The full-screen command's own rule: a current photo, or full screen open to leave.
-    return AppCommands::runIfEnabled(CommandId::fullScreen);
+    return AppCommands::runIfEnabled(CommandId::fullScreen, context);
 }
 
 } // namespace quorl::KeyRouter

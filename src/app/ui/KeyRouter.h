@@ -1,11 +1,11 @@
 #pragma once
 
 // The gate between the keyboard and the commands of the main window and the full-screen viewer. The router
-// decides whether a key may reach the commands (which window, text fields, popups, the folder-tile
-// context) and turns it into a key sequence; the command table (CommandSet) decides which command takes
-// it and what happens. The single-key culling commands (digits, letters, Space, Tab, Return, Esc, arrows)
-// are reached only this way: the menus show them after their titles but do not handle them. Every key press
-// of the application passes the router first (the application delegate installs it as an event monitor); a
+// decides whether a key may reach the commands (which window, text fields, popups) and turns it into a key
+// sequence; the command table (CommandSet) decides which command takes it, which keys reach the commands
+// while folder tiles hold the keyboard, and what happens. The single-key culling commands (digits, letters, Space, Tab,
+// Return, Esc, arrows) are reached only this way: the menus show them after their titles but do not handle them. Every
+// key press of the application passes the router first (the application delegate installs it as an event monitor); a
 // key it consumes goes no further, every other key continues to its window, its focus widget and the menu
 // shortcuts unchanged.
 //
@@ -24,6 +24,11 @@
 class QKeyEvent;
 class QMouseEvent;
 class QWindow;
+
+namespace quorl
+{
+class AppContext;
+}
 
 namespace quorl::KeyRouter
 {
@@ -55,8 +60,9 @@ struct Routed {
 };
 
 // The key sequence a key press stands for in the command table: digits by position (also typed with Shift,
-// as on AZERTY), keypad Enter as Return, Ctrl+A/C/D by position under non-Latin layouts, plain and Shift
-// letters by their character. None for keys the router never takes.
+// as on AZERTY), keypad Enter as Return, letters by their character, plain, with Shift, Ctrl or Ctrl+Shift
+// (Ctrl+A/C/D by position under non-Latin layouts). Which of them reach a command is the table's to say.
+// None for keys the router never takes.
 std::optional<QKeySequence> keySequence(const KeyInput &key);
 
 // What the key does in this state: no value when it passes on. Reads only. A command whose feature is not
@@ -74,9 +80,9 @@ bool isListening(QWindow *window);
 // A ShortcutOverride answers whether the key will be consumed (accepted then, so that no menu shortcut
 // takes it first) and changes nothing; a KeyPress is acted on. Each is taken once, as it reaches its
 // window. True when the event is consumed.
-bool handle(QWindow *window, QKeyEvent *event);
+bool handle(AppContext &context, QWindow *window, QKeyEvent *event);
 
 // The middle button over the main or full-screen window opens full screen on the current photo or leaves it.
-bool handleMiddleClick(QWindow *window, QMouseEvent *event);
+bool handleMiddleClick(AppContext &context, QWindow *window, QMouseEvent *event);
 
 } // namespace quorl::KeyRouter

@@ -32,11 +32,11 @@ MainToolbar::MainToolbar(AppContext &context, QWidget *parent)
     : QToolBar(parent)
     , m_context(context)
     , m_browser(context.browser())
-    , m_sidebarToggle(new SidebarToggleButton(context.browser(), this))
-    , m_import(new ImportToolbarButton(this))
-    , m_enclosing(new EnclosingFolderButton(context.browser(), this))
+    , m_sidebarToggle(new SidebarToggleButton(context, this))
+    , m_import(new ImportToolbarButton(context, this))
+    , m_enclosing(new EnclosingFolderButton(context, this))
     , m_title(new FolderTitle(context, this))
-    , m_picker(new ViewModePicker(context.browser(), this))
+    , m_picker(new ViewModePicker(context, this))
 {
     setObjectName(QStringLiteral("mainToolbar"));
     setMovable(false);

@@ -1,10 +1,11 @@
 #include "app/ui/PhotoMenuBar.h"
 
-#include "commands/PhotoMenus.h"
-#include "app/ui/AppCommands.h"
-#include "widgets/PhotoActions.h"
+#include "widgets/AppCommands.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "send/EditorStore.h"
+#include "widgets/CommandMenu.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -14,24 +15,28 @@
 namespace quorl
 {
 
-void installPhotoMenus(QMenuBar *menuBar, Browser &browser, EditorStore &editors)
+void installPhotoMenus(QMenuBar *menuBar, AppContext &context)
 {
     QMenu *photo = menuBar->addMenu(QStringLiteral("Photo"));
     QMenu *image = menuBar->addMenu(QStringLiteral("Image"));
-    Browser *b = &browser;
-    EditorStore *e = &editors;
-    const auto context = [b, e] { return PhotoActionContext{*b, *e, {}, {}, {}}; };
+    AppContext *c = &context;
+    Browser *b = &context.browser();
+    EditorStore *e = &context.editors();
+    // Checked against the state of the moment it is chosen, as the menu bar's other rows.
+    const CommandMenu::Run run = [c](CommandId id, int arg) {
+        AppCommands::run(id, *c, arg);
+    };
     const QPointer<QMenu> photoMenu(photo);
     const QPointer<QMenu> imageMenu(image);
     const auto rebuild = [=] {
-        const PhotoMenuState state = photoMenuState(AppCommands::currentState(*b), *b, editorNames(*e));
+        const CommandState state = CommandSet::menuState(AppCommands::currentState(*c), *b, *e);
         if (photoMenu && !photoMenu->isVisible()) {
             photoMenu->clear();
-            fillMenu(photoMenu, photoMenuRows(state), context);
+            CommandMenu::fill(photoMenu, photoMenuRows(state), run);
         }
         if (imageMenu && !imageMenu->isVisible()) {
             imageMenu->clear();
-            fillMenu(imageMenu, imageMenuRows(state), context);
+            CommandMenu::fill(imageMenu, imageMenuRows(state), run);
         }
     };
     rebuild();
@@ -43,20 +48,22 @@ void installPhotoMenus(QMenuBar *menuBar, Browser &browser, EditorStore &editors
     pending->setSingleShot(true);
     pending->setInterval(0);
     QObject::connect(pending, &QTimer::timeout, photo, rebuild);
-    const auto later = [pending] { pending->start(); };
+    const auto later = [pending] {
+        pending->start();
+    };
     for (auto signal : {&Browser::folderChanged,
-                        &Browser::photosChanged,
-                        &Browser::flagsChanged,
-                        &Browser::ratingsChanged,
-                        &Browser::filterChanged,
-                        &Browser::minRatingChanged,
-                        &Browser::sortOrderChanged,
-                        &Browser::sortReversedChanged,
-                        &Browser::autoAdvanceChanged,
-                        &Browser::selectionChanged,
-                        &Browser::pickedChanged,
-                        &Browser::modeChanged,
-                        &Browser::isTransferringChanged})
+             &Browser::photosChanged,
+             &Browser::flagsChanged,
+             &Browser::ratingsChanged,
+             &Browser::filterChanged,
+             &Browser::minRatingChanged,
+             &Browser::sortOrderChanged,
+             &Browser::sortReversedChanged,
+             &Browser::autoAdvanceChanged,
+             &Browser::selectionChanged,
+             &Browser::pickedChanged,
+             &Browser::modeChanged,
+             &Browser::isTransferringChanged})
         QObject::connect(b, signal, photo, later);
     QObject::connect(e, &EditorStore::editorsChanged, photo, later);
 }

@@ -1,8 +1,9 @@
 #include "app/ui/QuorlCommands.h"
 
-#include "commands/MenuBar.h"
-#include "app/ui/AppCommands.h"
+#include "widgets/AppCommands.h"
 #include "app/ui/PhotoMenuBar.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
@@ -10,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "model/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
+#include "widgets/CommandMenu.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -31,19 +33,34 @@ namespace
 class CommandMenus : public QObject
 {
 public:
-    CommandMenus(QMenuBar *menuBar, Browser &browser)
+    CommandMenus(QMenuBar *menuBar, AppContext &context, FullScreenController &fullScreen)
         : QObject(menuBar)
-        , m_browser(&browser)
+        , m_context(context)
+        , m_fullScreen(fullScreen)
     {
-        const QList<MenuBarMenu> menus = commandMenus(AppCommands::currentState(browser));
-        for (const MenuBarMenu &entry : menus) {
-            QMenu *menu = menuBar->addMenu(entry.title);
-            menu->setObjectName(entry.title);
+        Browser &browser = context.browser();
+        const CommandState state = AppCommands::currentState(context);
+        // Checked against the state of the moment it is chosen: a menu or key acting on a stale title beeps.
+        AppContext *c = &context;
+        const CommandMenu::Run run = [c](CommandId id, int arg) {
+            AppCommands::run(id, *c, arg);
+        };
+        for (const MenuDeclaration &declaration : commandMenuDeclarations()) {
+            QMenu *menu = menuBar->addMenu(declaration.title);
+            menu->setObjectName(declaration.title);
             connect(menu, &QMenu::aboutToShow, this, &CommandMenus::refresh);
-            for (const MenuRow &row : entry.rows)
-                m_actions.append(row.kind == MenuRow::Kind::divider ? menu->addSeparator() : addItem(menu, row));
+            const QList<MenuRow> rows = menuRows(declaration.items, state);
+            const QList<QAction *> actions = CommandMenu::fill(menu, rows, run);
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (!rows.at(i).command)
+                    continue;
+                // A shortcut of an empty key sequence too, so that the action is the key's one owner.
+                actions.at(i)->setShortcut(rows.at(i).shortcut);
+                const bool everywhere = CommandSet::command(*rows.at(i).command).scope == Scope::application;
+                actions.at(i)->setShortcutContext(everywhere ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+            }
+            m_menus.append({declaration.items, actions});
         }
-        update(menus);
 
         m_pending.setSingleShot(true);
         m_pending.setInterval(0);
@@ -79,66 +96,47 @@ protected:
     }
 
 private:
-    QAction *addItem(QMenu *menu, const MenuRow &row)
+    void refresh()
     {
-        QAction *action = menu->addAction(menuText(row.title));
-        const CommandId id = *row.command;
-        action->setObjectName(toString(id));
-        action->setShortcut(row.shortcut);
-        action->setShortcutContext(isApplicationWide(id) ? Qt::ApplicationShortcut : Qt::WindowShortcut);
-        // Checked against the state of the moment it is chosen: a menu or key acting on a stale title beeps.
-        Browser *browser = m_browser;
-        connect(action, &QAction::triggered, this, [browser, id] {
-            AppCommands::run(id, *browser);
-        });
-        return action;
-    }
-
-    void refresh() { update(commandMenus(AppCommands::currentState(*m_browser))); }
-
-    void update(const QList<MenuBarMenu> &menus)
-    {
-        int i = 0;
-        for (const MenuBarMenu &menu : menus) {
-            for (const MenuRow &row : menu.rows) {
-                QAction *action = m_actions.value(i++);
-                if (!action || row.kind == MenuRow::Kind::divider)
-                    continue;
-                action->setText(menuText(row.title));
-                action->setEnabled(row.enabled);
-                action->setVisible(row.visible);
-            }
-        }
-        Q_ASSERT(i == m_actions.size());
+        const CommandState state = AppCommands::currentState(m_context);
+        for (const Menu &menu : std::as_const(m_menus))
+            CommandMenu::update(menu.actions, menuRows(menu.items, state));
     }
 
     // The menu bar belongs to the main window; its key equivalents work in the full-screen viewer as well,
     // which stands in front of it.
     void serveFullScreenWindow(QWindow *focused)
     {
-        QWidget *viewer = FullScreenController::shared().window();
+        QWidget *viewer = m_fullScreen.window();
         if (!viewer || !focused || viewer->windowHandle() != focused || viewer == m_served)
             return;
         m_served = viewer;
-        for (QAction *action : std::as_const(m_actions)) {
-            if (!action->isSeparator() && action->shortcutContext() == Qt::WindowShortcut)
-                viewer->addAction(action);
+        for (const Menu &menu : std::as_const(m_menus)) {
+            for (QAction *action : menu.actions) {
+                if (!action->isSeparator() && action->shortcutContext() == Qt::WindowShortcut)
+                    viewer->addAction(action);
+            }
         }
     }
 
-    Browser *m_browser;
-    QList<QAction *> m_actions; // one per row, separators included, in row order
+    struct Menu {
+        QList<MenuItem> items;
+        QList<QAction *> actions; // one per row, separators included, in row order
+    };
+
+    AppContext &m_context;
+    FullScreenController &m_fullScreen;
+    QList<Menu> m_menus;
     QTimer m_pending;
     QPointer<QWidget> m_served;
 };
 
 } // namespace
 
-void installCommands(QMenuBar *menuBar, Browser &browser, EditorStore &editors)
+void installCommands(QMenuBar *menuBar, AppContext &context, FullScreenController &fullScreen)
 {
-    new CommandMenus(menuBar, browser);
-    installPhotoMenus(menuBar, browser, editors);
-    browser.setTextUndoForwarder(&AppCommands::forwardTextUndo);
+    new CommandMenus(menuBar, context, fullScreen);
+    installPhotoMenus(menuBar, context);
 }
 
 } // namespace quorl

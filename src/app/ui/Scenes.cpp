@@ -1,62 +1,67 @@
 #include "app/ui/Scenes.h"
 
-#include "shell/MainWindowRef.h"
-#include "shell/WindowOpener.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QuorlCommands.h"
-#include "model/Browser.h"
+#include "app/ui/SettingsWindow.h"
 #include "chrome/Activity.h"
 #include "chrome/ui/ProgressWindow.h"
-#include "app/ui/SettingsWindow.h"
+#include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportWindow.h"
-#include "send/EditorStore.h"
+#include "shell/MainWindowRef.h"
+#include "shell/WindowOpener.h"
+#include "viewer/ui/FullScreenController.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QWidget>
 
-namespace quorl::Scenes
+namespace quorl
 {
 
-namespace
+Scenes::Scenes(AppContext &context)
+    : m_context(context)
+    , m_fullScreen(new FullScreenController(context))
 {
-
-QHash<QString, QPointer<QWidget>> &windows()
-{
-    static auto *s = new QHash<QString, QPointer<QWidget>>;
-    return *s;
+    WindowOpener::setAction([this](const QString &scene) {
+        open(scene);
+    });
 }
 
-QWidget *make(const QString &identifier)
+Scenes::~Scenes()
+{
+    WindowOpener::setAction({});
+    MainWindowRef::shared().setWindow(nullptr);
+    delete m_fullScreen;
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+QWidget *Scenes::make(const QString &identifier)
 {
     if (identifier == QLatin1String(kMain)) {
-        auto *window = new MainWindow;
+        auto *window = new MainWindow(m_context);
         // The menu bar's commands belong to the main window.
-        installCommands(window->menuBar(), Browser::shared(), EditorStore::shared());
+        installCommands(window->menuBar(), m_context, *m_fullScreen);
         return window;
     }
     if (identifier == QLatin1String(kSettings))
-        return new SettingsWindow;
+        return new SettingsWindow(m_context);
     if (identifier == QLatin1String(kProgress))
-        return new ProgressWindow(Activity::shared());
+        return new ProgressWindow(m_context.activity());
     if (identifier == QLatin1String(kImport))
-        return new ImportWindow(ImportModel::shared(), ImportSettings::shared());
+        return new ImportWindow(m_context.importModel(), m_context.importSettings());
     return nullptr;
 }
 
-} // namespace
-
-QWidget *open(const QString &identifier)
+QWidget *Scenes::open(const QString &identifier)
 {
-    QPointer<QWidget> &slot = windows()[identifier];
+    QPointer<QWidget> &slot = m_windows[identifier];
     const bool existed = !slot.isNull();
     if (!existed)
         slot = make(identifier);
     QWidget *window = slot.data();
     if (!window) {
-        windows().remove(identifier);
+        m_windows.remove(identifier);
         return nullptr;
     }
     window->show();
@@ -68,18 +73,14 @@ QWidget *open(const QString &identifier)
         window->raise();
         window->activateWindow();
     }
-    if (identifier == QLatin1String(kMain) || identifier == QLatin1String(kImport))
-        WindowOpener::setAction([](const QString &scene) {
-            open(scene);
-        });
     if (identifier == QLatin1String(kMain))
         MainWindowRef::shared().setWindow(window->windowHandle());
     return window;
 }
 
-MainWindow *mainWindow()
+MainWindow *Scenes::mainWindow() const
 {
-    return qobject_cast<MainWindow *>(windows().value(QLatin1String(kMain)).data());
+    return qobject_cast<MainWindow *>(m_windows.value(QLatin1String(kMain)).data());
 }
 
-} // namespace quorl::Scenes
+} // namespace quorl

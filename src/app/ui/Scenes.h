@@ -2,8 +2,11 @@
 
 // The application's window scenes by identifier: "main", the main window with the menu bar's commands;
 // "import" and "progress", the import and progress windows, and "settings", the Settings window. At most
-// one window exists per identifier: opening a scene whose window exists shows that window again.
+// one window exists per identifier: opening a scene whose window exists shows that window again. The
+// full-screen viewer belongs to the scenes too.
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -11,24 +14,39 @@ class QWidget;
 namespace quorl
 {
 
+class AppContext;
+class FullScreenController;
 class MainWindow;
 
-namespace Scenes
+class Scenes
 {
+public:
+    static constexpr const char *kMain = "main";
+    static constexpr const char *kImport = "import";
+    static constexpr const char *kProgress = "progress";
+    static constexpr const char *kSettings = "settings";
 
-inline constexpr const char *kMain = "main";
-inline constexpr const char *kImport = "import";
-inline constexpr const char *kProgress = "progress";
-inline constexpr const char *kSettings = "settings";
+    // Hands WindowOpener its opener of scenes.
+    explicit Scenes(AppContext &context);
+    ~Scenes();
+    Scenes(const Scenes &) = delete;
+    Scenes &operator=(const Scenes &) = delete;
 
-// Opens (or shows again) the scene's window and brings it forward; null for an unknown identifier. The
-// main and import windows hand WindowOpener this opener when they appear, and the main window becomes
-// the main window reference.
-QWidget *open(const QString &identifier);
+    // Opens (or shows again) the scene's window and brings it forward; null for an unknown identifier. The
+    // main window becomes the main window reference.
+    QWidget *open(const QString &identifier);
 
-// The main scene's window once it was made, else null.
-MainWindow *mainWindow();
+    // The main scene's window once it was made, else null.
+    MainWindow *mainWindow() const;
 
-} // namespace Scenes
+    FullScreenController &fullScreen() const { return *m_fullScreen; }
+
+private:
+    QWidget *make(const QString &identifier);
+
+    AppContext &m_context;
+    FullScreenController *m_fullScreen;
+    QHash<QString, QPointer<QWidget>> m_windows;
+};
 
 } // namespace quorl

@@ -1,8 +1,9 @@
 #include "app/ui/ToolbarButtons.h"
 
-#include "commands/CommandSet.h"
 #include "app/ToolbarTexts.h"
-#include "app/ui/AppCommands.h"
+#include "widgets/AppCommands.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
 #include "widgets/Tip.h"
@@ -10,14 +11,15 @@
 namespace quorl
 {
 
-SidebarToggleButton::SidebarToggleButton(Browser &browser, QWidget *parent)
+SidebarToggleButton::SidebarToggleButton(AppContext &context, QWidget *parent)
     : SymbolButton(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
 {
     setObjectName(QStringLiteral("sidebarToggle"));
     setSymbol(QStringLiteral("sidebar.left"));
     connect(this, &QToolButton::clicked, this, [this] {
-        AppCommands::run(CommandId::toggleSidebar, m_browser);
+        AppCommands::run(CommandId::toggleSidebar, m_context);
     });
     connect(&m_browser.panels(), &Panels::showSidebarChanged, this, &SidebarToggleButton::refresh);
     refresh();
@@ -29,7 +31,7 @@ void SidebarToggleButton::refresh()
     tip(this, ToolbarTexts::sidebarToggleTooltip(m_browser.panels().showSidebar()));
 }
 
-ImportToolbarButton::ImportToolbarButton(QWidget *parent)
+ImportToolbarButton::ImportToolbarButton(AppContext &context, QWidget *parent)
     : SymbolButton(parent)
 {
     setObjectName(QStringLiteral("importButton"));
@@ -37,22 +39,23 @@ ImportToolbarButton::ImportToolbarButton(QWidget *parent)
     setFixedSize(26, 24);
     setSymbol(QStringLiteral("sdcard"));
     setText(QStringLiteral("Import"));
-    tip(this, QString::fromUtf8(ToolbarTexts::kImportTooltip));
-    connect(this, &QToolButton::clicked, this, [] {
-        AppCommands::run(CommandId::importPhotos);
+    tip(this, ToolbarTexts::importTooltip());
+    connect(this, &QToolButton::clicked, this, [&context] {
+        AppCommands::run(CommandId::importPhotos, context);
     });
 }
 
-EnclosingFolderButton::EnclosingFolderButton(Browser &browser, QWidget *parent)
+EnclosingFolderButton::EnclosingFolderButton(AppContext &context, QWidget *parent)
     : SymbolButton(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
 {
     setObjectName(QStringLiteral("enclosingFolder"));
     setSymbol(QStringLiteral("chevron.up"));
     setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
-    tip(this, QString::fromUtf8(ToolbarTexts::kEnclosingFolderTooltip));
+    tip(this, ToolbarTexts::enclosingFolderTooltip());
     connect(this, &QToolButton::clicked, this, [this] {
-        AppCommands::run(CommandId::enclosingFolder, m_browser);
+        AppCommands::run(CommandId::enclosingFolder, m_context);
     });
     connect(&m_browser, &Browser::folderChanged, this, &EnclosingFolderButton::refresh);
     refresh();

@@ -5,6 +5,7 @@
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 // Shows or hides the sidebar (Browser::showSidebar).
@@ -12,11 +13,12 @@ class SidebarToggleButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit SidebarToggleButton(Browser &browser, QWidget *parent = nullptr);
+    explicit SidebarToggleButton(AppContext &context, QWidget *parent = nullptr);
 
 private:
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
 };
 
@@ -25,7 +27,7 @@ class ImportToolbarButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit ImportToolbarButton(QWidget *parent = nullptr);
+    explicit ImportToolbarButton(AppContext &context, QWidget *parent = nullptr);
 };
 
 // Opens the folder enclosing the open one in the grid; off while there is none (no folder, or "/").
@@ -33,11 +35,12 @@ class EnclosingFolderButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit EnclosingFolderButton(Browser &browser, QWidget *parent = nullptr);
+    explicit EnclosingFolderButton(AppContext &context, QWidget *parent = nullptr);
 
 private:
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
 };
 

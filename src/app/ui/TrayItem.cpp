@@ -1,9 +1,10 @@
 #include "app/ui/TrayItem.h"
 
+#include "app/ui/TrayMenu.h"
+#include "context/AppContext.h"
+#include "import/ImportSettings.h"
 #include "shell/Activation.h"
 #include "widgets/Symbols.h"
-#include "import/ImportSettings.h"
-#include "import/ui/MenuBarExtra.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -13,10 +14,11 @@
 namespace quorl
 {
 
-TrayItem::TrayItem(QObject *parent)
+TrayItem::TrayItem(AppContext &context, QObject *parent)
     : QObject(parent)
+    , m_context(context)
 {
-    connect(&ImportSettings::shared(), &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
+    connect(&context.importSettings(), &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
     refresh();
 }
 
@@ -38,7 +40,7 @@ void TrayItem::refresh()
             Symbols::icon(QStringLiteral("sdcard"), QApplication::palette().color(QPalette::WindowText), 22));
         m_menu = std::make_unique<QMenu>();
         m_tray->setContextMenu(m_menu.get());
-        MenuBarExtra::install(*m_tray, *m_menu);
+        TrayMenu::install(*m_tray, *m_menu, m_context);
     }
     if (m_tray)
         m_tray->setVisible(wanted);

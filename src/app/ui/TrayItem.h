@@ -10,15 +10,17 @@ class QSystemTrayIcon;
 namespace quorl
 {
 
+class AppContext;
+
 // Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
 // while the setting kImportMenuBar is on (also when it was never stored) and the desktop has a tray to
 // show it in; it goes when the setting turns off and comes back when it turns on. Its label and menu come
-// from the import feature (MenuBarExtra).
+// from TrayMenu.
 class TrayItem : public QObject
 {
     Q_OBJECT
 public:
-    explicit TrayItem(QObject *parent = nullptr);
+    explicit TrayItem(AppContext &context, QObject *parent = nullptr);
     ~TrayItem() override;
 
     bool isShown() const;
@@ -30,6 +32,7 @@ public:
     void refresh();
 
 private:
+    AppContext &m_context;
     // The menu outlives the icon that shows it.
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;

@@ -2,7 +2,9 @@
 
 #include "app/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
+#include "viewer/Comparison.h"
 #include "widgets/Tip.h"
 
 #include <QButtonGroup>
@@ -12,14 +14,15 @@
 namespace quorl
 {
 
-ViewModePicker::ViewModePicker(Browser &browser, QWidget *parent)
+ViewModePicker::ViewModePicker(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_context(context)
+    , m_browser(context.browser())
     , m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("viewModePicker"));
     setAccessibleName(QStringLiteral("View"));
-    tip(this, QString::fromUtf8(ToolbarTexts::kViewModeTooltip));
+    tip(this, ToolbarTexts::viewModeTooltip());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_group->setExclusive(true);
     auto *layout = new QHBoxLayout(this);
@@ -49,7 +52,7 @@ void ViewModePicker::choose(ViewMode mode)
 {
     if (mode == ViewMode::compare) {
         if (m_browser.mode() != ViewMode::compare)
-            m_browser.toggleCompare();
+            m_context.comparison().toggleCompare();
     } else {
         m_browser.setMode(mode);
     }

@@ -10,6 +10,7 @@ class QButtonGroup;
 namespace quorl
 {
 
+class AppContext;
 class Browser;
 
 // The segmented Grid | Loupe | Compare switch of the toolbar. It always shows the browser's mode: a
@@ -18,7 +19,7 @@ class ViewModePicker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ViewModePicker(Browser &browser, QWidget *parent = nullptr);
+    explicit ViewModePicker(AppContext &context, QWidget *parent = nullptr);
 
     QAbstractButton *segment(ViewMode mode) const;
 
@@ -26,6 +27,7 @@ private:
     void choose(ViewMode mode);
     void refresh();
 
+    AppContext &m_context;
     Browser &m_browser;
     QButtonGroup *m_group;
 };

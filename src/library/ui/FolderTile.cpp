@@ -9,9 +9,13 @@
 #include "model/Browser.h"
 #include "widgets/FolderCloudBadge.h"
 #include "widgets/Badges.h"
+#include "widgets/AppCommands.h"
 #include "library/ui/FolderRowDelegate.h"
+#include "model/Browser.h"
+#include "widgets/Badges.h"
+#include "widgets/CommandMenu.h"
+#include "widgets/FolderCloudBadge.h"
 #include "widgets/GridPalette.h"
-#include "platform/FileManager.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -142,55 +146,19 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
     return toolTip(in);
 }
 
+CommandState menuState(AppContext &context, const QString &folder)
+{
+    CommandState state = AppCommands::currentState(context);
+    state.target.kind = MenuTarget::Kind::folderTile;
+    state.target.item = folder;
+    state.target.items = context.navigation().folderTargets(folder);
+    state.target.isFavorite = context.browser().isFavorite(folder);
+    return state;
+}
+
 QMenu *menu(AppContext &context, const QString &folder, QWidget *parent)
 {
-    AppContext *c = &context;
-    auto *menu = new QMenu(parent);
-    menu->addAction(QStringLiteral("Open"), menu, [c, folder] {
-        c->opener().goTo(folder);
-    });
-    if (context.browser().isFavorite(folder)) {
-        menu->addAction(QStringLiteral("Remove from Favorites"), menu, [c, folder] {
-            c->favorites().removeFavorite(folder);
-        });
-    } else {
-        // The folder may have become a favourite while the menu was open: adding tests again.
-        menu->addAction(QStringLiteral("Add to Favorites"), menu, [c, folder] {
-            c->favorites().addFavorite(folder);
-        });
-    }
-    menu->addSeparator();
-    // The folder operations are offered once they exist: their commands say so.
-    menu->addAction(QStringLiteral("New Folder Inside\u2026"),
-            menu,
-            [c, folder] {
-                c->folderActions().createFolder(folder);
-            })
-        ->setEnabled(CommandSet::isBuilt(CommandId::newFolder));
-    menu->addAction(QStringLiteral("Rename\u2026"),
-            menu,
-            [c, folder] {
-                c->folderActions().renameFolder(folder);
-            })
-        ->setEnabled(CommandSet::isBuilt(CommandId::renameSelectedFolder));
-    menu->addAction(QStringLiteral("Show in File Manager"), menu, [folder] {
-        FileManager::showItems({folder});
-    });
-    menu->addSeparator();
-    const QStringList targets = context.navigation().folderTargets(folder);
-    QAction *trash = nullptr;
-    if (targets.size() < 2) {
-        trash = menu->addAction(QStringLiteral("Move to Trash\u2026"), menu, [c, folder] {
-            c->folderActions().trashFolder(folder);
-        });
-    } else {
-        trash =
-            menu->addAction(QStringLiteral("Move %1 Folders to Trash\u2026").arg(targets.size()), menu, [c, targets] {
-                c->folderActions().trashFolders(targets);
-            });
-    }
-    trash->setEnabled(CommandSet::isBuilt(CommandId::trashSelectedFolders));
-    return menu;
+    return CommandMenu::makeContext(folderMenu(), menuState(context, folder), context, parent);
 }
 
 } // namespace quorl::FolderTile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/Command.h"
 #include "library/GridModel.h"
 
 #include <QFont>
@@ -50,6 +51,8 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
 // Rename…, Show in File Manager, and the trash entry, which acts on every selected tile when the folder is
 // one of two or more selected tiles ("Move 3 Folders to Trash…") and on the folder alone otherwise.
 QMenu *menu(AppContext &context, const QString &folder, QWidget *parent);
+// What that menu shows and acts on now: the commands' state with the folder and the tiles its trash takes.
+CommandState menuState(AppContext &context, const QString &folder);
 
 } // namespace FolderTile
 

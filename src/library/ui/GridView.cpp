@@ -11,18 +11,21 @@
 #include "widgets/Tip.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
-#include "widgets/CloudBadge.h"
 #include "library/FolderTree.h"
-#include "model/GridGeometry.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
-#include "widgets/GridAccessible.h"
 #include "library/ui/GridDelegate.h"
-#include "widgets/PhotoMenu.h"
 #include "library/ui/ThumbnailCell.h"
+#include "model/Browser.h"
+#include "model/GridGeometry.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/AccentTint.h"
+#include "widgets/CloudBadge.h"
+#include "widgets/GridAccessible.h"
+#include "widgets/PhotoMenu.h"
+#include "widgets/Tip.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -576,19 +579,8 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
         menu->popup(event->globalPos());
         return;
     }
-    AppContext *context = &m_context;
-    PhotoMenu::show(
-        m_context,
-        path,
-        event->globalPos(),
-        [context, path] {
-            const int i = int(context->browser().photos().indexOf(path));
-            if (i < 0)
-                return;
-            context->navigation().selectOnly(i);
-            context->browser().setMode(ViewMode::loupe);
-        },
-        this);
+    // The grid alone opens the clicked photo in the loupe from its menu.
+    PhotoMenu::show(m_context, path, event->globalPos(), true, this);
 }
 
 QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)

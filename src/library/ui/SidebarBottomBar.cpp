@@ -1,14 +1,17 @@
 #include "library/ui/SidebarBottomBar.h"
 
 #include "app/ReviewMeter.h"
-#include "app/ui/AppCommands.h"
+#include "widgets/AppCommands.h"
 #include "model/Panels.h"
 #include "widgets/Symbols.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "chrome/Prefs.h"
-#include "widgets/Tip.h"
+#include "commands/CommandSet.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -91,7 +94,7 @@ bool ReviewProgressButton::isOn() const
 
 void ReviewProgressButton::refresh()
 {
-    tip(this, BottomBarLooks::reviewToggleTooltip(isOn()));
+    tip(this, BottomBarLooks::reviewToggleTooltip(isOn(), CommandSet::keyHint(CommandId::toggleReviewProgress)));
     update();
 }
 
@@ -228,7 +231,7 @@ SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
     m_star->setObjectName(QStringLiteral("favoriteStar"));
     m_info->setObjectName(QStringLiteral("infoButton"));
     m_fullScreen->setObjectName(QStringLiteral("fullScreenButton"));
-    m_fullScreen->setLook(BottomBarLooks::fullScreen());
+    m_fullScreen->setLook(BottomBarLooks::fullScreen(CommandSet::keyHint(CommandId::windowFullScreen)));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 0, 8, 0);
@@ -262,8 +265,12 @@ SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
 void SidebarBottomBar::refresh()
 {
     const QString folder = m_browser.folder();
-    m_star->setLook(BottomBarLooks::star(!folder.isEmpty(), !folder.isEmpty() && m_browser.isFavorite(folder)));
-    m_info->setLook(BottomBarLooks::info(m_browser.mode(), m_browser.panels().showInfo()));
+    m_star->setLook(BottomBarLooks::star(!folder.isEmpty(),
+        !folder.isEmpty() && m_browser.isFavorite(folder),
+        CommandSet::keyHint(CommandId::toggleFavorite)));
+    // The button switches the panel only, but its tooltip names the I key, which opens it too.
+    m_info->setLook(
+        BottomBarLooks::info(m_browser.mode(), m_browser.panels().showInfo(), CommandSet::keyHint(CommandId::toggleInfo)));
 }
 
 void SidebarBottomBar::paintEvent(QPaintEvent *)

@@ -9,12 +9,16 @@
 #include "send/Transfers.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Tip.h"
+#include "widgets/AppCommands.h"
 #include "files/FolderDrop.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
-#include "platform/FileManager.h"
+#include "model/Browser.h"
 #include "platform/Sound.h"
+#include "widgets/AccentTint.h"
+#include "widgets/CommandMenu.h"
+#include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -112,57 +116,24 @@ void SidebarTree::activate(const QModelIndex &index)
         Sound::beep();
 }
 
+CommandState SidebarTree::contextMenuState(const QModelIndex &index) const
+{
+    CommandState state = AppCommands::currentState(m_context);
+    state.target.kind = MenuTarget::Kind::sidebarRow;
+    state.target.item = m_model->path(index);
+    state.target.items = {state.target.item};
+    if (const FolderNode *node = m_model->node(index))
+        state.target.exists = node->exists();
+    state.target.fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
+    state.target.isFavorite = m_browser.isFavorite(state.target.item);
+    return state;
+}
+
 QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
 {
-    FolderNode *node = m_model->node(index);
-    if (!node)
+    if (!m_model->node(index))
         return nullptr;
-    const QString path = m_model->path(index);
-    const bool exists = node->exists();
-    const bool fixedTitle = index.data(SidebarModel::FixedTitleRole).toBool();
-    AppContext *context = &m_context;
-
-    auto *menu = new QMenu(parent);
-    if (m_browser.isFavorite(path)) {
-        menu->addAction(QStringLiteral("Remove from Favorites"), this, [context, path] {
-            context->favorites().removeFavorite(path);
-        });
-    } else {
-        // The folder may have become a favourite while the menu was open: adding tests again.
-        menu->addAction(QStringLiteral("Add to Favorites"), this, [context, path] {
-            context->favorites().addFavorite(path);
-        });
-    }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("New Folder Inside\u2026"),
-            this,
-            [context, path] {
-                context->folderActions().createFolder(path);
-            })
-        ->setEnabled(exists && CommandSet::isBuilt(CommandId::newFolder));
-    menu->addAction(QStringLiteral("Rename\u2026"),
-            this,
-            [context, path] {
-                context->folderActions().renameFolder(path);
-            })
-        ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::renameSelectedFolder));
-    menu->addAction(QStringLiteral("Show in File Manager"), this, [path] {
-        FileManager::showItems({path});
-    });
-    menu->addAction(QStringLiteral("Refresh Subfolders"), this, [node] {
-        node->loadChildren(true);
-        node->loadCloudState(true);
-        node->loadCount(true);
-        node->refreshExists();
-    });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Move to Trash\u2026"),
-            this,
-            [context, path] {
-                context->folderActions().trashFolder(path);
-            })
-        ->setEnabled(exists && !fixedTitle && CommandSet::isBuilt(CommandId::trashSelectedFolders));
-    return menu;
+    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), m_context, parent);
 }
 
 void SidebarTree::contextMenuEvent(QContextMenuEvent *event)

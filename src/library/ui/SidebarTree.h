@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/Command.h"
+
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
@@ -32,6 +34,8 @@ public:
 
     // The row's context menu, built for the row as it is now (owned by the caller).
     QMenu *contextMenu(const QModelIndex &index, QWidget *parent);
+    // What that menu shows and acts on now: the commands' state with the row's folder.
+    CommandState contextMenuState(const QModelIndex &index) const;
 
     // The data a drag of the favourite at this offset carries; only this list takes it back.
     QMimeData *favoriteMimeData(int offset) const;

@@ -10,6 +10,8 @@
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/AccentTint.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -199,7 +201,7 @@ bool ComparePaneView::eventFilter(QObject *watched, QEvent *event)
             m_browser.compare().setActiveComparePane(m_pane);
         m_press.reset();
     } else if (event->type() == QEvent::ContextMenu && !m_photo.isEmpty()) {
-        PhotoMenu::show(m_context, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        PhotoMenu::show(m_context, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -14,6 +14,10 @@
 #include "viewer/ui/EaseOut.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/Badges.h"
+#include "widgets/GridPalette.h"
+#include "widgets/PhotoMenu.h"
+#include "widgets/Tip.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -120,7 +124,7 @@ void Filmstrip::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    PhotoMenu::show(m_context, m_browser.photos().at(*index), event->globalPos(), {}, this);
+    PhotoMenu::show(m_context, m_browser.photos().at(*index), event->globalPos(), false, this);
 }
 
 std::optional<int> Filmstrip::indexAt(QPoint point) const

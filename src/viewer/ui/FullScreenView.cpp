@@ -14,6 +14,9 @@
 #include "viewer/ui/NavButtons.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/Badges.h"
+#include "widgets/FlagToast.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -301,7 +304,7 @@ void FullScreenView::contextMenuEvent(QContextMenuEvent *event)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return;
-    PhotoMenu::show(m_context, photo, event->globalPos(), {}, this);
+    PhotoMenu::show(m_context, photo, event->globalPos(), false, this);
 }
 
 } // namespace quorl

@@ -18,6 +18,9 @@
 #include "viewer/ui/PhotoImage.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/AccentTint.h"
+#include "widgets/Badges.h"
+#include "widgets/PhotoMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -428,7 +431,8 @@ bool LoupeView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::ContextMenu && !m_browser.current().isEmpty()) {
-        PhotoMenu::show(m_context, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), {}, this);
+        PhotoMenu::show(
+            m_context, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,15 +1,10 @@
-#include "app/ui/AppCommands.h"
+#include "widgets/AppCommands.h"
 
-#include "shell/Activation.h"
 #include "commands/CommandSet.h"
-#include "shell/MainWindowRef.h"
-#include "shell/WindowOpener.h"
-#include "app/ui/AboutPanel.h"
-#include "app/ui/AppDelegate.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
-#include "chrome/UpdateChecker.h"
 #include "platform/Sound.h"
-#include "viewer/ui/FullScreenController.h"
+#include "shell/Activation.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -18,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
-#include <QWindow>
 
 namespace quorl::AppCommands
 {
@@ -34,42 +28,6 @@ QWidget *mainWidget()
     }
     return nullptr;
 }
-
-class AppShell final : public CommandShell
-{
-public:
-    void showFullScreen() override { FullScreenController::shared().show(); }
-
-    void hideFullScreen() override { FullScreenController::shared().hide(); }
-
-    void toggleWindowFullScreen() override
-    {
-        if (QWidget *window = fullScreenTarget())
-            window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
-    }
-
-    void closeMainWindow() override
-    {
-        if (QWindow *main = MainWindowRef::shared().window())
-            main->close();
-    }
-
-    void quit() override
-    {
-        if (AppDelegate *delegate = AppDelegate::instance())
-            delegate->requestQuit();
-    }
-
-    bool forwardTextUndo(bool redo) override { return AppCommands::forwardTextUndo(redo); }
-
-    void showAbout() override { AboutPanel::show(); }
-
-    void checkForUpdates() override { UpdateChecker::shared().check(true); }
-
-    void openImportWindow() override { WindowOpener::show(QStringLiteral("import"), false); }
-
-    void openSettings() override { WindowOpener::show(QStringLiteral("settings"), false); }
-};
 
 // The text widget that answers an undo for the focus widget: the field itself, or the field inside a spin
 // box or an editable combo box.
@@ -116,49 +74,27 @@ QWidget *fullScreenTarget()
     return QApplication::activeWindow();
 }
 
-CommandState currentState()
+CommandState currentState(const AppContext &context)
 {
-    return currentState(Browser::shared());
-}
-
-CommandState currentState(const Browser &browser)
-{
-    CommandState state = CommandSet::snapshot(browser);
-    state.fullScreen = FullScreenController::shared().window() != nullptr;
+    CommandState state = CommandSet::snapshot(context.browser());
     const QWidget *main = mainWidget();
     state.windowFullScreen = main && main->isFullScreen();
     state.trayItemShown = Activation::trayItemShown();
     return state;
 }
 
-CommandShell &shell()
+bool runIfEnabled(CommandId id, AppContext &context, int arg)
 {
-    static AppShell shell;
-    return shell;
-}
-
-bool runIfEnabled(CommandId id)
-{
-    return runIfEnabled(id, Browser::shared());
-}
-
-bool runIfEnabled(CommandId id, Browser &browser)
-{
-    const CommandState state = currentState(browser);
+    const CommandState state = currentState(context);
     if (!CommandSet::isEnabled(id, state))
         return false;
-    CommandSet::perform(id, browser, shell(), state, CommandSet::Trigger::menu);
+    CommandSet::perform(id, context, state, CommandSet::Trigger::menu, arg);
     return true;
 }
 
-void run(CommandId id)
+void run(CommandId id, AppContext &context, int arg)
 {
-    run(id, Browser::shared());
-}
-
-void run(CommandId id, Browser &browser)
-{
-    if (!runIfEnabled(id, browser))
+    if (!runIfEnabled(id, context, arg))
         Sound::beep();
 }
 

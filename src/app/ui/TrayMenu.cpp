@@ -1,13 +1,13 @@
-#include "import/ui/MenuBarExtra.h"
+#include "app/ui/TrayMenu.h"
 
-#include "shell/Activation.h"
-#include "commands/CommandSet.h"
-#include "shell/WindowOpener.h"
-#include "app/ui/AppCommands.h"
+#include "context/AppContext.h"
+
+#include "widgets/AppCommands.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportModel.h"
 #include "import/ui/ImportPanels.h"
+#include "widgets/CommandMenu.h"
 #include "widgets/ImportSymbols.h"
 
 #include <QApplication>
@@ -19,61 +19,27 @@
 
 #include <cmath>
 
-namespace quorl::MenuBarExtra
+namespace quorl::TrayMenu
 {
 
-namespace
+TrayState state(const ImportModel &model, const Activity &activity)
 {
-
-void show(const QString &scene)
-{
-    WindowOpener::show(scene, false);
+    TrayState tray;
+    for (const ImportSource &card : model.cards())
+        tray.cards.append({card.url, card.name, card.isCard});
+    // Cut, not rounded: a job at 0.999 is not done.
+    if (const JobProgress *job = model.job())
+        tray.importPercent = int(std::floor(job->fraction() * 100));
+    tray.sendJob = activity.sendJob() != nullptr;
+    return tray;
 }
 
-} // namespace
-
-void fill(QMenu &menu, ImportModel &model, Activity &activity)
+void fill(QMenu &menu, AppContext &context)
 {
     menu.clear();
-    if (model.cards().isEmpty())
-        menu.addAction(QStringLiteral("No card inserted"))->setEnabled(false);
-    for (const ImportSource &card : model.cards()) {
-        menu.addAction(QStringLiteral("Import From “") + card.name + QStringLiteral("”…"), &model, [&model, card] {
-            // Ignored by the model while an import runs: the window then shows that import.
-            model.select(card);
-            show(QStringLiteral("import"));
-        });
-    }
-    if (JobProgress *job = model.job()) {
-        // Cut, not rounded: a job at 0.999 is not done.
-        const int percent = int(std::floor(job->fraction() * 100));
-        menu.addAction(QStringLiteral("Show Import Progress (%1%)").arg(percent), &model, [] {
-            show(QStringLiteral("import"));
-        });
-    }
-    if (activity.sendJob()) {
-        menu.addAction(QStringLiteral("Show Progress"), &model, [] {
-            show(QStringLiteral("progress"));
-        });
-    }
-    menu.addAction(QStringLiteral("Import From Folder…"), &model, [&model] {
-        show(QStringLiteral("import"));
-        model.chooseFolder();
-    });
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Open Quorl"), &model, [] {
-        show(QStringLiteral("main"));
-    });
-    menu.addAction(QStringLiteral("Settings…"), &model, [] {
-        Activation::setPolicy(ActivationPolicy::regular);
-        WindowOpener::show(QStringLiteral("settings"), true);
-    });
-    menu.addSeparator();
-    // The application's one way out, which asks first while a copy or an import runs.
-    QAction *quit = menu.addAction(QStringLiteral("Quit Quorl"), &model, [] {
-        AppCommands::shell().quit();
-    });
-    quit->setShortcut(CommandSet::command(CommandId::quit).shortcut);
+    CommandState commands;
+    commands.tray = state(context.importModel(), context.activity());
+    CommandMenu::fillContext(&menu, trayMenu(commands), commands, context);
 }
 
 QIcon icon(bool cardMounted, std::optional<int> percent)
@@ -105,15 +71,17 @@ QString toolTip(std::optional<int> percent)
     return percent ? QStringLiteral("Quorl — %1%").arg(*percent) : QStringLiteral("Quorl");
 }
 
-void install(QSystemTrayIcon &tray, QMenu &menu, ImportModel &model, Activity &activity)
+void install(QSystemTrayIcon &tray, QMenu &menu, AppContext &context)
 {
+    ImportModel &model = context.importModel();
+    Activity &activity = context.activity();
     ImportPanels::installFolderChooser(model);
     const auto label = [&tray, &model, &activity] {
         tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));
         tray.setToolTip(toolTip(activity.percent()));
     };
-    const auto items = [&menu, &model, &activity] {
-        fill(menu, model, activity);
+    const auto items = [&menu, &context] {
+        fill(menu, context);
     };
     for (auto signal : {&ImportModel::cardsChanged, &ImportModel::jobChanged})
         QObject::connect(&model, signal, &menu, items);
@@ -132,4 +100,4 @@ void install(QSystemTrayIcon &tray, QMenu &menu, ImportModel &model, Activity &a
     items();
 }
 
-} // namespace quorl::MenuBarExtra
+} // namespace quorl::TrayMenu

@@ -1,0 +1,58 @@
+#pragma once
+
+// The whole application as main() runs it and the window tests build it: the shell the services and
+// commands talk to, the application context with its state and services, the application delegate, the
+// window scenes and the tray item, made and wired in this one order.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace quorl
+{
+
+class AppContext;
+class AppDelegate;
+class AppShell;
+class Defaults;
+class Scenes;
+class TrayItem;
+
+class Application
+{
+public:
+    struct Options {
+        bool launchedAtLogin = false;
+        // The folder of the thumbnail disk cache; empty: the user's cache folder.
+        QString cacheFolder;
+        // What favourites are seeded with on a first start; none: the desktop's Pictures folder.
+        std::function<QString()> picturesFolder;
+    };
+
+    // Makes everything and opens the main window with its dialogs; the tray item is there while its
+    // setting is on.
+    Application(Defaults &defaults, const Options &options);
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+
+    // The launch steps the delegate runs once the event loop is about to start (card watch, window
+    // watchers, update check, key monitors), then the items the file manager asked to open.
+    void finishLaunching(const QStringList &items = {});
+
+    AppContext &context() const { return *m_context; }
+    AppDelegate &delegate() const { return *m_delegate; }
+    Scenes &scenes() const { return *m_scenes; }
+    TrayItem &tray() const { return *m_tray; }
+
+private:
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<Scenes> m_scenes;
+    std::unique_ptr<TrayItem> m_tray;
+};
+
+} // namespace quorl

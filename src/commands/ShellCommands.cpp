@@ -1,0 +1,156 @@
+// The commands of the application and its windows: undo and redo, the Quorl menu, and the tray's menu.
+
+#include "commands/CommandTable.h"
+#include "import/ImportModel.h"
+#include "model/Browser.h"
+#include "model/UndoHistory.h"
+
+namespace quorl::CommandTable
+{
+
+namespace
+{
+
+void addApplication(Commands &list)
+{
+    list.append({.id = Id::undo,
+        .title =
+            [](const S &s, int) {
+                return s.undoTitle;
+            },
+        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Z),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform =
+            [](AppContext &h, const S &, int) {
+                if (!h.shell().forwardTextUndo(false))
+                    h.browser().undoHistory().undo();
+            }});
+    list.append({.id = Id::redo,
+        .title =
+            [](const S &s, int) {
+                return s.redoTitle;
+            },
+        .shortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform =
+            [](AppContext &h, const S &, int) {
+                if (!h.shell().forwardTextUndo(true))
+                    h.browser().undoHistory().redo();
+            }});
+    list.append({.id = Id::about,
+        .title = titled("About Quorl"),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().showAbout();
+        }});
+    list.append({.id = Id::checkForUpdates,
+        .title = titled("Check for Updates…"),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().checkForUpdates();
+        }});
+    list.append({.id = Id::settings,
+        .title = titled("Settings…"),
+        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().openSettings();
+        }});
+    // The application's one way out, which asks first while a copy or an import runs.
+    list.append({.id = Id::quit,
+        .title = titled("Quit Quorl"),
+        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().quit();
+        }});
+}
+
+// The tray's rows keep Quorl reachable while no window is open: they open the windows and start imports.
+void addTray(Commands &list)
+{
+    list.append({.id = Id::importFromCard,
+        .title =
+            [](const S &s, int card) {
+                return QStringLiteral("Import From “") + s.tray.cards.value(card).name + QStringLiteral("”…");
+            },
+        .scope = Scope::application,
+        .enabled =
+            [](const S &s) {
+                return !s.tray.cards.isEmpty();
+            },
+        .perform =
+            [](AppContext &h, const S &s, int card) {
+                // The card as the menu listed it. Ignored by the model while an import runs: the window then
+                // shows that import.
+                const TrayState::Card listed = s.tray.cards.value(card);
+                h.importModel().select(ImportSource{listed.url, listed.name, listed.isCard});
+                h.shell().showWindow(QStringLiteral("import"), false);
+            }});
+    list.append({.id = Id::showImportProgress,
+        .title =
+            [](const S &s, int) {
+                return QStringLiteral("Show Import Progress (%1%)").arg(s.tray.importPercent.value_or(0));
+            },
+        .scope = Scope::application,
+        .shown =
+            [](const S &s) {
+                return s.tray.importPercent.has_value();
+            },
+        .enabled = always,
+        .perform =
+            [](AppContext &h, const S &, int) {
+                h.shell().showWindow(QStringLiteral("import"), false);
+            }});
+    list.append({.id = Id::showProgress,
+        .title = titled("Show Progress"),
+        .scope = Scope::application,
+        .shown =
+            [](const S &s) {
+                return s.tray.sendJob;
+            },
+        .enabled = always,
+        .perform =
+            [](AppContext &h, const S &, int) {
+                h.shell().showWindow(QStringLiteral("progress"), false);
+            }});
+    list.append({.id = Id::importFromFolder,
+        .title = titled("Import From Folder…"),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().showWindow(QStringLiteral("import"), false);
+            h.importModel().chooseFolder();
+        }});
+    list.append({.id = Id::openMainWindow,
+        .title = titled("Open Quorl"),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().showWindow(QStringLiteral("main"), false);
+        }});
+    list.append({.id = Id::traySettings,
+        .title = titled("Settings…"),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().becomeRegularApplication();
+            h.shell().showWindow(QStringLiteral("settings"), true);
+        }});
+}
+
+} // namespace
+
+void addShellCommands(Commands &list)
+{
+    addApplication(list);
+    addTray(list);
+}
+
+} // namespace quorl::CommandTable

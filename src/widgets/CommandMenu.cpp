@@ -1,0 +1,90 @@
+#include "widgets/CommandMenu.h"
+
+#include "commands/CommandSet.h"
+
+#include <QMenu>
+
+namespace quorl::CommandMenu
+{
+
+namespace
+{
+
+void apply(QAction *action, const MenuRow &row)
+{
+    action->setText(menuText(row.title));
+    action->setEnabled(row.enabled);
+    action->setCheckable(row.checkable);
+    action->setChecked(row.checked);
+    action->setVisible(row.visible);
+}
+
+} // namespace
+
+QList<QAction *> fill(QMenu *menu, const QList<MenuRow> &rows, const Run &run)
+{
+    QList<QAction *> actions;
+    for (const MenuRow &row : rows) {
+        switch (row.kind) {
+        case MenuRow::Kind::divider:
+            actions.append(menu->addSeparator());
+            break;
+        case MenuRow::Kind::text: {
+            QAction *text = menu->addAction(menuText(row.title));
+            text->setEnabled(false);
+            actions.append(text);
+            break;
+        }
+        case MenuRow::Kind::submenu: {
+            QMenu *sub = menu->addMenu(menuText(row.title));
+            sub->setEnabled(row.enabled);
+            fill(sub, row.children, run);
+            actions.append(sub->menuAction());
+            break;
+        }
+        case MenuRow::Kind::command: {
+            QAction *item = menu->addAction(QString());
+            apply(item, row);
+            const CommandId id = *row.command;
+            // Named after its command and holding its argument, as the surfaces' tests read them.
+            item->setObjectName(toString(id));
+            item->setData(row.arg);
+            if (!row.shortcut.isEmpty())
+                item->setShortcut(row.shortcut);
+            const int arg = row.arg;
+            QObject::connect(item, &QAction::triggered, menu, [run, id, arg] {
+                run(id, arg);
+            });
+            actions.append(item);
+            break;
+        }
+        }
+    }
+    return actions;
+}
+
+void update(const QList<QAction *> &actions, const QList<MenuRow> &rows)
+{
+    Q_ASSERT(actions.size() == rows.size());
+    for (qsizetype i = 0; i < rows.size() && i < actions.size(); ++i) {
+        if (rows.at(i).kind == MenuRow::Kind::command)
+            apply(actions.at(i), rows.at(i));
+    }
+}
+
+void fillContext(QMenu *menu, const QList<MenuItem> &items, const CommandState &state, AppContext &host)
+{
+    AppContext *context = &host;
+    fill(menu, shownRows(items, state), [context, state](CommandId id, int arg) {
+        CommandSet::perform(id, *context, state, CommandSet::Trigger::menu, arg);
+    });
+}
+
+QMenu *makeContext(const QList<MenuItem> &items, const CommandState &state, AppContext &host, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    fillContext(menu, items, state, host);
+    return menu;
+}
+
+} // namespace quorl::CommandMenu

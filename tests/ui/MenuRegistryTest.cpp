@@ -1,0 +1,451 @@
+// Every menu of every kind as the user gets it (the menu bar, a photo's context menu, a folder tile's and a
+// sidebar row's menu, the tray's menu) walked entry by entry in the states of the command table: each entry
+// is a command of the registry and shows the registry's title, key hint, key equivalent, enabled, checked
+// and shown states, or it is a line of text. And every key hint of a title or a tooltip names the first key
+// of its command as the Linux key table writes it.
+
+#include "../import/ImportFixtures.h"
+#include "TestSupport.h"
+#include "widgets/AppCommands.h"
+#include "app/ui/MainToolbar.h"
+#include "app/ui/QuorlCommands.h"
+#include "app/ui/ToolbarButtons.h"
+#include "app/ui/TrayMenu.h"
+#include "app/ui/ViewModePicker.h"
+#include "chrome/Activity.h"
+#include "commands/CommandSet.h"
+#include "library/SidebarModel.h"
+#include "library/ui/FolderTile.h"
+#include "library/ui/SidebarBottomBar.h"
+#include "library/ui/SidebarTree.h"
+#include "library/ui/SidebarView.h"
+#include "model/Browser.h"
+#include "platform/Defaults.h"
+#include "send/EditorStore.h"
+#include "viewer/ZoomState.h"
+#include "widgets/PhotoMenu.h"
+#include "widgets/Tip.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+// The states of the command table's and the menu bar's tests.
+enum class State {
+    noFolder,
+    photoSelected,
+    threePicked,
+    folderTiles,
+    loupe,
+    compare,
+    transferring,
+    tilesInLoupe,
+    twoPicked,
+    loupeZoomed,
+    panelsHidden
+};
+
+constexpr State kStates[] = {State::noFolder,
+    State::photoSelected,
+    State::threePicked,
+    State::folderTiles,
+    State::loupe,
+    State::compare,
+    State::transferring,
+    State::tilesInLoupe,
+    State::twoPicked,
+    State::loupeZoomed,
+    State::panelsHidden};
+
+const char *name(State state)
+{
+    static const char *const names[] = {"no folder",
+        "a photo selected",
+        "three picked",
+        "folder tiles",
+        "loupe at zoom 1",
+        "compare",
+        "transfer",
+        "tiles behind the loupe",
+        "two picked",
+        "loupe zoomed in",
+        "all panels hidden"};
+    return names[int(state)];
+}
+
+std::optional<CommandId> commandNamed(const QString &name)
+{
+    for (CommandId id : allCommandIds()) {
+        if (toString(id) == name)
+            return id;
+    }
+    return std::nullopt;
+}
+
+// The key hint a title shows after two spaces, without its parentheses: "P", "Ctrl+D or Ctrl+Shift+A".
+std::optional<QString> titleHint(const QString &title)
+{
+    static const QRegularExpression hint(QStringLiteral("  \\(([^()]*)\\)$"));
+    const QRegularExpressionMatch match = hint.match(title);
+    return match.hasMatch() ? std::optional<QString>(match.captured(1)) : std::nullopt;
+}
+
+// The keys a tooltip names in parentheses, in order, leaving out parenthesised words that are no keys.
+QStringList tooltipKeys(const QString &tooltip)
+{
+    static const QRegularExpression group(QStringLiteral("\\(([^()]*)\\)"));
+    static const QRegularExpression key(QStringLiteral("^((Ctrl|Alt|Shift|Meta)\\+)*[A-Z0-9][A-Za-z0-9]*$"));
+    QStringList keys;
+    for (const QRegularExpressionMatch &match : group.globalMatch(tooltip)) {
+        if (key.match(match.captured(1)).hasMatch())
+            keys.append(match.captured(1));
+    }
+    return keys;
+}
+
+// The first key of a command (its first router key, else its menu key equivalent) as the Linux key table
+// writes it; Deselect's hint names Deselect All's key besides.
+QString firstKeyText(CommandId id)
+{
+    const Command &command = CommandSet::command(id);
+    const QString first = keyText(command.keys.isEmpty() ? command.shortcut : command.keys.first());
+    if (command.hintAlso)
+        return first + QStringLiteral(" or ") + firstKeyText(*command.hintAlso);
+    return first;
+}
+
+// A title names its command's first key where the menu bar shows it, and no key anywhere else.
+void checkTitleHint(const QString &text, CommandId id, const CommandState &state)
+{
+    const QString title = QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    const bool named = CommandSet::command(id).hinted && state.target.kind == MenuTarget::Kind::none;
+    EXPECT_EQ(titleHint(title), named ? std::optional<QString>(firstKeyText(id)) : std::nullopt) << qPrintable(title);
+}
+
+struct Walk {
+    QSet<CommandId> commands;
+    int texts = 0;
+};
+
+// Every entry of the menu and its submenus against the registry for the state the menu was built from.
+void checkMenu(const QMenu *menu, const CommandState &state, Walk &walk)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (const QMenu *submenu = action->menu()) {
+            checkMenu(submenu, state, walk);
+            continue;
+        }
+        SCOPED_TRACE(action->text().toStdString());
+        const std::optional<CommandId> id = commandNamed(action->objectName());
+        if (!id) {
+            EXPECT_FALSE(action->isEnabled()) << "an entry that runs no command is a line of text";
+            ++walk.texts;
+            continue;
+        }
+        walk.commands.insert(*id);
+        const int arg = action->data().toInt();
+        EXPECT_EQ(action->text(), menuText(CommandSet::title(*id, state, arg)));
+        EXPECT_EQ(action->isEnabled(), CommandSet::isEnabled(*id, state));
+        EXPECT_EQ(action->shortcut(), CommandSet::shortcut(*id, state, arg));
+        EXPECT_EQ(action->isChecked(), CommandSet::isChecked(*id, state, arg));
+        EXPECT_EQ(action->isVisible(), CommandSet::isShown(*id, state));
+        checkTitleHint(action->text(), *id, state);
+    }
+}
+
+// A folder of three photos and two subfolders, with a browser and two editors of its own.
+class MenuRegistry : public ::testing::Test
+{
+protected:
+    MenuRegistry()
+    {
+        for (const char *file : {"a.jpg", "b.jpg", "c.jpg"})
+            writeImage(photos.file(QString::fromLatin1(file)));
+        QDir().mkpath(photos.file("Sub1"));
+        QDir().mkpath(photos.file("Sub2"));
+        const QString entry = settings.file(QStringLiteral("editor.desktop"));
+        writeBytes(entry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\n");
+        editors.setEditors({ExternalEditor::make(QStringLiteral("Darkroom"), entry),
+            ExternalEditor::make(QStringLiteral("Pen & Ink"), entry)});
+    }
+
+    // A fresh browser in the state.
+    Browser &browserIn(State state)
+    {
+        m_browser.reset();
+        m_browserDefaults =
+            std::make_unique<Defaults>(settings.file(QStringLiteral("browser-%1.json").arg(++m_serial)));
+        m_browser = std::make_unique<Browser>(*m_browserDefaults, [] {
+            return QString();
+        });
+        Browser &b = *m_browser;
+        if (state == State::noFolder)
+            return b;
+        b.load(photos.path());
+        b.setMode(ViewMode::grid);
+        switch (state) {
+        case State::threePicked:
+            b.selectAll();
+            break;
+        case State::folderTiles:
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            break;
+        case State::loupe:
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::compare:
+            b.toggleCompare();
+            break;
+        case State::transferring:
+            b.setIsTransferring(true);
+            break;
+        case State::tilesInLoupe:
+            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.setMode(ViewMode::loupe);
+            break;
+        case State::twoPicked:
+            b.extendSelection(Browser::Direction::right);
+            break;
+        case State::loupeZoomed:
+            b.setMode(ViewMode::loupe);
+            b.zoomState().setZoom(2);
+            break;
+        case State::panelsHidden:
+            b.toggleAllPanels();
+            break;
+        default:
+            break;
+        }
+        return b;
+    }
+
+    TempDir photos;
+    TempDir settings;
+    Defaults defaults{settings.file(QStringLiteral("settings.json"))};
+    EditorStore editors{defaults};
+    std::unique_ptr<Defaults> m_browserDefaults;
+    std::unique_ptr<Browser> m_browser;
+    int m_serial = 0;
+};
+
+} // namespace
+
+TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
+{
+    QSet<CommandId> seen;
+    for (const State s : kStates) {
+        SCOPED_TRACE(name(s));
+        Browser &b = browserIn(s);
+        QMainWindow window;
+        installCommands(window.menuBar(), b, editors);
+        processPendingEvents();
+        const CommandState state = CommandSet::menuState(AppCommands::currentState(b), b, editors);
+        Walk walk;
+        QStringList menus;
+        for (QAction *action : window.menuBar()->actions()) {
+            menus << action->text();
+            checkMenu(action->menu(), state, walk);
+        }
+        EXPECT_EQ(menus.join(QLatin1Char(' ')), QStringLiteral("Quorl File Edit View Go Photo Image"));
+        EXPECT_EQ(walk.texts, 1) << "the Image menu's heading over its editors";
+        seen += walk.commands;
+    }
+    for (CommandId id : {CommandId::quit,
+             CommandId::renamePhoto,
+             CommandId::windowFullScreen,
+             CommandId::refresh,
+             CommandId::rate5,
+             CommandId::sortBy,
+             CommandId::openWithEditor,
+             CommandId::showInFileManager})
+        EXPECT_TRUE(seen.contains(id)) << qPrintable(toString(id)) << ": the walk reached every menu";
+}
+
+TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
+{
+    for (const State s : kStates) {
+        SCOPED_TRACE(name(s));
+        Browser &b = browserIn(s);
+        if (!b.current().isEmpty()) {
+            for (const bool offersOpen : {true, false}) {
+                std::unique_ptr<QMenu> menu(PhotoMenu::make(b, editors, b.current(), offersOpen, nullptr));
+                Walk walk;
+                checkMenu(menu.get(), PhotoMenu::menuState(b, editors, b.current(), offersOpen), walk);
+                EXPECT_TRUE(walk.commands.contains(CommandId::moveToTrash));
+                const bool oneTarget = b.targets(b.current()).size() == 1;
+                EXPECT_EQ(walk.commands.contains(CommandId::openInLoupe), offersOpen && oneTarget);
+            }
+        }
+        if (!b.folder().isEmpty()) {
+            const QString folder = photos.file("Sub1");
+            std::unique_ptr<QMenu> menu(FolderTile::menu(b, folder, nullptr));
+            Walk walk;
+            checkMenu(menu.get(), FolderTile::menuState(b, folder), walk);
+            EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
+            EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
+        }
+    }
+}
+
+TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
+{
+    Browser &b = browserIn(State::photoSelected);
+    b.setFavorites({photos.path()});
+    SidebarView sidebar(b);
+    sidebar.resize(240, 600);
+    sidebar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
+    SidebarTree *tree = sidebar.tree();
+    SidebarModel *model = sidebar.model();
+    int rows = 0;
+    bool fixed = false;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        std::unique_ptr<QMenu> menu(tree->contextMenu(index, nullptr));
+        if (!menu)
+            continue; // a section's header
+        SCOPED_TRACE(index.data().toString().toStdString());
+        ++rows;
+        const CommandState state = tree->contextMenuState(index);
+        fixed = fixed || state.target.fixedTitle;
+        Walk walk;
+        checkMenu(menu.get(), state, walk);
+        EXPECT_TRUE(walk.commands.contains(CommandId::refreshSubfolders));
+        EXPECT_FALSE(walk.commands.contains(CommandId::openFolderItem)) << "a tile's only";
+    }
+    EXPECT_GE(rows, 2) << "the favourite and the locations";
+    EXPECT_TRUE(fixed) << "a location, which can be neither renamed nor trashed";
+}
+
+TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
+{
+    ImportFixture f;
+    QMenu menu;
+    const auto check = [&](const char *moment, CommandId expected) {
+        SCOPED_TRACE(moment);
+        TrayMenu::fill(menu, f.model, Activity::shared());
+        CommandState state;
+        state.tray = TrayMenu::state(f.model, Activity::shared());
+        Walk walk;
+        checkMenu(&menu, state, walk);
+        EXPECT_TRUE(walk.commands.contains(expected));
+        EXPECT_TRUE(walk.commands.contains(CommandId::quit));
+    };
+    check("no card", CommandId::importFromFolder);
+
+    f.settings.setOpenOnCard(false);
+    f.model.startWatching();
+    f.volumes.set({cameraCard(f.dir.path(), QStringLiteral("A")), cameraCard(f.dir.path(), QStringLiteral("B"))});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.cards().size() == 2;
+        },
+        5000));
+    check("two cards", CommandId::importFromCard);
+
+    QSemaphore go;
+    f.holdCopies(go);
+    f.settings.setPhotoFolder(f.dir.file(QStringLiteral("library")));
+    f.settings.setBackups({});
+    f.model.select(f.model.cards().at(1));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
+    f.model.startImport();
+    check("an import running", CommandId::showImportProgress);
+    go.release(100);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.model.phase() == ImportModel::Phase::done;
+        },
+        10000));
+}
+
+TEST(KeyHints, KeysAsTheLinuxKeyTableWritesThem)
+{
+    const struct {
+        QKeySequence key;
+        const char *text;
+    } rows[] = {
+        {QKeySequence(Qt::Key_P), "P"},
+        {QKeySequence(Qt::Key_0), "0"},
+        {QKeySequence(Qt::SHIFT | Qt::Key_R), "Shift+R"},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), "Ctrl+Shift+I"},
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), "Ctrl+Alt+P"},
+        {QKeySequence(Qt::CTRL | Qt::META | Qt::Key_T), "Ctrl+Meta+T"},
+        {QKeySequence(Qt::ALT | Qt::Key_Up), "Alt+Up"},
+        {QKeySequence(Qt::Key_Delete), "Delete"},
+        {QKeySequence(Qt::Key_Tab), "Tab"},
+        {QKeySequence(Qt::Key_F11), "F11"},
+    };
+
+    for (const auto &row : rows)
+        EXPECT_EQ(keyText(row.key), QString::fromLatin1(row.text));
+    EXPECT_EQ(CommandSet::keyHint(CommandId::deselect), QStringLiteral("(Ctrl+D or Ctrl+Shift+A)"));
+}
+
+// The menus' titles are checked entry by entry above; here the tooltips of the toolbar and of the sidebar's
+// bottom bar, whose buttons run those commands or switch what they switch.
+TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
+{
+    for (const State s : {State::noFolder, State::photoSelected, State::loupe}) {
+        SCOPED_TRACE(name(s));
+        Browser &b = browserIn(s);
+        MainToolbar toolbar(b);
+        SidebarBottomBar bar(b);
+
+        const struct {
+            const char *name;
+            QWidget *widget;
+            QList<CommandId> commands;
+        } rows[] = {
+            {"sidebar", toolbar.sidebarToggle(), {CommandId::toggleSidebar}},
+            {"import", toolbar.importButton(), {CommandId::importPhotos}},
+            {"enclosing folder", toolbar.enclosingFolder(), {CommandId::enclosingFolder}},
+            {"view modes", toolbar.viewModePicker(), {CommandId::grid, CommandId::loupe, CommandId::compare}},
+            // The star offers its key while there is a folder to add.
+            {"favourite",
+                bar.findChild<QWidget *>(QStringLiteral("favoriteStar")),
+                s == State::noFolder ? QList<CommandId>() : QList<CommandId>{CommandId::toggleFavorite}},
+            {"full screen",
+                bar.findChild<QWidget *>(QStringLiteral("fullScreenButton")),
+                {CommandId::windowFullScreen}},
+            {"review progress",
+                bar.findChild<QWidget *>(QStringLiteral("reviewProgressToggle")),
+                {CommandId::toggleReviewProgress}},
+        };
+
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.name);
+            ASSERT_TRUE(row.widget);
+            QStringList expected;
+            for (CommandId id : row.commands)
+                expected << firstKeyText(id);
+            EXPECT_EQ(tooltipKeys(tipText(row.widget)), expected) << qPrintable(tipText(row.widget));
+        }
+        // The info switch names its key only where it works, in the loupe.
+        QWidget *info = bar.findChild<QWidget *>(QStringLiteral("infoButton"));
+        ASSERT_TRUE(info);
+        EXPECT_EQ(tooltipKeys(tipText(info)),
+            s == State::loupe ? QStringList{firstKeyText(CommandId::toggleInfo)} : QStringList());
+    }
+}
