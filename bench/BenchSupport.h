@@ -3,7 +3,10 @@
 // A small timed harness shared by the benchmarks: the corpus, a private cache home, wall-clock timing
 // and peer tools run as processes with the same parallelism.
 
+#include "context/AppContext.h"
+#include "platform/Defaults.h"
 #include "platform/Libraries.h"
+#include "shell/WindowlessShell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,10 +19,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorl::bench
 {
+
+// An application context of the benchmark's own: its settings in one file, its thumbnail cache in one
+// folder, no windows and no Pictures folder, so that nothing opens at start.
+class Context
+{
+public:
+    Context(const QString &settingsFile, const QString &cacheFolder)
+        : m_defaults(settingsFile)
+        , m_context(m_defaults, m_shell, AppContext::Options{cacheFolder, {}, {}})
+    {
+    }
+
+    AppContext &operator*() { return m_context; }
+    AppContext *operator->() { return &m_context; }
+    Defaults &defaults() { return m_defaults; }
+
+private:
+    Defaults m_defaults;
+    WindowlessShell m_shell;
+    AppContext m_context;
+};
 
 // Starts the libraries and points every XDG cache at a temporary folder, so that neither the user's
 // thumbnails nor ours make a cold run warm. Returns the corpus folder (argument or $QUORL_CORPUS).

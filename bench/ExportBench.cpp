@@ -1,7 +1,7 @@
 // Exporting camera JPEGs at a long edge of 2048 pixels as JPEG, one photo at a time as the export does,
 // against `vipsthumbnail -s 2048` run on one file at a time over the same photos.
 #include "BenchSupport.h"
-#include "model/Browser.h"
+#include "send/Export.h"
 #include "send/SendTypes.h"
 
 using namespace quorl;
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     rounds.add(QStringLiteral("quorl"), clean, [&] {
         for (const QString &photo : photos)
             failed +=
-                Browser::exportOne(photo, ours, ExportFormat::jpg, 0.85, 2048, true, QStringLiteral("-export")) ? 0 : 1;
+                Export::one(photo, ours, ExportFormat::jpg, 0.85, 2048, true, QStringLiteral("-export")) ? 0 : 1;
     });
     rounds.add(QStringLiteral("vipsthumbnail"), clean, [&] {
         bench::runProcesses(QStringLiteral("vipsthumbnail"), peerArguments, 1);

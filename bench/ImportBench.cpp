@@ -2,7 +2,9 @@
 // its size checked before it counts, against `cp -r` of the card's camera folder to the same two places one
 // after the other, as a photographer would copy a card by hand.
 #include "BenchSupport.h"
+#include "chrome/Activity.h"
 #include "import/ImportModel.h"
+#include "library/FolderTree.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
@@ -71,7 +73,9 @@ int main(int argc, char **argv)
     VolumeMonitor volumes(VolumeMonitor::Reader([] {
         return QStringList();
     }));
-    ImportModel model(settings, volumes);
+    Activity activity;
+    FolderTree folders;
+    ImportModel model(settings, volumes, activity, folders);
     model.setEjector([](const QString &) {
         return std::optional<QString>();
     });

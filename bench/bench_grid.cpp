@@ -10,6 +10,8 @@
 //   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
 #include "model/Browser.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "library/ui/GridView.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
@@ -36,16 +38,19 @@ constexpr int kPhotos = 10000;
 constexpr int kStep = 120;
 const QSize kWindow(1200, 800);
 
-struct Loaders {
-    Loaders(const QString &folder, const Defaults &defaults)
-        : disk(folder, defaults)
-        , thumbnails(images, disk)
+// An application context on its own settings and an empty thumbnail cache, with the folder open; for the
+// filmstrip, centred on a photo in the middle of the folder, so that it has cells on both sides.
+struct Session {
+    Session(const QString &home, const QString &name, const QString &folder, bool middle)
+        : context(home + QStringLiteral("/config/") + name + QStringLiteral(".json"),
+              home + QStringLiteral("/cache-") + name)
     {
+        context->loader().load(folder);
+        if (middle)
+            context->navigation().selectOnly(int(context->browser().photos().size()) / 2);
     }
 
-    ImageLoader images;
-    ThumbnailDiskCache disk;
-    ThumbnailLoader thumbnails;
+    bench::Context context;
 };
 
 struct Frames {
@@ -132,11 +137,9 @@ void scrolling(const QString &home)
         QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
         file.open(QIODevice::WriteOnly);
     }
-    Defaults defaults(home + QStringLiteral("/config/scroll.json"));
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    browser.load(folder);
+    Session session(home, QStringLiteral("scroll"), folder, false);
+    AppContext &context = *session.context;
+    Browser &browser = context.browser();
     const QStringList &photos = browser.photos();
     const QList<QImage> images = pictures();
     std::printf("grid scrolling: %d photos, medium cells, %dx%d window, %d px per frame, thumbnails in memory\n",
@@ -145,8 +148,8 @@ void scrolling(const QString &home)
         kWindow.height(),
         kStep);
 
-    Loaders loaders(home + QStringLiteral("/scroll-cache"), defaults);
-    GridView grid(browser, loaders.thumbnails);
+    ThumbnailLoader &thumbnails = context.thumbnails();
+    GridView grid(context);
     grid.resize(kWindow);
     grid.show();
     QCoreApplication::processEvents();
@@ -158,8 +161,8 @@ void scrolling(const QString &home)
         const auto [first, end] = grid.gridLayout().photosIn(offset - height, offset + 2 * height);
         for (int i = first; i < end; ++i) {
             const QString key = ImageLoader::cacheKey(photos.at(i), pixels);
-            if (!loaders.thumbnails.cache().contains(key))
-                loaders.thumbnails.cache().insert(key, images.at(i % images.size()), 1);
+            if (!thumbnails.cache().contains(key))
+                thumbnails.cache().insert(key, images.at(i % images.size()), 1);
         }
     };
     warm(0);
@@ -208,9 +211,9 @@ QStringList cellsOnScreen(const PhotoCells &cells)
 
 // Shows a view of photo cells on cold loaders and returns once every cell on screen is painted with its
 // thumbnail; the number of those cells.
-template <typename View> int showCold(Browser &browser, ThumbnailLoader &thumbnails, QSize size)
+template <typename View> int showCold(AppContext &context, QSize size)
 {
-    View view(browser, thumbnails);
+    View view(context);
     view.resize(size);
     view.show();
     QStringList onScreen;
@@ -236,22 +239,19 @@ template <typename View> int showCold(Browser &browser, ThumbnailLoader &thumbna
 // thumbnail loader alone asked for the same photos at once (and against vipsthumbnail on all cores). Both
 // arms start from an empty memory and disk cache of their own, and both read the photos from the page cache.
 template <typename View>
-void coldScreen(const char *what,
-    Browser &browser,
-    const QString &home,
-    const Defaults &defaults,
-    int pixels,
-    QSize size,
-    bool againstVips)
+void coldScreen(
+    const char *what, const QString &folder, bool middle, const QString &home, int pixels, QSize size, bool againstVips)
 {
     const int cores = QThread::idealThreadCount();
     const int runs = 5;
     const QString tag = QString::fromLatin1(what).section(QLatin1Char(','), 0, 0);
 
     QStringList visible;
+    qlonglong photos = 0;
     {
-        Loaders probe(home + QStringLiteral("/cold-probe-") + tag, defaults);
-        View view(browser, probe.thumbnails);
+        Session probe(home, QStringLiteral("cold-probe-") + tag, folder, middle);
+        photos = qlonglong(probe.context->browser().photos().size());
+        View view(*probe.context);
         view.resize(size);
         view.show(); // sizes its viewport; its requests are cancelled when it goes
         QCoreApplication::processEvents();
@@ -265,31 +265,31 @@ void coldScreen(const char *what,
     std::printf("%s: %lld camera JPEGs (24 MP), %lld cells on screen, %d px thumbnails, %d cores, best of %d "
                 "interleaved rounds\n",
         what,
-        qlonglong(browser.photos().size()),
+        photos,
         qlonglong(visible.size()),
         pixels,
         cores,
         runs);
 
     int round = 0;
-    std::unique_ptr<Loaders> loaders;
+    std::unique_ptr<Session> session;
     auto fresh = [&] {
-        loaders.reset(); // its threads finish what the last arm left before the next arm starts
-        loaders = std::make_unique<Loaders>(home + QStringLiteral("/cold-%1-%2").arg(tag).arg(++round), defaults);
+        session.reset(); // its threads finish what the last arm left before the next arm starts
+        session = std::make_unique<Session>(home, QStringLiteral("cold-%1-%2").arg(tag).arg(++round), folder, middle);
     };
     int shownCells = 0;
     bench::Rounds rounds;
     rounds.add(QStringLiteral("view"), fresh, [&] {
-        shownCells = showCold<View>(browser, loaders->thumbnails, size);
-        loaders->disk.waitForWrites();
+        shownCells = showCold<View>(*session->context, size);
+        session->context->diskCache().waitForWrites();
     });
     rounds.add(QStringLiteral("loader"), fresh, [&] {
         QList<QFuture<ThumbnailLoader::Image>> futures;
         for (const QString &photo : std::as_const(visible))
-            futures << loaders->thumbnails.thumbnail(photo, pixels);
+            futures << session->context->thumbnails().thumbnail(photo, pixels);
         for (auto &future : futures)
             future.waitForFinished();
-        loaders->disk.waitForWrites();
+        session->context->diskCache().waitForWrites();
     });
     QTemporaryDir out;
     std::vector<QStringList> peerArguments;
@@ -305,7 +305,7 @@ void coldScreen(const char *what,
         });
     }
     rounds.run(runs);
-    loaders.reset();
+    session.reset();
 
     const double viewMs = rounds.best(QStringLiteral("view"));
     std::printf("  every cell on screen painted with its thumbnail: %.1f ms (%d cells)\n", viewMs, shownCells);
@@ -321,23 +321,21 @@ void coldScreen(const char *what,
 void coldFolder(const QString &home, const QString &corpus)
 {
     const QString folder = corpus + QStringLiteral("/DCIM/100BENCH");
-    Defaults defaults(home + QStringLiteral("/config/cold.json"));
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    browser.load(folder);
-    if (browser.photos().isEmpty()) {
+    if (!QDir(folder).exists()) {
         std::fprintf(stderr, "no photos in %s\n", qPrintable(folder));
         return;
     }
-    coldScreen<GridView>(
-        "GridView, cold screen of cells", browser, home, defaults, thumbnailPixels(browser.thumbSize()), kWindow, true);
-    // The strip centred on a photo in the middle of the folder: cells on both sides.
-    browser.selectOnly(int(browser.photos().size()) / 2);
-    coldScreen<Filmstrip>("Filmstrip, cold screen of cells",
-        browser,
+    coldScreen<GridView>("GridView, cold screen of cells",
+        folder,
+        false,
         home,
-        defaults,
+        thumbnailPixels(ThumbSize::medium),
+        kWindow,
+        true);
+    coldScreen<Filmstrip>("Filmstrip, cold screen of cells",
+        folder,
+        true,
+        home,
         Filmstrip::kThumbnailPixels,
         QSize(kWindow.width(), Filmstrip::kHeight),
         false);

@@ -4,6 +4,8 @@
 //
 //   bench_load [FILES]        default 10000; the folder is made once in ./bench-load-FILES (real disk:
 //                             tags need user extended attributes, which tmpfs may not have)
+#include "BenchSupport.h"
+#include "browser/FolderLoader.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
@@ -119,10 +121,8 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir settings;
-    Defaults defaults(settings.filePath(QStringLiteral("settings.json")));
-    Browser browser(defaults, [] {
-        return QString();
-    });
+    bench::Context context(settings.filePath(QStringLiteral("settings.json")), settings.filePath(QStringLiteral("cache")));
+    Browser &browser = context->browser();
     const QByteArray folderBytes = QFile::encodeName(folder);
 
     std::vector<double> loads, floors;
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         sink += floorLoop(folderBytes);
         const double f = double(timer.nsecsElapsed()) / 1e6;
         timer.start();
-        browser.load(folder);
+        context->loader().load(folder);
         const double l = double(timer.nsecsElapsed()) / 1e6;
         if (round >= 2) { // the first rounds warm the caches
             floors.push_back(f);

@@ -6,10 +6,13 @@
 //
 //   bench_loupe_navigation [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
+#include "viewer/PhotoImages.h"
 #include "viewer/ui/LoupeView.h"
 #include "viewer/ui/PhotoImage.h"
 #include "viewer/ui/ZoomableImage.h"
@@ -42,15 +45,13 @@ int main(int argc, char **argv)
     for (const QString &file : files)
         QFile::link(file, folder.path() + QLatin1Char('/') + QFileInfo(file).fileName());
 
-    Defaults defaults(home.path() + QStringLiteral("/settings.json"));
-    Browser browser(defaults, [] {
-        return QString();
-    });
+    bench::Context context(home.path() + QStringLiteral("/settings.json"), home.path() + QStringLiteral("/cache"));
+    Browser &browser = context->browser();
     browser.panels().setShowFilmstrip(false);
-    browser.load(folder.path());
+    context->loader().load(folder.path());
     browser.setMode(ViewMode::loupe);
-    ImageLoader &images = ImageLoader::shared();
-    LoupeView loupe(browser);
+    ImageLoader &images = context->imageLoader();
+    LoupeView loupe(*context);
     loupe.resize(kLoupe);
     loupe.show();
     QTest::qWaitForWindowExposed(&loupe);
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     auto step = [&](bool waitForDecode) {
         QElapsedTimer timer;
         timer.start();
-        browser.next();
+        context->navigation().next();
         if (qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL"))
             std::fprintf(stderr, "  next() %.2f ms\n", timer.nsecsElapsed() / 1e6);
         const QString shown = browser.current();
@@ -104,7 +105,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < n; ++i) {
             evictAll();
-            browser.cancelPrefetchImages();
+            context->images().cancelPrefetch();
             cold.push_back(step(true));
             evictAll();
             QElapsedTimer timer;

@@ -4,6 +4,8 @@
 //                         dates of 1,000 JPEGs read in the background against exiftool reading the same
 //                         dates in one process (the peer), in the same run. Folders are made once in
 //                         ./bench-sort-10000 and ./bench-dates-1000.
+#include "BenchSupport.h"
+#include "browser/FolderLoader.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
@@ -111,11 +113,9 @@ int main(int argc, char **argv)
         return 1;
     }
     {
-        Defaults defaults(settings.filePath(QStringLiteral("sort.json")));
-        Browser browser(defaults, [] {
-            return QString();
-        });
-        browser.load(sortFolder);
+        bench::Context context(settings.filePath(QStringLiteral("sort.json")), settings.filePath(QStringLiteral("cache")));
+        Browser &browser = context->browser();
+        context->loader().load(sortFolder);
         const double n = double(browser.allPhotos().size());
 
         const struct {
@@ -166,11 +166,10 @@ int main(int argc, char **argv)
     std::vector<double> ours, peers;
     for (int round = 0; round < 5; ++round) {
         // A new browser each round: capture dates survive loads within one.
-        Defaults defaults(settings.filePath(QStringLiteral("dates%1.json").arg(round)));
-        Browser browser(defaults, [] {
-            return QString();
-        });
-        browser.load(datesFolder);
+        bench::Context context(settings.filePath(QStringLiteral("dates%1.json").arg(round)),
+            settings.filePath(QStringLiteral("cache%1").arg(round)));
+        Browser &browser = context->browser();
+        context->loader().load(datesFolder);
         // The result may leave the order as it was, so no change is announced: look every millisecond.
         QEventLoop loop;
         QTimer poll;

@@ -42,7 +42,9 @@ int main(int argc, char *argv[])
 
     // The application in its order: the shell, the context with its services (the browser reads its
     // settings and opens the last folder), the delegate, the scenes with the main window, the tray item.
-    Application quorl(Defaults::standard(), {atLogin});
+    Application::Options options;
+    options.launchedAtLogin = atLogin;
+    Application quorl(Defaults::standard(), options);
     QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
     quorl.finishLaunching(items);
     return app.exec();

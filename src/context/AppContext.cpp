@@ -41,9 +41,11 @@ namespace quorl
 AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     : m_defaults(defaults)
     , m_shell(shell)
+    , m_volumes(options.volumes)
     , m_activity(std::make_unique<Activity>())
     , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig()))
-    , m_imageLoader(std::make_unique<ImageLoader>())
+    , m_imageLoader(
+          options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
     , m_diskCache(std::make_unique<ThumbnailDiskCache>(options.cacheFolder, defaults))
     , m_thumbnails(std::make_unique<ThumbnailLoader>(*m_imageLoader, *m_diskCache))
     , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
@@ -108,7 +110,7 @@ QString AppContext::picturesFolder()
 
 VolumeMonitor &AppContext::volumes() const
 {
-    return VolumeMonitor::shared();
+    return m_volumes ? *m_volumes : VolumeMonitor::shared();
 }
 
 } // namespace quorl

@@ -4,6 +4,9 @@
 // builds one for the app, every test builds its own on a settings file and caches of its own. Windows
 // and views take what they use from it. It outlives every window; its workers are drained when it goes.
 
+#include "viewer/AsyncImage.h"
+#include "viewer/CancelFlag.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -57,6 +60,11 @@ public:
         std::function<QString()> picturesFolder;
         // Reads a photo's capture date on a worker; none: the photo's metadata (MetadataReader).
         std::function<std::optional<QDateTime>(const QString &photo)> captureDates;
+        // The watch of mounted volumes the import's card watch follows; none: the system's
+        // (VolumeMonitor::shared()).
+        VolumeMonitor *volumes = nullptr;
+        // Decodes photos for the image loader, on its workers; none: ImageLoader::decode.
+        std::function<ImageResult(const QString &path, int maxPixel, const CancelToken &cancel)> decoder;
     };
 
     // Runs the browser's start-up: favourites seeded with the Pictures folder, then the last folder or the
@@ -110,6 +118,7 @@ public:
 private:
     Defaults &m_defaults;
     Shell &m_shell;
+    VolumeMonitor *m_volumes;
     std::unique_ptr<Activity> m_activity;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<ImageLoader> m_imageLoader;

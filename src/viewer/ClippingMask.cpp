@@ -13,7 +13,7 @@ namespace quorl
 
 ClippingMask::ClippingMask(Decoder decoder)
     : m_decoder(std::move(decoder))
-    , m_cache(std::make_unique<MemoryCache>(kCacheCountLimit))
+    , m_cache(std::make_shared<MemoryCache>(kCacheCountLimit))
 {
 }
 
@@ -36,15 +36,16 @@ void ClippingMask::make(const QString &path, int revision, ImageCallback done)
         done(found->isNull() ? std::nullopt : found);
         return;
     }
-    Dispatch::userInitiated().async([this, path, key, done = std::move(done)] {
-        const std::optional<QImage> decoded = m_decoder(path, kPixels);
+    // The work holds what it uses rather than the mask itself, which may go first.
+    Dispatch::userInitiated().async([decoder = m_decoder, cache = m_cache, path, key, done = std::move(done)] {
+        const std::optional<QImage> decoded = decoder(path, kPixels);
         if (!decoded || decoded->isNull()) {
             done(std::nullopt);
             return;
         }
         const std::optional<QImage> result = mask(*decoded);
         // A null image records that nothing clips; one entry counts one against the limit.
-        m_cache->insert(key, result.value_or(QImage()), 1);
+        cache->insert(key, result.value_or(QImage()), 1);
         done(result);
     });
 }

@@ -58,7 +58,8 @@ public:
 
 private:
     Decoder m_decoder;
-    std::unique_ptr<MemoryCache> m_cache;
+    // Shared with the work under way, which may finish after the mask's owner has gone.
+    std::shared_ptr<MemoryCache> m_cache;
 };
 
 } // namespace quorl

@@ -1,6 +1,9 @@
 #include "shell/Activation.h"
 
+#include "TestContext.h"
 #include "TestSupport.h"
+#include "app/ui/AppDelegate.h"
+#include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 
@@ -21,15 +24,34 @@ namespace
 class ActivationTest : public ::testing::Test
 {
 protected:
+    // The policy and the probes are the process's own: each test starts from the state of a fresh run.
     void SetUp() override
     {
         Activation::setPolicy(ActivationPolicy::regular);
         Activation::setTrayProbe({});
         Activation::setFullScreenWindowProbe({});
-        ImportSettings::shared().setMenuBar(true);
     }
 
-    void TearDown() override { SetUp(); }
+    void TearDown() override
+    {
+        m_delegate.reset();
+        SetUp();
+    }
+
+    // The tray probe the application runs with, as its delegate installs it: the tray setting of the
+    // test's own context and a desktop that has a tray or not.
+    void desktopWithTray(bool tray)
+    {
+        if (!m_delegate)
+            m_delegate = std::make_unique<AppDelegate>(m_own.context(), false);
+        m_delegate->setDesktopTray([tray] {
+            return tray;
+        });
+    }
+
+    ImportSettings &settings() { return m_own.context().importSettings(); }
+
+    Defaults &defaults() { return m_own.defaults(); }
 
     // A shown top-level window of the given type and flags.
     QWindow *open(Qt::WindowFlags flags = Qt::Window)
@@ -43,6 +65,10 @@ protected:
     }
 
     std::vector<std::unique_ptr<QWindow>> m_windows;
+
+private:
+    OwnContext m_own;
+    std::unique_ptr<AppDelegate> m_delegate;
 };
 
 } // namespace
@@ -81,45 +107,41 @@ TEST_F(ActivationTest, TrayOnlyAfterTheLastWindowClosesWhileTheTrayIconShows)
         bool setting;
         bool tray;
         int other; // 0 none, 1 a titled window, 2 a minimised titled window, 3 a dialog
+        bool jobs;
         ActivationPolicy expected;
     } rows[] = {
-        {"tray icon shown, nothing else open", true, true, 0, ActivationPolicy::accessory},
-        {"another titled window keeps Quorl regular", true, true, 1, ActivationPolicy::regular},
-        {"a minimised window keeps it regular", true, true, 2, ActivationPolicy::regular},
-        {"a dialog left open does not", true, true, 3, ActivationPolicy::accessory},
-        {"no tray on the desktop: no tray-only state", true, false, 0, ActivationPolicy::regular},
-        {"the setting off", false, true, 0, ActivationPolicy::regular},
+        {"tray icon shown, nothing else open", true, true, 0, false, ActivationPolicy::accessory},
+        {"another titled window keeps Quorl regular", true, true, 1, false, ActivationPolicy::regular},
+        {"a minimised window keeps it regular", true, true, 2, false, ActivationPolicy::regular},
+        {"a dialog left open does not", true, true, 3, false, ActivationPolicy::accessory},
+        {"a job running keeps it regular", true, true, 0, true, ActivationPolicy::regular},
+        {"no tray on the desktop: no tray-only state", true, false, 0, false, ActivationPolicy::regular},
+        {"the setting off", false, true, 0, false, ActivationPolicy::regular},
     };
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         m_windows.clear();
         Activation::setPolicy(ActivationPolicy::regular);
-        ImportSettings::shared().setMenuBar(row.setting);
-        Activation::setTrayProbe([tray = row.tray] {
-            return tray;
-        });
+        settings().setMenuBar(row.setting);
+        desktopWithTray(row.tray);
         QWindow *closing = open();
         if (row.other == 1 || row.other == 2)
             open()->setWindowStates(row.other == 2 ? Qt::WindowMinimized : Qt::WindowNoState);
         if (row.other == 3)
             open(Qt::Dialog);
-        Activation::updateForClosing(closing);
+        Activation::updateForClosing(closing, row.jobs);
         EXPECT_EQ(Activation::policy(), row.expected);
     }
 }
 
 TEST_F(ActivationTest, WithoutATrayTheSettingStaysButBehavesAsOff)
 {
-    Activation::setTrayProbe([] {
-        return false;
-    });
+    desktopWithTray(false);
     EXPECT_FALSE(Activation::trayItemShown());
-    EXPECT_TRUE(ImportSettings::shared().menuBar());
-    EXPECT_TRUE(Defaults::standard().boolean(kImportMenuBar.key()).value_or(true));
-    Activation::setTrayProbe([] {
-        return true;
-    });
+    EXPECT_TRUE(settings().menuBar());
+    EXPECT_TRUE(defaults().boolean(kImportMenuBar.key()).value_or(true));
+    desktopWithTray(true);
     EXPECT_TRUE(Activation::trayItemShown());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// A browser over a folder of real files with the window chrome's widgets on it, for the widget tests.
+// An application context over a folder of real files with the window chrome's widgets on it, for the widget
+// tests.
 
 #include "browser/BrowserFixture.h"
 

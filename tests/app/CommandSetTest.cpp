@@ -1,15 +1,21 @@
 #include "commands/CommandSet.h"
 
-#include "RecordingShell.h"
+#include "TestContext.h"
 #include "TestSupport.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
 #include "files/FilePrompts.h"
 #include "files/LosslessRotate.h"
 #include "model/Browser.h"
+#include "model/FolderTiles.h"
 #include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "model/ZoomState.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
-#include "viewer/ZoomState.h"
+#include "viewer/Comparison.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,31 +58,30 @@ protected:
         QDir().mkpath(photos.file("Sub2"));
     }
 
-    // A fresh browser in the state.
-    Browser &browserIn(State state)
+    // A fresh application context in the state, on settings of its own.
+    AppContext &contextIn(State state)
     {
-        m_browser.reset();
+        m_context.reset();
         m_defaults = std::make_unique<Defaults>(settings.file(QStringLiteral("settings-%1.json").arg(++m_serial)));
-        m_browser = std::make_unique<Browser>(*m_defaults, [] {
-            return QString();
-        });
-        Browser &b = *m_browser;
+        m_context = std::make_unique<TestContext>(*m_defaults);
+        AppContext &c = m_context->context;
+        Browser &b = c.browser();
         if (state == State::noFolder)
-            return b;
-        b.load(photos.path());
+            return c;
+        c.loader().load(photos.path());
         b.setMode(ViewMode::grid);
         switch (state) {
         case State::threePicked:
-            b.selectAll();
+            c.navigation().selectAll();
             break;
         case State::folderTiles:
-            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
             break;
         case State::loupe:
             b.setMode(ViewMode::loupe);
             break;
         case State::compare:
-            b.toggleCompare();
+            c.comparison().toggleCompare();
             break;
         case State::transferring:
             b.setIsTransferring(true);
@@ -84,15 +89,15 @@ protected:
         default:
             break;
         }
-        return b;
+        return c;
     }
 
-    CommandState stateOf(State state) { return CommandSet::snapshot(browserIn(state)); }
+    CommandState stateOf(State state) { return CommandSet::snapshot(contextIn(state).browser()); }
 
     TempDir photos;
     TempDir settings;
     std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<TestContext> m_context;
     int m_serial = 0;
 };
 
@@ -385,7 +390,7 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             QString::number(s.showSidebar),
             QString::number(s.showFilmstrip),
             QString::number(s.showReviewProgress),
-            b.folderFocus(),
+            b.folderTiles().folderFocus(),
             QString::number(b.favorites().size()),
             QString::number(b.zoomState().zoom()),
             b.toasts().flagToast(),
@@ -441,36 +446,36 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             if (!CommandSet::isEnabled(c.id, state) || mayBeSilent.contains(c.id))
                 continue;
             SCOPED_TRACE(std::string(name(s)) + ": " + toString(c.id).toStdString());
-            Browser &b = *m_browser;
-            RecordingHost h(b);
+            AppContext &context = m_context->context;
+            Browser &b = context.browser();
+            const RecordingShell &shell = m_context->shell;
             // A command that asks first (a name, a confirmation) acts by asking; the test cancels.
             bool asked = false;
-            b.filePrompts().setNameAsker([&asked](const FilePrompts::NameRequest &) {
+            context.prompts().setNameAsker([&asked](const FilePrompts::NameRequest &) {
                 asked = true;
                 return std::optional<QString>();
             });
-            b.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+            context.prompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
                 asked = true;
                 return false;
             });
-            b.transferState().setFolderPanel([&asked](const FolderRequest &) {
+            context.transferState().setFolderPanel([&asked](const FolderRequest &) {
                 asked = true;
                 return QString();
             });
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
-            CommandSet::perform(c.id, h.host, state, CommandSet::Trigger::menu);
+            CommandSet::perform(c.id, context, state, CommandSet::Trigger::menu);
             if (c.id == CommandId::rotateRight || c.id == CommandId::rotateLeft) {
                 // The photos turn on the rotation queue; the toast and the undo step come once they have.
                 LosslessRotate::queue().waitForDone();
                 QCoreApplication::sendPostedEvents();
             }
-            const bool acted =
-                signature(b) != before || !h.shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
+            const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
             // The photo comes back from the Trash, so that the next states still have their photos.
             if (c.id == CommandId::moveToTrash)
-                b.undo();
+                b.undoHistory().undo();
         }
     }
 }

@@ -1,6 +1,4 @@
 #include "app/ui/MainToolbar.h"
-#include "model/Panels.h"
-#include "model/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ui/FilterSortButton.h"
@@ -9,9 +7,14 @@
 #include "app/ui/StatusBar.h"
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/ViewModePicker.h"
-#include "widgets/Tip.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "model/Panels.h"
+#include "model/Toasts.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
+#include "widgets/Tip.h"
 
 #include <QAbstractButton>
 #include <QJsonValue>
@@ -31,7 +34,7 @@ protected:
     MainToolbar &toolbar()
     {
         if (!m_toolbar) {
-            m_toolbar = std::make_unique<MainToolbar>(browser());
+            m_toolbar = std::make_unique<MainToolbar>(context());
             show(*m_toolbar);
         }
         return *m_toolbar;
@@ -85,13 +88,13 @@ TEST_F(Toolbar, PhotoActionsOnlyWhileTheFolderHasPhotos)
 {
     addFolder(QStringLiteral("a"));
     add(QStringLiteral("a/IMG_1.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     EXPECT_FALSE(toolbar().showsPhotoActions());
-    browser().load(dir.file(QStringLiteral("a")));
+    context().loader().load(dir.file(QStringLiteral("a")));
     EXPECT_TRUE(toolbar().showsPhotoActions());
     // The toolbar lays its items out on the next turn of the event loop.
     QTRY_VERIFY(toolbar().filterSort()->isVisible());
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     QTRY_VERIFY(!toolbar().filterSort()->isVisible());
 }
 
@@ -100,7 +103,7 @@ TEST_F(Toolbar, RefusedCompareSnapsBackWithBeepAndToast)
 {
     addTagged(QStringLiteral("IMG_1.jpg"), {QStringLiteral("Pick")});
     add(QStringLiteral("IMG_2.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     StatusBar status(browser());
     show(status, QSize(900, 26));
     EXPECT_EQ(status.countsLabel()->text(), QStringLiteral("1 picks \u00b7 0 rejects"));
@@ -128,7 +131,7 @@ TEST_F(Toolbar, SegmentsSwitchTheMode)
 {
     add(QStringLiteral("IMG_1.jpg"));
     add(QStringLiteral("IMG_2.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     QTest::mouseClick(segment(ViewMode::loupe), Qt::LeftButton);
     EXPECT_EQ(browser().mode(), ViewMode::loupe);
     QTest::mouseClick(segment(ViewMode::compare), Qt::LeftButton);
@@ -149,7 +152,7 @@ TEST_F(Toolbar, FilterAndSortMenuShowsCountsOfTheMomentItOpens)
     add(QStringLiteral("C.jpg"));
     add(QStringLiteral("C.xmp"), sidecarWithRating(QStringLiteral("5")).toUtf8());
     add(QStringLiteral("D.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     drainBackgroundWork();
 
     EXPECT_EQ(toolbar().filterSort()->text(), QStringLiteral("Filter && Sort"));
@@ -194,7 +197,7 @@ TEST_F(Toolbar, FilterAndSortMenuShowsCountsOfTheMomentItOpens)
     EXPECT_EQ(defaults().object(QStringLiteral("sortReversed")), QJsonValue(true));
 
     // A flag set after the last opening shows in the counts of the next one.
-    browser().setFlag(Flag::pick, dir.file(QStringLiteral("D.jpg")));
+    context().culling().setFlag(Flag::pick, dir.file(QStringLiteral("D.jpg")));
     openAndClose(filterMenu());
     const QStringList rows = menuTexts(filterMenu());
     EXPECT_TRUE(rows.contains(QStringLiteral("Picks  (2)")));
@@ -207,13 +210,13 @@ TEST_F(Toolbar, EnclosingFolderOpensTheParentInTheGrid)
 {
     addFolder(QStringLiteral("sub"));
     add(QStringLiteral("sub/IMG_1.jpg"));
-    browser().open(dir.file(QStringLiteral("sub/IMG_1.jpg")));
+    context().opener().open(dir.file(QStringLiteral("sub/IMG_1.jpg")));
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     ASSERT_TRUE(toolbar().enclosingFolder()->isEnabled());
     QTest::mouseClick(toolbar().enclosingFolder(), Qt::LeftButton);
     EXPECT_EQ(browser().folder(), dir.path());
     EXPECT_EQ(browser().mode(), ViewMode::grid);
-    browser().load(QStringLiteral("/"));
+    context().loader().load(QStringLiteral("/"));
     EXPECT_FALSE(toolbar().enclosingFolder()->isEnabled());
 }
 
@@ -225,7 +228,7 @@ TEST_F(Toolbar, FolderTitleSubtitleAndPathMenu)
     ASSERT_TRUE(QDir().mkpath(year + QStringLiteral("/b")));
     for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
         ASSERT_TRUE(test::writeBytes(year + QLatin1Char('/') + QLatin1String(name), "x"));
-    browser().open(year + QStringLiteral("/1.jpg"));
+    context().opener().open(year + QStringLiteral("/1.jpg"));
 
     FolderTitle *title = toolbar().folderTitle();
     EXPECT_EQ(title->nameButton()->text(), QStringLiteral("2024"));
@@ -241,7 +244,7 @@ TEST_F(Toolbar, FolderTitleSubtitleAndPathMenu)
 
     // The home folder and the root list no enclosing folders.
     for (const QString &folder : {home, QStringLiteral("/")}) {
-        browser().load(folder);
+        context().loader().load(folder);
         openAndClose(title->pathMenu());
         EXPECT_EQ(menuTexts(title->pathMenu()), (QStringList{"\u2014", "Show in File Manager"}));
     }

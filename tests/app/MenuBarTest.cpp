@@ -1,11 +1,15 @@
+#include "TestContext.h"
 #include "TestSupport.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "commands/CommandSet.h"
 #include "commands/Menus.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
-#include "platform/Defaults.h"
 #include "model/ZoomState.h"
+#include "platform/Defaults.h"
 
 #include <QDir>
 
@@ -21,7 +25,7 @@ namespace
 
 enum class State { noFolder, threeTiles, tilesInLoupe, twoPicked, loupeAtZoom1, loupeZoomed, panelsHidden };
 
-// A folder of three photos and three subfolders on a browser of its own settings.
+// A folder of three photos and three subfolders in an application context on settings of its own.
 class MenuBarTable : public ::testing::Test
 {
 protected:
@@ -35,14 +39,13 @@ protected:
 
     CommandState stateOf(State state)
     {
-        m_browser.reset();
+        m_context.reset();
         m_defaults = std::make_unique<Defaults>(settings.file(QStringLiteral("settings-%1.json").arg(++m_serial)));
-        m_browser = std::make_unique<Browser>(*m_defaults, [] {
-            return QString();
-        });
-        Browser &b = *m_browser;
+        m_context = std::make_unique<TestContext>(*m_defaults);
+        AppContext &c = m_context->context;
+        Browser &b = c.browser();
         if (state != State::noFolder) {
-            b.load(photos.path());
+            c.loader().load(photos.path());
             b.setMode(ViewMode::grid);
         }
         const QSet<QString> tiles = {photos.file("Sub1"), photos.file("Sub2"), photos.file("Sub3")};
@@ -55,7 +58,7 @@ protected:
             b.setMode(ViewMode::loupe);
             break;
         case State::twoPicked:
-            b.extendSelection(Browser::Direction::right);
+            c.navigation().extendSelection(Navigation::Direction::right);
             break;
         case State::loupeAtZoom1:
             b.setMode(ViewMode::loupe);
@@ -76,7 +79,7 @@ protected:
     TempDir photos;
     TempDir settings;
     std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<TestContext> m_context;
     int m_serial = 0;
 };
 

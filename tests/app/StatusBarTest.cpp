@@ -1,12 +1,14 @@
 #include "app/ui/StatusBar.h"
-#include "model/Panels.h"
-#include "model/Toasts.h"
 
 #include "BarsFixture.h"
 #include "app/ReviewMeter.h"
-#include "widgets/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
 #include "chrome/ui/StatusBrand.h"
+#include "model/Panels.h"
+#include "model/Toasts.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/Tip.h"
 
 #include <QJsonValue>
@@ -38,7 +40,7 @@ protected:
         const QString prefix = sub.isEmpty() ? QString() : sub + QLatin1Char('/');
         for (int i = 1; i <= count; ++i)
             paths.append(add(prefix + QStringLiteral("IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
-        browser().load(sub.isEmpty() ? dir.path() : dir.file(sub));
+        context().loader().load(sub.isEmpty() ? dir.path() : dir.file(sub));
         return paths;
     }
 
@@ -104,7 +106,7 @@ TEST_F(Status, ALongFileNameIsCutInTheMiddle)
 {
     const QString name = QStringLiteral("A_very_long_file_name_from_a_camera_that_names_everything_at_length_0001.jpg");
     add(name);
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     settle();
     bar().resize(620, 26);
     settle();
@@ -127,21 +129,21 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     EXPECT_EQ(tipText(bar().reviewProgress()),
         QStringLiteral("Picked, rejected or starred. Show only the rest with Filter & Sort \u203a Unreviewed."));
 
-    browser().setFlag(Flag::pick, photos.at(0));
-    browser().setRating(2, photos.at(1));
+    context().culling().setFlag(Flag::pick, photos.at(0));
+    context().culling().setRating(2, photos.at(1));
     settle();
     EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
     EXPECT_DOUBLE_EQ(bar().reviewProgress()->fillWidth(), 110.0 * 2 / 3);
 
-    browser().setFlag(Flag::reject, photos.at(2));
+    context().culling().setFlag(Flag::reject, photos.at(2));
     QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
     EXPECT_EQ(meter(), QStringLiteral("All 3 reviewed"));
 
     // Clearing one flag and setting it again announces again.
-    browser().setFlag(Flag::none, photos.at(2));
+    context().culling().setFlag(Flag::none, photos.at(2));
     settle();
     EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
-    browser().setFlag(Flag::reject, photos.at(2));
+    context().culling().setFlag(Flag::reject, photos.at(2));
     QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
 }
 
@@ -152,7 +154,7 @@ TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)
     addTagged(QStringLiteral("done/B.jpg"), {QStringLiteral("Reject")});
     settle();
     EXPECT_EQ(meter(), QStringLiteral("0 of 2 reviewed \u00b7 0 %"));
-    browser().load(dir.file(QStringLiteral("done")));
+    context().loader().load(dir.file(QStringLiteral("done")));
     settle();
     EXPECT_EQ(meter(), QStringLiteral("All 2 reviewed"));
     EXPECT_EQ(browser().toasts().flagToast(), QString());
@@ -162,13 +164,13 @@ TEST_F(Status, SwitchedOffNoMeterAndNoToast)
 {
     browser().setAutoAdvance(false);
     const QStringList photos = openFolder(2);
-    browser().setFlag(Flag::pick, photos.at(0));
+    context().culling().setFlag(Flag::pick, photos.at(0));
     settle();
     ASSERT_TRUE(meterShown());
     ReviewMeter::setShown(defaults(), false);
     settle();
     EXPECT_FALSE(meterShown());
-    browser().setFlag(Flag::pick, photos.at(1));
+    context().culling().setFlag(Flag::pick, photos.at(1));
     settle();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick"));
     // Turned on again over a fully reviewed folder: the label, still no toast.

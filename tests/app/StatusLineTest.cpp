@@ -1,6 +1,7 @@
 #include "app/StatusLine.h"
 
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "model/Panels.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
             else
                 add(name);
         }
-        browser().load(dir.path());
+        context().loader().load(dir.path());
     }
 };
 

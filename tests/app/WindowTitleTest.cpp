@@ -1,5 +1,9 @@
+#include "TestContext.h"
 #include "TestSupport.h"
 #include "app/ToolbarTexts.h"
+#include "browser/Culling.h"
+#include "browser/FolderOpener.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 
@@ -9,6 +13,7 @@
 
 using namespace quorl;
 using quorl::test::TempDir;
+using quorl::test::TestContext;
 
 // The main window's title and subtitle, as the browser's state composes them.
 TEST(WindowTitle, FromTheBrowserCountsShownPhotosAndNamesTheParent)
@@ -21,26 +26,26 @@ TEST(WindowTitle, FromTheBrowserCountsShownPhotosAndNamesTheParent)
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
         ASSERT_TRUE(test::writeImage(folder + QLatin1Char('/') + QLatin1String(name)));
     Defaults defaults(settings.file(QStringLiteral("settings.json")));
-    Browser browser(defaults, [] {
-        return QString();
-    });
+    TestContext own(defaults);
+    AppContext &context = own.context;
+    Browser &browser = context.browser();
     EXPECT_EQ(ToolbarTexts::subtitle(browser), QString());
 
-    browser.open(folder);
+    context.opener().open(folder);
     const QString parentName = QDir(dir.path()).dirName();
     EXPECT_EQ(ToolbarTexts::folderTitle(browser.folder()), QStringLiteral("Trip"));
     EXPECT_EQ(ToolbarTexts::subtitle(browser), parentName + QStringLiteral(" \u00b7 2 folders \u00b7 3 photos"));
 
     // The shown list counts, not the folder's.
-    browser.setFlag(Flag::pick, browser.allPhotos().first());
+    context.culling().setFlag(Flag::pick, browser.allPhotos().first());
     browser.setFilter(FlagFilter::picks);
     EXPECT_EQ(ToolbarTexts::subtitle(browser), parentName + QStringLiteral(" \u00b7 2 folders \u00b7 1 photos"));
 
     // The root has no parent part; a folder right below it names the root as "/", as the sidebar does.
-    browser.open(QStringLiteral("/"));
+    context.opener().open(QStringLiteral("/"));
     ASSERT_TRUE(browser.photos().isEmpty());
     EXPECT_EQ(
         ToolbarTexts::subtitle(browser), QString::number(browser.subfolders().size()) + QStringLiteral(" folders"));
-    browser.open(folder.section(QLatin1Char('/'), 0, 1));
+    context.opener().open(folder.section(QLatin1Char('/'), 0, 1));
     EXPECT_TRUE(ToolbarTexts::subtitle(browser).startsWith(QStringLiteral("/ \u00b7 ")));
 }

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "files/CloudWatch.h"
 #include "model/CloudState.h"
 #include "platform/NameOrder.h"
@@ -244,7 +245,7 @@ TEST_F(BrowserFilter, DateTakenUsesCaptureDatesThenModificationDates)
     // Only B and D carry capture dates; the others sort by their modification dates among them.
     QStringList read;
     QMutex lock;
-    browser().setCaptureDateReader([&](const QString &photo) -> std::optional<QDateTime> {
+    contextOptions().captureDates = [&](const QString &photo) -> std::optional<QDateTime> {
         QMutexLocker locker(&lock);
         read.append(QFileInfo(photo).fileName());
         if (photo == p[1])
@@ -252,7 +253,7 @@ TEST_F(BrowserFilter, DateTakenUsesCaptureDatesThenModificationDates)
         if (photo == p[3])
             return QDateTime::fromSecsSinceEpoch(500, Qt::UTC);
         return std::nullopt;
-    });
+    };
     context().loader().load(dir.path());
     browser().setSortOrder(PhotoSort::dateTaken);
     // First shown in modification-date order, until the dates arrive.
@@ -276,20 +277,20 @@ TEST_F(BrowserFilter, AFolderOpenedByDateTakenSelectsTheFirstPhotoOnceTheDatesAr
     setModified(p[1], 2000);
     setModified(p[2], 3000);
     // Taken in the opposite order of their modification.
-    browser().setCaptureDateReader([&p](const QString &photo) -> std::optional<QDateTime> {
+    contextOptions().captureDates = [&p](const QString &photo) -> std::optional<QDateTime> {
         return QDateTime::fromSecsSinceEpoch(10000 - 1000 * p.indexOf(photo), Qt::UTC);
-    });
+    };
     browser().setSortOrder(PhotoSort::dateTaken);
 
     const struct {
         const char *rule;
-        std::function<void(Browser &)> meanwhile;
+        std::function<void(AppContext &)> meanwhile;
         const char *selected;
     } rows[] = {
-        {"unmoved: the first of the order the dates give", [](Browser &) {}, "C.jpg"},
+        {"unmoved: the first of the order the dates give", [](AppContext &) {}, "C.jpg"},
         {"moved meanwhile: the user's photo stays",
-            [](Browser &b) {
-                b.move(Navigation::Direction::right);
+            [](AppContext &c) {
+                c.navigation().move(Navigation::Direction::right);
             },
             "B.jpg"},
     };
@@ -299,7 +300,7 @@ TEST_F(BrowserFilter, AFolderOpenedByDateTakenSelectsTheFirstPhotoOnceTheDatesAr
         browser().setCaptureDates({}); // dates read for the previous row are not known yet
         context().loader().load(dir.path());
         EXPECT_EQ(currentName(), QStringLiteral("A.jpg")); // by modification date, for now
-        row.meanwhile(browser());
+        row.meanwhile(context());
         drainBackgroundWork();
         EXPECT_EQ(shownNames(), (QStringList{"C.jpg", "B.jpg", "A.jpg"}));
         EXPECT_EQ(currentName(), QString::fromUtf8(row.selected));
@@ -310,46 +311,46 @@ TEST_F(BrowserFilter, CaptureDatesArrivingLateAreDroppedWhenSortOrFolderChanged)
 {
     const QStringList p = addPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg")});
     const QString other = addFolder(QStringLiteral("other"));
+    // Each read waits at the gate of the step under way; every step drains the reads before the next.
+    QSemaphore *gate = nullptr;
+    contextOptions().captureDates = [&gate](const QString &) -> std::optional<QDateTime> {
+        gate->acquire();
+        return QDateTime::fromSecsSinceEpoch(100, Qt::UTC);
+    };
 
     const struct {
         const char *rule;
-        std::function<void(Browser &)> meanwhile;
+        std::function<void(AppContext &)> meanwhile;
     } rows[] = {
         {"back to name sort",
-            [](Browser &b) {
-                b.setSortOrder(PhotoSort::name);
+            [](AppContext &c) {
+                c.browser().setSortOrder(PhotoSort::name);
             }},
         {"another folder opened",
-            [other](Browser &b) {
-                b.load(other);
+            [other](AppContext &c) {
+                c.loader().load(other);
             }},
     };
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        QSemaphore gate;
-        browser().setCaptureDateReader([&gate](const QString &) -> std::optional<QDateTime> {
-            gate.acquire();
-            return QDateTime::fromSecsSinceEpoch(100, Qt::UTC);
-        });
+        QSemaphore rowGate;
+        gate = &rowGate;
         browser().setSortOrder(PhotoSort::name);
         context().loader().load(dir.path());
         browser().setSortOrder(PhotoSort::dateTaken);
-        row.meanwhile(browser());
-        gate.release(10);
+        row.meanwhile(context());
+        rowGate.release(10);
         drainBackgroundWork();
         EXPECT_TRUE(browser().captureDates().isEmpty());
     }
     // A reload of the same folder keeps accepting its own result.
-    QSemaphore gate;
-    browser().setCaptureDateReader([&gate](const QString &) -> std::optional<QDateTime> {
-        gate.acquire();
-        return QDateTime::fromSecsSinceEpoch(100, Qt::UTC);
-    });
+    QSemaphore reloadGate;
+    gate = &reloadGate;
     context().loader().load(dir.path());
     browser().setSortOrder(PhotoSort::dateTaken);
     context().loader().reload();
-    gate.release(10);
+    reloadGate.release(10);
     drainBackgroundWork();
     EXPECT_EQ(browser().captureDates().size(), 2);
 }
@@ -358,10 +359,10 @@ TEST_F(BrowserFilter, OnlineOnlyPhotosAreNeverReadForCaptureDates)
 {
     const QStringList p = addPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg")});
     QStringList read;
-    browser().setCaptureDateReader([&read](const QString &photo) -> std::optional<QDateTime> {
+    contextOptions().captureDates = [&read](const QString &photo) -> std::optional<QDateTime> {
         read.append(photo);
         return std::nullopt;
-    });
+    };
     context().loader().load(dir.path());
     browser().cloud().setCloudOnly({p[0]});
     browser().setSortOrder(PhotoSort::dateTaken);

@@ -56,6 +56,9 @@ protected:
     // Settings and the context are made on first use, so that a test can store settings first.
     Defaults &defaults() { return m_own.defaults(); }
 
+    // What the context is made with (a capture-date reader, a Pictures folder): set before the first use.
+    AppContext::Options &contextOptions() { return m_own.options; }
+
     AppContext &context() { return m_own.context(); }
 
     Browser &browser() { return context().browser(); }

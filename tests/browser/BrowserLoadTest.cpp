@@ -1,8 +1,9 @@
 #include "BrowserFixture.h"
 #include "browser/FolderLoader.h"
+#include "files/CloudWatch.h"
 #include "model/CloudState.h"
 #include "platform/CloudFiles.h"
-#include "files/CloudWatch.h"
+#include "platform/FolderListing.h"
 
 #include <QProcess>
 #include <QSemaphore>
@@ -217,13 +218,13 @@ TEST_F(BrowserLoad, SubdirectoriesAreVisibleFoldersInNameOrder)
     addFolder(QStringLiteral(".hidden"));
     add(QStringLiteral("file.jpg"));
     ASSERT_EQ(::symlink("A", QFile::encodeName(dir.file(QStringLiteral("link"))).constData()), 0);
-    EXPECT_EQ(names(Browser::subdirectories(dir.path())),
+    EXPECT_EQ(names(FolderListing::subdirectories(dir.path())),
         (QStringList{QStringLiteral("A"),
             QStringLiteral("b"),
             QStringLiteral("IMG 9"),
             QStringLiteral("IMG 10"),
             QStringLiteral("link")}));
-    EXPECT_TRUE(Browser::subdirectories(dir.file(QStringLiteral("nothing"))).isEmpty());
+    EXPECT_TRUE(FolderListing::subdirectories(dir.file(QStringLiteral("nothing"))).isEmpty());
 }
 
 // A folder inside a cloud-storage location, with a fetch the test controls.

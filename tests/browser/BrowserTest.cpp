@@ -3,8 +3,8 @@
 #include "browser/FolderLoader.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
-#include "platform/Places.h"
 #include "model/ZoomState.h"
+#include "platform/Places.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -123,10 +123,10 @@ TEST_F(BrowserModel, StartUpReadsEachSettingWithItsOwnFallback)
         TempDir settings;
         Defaults store(settings.file(QStringLiteral("s.json")));
         store.setObject(QString::fromUtf8(row.key), row.stored);
-        Browser b(store, [] {
+        TestContext app(store, {.picturesFolder = [] {
             return QString();
-        });
-        EXPECT_EQ(row.field(b), row.expected);
+        }});
+        EXPECT_EQ(row.field(app.context.browser()), row.expected);
     }
 }
 
@@ -150,7 +150,8 @@ TEST_F(BrowserModel, FirstStartSeedsFavoritesWithThePicturesFolderAndOpensIt)
 
     TempDir settings;
     Defaults store(settings.file(QStringLiteral("s.json")));
-    Browser b(store);
+    TestContext app(store, {.picturesFolder = &AppContext::picturesFolder});
+    const Browser &b = app.context.browser();
     EXPECT_EQ(b.favorites(), QStringList{pictures});
     EXPECT_EQ(store.stringList(QStringLiteral("sidebarFolders")), QStringList{pictures});
     EXPECT_EQ(b.folder(), pictures);
@@ -160,9 +161,10 @@ TEST_F(BrowserModel, FirstStartSeedsFavoritesWithThePicturesFolderAndOpensIt)
     // No Pictures folder named at all: nothing seeded, nothing written, nothing open.
     TempDir other;
     Defaults empty(other.file(QStringLiteral("s.json")));
-    Browser none(empty, [] {
+    TestContext noneApp(empty, {.picturesFolder = [] {
         return QString();
-    });
+    }});
+    const Browser &none = noneApp.context.browser();
     EXPECT_TRUE(none.favorites().isEmpty());
     EXPECT_FALSE(empty.contains(QStringLiteral("sidebarFolders")));
     EXPECT_EQ(none.folder(), QString());
@@ -194,9 +196,10 @@ TEST_F(BrowserModel, StartUpOpensTheLastFolderElseTheFirstExistingFavorite)
         Defaults store(settings.file(QStringLiteral("s.json")));
         store.setObject(QStringLiteral("lastFolder"), row.lastFolder);
         store.setStringList(QStringLiteral("sidebarFolders"), row.favorites);
-        Browser b(store, [] {
+        TestContext app(store, {.picturesFolder = [] {
             return QStringLiteral("/should/not/be/used");
-        });
+        }});
+        const Browser &b = app.context.browser();
         EXPECT_EQ(b.favorites(), row.favorites);
         EXPECT_EQ(b.folder(), row.opened);
     }
@@ -219,9 +222,7 @@ TEST_F(BrowserModel, ToggleAllPanelsRemembersWhatWasShown)
         SCOPED_TRACE(row.rule);
         TempDir settings;
         Defaults store(settings.file(QStringLiteral("s.json")));
-        Browser b(store, [] {
-            return QString();
-        });
+        Browser b(store);
         b.panels().setShowSidebar(row.sidebar);
         b.panels().setShowFilmstrip(row.filmstrip);
         b.panels().setShowInfo(row.info);
@@ -243,6 +244,7 @@ TEST_F(BrowserModel, ToggleAllPanelsRemembersWhatWasShown)
 
 TEST_F(BrowserModel, SettingsAreWrittenOnEveryAssignment)
 {
+    context(); // made first: its start-up stores settings of its own
     QSignalSpy written(&defaults(), &Defaults::changed);
     browser().setAutoAdvance(true); // equal to the default, written anyway
     browser().panels().setShowClipping(true);

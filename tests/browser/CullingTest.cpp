@@ -1,10 +1,12 @@
-#include "BrowserFixture.h"
 #include "browser/Culling.h"
+
+#include "BrowserFixture.h"
+#include "browser/FlagTags.h"
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
+#include "metadata/RatingStore.h"
 #include "model/CompareState.h"
 #include "model/Toasts.h"
-#include "metadata/RatingStore.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -25,7 +27,7 @@ using namespace quorl::test;
 namespace
 {
 
-class Culling : public BrowserFixture
+class CullingTest : public BrowserFixture
 {
 protected:
     QStringList loadPhotos(const QStringList &names)
@@ -56,7 +58,7 @@ const QString kRed = QStringLiteral("Red");
 
 } // namespace
 
-TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
+TEST_F(CullingTest, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
 {
     const QString jpeg = add(QStringLiteral("IMG_1.JPG"));
     const QString raw = addTagged(QStringLiteral("IMG_1.CR2"), {kRed});
@@ -90,7 +92,7 @@ TEST_F(Culling, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
     expectToastFor(0.9);
 }
 
-TEST_F(Culling, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
+TEST_F(CullingTest, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
 {
     const QString photo = addTagged(QStringLiteral("A.jpg"), {kPick, kRed, kReject});
     context().loader().load(dir.path());
@@ -98,7 +100,7 @@ TEST_F(Culling, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
     EXPECT_EQ(tags(photo), QStringList({kRed, kPick}));
 }
 
-TEST_F(Culling, FilterAndAutoAdvanceAfterOnePhotoChanged)
+TEST_F(CullingTest, FilterAndAutoAdvanceAfterOnePhotoChanged)
 {
     const struct {
         const char *rule;
@@ -185,7 +187,7 @@ TEST_F(Culling, FilterAndAutoAdvanceAfterOnePhotoChanged)
     }
 }
 
-TEST_F(Culling, RejectingTheOnlyShownPhotoLeavesAnEmptyList)
+TEST_F(CullingTest, RejectingTheOnlyShownPhotoLeavesAnEmptyList)
 {
     addTagged(QStringLiteral("A.jpg"), {kPick});
     add(QStringLiteral("B.jpg"));
@@ -197,7 +199,7 @@ TEST_F(Culling, RejectingTheOnlyShownPhotoLeavesAnEmptyList)
     EXPECT_TRUE(browser().current().isEmpty());
 }
 
-TEST_F(Culling, LeavingCompareAppliesTheDeferredFilter)
+TEST_F(CullingTest, LeavingCompareAppliesTheDeferredFilter)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     for (const QString &photo : p)
@@ -214,7 +216,7 @@ TEST_F(Culling, LeavingCompareAppliesTheDeferredFilter)
     EXPECT_EQ(shownNames(), QStringList({"A.jpg", "C.jpg"}));
 }
 
-TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
+TEST_F(CullingTest, SeveralPhotosRefilterWithoutAdvancing)
 {
     const QStringList p = loadPhotos({"A.jpg", "B.jpg", "C.jpg", "D.jpg", "E.jpg"});
     context().navigation().selectOnly(1);
@@ -232,7 +234,7 @@ TEST_F(Culling, SeveralPhotosRefilterWithoutAdvancing)
     EXPECT_TRUE(browser().photos().isEmpty());
 }
 
-TEST_F(Culling, RatingsAreClampedStoredInTheSidecarAndToasted)
+TEST_F(CullingTest, RatingsAreClampedStoredInTheSidecarAndToasted)
 {
     const QStringList p = loadPhotos({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG")});
     browser().setAutoAdvance(false);
@@ -262,7 +264,7 @@ TEST_F(Culling, RatingsAreClampedStoredInTheSidecarAndToasted)
     EXPECT_EQ(browser().current(), p[0]);
 }
 
-TEST_F(Culling, RatingAdvancesUnlessSortingByRating)
+TEST_F(CullingTest, RatingAdvancesUnlessSortingByRating)
 {
     loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     selectByName(QStringLiteral("A.jpg"));
@@ -277,7 +279,7 @@ TEST_F(Culling, RatingAdvancesUnlessSortingByRating)
     EXPECT_EQ(currentName(), QStringLiteral("C.jpg"));
 }
 
-TEST_F(Culling, ARatingThatCannotBeSavedChangesNothing)
+TEST_F(CullingTest, ARatingThatCannotBeSavedChangesNothing)
 {
     const QString photo = add(QStringLiteral("IMG_1.JPG"));
     add(QStringLiteral("IMG_2.JPG"));
@@ -294,7 +296,7 @@ TEST_F(Culling, ARatingThatCannotBeSavedChangesNothing)
     EXPECT_EQ(browser().current(), photo); // no advance either
 }
 
-TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
+TEST_F(CullingTest, SeveralRatingsCountOnlyWhatWasSaved)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     addFolder(QStringLiteral("B.xmp"));
@@ -313,7 +315,7 @@ TEST_F(Culling, SeveralRatingsCountOnlyWhatWasSaved)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
 }
 
-TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
+TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
 {
     // A FIFO takes no user attributes, as a card without extended attributes or a read-only mount.
     ASSERT_TRUE(makeFifo(dir.file(QStringLiteral("IMG_2.JPG"))));
@@ -344,20 +346,20 @@ TEST_F(Culling, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rejected"));
 }
 
-TEST_F(Culling, AnUnreadableTagIsNeverOverwritten)
+TEST_F(CullingTest, AnUnreadableTagIsNeverOverwritten)
 {
     const QString gone = dir.file(QStringLiteral("missing.jpg"));
-    EXPECT_FALSE(Browser::writeFlag(Flag::pick, gone));
+    EXPECT_FALSE(FlagTags::write(Flag::pick, gone));
     EXPECT_FALSE(QFileInfo::exists(gone));
-    EXPECT_EQ(Browser::flagOnDisk({gone}), std::nullopt);
+    EXPECT_EQ(FlagTags::onDisk({gone}), std::nullopt);
     const QString a = addTagged(QStringLiteral("a.jpg"), {kPick});
     const QString b = addTagged(QStringLiteral("b.jpg"), {kReject});
-    EXPECT_EQ(Browser::flagOnDisk({gone, a}), Flag::pick);
-    EXPECT_EQ(Browser::flagOnDisk({a, b}), Flag::reject);
-    EXPECT_EQ(Browser::flagOnDisk({add(QStringLiteral("c.jpg"))}), Flag::none);
+    EXPECT_EQ(FlagTags::onDisk({gone, a}), Flag::pick);
+    EXPECT_EQ(FlagTags::onDisk({a, b}), Flag::reject);
+    EXPECT_EQ(FlagTags::onDisk({add(QStringLiteral("c.jpg"))}), Flag::none);
 }
 
-TEST_F(Culling, ANewerToastGetsItsFullTime)
+TEST_F(CullingTest, ANewerToastGetsItsFullTime)
 {
     // The first toast's clearing is cancelled: the second stays its own time, well past the first's.
     browser().toasts().show(QStringLiteral("first"), 0.05);
@@ -366,7 +368,7 @@ TEST_F(Culling, ANewerToastGetsItsFullTime)
     expectToastFor(0.6);
 }
 
-TEST_F(Culling, CountsAndGroupHelpers)
+TEST_F(CullingTest, CountsAndGroupHelpers)
 {
     const QString a = addTagged(QStringLiteral("A.JPG"), {kPick});
     const QString raw = add(QStringLiteral("A.NEF"));
@@ -436,7 +438,7 @@ QList<QByteArray> rawNames(const QString &folder)
 
 } // namespace
 
-TEST_F(Culling, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
+TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
 {
     // 0xE9 is "é" in Latin-1 and no text at all in UTF-8.
     const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE9.jpg";

@@ -4,8 +4,8 @@
 #include "browser/Navigation.h"
 #include "model/CompareState.h"
 #include "model/FolderTiles.h"
-#include "model/Toasts.h"
 #include "model/GridGeometry.h"
+#include "model/Toasts.h"
 
 #include <QTimer>
 

@@ -2,15 +2,17 @@
 #include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
+#include "commands/CommandSet.h"
+#include "files/LosslessRotate.h"
 #include "files/PhotoFileActions.h"
 #include "files/Rotation.h"
-#include "model/Toasts.h"
-#include "files/LosslessRotate.h"
 #include "metadata/RatingStore.h"
+#include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/OrientationTag.h"
 #include "platform/Sound.h"
+#include "platform/Trash.h"
 #include "send/Transfers.h"
 
 #include <QTimer>
@@ -304,9 +306,9 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     const QString b = add(QStringLiteral("B.jpg"), "second photo");
     const QString c = add(QStringLiteral("C.jpg"));
     context().loader().load(dir.path());
-    const auto first = Browser::trash(a);
+    const auto first = Trash::moveToTrash(a);
     ASSERT_TRUE(first.has_value());
-    const auto second = Browser::trash(b);
+    const auto second = Trash::moveToTrash(b);
     ASSERT_TRUE(second.has_value());
     context().fileActions().registerTrashUndo({*first, *second}, QStringLiteral("Move to Trash"));
     context().loader().reload();
@@ -322,7 +324,7 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Move to Trash"));
 
     // A second trashing of the same name lands elsewhere in the Trash; the next undo finds it there.
-    const auto blocker = Browser::trash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
+    const auto blocker = Trash::moveToTrash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
     ASSERT_TRUE(blocker && blocker->trashedPath == first->trashedPath);
     browser().undoHistory().redo();
     EXPECT_FALSE(QFileInfo::exists(a));
@@ -343,7 +345,7 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     context().loader().load(dir.path());
     QList<Trash::Item> items;
     for (const QString &path : {a, b, sidecar})
-        items.append(Browser::trash(path).value());
+        items.append(Trash::moveToTrash(path).value());
     context().fileActions().registerTrashUndo(items, QStringLiteral("Move Rejects to Trash"));
     for (const Trash::Item &item : items) // emptied behind our back
         ASSERT_TRUE(QFile::remove(item.trashedPath));
@@ -366,7 +368,7 @@ TEST_F(Undo, TrashUndoLeavesANewFileAtTheOldNameAloneAndRedoDoesNotTrashIt)
 {
     const QString a = add(QStringLiteral("A.jpg"), "old");
     context().loader().load(dir.path());
-    const auto item = Browser::trash(a);
+    const auto item = Trash::moveToTrash(a);
     ASSERT_TRUE(item.has_value());
     context().fileActions().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
     add(QStringLiteral("A.jpg"), "new");
@@ -466,28 +468,53 @@ TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
 
 TEST_F(Undo, TextFieldsTakeTheCommandFirstWhenTheWindowSaysSo)
 {
-    EXPECT_FALSE(browser().forwardToTextUndo(false));
-    QList<bool> asked;
-    browser().setTextUndoForwarder([&asked](bool redo) {
-        asked.append(redo);
-        return !redo;
-    });
-    EXPECT_TRUE(browser().forwardToTextUndo(false));
-    EXPECT_FALSE(browser().forwardToTextUndo(true));
-    EXPECT_EQ(asked, QList<bool>({false, true}));
-    browser().setTextUndoForwarder({});
-    EXPECT_FALSE(browser().forwardToTextUndo(false));
+    const QString a = add(QStringLiteral("A.jpg"));
+    context().loader().load(dir.path());
+    context().culling().setFlag(Flag::pick);
+    ASSERT_EQ(tags(a), QStringList{kPick});
+    const auto perform = [this](CommandId id) {
+        CommandSet::perform(id, context(), CommandSet::snapshot(browser()), CommandSet::Trigger::key);
+    };
+
+    // A field being edited takes the undo: the photo keeps its flag and the step stays.
+    shell().textTakesUndo = true;
+    perform(CommandId::undo);
+    EXPECT_EQ(shell().calls, QStringList{QStringLiteral("forwardUndo")});
+    EXPECT_EQ(tags(a), QStringList{kPick});
+    EXPECT_EQ(browser().undoHistory().undoSteps().size(), 1);
+
+    // No field takes it: the browser's own history does.
+    shell().textTakesUndo = false;
+    perform(CommandId::undo);
+    EXPECT_EQ(shell().calls.size(), 2);
+    EXPECT_EQ(shell().calls.last(), QStringLiteral("forwardUndo"));
+    EXPECT_EQ(tags(a), QStringList{});
+    EXPECT_EQ(browser().undoHistory().redoSteps().size(), 1);
+
+    // The same for redo, asked as a redo.
+    shell().textTakesUndo = true;
+    perform(CommandId::redo);
+    EXPECT_EQ(shell().calls.last(), QStringLiteral("forwardRedo"));
+    EXPECT_EQ(tags(a), QStringList{});
+    EXPECT_EQ(browser().undoHistory().redoSteps().size(), 1);
+    shell().textTakesUndo = false;
+    perform(CommandId::redo);
+    EXPECT_EQ(shell().calls,
+        (QStringList{QStringLiteral("forwardUndo"),
+            QStringLiteral("forwardUndo"),
+            QStringLiteral("forwardRedo"),
+            QStringLiteral("forwardRedo")}));
+    EXPECT_EQ(tags(a), QStringList{kPick});
+    EXPECT_TRUE(browser().undoHistory().redoSteps().isEmpty());
 }
 
 TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)
 {
     const QString a = add(QStringLiteral("A.jpg"));
-    auto other = std::make_unique<Browser>(defaults(), [] {
-        return QString();
-    });
-    other->load(dir.path());
-    other->setFlag(Flag::pick);
-    const UndoStep step = other->undoSteps().last();
+    auto other = std::make_unique<TestContext>(defaults());
+    other->context.loader().load(dir.path());
+    other->context.culling().setFlag(Flag::pick);
+    const UndoStep step = other->context.browser().undoHistory().undoSteps().last();
     other.reset();
     step.undo();
     EXPECT_EQ(tags(a), QStringList{kPick});
@@ -497,7 +524,7 @@ TEST_F(Undo, TrashRedoLeavesAFileThatReplacedTheRestoredOneAlone)
 {
     const QString a = add(QStringLiteral("A.jpg"), "old");
     context().loader().load(dir.path());
-    const auto item = Browser::trash(a);
+    const auto item = Trash::moveToTrash(a);
     ASSERT_TRUE(item.has_value());
     context().fileActions().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
     browser().undoHistory().undo();

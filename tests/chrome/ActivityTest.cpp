@@ -2,9 +2,8 @@
 
 #include "FakeJobClock.h"
 #include "TestSupport.h"
-#include "shell/Activation.h"
 #include "chrome/JobProgress.h"
-#include "import/ImportSettings.h"
+#include "shell/Activation.h"
 
 #include <QSignalSpy>
 #include <QWindow>
@@ -24,16 +23,16 @@ protected:
     void SetUp() override
     {
         Activation::setPolicy(ActivationPolicy::regular);
+        // The tray icon is on and the desktop shows it.
         Activation::setTrayProbe([] {
             return true;
         });
-        ImportSettings::shared().setMenuBar(true);
     }
 
     void TearDown() override
     {
         for (const auto &job : m_jobs)
-            Activity::shared().end(job.get());
+            activity.end(job.get());
         Activation::setTrayProbe({});
         Activation::setPolicy(ActivationPolicy::regular);
     }
@@ -49,11 +48,12 @@ protected:
             QList<JobLanePtr>{},
             10,
             std::make_shared<ImportCancelFlag>()));
-        Activity::shared().begin(m_jobs.back().get(), showsWindow);
+        activity.begin(m_jobs.back().get(), showsWindow);
         return m_jobs.back().get();
     }
 
     test::FakeJobClock m_clock;
+    Activity activity;
     std::vector<std::unique_ptr<JobProgress>> m_jobs;
 };
 
@@ -61,7 +61,6 @@ protected:
 
 TEST_F(ActivityTest, PercentFollowsTheFirstJobAndChangesOnlyOnWholePercents)
 {
-    Activity &activity = Activity::shared();
     EXPECT_FALSE(activity.percent());
     QSignalSpy percentSpy(&activity, &Activity::percentChanged);
     QSignalSpy jobsSpy(&activity, &Activity::jobsChanged);
@@ -91,7 +90,6 @@ TEST_F(ActivityTest, PercentFollowsTheFirstJobAndChangesOnlyOnWholePercents)
 
 TEST_F(ActivityTest, TheNewestWindowJobIsShownUntilItEnds)
 {
-    Activity &activity = Activity::shared();
     JobProgress *importing = begin(false);
     EXPECT_EQ(activity.sendJob(), nullptr) << "an import never becomes the window's job";
     JobProgress *copy = begin(true);
@@ -108,7 +106,7 @@ TEST_F(ActivityTest, StopAllSetsEveryRunningJobsFlag)
 {
     JobProgress *a = begin();
     JobProgress *b = begin();
-    Activity::shared().stopAll();
+    activity.stopAll();
     EXPECT_TRUE(a->isStopping());
     EXPECT_TRUE(b->isStopping());
 }
@@ -139,19 +137,19 @@ TEST_F(ActivityTest, TheLastJobEndingFallsBackToTrayOnlyByTheWindowRule)
         JobProgress *other = row.otherJob ? begin() : nullptr;
         JobProgress *job = begin();
         EXPECT_EQ(Activation::policy(), ActivationPolicy::regular) << "a job makes Quorl regular";
-        Activity::shared().end(job);
+        activity.end(job);
         EXPECT_EQ(Activation::policy(), row.expected);
         if (other)
-            Activity::shared().end(other);
+            activity.end(other);
     }
 }
 
 TEST_F(ActivityTest, AJobDestroyedWithoutEndIsForgotten)
 {
     JobProgress *job = begin(true);
-    EXPECT_EQ(Activity::shared().sendJob(), job);
+    EXPECT_EQ(activity.sendJob(), job);
     m_jobs.clear();
-    EXPECT_TRUE(Activity::shared().jobs().isEmpty());
-    EXPECT_EQ(Activity::shared().sendJob(), nullptr);
-    EXPECT_FALSE(Activity::shared().percent());
+    EXPECT_TRUE(activity.jobs().isEmpty());
+    EXPECT_EQ(activity.sendJob(), nullptr);
+    EXPECT_FALSE(activity.percent());
 }

@@ -94,7 +94,8 @@ TEST(ProgressPanel, StopHaltsTheWorkerBeforeItsNextFile)
     spec.files = 200;
     spec.fileMs = 30;
     spec.backups = 1;
-    probe::SimulatedJob sim(spec);
+    Activity activity;
+    probe::SimulatedJob sim(spec, activity);
     sim.start();
     ProgressPanel panel(sim.job(), QStringLiteral("progress"));
     panel.show();

@@ -1,9 +1,12 @@
 #include "JobSimulator.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
-#include "shell/WindowOpener.h"
 #include "app/ui/AppDelegate.h"
+#include "app/ui/Application.h"
 #include "app/ui/Scenes.h"
 #include "chrome/Activity.h"
+#include "context/AppContext.h"
+#include "shell/WindowOpener.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -35,12 +38,12 @@ bool onScreen()
     return window && window->isExposed();
 }
 
-WindowTimeline runCopy(int files, int fileMs)
+WindowTimeline runCopy(Activity &activity, int files, int fileMs)
 {
     probe::SimulatedJobSpec spec;
     spec.files = files;
     spec.fileMs = fileMs;
-    probe::SimulatedJob sim(spec);
+    probe::SimulatedJob sim(spec, activity);
     WindowTimeline timeline;
     QElapsedTimer clock;
     QTimer watch;
@@ -72,31 +75,27 @@ WindowTimeline runCopy(int files, int fileMs)
     return timeline;
 }
 
+// The application as main() builds it: its scenes open the progress window its jobs ask for.
 class ProgressWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        WindowOpener::setAction([](const QString &scene) {
-            Scenes::open(scene);
-        });
-    }
+    Activity &activity() { return app.context().activity(); }
 
-    void TearDown() override { WindowOpener::setAction({}); }
+    test::OwnApplication app;
 };
 
 } // namespace
 
 TEST_F(ProgressWindowTest, AShortCopyNeverShowsTheWindow)
 {
-    const WindowTimeline t = runCopy(10, 50); // about 0.5 s
+    const WindowTimeline t = runCopy(activity(), 10, 50); // about 0.5 s
     EXPECT_LT(t.ended, Activity::kWindowDelayMs) << "the machine was too slow for this check";
     EXPECT_FALSE(t.shown) << "shown after " << t.shown.value_or(0) << " ms";
 }
 
 TEST_F(ProgressWindowTest, ALongCopyShowsItAfterTheDelayUntilItEnds)
 {
-    const WindowTimeline t = runCopy(30, 100); // about 3 s
+    const WindowTimeline t = runCopy(activity(), 30, 100); // about 3 s
     ASSERT_TRUE(t.shown);
     EXPECT_GE(*t.shown, Activity::kWindowDelayMs);
     EXPECT_LT(*t.shown, Activity::kWindowDelayMs + 700) << "about 0.8 s after the start";
@@ -107,8 +106,8 @@ TEST_F(ProgressWindowTest, ALongCopyShowsItAfterTheDelayUntilItEnds)
 
 TEST_F(ProgressWindowTest, OpenedWhileNothingRunsItClosesItself)
 {
-    ASSERT_EQ(Activity::shared().sendJob(), nullptr);
-    QWidget *window = Scenes::open(QLatin1String(Activity::kProgressWindow));
+    ASSERT_EQ(activity().sendJob(), nullptr);
+    QWidget *window = app.application().scenes().open(QLatin1String(Activity::kProgressWindow));
     ASSERT_TRUE(window);
     auto *idle = window->findChild<QLabel *>(QStringLiteral("idle"));
     ASSERT_TRUE(idle);
@@ -118,7 +117,8 @@ TEST_F(ProgressWindowTest, OpenedWhileNothingRunsItClosesItself)
 
 TEST(ActivityQuit, QuittingStopsTheRunningJobAndWaitsForItsWorker)
 {
-    AppDelegate delegate(false);
+    test::OwnApplication app;
+    AppDelegate &delegate = app.application().delegate();
     int quits = 0;
     delegate.setStopConfirmation([] {
         return true;
@@ -130,7 +130,7 @@ TEST(ActivityQuit, QuittingStopsTheRunningJobAndWaitsForItsWorker)
     spec.kind = JobProgress::Kind::importing; // no window to open meanwhile
     spec.files = 500;
     spec.fileMs = 20;
-    probe::SimulatedJob sim(spec);
+    probe::SimulatedJob sim(spec, app.context().activity());
     sim.start();
 
     delegate.requestQuit();

@@ -2,18 +2,24 @@
 
 #include "DesktopFixture.h"
 #include "LoopbackServer.h"
+#include "TestApplication.h"
+#include "TestContext.h"
 #include "TestSupport.h"
-#include "model/Browser.h"
+#include "app/ui/Application.h"
+#include "app/ui/Scenes.h"
+#include "browser/FolderLoader.h"
 #include "chrome/Prefs.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/GeneralSettingsPage.h"
-#include "widgets/SettingsKit.h"
 #include "chrome/ui/UpdateBanner.h"
+#include "context/AppContext.h"
 #include "import/ui/ImportSettingsView.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
+#include "widgets/SettingsKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,18 +55,19 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// The General page on its own store and a checker of a running 2.9.
+// The General page of the test's own context, with a checker of a running 2.9 on the same store.
 class GeneralPageTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        page =
-            std::make_unique<GeneralSettingsPage>(defaults, Browser::shared(), checker, ThumbnailDiskCache::shared());
+        AppContext &context = own.context();
+        page = std::make_unique<GeneralSettingsPage>(
+            defaults, context.browser(), context.loader(), checker, context.diskCache());
     }
 
-    TempDir dir;
-    Defaults defaults{dir.file(QStringLiteral("settings.json"))};
+    OwnContext own;
+    Defaults &defaults = own.defaults();
     UpdateChecker checker{defaults,
         {QUrl(QStringLiteral("https://updates.example.org/version.json")), {}, {}, QStringLiteral("2.9.0"), true}};
     std::unique_ptr<GeneralSettingsPage> page;
@@ -70,8 +77,11 @@ protected:
 
 TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
 {
-    SettingsWindow window;
-    window.show();
+    OwnApplication app;
+    auto *opened =
+        qobject_cast<SettingsWindow *>(app.application().scenes().open(QString::fromLatin1(Scenes::kSettings)));
+    ASSERT_TRUE(opened);
+    SettingsWindow &window = *opened;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QStringList titles{QStringLiteral("General"),
         QStringLiteral("External Editors"),
@@ -109,8 +119,8 @@ TEST_F(GeneralPageTest, CacheLimitOffersItsChoicesAndClearEmptiesTheThumbnails)
     EXPECT_EQ(items, (QStringList{"256 MB", "512 MB", "1 GB", "2 GB", "3 GB"}));
     EXPECT_EQ(limit->currentText(), QLatin1String("1 GB"));
 
-    // Two made-up entries in the shared cache's folder.
-    ThumbnailDiskCache &cache = ThumbnailDiskCache::shared();
+    // Two made-up entries in the context's cache folder.
+    ThumbnailDiskCache &cache = own.context().diskCache();
     ASSERT_TRUE(QDir().mkpath(cache.folder()));
     ASSERT_TRUE(
         writeBytes(cache.folder() + QStringLiteral("/0123456789abcdef0123456789abcdef.jpg"), QByteArray(4000, 'x')));

@@ -1,8 +1,10 @@
 #include "LoopbackServer.h"
+#include "TestContext.h"
 #include "TestSupport.h"
 #include "app/ui/AppDelegate.h"
 #include "chrome/Prefs.h"
 #include "chrome/UpdateChecker.h"
+#include "context/AppContext.h"
 #include "platform/Defaults.h"
 
 #include <QElapsedTimer>
@@ -17,19 +19,22 @@ using namespace quorl;
 namespace
 {
 
-// Launches the delegate with the shared checker asking a local server, and reports when (in ms after the
-// launch) the first request came. A due check must come (watched for up to 20 s, so a loaded machine can't make
-// it look missing); one that is not due must not come within 6 s, well past the launch delay.
+// Launches the delegate of a context of the test's own, its checker asking a local server, and reports when
+// (in ms after the launch) the first request came. A due check must come (watched for up to 20 s, so a loaded
+// machine can't make it look missing); one that is not due must not come within 6 s, well past the launch delay.
 std::optional<qint64> firstRequestAfterLaunch(std::optional<double> lastCheckHoursAgo, bool automatic, int watchMs)
 {
     test::LoopbackServer server(R"({"version":"2.9"})");
-    UpdateChecker::shared().configure({server.url(), {}, {}, QStringLiteral("2.9"), true});
-    Prefs::kUpdateCheckAutomatically.write(Defaults::standard(), automatic);
+    test::OwnContext own;
+    Defaults &defaults = own.defaults();
+    Prefs::kUpdateCheckAutomatically.write(defaults, automatic);
     if (lastCheckHoursAgo)
         Prefs::kUpdateLastCheck.write(
-            Defaults::standard(), QDateTime::currentDateTimeUtc().addSecs(-qint64(*lastCheckHoursAgo * 3600)));
+            defaults, QDateTime::currentDateTimeUtc().addSecs(-qint64(*lastCheckHoursAgo * 3600)));
+    AppContext &context = own.context();
+    context.updateChecker().configure({server.url(), {}, {}, QStringLiteral("2.9"), true});
 
-    AppDelegate delegate(false);
+    AppDelegate delegate(context, false);
     delegate.setQuitHandler([] {});
     QElapsedTimer clock;
     clock.start();

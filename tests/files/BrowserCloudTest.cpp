@@ -1,9 +1,9 @@
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "files/CloudWatch.h"
 #include "model/CloudState.h"
 #include "model/Toasts.h"
-#include "files/BrowserFolders.h"
 #include "platform/CloudFiles.h"
-#include "files/CloudWatch.h"
 
 #include <QCryptographicHash>
 #include <QSemaphore>
@@ -36,7 +36,7 @@ protected:
                 QStringLiteral("Library/CloudStorage/Dropbox/Shoot/") + QLatin1String(name), QByteArray(8192, 'p')));
         ASSERT_TRUE(writeBytes(photos[1], QByteArray()));
         ASSERT_EQ(::truncate(QFile::encodeName(photos[1]).constData(), 2 << 20), 0);
-        browser().cloudWatch().setActiveTest([] {
+        context().cloud().setActiveTest([] {
             return true;
         });
     }
@@ -58,19 +58,19 @@ protected:
 
 TEST_F(BrowserCloudTest, OpeningTheFolderMarksItsOnlineOnlyPhotoAndStartsThePoll)
 {
-    browser().load(folder);
+    context().loader().load(folder);
     EXPECT_EQ(browser().cloud().cloudOnly(), QSet<QString>{photos[1]});
     EXPECT_EQ(browser().cloud().cloudOnlyCount(), 1);
-    EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::partial);
-    ASSERT_NE(browser().cloudWatch().cloudTimer(), nullptr);
-    EXPECT_EQ(browser().cloudWatch().cloudTimer()->interval(), 3000);
+    EXPECT_EQ(browser().cloud().folderState(), FolderCloudState::partial);
+    ASSERT_NE(context().cloud().cloudTimer(), nullptr);
+    EXPECT_EQ(context().cloud().cloudTimer()->interval(), 3000);
 
     // A folder outside cloud storage: the set empties and no poll runs.
     const QString plain = add(QStringLiteral("Plain/IMG_9.jpg"));
-    browser().load(QFileInfo(plain).path());
+    context().loader().load(QFileInfo(plain).path());
     EXPECT_TRUE(browser().cloud().cloudOnly().isEmpty());
-    EXPECT_EQ(browser().cloudWatch().cloudTimer(), nullptr);
-    EXPECT_EQ(currentFolderCloudState(browser()), std::nullopt);
+    EXPECT_EQ(context().cloud().cloudTimer(), nullptr);
+    EXPECT_EQ(browser().cloud().folderState(), std::nullopt);
 }
 
 TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
@@ -78,10 +78,10 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     CloudFiles::setFetchBackend([](const QString &path) {
         return writeBytes(path, QByteArray(8192, 'd')); // the client fills the file
     });
-    browser().load(folder);
+    context().loader().load(folder);
     const int before = browser().revision(photos[1]);
 
-    browser().downloadToMac(photos); // only the online-only one is fetched
+    context().cloud().downloadLocally(photos); // only the online-only one is fetched
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Downloading 1 photo from Dropbox…"));
     EXPECT_TRUE(browser().cloud().cloudDownloading().contains(photos[1]));
     ASSERT_TRUE(waitFor([&] {
@@ -90,12 +90,12 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     EXPECT_FALSE(browser().cloud().cloudOnly().contains(photos[1]));
     EXPECT_EQ(browser().revision(photos[1]), before + 1);
     EXPECT_TRUE(waitFor([&] {
-        return browser().cloudWatch().runningDownloadQueues() == 0;
+        return context().cloud().runningDownloadQueues() == 0;
     }));
 
     // Nothing online-only is left: another request starts nothing and says nothing.
     browser().toasts().show(QString(), 0.9);
-    browser().downloadToMac(photos);
+    context().cloud().downloadLocally(photos);
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }
 
@@ -107,8 +107,8 @@ TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)
         return true;
     });
     CloudFiles::setFetchTimeLimit(std::chrono::milliseconds(300));
-    browser().load(folder);
-    browser().downloadToMac({photos[1]});
+    context().loader().load(folder);
+    context().cloud().downloadLocally({photos[1]});
     ASSERT_TRUE(waitFor([&] {
         return browser().cloud().cloudDownloading().isEmpty();
     }));
@@ -118,33 +118,33 @@ TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)
 
 TEST_F(BrowserCloudTest, APhotoFetchedElsewhereIsNoticedByTheNextScan)
 {
-    browser().load(folder);
+    context().loader().load(folder);
     drainBackgroundWork(); // the scan the load started
     const int before = browser().revision(photos[1]);
     ASSERT_TRUE(writeBytes(photos[1], QByteArray(8192, 'f'))); // another program fetched it
-    browser().refreshCloudStates();
+    context().cloud().refreshCloudStates();
     ASSERT_TRUE(waitFor([&] {
         return browser().cloud().cloudOnly().isEmpty();
     }));
     EXPECT_EQ(browser().revision(photos[1]), before + 1);
-    EXPECT_EQ(currentFolderCloudState(browser()), FolderCloudState::local);
+    EXPECT_EQ(browser().cloud().folderState(), FolderCloudState::local);
 }
 
 TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChangesNothing)
 {
-    browser().load(folder);
+    context().loader().load(folder);
     drainBackgroundWork();
     QList<QByteArray> sums;
     for (const QString &photo : std::as_const(photos))
         sums.append(sha256(photo));
     QString message, informative;
-    browser().cloudWatch().setRefusalAlert([&](const QString &m, const QString &i) {
+    context().cloud().setRefusalAlert([&](const QString &m, const QString &i) {
         message = m;
         informative = i;
         return false; // "OK"
     });
 
-    browser().freeUpSpace(browser().allPhotos());
+    context().cloud().freeUpSpace(browser().allPhotos());
     EXPECT_EQ(message, QStringLiteral("Dropbox didn’t let Quorl free up space"));
     EXPECT_EQ(informative,
         QStringLiteral("Some cloud apps only allow this from the File Manager: select the photos, right-click and "
@@ -158,7 +158,7 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
     });
     message.clear();
     drainBackgroundWork();
-    browser().freeUpSpace({photos[0]});
+    context().cloud().freeUpSpace({photos[0]});
     EXPECT_TRUE(message.isEmpty());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Freed up space for 1 photo"));
     ASSERT_TRUE(waitFor([&] {
@@ -167,6 +167,6 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
 
     // Photos that are all online-only already: nothing at all.
     browser().toasts().show(QString(), 0.9);
-    browser().freeUpSpace({photos[0], photos[1]});
+    context().cloud().freeUpSpace({photos[0], photos[1]});
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "browser/BrowserFixture.h"
-#include "model/Toasts.h"
+#include "browser/FolderLoader.h"
 #include "files/ImagePasteData.h"
+#include "files/PhotoClipboard.h"
+#include "model/Toasts.h"
 #include "platform/Dispatch.h"
 
 #include <QBuffer>
@@ -29,7 +31,7 @@ protected:
             photos.append(path);
         }
         QGuiApplication::clipboard()->clear();
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         ASSERT_EQ(browser().photos().size(), 3);
     }
 
@@ -63,7 +65,7 @@ TEST_F(ClipboardTest, SeveralPhotosGoAsFileUrlsOnly)
 {
     browser().setMode(ViewMode::grid);
     browser().setPicked({photos[0], photos[1], photos[2]});
-    browser().copyToPasteboard();
+    context().clipboard().copy();
     ASSERT_NE(clipboard(), nullptr);
     EXPECT_EQ(paths(clipboard()), photos);
     EXPECT_FALSE(clipboard()->hasFormat(QStringLiteral("image/png")));
@@ -74,7 +76,7 @@ TEST_F(ClipboardTest, SeveralPhotosGoAsFileUrlsOnly)
 TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPictureOnceItIsMade)
 {
     browser().setSelection(1);
-    browser().copyToPasteboard();
+    context().clipboard().copy();
     ASSERT_NE(clipboard(), nullptr);
     EXPECT_EQ(paths(clipboard()), QStringList{photos[1]}) << "the file URL goes at once";
     EXPECT_FALSE(clipboard()->hasFormat(QStringLiteral("image/png"))) << "the picture is made on a worker";
@@ -86,7 +88,7 @@ TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPictureOnceItIsMade)
     EXPECT_EQ(pasted.size(), QSize(40, 20));
 
     // A list of one is the single form.
-    browser().copyToPasteboard(QStringList{photos[2]});
+    context().clipboard().copy(QStringList{photos[2]});
     EXPECT_EQ(paths(clipboard()), QStringList{photos[2]});
     QTRY_VERIFY_WITH_TIMEOUT(offersPictures(), 10000);
     EXPECT_EQ(paths(clipboard()), QStringList{photos[2]});
@@ -95,15 +97,15 @@ TEST_F(ClipboardTest, OnePhotoAlsoOffersItsPictureOnceItIsMade)
 TEST_F(ClipboardTest, WhatWasCopiedMeanwhileKeepsTheClipboard)
 {
     browser().setSelection(0);
-    browser().copyToPasteboard();
+    context().clipboard().copy();
     QGuiApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
     settle();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
     EXPECT_FALSE(offersPictures());
 
     // Two copies in a row: only the later photo's pictures land.
-    browser().copyToPasteboard(photos[0]);
-    browser().copyToPasteboard(photos[2]);
+    context().clipboard().copy(photos[0]);
+    context().clipboard().copy(photos[2]);
     settle();
     EXPECT_EQ(paths(clipboard()), QStringList{photos[2]});
     EXPECT_TRUE(offersPictures());
@@ -111,9 +113,9 @@ TEST_F(ClipboardTest, WhatWasCopiedMeanwhileKeepsTheClipboard)
 
 TEST_F(ClipboardTest, NoCurrentPhotoCopiesNothing)
 {
-    browser().load(addFolder(QStringLiteral("empty")));
+    context().loader().load(addFolder(QStringLiteral("empty")));
     browser().toasts().setFlagToast(QString());
-    browser().copyToPasteboard();
+    context().clipboard().copy();
     EXPECT_TRUE(!clipboard() || clipboard()->urls().isEmpty());
     EXPECT_EQ(browser().toasts().flagToast(), QString());
 }

@@ -1,12 +1,13 @@
-#include "model/Toasts.h"
 #include "browser/BrowserFixture.h"
-#include "model/Toasts.h"
+#include "browser/FolderLoader.h"
+#include "files/Drops.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
-#include "send/SendStore.h"
-#include "send/TransferState.h"
+#include "send/Transfers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,16 +38,9 @@ QList<QUrl> urls(const QStringList &paths)
 class Drop : public test::BrowserFixture
 {
 protected:
-    void SetUp() override
-    {
-        store = std::make_unique<SendStore>(defaults());
-        browser().transferState().setStore(store.get());
-        QuorlDrag::clear();
-    }
+    void SetUp() override { QuorlDrag::clear(); }
 
     void TearDown() override { QuorlDrag::clear(); }
-
-    std::unique_ptr<SendStore> store;
 };
 
 TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopies)
@@ -55,13 +49,13 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     add(QStringLiteral("Trip/IMG_1.JPG"), "already here");
     const QString photo = add(QStringLiteral("Card/IMG_1.JPG"), "dropped");
     const QString sidecar = add(QStringLiteral("Card/IMG_1.xmp"), "dropped sidecar");
-    browser().load(trip);
+    context().loader().load(trip);
 
-    browser().handleDrop({photo, sidecar});
+    context().drops().handleDrop({photo, sidecar});
     EXPECT_TRUE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Adding 1 photo…"));
     const int beeps = Sound::beepCount();
-    browser().handleDrop({photo});
+    context().drops().handleDrop({photo});
     EXPECT_EQ(Sound::beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
     drainBackgroundWork();
 
@@ -72,11 +66,11 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Added 1 photo to Trip"));
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1 2.JPG"));
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
     EXPECT_EQ(readBytes(photo), QByteArray("dropped"));
     EXPECT_EQ(readBytes(sidecar), QByteArray("dropped sidecar"));
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(entries(trip).size(), 3);
 }
 
@@ -89,20 +83,20 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
     const QString text = add(QStringLiteral("Other/notes.txt"));
 
     // Nothing open: the first item opens, a photo in the loupe.
-    browser().handleDrop({elsewhere});
+    context().drops().handleDrop({elsewhere});
     EXPECT_EQ(browser().folder(), other);
     EXPECT_EQ(currentName(), QStringLiteral("IMG_5.JPG"));
     EXPECT_EQ(browser().mode(), ViewMode::loupe);
 
     // Only folders dropped: the first one opens in the grid.
-    browser().handleDrop({trip});
+    context().drops().handleDrop({trip});
     EXPECT_EQ(browser().folder(), trip);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
 
     const int beeps = Sound::beepCount();
-    browser().handleDrop({inside});
+    context().drops().handleDrop({inside});
     EXPECT_EQ(Sound::beepCount(), beeps) << "photos already here change nothing";
-    browser().handleDrop({text});
+    context().drops().handleDrop({text});
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
     EXPECT_FALSE(browser().isTransferring());
@@ -116,7 +110,7 @@ TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
     QStringList photos;
     for (const char *name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG", "IMG_4.JPG"})
         photos.append(add(QStringLiteral("Trip/") + QLatin1String(name)));
-    browser().load(trip);
+    context().loader().load(trip);
     const QStringList picked = photos.mid(0, 3);
 
     // The hover and the drop follow one rule; a grid drag of one of three picked photos takes all three.
@@ -142,7 +136,7 @@ TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
     EXPECT_EQ(FolderDrop::proposedAction(dir.file(QStringLiteral("Gone")), urls({photos.first()}), Qt::NoModifier),
         Qt::IgnoreAction);
 
-    FolderDrop::dropPhotos(browser(), {photos.first()}, archive, true);
+    context().transfers().dropOnFolder({photos.first()}, archive, true);
     drainBackgroundWork();
     EXPECT_EQ(entries(archive),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_3.JPG")}));
@@ -150,13 +144,13 @@ TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
     EXPECT_TRUE(QuorlDrag::urls().isEmpty()) << "a drop consumes the drag";
 
     // Without a grid drag only the dropped photo goes; a copy leaves it where it was.
-    FolderDrop::dropPhotos(browser(), {photos.last()}, archive, false);
+    context().transfers().dropOnFolder({photos.last()}, archive, false);
     drainBackgroundWork();
     EXPECT_TRUE(FileOps::entryExists(archive + QStringLiteral("/IMG_4.JPG")));
     EXPECT_TRUE(FileOps::entryExists(photos.last()));
 
     const int beeps = Sound::beepCount();
-    FolderDrop::dropPhotos(browser(), {trip, dir.file(QStringLiteral("notes.txt"))}, archive, false);
+    context().transfers().dropOnFolder({trip, dir.file(QStringLiteral("notes.txt"))}, archive, false);
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
 }

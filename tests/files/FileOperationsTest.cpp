@@ -1,8 +1,8 @@
-#include "model/Toasts.h"
 #include "browser/BrowserFixture.h"
-#include "model/Toasts.h"
-#include "files/BrowserFolders.h"
+#include "browser/FolderLoader.h"
 #include "files/FilePrompts.h"
+#include "files/FolderActions.h"
+#include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -32,11 +32,11 @@ class FileOperations : public test::BrowserFixture
 protected:
     void SetUp() override
     {
-        browser().filePrompts().setNameAsker([this](const FilePrompts::NameRequest &request) {
+        context().prompts().setNameAsker([this](const FilePrompts::NameRequest &request) {
             asked.append(request);
             return answer;
         });
-        browser().filePrompts().setConfirmer([this](const FilePrompts::Confirmation &confirmation) {
+        context().prompts().setConfirmer([this](const FilePrompts::Confirmation &confirmation) {
             confirmations.append(confirmation);
             return confirmed;
         });
@@ -73,12 +73,8 @@ TEST_F(FileOperations, NamePromptTrimsAndRefusesWhatCannotBeAName)
         answer = row.typed;
         browser().toasts().show(QString(), 1);
         const int beeps = Sound::beepCount();
-        EXPECT_EQ(askName(browser(),
-                      QStringLiteral("T"),
-                      QStringLiteral("Old"),
-                      QString(),
-                      QStringLiteral("OK"),
-                      row.allowUnchanged),
+        EXPECT_EQ(context().folderActions().askName(
+                      QStringLiteral("T"), QStringLiteral("Old"), QString(), QStringLiteral("OK"), row.allowUnchanged),
             row.expected);
         EXPECT_EQ(Sound::beepCount() - beeps, row.beeps ? 1 : 0);
         if (row.beeps) {
@@ -93,11 +89,11 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     add(QStringLiteral("IMG_1.CR3"), "raw");
     add(QStringLiteral("IMG_1.xmp"), "sidecar");
     add(QStringLiteral("IMG_2.JPG"));
-    browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+    context().loader().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
     ASSERT_TRUE(browser().isPair(dir.file(QStringLiteral("IMG_1.JPG"))));
 
     answer = QStringLiteral("Beach");
-    renamePhoto(browser());
+    context().folderActions().renamePhoto();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().current, QStringLiteral("IMG_1"));
     EXPECT_EQ(asked.first().info,
@@ -111,7 +107,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.xmp"))), QByteArray("sidecar"));
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.CR3"),
             QStringLiteral("IMG_1.JPG"),
@@ -119,7 +115,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
             QStringLiteral("IMG_2.JPG")}));
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1.JPG"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rename"));
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.JPG"))), QByteArray("jpeg"));
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
 }
@@ -130,19 +126,19 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     add(QStringLiteral("IMG_1.xmp"), "sidecar");
     add(QStringLiteral("Beach.JPG"), "theirs");
     add(QStringLiteral("img_1.JPG"), "another photo");
-    browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+    context().loader().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
     const QStringList before = entries(dir.path());
 
     const int beeps = Sound::beepCount();
     answer = QStringLiteral("Beach");
-    renamePhoto(browser());
+    context().folderActions().renamePhoto();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
     EXPECT_EQ(entries(dir.path()), before);
 
     // On a filesystem that tells letter case apart, "img_1.JPG" is another file: the check lets a case change
     // through, and the move refuses to replace it.
     answer = QStringLiteral("img_1");
-    renamePhoto(browser(), dir.file(QStringLiteral("IMG_1.JPG")));
+    context().folderActions().renamePhoto(dir.file(QStringLiteral("IMG_1.JPG")));
     EXPECT_TRUE(browser().toasts().flagToast().startsWith(QStringLiteral("Couldn’t rename: ")));
     EXPECT_GT(browser().toasts().flagToast().size(), QStringLiteral("Couldn’t rename: ").size());
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("img_1.JPG"))), QByteArray("another photo"));
@@ -154,7 +150,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     // A failed move part way puts back the ones already made: the sidecar's name is taken by a folder.
     addFolder(QStringLiteral("Sea.xmp"));
     add(QStringLiteral("Sea.xmp/inside"), "x");
-    ASSERT_FALSE(renameFiles(browser(),
+    ASSERT_FALSE(context().folderActions().renameFiles(
         {{dir.file(QStringLiteral("IMG_1.JPG")), dir.file(QStringLiteral("Sea.JPG"))},
             {dir.file(QStringLiteral("IMG_1.xmp")), dir.file(QStringLiteral("Sea.xmp/inside"))}}));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
@@ -168,10 +164,10 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
     add(QStringLiteral("Trips/2024/IMG_1.JPG"));
     const QString trips = dir.file(QStringLiteral("Trips"));
     browser().setFavorites({dir.file(QStringLiteral("Other")), dir.file(QStringLiteral("Trips/2024")), trips});
-    browser().load(dir.file(QStringLiteral("Trips/2024")));
+    context().loader().load(dir.file(QStringLiteral("Trips/2024")));
 
     answer = QStringLiteral("Journeys");
-    renameFolder(browser(), trips);
+    context().folderActions().renameFolder(trips);
     const QString journeys = dir.file(QStringLiteral("Journeys"));
     EXPECT_EQ(browser().favorites(),
         QStringList({dir.file(QStringLiteral("Other")), journeys + QStringLiteral("/2024"), journeys}));
@@ -179,7 +175,7 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
     EXPECT_EQ(browser().allPhotos().size(), 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Renamed to Journeys"));
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_TRUE(QFileInfo(trips).isDir());
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Trips/2024")));
     EXPECT_EQ(browser().favorites().last(), trips);
@@ -190,35 +186,31 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
 {
     addFolder(QStringLiteral("Shoot/New Folder"));
     const QString shoot = dir.file(QStringLiteral("Shoot"));
-    browser().load(shoot);
+    context().loader().load(shoot);
 
     answer = QStringLiteral("New Folder");
-    createFolder(browser(), std::nullopt);
+    context().folderActions().createFolder(std::nullopt);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“New Folder” already exists"));
     EXPECT_EQ(entries(shoot), QStringList{QStringLiteral("New Folder")});
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
 
     answer = QStringLiteral("Picks");
-    createFolder(browser(), shoot);
+    context().folderActions().createFolder(shoot);
     EXPECT_TRUE(QFileInfo(shoot + QStringLiteral("/Picks")).isDir());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Created Picks"));
     EXPECT_TRUE(browser().subfolders().contains(shoot + QStringLiteral("/Picks")));
     add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_EQ(entries(shoot + QStringLiteral("/Picks")), QStringList()) << "redo makes a new empty folder";
 
     // Without a parent or an open folder there is nothing to make it in.
-    test::TempDir elsewhere;
-    Defaults fresh(elsewhere.file(QStringLiteral("settings.json")));
-    Browser other(fresh, [] {
-        return QString();
-    });
+    test::OwnContext other;
     const int beeps = Sound::beepCount();
-    createFolder(other, std::nullopt);
+    other.context().folderActions().createFolder(std::nullopt);
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
 }
 
@@ -228,11 +220,11 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     QDir().mkpath(pictures);
     for (const QString &folder : {QDir::homePath(), QStringLiteral("/")}) {
         SCOPED_TRACE(folder.toStdString());
-        trashFolder(browser(), folder);
+        context().folderActions().trashFolder(folder);
         EXPECT_TRUE(browser().toasts().flagToast().endsWith(QStringLiteral(" can’t be deleted from Quorl")));
         EXPECT_TRUE(QFileInfo(folder).isDir());
     }
-    trashFolders(browser(), {QDir::homePath(), QStringLiteral("/")});
+    context().folderActions().trashFolders({QDir::homePath(), QStringLiteral("/")});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("These folders can’t be deleted from Quorl"));
     EXPECT_TRUE(confirmations.isEmpty());
 
@@ -242,10 +234,10 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     const QString day = dir.file(QStringLiteral("Shoot/Day 1"));
     const QStringList favorites{dir.file(QStringLiteral("Shoot")), day + QStringLiteral("/"), dir.path()};
     browser().setFavorites(favorites);
-    browser().load(day);
+    context().loader().load(day);
 
     confirmed = false;
-    trashFolder(browser(), std::nullopt);
+    context().folderActions().trashFolder(std::nullopt);
     EXPECT_TRUE(QFileInfo(day).isDir()) << "cancelled";
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move “Day 1” to the Trash?"));
@@ -254,19 +246,19 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
                        "it from the Trash."));
 
     confirmed = true;
-    trashFolder(browser(), std::nullopt);
+    context().folderActions().trashFolder(std::nullopt);
     EXPECT_FALSE(FileOps::entryExists(day));
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Shoot")));
     EXPECT_EQ(browser().favorites(), QStringList({dir.file(QStringLiteral("Shoot")), dir.path()}));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved Day 1 to the Trash"));
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_TRUE(QFileInfo(day + QStringLiteral("/IMG_1.JPG")).isFile());
     EXPECT_EQ(browser().favorites(), favorites) << "the favourite is back at its old place";
     EXPECT_EQ(browser().folder(), day);
-    browser().redo();
+    browser().undoHistory().redo();
     EXPECT_FALSE(FileOps::entryExists(day));
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_TRUE(QFileInfo(day).isDir());
 }
 
@@ -275,9 +267,9 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     QStringList folders;
     for (int i = 1; i <= 10; ++i)
         folders.append(addFolder(QStringLiteral("Shoot/F%1").arg(i)));
-    browser().load(dir.file(QStringLiteral("Shoot")));
+    context().loader().load(dir.file(QStringLiteral("Shoot")));
 
-    trashFolders(browser(), folders + QStringList{QDir::homePath()});
+    context().folderActions().trashFolders(folders + QStringList{QDir::homePath()});
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move 10 folders to the Trash?"));
     EXPECT_TRUE(confirmations.last().info.startsWith(QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8…\n\n")));
@@ -285,7 +277,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
-    browser().undo();
+    browser().undoHistory().undo();
     for (const QString &folder : folders)
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     EXPECT_EQ(browser().subfolders().size(), 10);

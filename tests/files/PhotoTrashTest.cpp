@@ -1,7 +1,8 @@
-#include "model/Toasts.h"
 #include "browser/BrowserFixture.h"
-#include "model/Toasts.h"
+#include "browser/FolderLoader.h"
 #include "files/FilePrompts.h"
+#include "files/PhotoFileActions.h"
+#include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -53,17 +54,17 @@ TEST_F(PhotoTrash, APairGoesWithItsSidecarAndComesBackWhole)
     QHash<QString, QByteArray> before;
     for (const QString &name : entries(dir.path()))
         before.insert(name, sha256(dir.file(name)));
-    browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+    context().loader().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
     const QStringList infosBefore = entries(trashInfo());
 
-    browser().moveToTrash();
+    context().fileActions().moveToTrash();
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_2.JPG")});
     EXPECT_EQ(entries(trashInfo()).size() - infosBefore.size(), 3);
     EXPECT_EQ(browser().allPhotos(), QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
     EXPECT_EQ(currentName(), QStringLiteral("IMG_2.JPG"));
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move to Trash"));
 
-    browser().undo();
+    browser().undoHistory().undo();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(sha256(dir.file(it.key())), it.value()) << it.key().toStdString();
     EXPECT_EQ(entries(trashInfo()), infosBefore) << "no .trashinfo stays behind";
@@ -73,12 +74,12 @@ TEST_F(PhotoTrash, WithoutPairingTheSharedSidecarStays)
 {
     defaults().setBool(QStringLiteral("pairRawJpeg"), false);
     addShot();
-    browser().load(dir.path());
-    EXPECT_EQ(browser().filesIncludingSidecar(dir.file(QStringLiteral("IMG_1.CR3"))),
+    context().loader().load(dir.path());
+    EXPECT_EQ(context().fileActions().filesIncludingSidecar(dir.file(QStringLiteral("IMG_1.CR3"))),
         QStringList{dir.file(QStringLiteral("IMG_1.CR3"))});
-    EXPECT_EQ(browser().filesIncludingSidecar(dir.file(QStringLiteral("IMG_2.JPG"))),
+    EXPECT_EQ(context().fileActions().filesIncludingSidecar(dir.file(QStringLiteral("IMG_2.JPG"))),
         QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
-    browser().moveToTrash(dir.file(QStringLiteral("IMG_1.CR3")));
+    context().fileActions().moveToTrash(dir.file(QStringLiteral("IMG_1.CR3")));
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp"), QStringLiteral("IMG_2.JPG")}));
 }
@@ -88,18 +89,18 @@ TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
     QStringList photos;
     for (int i = 1; i <= 5; ++i)
         photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     // Two photos went behind the browser's back: they cannot reach the Trash.
     QFile::remove(photos[1]);
     QFile::remove(photos[3]);
     const int beeps = Sound::beepCount();
 
-    browser().moveToTrash(photos);
+    context().fileActions().moveToTrash(photos);
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_3.JPG"), QStringLiteral("IMG_5.JPG")}));
 }
@@ -109,23 +110,23 @@ TEST_F(PhotoTrash, RejectsGoAfterConfirmationWithOneStep)
     addTagged(QStringLiteral("IMG_1.JPG"), {QStringLiteral("Reject")});
     addTagged(QStringLiteral("IMG_2.JPG"), {QStringLiteral("Reject")});
     add(QStringLiteral("IMG_3.JPG"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     QList<FilePrompts::Confirmation> asked;
     bool answer = false;
-    browser().filePrompts().setConfirmer([&](const FilePrompts::Confirmation &confirmation) {
+    context().prompts().setConfirmer([&](const FilePrompts::Confirmation &confirmation) {
         asked.append(confirmation);
         return answer;
     });
 
-    browser().trashRejects();
+    context().fileActions().trashRejects();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().message, QStringLiteral("Move 2 rejected photos to the Trash?"));
     EXPECT_EQ(entries(dir.path()).size(), 3) << "cancelled";
 
     answer = true;
-    browser().trashRejects();
+    context().fileActions().trashRejects();
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_3.JPG")});
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move Rejects to Trash"));
-    browser().undo();
+    browser().undoHistory().undo();
     EXPECT_EQ(entries(dir.path()).size(), 3);
 }

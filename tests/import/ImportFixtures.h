@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "chrome/Activity.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
+#include "library/FolderTree.h"
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
 
@@ -48,22 +50,26 @@ private:
     std::unique_ptr<VolumeMonitor> m_monitor;
 };
 
-// A model on its own settings file and fake volumes.
+// Makes every library copy of the model wait for a release of go, so that a test sees the import while it runs.
+inline void holdCopies(ImportModel &model, QSemaphore &go)
+{
+    model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+        go.acquire();
+        return ImportModel::safeCopy(source, destination, skip);
+    });
+}
+
+// A model on its own settings file and fake volumes, with its own job registry and folder tree.
 struct ImportFixture {
     TempDir dir;
     Defaults defaults{dir.file("settings.json")};
     ImportSettings settings{defaults};
     FakeVolumes volumes;
-    ImportModel model{settings, volumes.monitor()};
+    Activity activity;
+    FolderTree folders;
+    ImportModel model{settings, volumes.monitor(), activity, folders};
 
-    // Makes every library copy wait for a release of go, so that a test sees the import while it runs.
-    void holdCopies(QSemaphore &go)
-    {
-        model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
-            go.acquire();
-            return ImportModel::safeCopy(source, destination, skip);
-        });
-    }
+    void holdCopies(QSemaphore &go) { test::holdCopies(model, go); }
 };
 
 } // namespace quorl::test

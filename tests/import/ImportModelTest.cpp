@@ -2,9 +2,9 @@
 
 #include "ImportFixtures.h"
 #include "TestSupport.h"
-#include "shell/WindowOpener.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "shell/WindowOpener.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,10 +1,14 @@
 #include "ImportFixtures.h"
+#include "TestContext.h"
 #include "TestSupport.h"
-#include "shell/WindowOpener.h"
+#include "browser/FolderOpener.h"
 #include "chrome/JobProgress.h"
+#include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
+#include "shell/WindowOpener.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -340,4 +344,57 @@ TEST(ImportRun, CardsComingAndGoingDuringAndAfterAnImport)
     EXPECT_TRUE(f.model.summary().has_value());
     EXPECT_TRUE(f.model.source().has_value());
     WindowOpener::setAction({});
+}
+
+// The application's browser follows the import: the open folder shows the photos an import put into it, and
+// "Open in Quorl" shows the folder they went to in the grid.
+TEST(ImportRun, TheBrowserShowsWhatTheImportBrought)
+{
+    test::OwnContext own;
+    AppContext &context = own.context();
+    Browser &browser = context.browser();
+    ImportSettings &settings = context.importSettings();
+    ImportModel &model = context.importModel();
+    TempDir dir;
+    const QString library = dir.file(QStringLiteral("library"));
+    settings.setPhotoFolder(library);
+    settings.setVideoFolder(dir.file(QStringLiteral("videos")));
+    settings.setBackups({});
+    settings.setBackupEnabled(false);
+    const QString shoot = test::makeFolder(dir.path(), QStringLiteral("shoot"));
+    ASSERT_TRUE(test::writeJpegWithDates(shoot + QStringLiteral("/IMG_0001.JPG"), "2024:03:07 09:00:00"));
+    ASSERT_TRUE(test::writeJpegWithDates(shoot + QStringLiteral("/IMG_0002.JPG"), "2024:03:08 09:00:00"));
+
+    // The browser shows a day of the library that already holds a photo.
+    const QString day = test::makeFolder(library, QStringLiteral("2024/2024-03-07"));
+    ASSERT_TRUE(test::writeImage(day + QStringLiteral("/EARLIER.JPG")));
+    context.opener().goTo(day);
+    QTRY_COMPARE(browser.allPhotos(), QStringList{day + QStringLiteral("/EARLIER.JPG")});
+
+    model.select({shoot, QStringLiteral("shoot"), false});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model.phase() == ImportModel::Phase::ready;
+        },
+        5000));
+    model.startImport();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model.phase() == ImportModel::Phase::done;
+        },
+        10000));
+    QTRY_COMPARE(browser.allPhotos(),
+        (QStringList{day + QStringLiteral("/EARLIER.JPG"), day + QStringLiteral("/IMG_0001.JPG")}));
+
+    // The photos went into two days: their year opens, in the grid.
+    browser.setMode(ViewMode::loupe);
+    model.openInQuorl();
+    QTRY_COMPARE(browser.folder(), library + QStringLiteral("/2024"));
+    EXPECT_EQ(browser.mode(), ViewMode::grid);
+
+    // Asked again while that folder is open in the loupe, it comes back to the grid.
+    browser.setMode(ViewMode::loupe);
+    model.openInQuorl();
+    EXPECT_EQ(browser.folder(), library + QStringLiteral("/2024"));
+    EXPECT_EQ(browser.mode(), ViewMode::grid);
 }

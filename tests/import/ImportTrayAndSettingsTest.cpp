@@ -1,8 +1,10 @@
 #include "ImportFixtures.h"
+#include "ImportWindowFixture.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/ui/AppDelegate.h"
+#include "app/ui/Application.h"
 #include "app/ui/TrayMenu.h"
-#include "chrome/Activity.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportSettingsView.h"
 #include "shell/OpenItems.h"
@@ -29,9 +31,9 @@ QStringList items(QMenu &menu)
     return texts;
 }
 
-QString cardWithPhoto(const test::ImportFixture &f, const QString &name)
+QString cardWithPhoto(const QString &folder, const QString &name)
 {
-    const QString root = test::makeFolder(f.dir.path(), QStringLiteral("media/") + name);
+    const QString root = test::makeFolder(folder, QStringLiteral("media/") + name);
     EXPECT_TRUE(
         test::writeImage(test::makeFolder(root, QStringLiteral("DCIM/100CANON")) + QStringLiteral("/IMG_1.JPG")));
     return root;
@@ -58,8 +60,8 @@ private:
 // Quit from the tray is the application's quit: with an import running it asks before anything stops.
 TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
 {
-    test::ImportFixture f;
-    AppDelegate delegate(false);
+    test::OwnApplication app;
+    AppDelegate &delegate = app.application().delegate();
     int questions = 0;
     int quits = 0;
     delegate.setJobs({[] {
@@ -74,7 +76,7 @@ TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
         ++quits;
     });
     QMenu menu;
-    TrayMenu::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, app.context());
     menu.actions().constLast()->trigger();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(quits, 0) << "the answer was to keep the job running";
@@ -82,17 +84,17 @@ TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
 
 TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
 {
-    test::ImportFixture f;
+    test::ImportAppFixture f;
     QMenu menu;
-    TrayMenu::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.context);
     EXPECT_EQ(items(menu),
         (QStringList{"No card inserted", "Import From Folder…", "—", "Open Quorl", "Settings…", "—", "Quit Quorl"}));
     EXPECT_FALSE(menu.actions().at(0)->isEnabled());
     EXPECT_EQ(TrayMenu::toolTip(std::nullopt), QStringLiteral("Quorl"));
     EXPECT_EQ(TrayMenu::toolTip(42), QStringLiteral("Quorl — 42%"));
 
-    const QString a = cardWithPhoto(f, QStringLiteral("A"));
-    const QString b = cardWithPhoto(f, QStringLiteral("B"));
+    const QString a = cardWithPhoto(f.dir.path(), QStringLiteral("A"));
+    const QString b = cardWithPhoto(f.dir.path(), QStringLiteral("B"));
     f.settings.setOpenOnCard(false);
     f.model.startWatching();
     f.volumes.set({a, b});
@@ -101,7 +103,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
             return f.model.cards().size() == 2;
         },
         5000));
-    TrayMenu::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.context);
     EXPECT_EQ(items(menu).mid(0, 3), (QStringList{"Import From “A”…", "Import From “B”…", "Import From Folder…"}));
 
     // During an import its progress is offered, cut to a whole percent.
@@ -117,7 +119,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
         5000));
     EXPECT_EQ(f.model.source()->name, QStringLiteral("B"));
     f.model.startImport();
-    TrayMenu::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.context);
     EXPECT_EQ(items(menu).at(2), QStringLiteral("Show Import Progress (0%)"));
     go.release();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -125,7 +127,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
             return f.model.phase() == ImportModel::Phase::done;
         },
         5000));
-    TrayMenu::fill(menu, f.model, Activity::shared());
+    TrayMenu::fill(menu, f.context);
     EXPECT_FALSE(items(menu).join(QLatin1Char('|')).contains(QStringLiteral("Show Import Progress")));
 }
 

@@ -1,27 +1,51 @@
 #pragma once
 
 #include "ImportFixtures.h"
-#include "shell/WindowOpener.h"
+#include "TestApplication.h"
+#include "app/ui/Application.h"
+#include "app/ui/Scenes.h"
+#include "context/AppContext.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/ImportWindow.h"
 
+#include <QPointer>
 #include <QTest>
 
 namespace quorl::test
 {
 
-// The import window on a model of its own: fake volumes, a library and a backup folder in the test's folder,
-// folder panels answered by the test and ejects recorded.
-struct ImportWindowFixture : ImportFixture {
+// The application as main() builds it, on settings and a cache of the test's own, its card watch following
+// fake volumes: the import the windows and the tray act on.
+struct ImportAppFixture {
+    TempDir dir;
+    TempDir cache;
+    FakeVolumes volumes;
+    Defaults defaults{dir.file("settings.json")};
+    Application application{defaults, onVolumes(applicationOptions(cache.path()), volumes)};
+    AppContext &context = application.context();
+    ImportSettings &settings = context.importSettings();
+    ImportModel &model = context.importModel();
+
+    void holdCopies(QSemaphore &go) { test::holdCopies(model, go); }
+
+private:
+    static Application::Options onVolumes(Application::Options options, FakeVolumes &volumes)
+    {
+        options.volumes = &volumes.monitor();
+        return options;
+    }
+};
+
+// The application's import window: a library and a backup folder in the test's folder, folder panels answered
+// by the test, ejects recorded and the card watch started.
+struct ImportWindowFixture : ImportAppFixture {
     QString library = dir.file(QStringLiteral("library"));
     QStringList panelAnswers; // taken in order; none left answers as a cancel
     QStringList panelTitles;
     QStringList ejected;
-    ImportWindow window{model, settings};
 
     ImportWindowFixture()
     {
-        WindowOpener::setAction([](const QString &) {});
         settings.setPhotoFolder(library);
         settings.setVideoFolder(dir.file(QStringLiteral("videos")));
         settings.setBackups({});
@@ -37,13 +61,20 @@ struct ImportWindowFixture : ImportFixture {
         model.startWatching();
     }
 
-    ~ImportWindowFixture()
+    ~ImportWindowFixture() { ImportPanels::setFolderPanel({}); }
+
+    // The "import" scene, opened as the tray, the menu and the card watch open it (shown again when the card
+    // watch opened it first) on the first call.
+    ImportWindow &window()
     {
-        ImportPanels::setFolderPanel({});
-        WindowOpener::setAction({});
+        if (!m_window)
+            m_window = qobject_cast<ImportWindow *>(application.scenes().open(QString::fromLatin1(Scenes::kImport)));
+        EXPECT_TRUE(m_window);
+        return *m_window;
     }
 
-    ImportView &view() { return *window.view(); }
+    // The import window's view; the window opens when it is not open yet.
+    ImportView &view() { return *window().view(); }
 
     // A card of three photos of 7 Dec 2026 and a video, in the test's folder "media".
     QString card(const QString &name) { return cameraCard(dir.path(), name); }
@@ -56,6 +87,9 @@ struct ImportWindowFixture : ImportFixture {
             },
             10000);
     }
+
+private:
+    QPointer<ImportWindow> m_window;
 };
 
 } // namespace quorl::test

@@ -2,18 +2,17 @@
 
 #include "ImportWindowFixture.h"
 #include "TestSupport.h"
-#include "shell/WindowOpener.h"
 #include "chrome/ui/ProgressPanel.h"
-#include "widgets/SettingsKit.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/ImportSummaryView.h"
 #include "import/ui/ImportView.h"
-#include "widgets/PanelHeader.h"
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Defaults.h"
+#include "widgets/PanelHeader.h"
+#include "widgets/SettingsKit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,11 +30,10 @@ using namespace quorl;
 TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
 {
     test::ImportWindowFixture f;
-    f.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
 
-    EXPECT_EQ(f.window.objectName(), QStringLiteral("import"));
-    EXPECT_EQ(f.window.windowTitle(), QStringLiteral("Quorl"));
+    EXPECT_EQ(f.window().objectName(), QStringLiteral("import"));
+    EXPECT_EQ(f.window().windowTitle(), QStringLiteral("Quorl"));
     EXPECT_TRUE(f.view().sourceRows().isEmpty());
     EXPECT_EQ(f.view().folderButtonText(), QStringLiteral("No card inserted — Import From Folder…"));
     EXPECT_EQ(f.view().contentsText(), QString()) << "no contents line without a source";
@@ -65,8 +63,7 @@ TEST(ImportWindow, ACardMountedWhileOpenIsTakenUpAndPlanned)
 {
     test::ImportWindowFixture f;
     f.settings.setOpenOnCard(false); // the window itself takes up the card, not the card watch
-    f.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
     const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
     f.volumes.set({card});
     ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
@@ -103,8 +100,7 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     f.holdCopies(go);
     const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
     f.volumes.set({card});
-    f.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
     ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
 
     QTest::keyClick(f.view().importButton(), Qt::Key_Return);

@@ -1,9 +1,9 @@
 #include "library/GridLayout.h"
-#include "model/GridGeometry.h"
 
-#include "TestSupport.h"
+#include "TestContext.h"
+#include "browser/Navigation.h"
 #include "model/Browser.h"
-#include "platform/Defaults.h"
+#include "model/GridGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,9 @@ constexpr double kCaption = 14;
 
 TEST(GridLayout, ColumnsAreTheOnesKeyboardNavigationMovesBy)
 {
-    test::TempDir settings;
-    Defaults defaults(settings.file(QStringLiteral("settings.json")));
-    Browser browser(defaults, [] {
-        return QString();
-    });
+    test::OwnContext app;
+    Browser &browser = app.context().browser();
+    Navigation &navigation = app.context().navigation();
 
     const struct {
         const char *rule;
@@ -55,8 +53,8 @@ TEST(GridLayout, ColumnsAreTheOnesKeyboardNavigationMovesBy)
         EXPECT_EQ(layout.tileColumns(), row.tileColumns);
         browser.setThumbSize(row.size);
         browser.gridGeometry().setGridWidth(row.width);
-        EXPECT_EQ(layout.photoColumns(), browser.gridColumns());
-        EXPECT_EQ(layout.tileColumns(), browser.tileColumns());
+        EXPECT_EQ(layout.photoColumns(), navigation.gridColumns());
+        EXPECT_EQ(layout.tileColumns(), navigation.tileColumns());
     }
 }
 

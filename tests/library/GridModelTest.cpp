@@ -1,7 +1,9 @@
 #include "library/GridModel.h"
-#include "files/CloudWatch.h"
 
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
+#include "files/CloudWatch.h"
 #include "model/CloudState.h"
 #include "model/CompareState.h"
 #include "model/FolderTiles.h"
@@ -53,8 +55,8 @@ TEST_F(GridModelTest, RowsAreTheTilesThenThePhotosInTheBrowsersOrder)
     addFolder(QStringLiteral("A folder"));
     add(QStringLiteral("IMG_2.jpg"));
     add(QStringLiteral("IMG_1.jpg"));
-    browser().load(dir.path());
-    GridModel model(browser());
+    context().loader().load(dir.path());
+    GridModel model(browser(), context().folderTree());
 
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.tileCount(), 2);
@@ -73,13 +75,13 @@ TEST_F(GridModelTest, RowsAreTheTilesThenThePhotosInTheBrowsersOrder)
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     const QString other = addFolder(QStringLiteral("A folder/inner"));
     ASSERT_TRUE(test::writeBytes(other + QStringLiteral("/x.jpg"), "x"));
-    browser().load(other);
+    context().loader().load(other);
     EXPECT_GE(resets.count(), 1);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0).data().toString(), QStringLiteral("x.jpg"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     changes.clear();
-    browser().selectOnly(1);
+    context().navigation().selectOnly(1);
     EXPECT_EQ(changes.count(), 1);
 }
 
@@ -93,7 +95,7 @@ TEST_F(GridModelTest, CellInputsCarryTheBrowsersCullingState)
     add(QStringLiteral("IMG_5.jpg"));
     add(QStringLiteral("IMG_5.xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
     browser().setThumbSize(ThumbSize::large);
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     drainBackgroundWork();
 
     const struct {
@@ -126,21 +128,21 @@ TEST_F(GridModelTest, SelectionRingsFocusAndCompareMark)
     for (int i = 1; i <= 4; ++i)
         add(QStringLiteral("IMG_%1.jpg").arg(i));
     const QString tile = addFolder(QStringLiteral("Sub"));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
 
-    browser().selectOnly(1);
+    context().navigation().selectOnly(1);
     EXPECT_TRUE(cell(QStringLiteral("IMG_2.jpg")).isSelected);
     EXPECT_FALSE(cell(QStringLiteral("IMG_2.jpg")).isFocused) << "one photo has no focus ring";
     EXPECT_FALSE(cell(QStringLiteral("IMG_1.jpg")).isSelected);
 
-    browser().toggleSelected(3);
+    context().navigation().toggleSelected(3);
     EXPECT_TRUE(cell(QStringLiteral("IMG_2.jpg")).isSelected);
     EXPECT_TRUE(cell(QStringLiteral("IMG_4.jpg")).isSelected);
     EXPECT_TRUE(cell(QStringLiteral("IMG_4.jpg")).isFocused) << "the current photo of a multi-selection";
     EXPECT_FALSE(cell(QStringLiteral("IMG_2.jpg")).isFocused);
 
     // Selected folder tiles take the selection look away from every cell, the current photo's too.
-    browser().selectFolderOnly(tile);
+    context().navigation().selectFolderOnly(tile);
     EXPECT_FALSE(cell(QStringLiteral("IMG_4.jpg")).isSelected);
     EXPECT_FALSE(cell(QStringLiteral("IMG_2.jpg")).isSelected);
     browser().folderTiles().clearFolderSelection();
@@ -154,7 +156,7 @@ TEST_F(GridModelTest, CloudStateOfACell)
 {
     for (int i = 1; i <= 3; ++i)
         add(QStringLiteral("IMG_%1.jpg").arg(i));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     const QString one = dir.file(QStringLiteral("IMG_1.jpg"));
     const QString two = dir.file(QStringLiteral("IMG_2.jpg"));
     browser().cloud().setCloudOnly({one, two});

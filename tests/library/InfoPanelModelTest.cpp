@@ -2,6 +2,8 @@
 
 #include "PlaceNameFakes.h"
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "library/InfoTexts.h"
 
 #include <QLocale>
@@ -82,7 +84,7 @@ protected:
     {
         a = add(QStringLiteral("a.jpg"));
         b = add(QStringLiteral("b.jpg"));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         geocoder = new FakeGeocoder;
         places = std::make_unique<PlaceNames>(std::unique_ptr<PlaceNames::Geocoder>(geocoder), clock.delay());
         model = std::make_unique<InfoPanelModel>(browser(), *places, gated.reader());
@@ -147,7 +149,7 @@ TEST_F(InfoPanelModelTest, AnOvertakenReadIsDropped)
             return gated.started(a) == 1;
         },
         5000));
-    browser().next(); // b is current while a is still being read
+    context().navigation().next(); // b is current while a is still being read
 
     gated.release(b);
     ASSERT_TRUE(waitForCamera(QStringLiteral("B")));
@@ -181,7 +183,7 @@ TEST_F(InfoPanelModelTest, PlaceIsLookedUpThenCached)
     EXPECT_EQ(model->place(), std::nullopt) << "Looking up…";
 
     // b lies on the same five-decimal key: the running lookup goes on, nothing is asked twice.
-    browser().next();
+    context().navigation().next();
     gated.release(b);
     ASSERT_TRUE(waitForCamera(QStringLiteral("B")));
     clock.advance(PlaceNames::kWaitMilliseconds);
@@ -191,7 +193,7 @@ TEST_F(InfoPanelModelTest, PlaceIsLookedUpThenCached)
 
     // Back on a: the name comes from the cache as soon as the info is stored, without a lookup.
     gated.set(a, infoNamed(QStringLiteral("A again"), eiffel));
-    browser().previous();
+    context().navigation().previous();
     gated.release(a);
     ASSERT_TRUE(waitForCamera(QStringLiteral("A again")));
     EXPECT_EQ(model->place(), QStringLiteral("Paris, France"));

@@ -1,6 +1,7 @@
 #include "library/SidebarModel.h"
 
 #include "browser/BrowserFixture.h"
+#include "browser/FolderOpener.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 
@@ -117,7 +118,7 @@ TEST_F(SidebarModelTest, CountsFollowTheOpenFolderAndTheNodes)
     for (const char *name : {"open/1.jpg", "open/2.jpg", "open/2.CR2", "full/a.jpg", "full/b.jpg", "full/sub/c.jpg"})
         add(QString::fromLatin1(name));
     browser().setFavorites({open, full, empty});
-    browser().goTo(open);
+    context().opener().goTo(open);
     model().visibleRowsAppeared();
     waitUntil([&] {
         return tree.node(full)->photoCount() && tree.node(empty)->photoCount() && tree.node(open)->photoCount();
@@ -149,7 +150,7 @@ TEST_F(SidebarModelTest, CountsFollowTheOpenFolderAndTheNodes)
     EXPECT_TRUE(topRow(open, 0).data(SidebarModel::SelectedRole).toBool());
     EXPECT_FALSE(topRow(full, 0).data(SidebarModel::SelectedRole).toBool());
 
-    browser().goTo(sub);
+    context().opener().goTo(sub);
     EXPECT_EQ(count(childRow(topRow(full, 0), sub)), 1) << "the open folder counts also as a subfolder row";
     EXPECT_TRUE(childRow(topRow(full, 0), sub).data(SidebarModel::SelectedRole).toBool());
 }
@@ -160,13 +161,13 @@ TEST_F(SidebarModelTest, AFavoriteThatStopsBeingOpenIsCountedAfresh)
     const QString b = addFolder(QStringLiteral("b"));
     add(QStringLiteral("a/1.jpg"));
     browser().setFavorites({a, b});
-    browser().goTo(a);
+    context().opener().goTo(a);
     model().visibleRowsAppeared();
     waitUntil([&] {
         return tree.node(a)->photoCount().has_value();
     });
     add(QStringLiteral("a/2.jpg")); // e.g. a photo dropped onto the window while the folder was open
-    browser().goTo(b);
+    context().opener().goTo(b);
     waitUntil([&] {
         return tree.node(a)->photoCount() == 2;
     });

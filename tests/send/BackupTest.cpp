@@ -1,10 +1,13 @@
 #include "send/Backup.h"
 
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
+#include "platform/FreeName.h"
+#include "send/Transfers.h"
 
 #include <QCryptographicHash>
 
@@ -50,8 +53,8 @@ TEST(FreeSuffix, NamesAGroupFreeAllAtOnce)
 
     for (const auto &row : names) {
         SCOPED_TRACE(row.rule);
-        EXPECT_EQ(
-            Browser::name(QString::fromUtf8(row.name), QString::fromUtf8(row.suffix)), QString::fromUtf8(row.expected));
+        EXPECT_EQ(FreeName::withSuffix(QString::fromUtf8(row.name), QString::fromUtf8(row.suffix)),
+            QString::fromUtf8(row.expected));
     }
 
     test::TempDir dir;
@@ -86,13 +89,13 @@ TEST(FreeSuffix, NamesAGroupFreeAllAtOnce)
             else
                 test::writeBytes(folder.file(name), "x");
         }
-        EXPECT_EQ(Browser::freeSuffix(row.names, folder.path()), QString::fromUtf8(row.expected));
+        EXPECT_EQ(FreeName::suffix(row.names, folder.path()), QString::fromUtf8(row.expected));
     }
-    EXPECT_EQ(Browser::freeSuffix(group, dir.file(QStringLiteral("missing"))), QString()) << "a missing folder";
+    EXPECT_EQ(FreeName::suffix(group, dir.file(QStringLiteral("missing"))), QString()) << "a missing folder";
 
     // Existence is lstat's: a dangling link takes its name, so nothing is ever written through it.
     ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.file(QStringLiteral("IMG_1.JPG"))).constData()), 0);
-    EXPECT_EQ(Browser::freeSuffix(group, dir.path()), QStringLiteral(" 2"));
+    EXPECT_EQ(FreeName::suffix(group, dir.path()), QStringLiteral(" 2"));
 }
 
 class Backup : public test::BrowserFixture
@@ -106,9 +109,9 @@ protected:
         add(QStringLiteral("Trip/IMG_7.CR3"), QByteArray(3000, 'r'));
         add(QStringLiteral("Trip/IMG_7.xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
         add(QStringLiteral("Trip/IMG_8.JPG"), QByteArray(2000, '8'));
-        browser().load(dir.file(QStringLiteral("Trip")));
+        context().loader().load(dir.file(QStringLiteral("Trip")));
         drainBackgroundWork();
-        return browser().backupGroups(browser().allPhotos());
+        return context().transfers().backupGroups(browser().allPhotos());
     }
 
     QString jpeg7;
@@ -132,7 +135,7 @@ TEST_F(Backup, CopiesEqualFilesOnceAndFindsThemPresentTheSecondTime)
     const auto groups = trip();
     const QString tripFolder = dir.file(QStringLiteral("Trip"));
     JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{2, 0}));
+    EXPECT_EQ(quorl::Backup::run(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{2, 0}));
     EXPECT_EQ(lane.snapshot().files, 2);
     EXPECT_EQ(lane.snapshot().failed, 0);
 
@@ -151,7 +154,7 @@ TEST_F(Backup, CopiesEqualFilesOnceAndFindsThemPresentTheSecondTime)
 
     const qint64 before = mtime(backup);
     JobLane again(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &again), (BackupCount{2, 0}))
+    EXPECT_EQ(quorl::Backup::run(groups, location.path(), QStringLiteral("Trip"), &again), (BackupCount{2, 0}))
         << "groups already there count as copied";
     EXPECT_EQ(entries(backup), expected) << "the second run writes nothing";
     EXPECT_EQ(mtime(backup), before);
@@ -159,7 +162,7 @@ TEST_F(Backup, CopiesEqualFilesOnceAndFindsThemPresentTheSecondTime)
 
     // A file of a group that changed size since: the whole group goes again under the next free suffix.
     add(QStringLiteral("Trip/IMG_8.JPG"), QByteArray(2500, '9'));
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
+    EXPECT_EQ(quorl::Backup::run(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
     EXPECT_EQ(test::readBytes(backup + QStringLiteral("/IMG_8 2.JPG")), QByteArray(2500, '9'));
     EXPECT_EQ(test::readBytes(backup + QStringLiteral("/IMG_8.JPG")), QByteArray(2000, '8')) << "the older stays";
 }
@@ -169,12 +172,12 @@ TEST_F(Backup, AFileWhereTheFolderGoesFailsEveryGroup)
     const auto groups = trip();
     ASSERT_TRUE(test::writeBytes(location.file(QStringLiteral("Trip")), "not a folder"));
     JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"));
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{0, 2}));
+    EXPECT_EQ(quorl::Backup::run(groups, location.path(), QStringLiteral("Trip"), &lane), (BackupCount{0, 2}));
     EXPECT_EQ(lane.snapshot().failed, 1) << "one failed entry holding every byte";
     qint64 all = 0;
     for (const QStringList &group : groups)
         for (const QString &file : group)
-            all += Browser::fileSize(file);
+            all += FileOps::regularFileSize(file).value_or(0);
     EXPECT_EQ(lane.snapshot().bytes, all);
     EXPECT_EQ(test::readBytes(location.file(QStringLiteral("Trip"))), QByteArray("not a folder"));
 }
@@ -185,19 +188,20 @@ TEST_F(Backup, StopSkipsTheRemainingGroupsAndTakesThemOffTheLane)
     JobLane lane(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
     int asked = 0;
     // Stop pressed while the first group copies: the second is never started.
-    const BackupCount count = backUpGroups(groups, location.path(), QStringLiteral("Trip"), &lane, [&] {
+    const BackupCount count = quorl::Backup::copyGroups(groups, location.path(), QStringLiteral("Trip"), &lane, [&] {
         return ++asked > 1;
     });
     EXPECT_EQ(count, (BackupCount{1, 0}));
     EXPECT_EQ(entries(location.file(QStringLiteral("Trip"))).size(), 3);
-    EXPECT_EQ(lane.snapshot().total, (1 << 20) - Browser::fileSize(dir.file(QStringLiteral("Trip/IMG_8.JPG"))));
+    EXPECT_EQ(lane.snapshot().total,
+        (1 << 20) - FileOps::regularFileSize(dir.file(QStringLiteral("Trip/IMG_8.JPG"))).value_or(0));
 
     // The job's flag set before anything starts: nothing is copied and the whole total leaves the lane.
     ImportCancelFlag stop;
     stop.set();
     JobLane stopped(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
     test::TempDir other;
-    EXPECT_EQ(Browser::backUp(groups, other.path(), QStringLiteral("Trip"), &stopped, &stop), (BackupCount{0, 0}));
+    EXPECT_EQ(quorl::Backup::run(groups, other.path(), QStringLiteral("Trip"), &stopped, &stop), (BackupCount{0, 0}));
     EXPECT_TRUE(entries(other.file(QStringLiteral("Trip"))).isEmpty());
 }
 
@@ -210,7 +214,7 @@ TEST_F(Backup, NothingIsWrittenThroughADanglingLink)
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
                   QFile::encodeName(backup + QStringLiteral("/IMG_8.JPG")).constData()),
         0);
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
+    EXPECT_EQ(quorl::Backup::run(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
     EXPECT_FALSE(FileOps::entryExists(outside)) << "the file the link points at stays absent";
     EXPECT_EQ(test::readBytes(backup + QStringLiteral("/IMG_8 2.JPG")), QByteArray(2000, '8'));
 }
@@ -222,7 +226,7 @@ TEST_F(Backup, ASidecarThatCannotBeCopiedNeverFailsItsGroup)
     // A FIFO in the sidecar's place cannot be copied (and must not hang the copy waiting for a writer).
     ::unlink(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.xmp"))).constData());
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.xmp"))).constData(), 0644), 0);
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
+    EXPECT_EQ(quorl::Backup::run(groups, location.path(), QStringLiteral("Trip")), (BackupCount{2, 0}));
     EXPECT_FALSE(FileOps::entryExists(backup + QStringLiteral("/IMG_7.xmp")));
 
     // A photo file that cannot be copied fails its group; the other files are still attempted.
@@ -230,7 +234,7 @@ TEST_F(Backup, ASidecarThatCannotBeCopiedNeverFailsItsGroup)
     ::unlink(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.xmp"))).constData());
     ::unlink(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.CR3"))).constData());
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_7.CR3"))).constData(), 0644), 0);
-    EXPECT_EQ(Browser::backUp(groups, other.path(), QStringLiteral("Trip")), (BackupCount{1, 1}));
+    EXPECT_EQ(quorl::Backup::run(groups, other.path(), QStringLiteral("Trip")), (BackupCount{1, 1}));
     EXPECT_TRUE(FileOps::entryExists(other.file(QStringLiteral("Trip/IMG_7.JPG"))));
 }
 
@@ -246,5 +250,5 @@ TEST(BackupLocations, AFolderListedTwiceIsBackedUpOnce)
     const SendLocation bAgain = SendLocation::forFolder(dir.path() + QStringLiteral("/./b/"));
     const SendLocation bLinked = SendLocation::forFolder(dir.file(QStringLiteral("link")));
     const SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("gone")));
-    EXPECT_EQ(distinctLocations({a, b, bAgain, bLinked, gone, gone}), (QList<SendLocation>{a, b, gone}));
+    EXPECT_EQ(quorl::Backup::distinctLocations({a, b, bAgain, bLinked, gone, gone}), (QList<SendLocation>{a, b, gone}));
 }

@@ -1,6 +1,8 @@
 #include "send/EditorStore.h"
 
+#include "TestContext.h"
 #include "TestSupport.h"
+#include "browser/FolderLoader.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
@@ -235,13 +237,11 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
     const QString app =
         apps.add(QStringLiteral("recorder.desktop"), QStringLiteral("Recorder"), script + QStringLiteral(" %F"));
 
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    browser.load(shoot.path());
+    test::TestContext own(defaults);
+    const Browser &browser = own.context.browser();
+    own.context.loader().load(shoot.path());
     QTRY_COMPARE_WITH_TIMEOUT(browser.photos().size(), 3, 5000);
-    EditorStore store(defaults);
-    store.setBrowser(&browser);
+    EditorStore &store = own.context.editors();
     int alerts = 0;
     store.setAlert([&alerts](const QString &, const QString &) {
         ++alerts;
@@ -255,7 +255,8 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
         shoot.file(QStringLiteral("a'$(touch pwned);b.jpg")),
         shoot.file(QStringLiteral("c.jpg"))};
     expected.sort();
-    EXPECT_EQ(recorded.first, expected) << "absolute paths, the RAW of the pair, a name with shell syntax as one argument";
+    EXPECT_EQ(recorded.first, expected)
+        << "absolute paths, the RAW of the pair, a name with shell syntax as one argument";
     EXPECT_FALSE(QFileInfo::exists(shoot.file(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFileInfo::exists(apps.system.file(QStringLiteral("pwned"))));
     EXPECT_EQ(alerts, 0);
@@ -265,11 +266,8 @@ TEST_F(Editors, AMissingApplicationGivesOneAlertAndStartsNothing)
 {
     const QString app = apps.add(QStringLiteral("gone.desktop"), QStringLiteral("Gone"));
     ASSERT_TRUE(QFile::remove(app));
-    EditorStore store(defaults);
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    store.setBrowser(&browser);
+    test::TestContext own(defaults);
+    EditorStore &store = own.context.editors();
     QStringList messages;
     store.setAlert([&messages](const QString &message, const QString &informative) {
         messages << message << informative;
@@ -290,11 +288,8 @@ TEST_F(Editors, AMissingApplicationGivesOneAlertAndStartsNothing)
 
 TEST_F(Editors, AFolderThatIsNoApplicationPassesTheExistenceTestAndBeeps)
 {
-    EditorStore store(defaults);
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    store.setBrowser(&browser);
+    test::TestContext own(defaults);
+    EditorStore &store = own.context.editors();
     int alerts = 0;
     store.setAlert([&alerts](const QString &, const QString &) {
         ++alerts;

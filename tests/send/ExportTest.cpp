@@ -1,9 +1,12 @@
+#include "send/Export.h"
+
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "model/Toasts.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/SendTypes.h"
-#include "send/TransferState.h"
+#include "send/Transfers.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -45,15 +48,15 @@ class Export : public test::BrowserFixture
 protected:
     void SetUp() override
     {
-        store = std::make_unique<SendStore>(defaults());
-        browser().transferState().setStore(store.get());
         out = addFolder(QStringLiteral("Out"));
-        store->setExportFolder(out);
+        store().setExportFolder(out);
     }
 
     QStringList exported() const { return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-    std::unique_ptr<SendStore> store;
+    // The send settings exports read: the context's own.
+    SendStore &store() { return context().sendStore(); }
+
     QString out;
 };
 
@@ -70,20 +73,20 @@ TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
     exiftool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"), QStringLiteral("-Orientation=6"), photo});
     ASSERT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), photo}),
         QStringLiteral("6"));
-    browser().load(dir.file(QStringLiteral("Trip")));
+    context().loader().load(dir.file(QStringLiteral("Trip")));
     drainBackgroundWork();
-    store->setExportFormat(ExportFormat::png);
-    store->setExportLongEdge(1600);
-    store->setExportSuffix(QStringLiteral("a/b:c"));
+    store().setExportFormat(ExportFormat::png);
+    store().setExportLongEdge(1600);
+    store().setExportSuffix(QStringLiteral("a/b:c"));
 
-    browser().export_({photo});
+    context().transfers().export_({photo});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exporting 1 as PNG…"));
     EXPECT_TRUE(browser().isTransferring());
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1 to Out"));
     ASSERT_EQ(exported(), QStringList{QStringLiteral("IMG_9a-b-c.png")}) << "no temporary is left";
-    EXPECT_EQ(store->exportSuffix(), QStringLiteral("a/b:c")) << "the setting stays as typed";
+    EXPECT_EQ(store().exportSuffix(), QStringLiteral("a/b:c")) << "the setting stays as typed";
     const QImage image(out + QStringLiteral("/IMG_9a-b-c.png"));
     EXPECT_EQ(image.height(), 1600);
     EXPECT_TRUE(image.width() == 1066 || image.width() == 1067) << image.width();
@@ -92,7 +95,7 @@ TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
     EXPECT_TRUE(topRight.red() > 200 && topRight.blue() < 60) << "upright: the red corner is at the top right";
     EXPECT_TRUE(topLeft.blue() > 200 && topLeft.red() < 60);
 
-    browser().export_({photo});
+    context().transfers().export_({photo});
     drainBackgroundWork();
     EXPECT_EQ(exported(), (QStringList{QStringLiteral("IMG_9a-b-c 2.png"), QStringLiteral("IMG_9a-b-c.png")}));
 }
@@ -109,12 +112,12 @@ TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
         QStringLiteral("-GPSLatitude=48.5"),
         QStringLiteral("-GPSLatitudeRef=N"),
         photo});
-    store->setExportLongEdge(1600); // never enlarges
-    store->setExportQuality(0.85);
-    store->setExportSuffix(QString());
+    store().setExportLongEdge(1600); // never enlarges
+    store().setExportQuality(0.85);
+    store().setExportSuffix(QString());
 
-    store->setExportKeepMetadata(false);
-    EXPECT_TRUE(Browser::exportOne(photo, out, ExportFormat::jpg, 0.85, 1600, false, QString()));
+    store().setExportKeepMetadata(false);
+    EXPECT_TRUE(quorl::Export::one(photo, out, ExportFormat::jpg, 0.85, 1600, false, QString()));
     const QString bare = out + QStringLiteral("/IMG_1.jpg");
     EXPECT_EQ(
         exiftool({QStringLiteral("-s3"), QStringLiteral("-EXIF:all"), QStringLiteral("-XMP:all"), bare}), QString())
@@ -123,7 +126,7 @@ TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
     // The IJG tables at quality 85 scale the luminance table's first entry, 16, to 5.
     EXPECT_EQ(firstLuminanceQuantizer(test::readBytes(bare)), 5);
 
-    EXPECT_TRUE(Browser::exportOne(photo, out, ExportFormat::jpg, 0.85, 0, true, QString()));
+    EXPECT_TRUE(quorl::Export::one(photo, out, ExportFormat::jpg, 0.85, 0, true, QString()));
     const QString kept = out + QStringLiteral("/IMG_1 2.jpg");
     EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-Model"), kept}), QStringLiteral("Quorl Test Camera"));
     EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), kept}),
@@ -133,29 +136,29 @@ TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
 
     for (const ExportFormat format : {ExportFormat::png, ExportFormat::tiff, ExportFormat::heic}) {
         SCOPED_TRACE(toString(format).toStdString());
-        EXPECT_TRUE(Browser::exportOne(photo, out, format, 0.85, 600, true, QStringLiteral("-s")));
+        EXPECT_TRUE(quorl::Export::one(photo, out, format, 0.85, 600, true, QStringLiteral("-s")));
         const QString file = out + QStringLiteral("/IMG_1-s.") + toString(format);
         EXPECT_EQ(
             exiftool({QStringLiteral("-s3"), QStringLiteral("-Model"), file}), QStringLiteral("Quorl Test Camera"));
         EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-ImageWidth"), file}), QStringLiteral("600"));
     }
     EXPECT_FALSE(
-        Browser::exportOne(dir.file(QStringLiteral("missing.JPG")), out, ExportFormat::jpg, 0.85, 0, true, {}));
+        quorl::Export::one(dir.file(QStringLiteral("missing.JPG")), out, ExportFormat::jpg, 0.85, 0, true, {}));
 }
 
 TEST_F(Export, ScopesAndFailures)
 {
     add(QStringLiteral("A.JPG"), "not an image");
     ASSERT_TRUE(test::writeImage(dir.file(QStringLiteral("B.JPG")), 40, 30));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     drainBackgroundWork();
-    EXPECT_EQ(browser().title(SendScope::all), QStringLiteral("All · 2"));
-    EXPECT_EQ(browser().title(SendScope::current), QStringLiteral("This photo"));
-    EXPECT_EQ(browser().title(SendScope::picks), QStringLiteral("Picks · 0"));
-    EXPECT_EQ(browser().urls(SendScope::selected), browser().urls(SendScope::current));
+    EXPECT_EQ(context().transfers().title(SendScope::all), QStringLiteral("All · 2"));
+    EXPECT_EQ(context().transfers().title(SendScope::current), QStringLiteral("This photo"));
+    EXPECT_EQ(context().transfers().title(SendScope::picks), QStringLiteral("Picks · 0"));
+    EXPECT_EQ(context().transfers().urls(SendScope::selected), context().transfers().urls(SendScope::current));
 
     const int beeps = Sound::beepCount();
-    browser().export_(browser().urls(SendScope::all));
+    context().transfers().export_(context().transfers().urls(SendScope::all));
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1, 1 failed"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);

@@ -1,9 +1,12 @@
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/FileTransfer.h"
+#include "platform/Trash.h"
 #include "send/Backup.h"
+#include "send/Transfers.h"
 
 using namespace quorl;
 
@@ -25,17 +28,17 @@ TEST_F(LongNames, APhotoWithA250ByteNameCanBeRatedFlaggedCopiedBackedUpAndTrashe
     QString error;
     EXPECT_TRUE(FileTransfer::copyFile(photo, copies + QLatin1Char('/') + name, &error)) << error.toStdString();
 
-    browser().load(dir.file(QStringLiteral("Trip")));
+    context().loader().load(dir.file(QStringLiteral("Trip")));
     drainBackgroundWork();
     test::TempDir location;
-    const auto groups = browser().backupGroups({photo});
+    const auto groups = context().transfers().backupGroups({photo});
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.first().size(), 2) << "the photo and its sidecar";
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{1, 0}));
+    EXPECT_EQ(Backup::run(groups, location.path(), QStringLiteral("Trip")), (BackupCount{1, 0}));
     EXPECT_EQ(FileTags::read(location.file(QStringLiteral("Trip/") + name)), QStringList{QStringLiteral("Pick")});
     // Into the same folder again under a suffix: the suffixed name still fits.
-    EXPECT_EQ(Browser::backUp(groups, location.path(), QStringLiteral("Trip")), (BackupCount{1, 0}));
+    EXPECT_EQ(Backup::run(groups, location.path(), QStringLiteral("Trip")), (BackupCount{1, 0}));
 
-    EXPECT_TRUE(Browser::trash(photo).has_value());
+    EXPECT_TRUE(Trash::moveToTrash(photo).has_value());
     EXPECT_FALSE(FileOps::entryExists(photo));
 }

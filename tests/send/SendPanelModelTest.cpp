@@ -1,6 +1,8 @@
 #include "send/SendPanelModel.h"
 
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "send/SendStore.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +15,27 @@ class SendPanel : public test::BrowserFixture
 protected:
     void SetUp() override
     {
-        store = std::make_unique<SendStore>(defaults());
         addTagged(QStringLiteral("IMG_1.JPG"), {QStringLiteral("Pick")});
         addTagged(QStringLiteral("IMG_2.JPG"), {QStringLiteral("Pick")});
         for (int i = 3; i <= 5; ++i)
             addTagged(QStringLiteral("IMG_%1.JPG").arg(i), {QStringLiteral("Reject")});
-        browser().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+        context().loader().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
         drainBackgroundWork();
     }
 
-    std::unique_ptr<SendStore> store;
+    // The send settings the panel reads: the context's own.
+    SendStore &store() { return context().sendStore(); }
+
+    // The panel's model as the send panel makes it, over the context's services.
+    SendPanelModel model()
+    {
+        return SendPanelModel(browser(), context().transfers(), context().fileActions(), store());
+    }
 };
 
 TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
 {
-    SendPanelModel panel(browser(), *store);
+    SendPanelModel panel = model();
     EXPECT_EQ(panel.scope(), SendScope::picks) << "picks exist and at most one photo is selected";
     EXPECT_EQ(panel.photos().size(), 2);
     EXPECT_EQ(panel.what(), QStringLiteral("pick"));
@@ -35,7 +43,7 @@ TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
     EXPECT_TRUE(panel.canRun(panel.choice()));
     EXPECT_EQ(panel.rejectsTitle(), QStringLiteral("Move 3 Rejects to Trash…"));
 
-    browser().selectAll();
+    context().navigation().selectAll();
     EXPECT_EQ(panel.scope(), SendScope::selected);
     EXPECT_EQ(panel.what(), QStringLiteral("photo"));
 
@@ -43,7 +51,7 @@ TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
     test::TempDir there;
     const SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("Gone")));
     const SendLocation archive = SendLocation::forFolder(there.path());
-    store->setDestinations({gone, archive});
+    store().setDestinations({gone, archive});
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{archive.id});
     EXPECT_EQ(panel.url(panel.choice()), there.path());
     EXPECT_FALSE(panel.canRun({gone.id}));
@@ -52,18 +60,18 @@ TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
 
 TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
 {
-    SendPanelModel panel(browser(), *store);
+    SendPanelModel panel = model();
     EXPECT_EQ(panel.backupSummary(), QStringLiteral("Off. When on, backup runs in parallel with Copy and Move."));
     test::TempDir backup;
     SendLocation unticked = SendLocation::forFolder(backup.path());
     unticked.enabled = false;
-    store->setBackups({unticked});
-    store->setBackupEnabled(true);
+    store().setBackups({unticked});
+    store().setBackupEnabled(true);
     EXPECT_EQ(panel.backupSummary(), QStringLiteral("On, but no location is ticked — tick at least one above."));
-    store->setBackups({SendLocation::forFolder(backup.path())});
+    store().setBackups({SendLocation::forFolder(backup.path())});
     EXPECT_EQ(
         panel.backupSummary(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
-    store->setBackups(
+    store().setBackups(
         {SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
     EXPECT_EQ(panel.backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
@@ -75,17 +83,17 @@ TEST_F(SendPanel, TheBackupSummaryEndsWithTheLastBackupInShortWords)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     test::TempDir backup;
-    store->setBackups(
+    store().setBackups(
         {SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
-    store->setBackupEnabled(true);
+    store().setBackupEnabled(true);
     const QDateTime last(QDate(2026, 12, 14), QTime(15, 42));
-    store->setLastBackup(last);
-    EXPECT_EQ(SendPanelModel(browser(), *store).backupSummary(),
+    store().setLastBackup(last);
+    EXPECT_EQ(model().backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
                        "connected). Last backup Dec 14, 2026 ")
             + QLocale().toString(last.time(), QLocale::ShortFormat) + QLatin1Char('.'));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(SendPanelModel(browser(), *store).backupSummary().contains(QStringLiteral(" Last backup 14. Dez.")))
-        << SendPanelModel(browser(), *store).backupSummary().toStdString();
+    EXPECT_TRUE(model().backupSummary().contains(QStringLiteral(" Last backup 14. Dez.")))
+        << model().backupSummary().toStdString();
     QLocale::setDefault(before);
 }

@@ -1,15 +1,17 @@
-#include "model/UndoHistory.h"
 #include "send/Transfer.h"
-#include "model/Toasts.h"
 
 #include "BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
+#include "send/Transfers.h"
 
 #include <QCryptographicHash>
 
@@ -33,11 +35,8 @@ QStringList entries(const QString &folder)
 class Transfer : public test::BrowserFixture
 {
 protected:
-    void SetUp() override
-    {
-        store = std::make_unique<SendStore>(defaults());
-        browser().transferState().setStore(store.get());
-    }
+    // The send settings transfers read: the context's own.
+    SendStore &store() { return context().sendStore(); }
 
     // Trip = {IMG_1.JPG (Pick) + IMG_1.CR3 + IMG_1.xmp, IMG_2.JPG, IMG_3.JPG}, opened.
     void openTrip()
@@ -48,7 +47,7 @@ protected:
         add(QStringLiteral("Trip/IMG_1.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
         add(QStringLiteral("Trip/IMG_2.JPG"), QByteArray(3000, '2'));
         add(QStringLiteral("Trip/IMG_3.JPG"), QByteArray(1000, '3'));
-        browser().load(dir.file(QStringLiteral("Trip")));
+        context().loader().load(dir.file(QStringLiteral("Trip")));
         drainBackgroundWork();
         ASSERT_EQ(browser().allPhotos().size(), 3);
         trip = dir.file(QStringLiteral("Trip"));
@@ -59,8 +58,8 @@ protected:
         QList<SendLocation> locations;
         for (const QString &folder : folders)
             locations.append(SendLocation::forFolder(folder));
-        store->setBackups(locations);
-        store->setBackupEnabled(true);
+        store().setBackups(locations);
+        store().setBackupEnabled(true);
     }
 
     void expectSameFiles(const QString &folder)
@@ -82,7 +81,6 @@ protected:
             originals.insert(name, sha256(trip + QLatin1Char('/') + name));
     }
 
-    std::unique_ptr<SendStore> store;
     QString trip;
     QHash<QString, QByteArray> originals;
     test::TempDir archiveRoot, backupA, backupB;
@@ -97,14 +95,15 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     useBackups({backupA.path(), backupB.path(), backupB.path() + QStringLiteral("/")});
     const int beeps = Sound::beepCount();
 
-    browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
+    context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     EXPECT_TRUE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copying 3 photos + backup…"));
-    JobProgress *job = browser().transferState().job();
+    JobProgress *job = context().transferState().job();
     ASSERT_TRUE(job);
     EXPECT_EQ(job->backups().size(), 2) << "a location listed twice is backed up once";
-    EXPECT_EQ(Activity::shared().sendJob(), job);
-    browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true); // refused quietly
+    EXPECT_EQ(context().activity().sendJob(), job);
+    context().transfers().transfer(
+        browser().allPhotos(), false, QStringLiteral("photo"), archive, true); // refused quietly
 
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
@@ -113,13 +112,13 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     expectSameFiles(archive);
     expectSameFiles(backupA.file(QStringLiteral("Trip")));
     expectSameFiles(backupB.file(QStringLiteral("Trip")));
-    EXPECT_TRUE(store->lastBackup().has_value());
+    EXPECT_TRUE(store().lastBackup().has_value());
     EXPECT_TRUE(defaults().contains(QStringLiteral("sendLastBackup")));
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Copy"));
-    EXPECT_TRUE(Activity::shared().jobs().isEmpty());
+    EXPECT_TRUE(context().activity().jobs().isEmpty());
 
     // Again into the same folder: the groups arrive under " 2" names, never over the first copies.
-    browser().transfer({trip + QStringLiteral("/IMG_1.JPG")}, false, QStringLiteral("photo"), archive);
+    context().transfers().transfer({trip + QStringLiteral("/IMG_1.JPG")}, false, QStringLiteral("photo"), archive);
     drainBackgroundWork();
     EXPECT_TRUE(FileOps::entryExists(archive + QStringLiteral("/IMG_1 2.JPG")));
     EXPECT_TRUE(FileOps::entryExists(archive + QStringLiteral("/IMG_1 2.CR3")));
@@ -136,7 +135,7 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     useBackups({backupA.path(), backupB.path()});
     const int beeps = Sound::beepCount();
 
-    browser().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
+    context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moving 3 photos + backup…"));
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to Archive · backup: 3 failed"));
@@ -146,7 +145,7 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     expectSameFiles(backupA.file(QStringLiteral("Trip")));
     EXPECT_TRUE(browser().allPhotos().isEmpty()) << "the folder was reloaded";
 
-    browser().undo();
+    browser().undoHistory().undo();
     drainBackgroundWork();
     remember();
     EXPECT_EQ(entries(trip).size(), 5);
@@ -158,23 +157,25 @@ TEST_F(Transfer, RefusalsNeedNoWork)
 {
     openTrip();
     const int beeps = Sound::beepCount();
-    browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
+    context().transfers().transfer(
+        browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Gone isn’t available — check Settings › Destinations"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"), trip + QStringLiteral("/../Trip/./"));
+    context().transfers().transfer(
+        browser().allPhotos(), false, QStringLiteral("photo"), trip + QStringLiteral("/../Trip/./"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Choose a different folder"));
     EXPECT_EQ(Sound::beepCount(), beeps + 2);
     EXPECT_FALSE(browser().isTransferring());
 
     // Without a destination the panel asks; cancelling it does nothing.
     QStringList asked;
-    browser().transferState().setFolderPanel([&](const FolderRequest &request) {
+    context().transferState().setFolderPanel([&](const FolderRequest &request) {
         asked.append(request.prompt + QLatin1Char('|') + request.message);
         return QString();
     });
-    browser().transferPicks(true);
+    context().transfers().transferPicks(true);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Move Here|Move 1 pick to…")});
-    browser().transfer(browser().allPhotos(), false, QStringLiteral("photo"));
+    context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"));
     EXPECT_EQ(asked.last(), QStringLiteral("Copy Here|Copy 3 photos to…"));
     EXPECT_FALSE(browser().isTransferring());
 }
@@ -184,7 +185,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     openTrip();
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
-    TransferPlan plan{browser().backupGroups(browser().allPhotos()),
+    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
         archive,
         true,
         {SendLocation::forFolder(backupA.path())},
@@ -219,20 +220,21 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     addFolder(QStringLiteral("Trip"));
     add(QStringLiteral("Trip/BIG.JPG"), QByteArray(12 << 20, 'b')); // larger than the free space there
     add(QStringLiteral("Trip/SMALL.JPG"), QByteArray(100000, 's'));
-    browser().load(dir.file(QStringLiteral("Trip")));
+    context().loader().load(dir.file(QStringLiteral("Trip")));
     drainBackgroundWork();
     const QString archive = small.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
 
     const int beeps = Sound::beepCount();
-    browser().transfer({dir.file(QStringLiteral("Trip/BIG.JPG"))}, true, QStringLiteral("photo"), archive);
+    context().transfers().transfer({dir.file(QStringLiteral("Trip/BIG.JPG"))}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 0, 1 failed"));
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("Trip/BIG.JPG"))), 12 << 20) << "the source stays";
     EXPECT_TRUE(entries(archive).isEmpty()) << "no partial file and no temporary";
 
-    browser().transfer({dir.file(QStringLiteral("Trip/SMALL.JPG"))}, true, QStringLiteral("photo"), archive);
+    context().transfers().transfer(
+        {dir.file(QStringLiteral("Trip/SMALL.JPG"))}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
     EXPECT_EQ(test::readBytes(archive + QStringLiteral("/SMALL.JPG")), QByteArray(100000, 's'));

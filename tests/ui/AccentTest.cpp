@@ -1,10 +1,10 @@
+#include "TestContext.h"
 #include "TestSupport.h"
-#include "model/Browser.h"
-#include "widgets/AccentTint.h"
 #include "chrome/ui/QuorlAccent.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
+#include "widgets/AccentTint.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -28,8 +28,6 @@ protected:
     {
         QuorlAccent::install(defaults);
     }
-
-    ~Accent() override { QuorlAccent::install(Defaults::standard()); }
 
     static QColor highlightOf(const QWidget &widget)
     {
@@ -114,10 +112,8 @@ TEST_F(Accent, TheTintFollowsItsAmountAndTheSwitchOfEachArea)
 
 TEST_F(Accent, TheSidebarIsTintedBlueAndRepaintsWhenTheSettingChanges)
 {
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    SidebarView sidebar(browser);
+    test::TestContext own(defaults);
+    SidebarView sidebar(own.context);
     sidebar.resize(240, 500);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

@@ -2,6 +2,7 @@
 // of their main states. Every control it can reach must say what it is, every view of photos or folders
 // must list its items, and no button may be pressable while nothing answers it.
 
+#include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/ui/AboutPanel.h"
 #include "app/ui/DetailColumn.h"
@@ -10,9 +11,12 @@
 #include "app/ui/Scenes.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/TrayMenu.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "chrome/ui/ProgressPanel.h"
+#include "context/AppContext.h"
 #include "import/ImportWindowFixture.h"
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportSummaryView.h"
@@ -22,7 +26,8 @@
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "model/Browser.h"
-#include "send/EditorStore.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
 #include "send/ui/SendButton.h"
 #include "send/ui/SendPanel.h"
 #include "viewer/ui/Filmstrip.h"
@@ -44,7 +49,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QTabBar>
@@ -181,28 +188,28 @@ void collectMenus(QMenu *menu, QList<QMenu *> &menus)
 class AccessibleNames : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The application as main() builds it, on settings of its own, its main window on a folder of four
+    // photos and a subfolder in the grid.
+    void openFolder()
     {
         for (int i = 1; i <= 4; ++i)
             ASSERT_TRUE(writeImage(
                 folder.file(QStringLiteral("IMG_%1.jpg").arg(i)), 64, 48, QColor::fromHsv(i * 60, 180, 200)));
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Edits")));
-        main = qobject_cast<MainWindow *>(Scenes::open(QString::fromLatin1(Scenes::kMain)));
+        main = app.mainWindow();
         ASSERT_TRUE(main);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        Browser &b = Browser::shared();
-        b.load(folder.path());
+        Browser &b = browser();
+        context().loader().load(folder.path());
         b.setMode(ViewMode::grid);
         QTRY_COMPARE(b.photos().size(), 4);
     }
 
-    void TearDown() override
-    {
-        FullScreenController::shared().hide();
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->close();
-        processPendingEvents();
-    }
+    AppContext &context() { return app.context(); }
+
+    Browser &browser() { return context().browser(); }
+
+    Scenes &scenes() { return app.application().scenes(); }
 
     // Every visible control of every shown window: a name each, and no button enabled that nothing answers.
     // Settled first, unless the walk must catch a face that the next events replace.
@@ -275,6 +282,7 @@ protected:
     }
 
     TempDir folder;
+    OwnApplication app;
     MainWindow *main = nullptr;
 };
 
@@ -282,7 +290,15 @@ protected:
 
 TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
 {
-    Browser &b = Browser::shared();
+    ASSERT_NO_FATAL_FAILURE(openFolder());
+    Browser &b = browser();
+    FullScreenController &fullScreen = scenes().fullScreen();
+    // Not a scene: it stays until it is closed.
+    QPointer<QWidget> about;
+    const auto closeAbout = qScopeGuard([&about] {
+        if (about)
+            about->close();
+    });
 
     const struct {
         const char *name;
@@ -291,26 +307,26 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
         {"grid", [] {}},
         {"loupe with filmstrip",
             [this, &b] {
-                b.setShowFilmstrip(true);
+                b.panels().setShowFilmstrip(true);
                 b.setMode(ViewMode::loupe);
                 EXPECT_EQ(main->detail()->view(), DetailView::loupe);
             }},
         {"compare",
             [this, &b] {
-                b.extendSelection(Browser::Direction::right);
+                context().navigation().extendSelection(Navigation::Direction::right);
                 b.setMode(ViewMode::compare);
                 EXPECT_EQ(main->detail()->view(), DetailView::compare);
             }},
         {"full-screen viewer",
-            [] {
-                FullScreenController::shared().show();
-                ASSERT_TRUE(FullScreenController::shared().window());
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(FullScreenController::shared().window()));
+            [&fullScreen] {
+                fullScreen.show();
+                ASSERT_TRUE(fullScreen.window());
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(fullScreen.window()));
             }},
         {"import window",
-            [] {
-                FullScreenController::shared().hide();
-                ASSERT_TRUE(Scenes::open(QString::fromLatin1(Scenes::kImport)));
+            [this, &fullScreen] {
+                fullScreen.hide();
+                ASSERT_TRUE(scenes().open(QString::fromLatin1(Scenes::kImport)));
             }},
         {"send panel",
             [this, &b] {
@@ -321,13 +337,14 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(send->panel()->window()));
             }},
         {"about panel",
-            [this] {
+            [this, &about] {
                 main->mainToolbar()->sendButton()->toggle();
-                ASSERT_TRUE(AboutPanel::show());
+                about = AboutPanel::show();
+                ASSERT_TRUE(about);
             }},
         {"progress window",
-            [] {
-                ASSERT_TRUE(Scenes::open(QString::fromLatin1(Scenes::kProgress)));
+            [this] {
+                ASSERT_TRUE(scenes().open(QString::fromLatin1(Scenes::kProgress)));
             }},
         {"no photo passes the filter",
             [&b] {
@@ -350,7 +367,8 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
 
 TEST_F(AccessibleNames, EveryPageOfTheSettingsWindowIsNamed)
 {
-    auto *settings = qobject_cast<SettingsWindow *>(Scenes::open(QString::fromLatin1(Scenes::kSettings)));
+    ASSERT_NO_FATAL_FAILURE(openFolder());
+    auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
     ASSERT_TRUE(settings);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     main->close();
@@ -363,6 +381,7 @@ TEST_F(AccessibleNames, EveryPageOfTheSettingsWindowIsNamed)
 
 TEST_F(AccessibleNames, EveryMenuEntryIsNamed)
 {
+    ASSERT_NO_FATAL_FAILURE(openFolder());
     QList<QMenu *> menus;
     for (QAction *action : main->menuBar()->actions())
         collectMenus(action->menu(), menus);
@@ -372,8 +391,7 @@ TEST_F(AccessibleNames, EveryMenuEntryIsNamed)
         else if (auto *push = qobject_cast<QPushButton *>(button))
             collectMenus(push->menu(), menus);
     }
-    Browser &b = Browser::shared();
-    std::unique_ptr<QMenu> photoMenu(PhotoMenu::make(b, EditorStore::shared(), b.current(), true, main));
+    std::unique_ptr<QMenu> photoMenu(PhotoMenu::make(context(), browser().current(), true, main));
     collectMenus(photoMenu.get(), menus);
     std::unique_ptr<QMenu> tileMenu(main->grid()->tileMenu(folder.file(QStringLiteral("Edits")), main));
     collectMenus(tileMenu.get(), menus);
@@ -386,7 +404,8 @@ TEST_F(AccessibleNames, EveryMenuEntryIsNamed)
 
 TEST_F(AccessibleNames, ViewsListTheirItems)
 {
-    Browser &b = Browser::shared();
+    ASSERT_NO_FATAL_FAILURE(openFolder());
+    Browser &b = browser();
     GridView *grid = main->grid();
     ASSERT_TRUE(grid);
     QTRY_COMPARE(itemsOf(grid), 5);
@@ -398,13 +417,13 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     EXPECT_FALSE(tile->state().selected);
     ASSERT_TRUE(tile->actionInterface());
     tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(b.selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
+    EXPECT_EQ(b.folderTiles().selectedFolders(), QStringList{folder.file(QStringLiteral("Edits"))});
     EXPECT_TRUE(tile->state().selected);
-    b.clearFolderSelection();
+    b.folderTiles().clearFolderSelection();
 
     EXPECT_GT(itemsOf(main->sidebar()->tree()), 0);
 
-    b.setShowFilmstrip(true);
+    b.panels().setShowFilmstrip(true);
     b.setMode(ViewMode::loupe);
     processPendingEvents();
     auto *strip = main->findChild<Filmstrip *>();
@@ -413,12 +432,12 @@ TEST_F(AccessibleNames, ViewsListTheirItems)
     QTRY_COMPARE(itemsOf(strip), 4);
 }
 
-// The import window face by face, on a model of its own and a card in the test's folder, and the tray menu
-// as it stands in each of those moments.
+// The import window face by face, in an application whose card watch follows a card in the test's folder,
+// and the tray menu as it stands in each of those moments.
 TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
 {
-    main->close();
     test::ImportWindowFixture f;
+    f.application.scenes().mainWindow()->close();
     f.settings.setOpenOnCard(false); // the window itself takes up the card
     f.settings.setSeparateVideos(true); // the Videos row and its button show
     f.settings.setBackups({SendLocation::forFolder(test::makeFolder(f.dir.path(), QStringLiteral("Shuttle")))});
@@ -429,9 +448,9 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
     // The tray menu as it is filled at that moment, and the window's own drop-down menus.
     QMenu tray(QStringLiteral("tray"));
     const auto checkMenusNow = [&] {
-        TrayMenu::fill(tray, f.model, Activity::shared());
+        TrayMenu::fill(tray, f.context);
         QList<QMenu *> menus{&tray};
-        for (QToolButton *button : f.window.findChildren<QToolButton *>()) {
+        for (QToolButton *button : f.window().findChildren<QToolButton *>()) {
             if (button->isVisible())
                 collectMenus(button->menu(), menus);
         }
@@ -447,8 +466,8 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
     } faces[] = {
         {"no card",
             [&] {
-                f.window.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+                f.window().show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
                 EXPECT_TRUE(view.sourceRows().isEmpty());
             }},
         {"a card's row and its plan",
@@ -512,11 +531,11 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
         {},
         1,
         std::make_shared<ImportCancelFlag>());
-    Activity::shared().begin(&copy, true);
+    f.context.activity().begin(&copy, true);
     checkMenusNow();
     QStringList entries;
     for (const QAction *action : tray.actions())
         entries.append(action->text());
     EXPECT_TRUE(entries.contains(QStringLiteral("Show Progress"))) << entries.join(QLatin1Char('|')).toStdString();
-    Activity::shared().end(&copy);
+    f.context.activity().end(&copy);
 }

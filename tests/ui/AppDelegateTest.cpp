@@ -1,13 +1,17 @@
 #include "app/ui/AppDelegate.h"
 
+#include "TestApplication.h"
 #include "TestSupport.h"
+#include "app/ui/Application.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/Scenes.h"
+#include "context/AppContext.h"
+#include "import/ImportSettings.h"
+#include "model/Browser.h"
+#include "platform/Defaults.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/Scenes.h"
-#include "model/Browser.h"
-#include "import/ImportSettings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,51 +31,58 @@ namespace
 class AppDelegateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->close();
-        test::processPendingEvents(); // the close watchers of an earlier test have their turn
-        Activation::setPolicy(ActivationPolicy::regular);
-        ImportSettings::shared().setMenuBar(true);
-    }
+    // Quorl starts as a regular application.
+    void SetUp() override { Activation::setPolicy(ActivationPolicy::regular); }
 
-    void TearDown() override
-    {
-        delegate.reset();
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->close();
-        Activation::setTrayProbe({});
-        Activation::setPolicy(ActivationPolicy::regular);
-        closeSharedFolder();
-    }
-
-    // A delegate that counts quits instead of ending the test, on a desktop with or without a tray.
+    // The application as main() builds it, on settings of its own, with a delegate that counts quits instead
+    // of ending the test, on a desktop with or without a tray; the tray icon's setting on unless the test
+    // stored it off.
     AppDelegate &launch(bool tray, bool atLogin = false)
     {
-        delegate = std::make_unique<AppDelegate>(atLogin);
-        Activation::setTrayProbe([tray] {
-            return tray;
-        });
-        delegate->setQuitHandler([this] {
+        make(atLogin);
+        setDesktopTray(tray);
+        AppDelegate &delegate = application->delegate();
+        delegate.setQuitHandler([this] {
             ++quits;
         });
-        delegate->setJobs({[this] {
-                               return jobsRunning;
-                           },
+        delegate.setJobs({[this] {
+                              return jobsRunning;
+                          },
             [this] {
                 ++stops;
             }});
-        delegate->setStopConfirmation([this] {
+        delegate.setStopConfirmation([this] {
             ++questions;
             return answerStop;
         });
-        main = qobject_cast<MainWindow *>(Scenes::open(QStringLiteral("main")));
-        delegate->didFinishLaunching();
-        return *delegate;
+        main = application->scenes().mainWindow();
+        application->finishLaunching();
+        return delegate;
     }
 
-    std::unique_ptr<AppDelegate> delegate;
+    // The application, as the session's autostart or the user starts it; the one before has ended.
+    void make(bool atLogin)
+    {
+        application.reset();
+        Application::Options options = applicationOptions(cache.path());
+        options.launchedAtLogin = atLogin;
+        application = std::make_unique<Application>(defaults, options);
+    }
+
+    // A desktop with or without a system tray: the tray icon shows while its setting is on and there is one.
+    void setDesktopTray(bool tray)
+    {
+        application->delegate().setDesktopTray([tray] {
+            return tray;
+        });
+    }
+
+    ImportSettings &importSettings() { return application->context().importSettings(); }
+
+    TempDir settings;
+    TempDir cache;
+    Defaults defaults{settings.file(QStringLiteral("settings.json"))};
+    std::unique_ptr<Application> application;
     MainWindow *main = nullptr;
     int quits = 0;
     int stops = 0;
@@ -102,7 +113,7 @@ TEST_F(AppDelegateTest, QuitWhileAJobRunsAsksAndWaitsForTheWorkers)
     EXPECT_FALSE(app.isQuitPending());
 
     // The tray's Quit chosen while the alert is still up asks no second time.
-    delegate->setStopConfirmation([this, &app] {
+    app.setStopConfirmation([this, &app] {
         ++questions;
         app.requestQuit();
         return true;
@@ -142,17 +153,16 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowQuitsOnlyWithoutTheTrayIcon)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         quits = 0;
-        ImportSettings::shared().setMenuBar(row.setting);
-        launch(row.tray);
+        AppDelegate &delegate = launch(row.tray);
+        importSettings().setMenuBar(row.setting);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        EXPECT_EQ(delegate->shouldTerminateAfterLastWindowClosed(), row.quits == 1);
+        EXPECT_EQ(delegate.shouldTerminateAfterLastWindowClosed(), row.quits == 1);
         main->close();
         test::processPendingEvents();
         EXPECT_EQ(quits, row.quits);
         EXPECT_EQ(Activation::policy(), row.policy);
-        EXPECT_TRUE(ImportSettings::shared().menuBar() == row.setting) << "the stored setting never changes";
-        delegate.reset();
-        Activation::setPolicy(ActivationPolicy::regular);
+        EXPECT_TRUE(importSettings().menuBar() == row.setting) << "the stored setting never changes";
+        Activation::setPolicy(ActivationPolicy::regular); // the next row starts Quorl again
     }
 }
 
@@ -173,7 +183,7 @@ TEST_F(AppDelegateTest, KeepingAJobAtTheLastWindowBringsTheMainWindowBack)
 TEST_F(AppDelegateTest, PanelsAndOtherWindowsDoNotEndTheRun)
 {
     launch(false);
-    QWidget *import = Scenes::open(QStringLiteral("import"));
+    QWidget *import = application->scenes().open(QStringLiteral("import"));
     QDialog dialog(main);
     dialog.show();
     dialog.close();
@@ -207,19 +217,17 @@ TEST_F(AppDelegateTest, LoginStartWithTheTrayIconBecomesTrayOnly)
         EXPECT_EQ(main->isVisible(), row.mainStays);
         EXPECT_EQ(Activation::policy(), row.policy);
         EXPECT_EQ(quits, 0);
-        delegate.reset();
-        Activation::setPolicy(ActivationPolicy::regular);
+        Activation::setPolicy(ActivationPolicy::regular); // the next row starts Quorl again
     }
 }
 
 TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
 {
-    delegate = std::make_unique<AppDelegate>(true);
-    Activation::setTrayProbe([] {
-        return true;
-    });
-    MainWindowRef::shared().setWindow(nullptr);
-    delegate->didFinishLaunching();
+    make(true);
+    setDesktopTray(true);
+    delete application->scenes().mainWindow();
+    ASSERT_EQ(MainWindowRef::shared().window(), nullptr);
+    application->finishLaunching();
     QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
     EXPECT_EQ(Activation::policy(), ActivationPolicy::accessory);
 }
@@ -227,7 +235,7 @@ TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
 TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)
 {
     launch(true);
-    QWidget *import = Scenes::open(QStringLiteral("import"));
+    QWidget *import = application->scenes().open(QStringLiteral("import"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
 
     Activation::setPolicy(ActivationPolicy::accessory);
@@ -250,36 +258,36 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
     writeBytes(dir.file("notes.txt"), "x");
     QDir().mkpath(dir.file("Shoot"));
     writeImage(dir.file("Shoot/IMG_1.jpg"));
-    launch(false);
-    Browser &b = Browser::shared();
+    AppDelegate &delegate = launch(false);
+    Browser &b = application->context().browser();
 
-    delegate->openItems({dir.file("IMG_10.jpg"), dir.file("IMG_9.jpg")});
+    delegate.openItems({dir.file("IMG_10.jpg"), dir.file("IMG_9.jpg")});
     EXPECT_EQ(b.folder(), dir.path());
     EXPECT_EQ(b.current(), dir.file("IMG_9.jpg"));
     EXPECT_EQ(b.mode(), ViewMode::loupe);
 
-    delegate->openItems({dir.file("notes.txt"), dir.file("Shoot")});
+    delegate.openItems({dir.file("notes.txt"), dir.file("Shoot")});
     EXPECT_EQ(b.folder(), dir.file("Shoot"));
     EXPECT_EQ(b.mode(), ViewMode::grid);
 
     // Handed over by a second launch while the main window was closed: it comes back showing them.
     main->close();
     test::processPendingEvents();
-    delegate->receiveHandOff({dir.file("IMG_10.jpg")});
+    delegate.receiveHandOff({dir.file("IMG_10.jpg")});
     EXPECT_EQ(b.current(), dir.file("IMG_10.jpg"));
     EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWindow)
 {
-    launch(true);
-    QWidget *import = Scenes::open(QStringLiteral("import"));
+    AppDelegate &delegate = launch(true);
+    QWidget *import = application->scenes().open(QStringLiteral("import"));
     main->showMinimized();
     import->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return main->isMinimized() && import->isMinimized();
     }));
-    delegate->reopen();
+    delegate.reopen();
     EXPECT_TRUE(QTest::qWaitFor([import] {
         return !import->isMinimized();
     }));
@@ -288,7 +296,7 @@ TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWin
     main->close();
     import->close();
     test::processPendingEvents();
-    delegate->receiveHandOff({}); // a second launch without items
+    delegate.receiveHandOff({}); // a second launch without items
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(import->isVisible());
 }

@@ -1,12 +1,16 @@
 #include "files/ui/CloudStatusMenu.h"
 
+#include "TestContext.h"
 #include "TestSupport.h"
+#include "browser/FolderLoader.h"
+#include "context/AppContext.h"
+#include "files/CloudWatch.h"
 #include "model/Browser.h"
 #include "model/CloudState.h"
-#include "widgets/Tip.h"
+#include "platform/Defaults.h"
 #include "widgets/CloudBadge.h"
 #include "widgets/FolderCloudBadge.h"
-#include "platform/Defaults.h"
+#include "widgets/Tip.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +32,7 @@ class CloudStatusMenuTest : public ::testing::Test
 protected:
     CloudStatusMenuTest()
         : defaults(settings.file(QStringLiteral("settings.json")))
-        , browser(defaults, [] {
-            return QString();
-        })
+        , own(defaults)
     {
     }
 
@@ -64,15 +66,17 @@ protected:
     TempDir settings;
     TempDir dir;
     Defaults defaults;
-    Browser browser;
+    test::TestContext own;
+    AppContext &context = own.context;
+    Browser &browser = context.browser();
 };
 
 } // namespace
 
 TEST_F(CloudStatusMenuTest, FortyPhotosOfWhichTwelveAreOnlineOnly)
 {
-    browser.load(icloudFolder(40, 12));
-    CloudStatusMenu menu(browser);
+    context.loader().load(icloudFolder(40, 12));
+    CloudStatusMenu menu(browser, context.cloud());
     EXPECT_FALSE(menu.isHidden());
     EXPECT_EQ(menu.symbolName(), QStringLiteral("icloud"));
     EXPECT_EQ(menu.number(), QStringLiteral("12"));
@@ -95,8 +99,8 @@ TEST_F(CloudStatusMenuTest, FortyPhotosOfWhichTwelveAreOnlineOnly)
 
 TEST_F(CloudStatusMenuTest, AllLocalAllOnlineAndOutsideTheCloud)
 {
-    browser.load(icloudFolder(40, 0));
-    CloudStatusMenu menu(browser);
+    context.loader().load(icloudFolder(40, 0));
+    CloudStatusMenu menu(browser, context.cloud());
     EXPECT_EQ(menu.number(), QString());
     EXPECT_EQ(tipText(&menu), QStringLiteral("iCloud Drive folder: all photos are on this computer"));
     QStringList texts = menuTexts(menu);
@@ -114,7 +118,7 @@ TEST_F(CloudStatusMenuTest, AllLocalAllOnlineAndOutsideTheCloud)
     // Outside cloud storage there is no menu at all, even with a download pending.
     const QString plain = dir.file(QStringLiteral("Plain"));
     ASSERT_TRUE(test::writeImage(plain + QStringLiteral("/a.jpg")));
-    browser.load(plain);
+    context.loader().load(plain);
     browser.cloud().setCloudDownloading({QStringLiteral("/elsewhere/x.jpg")});
     EXPECT_TRUE(menu.isHidden());
 }

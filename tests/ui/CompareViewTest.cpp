@@ -1,9 +1,12 @@
-#include "model/CompareState.h"
-#include "model/Panels.h"
 #include "viewer/ui/CompareView.h"
-#include "viewer/ui/Filmstrip.h"
 
 #include "MainWindowFixture.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "model/CompareState.h"
+#include "model/Panels.h"
+#include "viewer/Comparison.h"
+#include "viewer/ui/Filmstrip.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -37,9 +40,9 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
 {
     for (const char *name : {"A.jpg", "B.jpg", "C.jpg"})
         ASSERT_TRUE(writeImage(dir.file(QString::fromLatin1(name)), 48, 32));
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setAutoAdvance(false);
-    browser().toggleCompare();
+    context().comparison().toggleCompare();
     ASSERT_EQ(browser().mode(), ViewMode::compare);
     CompareView &view = compare();
     ASSERT_TRUE(view.isVisible());
@@ -57,7 +60,7 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
     EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::left);
     EXPECT_TRUE(view.leftPane()->isActive());
     EXPECT_FALSE(view.rightPane()->isActive());
-    browser().setFlag(Flag::pick);
+    context().culling().setFlag(Flag::pick);
     EXPECT_EQ(browser().flag(left), Flag::pick);
     EXPECT_EQ(browser().flag(right), Flag::none);
     EXPECT_EQ(view.leftPane()->headerTexts(),
@@ -66,7 +69,7 @@ TEST_F(CompareViewTest, TwoPanesWithHeadersAndTheClickedOneTakesTheCullingKeys)
     // The right pane clicked, then 3: three stars on the right photo and in its header.
     click(view.rightPane());
     EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::right);
-    browser().setRating(3);
+    context().culling().setRating(3);
     EXPECT_EQ(browser().rating(right), 3);
     EXPECT_EQ(view.rightPane()->headerTexts().at(1), QString(3, QChar(0x2605)));
     EXPECT_EQ(CompareView::hints(),

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "widgets/Tip.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 #include "send/ui/EditorsSettingsView.h"
+#include "widgets/Tip.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,12 +1,13 @@
+#include "TestContext.h"
 #include "TestSupport.h"
-#include "model/Toasts.h"
-#include "model/Browser.h"
 #include "library/GridModel.h"
-#include "widgets/Badges.h"
-#include "widgets/FlagToast.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/ThumbnailCell.h"
+#include "model/Browser.h"
+#include "model/Toasts.h"
 #include "platform/Defaults.h"
+#include "widgets/Badges.h"
+#include "widgets/FlagToast.h"
 
 #include <QTest>
 #include <QWidget>
@@ -125,9 +126,8 @@ TEST(FlagToastOverlay, ShowsTheBrowsersToastCentredAndFadesItOut)
 {
     test::TempDir settings;
     Defaults defaults(settings.file(QStringLiteral("settings.json")));
-    Browser browser(defaults, [] {
-        return QString();
-    });
+    test::TestContext own(defaults);
+    Browser &browser = own.context.browser();
     QWidget host;
     host.resize(600, 400);
     host.show();

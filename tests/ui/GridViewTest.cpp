@@ -1,13 +1,20 @@
 #include "library/ui/GridView.h"
 
+#include "TestContext.h"
 #include "TestSupport.h"
+#include "browser/Culling.h"
+#include "browser/Favorites.h"
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
+#include "files/QuorlDrag.h"
+#include "library/GridModel.h"
 #include "model/Browser.h"
 #include "model/CompareState.h"
 #include "model/FolderTiles.h"
-#include "platform/CloudFiles.h"
-#include "files/QuorlDrag.h"
 #include "model/GridGeometry.h"
-#include "library/GridModel.h"
+#include "platform/CloudFiles.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "viewer/GatedDecoder.h"
@@ -39,8 +46,8 @@ using test::TempDir;
 namespace
 {
 
-// A grid over a browser of its own, with loaders of its own: real decodes, unless a test asks for the
-// gated decoder.
+// A grid on an application context of its own, with loaders of its own: real decodes, unless a test asks
+// for the gated decoder.
 class GridViewTest : public ::testing::Test
 {
 protected:
@@ -48,28 +55,34 @@ protected:
     {
         m_view.reset();
         decoder.releaseAll();
-        if (m_loaders) {
-            m_loaders->thumbnails.waitForIdle();
-            m_loaders->images.waitForIdle();
-            m_loaders->disk.waitForWrites();
+        if (m_context) {
+            m_context->context.thumbnails().waitForIdle();
+            m_context->context.imageLoader().waitForIdle();
+            m_context->context.diskCache().waitForWrites();
         }
     }
 
     // Requests waiting for a decoder in the grid's image loader.
-    int waitingDecodes() const { return m_loaders ? m_loaders->images.waitingCount() : 0; }
+    int waitingDecodes() const { return m_context ? m_context->context.imageLoader().waitingCount() : 0; }
 
-    Browser &browser()
+    // Made on first use, with the decoder the photos ask for.
+    AppContext &context()
     {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults, [] {
-                return QString();
-            });
-        return *m_browser;
+        if (!m_context) {
+            AppContext::Options options;
+            options.decoder = m_gated ? decoder.function() : ImageLoader::Decoder(&ImageLoader::decode);
+            m_context = std::make_unique<test::TestContext>(defaults, std::move(options));
+        }
+        return m_context->context;
     }
 
+    Browser &browser() { return context().browser(); }
+
     // Photos IMG_0001.jpg … as small real JPEGs (or, with gated, files only the gated decoder answers).
+    // Before the context is made: its image loader decodes with the one they need.
     void addPhotos(int count, bool gated = false)
     {
+        ASSERT_FALSE(m_context) << "photos come before the grid and its loaders";
         m_gated = gated;
         for (int i = 1; i <= count; ++i) {
             const QString path = dir.file(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
@@ -87,11 +100,8 @@ protected:
     {
         if (!m_view) {
             if (browser().folder() != dir.path())
-                browser().load(dir.path());
-            m_loaders = std::make_unique<Loaders>(dir.file(QStringLiteral(".app")),
-                defaults,
-                m_gated ? decoder.function() : ImageLoader::Decoder(&ImageLoader::decode));
-            m_view = std::make_unique<GridView>(browser(), m_loaders->thumbnails);
+                context().loader().load(dir.path());
+            m_view = std::make_unique<GridView>(context());
             m_view->resize(size);
             m_view->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
@@ -185,22 +195,8 @@ protected:
     GatedDecoder decoder;
 
 private:
-    struct Loaders {
-        Loaders(const QString &folder, Defaults &defaults, ImageLoader::Decoder decode)
-            : images(std::move(decode))
-            , disk(folder, defaults)
-            , thumbnails(images, disk, 2)
-        {
-        }
-
-        ImageLoader images;
-        ThumbnailDiskCache disk;
-        ThumbnailLoader thumbnails;
-    };
-
     bool m_gated = false;
-    std::unique_ptr<Browser> m_browser;
-    std::unique_ptr<Loaders> m_loaders;
+    std::unique_ptr<test::TestContext> m_context;
     std::unique_ptr<GridView> m_view;
 };
 
@@ -211,23 +207,23 @@ TEST_F(GridViewTest, ReportsItsWidthAndLaysOutTheColumnsTheArrowKeysMoveBy)
     addPhotos(12);
     GridView &view = grid({700, 500});
     EXPECT_DOUBLE_EQ(browser().gridGeometry().gridWidth(), view.viewport()->width() - 36);
-    EXPECT_EQ(browser().gridColumns(), view.gridLayout().photoColumns());
-    const int columns = browser().gridColumns();
+    EXPECT_EQ(context().navigation().gridColumns(), view.gridLayout().photoColumns());
+    const int columns = context().navigation().gridColumns();
     EXPECT_EQ(view.cellRect(columns - 1).top(), view.cellRect(0).top()) << "the last cell of the first row";
     EXPECT_GT(view.cellRect(columns).top(), view.cellRect(0).top());
 
     // Wider by one cell and its spacing: one more column, for the layout and for the arrow keys alike.
     view.resize(view.width() + 172 + 14, view.height());
     EXPECT_DOUBLE_EQ(browser().gridGeometry().gridWidth(), view.viewport()->width() - 36);
-    EXPECT_EQ(browser().gridColumns(), columns + 1);
+    EXPECT_EQ(context().navigation().gridColumns(), columns + 1);
     EXPECT_EQ(view.gridLayout().photoColumns(), columns + 1);
     EXPECT_EQ(view.cellRect(columns).top(), view.cellRect(0).top());
-    browser().selectOnly(0);
-    browser().move(Browser::Direction::down);
+    context().navigation().selectOnly(0);
+    context().navigation().move(Navigation::Direction::down);
     EXPECT_EQ(browser().selection(), columns + 1);
 
     browser().setThumbSize(ThumbSize::large);
-    EXPECT_EQ(view.gridLayout().photoColumns(), browser().gridColumns());
+    EXPECT_EQ(view.gridLayout().photoColumns(), context().navigation().gridColumns());
     EXPECT_GE(view.cellRect(0).width(), 236);
 
     // At widths whose columns fall on fractional pixels, every cell of a row is as wide and as tall as
@@ -282,7 +278,7 @@ TEST_F(GridViewTest, AnyClickOnAPhotoClearsTheFolderSelectionAndTheCompareMark)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().selectFolderOnly(sub);
+        context().navigation().selectFolderOnly(sub);
         browser().compare().setSecondaryURL(browser().photos().at(2));
         click(cell(1), row.modifiers);
         EXPECT_TRUE(browser().folderTiles().selectedFolderTiles().isEmpty());
@@ -407,7 +403,7 @@ TEST_F(GridViewTest, FolderTilesSelectOpenAndOfferTheirMenu)
             QStringLiteral("-"),
             QStringLiteral("Move 3 Folders to Trash\u2026")}));
     EXPECT_EQ(titles(dir.file(QStringLiteral("D"))).last(), QStringLiteral("Move to Trash\u2026"));
-    browser().addFavorite(b);
+    context().favorites().addFavorite(b);
     EXPECT_EQ(titles(b).at(1), QStringLiteral("Remove from Favorites"));
 
     doubleClick(tile(2));
@@ -427,8 +423,8 @@ TEST_F(GridViewTest, TheMenusOpenEntryOpensTheFolder)
 TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
 {
     addPhotos(300);
-    browser().load(dir.path());
-    browser().selectOnly(150);
+    context().loader().load(dir.path());
+    context().navigation().selectOnly(150);
     GridView &view = grid({700, 500});
     QScrollBar *bar = view.verticalScrollBar();
     // Shown: the current photo in the middle.
@@ -441,19 +437,19 @@ TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
 
     // The photo below comes up just far enough, animated.
     const int before = bar->value();
-    browser().selectOnly(150 + 3 * view.gridLayout().photoColumns());
+    context().navigation().selectOnly(150 + 3 * view.gridLayout().photoColumns());
     EXPECT_EQ(bar->value(), before) << "the scroll animates rather than jumps";
     ASSERT_TRUE(scrollSettled());
     const QRect below = view.cellRect(browser().selection());
     EXPECT_LE(std::abs(below.bottom() + 1 - view.viewport()->height()), 1);
 
-    browser().selectOnly(2);
+    context().navigation().selectOnly(2);
     ASSERT_TRUE(scrollSettled());
     EXPECT_LE(std::abs(view.cellRect(2).top()), 1);
 
     // A photo already in view scrolls nothing.
     const int settled = bar->value();
-    browser().selectOnly(3);
+    context().navigation().selectOnly(3);
     EXPECT_FALSE(view.isScrolling());
     EXPECT_EQ(bar->value(), settled);
 
@@ -461,8 +457,8 @@ TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
     const QString sub = dir.file(QStringLiteral("Sub"));
     ASSERT_TRUE(QDir().mkpath(sub));
     ASSERT_TRUE(test::writeImage(sub + QStringLiteral("/x.jpg")));
-    browser().selectOnly(250);
-    browser().goTo(sub);
+    context().navigation().selectOnly(250);
+    context().opener().goTo(sub);
     EXPECT_EQ(bar->value(), 0);
 }
 
@@ -655,12 +651,12 @@ TEST_F(GridViewTest, AContextClickOnAPhotoChangesNoSelection)
 TEST_F(GridViewTest, ScreenReadersListTheCellsWithNameFlagAndRatingAndCanSelectThem)
 {
     addPhotos(3);
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     browser().setAutoAdvance(false);
-    browser().setFlag(Flag::pick, browser().photos().at(1));
-    browser().setRating(3, browser().photos().at(1));
-    browser().setFlag(Flag::reject, browser().photos().at(2));
-    browser().setRating(1, browser().photos().at(2));
+    context().culling().setFlag(Flag::pick, browser().photos().at(1));
+    context().culling().setRating(3, browser().photos().at(1));
+    context().culling().setFlag(Flag::reject, browser().photos().at(2));
+    context().culling().setRating(1, browser().photos().at(2));
     GridView &view = grid();
 
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
@@ -734,7 +730,7 @@ TEST_F(GridViewTest, ScreenReadersListTheFolderTilesBeforeTheCellsAndPressSelect
 
     // A folder that goes away leaves the list, and the cells follow the tiles that are left.
     ASSERT_TRUE(QDir(alpha).removeRecursively());
-    browser().load(dir.path());
+    context().loader().load(dir.path());
     ASSERT_EQ(browser().subfolders(), QStringList{beta});
     ASSERT_EQ(list->childCount(), 3);
     EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Beta"));

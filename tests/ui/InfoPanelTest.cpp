@@ -4,13 +4,16 @@
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
-#include "model/Browser.h"
-#include "model/Panels.h"
-#include "widgets/Tip.h"
+#include "browser/Culling.h"
+#include "browser/FolderOpener.h"
+#include "browser/Navigation.h"
 #include "library/InfoPanelModel.h"
 #include "library/ui/InfoPanelParts.h"
+#include "model/Browser.h"
+#include "model/Panels.h"
 #include "platform/Defaults.h"
 #include "viewer/ui/ClippingLegend.h"
+#include "widgets/Tip.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +69,7 @@ TEST_F(InfoPanelTest, ShowsTheSectionsAndLooksUpThePlaceOfAGpsTaggedPhoto)
 {
     const QString path = photo(QStringLiteral("IMG_0001.jpg"), Qt::black);
     editExif(path, tagParis);
-    browser().open(path); // a file opens its folder in the loupe
+    context().opener().open(path); // a file opens its folder in the loupe
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     window();
     ASSERT_TRUE(panel()->isVisible()) << "the inspector shows in the loupe";
@@ -116,7 +119,7 @@ TEST_F(InfoPanelTest, ShowsTheSectionsAndLooksUpThePlaceOfAGpsTaggedPhoto)
 TEST_F(InfoPanelTest, PickAndRejectTogglesSetAndTakeAwayTheFlag)
 {
     const QString path = photo(QStringLiteral("IMG_0002.jpg"));
-    browser().open(path);
+    context().opener().open(path);
     window();
     PickRejectRow *row = panel()->pickRejectRow();
     ASSERT_TRUE(row->isVisible());
@@ -139,7 +142,7 @@ TEST_F(InfoPanelTest, PickAndRejectTogglesSetAndTakeAwayTheFlag)
     EXPECT_EQ(browser().flag(path), Flag::none);
 
     // A flag set elsewhere shows at once.
-    browser().setFlag(Flag::pick, path);
+    context().culling().setFlag(Flag::pick, path);
     EXPECT_TRUE(pick->isOn());
 }
 
@@ -155,7 +158,7 @@ TEST_F(InfoPanelTest, MalformedMetadataNeverBreaksThePanel)
     });
     const QString cut = dir.file(QStringLiteral("IMG_0004.jpg"));
     ASSERT_TRUE(test::writeBytes(cut, test::readBytes(photo(QStringLiteral("IMG_0005.jpg"))).left(300)));
-    browser().open(wild);
+    context().opener().open(wild);
     window();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -164,7 +167,7 @@ TEST_F(InfoPanelTest, MalformedMetadataNeverBreaksThePanel)
         10000));
     EXPECT_FALSE(panel()->sectionTitles().contains(QStringLiteral("LOCATION")));
 
-    browser().next();
+    context().navigation().next();
     ASSERT_EQ(QFileInfo(browser().current()).fileName(), QStringLiteral("IMG_0004.jpg"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

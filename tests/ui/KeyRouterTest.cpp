@@ -1,18 +1,23 @@
 #include "app/ui/KeyRouter.h"
 
-#include "RecordingShell.h"
+#include "TestApplication.h"
+#include "TestContext.h"
 #include "TestSupport.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
+#include "browser/FolderLoader.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "model/Browser.h"
+#include "model/CompareState.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
+#include "model/ZoomState.h"
 #include "platform/Defaults.h"
-#include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
-#include "viewer/ZoomState.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -60,10 +65,11 @@ struct Fixture {
         QDir().mkpath(photos.file("Sub2"));
     }
 
-    void apply(Browser &b, State state) const
+    void apply(AppContext &context, State state) const
     {
+        Browser &b = context.browser();
         const bool emptyFolder = state == State::gridEmpty || state == State::loupeEmpty;
-        b.load(emptyFolder ? empty.path() : photos.path());
+        context.loader().load(emptyFolder ? empty.path() : photos.path());
         b.setMode(ViewMode::grid);
         switch (state) {
         case State::grid:
@@ -73,11 +79,11 @@ struct Fixture {
             b.setPicked({photos.file("a.jpg"), photos.file("b.jpg")});
             break;
         case State::folderTiles:
-            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
-            b.setFolderFocus(photos.file("Sub2"));
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.folderTiles().setFolderFocus(photos.file("Sub2"));
             break;
         case State::folderTilesNoFocus:
-            b.setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub2"), photos.file("Sub1")});
             break;
         case State::loupe:
         case State::loupeEmpty:
@@ -86,7 +92,7 @@ struct Fixture {
         case State::compare:
         case State::compareRight:
             b.setMode(ViewMode::compare);
-            b.setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
+            b.compare().setActiveComparePane(state == State::compare ? ComparePane::left : ComparePane::right);
             break;
         case State::zoomed:
             b.setMode(ViewMode::loupe);
@@ -132,27 +138,27 @@ KeyRouter::KeyInput input(const Press &press)
 class KeyRouterTable : public ::testing::Test
 {
 protected:
-    Browser &browser()
+    // A fresh context on the test's settings file for each state.
+    AppContext &context()
     {
+        m_context.reset();
         m_defaults = std::make_unique<Defaults>(m_settings.file("settings.json"));
-        m_browser = std::make_unique<Browser>(*m_defaults, [] {
-            return QString();
-        });
-        return *m_browser;
+        m_context = std::make_unique<TestContext>(*m_defaults);
+        return m_context->context;
     }
 
     // The router's answer as text: the command's name, "consume" or "pass".
     QString routed(State state, const Press &press, const Situation &s)
     {
-        Browser &b = browser();
-        fixture.apply(b, state);
-        return KeyRouter::toString(KeyRouter::route(input(press), stateOf(b, s)));
+        AppContext &c = context();
+        fixture.apply(c, state);
+        return KeyRouter::toString(KeyRouter::route(input(press), stateOf(c.browser(), s)));
     }
 
     Fixture fixture;
     TempDir m_settings;
     std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<TestContext> m_context;
 };
 
 constexpr auto none = Qt::NoModifier;
@@ -353,9 +359,9 @@ TEST_F(KeyRouterTable, EscapeCascadeStagesInOrder)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        Browser &b = browser();
-        fixture.apply(b, row.state);
-        const CommandState state = stateOf(b, situation(row.fullScreen, row.escQuits, row.tray));
+        AppContext &c = context();
+        fixture.apply(c, row.state);
+        const CommandState state = stateOf(c.browser(), situation(row.fullScreen, row.escQuits, row.tray));
         const auto routed = KeyRouter::route(input({Qt::Key_Escape, none, "\x1b"}), state);
         const QString seen =
             routed && routed->command ? CommandSet::title(*routed->command, state) : KeyRouter::toString(routed);
@@ -377,12 +383,11 @@ TEST_F(KeyRouterTable, ReturnOpensTheFocusedFolderTile)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        Browser &b = browser();
-        fixture.apply(b, row.state);
-        const CommandState state = stateOf(b, situation(false));
-        RecordingHost host(b);
-        CommandSet::perform(CommandId::openSelection, host.host, state, CommandSet::Trigger::key);
-        EXPECT_EQ(b.folder(), fixture.photos.file(QString::fromLatin1(row.folder)));
+        AppContext &c = context();
+        fixture.apply(c, row.state);
+        const CommandState state = stateOf(c.browser(), situation(false));
+        CommandSet::perform(CommandId::openSelection, c, state, CommandSet::Trigger::key);
+        EXPECT_EQ(c.browser().folder(), fixture.photos.file(QString::fromLatin1(row.folder)));
     }
 }
 
@@ -409,16 +414,17 @@ TEST_F(KeyRouterTable, KeysByPositionUnderOtherLayouts)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        Browser &b = browser();
-        fixture.apply(b, State::grid);
+        AppContext &c = context();
+        fixture.apply(c, State::grid);
         const QKeyEvent event(
             QEvent::KeyPress, row.key, row.modifiers, row.scanCode, 0, 0, QString::fromUtf8(row.text));
-        EXPECT_EQ(KeyRouter::toString(KeyRouter::route(KeyRouter::input(event, true), stateOf(b, situation(false)))),
+        EXPECT_EQ(KeyRouter::toString(
+                      KeyRouter::route(KeyRouter::input(event, true), stateOf(c.browser(), situation(false)))),
             QString::fromUtf8(row.expected));
     }
 }
 
-// ---- Through the application's real event path, on the shared browser and the main window ----
+// ---- Through the application's real event path: the application as main() builds it, launched ----
 
 namespace
 {
@@ -428,36 +434,36 @@ class KeyRouterEvents : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Prefs::kEscQuitsFromGrid.write(Defaults::standard(), true);
-        delegate = std::make_unique<AppDelegate>(false);
-        Activation::setTrayProbe([] {
-            return false;
-        });
-        delegate->setQuitHandler([this] {
+        Prefs::kEscQuitsFromGrid.write(app.defaults(), true);
+        Application &application = app.application();
+        setDesktopTray(false);
+        application.delegate().setQuitHandler([this] {
             ++quits;
         });
-        delegate->didFinishLaunching();
-        main = qobject_cast<MainWindow *>(Scenes::open(QStringLiteral("main")));
+        application.finishLaunching();
+        main = app.mainWindow();
         ASSERT_TRUE(main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        fixture.apply(Browser::shared(), State::grid);
-        Browser::shared().setShowSidebar(true);
+        fixture.apply(context(), State::grid);
+        browser().panels().setShowSidebar(true);
     }
 
-    void TearDown() override
+    AppContext &context() { return app.context(); }
+
+    Browser &browser() { return context().browser(); }
+
+    // A desktop with or without a system tray: the tray icon shows while its setting is on and there is one.
+    void setDesktopTray(bool tray)
     {
-        Activation::setTrayProbe({});
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->close();
-        delegate.reset();
-        closeSharedFolder();
-        Prefs::kEscQuitsFromGrid.remove(Defaults::standard());
+        app.application().delegate().setDesktopTray([tray] {
+            return tray;
+        });
     }
 
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressInFocusWindow(key, modifiers); }
 
     Fixture fixture;
-    std::unique_ptr<AppDelegate> delegate;
+    OwnApplication app;
     MainWindow *main = nullptr;
     int quits = 0;
 };
@@ -466,11 +472,11 @@ protected:
 
 TEST_F(KeyRouterEvents, EachKeyPressActsOnce)
 {
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     press(Qt::Key_S);
-    EXPECT_FALSE(b.showSidebar()) << "a toggle acted on twice would look untouched";
+    EXPECT_FALSE(b.panels().showSidebar()) << "a toggle acted on twice would look untouched";
     press(Qt::Key_S);
-    EXPECT_TRUE(b.showSidebar());
+    EXPECT_TRUE(b.panels().showSidebar());
     press(Qt::Key_Space);
     EXPECT_EQ(b.mode(), ViewMode::loupe);
     press(Qt::Key_G);
@@ -486,7 +492,7 @@ TEST_F(KeyRouterEvents, ConsumedKeysGoBeforeMenuShortcutsAndOthersReachThem)
     QObject::connect(selectAll, &QAction::triggered, main, [&triggered] {
         ++triggered;
     });
-    Browser &b = Browser::shared();
+    Browser &b = browser();
 
     press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(b.picked().size(), 3) << "the router selects all photos in the grid";
@@ -508,7 +514,7 @@ TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)
     ASSERT_TRUE(QTest::qWaitFor([field] {
         return field->hasFocus();
     }));
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     const QString current = b.current();
 
     press(Qt::Key_P);
@@ -517,7 +523,7 @@ TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)
     press(Qt::Key_S);
     press(Qt::Key_Space);
     EXPECT_EQ(field->text(), QStringLiteral("px3s "));
-    EXPECT_TRUE(b.showSidebar());
+    EXPECT_TRUE(b.panels().showSidebar());
     EXPECT_EQ(b.mode(), ViewMode::grid);
     EXPECT_EQ(b.current(), current);
     EXPECT_TRUE(b.flags().isEmpty());
@@ -566,46 +572,45 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         quits = 0;
-        Prefs::kEscQuitsFromGrid.write(Defaults::standard(), row.escQuits);
-        Activation::setTrayProbe([tray = row.tray] {
-            return tray;
-        });
-        Scenes::open(QStringLiteral("main"));
+        Prefs::kEscQuitsFromGrid.write(app.defaults(), row.escQuits);
+        setDesktopTray(row.tray);
+        app.application().scenes().open(QStringLiteral("main"));
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         press(Qt::Key_Escape);
         test::processPendingEvents(); // the close watcher's turn
         EXPECT_EQ(quits, row.quits);
         EXPECT_EQ(main->isVisible(), row.mainOpen);
-        EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);
+        EXPECT_EQ(browser().mode(), ViewMode::grid);
     }
 }
 
 TEST_F(KeyRouterEvents, KeysOfAnotherWindowAreNotRouted)
 {
-    QWidget *import = Scenes::open(QStringLiteral("import"));
+    QWidget *import = app.application().scenes().open(QStringLiteral("import"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
     // Letters only: Space would press the import window's focused button, which opens a folder panel.
     press(Qt::Key_L);
     press(Qt::Key_S);
-    EXPECT_EQ(Browser::shared().mode(), ViewMode::grid);
-    EXPECT_TRUE(Browser::shared().showSidebar());
+    EXPECT_EQ(browser().mode(), ViewMode::grid);
+    EXPECT_TRUE(browser().panels().showSidebar());
 }
 
 TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
 {
     QWindow *window = main->windowHandle();
-    const auto click = [](QWindow *target, Qt::MouseButton button) {
+    const auto click = [this](QWindow *target, Qt::MouseButton button) {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), button, button, Qt::NoModifier);
-        return KeyRouter::handleMiddleClick(target, &event);
+        return KeyRouter::handleMiddleClick(context(), target, &event);
     };
+    FullScreenController &fullScreen = app.application().scenes().fullScreen();
     EXPECT_TRUE(click(window, Qt::MiddleButton));
-    ASSERT_NE(FullScreenController::shared().window(), nullptr) << "the middle button opens full screen";
-    EXPECT_TRUE(click(FullScreenController::shared().window()->windowHandle(), Qt::MiddleButton));
-    EXPECT_EQ(FullScreenController::shared().window(), nullptr) << "and leaves it";
+    ASSERT_NE(fullScreen.window(), nullptr) << "the middle button opens full screen";
+    EXPECT_TRUE(click(fullScreen.window()->windowHandle(), Qt::MiddleButton));
+    EXPECT_EQ(fullScreen.window(), nullptr) << "and leaves it";
     EXPECT_FALSE(click(window, Qt::RightButton));
     EXPECT_FALSE(click(window, Qt::BackButton));
-    QWidget *import = Scenes::open(QStringLiteral("import"));
+    QWidget *import = app.application().scenes().open(QStringLiteral("import"));
     EXPECT_FALSE(click(import->windowHandle(), Qt::MiddleButton));
-    fixture.apply(Browser::shared(), State::gridEmpty);
+    fixture.apply(context(), State::gridEmpty);
     EXPECT_FALSE(click(window, Qt::MiddleButton)) << "no current photo opens nothing";
 }

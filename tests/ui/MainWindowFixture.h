@@ -1,9 +1,10 @@
 #pragma once
 
-// A main window on a browser of its own settings file, shown on the test's screen.
+// The application as main() builds it, on a settings file and a thumbnail cache of its own and without a
+// Pictures folder, with its main window shown on the test's screen.
 
+#include "TestApplication.h"
 #include "TestSupport.h"
-#include "app/ui/MainWindow.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 
@@ -24,40 +25,43 @@ protected:
     {
     }
 
-    // A browser with no Pictures folder to seed: it starts with nothing open unless "lastFolder" says.
-    Browser &browser()
+    // Made on first use, so that a test can store settings first.
+    Application &application()
     {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults, [] {
-                return QString();
-            });
-        return *m_browser;
+        if (!m_application)
+            m_application = std::make_unique<Application>(defaults, applicationOptions(cache.path()));
+        return *m_application;
     }
+
+    AppContext &context() { return application().context(); }
+
+    Browser &browser() { return context().browser(); }
 
     MainWindow &window()
     {
-        if (!m_window) {
-            m_window = std::make_unique<MainWindow>(browser());
-            m_window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        MainWindow *window = application().scenes().mainWindow();
+        if (!m_exposed) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            m_exposed = true;
         }
-        return *m_window;
+        return *window;
     }
 
-    // The window and browser of a new run of Quorl on the same settings.
+    // The application of a new run of Quorl on the same settings.
     void restart()
     {
-        m_window.reset();
-        m_browser.reset();
+        m_application.reset();
+        m_exposed = false;
     }
 
     TempDir settings;
+    TempDir cache;
     TempDir dir;
     Defaults defaults;
 
 private:
-    std::unique_ptr<Browser> m_browser;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Application> m_application;
+    bool m_exposed = false;
 };
 
 } // namespace quorl::test

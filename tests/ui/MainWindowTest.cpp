@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "MainWindowFixture.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/ui/DetailColumn.h"
 #include "app/ui/EmptyStateViews.h"
@@ -8,10 +9,14 @@
 #include "app/ui/MainToolbar.h"
 #include "app/ui/Scenes.h"
 #include "app/ui/StatusBar.h"
-#include "model/Browser.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
+#include "context/AppContext.h"
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarView.h"
+#include "model/Browser.h"
 #include "model/Panels.h"
 #include "platform/Defaults.h"
 
@@ -22,7 +27,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 
@@ -64,15 +68,16 @@ protected:
 
 TEST(MainWindow, OpensAtItsSizeAndKeepsItsMinimum)
 {
-    MainWindow window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.objectName(), QStringLiteral("main"));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quorl"));
-    EXPECT_EQ(window.size(), QSize(1240, 780));
-    window.resize(400, 300);
-    EXPECT_GE(window.width(), 820);
-    EXPECT_GE(window.height(), 520);
+    test::OwnApplication app;
+    MainWindow *window = app.mainWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorl"));
+    EXPECT_EQ(window->size(), QSize(1240, 780));
+    window->resize(400, 300);
+    EXPECT_GE(window->width(), 820);
+    EXPECT_GE(window->height(), 520);
 }
 
 TEST_F(MainWindowTest, WithNothingOpenTheColumnInvitesToOpenAFolder)
@@ -100,7 +105,7 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
     const QString empty = dir.file(QStringLiteral("Nothing"));
     ASSERT_TRUE(QDir().mkpath(empty));
     QString answer = empty;
-    browser().setFolderChooser([&answer] {
+    context().opener().setFolderChooser([&answer] {
         return answer;
     });
 
@@ -122,11 +127,11 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
 TEST_F(MainWindowTest, ShowAllPhotosClearsBothRestrictionsAndKeepsTheCurrentPhoto)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
-    browser().open(shoot);
+    context().opener().open(shoot);
     const QString a = browser().allPhotos().at(0);
     const QString b = browser().allPhotos().at(1);
-    browser().setRating(1, a);
-    browser().setRating(4, b);
+    context().culling().setRating(1, a);
+    context().culling().setRating(4, b);
     browser().setMinRating(5);
     ASSERT_TRUE(browser().photos().isEmpty());
 
@@ -152,8 +157,8 @@ TEST_F(MainWindowTest, ShowAllPhotosClearsBothRestrictionsAndKeepsTheCurrentPhot
 TEST_F(MainWindowTest, CompareWithOneShownPhotoShowsTheLoupeAndKeepsTheMode)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    browser().open(shoot);
-    browser().setFlag(Flag::pick, browser().allPhotos().at(0));
+    context().opener().open(shoot);
+    context().culling().setFlag(Flag::pick, browser().allPhotos().at(0));
     browser().setMode(ViewMode::compare);
     EXPECT_EQ(window().detail()->view(), DetailView::compare);
     browser().setFilter(FlagFilter::picks);
@@ -200,7 +205,7 @@ TEST_F(MainWindowTest, ADropHandsOnlyTheLocalFilesToTheBrowser)
 TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, {QStringLiteral("Raw")});
-    browser().open(shoot);
+    context().opener().open(shoot);
     GridView *grid = window().grid();
     ASSERT_NE(grid, nullptr);
     QStringList received;
@@ -229,7 +234,7 @@ TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
 TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-    browser().open(shoot);
+    context().opener().open(shoot);
     browser().setMode(ViewMode::loupe);
     EXPECT_TRUE(window().infoPane()->isVisible());
     const int infoWidth = window().splitter()->sizes().at(2);
@@ -249,7 +254,7 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
     EXPECT_FALSE(window().infoPane()->isVisible());
 
     restart();
-    browser().open(shoot);
+    context().opener().open(shoot);
     browser().setMode(ViewMode::loupe);
     EXPECT_FALSE(window().sidebar()->isVisible());
     EXPECT_FALSE(window().infoPane()->isVisible());
@@ -263,7 +268,7 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
 TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg")});
-    browser().open(shoot);
+    context().opener().open(shoot);
     browser().setMode(ViewMode::loupe);
     QSplitter *split = window().splitter();
     const QList<int> sizes = split->sizes();
@@ -281,34 +286,26 @@ TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
 
 TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
 {
-    // A main window an earlier test opened lives on, closed, and would come back as that test left it
-    // (minimised and restored, shrunk): this checks the window a first opening makes.
-    delete Scenes::mainWindow();
-    auto *settings = Scenes::open(QString::fromLatin1(Scenes::kSettings));
-    // Closed again at the end: a visible window named "main" is the one the window commands of later tests
-    // would act on.
-    const auto closeScenes = qScopeGuard([&settings] {
-        if (settings)
-            settings->close();
-        if (Scenes::mainWindow())
-            Scenes::mainWindow()->close();
-    });
+    test::OwnApplication app;
+    Scenes &scenes = app.application().scenes();
+    auto *settings = scenes.open(QString::fromLatin1(Scenes::kSettings));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
     EXPECT_TRUE(settings->isWindow());
-    EXPECT_EQ(Scenes::open(QString::fromLatin1(Scenes::kSettings)), settings);
+    EXPECT_EQ(scenes.open(QString::fromLatin1(Scenes::kSettings)), settings);
 
-    auto *main = Scenes::open(QString::fromLatin1(Scenes::kMain));
+    auto *main = scenes.open(QString::fromLatin1(Scenes::kMain));
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(Scenes::mainWindow(), main);
-    EXPECT_NE(Scenes::mainWindow()->menuWidget(), nullptr);
+    EXPECT_EQ(scenes.mainWindow(), main);
+    EXPECT_NE(scenes.mainWindow()->menuWidget(), nullptr);
     EXPECT_EQ(main->size(), QSize(1240, 780));
     EXPECT_EQ(main->minimumSize(), QSize(820, 520));
+    EXPECT_EQ(scenes.open(QStringLiteral("unknown")), nullptr);
 }
 
 TEST_F(MainWindowTest, EveryButtonOfTheBarsIsNamedForScreenReaders)
 {
-    browser().load(folderWith({QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg")}));
+    context().loader().load(folderWith({QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg")}));
     window();
     QWidget *bars[] = {window().mainToolbar(), window().sidebar()->bottomBar(), window().detailStatusBar()};
     int buttons = 0;

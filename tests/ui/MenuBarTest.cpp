@@ -1,24 +1,25 @@
+#include "TestApplication.h"
 #include "TestSupport.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "model/UndoHistory.h"
-#include "shell/Activation.h"
-#include "shell/AppInfo.h"
 #include "app/ui/AboutPanel.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/MainWindow.h"
-#include "app/ui/QuorlCommands.h"
 #include "app/ui/Scenes.h"
-#include "model/Browser.h"
-#include "model/BrowserSettings.h"
-#include "model/Toasts.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
 #include "files/FilePrompts.h"
 #include "metadata/RatingStore.h"
+#include "model/Browser.h"
+#include "model/BrowserSettings.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
+#include "model/ZoomState.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
-#include "send/EditorStore.h"
-#include "model/ZoomState.h"
+#include "shell/AppInfo.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -89,20 +89,17 @@ struct Folder {
 
 } // namespace
 
-// The real menu bar on a browser of its own, walked action by action in the states that change it most.
+// The real menu bar of the application on settings of its own, walked action by action in the states that
+// change it most.
 TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
 {
     Folder folder;
-    TempDir settings;
-    Defaults defaults(settings.file(QStringLiteral("settings.json")));
-    Browser browser(defaults, [] {
-        return QString();
-    });
-    EditorStore editors(defaults);
-    QMainWindow window;
-    installCommands(window.menuBar(), browser, editors);
+    OwnApplication app;
+    AppContext &context = app.context();
+    Browser &browser = context.browser();
+    QMenuBar *bar = app.mainWindow()->menuBar();
     QStringList menus;
-    for (QAction *action : window.menuBar()->actions())
+    for (QAction *action : bar->actions())
         menus << action->text();
     EXPECT_EQ(menus.join(QLatin1Char(' ')), QStringLiteral("Quorl File Edit View Go Photo Image"));
 
@@ -110,43 +107,43 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
 
     const struct {
         const char *name;
-        std::function<void(Browser &)> apply;
+        std::function<void(AppContext &)> apply;
     } states[] = {
-        {"no folder", [](Browser &) {}},
+        {"no folder", [](AppContext &) {}},
         {"three folder tiles in the grid",
-            [&](Browser &b) {
-                b.load(folder.dir.path());
-                b.setMode(ViewMode::grid);
-                b.folderTiles().setSelectedFolderTiles(tiles);
+            [&](AppContext &c) {
+                c.loader().load(folder.dir.path());
+                c.browser().setMode(ViewMode::grid);
+                c.browser().folderTiles().setSelectedFolderTiles(tiles);
             }},
         {"the tiles behind the loupe",
-            [](Browser &b) {
-                b.setMode(ViewMode::loupe);
+            [](AppContext &c) {
+                c.browser().setMode(ViewMode::loupe);
             }},
         {"two photos picked",
-            [](Browser &b) {
-                b.folderTiles().setSelectedFolderTiles({});
-                b.setMode(ViewMode::grid);
-                b.extendSelection(Browser::Direction::right);
+            [](AppContext &c) {
+                c.browser().folderTiles().setSelectedFolderTiles({});
+                c.browser().setMode(ViewMode::grid);
+                c.navigation().extendSelection(Navigation::Direction::right);
             }},
         {"the loupe at zoom 1",
-            [](Browser &b) {
-                b.setMode(ViewMode::loupe);
-                b.zoomState().setZoom(1);
+            [](AppContext &c) {
+                c.browser().setMode(ViewMode::loupe);
+                c.browser().zoomState().setZoom(1);
             }},
         {"all panels hidden",
-            [](Browser &b) {
-                b.panels().toggleAllPanels();
+            [](AppContext &c) {
+                c.browser().panels().toggleAllPanels();
             }},
     };
 
     for (const auto &state : states) {
         SCOPED_TRACE(state.name);
-        state.apply(browser);
+        state.apply(context);
         processPendingEvents();
         QHash<QKeySequence, QString> taken;
         int keys = 0;
-        for (QAction *action : allActions(window.menuBar()->actions())) {
+        for (QAction *action : allActions(bar->actions())) {
             if (action->shortcut().isEmpty() || !action->isEnabled() || !action->isVisible())
                 continue;
             ++keys;
@@ -161,19 +158,19 @@ TEST(MenuBarActions, NoTwoEnabledVisibleActionsShareAKey)
     // A step named after a file shows its "&" as itself.
     browser.undoHistory().registerStep({QStringLiteral("Rename “Tom & Ann.jpg”"), [] {}, [] {}});
     processPendingEvents();
-    QAction *undo = actionNamed(window.menuBar(), "undo");
+    QAction *undo = actionNamed(bar, "undo");
     ASSERT_TRUE(undo);
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Rename “Tom && Ann.jpg”"));
 
     // The Edit pair followed the state: the folder pair's Delete is hidden again, the photo pair's shown.
-    QAction *trashFolders = actionNamed(window.menuBar(), "trashSelectedFolders");
-    QAction *trashPhoto = actionNamed(window.menuBar(), "moveToTrash");
+    QAction *trashFolders = actionNamed(bar, "trashSelectedFolders");
+    QAction *trashPhoto = actionNamed(bar, "moveToTrash");
     ASSERT_TRUE(trashFolders && trashPhoto);
     EXPECT_FALSE(trashFolders->isVisible());
     EXPECT_TRUE(trashPhoto->isVisible() && trashPhoto->isEnabled());
 }
 
-// ---- Keys through the application's real event path, on the shared browser and the main window ----
+// ---- Keys through the application's real event path: the application as main() builds it, launched ----
 
 namespace
 {
@@ -183,43 +180,35 @@ class MenuBarKeys : public ::testing::Test
 protected:
     void SetUp() override
     {
-        delegate = std::make_unique<AppDelegate>(false);
-        Activation::setTrayProbe([] {
+        Application &application = app.application();
+        AppDelegate &delegate = application.delegate();
+        delegate.setDesktopTray([] {
             return false;
         });
-        delegate->setQuitHandler([this] {
+        delegate.setQuitHandler([this] {
             ++quits;
         });
-        delegate->setJobs({[this] {
-                               return jobsRunning;
-                           },
+        delegate.setJobs({[this] {
+                              return jobsRunning;
+                          },
             [] {}});
-        delegate->setStopConfirmation([this] {
+        delegate.setStopConfirmation([this] {
             ++questions;
             return false;
         });
-        delegate->didFinishLaunching();
-        main = qobject_cast<MainWindow *>(Scenes::open(QStringLiteral("main")));
+        application.finishLaunching();
+        main = app.mainWindow();
         ASSERT_TRUE(main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-        Browser &b = Browser::shared();
-        b.load(folder.dir.path());
-        b.setMode(ViewMode::grid);
-        b.panels().setShowFilmstrip(true);
-        while (b.undoHistory().undoTitle() != QLatin1String("Undo"))
-            b.undo();
+        context().loader().load(folder.dir.path());
+        browser().setMode(ViewMode::grid);
+        browser().panels().setShowFilmstrip(true);
         processPendingEvents();
     }
 
-    void TearDown() override
-    {
-        Browser::shared().filePrompts().setConfirmer({});
-        Activation::setTrayProbe({});
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->close();
-        delegate.reset();
-        closeSharedFolder();
-    }
+    AppContext &context() { return app.context(); }
+
+    Browser &browser() { return context().browser(); }
 
     // To the focus window, then the menus' refresh has its turn.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -231,7 +220,7 @@ protected:
     QMenuBar *bar() const { return main->menuBar(); }
 
     Folder folder;
-    std::unique_ptr<AppDelegate> delegate;
+    OwnApplication app;
     MainWindow *main = nullptr;
     int quits = 0;
     int questions = 0;
@@ -242,7 +231,7 @@ protected:
 
 TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
 {
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     const QString photo = b.current();
     press(Qt::Key_P);
     ASSERT_EQ(FileTags::read(photo).value_or(QStringList()), QStringList{QStringLiteral("Pick")});
@@ -265,9 +254,10 @@ TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
 // The menu bar belongs to the main window; its keys reach the commands from the full-screen viewer too.
 TEST_F(MenuBarKeys, TheMenuKeysWorkInTheFullScreenViewer)
 {
-    Browser &b = Browser::shared();
-    FullScreenController::shared().show();
-    QWidget *viewer = FullScreenController::shared().window();
+    Browser &b = browser();
+    FullScreenController &fullScreen = app.application().scenes().fullScreen();
+    fullScreen.show();
+    QWidget *viewer = fullScreen.window();
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
     const QString first = b.current();
@@ -277,12 +267,12 @@ TEST_F(MenuBarKeys, TheMenuKeysWorkInTheFullScreenViewer)
     ASSERT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo"));
-    FullScreenController::shared().hide();
+    fullScreen.hide();
 }
 
 TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
 {
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     press(Qt::Key_P);
     const std::unique_ptr<QLineEdit> field(new QLineEdit(main));
     field->show();
@@ -336,7 +326,7 @@ TEST_F(MenuBarKeys, F11TogglesTheMainWindowsFullScreenState)
 
 TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
 {
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     b.folderTiles().setSelectedFolderTiles({folder.dir.file("Sub1"), folder.dir.file("Sub2")});
     processPendingEvents();
     QAction *trash = actionNamed(bar(), "trashSelectedFolders");
@@ -345,7 +335,7 @@ TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
     EXPECT_TRUE(trash->isVisible() && trash->isEnabled());
 
     QString asked;
-    b.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &confirmation) {
+    context().prompts().setConfirmer([&asked](const FilePrompts::Confirmation &confirmation) {
         asked = confirmation.message;
         return false;
     });
@@ -357,7 +347,7 @@ TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
 // Delete moves the current photo to the Trash, but not while a field of the main window is being typed in.
 TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
 {
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     const QString photo = b.current();
     const std::unique_ptr<QLineEdit> field(new QLineEdit(QStringLiteral("abc"), main));
     field->show();
@@ -376,10 +366,10 @@ TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
 
 TEST_F(MenuBarKeys, F6TogglesTheFilmstripAlsoAmongFolderTiles)
 {
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     press(Qt::Key_F6);
     EXPECT_FALSE(b.panels().showFilmstrip());
-    EXPECT_FALSE(BrowserSettings::kShowFilmstrip.read(b.defaults())) << "the setting";
+    EXPECT_FALSE(BrowserSettings::kShowFilmstrip.read(context().defaults())) << "the setting";
     b.folderTiles().setSelectedFolderTiles({folder.dir.file("Sub1")});
     press(Qt::Key_F6);
     EXPECT_TRUE(b.panels().showFilmstrip());
@@ -388,12 +378,13 @@ TEST_F(MenuBarKeys, F6TogglesTheFilmstripAlsoAmongFolderTiles)
 // The default quit of the delegate ends the event loop with status 0.
 TEST(MenuBarQuit, CtrlQEndsTheRunWithStatusZero)
 {
-    AppDelegate delegate(false);
-    delegate.setJobs({[] {
-                          return false;
-                      },
+    OwnApplication app;
+    app.application().delegate().setJobs({[] {
+                                              return false;
+                                          },
         [] {}});
-    auto *main = Scenes::open(QStringLiteral("main"));
+    app.application().finishLaunching();
+    auto *main = app.mainWindow();
     ASSERT_TRUE(main);
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     QTimer::singleShot(0, main, [main] {
@@ -406,7 +397,6 @@ TEST(MenuBarQuit, CtrlQEndsTheRunWithStatusZero)
     });
     guard.start(10000);
     EXPECT_EQ(QApplication::exec(), 0);
-    main->close();
 }
 
 TEST(AboutPanel, ShowsTheBuildDateItIsGiven)
@@ -440,9 +430,9 @@ TEST_F(MenuBarKeys, TheLoupePicksRatesAndUndoesThroughTheKeys)
     ASSERT_TRUE(writeBytes(dir.file(QStringLiteral("IMG_1.CR2")), "raw"));
     ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_2.JPG"))));
     ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_3.JPG"))));
-    Browser &b = Browser::shared();
+    Browser &b = browser();
     b.setAutoAdvance(true);
-    b.load(dir.path());
+    context().loader().load(dir.path());
     b.setMode(ViewMode::loupe);
     processPendingEvents();
     ASSERT_EQ(QFileInfo(b.current()).fileName(), QStringLiteral("IMG_1.JPG"));

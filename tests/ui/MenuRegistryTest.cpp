@@ -4,31 +4,37 @@
 // and shown states, or it is a line of text. And every key hint of a title or a tooltip names the first key
 // of its command as the Linux key table writes it.
 
-#include "../import/ImportFixtures.h"
+#include "../import/ImportWindowFixture.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
-#include "widgets/AppCommands.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/QuorlCommands.h"
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/TrayMenu.h"
 #include "app/ui/ViewModePicker.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "chrome/Activity.h"
 #include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "model/Browser.h"
+#include "model/FolderTiles.h"
+#include "model/Panels.h"
+#include "model/ZoomState.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
-#include "viewer/ZoomState.h"
+#include "viewer/Comparison.h"
+#include "widgets/AppCommands.h"
 #include "widgets/PhotoMenu.h"
 #include "widgets/Tip.h"
 
 #include <QAction>
 #include <QDir>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -170,7 +176,8 @@ void checkMenu(const QMenu *menu, const CommandState &state, Walk &walk)
     }
 }
 
-// A folder of three photos and two subfolders, with a browser and two editors of its own.
+// A folder of three photos and two subfolders, and for each state the application as main() builds it, on
+// settings of its own with two editors.
 class MenuRegistry : public ::testing::Test
 {
 protected:
@@ -180,69 +187,65 @@ protected:
             writeImage(photos.file(QString::fromLatin1(file)));
         QDir().mkpath(photos.file("Sub1"));
         QDir().mkpath(photos.file("Sub2"));
-        const QString entry = settings.file(QStringLiteral("editor.desktop"));
-        writeBytes(entry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\n");
-        editors.setEditors({ExternalEditor::make(QStringLiteral("Darkroom"), entry),
-            ExternalEditor::make(QStringLiteral("Pen & Ink"), entry)});
+        writeBytes(editorEntry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\n");
     }
 
-    // A fresh browser in the state.
-    Browser &browserIn(State state)
+    // A fresh application in the state; the one of the state before has ended.
+    AppContext &contextIn(State state)
     {
-        m_browser.reset();
-        m_browserDefaults =
-            std::make_unique<Defaults>(settings.file(QStringLiteral("browser-%1.json").arg(++m_serial)));
-        m_browser = std::make_unique<Browser>(*m_browserDefaults, [] {
-            return QString();
-        });
-        Browser &b = *m_browser;
+        m_app.reset();
+        m_app = std::make_unique<OwnApplication>();
+        AppContext &context = m_app->context();
+        context.editors().setEditors({ExternalEditor::make(QStringLiteral("Darkroom"), editorEntry),
+            ExternalEditor::make(QStringLiteral("Pen & Ink"), editorEntry)});
         if (state == State::noFolder)
-            return b;
-        b.load(photos.path());
+            return context;
+        Browser &b = context.browser();
+        context.loader().load(photos.path());
         b.setMode(ViewMode::grid);
         switch (state) {
         case State::threePicked:
-            b.selectAll();
+            context.navigation().selectAll();
             break;
         case State::folderTiles:
-            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
             break;
         case State::loupe:
             b.setMode(ViewMode::loupe);
             break;
         case State::compare:
-            b.toggleCompare();
+            context.comparison().toggleCompare();
             break;
         case State::transferring:
             b.setIsTransferring(true);
             break;
         case State::tilesInLoupe:
-            b.setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
+            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
             b.setMode(ViewMode::loupe);
             break;
         case State::twoPicked:
-            b.extendSelection(Browser::Direction::right);
+            context.navigation().extendSelection(Navigation::Direction::right);
             break;
         case State::loupeZoomed:
             b.setMode(ViewMode::loupe);
             b.zoomState().setZoom(2);
             break;
         case State::panelsHidden:
-            b.toggleAllPanels();
+            b.panels().toggleAllPanels();
             break;
         default:
             break;
         }
-        return b;
+        return context;
     }
 
+    // The main window of the application of the state.
+    MainWindow &window() { return *m_app->mainWindow(); }
+
     TempDir photos;
-    TempDir settings;
-    Defaults defaults{settings.file(QStringLiteral("settings.json"))};
-    EditorStore editors{defaults};
-    std::unique_ptr<Defaults> m_browserDefaults;
-    std::unique_ptr<Browser> m_browser;
-    int m_serial = 0;
+    TempDir apps;
+    const QString editorEntry = apps.file(QStringLiteral("editor.desktop"));
+    std::unique_ptr<OwnApplication> m_app;
 };
 
 } // namespace
@@ -252,14 +255,13 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
     QSet<CommandId> seen;
     for (const State s : kStates) {
         SCOPED_TRACE(name(s));
-        Browser &b = browserIn(s);
-        QMainWindow window;
-        installCommands(window.menuBar(), b, editors);
+        AppContext &context = contextIn(s);
         processPendingEvents();
-        const CommandState state = CommandSet::menuState(AppCommands::currentState(b), b, editors);
+        const CommandState state =
+            CommandSet::menuState(AppCommands::currentState(context), context.browser(), context.editors());
         Walk walk;
         QStringList menus;
-        for (QAction *action : window.menuBar()->actions()) {
+        for (QAction *action : window().menuBar()->actions()) {
             menus << action->text();
             checkMenu(action->menu(), state, walk);
         }
@@ -282,12 +284,13 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
 {
     for (const State s : kStates) {
         SCOPED_TRACE(name(s));
-        Browser &b = browserIn(s);
+        AppContext &context = contextIn(s);
+        Browser &b = context.browser();
         if (!b.current().isEmpty()) {
             for (const bool offersOpen : {true, false}) {
-                std::unique_ptr<QMenu> menu(PhotoMenu::make(b, editors, b.current(), offersOpen, nullptr));
+                std::unique_ptr<QMenu> menu(PhotoMenu::make(context, b.current(), offersOpen, nullptr));
                 Walk walk;
-                checkMenu(menu.get(), PhotoMenu::menuState(b, editors, b.current(), offersOpen), walk);
+                checkMenu(menu.get(), PhotoMenu::menuState(context, b.current(), offersOpen), walk);
                 EXPECT_TRUE(walk.commands.contains(CommandId::moveToTrash));
                 const bool oneTarget = b.targets(b.current()).size() == 1;
                 EXPECT_EQ(walk.commands.contains(CommandId::openInLoupe), offersOpen && oneTarget);
@@ -295,9 +298,9 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
         }
         if (!b.folder().isEmpty()) {
             const QString folder = photos.file("Sub1");
-            std::unique_ptr<QMenu> menu(FolderTile::menu(b, folder, nullptr));
+            std::unique_ptr<QMenu> menu(FolderTile::menu(context, folder, nullptr));
             Walk walk;
-            checkMenu(menu.get(), FolderTile::menuState(b, folder), walk);
+            checkMenu(menu.get(), FolderTile::menuState(context, folder), walk);
             EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
             EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
         }
@@ -306,14 +309,13 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
 
 TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
 {
-    Browser &b = browserIn(State::photoSelected);
-    b.setFavorites({photos.path()});
-    SidebarView sidebar(b);
-    sidebar.resize(240, 600);
-    sidebar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));
-    SidebarTree *tree = sidebar.tree();
-    SidebarModel *model = sidebar.model();
+    AppContext &context = contextIn(State::photoSelected);
+    context.browser().setFavorites({photos.path()});
+    SidebarView *sidebar = window().sidebar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    ASSERT_TRUE(sidebar->isVisible());
+    SidebarTree *tree = sidebar->tree();
+    SidebarModel *model = sidebar->model();
     int rows = 0;
     bool fixed = false;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -336,13 +338,13 @@ TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
 
 TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
 {
-    ImportFixture f;
+    ImportAppFixture f;
     QMenu menu;
     const auto check = [&](const char *moment, CommandId expected) {
         SCOPED_TRACE(moment);
-        TrayMenu::fill(menu, f.model, Activity::shared());
+        TrayMenu::fill(menu, f.context);
         CommandState state;
-        state.tray = TrayMenu::state(f.model, Activity::shared());
+        state.tray = TrayMenu::state(f.model, f.context.activity());
         Walk walk;
         checkMenu(&menu, state, walk);
         EXPECT_TRUE(walk.commands.contains(expected));
@@ -409,9 +411,9 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
 {
     for (const State s : {State::noFolder, State::photoSelected, State::loupe}) {
         SCOPED_TRACE(name(s));
-        Browser &b = browserIn(s);
-        MainToolbar toolbar(b);
-        SidebarBottomBar bar(b);
+        contextIn(s);
+        MainToolbar &toolbar = *window().mainToolbar();
+        SidebarBottomBar &bar = *window().sidebar()->bottomBar();
 
         const struct {
             const char *name;

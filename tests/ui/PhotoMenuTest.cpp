@@ -1,7 +1,11 @@
 #include "widgets/PhotoMenu.h"
 
+#include "TestApplication.h"
 #include "TestSupport.h"
-#include "app/ui/PhotoMenuBar.h"
+#include "app/ui/MainWindow.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
@@ -10,7 +14,6 @@
 #include <QDBusConnection>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -38,7 +41,7 @@ QAction *actionTitled(QMenu *menu, const QString &title)
     return nullptr;
 }
 
-// A folder of photos with a browser and an editor store of their own.
+// A folder of photos and the application as main() builds it, on settings of its own.
 class PhotoMenuTest : public ::testing::Test
 {
 protected:
@@ -46,7 +49,7 @@ protected:
     {
         for (const char *name : names)
             ASSERT_TRUE(test::writeBytes(shoot.file(QString::fromUtf8(name)), "x"));
-        browser.load(shoot.path());
+        context.loader().load(shoot.path());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return browser.photos().size() == photos;
@@ -54,13 +57,22 @@ protected:
             5000));
     }
 
+    // The main window's menu bar, which holds the Photo and Image menus.
+    QMenu *menuTitled(const QString &title)
+    {
+        for (QAction *action : window.menuBar()->actions()) {
+            if (action->menu() && action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
     TempDir shoot;
-    TempDir settings;
-    Defaults defaults{settings.file(QStringLiteral("settings.json"))};
-    Browser browser{defaults, [] {
-                        return QString();
-                    }};
-    EditorStore editors{defaults};
+    test::OwnApplication app;
+    AppContext &context = app.context();
+    Browser &browser = context.browser();
+    EditorStore &editors = context.editors();
+    MainWindow &window = *app.mainWindow();
 };
 
 // What a file manager is asked to show, recorded on the session bus in its place.
@@ -100,7 +112,7 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     load({"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.jpg"}, 2);
     const QString photo = browser.photos().first();
     ASSERT_TRUE(browser.isPair(photo));
-    std::unique_ptr<QMenu> menu(PhotoMenu::make(browser, editors, photo, false, nullptr));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(context, photo, false, nullptr));
     QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
     ASSERT_TRUE(reveal);
     reveal->trigger();
@@ -129,24 +141,16 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
     ASSERT_TRUE(test::writeBytes(
         entry, QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%1 %F\n").arg(script).toUtf8()));
     editors.setEditors({ExternalEditor::make(QStringLiteral("Recorder & Co"), entry)});
-    editors.setBrowser(&browser);
 
     load({"IMG_1.CR2", "IMG_1.JPG", "a'$(touch pwned);b.jpg", "c.jpg"}, 3);
-    QMainWindow window;
-    installPhotoMenus(window.menuBar(), browser, editors);
-    window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QMenu *image = nullptr;
-    for (QAction *action : window.menuBar()->actions()) {
-        if (action->text() == QLatin1String("Image"))
-            image = action->menu();
-    }
+    QMenu *image = menuTitled(QStringLiteral("Image"));
     ASSERT_TRUE(image);
     QAction *editor = actionTitled(image, QStringLiteral("Recorder && Co"));
     ASSERT_TRUE(editor) << "the editor's name shows its \"&\"";
     EXPECT_EQ(editor->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1));
 
-    browser.selectAll();
+    context.navigation().selectAll();
     ASSERT_EQ(browser.actionTargets().size(), 3);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -176,12 +180,10 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
 TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
 {
     load({"a.jpg", "b.jpg", "c.jpg"}, 3);
-    QMainWindow window;
-    installPhotoMenus(window.menuBar(), browser, editors);
-    QMenu *photo = window.menuBar()->actions().first()->menu();
+    QMenu *photo = menuTitled(QStringLiteral("Photo"));
     ASSERT_TRUE(photo);
     EXPECT_TRUE(actionTitled(photo, QStringLiteral("Copy Selected Photo to…")));
-    browser.selectAll();
+    context.navigation().selectAll();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…"));

@@ -1,11 +1,18 @@
 #include "send/ui/SendPanel.h"
 
+#include "TestContext.h"
 #include "TestSupport.h"
-#include "model/Browser.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "context/AppContext.h"
 #include "files/FilePrompts.h"
+#include "files/PhotoFileActions.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
+#include "send/SendPanelModel.h"
 #include "send/SendStore.h"
+#include "send/Transfers.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/SendButton.h"
 #include "send/ui/SendRows.h"
@@ -91,11 +98,7 @@ class SendPanelView : public ::testing::Test
 protected:
     SendPanelView()
         : defaults(settings.file(QStringLiteral("settings.json")))
-        , browser(defaults,
-              [] {
-                  return QString();
-              })
-        , store(defaults)
+        , own(defaults)
     {
         for (int i = 1; i <= 5; ++i) {
             const QString photo = dir.file(QStringLiteral("IMG_%1.JPG").arg(i));
@@ -105,20 +108,22 @@ protected:
             else
                 EXPECT_TRUE(FileTags::write(photo, {QStringLiteral("Reject")}));
         }
-        browser.load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
+        context.loader().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
     }
 
     SendPanel *shownPanel()
     {
-        auto *panel = new SendPanel(browser, store);
+        auto *panel = new SendPanel(context);
         panel->popUp(QRect(0, 0, 60, 24));
         return panel;
     }
 
     TempDir settings, dir;
     Defaults defaults;
-    Browser browser;
-    SendStore store;
+    test::TestContext own;
+    AppContext &context = own.context;
+    Browser &browser = context.browser();
+    SendStore &store = context.sendStore();
 };
 
 } // namespace
@@ -151,7 +156,7 @@ TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
     EXPECT_TRUE(element(panel, QAccessible::Button, QStringLiteral("Edit destinations…")));
 
     bool asked = false;
-    browser.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+    context.prompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
         asked = true;
         return false;
     });
@@ -166,7 +171,7 @@ TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)
 {
     browser.setIsTransferring(true);
     {
-        SendPanel busy(browser, store);
+        SendPanel busy(context);
         EXPECT_FALSE(busy.isEnabled());
         for (const auto role : {QAccessible::Button, QAccessible::RadioButton}) {
             for (QAccessibleInterface *control : elements(&busy, role)) {
@@ -180,10 +185,10 @@ TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)
     // The rejects gone: the row reads 0, dimmed, and cannot be pressed.
     for (const QString &photo : browser.allPhotos()) {
         if (browser.flags().value(photo) == Flag::reject)
-            browser.setFlag(Flag::none, photo);
+            context.culling().setFlag(Flag::none, photo);
     }
     ASSERT_EQ(browser.count(Flag::reject), 0);
-    SendPanel panel(browser, store);
+    SendPanel panel(context);
     QAccessibleInterface *rejects = element(&panel, QAccessible::Button, QStringLiteral("Move 0 Rejects to Trash…"));
     ASSERT_TRUE(rejects);
     EXPECT_TRUE(rejects->state().disabled);
@@ -256,7 +261,7 @@ TEST_F(SendPanelView, DestinationsAreChosenByClickOrArrowKeysAndDecideCopyAndMov
 TEST_F(SendPanelView, TheKeyboardRunsARowAfterThePanelCloses)
 {
     bool asked = false;
-    browser.filePrompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+    context.prompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
         asked = true;
         return false;
     });
@@ -287,7 +292,7 @@ TEST_F(SendPanelView, TilesCountThePhotosTheyCover)
     EXPECT_EQ(panel->exportButton()->text(), QStringLiteral("Export 5"));
     ASSERT_TRUE(press(element(panel, QAccessible::RadioButton, QStringLiteral("Picks · 2"))));
     for (const QString &photo : browser.allPhotos())
-        browser.setFlag(Flag::none, photo);
+        context.culling().setFlag(Flag::none, photo);
     for (const BigActionButton *tile : {panel->copyButton(), panel->moveButton(), panel->exportButton()}) {
         EXPECT_EQ(tile->count(), 0);
         EXPECT_FALSE(tile->isEnabled());
@@ -325,7 +330,7 @@ TEST(SendRows, ATintColoursSymbolAndTitleAndADisabledTileTakesNoClick)
 
 TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
 {
-    SendButton button(browser);
+    SendButton button(context);
     button.toggle();
     ASSERT_TRUE(button.panel());
     button.toggle();
@@ -353,10 +358,10 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     ASSERT_EQ(store.backups().size(), 1);
     EXPECT_TRUE(defaults.contains(QStringLiteral("sendBackups")));
     EXPECT_EQ(defaults.boolean(QStringLiteral("sendBackupEnabled")), std::optional<bool>(true));
-    EXPECT_EQ(SendPanelModel(browser, store).backupSummary(),
+    EXPECT_EQ(SendPanelModel(browser, context.transfers(), context.fileActions(), store).backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
     {
-        SendPanel panel(browser, store);
+        SendPanel panel(context);
         auto *summary = panel.findChild<QLabel *>(QStringLiteral("backupSummary"));
         ASSERT_TRUE(summary);
         EXPECT_EQ(

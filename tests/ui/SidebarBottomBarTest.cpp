@@ -1,14 +1,18 @@
 #include "library/ui/SidebarBottomBar.h"
 
+#include "TestApplication.h"
+#include "TestContext.h"
 #include "TestSupport.h"
 #include "app/ReviewMeter.h"
 #include "app/ui/ReviewProgress.h"
 #include "app/ui/StatusBar.h"
+#include "browser/FolderLoader.h"
+#include "context/AppContext.h"
+#include "library/ui/SidebarView.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
-#include "widgets/Tip.h"
-#include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
+#include "widgets/Tip.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -31,9 +35,7 @@ class BottomBar : public ::testing::Test
 protected:
     BottomBar()
         : defaults(settings.file(QStringLiteral("settings.json")))
-        , browser(defaults, [] {
-            return QString();
-        })
+        , own(defaults)
     {
         for (const char *name : {"IMG_1.jpg", "IMG_2.jpg"})
             EXPECT_TRUE(test::writeBytes(dir.file(QString::fromLatin1(name)), "x"));
@@ -42,7 +44,7 @@ protected:
     SidebarBottomBar &bar()
     {
         if (!m_bar) {
-            m_bar = std::make_unique<SidebarBottomBar>(browser);
+            m_bar = std::make_unique<SidebarBottomBar>(context);
             m_bar->resize(240, 44);
             m_bar->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_bar.get()));
@@ -58,7 +60,9 @@ protected:
     TempDir settings;
     TempDir dir;
     Defaults defaults;
-    Browser browser;
+    test::TestContext own;
+    AppContext &context = own.context;
+    Browser &browser = context.browser();
 
 private:
     std::unique_ptr<SidebarBottomBar> m_bar;
@@ -73,7 +77,7 @@ TEST_F(BottomBar, StarAddsAndRemovesTheOpenFolder)
     EXPECT_EQ(tipText(bar().star()), QStringLiteral("Open a folder first"));
 
     browser.setFavorites({QStringLiteral("/elsewhere")});
-    browser.load(dir.path());
+    context.loader().load(dir.path());
     EXPECT_TRUE(bar().star()->isEnabled());
     EXPECT_EQ(tipText(bar().star()), QStringLiteral("Add this folder to Favorites (Ctrl+Meta+T)"));
 
@@ -96,7 +100,7 @@ TEST_F(BottomBar, StarAddsAndRemovesTheOpenFolder)
 
 TEST_F(BottomBar, LargeThumbnailsMakeCells236Wide)
 {
-    browser.load(dir.path());
+    context.loader().load(dir.path());
     ThumbSizeSwitch *sizes = bar().sizeSwitch();
     EXPECT_EQ(tipText(sizes), QStringLiteral("Thumbnail size"));
     EXPECT_EQ(tipText(sizes->button(ThumbSize::large)), QStringLiteral("Large thumbnails"));
@@ -116,7 +120,7 @@ TEST_F(BottomBar, LargeThumbnailsMakeCells236Wide)
 
 TEST_F(BottomBar, ReviewMeterSwitchHidesTheMeterAndStoresFalse)
 {
-    browser.load(dir.path());
+    context.loader().load(dir.path());
     StatusBar status(browser);
     status.resize(900, 26);
     status.show();
@@ -142,7 +146,7 @@ TEST_F(BottomBar, ReviewMeterSwitchHidesTheMeterAndStoresFalse)
 
 TEST_F(BottomBar, InfoSwitchWorksInTheLoupeOnly)
 {
-    browser.load(dir.path());
+    context.loader().load(dir.path());
     BarButton *info = bar().infoButton();
     EXPECT_FALSE(info->isEnabled());
     EXPECT_DOUBLE_EQ(info->opacity(), 0.35);
@@ -161,24 +165,27 @@ TEST_F(BottomBar, InfoSwitchWorksInTheLoupeOnly)
     EXPECT_FALSE(info->accent());
 }
 
+// The switch in the main window's own bar, in the application as main() builds it.
 TEST_F(BottomBar, FullScreenSwitchTogglesTheMainWindow)
 {
-    QWidget main;
-    main.setObjectName(QStringLiteral("main"));
-    main.resize(400, 300);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    BarButton *button = bar().fullScreenButton();
+    test::OwnApplication app;
+    MainWindow *main = app.mainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // The test screen (800 × 600) is narrower than the window's minimum, which would resize it out of full
+    // screen at once.
+    main->setMinimumSize(0, 0);
+    BarButton *button = main->sidebar()->bottomBar()->fullScreenButton();
     EXPECT_EQ(tipText(button), QStringLiteral("Full screen window (F11)"));
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(main.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(main->windowState() & Qt::WindowFullScreen);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_FALSE(main.windowState() & Qt::WindowFullScreen);
+    EXPECT_FALSE(main->windowState() & Qt::WindowFullScreen);
 }
 
 TEST_F(BottomBar, SidebarPinsTheBarBelowAddFavorite)
 {
-    SidebarView sidebar(browser);
+    SidebarView sidebar(context);
     sidebar.resize(240, 600);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

@@ -1,14 +1,20 @@
+#include "TestContext.h"
 #include "TestSupport.h"
-#include "commands/CommandSet.h"
+#include "app/ui/Application.h"
 #include "app/ui/MainWindow.h"
-#include "model/Browser.h"
-#include "widgets/Tip.h"
+#include "app/ui/Scenes.h"
+#include "browser/Favorites.h"
+#include "browser/FolderOpener.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
+#include "widgets/Tip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,17 +42,20 @@ protected:
     {
     }
 
-    Browser &browser()
+    // Made on first use, so that a test can store settings first.
+    AppContext &context()
     {
-        if (!m_browser)
-            m_browser = std::make_unique<Browser>(defaults);
-        return *m_browser;
+        if (!m_context)
+            m_context = std::make_unique<test::TestContext>(defaults);
+        return m_context->context;
     }
+
+    Browser &browser() { return context().browser(); }
 
     SidebarView &sidebar()
     {
         if (!m_sidebar) {
-            m_sidebar = std::make_unique<SidebarView>(browser());
+            m_sidebar = std::make_unique<SidebarView>(context());
             m_sidebar->resize(240, 600);
             m_sidebar->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sidebar.get()));
@@ -138,7 +147,7 @@ protected:
     Defaults defaults;
 
 private:
-    std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<test::TestContext> m_context;
     std::unique_ptr<SidebarView> m_sidebar;
 };
 
@@ -158,8 +167,10 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
         ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(standard)));
     defaults.setString(QStringLiteral("lastFolder"), home + QStringLiteral("/Other"));
 
-    MainWindow window(browser());
-    window.show();
+    // As main() starts: the favourites seeded with the desktop's Pictures folder, the last folder open.
+    TempDir cache;
+    Application app(defaults, {false, cache.path(), {}});
+    MainWindow &window = *app.scenes().mainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Other"));
 
@@ -180,7 +191,7 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
 
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(rows.favoriteIndex(0)).center());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Pictures"));
-    EXPECT_EQ(browser().folder(), pictures);
+    EXPECT_EQ(app.context().browser().folder(), pictures);
     EXPECT_TRUE(rows.favoriteIndex(0).data(SidebarModel::SelectedRole).toBool());
 }
 
@@ -259,7 +270,7 @@ TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
     ASSERT_TRUE(QDir().mkpath(gone));
     ASSERT_TRUE(QDir().mkpath(other));
     browser().setFavorites({gone, other});
-    browser().goTo(other);
+    context().opener().goTo(other);
     const QModelIndex row = model().favoriteIndex(0);
     EXPECT_EQ(tooltipOf(row), gone);
 

@@ -1,6 +1,8 @@
 #include "app/ui/TrayItem.h"
 
-#include "shell/Activation.h"
+#include "TestApplication.h"
+#include "app/ui/AppDelegate.h"
+#include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
 
@@ -13,31 +15,26 @@ using namespace quorl;
 namespace
 {
 
+// The tray item of the application as main() builds it, on settings never stored: the setting is on by
+// default.
 class TrayItemTest : public ::testing::Test
 {
 protected:
-    // The setting as a first run has it: never stored, so on by default. Tests of the application delegate
-    // and the activity store it while they run.
-    TrayItemTest() { forgetMenuBarSetting(); }
+    ImportSettings &importSettings() { return app.context().importSettings(); }
 
-    ~TrayItemTest() override
-    {
-        Activation::setTrayProbe({});
-        forgetMenuBarSetting();
-    }
+    TrayItem &tray() { return app.application().tray(); }
 
-    static void forgetMenuBarSetting()
+    // A desktop with or without a system tray, as the application's delegate asks it; the item reads it
+    // again, as it does when the setting changes.
+    void setTray(bool exists)
     {
-        ImportSettings::shared().setMenuBar(kImportMenuBar.fallback);
-        kImportMenuBar.remove(Defaults::standard());
-    }
-
-    static void setTray(bool exists)
-    {
-        Activation::setTrayProbe([exists] {
+        app.application().delegate().setDesktopTray([exists] {
             return exists;
         });
+        tray().refresh();
     }
+
+    test::OwnApplication app;
 };
 
 } // namespace
@@ -45,25 +42,23 @@ protected:
 TEST_F(TrayItemTest, ShownWithoutAStoredSettingAndFollowsTheSetting)
 {
     setTray(true);
-    ASSERT_FALSE(Defaults::standard().contains(QStringLiteral("importMenuBar")));
-    TrayItem tray;
-    EXPECT_TRUE(tray.isShown());
-    ASSERT_NE(tray.trayIcon(), nullptr);
-    EXPECT_FALSE(tray.trayIcon()->icon().isNull());
+    ASSERT_FALSE(app.defaults().contains(QStringLiteral("importMenuBar")));
+    EXPECT_TRUE(tray().isShown());
+    ASSERT_NE(tray().trayIcon(), nullptr);
+    EXPECT_FALSE(tray().trayIcon()->icon().isNull());
 
-    ImportSettings::shared().setMenuBar(false);
-    EXPECT_FALSE(tray.isShown());
-    EXPECT_EQ(Defaults::standard().boolean(QStringLiteral("importMenuBar")), false);
-    ImportSettings::shared().setMenuBar(true);
-    EXPECT_TRUE(tray.isShown());
+    importSettings().setMenuBar(false);
+    EXPECT_FALSE(tray().isShown());
+    EXPECT_EQ(app.defaults().boolean(QStringLiteral("importMenuBar")), false);
+    importSettings().setMenuBar(true);
+    EXPECT_TRUE(tray().isShown());
 }
 
 TEST_F(TrayItemTest, NoItemWithoutATray)
 {
     setTray(false);
-    TrayItem tray;
-    EXPECT_FALSE(tray.isShown());
-    EXPECT_EQ(tray.trayIcon(), nullptr);
+    EXPECT_FALSE(tray().isShown());
+    EXPECT_EQ(tray().trayIcon(), nullptr);
     // The setting is left as it is: another session may have a tray.
-    EXPECT_TRUE(ImportSettings::shared().menuBar());
+    EXPECT_TRUE(importSettings().menuBar());
 }

@@ -1,10 +1,11 @@
 #include "shell/WindowOpener.h"
 
+#include "TestApplication.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
-#include "app/ui/Scenes.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -18,20 +19,10 @@ using namespace quorl;
 namespace
 {
 
+// Windows of the test's own, named as the scenes name theirs.
 class WindowOpenerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        WindowOpener::setAction({});
-        MainWindowRef::shared().setWindow(nullptr);
-        Activation::setPolicy(ActivationPolicy::regular);
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            widget->close();
-    }
-
-    void TearDown() override { SetUp(); }
-
     QWidget *window(const QString &name)
     {
         m_widgets.push_back(std::make_unique<QWidget>());
@@ -58,9 +49,10 @@ protected:
 
 TEST_F(WindowOpenerTest, ShowingASceneTwiceGivesOneWindow)
 {
-    WindowOpener::setAction([](const QString &scene) {
-        Scenes::open(scene);
-    });
+    // The application's scenes store their opener.
+    test::OwnApplication app;
+    app.application();
+    ASSERT_TRUE(WindowOpener::hasAction());
     WindowOpener::show(QStringLiteral("import"), false);
     WindowOpener::show(QStringLiteral("import"), false);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("import")), 1);
@@ -84,6 +76,9 @@ TEST_F(WindowOpenerTest, MinimisedWindowIsRestoredAndActive)
     int opened = 0;
     WindowOpener::setAction([&opened](const QString &) {
         ++opened;
+    });
+    const auto forget = qScopeGuard([] {
+        WindowOpener::setAction({});
     });
 
     WindowOpener::show(QStringLiteral("import"), false);
@@ -119,6 +114,7 @@ TEST_F(WindowOpenerTest, LookupByIdentifier)
 
 TEST_F(WindowOpenerTest, ShowingMakesQuorlRegularAndOpensNothingWithoutAnAction)
 {
+    ASSERT_FALSE(WindowOpener::hasAction());
     Activation::setPolicy(ActivationPolicy::accessory);
     WindowOpener::show(QStringLiteral("progress"), false);
     EXPECT_EQ(Activation::policy(), ActivationPolicy::regular);

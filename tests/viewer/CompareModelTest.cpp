@@ -1,6 +1,10 @@
 #include "browser/BrowserFixture.h"
+#include "browser/Culling.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/CompareState.h"
 #include "model/ZoomState.h"
+#include "viewer/Comparison.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +21,7 @@ protected:
     {
         for (const char *name : {"A.jpg", "B.jpg", "C.jpg", "D.jpg"})
             add(QString::fromLatin1(name));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
     }
 
     QString photo(const QString &name) { return dir.file(name + QStringLiteral(".jpg")); }
@@ -28,8 +32,8 @@ protected:
     void start(const QString &current, const QString &candidate)
     {
         browser().setMode(ViewMode::loupe);
-        browser().selectOnly(int(browser().photos().indexOf(photo(current))));
-        browser().toggleCompare();
+        context().navigation().selectOnly(int(browser().photos().indexOf(photo(current))));
+        context().comparison().toggleCompare();
         browser().compare().setCandidateURL(photo(candidate));
         browser().compare().setActiveComparePane(ComparePane::left);
         browser().zoomState().setZoom(3);
@@ -43,29 +47,29 @@ TEST_F(CompareModel, ArrowsStepTheCandidateAndTheUpArrowLetsItWin)
     const struct {
         const char *rule;
         const char *current, *candidate;
-        Browser::Direction key;
+        Navigation::Direction key;
         const char *expectedCurrent, *expectedCandidate;
         bool zoomReset;
     } rows[] = {
-        {"right steps the candidate on", "B", "C", Browser::Direction::right, "B", "D", true},
-        {"left from C skips the current photo B", "B", "C", Browser::Direction::left, "B", "A", true},
-        {"left from A goes nowhere: no wrap-around", "B", "A", Browser::Direction::left, "B", "A", false},
-        {"right from D goes nowhere", "B", "D", Browser::Direction::right, "B", "D", false},
-        {"down does nothing", "B", "C", Browser::Direction::down, "B", "C", false},
-        {"up: C wins and D comes next", "B", "C", Browser::Direction::up, "C", "D", true},
-        {"up from the last photo brings the loser back", "B", "D", Browser::Direction::up, "D", "B", true},
-        {"up skips the loser", "C", "B", Browser::Direction::up, "B", "D", true},
+        {"right steps the candidate on", "B", "C", Navigation::Direction::right, "B", "D", true},
+        {"left from C skips the current photo B", "B", "C", Navigation::Direction::left, "B", "A", true},
+        {"left from A goes nowhere: no wrap-around", "B", "A", Navigation::Direction::left, "B", "A", false},
+        {"right from D goes nowhere", "B", "D", Navigation::Direction::right, "B", "D", false},
+        {"down does nothing", "B", "C", Navigation::Direction::down, "B", "C", false},
+        {"up: C wins and D comes next", "B", "C", Navigation::Direction::up, "C", "D", true},
+        {"up from the last photo brings the loser back", "B", "D", Navigation::Direction::up, "D", "B", true},
+        {"up skips the loser", "C", "B", Navigation::Direction::up, "B", "D", true},
     };
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         start(QString::fromLatin1(row.current), QString::fromLatin1(row.candidate));
-        browser().move(row.key);
+        context().navigation().move(row.key);
         EXPECT_EQ(name(browser().current()), QString::fromLatin1(row.expectedCurrent));
         EXPECT_EQ(name(browser().compare().candidate()), QString::fromLatin1(row.expectedCandidate));
         EXPECT_EQ(browser().zoomState().zoom() == 1, row.zoomReset);
-        EXPECT_EQ(
-            browser().compare().activeComparePane(), row.key == Browser::Direction::up ? ComparePane::right : ComparePane::left)
+        EXPECT_EQ(browser().compare().activeComparePane(),
+            row.key == Navigation::Direction::up ? ComparePane::right : ComparePane::left)
             << "only a winner makes the right pane active again";
     }
 }
@@ -75,11 +79,11 @@ TEST_F(CompareModel, ChoosingACandidateAndWhatTheCullingKeysActOn)
     start(QStringLiteral("B"), QStringLiteral("C"));
     EXPECT_EQ(name(browser().culledPhoto()), QStringLiteral("B")) << "the left pane is active";
 
-    browser().setCandidate(photo(QStringLiteral("B")));
+    context().comparison().setCandidate(photo(QStringLiteral("B")));
     EXPECT_EQ(name(browser().compare().candidate()), QStringLiteral("C")) << "the current photo is no candidate";
     EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::left);
 
-    browser().setCandidate(photo(QStringLiteral("D")));
+    context().comparison().setCandidate(photo(QStringLiteral("D")));
     EXPECT_EQ(name(browser().compare().candidate()), QStringLiteral("D"));
     EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::right);
     EXPECT_EQ(browser().zoomState().zoom(), 1);
@@ -89,7 +93,7 @@ TEST_F(CompareModel, ChoosingACandidateAndWhatTheCullingKeysActOn)
     browser().compare().setCandidateURL(dir.file(QStringLiteral("gone.jpg")));
     EXPECT_EQ(browser().culledPhoto(), QString());
     EXPECT_EQ(browser().actionTargets(), QStringList());
-    browser().setFlag(Flag::pick);
+    context().culling().setFlag(Flag::pick);
     EXPECT_TRUE(browser().flags().isEmpty());
 }
 
@@ -98,10 +102,10 @@ TEST_F(CompareModel, AFilteredOutCandidateStaysUntilCompareEnds)
     browser().setFilter(FlagFilter::unflagged);
     start(QStringLiteral("B"), QStringLiteral("C"));
     browser().compare().setActiveComparePane(ComparePane::right);
-    browser().setFlag(Flag::reject);
+    context().culling().setFlag(Flag::reject);
     EXPECT_EQ(name(browser().compare().candidate()), QStringLiteral("C"));
     EXPECT_EQ(browser().photos().size(), 4);
-    browser().toggleCompare();
+    context().comparison().toggleCompare();
     EXPECT_EQ(browser().mode(), ViewMode::loupe);
     EXPECT_EQ(browser().photos().size(), 3);
     EXPECT_EQ(name(browser().current()), QStringLiteral("B"));

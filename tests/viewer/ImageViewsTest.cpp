@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
+#include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
@@ -52,6 +54,8 @@ protected:
     {
         decoder.releaseAll();
         idle();
+        // A clipping analysis still running reports to the masks below.
+        Dispatch::userInitiated().waitForDone();
     }
 
     QString photo(const char *name) const { return dir.file(QString::fromLatin1(name)); }
@@ -83,6 +87,9 @@ protected:
     ImageLoader images{decoder.function()};
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
     ThumbnailLoader thumbnails{images, disk, 2};
+    ClippingMask masks{[](const QString &path, int maxPixel) {
+        return ImageLoader::decode(path, maxPixel, {});
+    }};
 };
 
 using ThumbnailImageTest = ImageViews;
@@ -266,7 +273,7 @@ TEST_F(PhotoImageTest, APhotoDecodedAtItsSizeShowsAtOnceAndLoadsNothing)
 {
     const QString a = photo("a.jpg");
     images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
-    PhotoImage view(images, thumbnails, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults);
     QList<double> aspects;
     view.setOnAspect([&aspects](double aspect) {
         aspects.append(aspect);
@@ -287,7 +294,7 @@ TEST_F(PhotoImageTest, AThumbnailStandsInForAnotherPhotoAndAspectIsReportedTwice
     const QString b = photo("b.jpg");
     thumbnails.cache().insert(ImageLoader::cacheKey(b, 256), solid({256, 128}, Qt::green), 1);
     images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
-    PhotoImage view(images, thumbnails, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults);
     QList<double> aspects;
     view.setOnAspect([&aspects](double aspect) {
         aspects.append(aspect);
@@ -312,7 +319,7 @@ TEST_F(PhotoImageTest, ANewSizeOrRevisionOfTheShownPhotoKeepsItsImageUntilTheNew
 {
     const QString a = photo("a.jpg");
     images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
-    PhotoImage view(images, thumbnails, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults);
     view.setPhoto(a, 3200, 0);
 
     const struct {
@@ -345,7 +352,7 @@ TEST_F(PhotoImageTest, ANewSizeOrRevisionOfTheShownPhotoKeepsItsImageUntilTheNew
 TEST_F(PhotoImageTest, ChangingTheDynamicRangeSettingLoadsAgain)
 {
     const QString a = photo("a.jpg");
-    PhotoImage view(images, thumbnails, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults);
     view.setPhoto(a, 3200, 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -361,7 +368,7 @@ TEST_F(PhotoImageTest, AnOvertakenDecodeNeverReplacesTheNewerPhoto)
 {
     const QString a = photo("a.jpg");
     const QString b = photo("b.jpg");
-    PhotoImage view(images, thumbnails, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults);
     decoder.hold(a);
     view.setPhoto(a, 3200, 0);
     ASSERT_TRUE(decodeStarted(a));
@@ -392,7 +399,7 @@ TEST_F(PhotoImageTest, ACold3200DecodeIsFirstPaintedWithTheBestFiltersCopy)
     ImageLoader noisy([decoded](const QString &, int, const CancelToken &) {
         return ImageLoader::Image(decoded);
     });
-    PhotoImage view(noisy, thumbnails, defaults);
+    PhotoImage view(noisy, thumbnails, masks, defaults);
     view.resize(160, 100);
     view.setPhoto(photo("a.jpg"), 3200, 0);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -408,7 +415,7 @@ TEST_F(PhotoImageTest, ACold3200DecodeIsFirstPaintedWithTheBestFiltersCopy)
 
 TEST_F(PhotoImageTest, TheClippingOverlayFollowsThePhotoAndLetsClicksThrough)
 {
-    PhotoImage view(images, thumbnails, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults);
     view.resize(300, 200);
     decoder.hold(photo("a.jpg"));
     view.setPhoto(photo("a.jpg"), 3200, 4);

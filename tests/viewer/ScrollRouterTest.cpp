@@ -1,11 +1,12 @@
-#include "model/CompareState.h"
-#include "model/Panels.h"
 #include "viewer/ui/ScrollRouter.h"
 
+#include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "model/CompareState.h"
+#include "model/Panels.h"
+#include "model/ZoomState.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
-#include "browser/BrowserFixture.h"
-#include "model/ZoomState.h"
 
 #include <QWheelEvent>
 #include <QWidget>
@@ -60,23 +61,18 @@ protected:
     {
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
             add(QString::fromLatin1(name));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setMode(ViewMode::loupe);
         main.resize(1000, 800);
         other.resize(1000, 800);
         main.winId();
         other.winId();
         fullScreen.winId();
+        // Held weakly: the reference lapses with this test's window.
         MainWindowRef::shared().setWindow(main.windowHandle());
         zoom().setFrame(ZoomSurface::loupe, {0, 0, 1000, 700});
         zoom().setAspect(ZoomSurface::loupe, 4.0 / 3);
         zoom().setFilmstripFrame({0, 700, 1000, 100});
-    }
-
-    void TearDown() override
-    {
-        MainWindowRef::shared().setWindow(nullptr);
-        Activation::setFullScreenWindowProbe(nullptr);
     }
 
     ZoomState &zoom() { return browser().zoomState(); }

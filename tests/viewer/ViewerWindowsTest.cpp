@@ -1,8 +1,11 @@
+#include "app/ui/Application.h"
+#include "app/ui/Scenes.h"
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/CloudState.h"
 #include "model/CompareState.h"
 #include "model/Panels.h"
-#include "model/ZoomState.h"
 #include "model/ZoomState.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/Filmstrip.h"
@@ -33,9 +36,9 @@ protected:
     // Photos a…e, shown in the loupe in a window of their own.
     void open(const QString &folder = QString())
     {
-        browser().load(folder.isEmpty() ? dir.path() : folder);
+        context().loader().load(folder.isEmpty() ? dir.path() : folder);
         browser().setMode(ViewMode::loupe);
-        loupe = std::make_unique<LoupeView>(browser());
+        loupe = std::make_unique<LoupeView>(context());
         loupe->resize(900, 700);
         loupe->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(loupe.get()));
@@ -133,10 +136,10 @@ TEST_F(LoupeTest, AnOnlineOnlyPhotoShowsTheDownloadCapsuleUntilItArrives)
     EXPECT_EQ(loupe->downloadText(), QStringLiteral("Downloading from OneDrive\u2026"));
     EXPECT_TRUE(loupe->isPolling());
 
-    browser().next();
+    context().navigation().next();
     EXPECT_EQ(loupe->downloadText(), QString()) << "a local photo has no capsule";
     EXPECT_FALSE(loupe->isPolling());
-    browser().previous();
+    context().navigation().previous();
     EXPECT_TRUE(loupe->isPolling()) << "back on the placeholder, the poll starts again";
 
     // The sync client brings the file.
@@ -170,7 +173,7 @@ TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
     EXPECT_EQ(strip->centredIndex(), 3);
 
     browser().setMode(ViewMode::compare);
-    loupe = std::make_unique<LoupeView>(browser());
+    loupe = std::make_unique<LoupeView>(context());
     loupe->resize(900, 700);
     loupe->show();
     strip = loupe->filmstrip();
@@ -209,7 +212,8 @@ TEST_F(LoupeTest, TheFilmstripListsItsPhotosToScreenReaders)
 namespace
 {
 
-// The full-screen viewer opens for the application's browser.
+// The full-screen viewer of an application built as main() builds it, on settings and a cache of its own
+// and no Pictures folder, with photos IMG_1…IMG_9 open in the loupe and IMG_7 current.
 class FullScreenTest : public ::testing::Test
 {
 protected:
@@ -217,26 +221,35 @@ protected:
     {
         for (int i = 1; i <= 9; ++i)
             ASSERT_TRUE(writeImage(dir.file(QStringLiteral("IMG_%1.jpg").arg(i)), 40, 30));
-        Browser::shared().load(dir.path());
-        Browser::shared().setMode(ViewMode::loupe);
-        Browser::shared().selectOnly(6);
+        Application::Options options;
+        options.cacheFolder = home.file(QStringLiteral("cache"));
+        options.picturesFolder = [] {
+            return QString();
+        };
+        app = std::make_unique<Application>(defaults, options);
+        context().loader().load(dir.path());
+        browser().setMode(ViewMode::loupe);
+        context().navigation().selectOnly(6);
     }
 
-    void TearDown() override
-    {
-        FullScreenController::shared().hide();
-        closeSharedFolder();
-    }
+    AppContext &context() { return app->context(); }
+
+    Browser &browser() { return context().browser(); }
+
+    FullScreenController &fullScreen() { return app->scenes().fullScreen(); }
 
     TempDir dir;
+    TempDir home;
+    Defaults defaults{home.file(QStringLiteral("settings.json"))};
+    std::unique_ptr<Application> app;
 };
 
 } // namespace
 
 TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
 {
-    FullScreenController &fs = FullScreenController::shared();
-    Browser &b = Browser::shared();
+    FullScreenController &fs = fullScreen();
+    Browser &b = browser();
     b.zoomState().setZoom(3);
     fs.show();
     QWidget *window = fs.window();
@@ -254,7 +267,7 @@ TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
     QTest::mouseMove(view->photo(), QPoint(100, 100));
     EXPECT_TRUE(view->isHudVisible());
     EXPECT_EQ(view->hudTexts().mid(0, 2), (QStringList{QStringLiteral("IMG_7.jpg"), QStringLiteral("7 / 9")}));
-    b.next();
+    context().navigation().next();
     EXPECT_FALSE(view->isHudVisible()) << "a new photo takes the HUD away";
     view->revealHud();
     QTRY_VERIFY_WITH_TIMEOUT(!view->isHudVisible(), 4000);
@@ -269,8 +282,8 @@ TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
 
 TEST_F(FullScreenTest, NothingOpensWithoutACurrentPhoto)
 {
-    Browser::shared().setPhotos({});
-    FullScreenController::shared().show();
-    EXPECT_EQ(FullScreenController::shared().window(), nullptr);
+    browser().setPhotos({});
+    fullScreen().show();
+    EXPECT_EQ(fullScreen().window(), nullptr);
     EXPECT_EQ(FullScreenView::positionText(6, 120), QStringLiteral("7 / 120"));
 }

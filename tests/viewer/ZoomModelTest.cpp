@@ -1,7 +1,8 @@
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
+#include "browser/Navigation.h"
 #include "model/CompareState.h"
 #include "model/Toasts.h"
-#include "model/ZoomState.h"
 #include "model/ZoomState.h"
 
 #include <QSignalSpy>
@@ -23,7 +24,7 @@ protected:
     {
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
             add(QString::fromLatin1(name));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setMode(ViewMode::loupe);
         zoom().setScreen(ZoomScreen{
             [this](ZoomSurface surface) {
@@ -197,23 +198,23 @@ TEST_F(ZoomModel, NavigationModesFiltersAndFolderLoadsGoBackToFit)
 {
     const struct {
         const char *rule;
-        std::function<void(Browser &)> change;
+        std::function<void(AppContext &)> change;
     } rows[] = {
         {"another photo",
-            [](Browser &b) {
-                b.next();
+            [](AppContext &c) {
+                c.navigation().next();
             }},
         {"another mode",
-            [](Browser &b) {
-                b.setMode(ViewMode::grid);
+            [](AppContext &c) {
+                c.browser().setMode(ViewMode::grid);
             }},
         {"a filter",
-            [](Browser &b) {
-                b.setFilter(FlagFilter::unreviewed);
+            [](AppContext &c) {
+                c.browser().setFilter(FlagFilter::unreviewed);
             }},
         {"a folder load",
-            [](Browser &b) {
-                b.reload();
+            [](AppContext &c) {
+                c.loader().reload();
             }},
     };
 
@@ -222,7 +223,7 @@ TEST_F(ZoomModel, NavigationModesFiltersAndFolderLoadsGoBackToFit)
         browser().setMode(ViewMode::loupe);
         zoom().setZoom(3);
         zoom().setPan({40, 10});
-        row.change(browser());
+        row.change(context());
         EXPECT_EQ(zoom().zoom(), 1);
         EXPECT_EQ(zoom().pan(), QSizeF(0, 0));
     }

@@ -1,16 +1,16 @@
 #include "GatedDecoder.h"
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "model/ZoomState.h"
-#include "widgets/Tip.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
-#include "model/ZoomState.h"
 #include "viewer/ui/ClippingOverlay.h"
 #include "viewer/ui/PhotoImage.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
+#include "widgets/Tip.h"
 
 #include <QLabel>
 #include <QSemaphore>
@@ -36,13 +36,14 @@ protected:
         ASSERT_TRUE(writeImage(dir.file(QStringLiteral("a.png")), 600, 400));
         ASSERT_TRUE(writeImage(dir.file(QStringLiteral("b.png")), 300, 500));
         ASSERT_TRUE(writeBytes(dir.file(QStringLiteral("c.png")), "no picture"));
-        browser().load(dir.path());
+        context().loader().load(dir.path());
         browser().setMode(ViewMode::loupe);
         a = browser().photos().at(0);
         window.resize(820, 620);
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(10, 10, 10, 10);
-        view = new ZoomableImage(browser(), ZoomSurface::loupe, new PhotoImage(images, thumbnails, defaults()));
+        view = new ZoomableImage(
+            browser(), ZoomSurface::loupe, new PhotoImage(images, thumbnails, clippingMasks, defaults()));
         layout->addWidget(view);
         view->setPhoto(a);
         window.show();
@@ -76,6 +77,9 @@ protected:
     TempDir cacheDir;
     ThumbnailDiskCache disk{cacheDir.file(QStringLiteral("app")), defaults()};
     ThumbnailLoader thumbnails{images, disk, 2};
+    ClippingMask clippingMasks{[](const QString &path, int maxPixel) {
+        return ImageLoader::decode(path, maxPixel, {});
+    }};
     QWidget window;
     ZoomableImage *view = nullptr;
     QString a;

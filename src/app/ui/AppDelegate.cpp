@@ -1,19 +1,19 @@
 #include "app/ui/AppDelegate.h"
 
+#include "app/ui/EventMonitor.h"
+#include "app/ui/KeyRouter.h"
+#include "browser/FolderOpener.h"
+#include "chrome/Activity.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/Appearance.h"
+#include "context/AppContext.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "model/Browser.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "shell/OpenItems.h"
 #include "shell/WindowOpener.h"
-#include "app/ui/EventMonitor.h"
-#include "app/ui/KeyRouter.h"
-#include "browser/FolderOpener.h"
-#include "context/AppContext.h"
-#include "import/ImportSettings.h"
-#include "model/Browser.h"
-#include "chrome/Activity.h"
-#include "chrome/UpdateChecker.h"
-#include "chrome/ui/Appearance.h"
-#include "import/ImportModel.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ui/ScrollRouter.h"
 
@@ -77,11 +77,12 @@ AppDelegate::AppDelegate(AppContext &context, bool launchedAtLogin, QObject *par
     , m_quit([] {
         QCoreApplication::exit(0);
     })
+    , m_desktopTray(&QSystemTrayIcon::isSystemTrayAvailable)
 {
     // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
     ImportSettings *settings = &context.importSettings();
-    Activation::setTrayProbe([settings] {
-        return settings->menuBar() && QSystemTrayIcon::isSystemTrayAvailable();
+    Activation::setTrayProbe([this, settings] {
+        return settings->menuBar() && m_desktopTray();
     });
     connect(&context.activity(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
 }
@@ -281,6 +282,11 @@ void AppDelegate::setStopConfirmation(std::function<bool()> confirm)
 void AppDelegate::setQuitHandler(std::function<void()> quit)
 {
     m_quit = std::move(quit);
+}
+
+void AppDelegate::setDesktopTray(std::function<bool()> available)
+{
+    m_desktopTray = std::move(available);
 }
 
 } // namespace quorl

@@ -71,6 +71,10 @@ public:
     void setStopConfirmation(std::function<bool()> confirm);
     void setQuitHandler(std::function<void()> quit);
 
+    // Whether the desktop has a system tray to show the icon in, which the tray probe asks besides the
+    // setting; tests replace it. By default the desktop's answer.
+    void setDesktopTray(std::function<bool()> available);
+
 public Q_SLOTS:
     // The running jobs changed: a quit waiting for them goes ahead once none is left.
     void jobsChanged();
@@ -91,6 +95,7 @@ private:
     Jobs m_jobs;
     std::function<bool()> m_confirmStop;
     std::function<void()> m_quit;
+    std::function<bool()> m_desktopTray;
     EventMonitor *m_keyMonitor = nullptr;
     EventMonitor *m_mouseMonitor = nullptr;
     EventMonitor *m_scrollMonitor = nullptr;

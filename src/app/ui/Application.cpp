@@ -33,6 +33,7 @@ Application::Application(Defaults &defaults, const Options &options)
     AppContext::Options context;
     context.cacheFolder = options.cacheFolder.isEmpty() ? Places::cache() : options.cacheFolder;
     context.picturesFolder = options.picturesFolder ? options.picturesFolder : &AppContext::picturesFolder;
+    context.volumes = options.volumes;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_delegate = std::make_unique<AppDelegate>(*m_context, options.launchedAtLogin);
     m_scenes = std::make_unique<Scenes>(*m_context);

@@ -19,6 +19,7 @@ class AppShell;
 class Defaults;
 class Scenes;
 class TrayItem;
+class VolumeMonitor;
 
 class Application
 {
@@ -29,6 +30,8 @@ public:
         QString cacheFolder;
         // What favourites are seeded with on a first start; none: the desktop's Pictures folder.
         std::function<QString()> picturesFolder;
+        // The watch of mounted volumes behind the import's card watch; none: the system's.
+        VolumeMonitor *volumes = nullptr;
     };
 
     // Makes everything and opens the main window with its dialogs; the tray item is there while its

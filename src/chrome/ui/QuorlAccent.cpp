@@ -21,9 +21,11 @@ QuorlAccent *&installed()
     return s;
 }
 
-Defaults *&installedDefaults()
+// Held weakly: an application made on a store of its own may end before the run does; the accent then
+// follows the standard store.
+QPointer<Defaults> &installedDefaults()
 {
-    static Defaults *s = nullptr;
+    static QPointer<Defaults> s;
     return s;
 }
 
@@ -48,9 +50,9 @@ QuorlAccent::QuorlAccent()
 void QuorlAccent::follow(Defaults &defaults)
 {
     if (m_defaults)
-        disconnect(m_defaults, nullptr, this, nullptr);
+        disconnect(m_defaults.data(), nullptr, this, nullptr);
     m_defaults = &defaults;
-    connect(m_defaults, &Defaults::changed, this, [this](const QString &key) {
+    connect(m_defaults.data(), &Defaults::changed, this, [this](const QString &key) {
         if (ThemeSettings::isThemeKey(key))
             applyAll();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -21,7 +22,7 @@ public:
     // Installs the accent for the run, following the given store (a second call follows another one).
     // Main thread only.
     static void install(Defaults &defaults);
-    // The store the accent and the tint follow: the installed one, else Defaults::standard().
+    // The store the accent and the tint follow: the installed one while it exists, else Defaults::standard().
     static Defaults &defaults();
     // The system's accent: the highlight of the application palette.
     static QColor systemAccent();
@@ -37,7 +38,7 @@ private:
     void follow(Defaults &defaults);
     void applyAll();
 
-    Defaults *m_defaults = nullptr;
+    QPointer<Defaults> m_defaults;
 };
 
 } // namespace quorl

@@ -36,6 +36,7 @@ FullScreenController::~FullScreenController()
 {
     Activation::setFullScreenWindowProbe({});
     delete m_window.data();
+    delete m_closing.data();
 }
 
 FullScreenView *FullScreenController::view() const
@@ -89,6 +90,7 @@ void FullScreenController::hide()
     QWidget *window = m_window;
     m_window = nullptr;
     window->hide();
+    m_closing = window;
     window->deleteLater();
     if (QWindow *main = MainWindowRef::shared().window()) {
         main->show();

@@ -34,6 +34,9 @@ public:
 private:
     AppContext &m_context;
     QPointer<QWidget> m_window;
+    // A window hidden and waiting for its deferred deletion: it goes with the controller at the latest, as
+    // it shows the context's photos.
+    QPointer<QWidget> m_closing;
 };
 
 } // namespace quorl
