@@ -289,8 +289,9 @@ TEST(TipAccessibility, TheHelpTextIsTheNameOrTheDescription)
         QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row.widget);
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(row.name));
-        if (*row.description)
+        if (*row.description) {
             EXPECT_EQ(element->text(QAccessible::Description), QString::fromUtf8(row.description));
+        }
     }
     // A changed help text renames the control it names.
     tip(iconOnly, QStringLiteral("Show sidebar (S)"));
