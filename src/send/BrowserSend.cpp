@@ -4,6 +4,7 @@
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/FreeName.h"
 #include "send/Backup.h"
 
 #include <QDir>
@@ -18,15 +19,6 @@ namespace
 QString inFolder(const QString &folder, const QString &name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-bool anyExists(const QStringList &names, const QString &folder, const QString &suffix)
-{
-    for (const QString &name : names) {
-        if (FileOps::entryExists(inFolder(folder, Browser::name(name, suffix))))
-            return true;
-    }
-    return false;
 }
 
 // Every file's name is in folder with the same size; a size that cannot be read fails the test.
@@ -45,24 +37,12 @@ bool isPresent(const QStringList &group, const QString &folder)
 
 QString Browser::name(const QString &fileName, const QString &suffix)
 {
-    if (suffix.isEmpty())
-        return fileName;
-    // A leading dot starts a hidden name, not an extension; a trailing dot leaves none.
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == fileName.size() - 1)
-        return fileName + suffix;
-    return fileName.left(dot) + suffix + fileName.mid(dot);
+    return FreeName::withSuffix(fileName, suffix);
 }
 
 QString Browser::freeSuffix(const QStringList &names, const QString &folder)
 {
-    if (!anyExists(names, folder, QString()))
-        return QString();
-    for (qint64 n = 2;; ++n) {
-        const QString suffix = QLatin1Char(' ') + QString::number(n);
-        if (!anyExists(names, folder, suffix))
-            return suffix;
-    }
+    return FreeName::freeSuffix(names, folder);
 }
 
 QList<QStringList> Browser::backupGroups(const QStringList &photos) const
