@@ -185,21 +185,30 @@ void sidebarLeft(QPainter &painter, const QColor &, double)
     painter.drawLine(QPointF(9.5, 5), QPointF(9.5, 19));
 }
 
-void sdcard(QPainter &painter, const QColor &, double)
+// A memory card with its notched corner, and the contacts along its top.
+void card(QPainter &painter, const QColor &color, bool filled)
 {
+    const auto contacts = [&painter] {
+        for (double x : {10.5, 13.0, 15.5})
+            painter.drawLine(QPointF(x, 5.5), QPointF(x, 8.5));
+    };
+    if (filled)
+        painter.setBrush(color);
     painter.drawPolygon(QPolygonF({QPointF(9.5, 3), QPointF(18, 3), QPointF(18, 21), QPointF(6, 21), QPointF(6, 6.5)}));
-    for (double x : {10.5, 13.0, 15.5})
-        painter.drawLine(QPointF(x, 5.5), QPointF(x, 8.5));
+    if (filled)
+        cutOut(painter, contacts);
+    else
+        contacts();
+}
+
+void sdcard(QPainter &painter, const QColor &color, double)
+{
+    card(painter, color, false);
 }
 
 void sdcardFill(QPainter &painter, const QColor &color, double)
 {
-    painter.setBrush(color);
-    painter.drawPolygon(QPolygonF({QPointF(9.5, 3), QPointF(18, 3), QPointF(18, 21), QPointF(6, 21), QPointF(6, 6.5)}));
-    cutOut(painter, [&painter] {
-        for (double x : {10.5, 13.0, 15.5})
-            painter.drawLine(QPointF(x, 5.5), QPointF(x, 8.5));
-    });
+    card(painter, color, true);
 }
 
 void folder(QPainter &painter, const QColor &, double)
