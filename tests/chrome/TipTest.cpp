@@ -165,7 +165,7 @@ TEST_F(TipWindow, ClicksKeysAndScrollingHideTheBubble)
     }
     // A pending one is cancelled too.
     center().hide();
-    QTest::qWait(TipCenter::kQuickSwitchMs + 50);
+    QTRY_VERIFY(!center().showsAtOnce()); // past the quick switch, the next tooltip waits its delay
     enter(first);
     ASSERT_TRUE(center().isPending());
     QTest::keyClick(&window, Qt::Key_A);

@@ -203,7 +203,9 @@ TEST_F(AppDelegateTest, LoginStartWithTheTrayIconBecomesTrayOnly)
         SCOPED_TRACE(row.rule);
         launch(row.tray, row.atLogin);
         EXPECT_TRUE(main->isVisible());
-        QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
+        // A window that stays has no close coming for it; one that goes closes once its delay is up.
+        EXPECT_EQ(delegate->isClosingForLogin(), !row.mainStays);
+        QTRY_VERIFY(!delegate->isClosingForLogin());
         EXPECT_EQ(main->isVisible(), row.mainStays);
         EXPECT_EQ(Activation::policy(), row.policy);
         EXPECT_EQ(quits, 0);
@@ -220,8 +222,7 @@ TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
     });
     MainWindowRef::shared().setWindow(nullptr);
     delegate->didFinishLaunching();
-    QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
-    EXPECT_EQ(Activation::policy(), ActivationPolicy::accessory);
+    QTRY_COMPARE(Activation::policy(), ActivationPolicy::accessory);
 }
 
 TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)

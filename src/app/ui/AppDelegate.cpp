@@ -103,11 +103,14 @@ void AppDelegate::didFinishLaunching()
     ImportModel::shared().startWatching();
     watchWindows();
     if (m_launchedAtLogin && Activation::trayItemShown()) {
-        QTimer::singleShot(kLoginCloseDelayMs, this, [] {
+        m_loginClose = new QTimer(this);
+        m_loginClose->setSingleShot(true);
+        connect(m_loginClose, &QTimer::timeout, this, [] {
             if (QWindow *main = MainWindowRef::shared().window())
                 main->close();
             Activation::setPolicy(ActivationPolicy::accessory);
         });
+        m_loginClose->start(kLoginCloseDelayMs);
     }
     Prefs::applyAppearance();
     ThumbnailDiskCache::shared().trimInBackground();
@@ -115,6 +118,11 @@ void AppDelegate::didFinishLaunching()
         UpdateChecker::shared().checkIfDue();
     });
     installMonitors();
+}
+
+bool AppDelegate::isClosingForLogin() const
+{
+    return m_loginClose && m_loginClose->isActive();
 }
 
 void AppDelegate::watchWindows()
