@@ -4,6 +4,8 @@
 #   ./build.sh test           install what is missing, build, run every test
 #   ./build.sh bench [CORPUS] install what is missing, build, run the benchmarks (bench/run.sh makes a
 #                             corpus on first use)
+# QUORL_WERROR=1 makes the build treat warnings in Quorl's own sources as errors (CI sets it); =0 turns
+# that off again in an existing build folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -35,8 +37,17 @@ install_missing() {
 }
 
 build() {
+    local options=()
+    case ${QUORL_WERROR:-} in
+    '') ;;
+    0) options+=(-DQUORL_WERROR=OFF) ;;
+    *) options+=(-DQUORL_WERROR=ON) ;;
+    esac
     if [[ ! -f $BUILD_DIR/build.ninja ]]; then
-        cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Release}"
+        cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Release}" "${options[@]}"
+    elif ((${#options[@]})); then
+        # An existing build folder takes the setting too, so that CI never builds with a stale one.
+        cmake -S . -B "$BUILD_DIR" "${options[@]}" >/dev/null
     fi
     if ! cmake --build "$BUILD_DIR" -j "$(nproc)"; then
         # CMake 3.25's automoc can miss Q_OBJECT headers that arrive together with the CMakeLists change

@@ -32,7 +32,7 @@ class Context
 public:
     Context(const QString &settingsFile, const QString &cacheFolder)
         : m_defaults(settingsFile)
-        , m_context(m_defaults, m_shell, AppContext::Options{cacheFolder, {}, {}})
+        , m_context(m_defaults, m_shell, cachedIn(cacheFolder))
     {
     }
 
@@ -41,6 +41,13 @@ public:
     Defaults &defaults() { return m_defaults; }
 
 private:
+    static AppContext::Options cachedIn(const QString &cacheFolder)
+    {
+        AppContext::Options options;
+        options.cacheFolder = cacheFolder;
+        return options;
+    }
+
     Defaults m_defaults;
     WindowlessShell m_shell;
     AppContext m_context;

@@ -54,7 +54,10 @@ int main(int argc, char **argv)
     LoupeView loupe(*context);
     loupe.resize(kLoupe);
     loupe.show();
-    QTest::qWaitForWindowExposed(&loupe);
+    if (!QTest::qWaitForWindowExposed(&loupe)) {
+        std::fprintf(stderr, "loupe navigation: the loupe window never appeared\n");
+        return 1;
+    }
     PhotoImage *view = loupe.photo()->photoImage();
     const int n = int(browser.photos().size());
     std::printf("loupe navigation: %d camera JPEGs (24 MP) in a %dx%d loupe\n", n, kLoupe.width(), kLoupe.height());

@@ -57,7 +57,7 @@ DropCopy copyInto(const QStringList &photos, const QString &folder)
         QStringList names;
         for (const QString &file : group)
             names.append(QFileInfo(file).fileName());
-        const QString suffix = FreeName::suffix(names, folder);
+        const QString suffix = FreeName::freeSuffix(names, folder);
         for (qsizetype i = 0; i < group.size(); ++i) {
             const QString copy = QDir(folder).filePath(FreeName::withSuffix(names.at(i), suffix));
             if (FileTransfer::copyFile(group.at(i), copy)) {

@@ -85,12 +85,7 @@ bool rotateInPlace(const QString &photo, bool clockwise)
 
 const QSet<QString> &supported()
 {
-    static const QSet<QString> extensions{QStringLiteral("jpg"),
-        QStringLiteral("jpeg"),
-        QStringLiteral("png"),
-        QStringLiteral("tif"),
-        QStringLiteral("tiff")};
-    return extensions;
+    return PhotoKind::classic();
 }
 
 int turned(int orientation, bool clockwise)

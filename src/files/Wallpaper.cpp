@@ -74,12 +74,7 @@ bool writeJpeg(const QString &photo, const QString &target, QString *error)
 
 const QSet<QString> &direct()
 {
-    static const QSet<QString> extensions{QStringLiteral("jpg"),
-        QStringLiteral("jpeg"),
-        QStringLiteral("png"),
-        QStringLiteral("tif"),
-        QStringLiteral("tiff")};
-    return extensions;
+    return PhotoKind::classic();
 }
 
 QString folder()

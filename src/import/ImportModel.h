@@ -122,10 +122,6 @@ public:
     int alreadyCount() const;
     qint64 newBytes() const;
 
-    // The path with " n" before its last extension: "2024/IMG_1.jpg" and 2 give "2024/IMG_1 2.jpg", "notes"
-    // and 3 give "notes 3". Pure; any thread.
-    static QString numbered(const QString &path, int n);
-
     // The size of whatever is at the path, not following a link; none when nothing is there.
     static std::optional<qint64> fileSize(const QString &path);
 

@@ -1,10 +1,11 @@
 #include "import/ImportPattern.h"
 
-#include "import/ImportModel.h"
-
 #include <QStringList>
 
 namespace quorl::ImportPattern
+{
+
+namespace
 {
 
 // The text after the last "." of a name; a leading dot only marks a hidden file and starts no extension.
@@ -13,9 +14,6 @@ qsizetype extensionDot(const QString &name)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? dot : -1;
 }
-
-namespace
-{
 
 QString lastComponent(const QString &path)
 {
@@ -95,18 +93,3 @@ QString relativePath(
 }
 
 } // namespace quorl::ImportPattern
-
-namespace quorl
-{
-
-QString ImportModel::numbered(const QString &path, int n)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = ImportPattern::extensionDot(path.mid(slash + 1));
-    if (dot < 0)
-        return path + QLatin1Char(' ') + QString::number(n);
-    const qsizetype at = slash + 1 + dot;
-    return path.left(at) + QLatin1Char(' ') + QString::number(n) + path.mid(at);
-}
-
-} // namespace quorl

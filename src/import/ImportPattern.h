@@ -17,9 +17,6 @@ QString expand(const QString &pattern, const MediaFile &file, const QString &car
 // blank, "." and ".." pieces dropped), then the expanded name pattern ("/" and ":" made "-", trimmed; the
 // file's own name when that is empty or hidden) with the source's extension. Never empty, never absolute and
 // never climbing out, whatever the patterns, the card name and the file name hold.
-// Where the extension's dot is in a file name: the last ".", unless it starts the name; -1 without one.
-qsizetype extensionDot(const QString &name);
-
 QString relativePath(
     const MediaFile &file, const QString &folderPattern, const QString &namePattern, const QString &card);
 

@@ -1,6 +1,8 @@
 #include "import/ImportModel.h"
 #include "import/ImportPattern.h"
 #include "import/ImportSettings.h"
+#include "platform/FileOps.h"
+#include "platform/FreeName.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,10 +57,10 @@ void ImportModel::replan()
             item.relative = pattern;
             item.alreadyImported = true;
         } else {
-            QString candidate = pattern;
-            for (int n = 2; taken.contains(key(item.root, candidate)) || fileSize(joined(item.root, candidate)); ++n)
-                candidate = numbered(pattern, n);
-            item.relative = candidate;
+            const QString suffix = FreeName::freeSuffix({pattern}, [&](const QString &candidate) {
+                return taken.contains(key(item.root, candidate)) || FileOps::entryExists(joined(item.root, candidate));
+            });
+            item.relative = FreeName::withSuffix(pattern, suffix);
         }
         taken.insert(key(item.root, item.relative));
         plan.append(item);

@@ -9,6 +9,7 @@
 #include "platform/FileManager.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/FreeName.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
@@ -165,8 +166,7 @@ ImportModel::CopyResult ImportModel::safeCopy(const QString &source, const QStri
     if (FileOps::entryExists(target)) {
         if (skipIfSameSize && sourceSize && fileSize(target) == sourceSize)
             return {CopyResult::Kind::alreadyThere, {}, {}};
-        for (int n = 2; FileOps::entryExists(target); ++n)
-            target = numbered(destination, n);
+        target = FreeName::withSuffix(destination, FreeName::freeSuffix({destination}, FileOps::entryExists));
     }
     const QFileInfo info(target);
     const QString folder = info.absolutePath();

@@ -38,9 +38,10 @@ void FolderNode::setClockForTesting(std::function<QDateTime()> c)
     clock() = std::move(c);
 }
 
-FolderNode::FolderNode(const QString &url, QObject *parent)
+FolderNode::FolderNode(const QString &url, SubfolderLister lister, QObject *parent)
     : QObject(parent)
     , m_url(url)
+    , m_lister(lister ? std::move(lister) : SubfolderLister(&FolderListing::subdirectories))
     , m_exists(FileOps::isDirectory(url))
 {
 }
@@ -74,8 +75,8 @@ void FolderNode::startChildrenLoad()
     const quint64 generation = ++m_childrenGeneration;
     const QString folder = m_url;
     const QPointer<FolderNode> self(this);
-    Dispatch::userInitiated().async([self, folder, generation] {
-        QStringList list = FolderListing::subdirectories(folder);
+    Dispatch::userInitiated().async([self, folder, generation, lister = m_lister] {
+        QStringList list = lister(folder);
         Dispatch::toMain([self, generation, list = std::move(list)] {
             if (self) // only a test's registry ever goes away
                 self->finishChildrenLoad(generation, list);
@@ -187,12 +188,17 @@ QString FolderTree::standardizedPath(const QString &folder)
     return QDir::cleanPath(folder);
 }
 
+FolderTree::FolderTree(SubfolderLister lister)
+    : m_lister(std::move(lister))
+{
+}
+
 FolderNode *FolderTree::node(const QString &folder)
 {
     const QString key = standardizedPath(folder);
     auto it = m_nodes.find(key);
     if (it == m_nodes.end())
-        it = m_nodes.emplace(key, std::make_unique<FolderNode>(folder)).first;
+        it = m_nodes.emplace(key, std::make_unique<FolderNode>(folder, m_lister)).first;
     return it->second.get();
 }
 

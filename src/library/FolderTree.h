@@ -16,6 +16,9 @@
 namespace quorl
 {
 
+// Lists a folder's subfolders in display order, on a worker thread; an unreadable folder gives none.
+using SubfolderLister = std::function<QStringList(const QString &folder)>;
+
 // The state of one folder as the sidebar rows and the grid's folder tiles show it: lazily loaded
 // subfolders, photo count, cloud state and existence. One node per folder lives for the whole run (see
 // FolderTree), so every view of a folder shows what was already loaded, and an operation that changes a
@@ -27,8 +30,9 @@ class FolderNode : public QObject
 {
     Q_OBJECT
 public:
-    // Tests the folder's existence at once; loads nothing.
-    explicit FolderNode(const QString &url, QObject *parent = nullptr);
+    // Tests the folder's existence at once; loads nothing. lister lists the subfolders (Browser's listing
+    // when empty).
+    explicit FolderNode(const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
 
     // The folder exactly as it was first asked for (not standardized).
     const QString &url() const { return m_url; }
@@ -99,6 +103,7 @@ private:
     void finishCount(int count);
 
     const QString m_url;
+    const SubfolderLister m_lister;
     bool m_isExpanded = false;
     std::optional<QStringList> m_children;
     bool m_isLoading = false;
@@ -118,7 +123,8 @@ private:
 class FolderTree
 {
 public:
-    FolderTree() = default;
+    // lister: how every node of this registry lists subfolders (Browser's listing when empty).
+    explicit FolderTree(SubfolderLister lister = {});
     FolderTree(const FolderTree &) = delete;
     FolderTree &operator=(const FolderTree &) = delete;
 
@@ -129,6 +135,7 @@ public:
     static QString standardizedPath(const QString &folder);
 
 private:
+    SubfolderLister m_lister;
     std::unordered_map<QString, std::unique_ptr<FolderNode>> m_nodes;
 };
 

@@ -246,16 +246,9 @@ bool atomicWrite(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return false;
     TempFileGuard guard(temp);
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
-        written += n;
+    if (!writeAll(fd, bytes)) {
+        ::close(fd);
+        return false;
     }
     const bool synced = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;

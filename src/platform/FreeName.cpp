@@ -5,45 +5,41 @@
 namespace quorl::FreeName
 {
 
-namespace
-{
-
-QString inFolder(const QString &folder, const QString &name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-bool anyExists(const QStringList &names, const QString &folder, const QString &suffix)
-{
-    for (const QString &name : names) {
-        if (FileOps::entryExists(inFolder(folder, withSuffix(name, suffix))))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-QString withSuffix(const QString &fileName, const QString &suffix)
+QString withSuffix(const QString &name, const QString &suffix)
 {
     if (suffix.isEmpty())
-        return fileName;
-    // A leading dot starts a hidden name, not an extension; a trailing dot leaves none.
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == fileName.size() - 1)
-        return fileName + suffix;
-    return fileName.left(dot) + suffix + fileName.mid(dot);
+        return name;
+    const qsizetype start = name.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= start || dot == name.size() - 1)
+        return name + suffix;
+    return name.left(dot) + suffix + name.mid(dot);
 }
 
-QString suffix(const QStringList &names, const QString &folder)
+QString freeSuffix(const QStringList &names, const std::function<bool(const QString &)> &taken)
 {
-    if (!anyExists(names, folder, QString()))
+    const auto anyTaken = [&](const QString &suffix) {
+        for (const QString &name : names) {
+            if (taken(withSuffix(name, suffix)))
+                return true;
+        }
+        return false;
+    };
+    if (!anyTaken(QString()))
         return QString();
     for (qint64 n = 2;; ++n) {
         const QString suffix = QLatin1Char(' ') + QString::number(n);
-        if (!anyExists(names, folder, suffix))
+        if (!anyTaken(suffix))
             return suffix;
     }
+}
+
+QString freeSuffix(const QStringList &names, const QString &folder)
+{
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return freeSuffix(names, [&prefix](const QString &name) {
+        return FileOps::entryExists(prefix + name);
+    });
 }
 
 } // namespace quorl::FreeName

@@ -58,7 +58,7 @@ public:
         int threads = 0; // libvips worker threads for this decode; 0 = the process-wide setting
         // Asked while the decode runs, from its thread; true stops it and gives no image, so that a photo
         // nobody waits for any more frees its decoder thread.
-        std::function<bool()> cancelled;
+        std::function<bool()> cancelled = {};
     };
 
     std::optional<QImage> thumbnail(const Options &options);

@@ -59,6 +59,12 @@ const QSet<QString> &rendered()
     return s;
 }
 
+const QSet<QString> &classic()
+{
+    static const QSet<QString> s = setOf({"jpg", "jpeg", "png", "tif", "tiff"});
+    return s;
+}
+
 bool isRaw(const QString &path)
 {
     return raw().contains(lowerExtension(path));

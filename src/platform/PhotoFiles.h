@@ -14,6 +14,10 @@ namespace PhotoKind
 
 const QSet<QString> &raw(); // dng cr2 cr3 nef arw raf orf rw2 pef srw
 const QSet<QString> &rendered(); // jpg jpeg heic heif
+// jpg jpeg png tif tiff: the long-established formats, which every desktop's image loader shows and exiv2
+// writes tags into. HEIC and HEIF are not among them: exiv2 0.27 only reads that container, and GNOME's
+// loader shows it only with an optional plugin.
+const QSet<QString> &classic();
 bool isRaw(const QString &path);
 bool isRendered(const QString &path);
 // png, webp, avif, gif, tif, tiff, psd or jxl: formats whose thumbnails may need an alpha channel.

@@ -82,7 +82,7 @@ BackupCount copyGroups(const QList<QStringList> &groups,
             QStringList names;
             for (const QString &file : group)
                 names.append(QFileInfo(file).fileName());
-            const QString suffix = FreeName::suffix(names, folder);
+            const QString suffix = FreeName::freeSuffix(names, folder);
             for (qsizetype i = 0; i < group.size(); ++i) {
                 const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
                 if (!FileTransfer::copyFile(group.at(i), target) && !isSidecar(group.at(i)))

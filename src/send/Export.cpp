@@ -66,7 +66,7 @@ bool writeNew(const QString &folder, const QString &wanted, const QByteArray &by
         return false;
     // Another program may take the free name between the test and the rename: then take the next one.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = FreeName::withSuffix(wanted, FreeName::suffix({wanted}, folder));
+        const QString name = FreeName::withSuffix(wanted, FreeName::freeSuffix({wanted}, folder));
         int code = 0;
         if (FileOps::renameNoReplace(temp, QDir(folder).filePath(name), &code)) {
             guard.release();

@@ -78,7 +78,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
         QStringList names;
         for (const QString &file : group)
             names.append(QFileInfo(file).fileName());
-        const QString suffix = FreeName::suffix(names, plan.destination);
+        const QString suffix = FreeName::freeSuffix(names, plan.destination);
         bool failed = false;
         for (qsizetype i = 0; i < group.size(); ++i) {
             const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));

@@ -20,6 +20,8 @@ Action &storedAction()
     return *s;
 }
 
+int s_repeats = 0; // frontings waiting for their repetition
+
 void front(QWindow *window)
 {
     if (window->windowStates() & Qt::WindowMinimized)
@@ -52,10 +54,17 @@ void show(const QString &identifier, bool toFront)
     if (!toFront && before == ActivationPolicy::regular)
         return;
     // Looked up again then: the window may have been made in between, and the action is not run twice.
+    ++s_repeats;
     QTimer::singleShot(kRepeatDelayMs, QCoreApplication::instance(), [identifier] {
+        --s_repeats;
         if (QWindow *found = window(identifier))
             front(found);
     });
+}
+
+bool isRepeating()
+{
+    return s_repeats > 0;
 }
 
 QWindow *window(const QString &identifier)

@@ -33,6 +33,9 @@ bool hasAction();
 // focus from another application.
 void show(const QString &identifier, bool toFront);
 
+// True while a fronting waits for its repetition.
+bool isRepeating();
+
 // The scene's open (shown or minimised) window: for "main" the main window reference first, then the
 // first top-level window whose name begins with the identifier; none when no such window is open.
 QWindow *window(const QString &identifier);

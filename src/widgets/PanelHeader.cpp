@@ -1,6 +1,6 @@
 #include "widgets/PanelHeader.h"
 
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -94,7 +94,7 @@ void PanelHeader::changeEvent(QEvent *event)
 
 void PanelHeader::renderSymbol()
 {
-    ImportSymbols::show(m_symbolLabel, m_symbol, palette().color(QPalette::WindowText), 16);
+    Symbols::show(m_symbolLabel, m_symbol, palette().color(QPalette::WindowText), 16);
 }
 
 } // namespace quorl

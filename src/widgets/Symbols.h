@@ -2,8 +2,8 @@
 
 #include <functional>
 
-// The small line symbols of the window chrome (toolbar, status bar, sidebar bottom bar), drawn by hand so
-// that they look the same on every desktop, icon theme or none.
+// The small line symbols of the windows and panels (toolbar, status bar, sidebar, import window, send panel),
+// drawn by hand on one 24 × 24 grid so that they look the same on every desktop, icon theme or none.
 
 #include <QColor>
 #include <QIcon>
@@ -12,21 +12,31 @@
 #include <QRectF>
 #include <QString>
 
+class QLabel;
 class QPainter;
 
 namespace quorl::Symbols
 {
 
-// Names: "star", "star.fill", "info.circle", "info.circle.fill", "square.grid.2x2",
-// "arrow.up.left.and.arrow.down.right", "chevron.up", "sidebar.left", "sdcard", "folder",
-// "line.3.horizontal.decrease.circle", "line.3.horizontal.decrease.circle.fill", "checkmark.circle.fill",
-// "camera", "flag.fill", "xmark", "map", "icloud", "icloud.fill", "icloud.and.arrow.down".
+// Names: "arrow.down.circle", "arrow.right", "arrow.right.doc.on.clipboard",
+// "arrow.up.left.and.arrow.down.right", "arrow.uturn.right", "camera", "checkmark.circle.fill", "chevron.up",
+// "circle", "doc.on.doc", "eject", "exclamationmark.circle", "exclamationmark.triangle.fill", "externaldrive",
+// "externaldrive.badge.checkmark", "externaldrive.badge.exclamationmark", "externaldrive.badge.xmark",
+// "flag.fill", "folder", "folder.badge.plus", "gearshape", "icloud", "icloud.and.arrow.down", "icloud.fill",
+// "info.circle", "info.circle.fill", "internaldrive", "largecircle.fill.circle",
+// "line.3.horizontal.decrease.circle", "line.3.horizontal.decrease.circle.fill", "map", "minus.circle.fill",
+// "photo.on.rectangle", "photo.on.rectangle.angled", "plus", "sdcard", "sdcard.fill", "sidebar.left",
+// "square.and.arrow.down", "square.and.arrow.up", "square.and.pencil", "square.grid.2x2", "star", "star.fill",
+// "stop.circle.fill", "trash", "xmark", "xmark.octagon".
 // An unknown name draws nothing. weight scales the line width (1 regular, 1.25 medium). Filled symbols cut
 // their inner marks out of what lies below, so paint onto a transparent layer (icon() does).
 void paint(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight = 1.0);
 
 // The symbol as an icon of size × size device-independent pixels.
 QIcon icon(const QString &name, const QColor &color, int size = 16, double weight = 1.0);
+
+// Shows the symbol in a label of the given width (the symbol's size when 0).
+void show(QLabel *label, const QString &name, const QColor &color, int size = 16, int width = 0);
 
 // A drawn symbol as an icon, with the faded look a disabled control shows.
 QIcon iconOf(const QPixmap &pixmap);

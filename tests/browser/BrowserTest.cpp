@@ -22,6 +22,13 @@ class BrowserModel : public BrowserFixture
 
 const QJsonValue kAbsent(QJsonValue::Undefined);
 
+AppContext::Options answeringPictures(std::function<QString()> picturesFolder)
+{
+    AppContext::Options options;
+    options.picturesFolder = std::move(picturesFolder);
+    return options;
+}
+
 } // namespace
 
 TEST_F(BrowserModel, StartUpReadsEachSettingWithItsOwnFallback)
@@ -123,9 +130,9 @@ TEST_F(BrowserModel, StartUpReadsEachSettingWithItsOwnFallback)
         TempDir settings;
         Defaults store(settings.file(QStringLiteral("s.json")));
         store.setObject(QString::fromUtf8(row.key), row.stored);
-        TestContext app(store, {.picturesFolder = [] {
+        TestContext app(store, answeringPictures([] {
             return QString();
-        }});
+        }));
         EXPECT_EQ(row.field(app.context.browser()), row.expected);
     }
 }
@@ -150,7 +157,7 @@ TEST_F(BrowserModel, FirstStartSeedsFavoritesWithThePicturesFolderAndOpensIt)
 
     TempDir settings;
     Defaults store(settings.file(QStringLiteral("s.json")));
-    TestContext app(store, {.picturesFolder = &AppContext::picturesFolder});
+    TestContext app(store, answeringPictures(&AppContext::picturesFolder));
     const Browser &b = app.context.browser();
     EXPECT_EQ(b.favorites(), QStringList{pictures});
     EXPECT_EQ(store.stringList(QStringLiteral("sidebarFolders")), QStringList{pictures});
@@ -161,9 +168,9 @@ TEST_F(BrowserModel, FirstStartSeedsFavoritesWithThePicturesFolderAndOpensIt)
     // No Pictures folder named at all: nothing seeded, nothing written, nothing open.
     TempDir other;
     Defaults empty(other.file(QStringLiteral("s.json")));
-    TestContext noneApp(empty, {.picturesFolder = [] {
+    TestContext noneApp(empty, answeringPictures([] {
         return QString();
-    }});
+    }));
     const Browser &none = noneApp.context.browser();
     EXPECT_TRUE(none.favorites().isEmpty());
     EXPECT_FALSE(empty.contains(QStringLiteral("sidebarFolders")));
@@ -196,9 +203,9 @@ TEST_F(BrowserModel, StartUpOpensTheLastFolderElseTheFirstExistingFavorite)
         Defaults store(settings.file(QStringLiteral("s.json")));
         store.setObject(QStringLiteral("lastFolder"), row.lastFolder);
         store.setStringList(QStringLiteral("sidebarFolders"), row.favorites);
-        TestContext app(store, {.picturesFolder = [] {
+        TestContext app(store, answeringPictures([] {
             return QStringLiteral("/should/not/be/used");
-        }});
+        }));
         const Browser &b = app.context.browser();
         EXPECT_EQ(b.favorites(), row.favorites);
         EXPECT_EQ(b.folder(), row.opened);

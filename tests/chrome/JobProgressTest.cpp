@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -186,6 +187,10 @@ TEST(JobProgress, FinishStopsTheTicksAndRaisesOnce)
     job->finish();
     const int after = job->tick();
     EXPECT_TRUE(job->isFinished());
-    QTest::qWait(3 * JobProgress::kTickMs); // no tick may come any more
+    // No tick may come any more: the job's timer is stopped, and nothing already queued raises it.
+    const auto *timer = job->findChild<QTimer *>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->isActive());
+    test::processPendingEvents();
     EXPECT_EQ(job->tick(), after);
 }

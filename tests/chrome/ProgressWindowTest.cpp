@@ -66,8 +66,9 @@ WindowTimeline runCopy(Activity &activity, int files, int fileMs)
             return sim.hasEnded();
         },
         20000));
-    // Past the moment a late opening would have come, and long enough to see the window go.
-    QTest::qWaitFor(
+    // Past the moment a late opening would have come, and long enough to see the window go. Running out of
+    // time is no failure here: the callers judge the timeline, where a window that never went shows.
+    (void)QTest::qWaitFor(
         [&] {
             return clock.elapsed() > Activity::kWindowDelayMs + 500 && (!timeline.shown || timeline.hidden);
         },

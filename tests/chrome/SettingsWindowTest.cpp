@@ -100,12 +100,15 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
         ASSERT_TRUE(status);
         EXPECT_EQ(status->note(), QLatin1String("Changes apply right away"));
         EXPECT_EQ(window.size(), first) << "the window keeps its size from tab to tab";
-        if (i == 1)
+        if (i == 1) {
             EXPECT_TRUE(qobject_cast<EditorsSettingsView *>(page->content()));
-        if (i == 2)
+        }
+        if (i == 2) {
             EXPECT_TRUE(qobject_cast<DestinationsSettingsView *>(page->content()));
-        if (i == 3)
+        }
+        if (i == 3) {
             EXPECT_TRUE(qobject_cast<ImportSettingsView *>(page->content()));
+        }
     }
 }
 

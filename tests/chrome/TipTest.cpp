@@ -165,7 +165,7 @@ TEST_F(TipWindow, ClicksKeysAndScrollingHideTheBubble)
     }
     // A pending one is cancelled too.
     center().hide();
-    QTest::qWait(TipCenter::kQuickSwitchMs + 50);
+    QTRY_VERIFY(!center().showsAtOnce()); // past the quick switch, the next tooltip waits its delay
     enter(first);
     ASSERT_TRUE(center().isPending());
     QTest::keyClick(&window, Qt::Key_A);
@@ -289,8 +289,9 @@ TEST(TipAccessibility, TheHelpTextIsTheNameOrTheDescription)
         QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row.widget);
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(row.name));
-        if (*row.description)
+        if (*row.description) {
             EXPECT_EQ(element->text(QAccessible::Description), QString::fromUtf8(row.description));
+        }
     }
     // A changed help text renames the control it names.
     tip(iconOnly, QStringLiteral("Show sidebar (S)"));

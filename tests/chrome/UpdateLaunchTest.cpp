@@ -39,12 +39,11 @@ std::optional<qint64> firstRequestAfterLaunch(std::optional<double> lastCheckHou
     QElapsedTimer clock;
     clock.start();
     delegate.didFinishLaunching();
-    QTest::qWaitFor(
-        [&] {
-            return !server.requests().isEmpty();
-        },
-        watchMs);
-    if (server.requests().isEmpty())
+    if (!QTest::qWaitFor(
+            [&] {
+                return !server.requests().isEmpty();
+            },
+            watchMs))
         return std::nullopt;
     EXPECT_EQ(server.requests().size(), 1);
     return clock.elapsed() - (server.elapsedMs() - server.requests().first().atMs);

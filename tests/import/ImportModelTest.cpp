@@ -70,8 +70,9 @@ TEST(ImportModel, CardsAreVolumesWithACameraFolder)
         const QString volume = test::makeFolder(dir.path(), QString::number(++n));
         if (row.folder)
             test::makeFolder(volume, QString::fromUtf8(row.folder));
-        if (row.file)
+        if (row.file) {
             ASSERT_TRUE(test::writeBytes(volume + QLatin1Char('/') + QString::fromUtf8(row.file), "x"));
+        }
         EXPECT_EQ(ImportModel::isCard(volume), row.card);
     }
 }

@@ -90,21 +90,3 @@ TEST(ImportPattern, HostileInputNeverClimbsOut)
         }
     }
 }
-
-TEST(ImportPattern, Numbered)
-{
-    const struct {
-        const char *path;
-        int n;
-        const char *expected;
-    } rows[] = {
-        {"notes", 3, "notes 3"},
-        {"/Volumes/B/2024/IMG_1.jpg", 2, "/Volumes/B/2024/IMG_1 2.jpg"},
-        {"a.b.c", 2, "a.b 2.c"},
-        {"2024.03/IMG", 2, "2024.03/IMG 2"},
-    };
-
-    for (const auto &row : rows)
-        EXPECT_EQ(ImportModel::numbered(QString::fromUtf8(row.path), row.n), QString::fromUtf8(row.expected))
-            << row.path;
-}

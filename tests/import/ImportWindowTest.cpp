@@ -196,7 +196,8 @@ TEST(ImportWindow, HeaderAndRowsKeepWhatMatters)
     PanelHeader header(QStringLiteral("IMPORT"), QStringLiteral("sdcard"));
     header.resize(60, 36);
     header.show();
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    test::processPendingEvents(); // the layout requests of the shown header
     auto *title = header.findChild<QLabel *>(QStringLiteral("panelTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_GE(title->width(), title->sizeHint().width());

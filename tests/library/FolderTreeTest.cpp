@@ -1,11 +1,14 @@
 #include "library/FolderTree.h"
 
 #include "TestSupport.h"
+#include "platform/FolderListing.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +124,11 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
             QStringLiteral("2024/Alpha"),
             QStringLiteral("2024/beta")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("2024/file.jpg")), "x"));
-    FolderTree tree;
+    std::atomic<int> listings = 0;
+    FolderTree tree([&listings](const QString &folder) {
+        ++listings;
+        return FolderListing::subdirectories(folder);
+    });
     FolderNode *node = tree.node(dir.file(QStringLiteral("2024")));
     QSignalSpy spy(node, &FolderNode::childrenChanged);
     node->setExpanded(true);
@@ -141,7 +148,7 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
     node->setExpanded(true);
     node->loadChildren(false);
     EXPECT_FALSE(node->isLoading()) << "known subfolders are not listed again without force";
-    QThread::msleep(50);
+    EXPECT_EQ(listings, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 1);
 }
@@ -164,19 +171,32 @@ TEST(FolderTree, OverlappingForcedLoadsEndWithTheNewestListing)
 {
     TempDir dir;
     makeFolders(dir, {QStringLiteral("old")});
-    FolderTree tree;
+    // The first listing reads the folder, then is held on its worker until the second load was asked for.
+    QSemaphore firstRead;
+    QSemaphore firstMayReturn;
+    std::atomic<int> listings = 0;
+    FolderTree tree([&](const QString &folder) {
+        const bool first = listings++ == 0;
+        QStringList list = FolderListing::subdirectories(folder);
+        if (first) {
+            firstRead.release();
+            firstMayReturn.acquire();
+        }
+        return list;
+    });
     FolderNode *node = tree.node(dir.path());
     QSignalSpy spy(node, &FolderNode::childrenChanged);
     node->loadChildren(true);
-    // Let that listing finish on its worker before the folder changes; its result waits for the main loop.
-    QThread::msleep(100);
+    ASSERT_TRUE(firstRead.tryAcquire(1, 5000));
     makeFolders(dir, {QStringLiteral("new")});
     node->loadChildren(true); // e.g. "New Folder" refreshing its parent while the first load runs
+    firstMayReturn.release();
     ASSERT_TRUE(spy.wait(5000));
     EXPECT_EQ(*node->children(), paths(dir, {QStringLiteral("new"), QStringLiteral("old")}))
         << "the older listing never publishes over the newer one";
     EXPECT_FALSE(node->isLoading());
-    QThread::msleep(50);
+    // The stale listing was dropped and the folder listed once more: no listing is left to publish.
+    EXPECT_EQ(listings, 2);
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(node->children()->size(), 2);

@@ -39,65 +39,6 @@ QStringList entries(const QString &folder)
 
 } // namespace
 
-TEST(FreeSuffix, NamesAGroupFreeAllAtOnce)
-{
-    const struct {
-        const char *rule, *name, *suffix, *expected;
-    } names[] = {
-        {"an empty suffix changes nothing", "IMG_1.JPG", "", "IMG_1.JPG"},
-        {"before the extension", "IMG_1.CR3", " 2", "IMG_1 2.CR3"},
-        {"a name without extension gets it at the end", "README", " 2", "README 2"},
-        {"only the last extension", "a.tar.gz", " 2", "a.tar 2.gz"},
-        {"a hidden name has no extension", ".hidden", " 3", ".hidden 3"},
-    };
-
-    for (const auto &row : names) {
-        SCOPED_TRACE(row.rule);
-        EXPECT_EQ(FreeName::withSuffix(QString::fromUtf8(row.name), QString::fromUtf8(row.suffix)),
-            QString::fromUtf8(row.expected));
-    }
-
-    test::TempDir dir;
-    const QStringList group{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")};
-
-    const struct {
-        const char *rule;
-        QStringList existing;
-        QStringList names;
-        const char *expected;
-    } folders[] = {
-        {"an empty folder takes the names as they are", {}, group, ""},
-        {"one taken name moves the whole group", {QStringLiteral("IMG_1.JPG")}, group, " 2"},
-        {"a sidecar another photo left takes the next number",
-            {QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1 2.xmp")},
-            group,
-            " 3"},
-        {"a pair with its sidecar",
-            {QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1 2.xmp")},
-            {QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")},
-            " 3"},
-        {"an empty group", {QStringLiteral("IMG_1.JPG")}, {}, ""},
-        {"a folder is taken too", {QStringLiteral("IMG_1.JPG/")}, group, " 2"},
-    };
-
-    for (const auto &row : folders) {
-        SCOPED_TRACE(row.rule);
-        test::TempDir folder;
-        for (const QString &name : row.existing) {
-            if (name.endsWith(QLatin1Char('/')))
-                QDir(folder.path()).mkpath(name);
-            else
-                test::writeBytes(folder.file(name), "x");
-        }
-        EXPECT_EQ(FreeName::suffix(row.names, folder.path()), QString::fromUtf8(row.expected));
-    }
-    EXPECT_EQ(FreeName::suffix(group, dir.file(QStringLiteral("missing"))), QString()) << "a missing folder";
-
-    // Existence is lstat's: a dangling link takes its name, so nothing is ever written through it.
-    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(dir.file(QStringLiteral("IMG_1.JPG"))).constData()), 0);
-    EXPECT_EQ(FreeName::suffix(group, dir.path()), QStringLiteral(" 2"));
-}
-
 class Backup : public test::BrowserFixture
 {
 protected:

@@ -227,8 +227,9 @@ protected:
                     continue;
                 ++controls;
                 EXPECT_FALSE(nameOf(widget).isEmpty()) << "no name: " << pathOf(widget);
-                if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isEnabled())
+                if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isEnabled()) {
                     EXPECT_TRUE(buttonActs(button)) << "enabled but does nothing: " << pathOf(widget);
+                }
                 if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
                     for (int i = 0; i < tabs->count(); ++i) {
                         EXPECT_FALSE(tabs->tabText(i).isEmpty() && tabs->accessibleTabName(i).isEmpty())
@@ -256,8 +257,9 @@ protected:
                 EXPECT_FALSE(entry->text(QAccessible::Name).isEmpty())
                     << "an entry with no name in menu \"" << menu->title().toStdString() << "\"";
             }
-            if (!menu->actions().isEmpty())
+            if (!menu->actions().isEmpty()) {
                 EXPECT_GT(entries, 0) << "a reader finds no entry in \"" << menu->title().toStdString() << "\"";
+            }
             for (QAction *action : menu->actions()) {
                 if (action->isSeparator() || action->menu() || !action->isEnabled() || !action->isVisible())
                     continue;

@@ -213,7 +213,9 @@ TEST_F(AppDelegateTest, LoginStartWithTheTrayIconBecomesTrayOnly)
         SCOPED_TRACE(row.rule);
         launch(row.tray, row.atLogin);
         EXPECT_TRUE(main->isVisible());
-        QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
+        // A window that stays has no close coming for it; one that goes closes once its delay is up.
+        EXPECT_EQ(application->delegate().isClosingForLogin(), !row.mainStays);
+        QTRY_VERIFY(!application->delegate().isClosingForLogin());
         EXPECT_EQ(main->isVisible(), row.mainStays);
         EXPECT_EQ(Activation::policy(), row.policy);
         EXPECT_EQ(quits, 0);
@@ -228,8 +230,7 @@ TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
     delete application->scenes().mainWindow();
     ASSERT_EQ(MainWindowRef::shared().window(), nullptr);
     application->finishLaunching();
-    QTest::qWait(AppDelegate::kLoginCloseDelayMs + 100);
-    EXPECT_EQ(Activation::policy(), ActivationPolicy::accessory);
+    QTRY_COMPARE(Activation::policy(), ActivationPolicy::accessory);
 }
 
 TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)

@@ -44,8 +44,9 @@ protected:
         for (int i = 0; i < count; ++i) {
             const QString photo = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
             EXPECT_TRUE(test::writeBytes(photo, i < online ? QByteArray() : QByteArray(4096, 'x')));
-            if (i < online)
+            if (i < online) {
                 EXPECT_EQ(::truncate(QFile::encodeName(photo).constData(), 2 << 20), 0);
+            }
         }
         return folder;
     }

@@ -1,6 +1,7 @@
 #include "shell/WindowOpener.h"
 
 #include "TestApplication.h"
+#include "TestSupport.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 
@@ -119,7 +120,8 @@ TEST_F(WindowOpenerTest, ShowingMakesQuorlRegularAndOpensNothingWithoutAnAction)
     WindowOpener::show(QStringLiteral("progress"), false);
     EXPECT_EQ(Activation::policy(), ActivationPolicy::regular);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("progress")), 0);
-    QTest::qWait(WindowOpener::kRepeatDelayMs + 100);
+    ASSERT_TRUE(WindowOpener::isRepeating());
+    QTRY_VERIFY(!WindowOpener::isRepeating());
     EXPECT_EQ(openWindowsNamed(QStringLiteral("progress")), 0) << "the repetition never runs the action";
 }
 
@@ -143,8 +145,13 @@ TEST_F(WindowOpenerTest, FrontingIsRepeatedUnlessAlreadyRegularAndNotToFront)
         WindowOpener::show(QStringLiteral("import"), row.toFront);
         // Minimised right after the first fronting: only the repetition can restore it.
         import->showMinimized();
-        QTest::qWait(WindowOpener::kRepeatDelayMs + 150);
-        EXPECT_EQ(!import->isMinimized(), row.repeated);
+        EXPECT_EQ(WindowOpener::isRepeating(), row.repeated);
+        if (row.repeated) {
+            QTRY_VERIFY(!import->isMinimized());
+        } else {
+            EXPECT_TRUE(import->isMinimized()) << "no repetition is coming that could restore it";
+        }
+        QTRY_VERIFY(!WindowOpener::isRepeating());
         import->close();
     }
 }

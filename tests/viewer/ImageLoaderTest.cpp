@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 
 #include <QSemaphore>
-#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -26,7 +26,6 @@ struct RecordingDecoder {
     std::multiset<QString> decoded;
     QSemaphore started;
     QSemaphore gate{1000000}; // open unless a test takes its permits
-    int sleepMs = 0;
 
     ImageLoader::Decoder function()
     {
@@ -41,8 +40,6 @@ struct RecordingDecoder {
             started.release();
             gate.acquire();
             gate.release();
-            if (sleepMs)
-                QThread::msleep(sleepMs);
             --running;
             if (path.contains(QStringLiteral("broken")))
                 return std::nullopt;
@@ -83,11 +80,15 @@ TEST(ImageLoader, CacheKeysAreThePathAsGivenAndTheSize)
 TEST(ImageLoader, TwentyParallelRequestsRunAtMostThreeDecodesAtOnce)
 {
     RecordingDecoder decoder;
-    decoder.sleepMs = 20;
     ImageLoader loader(decoder.function());
+    decoder.close();
     QList<QFuture<ImageLoader::Image>> futures;
     for (int i = 0; i < 20; ++i)
         futures.append(loader.image(QStringLiteral("/photos/%1.jpg").arg(i), 3200));
+    // Held at the gate, the first decodes fill the queue's width and the others wait for a thread.
+    ASSERT_TRUE(decoder.started.tryAcquire(ImageLoader::kQueueWidth, 5000));
+    EXPECT_EQ(loader.waitingCount(), 20 - ImageLoader::kQueueWidth);
+    decoder.open();
     for (auto &future : futures)
         EXPECT_TRUE(waitFor(future));
     EXPECT_EQ(decoder.peak.load(), ImageLoader::kQueueWidth);
@@ -256,14 +257,23 @@ TEST(ImageLoader, StopDropsQueuedWorkAndWaitsForRunningDecodes)
         futures.append(loader.image(QStringLiteral("/photos/%1.jpg").arg(i), 3200));
     ASSERT_TRUE(decoder.started.tryAcquire(3, 5000));
     std::atomic<bool> stopped{false};
+    std::atomic<int> runningAtReturn{-1};
     std::thread quitting([&] {
         loader.stop();
+        runningAtReturn = decoder.running.load();
         stopped = true;
     });
-    QThread::msleep(50);
+    // The five queued requests are dropped first; then stop() waits for the three decodes held at the gate.
+    const auto dropped = [&futures] {
+        return std::count_if(futures.cbegin(), futures.cend(), [](const QFuture<ImageLoader::Image> &future) {
+            return future.isCanceled();
+        });
+    };
+    QTRY_COMPARE(dropped(), 5);
     EXPECT_FALSE(stopped); // still waiting for the three running decodes
     decoder.open();
     quitting.join();
+    EXPECT_EQ(runningAtReturn.load(), 0) << "stop() returned only once the running decodes had ended";
     EXPECT_EQ(decoder.running.load(), 0);
     // The dropped requests answer nothing: their futures end cancelled, so no waiter hangs.
     int answered = 0;

@@ -66,7 +66,9 @@ bool ProbeBrowser::setUp(QStringList &args)
         m_defaults->setObject(key, value);
         args.remove(i, 2);
     }
-    m_context = std::make_unique<AppContext>(*m_defaults, m_shell, AppContext::Options{m_cacheDir.path(), {}, {}});
+    AppContext::Options options;
+    options.cacheFolder = m_cacheDir.path();
+    m_context = std::make_unique<AppContext>(*m_defaults, m_shell, std::move(options));
     return true;
 }
 

@@ -97,11 +97,14 @@ void AppDelegate::didFinishLaunching()
     m_context.importModel().startWatching();
     watchWindows();
     if (m_launchedAtLogin && Activation::trayItemShown()) {
-        QTimer::singleShot(kLoginCloseDelayMs, this, [] {
+        m_loginClose = new QTimer(this);
+        m_loginClose->setSingleShot(true);
+        connect(m_loginClose, &QTimer::timeout, this, [] {
             if (QWindow *main = MainWindowRef::shared().window())
                 main->close();
             Activation::setPolicy(ActivationPolicy::accessory);
         });
+        m_loginClose->start(kLoginCloseDelayMs);
     }
     Prefs::applyAppearance();
     m_context.diskCache().trimInBackground();
@@ -109,6 +112,11 @@ void AppDelegate::didFinishLaunching()
         m_context.updateChecker().checkIfDue();
     });
     installMonitors();
+}
+
+bool AppDelegate::isClosingForLogin() const
+{
+    return m_loginClose && m_loginClose->isActive();
 }
 
 void AppDelegate::watchWindows()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWindow;
 
 namespace quorl
@@ -37,6 +38,9 @@ public:
     // appearance applies; the thumbnail cache is trimmed in the background; 4 s later the update check runs
     // when due; the key, middle-button and wheel monitors go in.
     void didFinishLaunching();
+
+    // True from a login start with the tray icon shown until the main window has closed for it.
+    bool isClosingForLogin() const;
 
     // Opens one of the items (OpenItems::choose) in the browser, which brings the main window forward.
     void openItems(const QStringList &paths);
@@ -100,6 +104,7 @@ private:
     EventMonitor *m_mouseMonitor = nullptr;
     EventMonitor *m_scrollMonitor = nullptr;
     EventMonitor *m_windowWatcher = nullptr;
+    QTimer *m_loginClose = nullptr;
 };
 
 } // namespace quorl

@@ -8,7 +8,7 @@
 #include "import/ImportModel.h"
 #include "import/ui/ImportPanels.h"
 #include "widgets/CommandMenu.h"
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -47,14 +47,14 @@ QIcon icon(bool cardMounted, std::optional<int> percent)
     const QColor ink = QApplication::palette().color(QPalette::WindowText);
     const QString symbol = cardMounted ? QStringLiteral("sdcard.fill") : QStringLiteral("sdcard");
     if (!percent)
-        return ImportSymbols::icon(symbol, ink, 22);
+        return Symbols::icon(symbol, ink, 22);
     // A tray icon has no text beside it: the progress is an arc round a smaller card.
     constexpr int kSize = 22;
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(5, 5, ImportSymbols::icon(symbol, ink, 12).pixmap(12, 12));
+    painter.drawPixmap(5, 5, Symbols::icon(symbol, ink, 12).pixmap(12, 12));
     QColor faint = ink;
     faint.setAlphaF(0.25);
     const QRectF ring(1.5, 1.5, kSize - 3, kSize - 3);

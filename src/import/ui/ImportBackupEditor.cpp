@@ -6,7 +6,7 @@
 #include "import/ImportSettings.h"
 #include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 #include "platform/Places.h"
 
 #include <QCheckBox>
@@ -55,7 +55,7 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, 
     m_path->setFont(Looks::caption());
     m_connection->setFont(Looks::caption());
     m_remove->setAutoRaise(true);
-    m_remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
+    m_remove->setIcon(Symbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
     m_change = new QPushButton(QStringLiteral("Change…"), this);
 
     connect(m_tick, &QCheckBox::toggled, this, [this](bool on) {
@@ -101,7 +101,7 @@ void BackupLocationRow::refresh()
     tip(m_tick,
         location->enabled ? QStringLiteral("Backed up with every import — untick to skip")
                           : QStringLiteral("Skipped — tick to back up here too"));
-    ImportSymbols::show(m_drive,
+    Symbols::show(m_drive,
         QStringLiteral("externaldrive"),
         connected ? Looks::secondary(colors) : Looks::tertiary(colors),
         16,
@@ -260,7 +260,7 @@ void ImportBackupEditor::refresh()
     const bool room = list.size() < kLimit;
     m_add->setEnabled(room);
     const QColor ink = room ? Looks::accent(palette()) : Looks::tertiary(palette());
-    m_add->setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
+    m_add->setIcon(Symbols::icon(QStringLiteral("plus"), ink, 14));
     QPalette colors = m_add->palette();
     colors.setColor(QPalette::ButtonText, ink);
     colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);

@@ -3,7 +3,7 @@
 #include "import/ImportModel.h"
 #include "import/ImportTexts.h"
 #include "widgets/Looks.h"
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -55,7 +55,7 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
     auto *more = new QPushButton(QStringLiteral("Import More"), this);
     auto *reveal = new QPushButton(QStringLiteral("Show in File Manager"), this);
     m_open->setIcon(
-        ImportSymbols::icon(QStringLiteral("photo.on.rectangle.angled"), palette().color(QPalette::ButtonText), 16));
+        Symbols::icon(QStringLiteral("photo.on.rectangle.angled"), palette().color(QPalette::ButtonText), 16));
     m_open->setDefault(true);
     connect(more, &QPushButton::clicked, &m_model, &ImportModel::importMore);
     connect(m_eject, &QPushButton::clicked, &m_model, &ImportModel::ejectNow);
@@ -135,7 +135,7 @@ void ImportSummaryView::refresh()
     }
     const QPalette &colors = palette();
     const QColor symbolInk = summary->failed >= 1 ? Looks::orange(colors) : Looks::accent(colors);
-    ImportSymbols::show(m_symbol, ImportTexts::summarySymbol(*summary), symbolInk, 34);
+    Symbols::show(m_symbol, ImportTexts::summarySymbol(*summary), symbolInk, 34);
     m_title->setText(ImportTexts::summaryTitle(*summary));
     m_subtitle->setText(ImportTexts::summarySubtitle(*summary));
     Looks::paintText(m_subtitle, Looks::secondary(colors));
@@ -163,7 +163,7 @@ void ImportSummaryView::refresh()
                 ink = Looks::orange(colors);
             Looks::paintText(text, ink);
             auto *symbol = new QLabel(this);
-            ImportSymbols::show(symbol, line.symbol, Looks::secondary(colors), 14, 18);
+            Symbols::show(symbol, line.symbol, Looks::secondary(colors), 14, 18);
             row->addWidget(symbol);
         }
         row->addWidget(text, 1);

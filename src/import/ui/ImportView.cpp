@@ -9,7 +9,7 @@
 #include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/ImportSummaryView.h"
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 #include "widgets/PanelHeader.h"
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
@@ -181,7 +181,7 @@ QWidget *ImportView::makeFromGroup()
     m_folderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_folderButton->setCursor(Qt::PointingHandCursor);
     const QColor accent = Looks::accent(palette());
-    m_folderButton->setIcon(ImportSymbols::icon(QStringLiteral("folder.badge.plus"), accent, 16));
+    m_folderButton->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus"), accent, 16));
     QPalette colors = m_folderButton->palette();
     colors.setColor(QPalette::ButtonText, accent);
     m_folderButton->setPalette(colors);
@@ -270,7 +270,7 @@ QWidget *ImportView::makeBottomBar()
     m_import->setFont(font);
     m_import->setMinimumSize(240 + 24, 34 + 8);
     m_import->setIcon(
-        ImportSymbols::icon(QStringLiteral("square.and.arrow.down"), palette().color(QPalette::HighlightedText), 18));
+        Symbols::icon(QStringLiteral("square.and.arrow.down"), palette().color(QPalette::HighlightedText), 18));
     QPalette colors = m_import->palette();
     colors.setColor(QPalette::Button, Looks::accent(palette()));
     colors.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
@@ -410,10 +410,10 @@ void ImportView::refreshContents()
     if (scanning) {
         m_contentsText->setText(ImportTexts::readingLine(source->name, m_model.scannedCount()));
     } else if (!m_model.files().isEmpty()) {
-        ImportSymbols::show(m_contentsSymbol, QStringLiteral("photo.on.rectangle"), ink, 16);
+        Symbols::show(m_contentsSymbol, QStringLiteral("photo.on.rectangle"), ink, 16);
         m_contentsText->setText(ImportTexts::contentsLine(m_model.files()));
     } else {
-        ImportSymbols::show(m_contentsSymbol, QStringLiteral("exclamationmark.circle"), ink, 16);
+        Symbols::show(m_contentsSymbol, QStringLiteral("exclamationmark.circle"), ink, 16);
         m_contentsText->setText(QStringLiteral("No photos or videos found."));
     }
     m_contentsText->setAccessibleName(m_contentsText->text());

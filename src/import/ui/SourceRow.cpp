@@ -2,7 +2,7 @@
 
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -91,10 +91,10 @@ void SourceRow::renderSymbols()
 {
     const QPalette &colors = palette();
     if (isChecked())
-        ImportSymbols::show(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accent(colors), 16);
+        Symbols::show(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accent(colors), 16);
     else
-        ImportSymbols::show(m_mark, QStringLiteral("circle"), Looks::tertiary(colors), 16);
-    ImportSymbols::show(m_symbol, m_icon, Looks::secondary(colors), 16, 18);
+        Symbols::show(m_mark, QStringLiteral("circle"), Looks::tertiary(colors), 16);
+    Symbols::show(m_symbol, m_icon, Looks::secondary(colors), 16, 18);
     QPalette detailColors = m_detail->palette();
     detailColors.setColor(QPalette::WindowText, Looks::secondary(colors));
     m_detail->setPalette(detailColors);

@@ -4,7 +4,7 @@
 #include "widgets/SettingsKit.h"
 #include "widgets/Tip.h"
 #include "widgets/Looks.h"
-#include "widgets/ImportSymbols.h"
+#include "widgets/Symbols.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
@@ -71,7 +71,7 @@ private:
         if (ink == m_ink)
             return;
         m_ink = ink;
-        setIcon(ImportSymbols::icon(QStringLiteral("plus"), ink, 14));
+        setIcon(Symbols::icon(QStringLiteral("plus"), ink, 14));
         QPalette colors = palette();
         colors.setColor(QPalette::ButtonText, ink);
         colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
@@ -297,7 +297,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         }
         const bool connected = location.isConnected();
         auto *icon = new QLabel;
-        ImportSymbols::show(icon,
+        Symbols::show(icon,
             backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
             connected ? Looks::secondary(palette()) : Looks::tertiary(palette()),
             16,
@@ -336,7 +336,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         });
         layout->addWidget(change);
         auto *remove = new QToolButton;
-        remove->setIcon(ImportSymbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
+        remove->setIcon(Symbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
         tip(remove, QStringLiteral("Remove ") + location.name);

@@ -6,7 +6,7 @@
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/ui/SendPanel.h"
-#include "widgets/SendSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -46,7 +46,7 @@ void SendButton::changeEvent(QEvent *event)
 void SendButton::renderIcon()
 {
     m_button->setIcon(
-        SendSymbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText), 18, 1.25));
+        Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText), 18, 1.25));
 }
 
 SendPanel *SendButton::panel() const

@@ -16,7 +16,7 @@
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SegmentedPicker.h"
 #include "send/ui/SendRows.h"
-#include "widgets/SendSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,7 +108,7 @@ public:
             m_tick->setChecked(location.enabled);
         }
         m_tick->setText(location.title());
-        m_tick->setIcon(SendSymbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
+        m_tick->setIcon(Symbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
         m_state->setText(connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
         Looks::paintText(m_state, connected ? Looks::secondary(palette()) : Looks::tertiary(palette()));
         setEnabled(backupOn);

@@ -3,7 +3,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/Tip.h"
 #include "widgets/Looks.h"
-#include "widgets/SendSymbols.h"
+#include "widgets/Symbols.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorl
 {
@@ -25,6 +26,13 @@ constexpr double kPressed = 0.7;
 QFont bodyFont(QFont::Weight weight = QFont::Normal)
 {
     return Theme::font(13, weight);
+}
+
+// A symbol of the rows starts on whole pixels, where its lines stay sharp whatever the row's height.
+void paintSymbol(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double weight = 1.0)
+{
+    const QRectF onPixels(std::floor(rect.x()), std::floor(rect.y()), rect.width(), rect.height());
+    Symbols::paint(painter, name, onPixels, color, weight);
 }
 
 // What screen readers are told of a plain button: its role, its text as name unless it was named otherwise,
@@ -233,7 +241,7 @@ void PanelRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity((m_dimmed ? kDimmed : 1.0) * pressedOpacity());
     QRectF content = QRectF(rect()).adjusted(14, 0, -14, 0);
-    SendSymbols::paint(painter, m_icon, QRectF(content.left(), (height() - 16) / 2.0, 16, 16), iconColor());
+    paintSymbol(painter, m_icon, QRectF(content.left(), (height() - 16) / 2.0, 16, 16), iconColor());
     content.setLeft(content.left() + 16 + 9);
 
     painter.setFont(font());
@@ -346,15 +354,12 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     const double middle = box.height() / 2;
     double x = 6;
     if (isSelected())
-        SendSymbols::paint(painter,
-            QStringLiteral("largecircle.fill.circle"),
-            QRectF(x, middle - 8, 16, 16),
-            Looks::accent(colors));
+        paintSymbol(
+            painter, QStringLiteral("largecircle.fill.circle"), QRectF(x, middle - 8, 16, 16), Looks::accent(colors));
     else
-        SendSymbols::paint(
-            painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), Looks::tertiary(colors));
+        paintSymbol(painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), Looks::tertiary(colors));
     x += 16 + 8;
-    SendSymbols::paint(painter, m_icon, QRectF(x, middle - 8, 16, 16), Looks::secondary(colors));
+    paintSymbol(painter, m_icon, QRectF(x, middle - 8, 16, 16), Looks::secondary(colors));
     x += 16 + 8;
 
     const double width = box.width() - x - 6;
@@ -429,8 +434,7 @@ void BigActionButton::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(titleFont);
     const double symbol = 18;
     const double top = (box.height() - (symbol + 5 + metrics.height())) / 2;
-    SendSymbols::paint(
-        painter, m_systemImage, QRectF((box.width() - symbol) / 2, top, symbol, symbol), Qt::white, 1.25);
+    paintSymbol(painter, m_systemImage, QRectF((box.width() - symbol) / 2, top, symbol, symbol), Qt::white, 1.25);
     painter.setFont(titleFont);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(0, top + symbol + 5, box.width(), metrics.height()),
