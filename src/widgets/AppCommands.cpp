@@ -2,7 +2,6 @@
 
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "platform/Sound.h"
 #include "shell/Activation.h"
 

@@ -9,7 +9,6 @@
 #include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
-#include "model/Browser.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "shell/OpenItems.h"

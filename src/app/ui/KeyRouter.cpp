@@ -4,7 +4,6 @@
 #include "app/ui/AppDelegate.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 

@@ -3,7 +3,6 @@
 #include "browser/FolderLoader.h"
 #include "context/AppContext.h"
 #include "widgets/Symbols.h"
-#include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/GeneralSettingsPage.h"
 #include "widgets/SettingsKit.h"

@@ -3,7 +3,6 @@
 #include "browser/Favorites.h"
 #include "context/AppContext.h"
 #include "library/FolderTree.h"
-#include "model/Browser.h"
 #include "widgets/AccentTint.h"
 #include "widgets/BrandViews.h"
 #include "library/SidebarModel.h"

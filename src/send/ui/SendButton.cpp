@@ -1,7 +1,6 @@
 #include "send/ui/SendButton.h"
 
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "widgets/Tip.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
