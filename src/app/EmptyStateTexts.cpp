@@ -1,6 +1,6 @@
 #include "app/EmptyStateTexts.h"
 
-#include "app/ChoiceTitles.h"
+#include "model/ChoiceTitles.h"
 
 namespace quorl::EmptyStateTexts
 {

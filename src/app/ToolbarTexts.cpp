@@ -1,6 +1,6 @@
 #include "app/ToolbarTexts.h"
 
-#include "app/ChoiceTitles.h"
+#include "model/ChoiceTitles.h"
 #include "commands/CommandSet.h"
 #include "library/Location.h"
 #include "model/Browser.h"

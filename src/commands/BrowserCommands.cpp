@@ -1,7 +1,7 @@
 // The commands of culling, selection and navigation, the views and panels, and the browser's choices.
 
-#include "app/ChoiceTitles.h"
-#include "app/ReviewMeter.h"
+#include "model/ChoiceTitles.h"
+#include "model/ReviewMeter.h"
 #include "browser/Culling.h"
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"

@@ -1,6 +1,6 @@
 #include "commands/CommandSet.h"
 
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"

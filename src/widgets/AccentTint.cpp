@@ -1,6 +1,6 @@
 #include "widgets/AccentTint.h"
 
-#include "chrome/ui/QuorlAccent.h"
+#include "widgets/QuorlAccent.h"
 #include "platform/Defaults.h"
 
 #include <QPainter>

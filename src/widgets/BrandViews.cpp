@@ -1,7 +1,7 @@
 #include "widgets/BrandViews.h"
 
 #include "widgets/Symbols.h"
-#include "chrome/ui/LensQMark.h"
+#include "widgets/LensQMark.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "model/FolderTiles.h"
 #include "widgets/FolderCloudBadge.h"
 #include "library/GridModel.h"
-#include "library/ui/GridView.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -117,11 +116,10 @@ protected:
 class CellAccessible : public ItemAccessible
 {
 public:
-    // grid: the view when it shows folder tiles; while tiles are selected the photo selection steps back,
-    // as the grid draws it.
-    CellAccessible(QWidget *widget, PhotoCells *view, const GridView *grid, int photo)
+    // In a view with folder tiles the photo selection steps back while tiles are selected, as the grid
+    // draws it.
+    CellAccessible(QWidget *widget, PhotoCells *view, int photo)
         : ItemAccessible(widget, view, photo)
-        , m_grid(grid)
     {
     }
 
@@ -139,27 +137,27 @@ protected:
 
     bool isSelected() const override
     {
-        return m_grid ? GridModel::cellInputs(browser(), m_index).isSelected
+        return showsTiles() ? GridModel::cellInputs(browser(), m_index).isSelected
                       : browser().isSelected(browser().photos().at(m_index));
     }
 
     bool isFocused() const override
     {
-        return browser().selection() == m_index && !(m_grid && browser().folderTiles().hasFolderSelection());
+        return browser().selection() == m_index && !(showsTiles() && browser().folderTiles().hasFolderSelection());
     }
 
     void press() override { m_view->pressCell(m_index); }
 
 private:
-    const GridView *m_grid;
+    bool showsTiles() const { return m_view->tileModel() != nullptr; }
 };
 
 // A folder tile of the grid.
 class TileAccessible : public ItemAccessible
 {
 public:
-    TileAccessible(GridView *grid, int tile)
-        : ItemAccessible(grid, grid, tile)
+    TileAccessible(QWidget *widget, PhotoCells *view, int tile)
+        : ItemAccessible(widget, view, tile)
     {
     }
 
@@ -168,20 +166,19 @@ protected:
 
     QString name() const override
     {
-        const FolderTileInputs tile = grid()->gridModel()->tileInputs(folder());
+        const FolderTileInputs tile = m_view->tileModel()->tileInputs(folder());
         return GridAccessible::tileName(tile.url, tile.cloud);
     }
 
-    QRect area() const override { return static_cast<const GridView *>(m_widget.data())->tileRect(m_index); }
+    QRect area() const override { return m_view->tileRect(m_index); }
 
     bool isSelected() const override { return browser().folderTiles().selectedFolderTiles().contains(folder()); }
 
     bool isFocused() const override { return browser().folderTiles().folderFocus() == folder(); }
 
-    void press() override { grid()->pressTile(folder()); }
+    void press() override { m_view->pressTile(folder()); }
 
 private:
-    GridView *grid() const { return static_cast<GridView *>(m_widget.data()); }
     QString folder() const { return browser().subfolders().at(m_index); }
 };
 
@@ -213,10 +210,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 GridAccessible::GridAccessible(QWidget *view, PhotoCells *cells)
     : QAccessibleWidget(view, QAccessible::List)
     , m_view(cells)
-    , m_grid(qobject_cast<GridView *>(view))
     , m_watch(std::make_unique<QObject>())
 {
-    if (!m_grid)
+    if (!showsTiles())
         return;
     Browser *browser = &cells->browser();
     QObject::connect(browser, &Browser::subfoldersChanged, m_watch.get(), [this] {
@@ -282,7 +278,8 @@ QString GridAccessible::tileName(const QString &folder, std::optional<FolderClou
 
 int GridAccessible::tileCount() const
 {
-    return m_grid ? m_grid->gridModel()->tileCount() : 0;
+    const GridModel *tiles = m_view->tileModel();
+    return tiles ? tiles->tileCount() : 0;
 }
 
 int GridAccessible::childCount() const
@@ -304,9 +301,9 @@ QAccessibleInterface *GridAccessible::item(QHash<int, QAccessible::Id> &items, i
         return QAccessible::accessibleInterface(*it);
     QAccessibleInterface *made;
     if (tile)
-        made = new TileAccessible(m_grid, index);
+        made = new TileAccessible(widget(), m_view, index);
     else
-        made = new CellAccessible(widget(), m_view, m_grid, index);
+        made = new CellAccessible(widget(), m_view, index);
     items.insert(index, QAccessible::registerAccessibleInterface(made));
     return made;
 }
@@ -330,7 +327,7 @@ QAccessibleInterface *GridAccessible::childAt(int x, int y) const
     const QPoint local = m_view->cellArea()->mapFromGlobal(QPoint(x, y));
     const int tiles = tileCount();
     for (int tile = 0; tile < tiles; ++tile) {
-        if (m_grid->tileRect(tile).contains(local))
+        if (m_view->tileRect(tile).contains(local))
             return child(tile);
     }
     const int photos = int(m_view->browser().photos().size());
@@ -357,7 +354,7 @@ void GridAccessible::tilesChanged()
 int GridAccessible::focusedChild() const
 {
     const Browser &browser = m_view->browser();
-    if (m_grid && browser.folderTiles().hasFolderSelection())
+    if (showsTiles() && browser.folderTiles().hasFolderSelection())
         return int(browser.subfolders().indexOf(browser.folderTiles().folderFocus()));
     if (browser.photos().isEmpty())
         return -1;

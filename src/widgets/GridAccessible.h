@@ -7,7 +7,6 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
-#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -17,7 +16,7 @@ namespace quorl
 {
 
 class Browser;
-class GridView;
+class GridModel;
 enum class FolderCloudState;
 
 // What the list reads of a view of photo cells; the view implements it.
@@ -31,12 +30,19 @@ public:
     virtual QWidget *cellArea() const = 0;
     // What a click on the cell does.
     virtual void pressCell(int photo) = 0;
+
+    // The folder tiles a view shows before its cells (the grid's); none for a view without tiles.
+    virtual const GridModel *tileModel() const { return nullptr; }
+    // A tile in the coordinates of cellArea().
+    virtual QRect tileRect(int) const { return {}; }
+    // What a click on a folder tile does.
+    virtual void pressTile(const QString &) { }
 };
 
 class GridAccessible : public QAccessibleWidget
 {
 public:
-    // A GridView's list also holds its folder tiles, before the cells.
+    // The list of a view with folder tiles holds them before the cells.
     GridAccessible(QWidget *view, PhotoCells *cells);
     ~GridAccessible() override;
 
@@ -69,8 +75,9 @@ private:
     // Tells a reader which item took the focus.
     void focusMoved();
 
+    bool showsTiles() const { return m_view->tileModel() != nullptr; }
+
     PhotoCells *m_view;
-    QPointer<GridView> m_grid; // the view when it shows folder tiles
     std::unique_ptr<QObject> m_watch; // the context of the browser connections, gone with the list
     bool m_focusQueued = false;
     mutable QHash<int, QAccessible::Id> m_tiles;

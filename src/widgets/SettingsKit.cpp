@@ -2,7 +2,7 @@
 
 #include "widgets/Symbols.h"
 #include "widgets/BrandViews.h"
-#include "chrome/ui/StatusBrand.h"
+#include "widgets/StatusBrand.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

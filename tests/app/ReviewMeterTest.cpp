@@ -1,4 +1,4 @@
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 
 #include "TestSupport.h"
 #include "platform/Defaults.h"

@@ -1,11 +1,11 @@
 #include "app/ui/StatusBar.h"
 
 #include "BarsFixture.h"
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 #include "app/ui/ReviewProgress.h"
 #include "browser/Culling.h"
 #include "browser/FolderLoader.h"
-#include "chrome/ui/StatusBrand.h"
+#include "widgets/StatusBrand.h"
 #include "model/Panels.h"
 #include "model/Toasts.h"
 #include "widgets/ElidedLabel.h"

@@ -1,7 +1,7 @@
 #include "app/ToolbarTexts.h"
 
 #include "TestSupport.h"
-#include "app/ChoiceTitles.h"
+#include "model/ChoiceTitles.h"
 
 #include <gtest/gtest.h>
 

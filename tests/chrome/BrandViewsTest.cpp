@@ -1,7 +1,7 @@
 #include "widgets/BrandViews.h"
 
-#include "chrome/ui/LensQMark.h"
-#include "chrome/ui/StatusBrand.h"
+#include "widgets/LensQMark.h"
+#include "widgets/StatusBrand.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "chrome/ui/QuorlAccent.h"
+#include "widgets/QuorlAccent.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"

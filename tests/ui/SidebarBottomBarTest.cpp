@@ -3,7 +3,7 @@
 #include "TestApplication.h"
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 #include "app/ui/ReviewProgress.h"
 #include "app/ui/StatusBar.h"
 #include "browser/FolderLoader.h"

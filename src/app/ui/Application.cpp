@@ -7,7 +7,7 @@
 #include "app/ui/TrayItem.h"
 #include "browser/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
-#include "chrome/ui/QuorlAccent.h"
+#include "widgets/QuorlAccent.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
 #include "files/CloudWatch.h"

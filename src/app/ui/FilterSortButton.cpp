@@ -1,6 +1,6 @@
 #include "app/ui/FilterSortButton.h"
 
-#include "app/ChoiceTitles.h"
+#include "model/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
 #include "model/Browser.h"
 #include "widgets/Tip.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 
 #include <QWidget>
 

@@ -1,13 +1,13 @@
 #include "app/ui/StatusBar.h"
 
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 #include "app/StatusLine.h"
 #include "model/Panels.h"
 #include "widgets/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
 #include "model/Browser.h"
 #include "chrome/Prefs.h"
-#include "chrome/ui/StatusBrand.h"
+#include "widgets/StatusBrand.h"
 #include "platform/Defaults.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "app/ui/ViewModePicker.h"
 
-#include "app/ChoiceTitles.h"
+#include "model/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"

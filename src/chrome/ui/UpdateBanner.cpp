@@ -3,7 +3,7 @@
 #include "widgets/Symbols.h"
 #include "chrome/UpdateChecker.h"
 #include "widgets/BrandViews.h"
-#include "chrome/ui/LensQMark.h"
+#include "widgets/LensQMark.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>

@@ -55,14 +55,14 @@ public:
     const GridLayout &gridLayout() const;
 
     // Rectangles of a tile and of a photo's cell in viewport coordinates.
-    QRect tileRect(int tile) const;
+    QRect tileRect(int tile) const override;
     QRect cellRect(int photo) const override;
 
     QWidget *cellArea() const override { return viewport(); }
 
     void pressCell(int photo) override;
-    // What a click on a folder tile does.
-    void pressTile(const QString &folder);
+    void pressTile(const QString &folder) override;
+    const GridModel *tileModel() const override { return m_model; }
 
     // The thumbnail of a photo whose cell is on screen or near it; null for any other photo.
     const ThumbnailImage *thumbnail(const QString &photo) const;

@@ -1,6 +1,6 @@
 #include "library/ui/SidebarBottomBar.h"
 
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 #include "widgets/AppCommands.h"
 #include "model/Panels.h"
 #include "widgets/Symbols.h"

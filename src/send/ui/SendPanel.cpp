@@ -1,13 +1,12 @@
 #include "send/ui/SendPanel.h"
 
-#include "shell/WindowOpener.h"
+#include "shell/Shell.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
 #include "model/Browser.h"
 #include "send/Transfers.h"
 #include "widgets/BrandViews.h"
 #include "chrome/ui/ProgressPanel.h"
-#include "app/ui/SettingsWindow.h"
 #include "widgets/Tip.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
@@ -241,9 +240,9 @@ SendPanel::SendPanel(AppContext &context, QWidget *parent)
         false,
         true,
         std::nullopt,
-        [this] {
+        [this, &shell = context.shell()] {
             close();
-            WindowOpener::show(QString::fromLatin1(SettingsWindow::kIdentifier), true);
+            shell.showWindow(QStringLiteral("settings"), true);
         },
         this);
     layout->addWidget(m_editDestinations);

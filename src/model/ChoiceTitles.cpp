@@ -1,4 +1,4 @@
-#include "app/ChoiceTitles.h"
+#include "model/ChoiceTitles.h"
 
 namespace quorl
 {

@@ -1,4 +1,4 @@
-#include "app/ReviewMeter.h"
+#include "model/ReviewMeter.h"
 
 #include "model/Browser.h"
 #include "chrome/Prefs.h"

@@ -1,4 +1,4 @@
-#include "chrome/ui/LensQMark.h"
+#include "widgets/LensQMark.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "chrome/ui/StatusBrand.h"
+#include "widgets/StatusBrand.h"
 
 #include "widgets/BrandViews.h"
-#include "chrome/ui/LensQMark.h"
+#include "widgets/LensQMark.h"
 
 #include <QPainter>
 

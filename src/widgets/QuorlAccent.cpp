@@ -1,4 +1,4 @@
-#include "chrome/ui/QuorlAccent.h"
+#include "widgets/QuorlAccent.h"
 
 #include "chrome/ThemeSettings.h"
 #include "platform/Defaults.h"
