@@ -1,6 +1,5 @@
 #include "send/SendPanelModel.h"
 
-#include "files/PhotoFileActions.h"
 #include "model/Browser.h"
 #include "send/Transfers.h"
 #include "platform/FileOps.h"
@@ -37,10 +36,9 @@ QString abbreviatedDate(const QLocale &locale, const QDate &date)
 
 } // namespace
 
-SendPanelModel::SendPanelModel(Browser &browser, Transfers &transfers, PhotoFileActions &files, SendStore &store)
+SendPanelModel::SendPanelModel(Browser &browser, Transfers &transfers, SendStore &store)
     : m_browser(browser)
     , m_transfers(transfers)
-    , m_files(files)
     , m_store(store)
 {
 }
@@ -138,11 +136,6 @@ void SendPanelModel::copyOrMove(bool move, const QString &target) const
 void SendPanelModel::exportPhotos() const
 {
     m_transfers.export_(photos());
-}
-
-void SendPanelModel::trashRejects() const
-{
-    m_files.trashRejects();
 }
 
 } // namespace quorl

@@ -16,7 +16,6 @@ namespace quorl
 {
 
 class Browser;
-class PhotoFileActions;
 class Transfers;
 class SendStore;
 
@@ -29,7 +28,7 @@ public:
         bool operator==(const Choice &) const = default;
     };
 
-    SendPanelModel(Browser &browser, Transfers &transfers, PhotoFileActions &files, SendStore &store);
+    SendPanelModel(Browser &browser, Transfers &transfers, SendStore &store);
 
     std::optional<SendScope> scopeStore;
     std::optional<Choice> copyStore;
@@ -57,12 +56,10 @@ public:
     // at the click (empty: a folder is asked for).
     void copyOrMove(bool move, const QString &target) const;
     void exportPhotos() const;
-    void trashRejects() const;
 
 private:
     Browser &m_browser;
     Transfers &m_transfers;
-    PhotoFileActions &m_files;
     SendStore &m_store;
 };
 

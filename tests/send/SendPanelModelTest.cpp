@@ -29,7 +29,7 @@ protected:
     // The panel's model as the send panel makes it, over the context's services.
     SendPanelModel model()
     {
-        return SendPanelModel(browser(), context().transfers(), context().fileActions(), store());
+        return SendPanelModel(browser(), context().transfers(), store());
     }
 };
 

@@ -165,6 +165,12 @@ TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(asked) << "the action waits until the panel is gone";
     QTRY_VERIFY_WITH_TIMEOUT(asked, 2000);
+
+    // The other row of the foot is the menu's Settings… command, run once the panel is gone too.
+    SendPanel *again = shownPanel();
+    ASSERT_TRUE(press(element(again, QAccessible::Button, QStringLiteral("Edit destinations…"))));
+    EXPECT_FALSE(own.shell.calls.contains(QStringLiteral("openSettings")));
+    QTRY_VERIFY_WITH_TIMEOUT(own.shell.calls.contains(QStringLiteral("openSettings")), 2000);
 }
 
 TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)
@@ -358,7 +364,7 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     ASSERT_EQ(store.backups().size(), 1);
     EXPECT_TRUE(defaults.contains(QStringLiteral("sendBackups")));
     EXPECT_EQ(defaults.boolean(QStringLiteral("sendBackupEnabled")), std::optional<bool>(true));
-    EXPECT_EQ(SendPanelModel(browser, context.transfers(), context.fileActions(), store).backupSummary(),
+    EXPECT_EQ(SendPanelModel(browser, context.transfers(), store).backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
     {
         SendPanel panel(context);

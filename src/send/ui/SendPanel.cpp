@@ -1,8 +1,8 @@
 #include "send/ui/SendPanel.h"
 
-#include "shell/Shell.h"
+#include "commands/CommandSet.h"
+#include "widgets/AppCommands.h"
 #include "context/AppContext.h"
-#include "files/PhotoFileActions.h"
 #include "model/Browser.h"
 #include "send/Transfers.h"
 #include "widgets/BrandViews.h"
@@ -136,10 +136,11 @@ void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store)
 
 SendPanel::SendPanel(AppContext &context, QWidget *parent)
     : QFrame(parent, Qt::Popup)
+    , m_context(context)
     , m_browser(context.browser())
     , m_transfers(context.transfers())
     , m_store(context.sendStore())
-    , m_model(context.browser(), context.transfers(), context.fileActions(), context.sendStore())
+    , m_model(context.browser(), context.transfers(), context.sendStore())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("sendPanel"));
@@ -227,9 +228,7 @@ SendPanel::SendPanel(AppContext &context, QWidget *parent)
         false,
         systemRed(palette()),
         [this] {
-            run([](const SendPanelModel &model) {
-                model.trashRejects();
-            });
+            runCommand(CommandId::trashRejects);
         },
         this);
     layout->addWidget(m_rejects);
@@ -240,9 +239,8 @@ SendPanel::SendPanel(AppContext &context, QWidget *parent)
         false,
         true,
         std::nullopt,
-        [this, &shell = context.shell()] {
-            close();
-            shell.showWindow(QStringLiteral("settings"), true);
+        [this] {
+            runCommand(CommandId::settings);
         },
         this);
     layout->addWidget(m_editDestinations);
@@ -286,6 +284,17 @@ void SendPanel::run(std::function<void(const SendPanelModel &)> action)
     QTimer::singleShot(0, &m_browser, [browser, model, action] {
         if (browser)
             action(model);
+    });
+}
+
+void SendPanel::runCommand(CommandId id)
+{
+    AppContext *context = &m_context;
+    QPointer<Browser> browser(&m_browser);
+    close();
+    QTimer::singleShot(0, &m_browser, [browser, context, id] {
+        if (browser)
+            AppCommands::run(id, *context);
     });
 }
 
@@ -412,10 +421,10 @@ void SendPanel::refresh()
     m_export->set(count, m_model.canExport());
 
     refreshBackups();
-    const int rejects = m_model.rejects();
     m_rejects->setTitle(m_model.rejectsTitle());
-    m_rejects->setDimmed(rejects == 0);
-    m_rejects->setEnabled(rejects > 0);
+    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, AppCommands::currentState(m_context));
+    m_rejects->setDimmed(!canTrash);
+    m_rejects->setEnabled(canTrash);
     setEnabled(!m_browser.isTransferring());
     orderTabs();
     fitScrollArea();

@@ -2,6 +2,8 @@
 
 #include "send/SendPanelModel.h"
 
+#include "commands/Command.h"
+
 #include <QFrame>
 
 #include <functional>
@@ -62,6 +64,8 @@ public:
 
     // Closes the panel, then runs the action on a later turn, once the popup is gone.
     void run(std::function<void(const SendPanelModel &)> action);
+    // The same for a command of the registry: the rows at the panel's foot are the menu's commands.
+    void runCommand(CommandId id);
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -78,6 +82,7 @@ private:
     void fitScrollArea();
     void orderTabs();
 
+    AppContext &m_context;
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;
