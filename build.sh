@@ -4,6 +4,7 @@
 #   ./build.sh test           install what is missing, build, run every test
 #   ./build.sh bench [CORPUS] install what is missing, build, run the benchmarks (bench/run.sh makes a
 #                             corpus on first use)
+#   ./build.sh format [--check] format every C++ file with .clang-format, or only list those that differ
 # QUORL_WERROR=1 makes the build treat warnings in Quorl's own sources as errors (CI sets it); =0 turns
 # that off again in an existing build folder.
 set -euo pipefail
@@ -18,7 +19,7 @@ PACKAGES=(
     fonts-dejavu-core xvfb xauth x11-utils xdotool
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
     desktop-file-utils xdg-utils attr dosfstools dbus-daemon dbus-bin x11-apps python3-pyatspi at-spi2-core dbus
-    clang libclang-rt-14-dev libxml2-dev libxml2-utils
+    clang libclang-rt-14-dev libxml2-dev libxml2-utils clang-format
 )
 
 BUILD_DIR=${QUORL_BUILD_DIR:-build}
@@ -91,6 +92,15 @@ bench)
     build
     exec bench/run.sh "$BUILD_DIR" "$@"
     ;;
+format)
+    install_missing
+    mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    if [[ ${1:-} == --check ]]; then
+        clang-format --dry-run --Werror "${files[@]}"
+    else
+        clang-format -i "${files[@]}"
+    fi
+    ;;
 fuzz)
     # The sidecar fuzz target for SECONDS (default 600), in a clang build of its own with ASan and UBSan.
     # The corpus it grows stays in that build folder; crashes land there too, named crash-*.
@@ -108,7 +118,7 @@ fuzz)
         -artifact_prefix="$fuzz_dir/" "$fuzz_dir/sidecar-corpus" tools/fuzz/seeds
     ;;
 *)
-    echo "usage: ./build.sh run [FOLDER] | test | bench [CORPUS] | fuzz [SECONDS]" >&2
+    echo "usage: ./build.sh run [FOLDER] | test | bench [CORPUS] | format [--check] | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

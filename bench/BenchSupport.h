@@ -37,7 +37,9 @@ public:
     }
 
     AppContext &operator*() { return m_context; }
+
     AppContext *operator->() { return &m_context; }
+
     Defaults &defaults() { return m_defaults; }
 
 private:

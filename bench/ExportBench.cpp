@@ -41,8 +41,7 @@ int main(int argc, char **argv)
     int failed = 0;
     rounds.add(QStringLiteral("quorl"), clean, [&] {
         for (const QString &photo : photos)
-            failed +=
-                Export::one(photo, ours, ExportFormat::jpg, 0.85, 2048, true, QStringLiteral("-export")) ? 0 : 1;
+            failed += Export::one(photo, ours, ExportFormat::jpg, 0.85, 2048, true, QStringLiteral("-export")) ? 0 : 1;
     });
     rounds.add(QStringLiteral("vipsthumbnail"), clean, [&] {
         bench::runProcesses(QStringLiteral("vipsthumbnail"), peerArguments, 1);

@@ -9,10 +9,10 @@
 //
 //   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
-#include "model/Browser.h"
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "library/ui/GridView.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -42,8 +42,8 @@ const QSize kWindow(1200, 800);
 // filmstrip, centred on a photo in the middle of the folder, so that it has cells on both sides.
 struct Session {
     Session(const QString &home, const QString &name, const QString &folder, bool middle)
-        : context(home + QStringLiteral("/config/") + name + QStringLiteral(".json"),
-              home + QStringLiteral("/cache-") + name)
+        : context(
+            home + QStringLiteral("/config/") + name + QStringLiteral(".json"), home + QStringLiteral("/cache-") + name)
     {
         context->loader().load(folder);
         if (middle)
@@ -325,13 +325,8 @@ void coldFolder(const QString &home, const QString &corpus)
         std::fprintf(stderr, "no photos in %s\n", qPrintable(folder));
         return;
     }
-    coldScreen<GridView>("GridView, cold screen of cells",
-        folder,
-        false,
-        home,
-        thumbnailPixels(ThumbSize::medium),
-        kWindow,
-        true);
+    coldScreen<GridView>(
+        "GridView, cold screen of cells", folder, false, home, thumbnailPixels(ThumbSize::medium), kWindow, true);
     coldScreen<Filmstrip>("Filmstrip, cold screen of cells",
         folder,
         true,

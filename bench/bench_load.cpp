@@ -121,7 +121,8 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir settings;
-    bench::Context context(settings.filePath(QStringLiteral("settings.json")), settings.filePath(QStringLiteral("cache")));
+    bench::Context context(
+        settings.filePath(QStringLiteral("settings.json")), settings.filePath(QStringLiteral("cache")));
     Browser &browser = context->browser();
     const QByteArray folderBytes = QFile::encodeName(folder);
 

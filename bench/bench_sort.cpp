@@ -113,7 +113,8 @@ int main(int argc, char **argv)
         return 1;
     }
     {
-        bench::Context context(settings.filePath(QStringLiteral("sort.json")), settings.filePath(QStringLiteral("cache")));
+        bench::Context context(
+            settings.filePath(QStringLiteral("sort.json")), settings.filePath(QStringLiteral("cache")));
         Browser &browser = context->browser();
         context->loader().load(sortFolder);
         const double n = double(browser.allPhotos().size());

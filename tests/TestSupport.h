@@ -16,13 +16,22 @@
 #undef QTRY_VERIFY
 #undef QTRY_COMPARE_WITH_TIMEOUT
 #undef QTRY_COMPARE
-#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                   \
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(expr); }, timeout)) << "waited for: " #expr
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                        \
+    EXPECT_TRUE(QTest::qWaitFor(                                                                                       \
+        [&] {                                                                                                          \
+            return bool(expr);                                                                                         \
+        },                                                                                                             \
+        timeout))                                                                                                      \
+        << "waited for: " #expr
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                      \
-    do {                                                                                                          \
-        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, timeout);                                      \
-        EXPECT_EQ(actual, expected);                                                                              \
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                           \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor(                                                                                         \
+            [&] {                                                                                                      \
+                return (actual) == (expected);                                                                         \
+            },                                                                                                         \
+            timeout);                                                                                                  \
+        EXPECT_EQ(actual, expected);                                                                                   \
     } while (false)
 #define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
 
@@ -48,11 +57,13 @@ QByteArray readBytes(const QString &path);
 // An executable shell script that appends each argument it gets as a line to record, then "---": what a
 // program started with an argument list received. The script itself runs no argument.
 bool writeArgumentRecorder(const QString &script, const QString &record);
+
 // The record's starts ("---" lines) and the arguments of the first start, sorted.
 struct RecordedStarts {
     int starts = 0;
     QStringList first;
 };
+
 RecordedStarts readArgumentRecord(const QString &record);
 
 // Runs what the event loop has queued (queued calls, zero-delay timers, deferred deletes) until nothing

@@ -1,9 +1,9 @@
 #include "app/ToolbarTexts.h"
 
-#include "model/ChoiceTitles.h"
 #include "commands/CommandSet.h"
 #include "library/Location.h"
 #include "model/Browser.h"
+#include "model/ChoiceTitles.h"
 
 #include <QDir>
 #include <QStringList>

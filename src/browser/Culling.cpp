@@ -1,10 +1,10 @@
 #include "browser/Culling.h"
 
 #include "browser/FlagTags.h"
+#include "metadata/RatingStore.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
-#include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -70,8 +70,9 @@ Culling::StoredFlags Culling::storeFlags(const QList<PhotoFlag> &wanted)
     StoredFlags result;
     QHash<QString, Flag> model = m_browser.flags();
     for (const PhotoFlag &entry : wanted) {
-        const PhotoFlag before{
-            entry.photo, m_browser.flag(entry.photo), entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files};
+        const PhotoFlag before{entry.photo,
+            m_browser.flag(entry.photo),
+            entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files};
         int done = 0;
         for (const QString &file : before.files)
             done += FlagTags::write(entry.flag, file) ? 1 : 0;

@@ -1,17 +1,17 @@
 #include "browser/FolderLoader.h"
 
-#include "platform/FolderListing.h"
+#include "chrome/Prefs.h"
+#include "metadata/RatingStore.h"
 #include "model/Browser.h"
 #include "model/BrowserSettings.h"
 #include "model/CloudState.h"
-#include "viewer/PhotoImages.h"
-#include "chrome/Prefs.h"
 #include "platform/CloudFiles.h"
-#include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"
+#include "platform/FolderListing.h"
 #include "platform/NameOrder.h"
+#include "viewer/PhotoImages.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +59,6 @@ FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *paren
     , m_images(images)
 {
 }
-
 
 void FolderLoader::load(const QString &folder, const QString &select)
 {
@@ -341,7 +340,8 @@ void FolderLoader::reloadSelecting(const QString &photo)
 {
     if (m_browser.folder().isEmpty())
         return;
-    const bool inFolder = !photo.isEmpty() && standardized(QFileInfo(photo).absolutePath()) == standardized(m_browser.folder());
+    const bool inFolder =
+        !photo.isEmpty() && standardized(QFileInfo(photo).absolutePath()) == standardized(m_browser.folder());
     load(m_browser.folder(), inFolder ? photo : m_browser.current());
 }
 

@@ -147,9 +147,10 @@ void Navigation::toggleSelected(int index)
         }
         picked.remove(photo);
         if (photo == currentPhoto) {
-            const auto first = std::find_if(m_browser.photos().cbegin(), m_browser.photos().cend(), [&picked](const QString &p) {
-                return picked.contains(p);
-            });
+            const auto first =
+                std::find_if(m_browser.photos().cbegin(), m_browser.photos().cend(), [&picked](const QString &p) {
+                    return picked.contains(p);
+                });
             if (first != m_browser.photos().cend())
                 m_browser.setSelection(int(first - m_browser.photos().cbegin()));
         }
@@ -165,7 +166,9 @@ void Navigation::selectRange(int to)
 {
     if (to < 0 || to >= m_browser.photos().size())
         return;
-    const int anchor = m_browser.selectionAnchor() >= 0 && m_browser.selectionAnchor() < m_browser.photos().size() ? m_browser.selectionAnchor() : m_browser.selection();
+    const int anchor = m_browser.selectionAnchor() >= 0 && m_browser.selectionAnchor() < m_browser.photos().size()
+        ? m_browser.selectionAnchor()
+        : m_browser.selection();
     const int from = std::min(anchor, to);
     const int until = std::max(anchor, to);
     QSet<QString> picked;
@@ -200,7 +203,8 @@ void Navigation::selectAll()
         return;
     m_browser.setPicked(QSet<QString>(m_browser.photos().cbegin(), m_browser.photos().cend()));
     m_browser.setSelectionAnchor(0);
-    m_browser.toasts().show(QString::number(m_browser.photos().size()) + QStringLiteral(" photos selected"), Toasts::kSeconds);
+    m_browser.toasts().show(
+        QString::number(m_browser.photos().size()) + QStringLiteral(" photos selected"), Toasts::kSeconds);
 }
 
 void Navigation::deselectAll()
@@ -312,7 +316,8 @@ void Navigation::moveFolderFocus(Direction direction, bool extend)
 
 bool Navigation::moveUpIntoFolders()
 {
-    if (m_browser.mode() != ViewMode::grid || m_browser.subfolders().isEmpty() || m_browser.selection() >= gridColumns())
+    if (m_browser.mode() != ViewMode::grid || m_browser.subfolders().isEmpty()
+        || m_browser.selection() >= gridColumns())
         return false;
     const int columns = tileColumns();
     const int count = int(m_browser.subfolders().size());

@@ -1,9 +1,9 @@
 #include "chrome/Activity.h"
 
-#include "shell/Activation.h"
-#include "shell/WindowOpener.h"
 #include "chrome/JobProgress.h"
 #include "platform/LauncherProgress.h"
+#include "shell/Activation.h"
+#include "shell/WindowOpener.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,5 @@
 #include "chrome/JobProgress.h"
 
-
 #include <QTimer>
 
 #include <algorithm>

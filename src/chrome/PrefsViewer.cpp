@@ -2,8 +2,8 @@
 // Quorl by default, and the request to make Quorl their default, through xdg-utils' `xdg-mime`, the
 // desktop-neutral tool that reads and writes the freedesktop mimeapps.list files.
 
-#include "shell/AppInfo.h"
 #include "chrome/Prefs.h"
+#include "shell/AppInfo.h"
 
 #include <QFile>
 #include <QMimeDatabase>

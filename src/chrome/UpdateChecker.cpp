@@ -1,8 +1,8 @@
 #include "chrome/UpdateChecker.h"
 
-#include "shell/AppInfo.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
+#include "shell/AppInfo.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>

@@ -1,7 +1,5 @@
 // The commands of culling, selection and navigation, the views and panels, and the browser's choices.
 
-#include "model/ChoiceTitles.h"
-#include "model/ReviewMeter.h"
 #include "browser/Culling.h"
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
@@ -9,12 +7,13 @@
 #include "files/PhotoClipboard.h"
 #include "files/Rotation.h"
 #include "model/Browser.h"
+#include "model/ChoiceTitles.h"
 #include "model/CompareState.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
+#include "model/ReviewMeter.h"
 #include "model/ZoomState.h"
 #include "viewer/Comparison.h"
-#include "model/ZoomState.h"
 
 #include <iterator>
 
@@ -218,8 +217,10 @@ void addSelection(Commands &list)
 {
     static const char *const directions[] = {"Left", "Right", "Up", "Down"};
     static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-    static constexpr Navigation::Direction towards[] = {
-        Navigation::Direction::left, Navigation::Direction::right, Navigation::Direction::up, Navigation::Direction::down};
+    static constexpr Navigation::Direction towards[] = {Navigation::Direction::left,
+        Navigation::Direction::right,
+        Navigation::Direction::up,
+        Navigation::Direction::down};
     for (int d = 0; d < 4; ++d) {
         const QString name = QLatin1String(directions[d]);
         const Navigation::Direction dir = towards[d];

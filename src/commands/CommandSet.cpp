@@ -1,16 +1,15 @@
 #include "commands/CommandSet.h"
 
-#include "model/ReviewMeter.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
+#include "model/ReviewMeter.h"
 #include "model/UndoHistory.h"
 #include "model/ZoomState.h"
 #include "send/EditorStore.h"
-#include "model/ZoomState.h"
 
 #include <algorithm>
 #include <array>

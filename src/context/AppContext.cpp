@@ -55,7 +55,8 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_browser(std::make_unique<Browser>(defaults,
-          options.captureDates ? std::move(options.captureDates) : Browser::CaptureDateReader(&MetadataReader::captureDate)))
+          options.captureDates ? std::move(options.captureDates)
+                               : Browser::CaptureDateReader(&MetadataReader::captureDate)))
     , m_editors(std::make_unique<EditorStore>(defaults, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importModel(std::make_unique<ImportModel>(*m_importSettings, volumes(), *m_activity, *m_folderTree))
@@ -78,7 +79,9 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
 {
     // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"
     // opens the folder the photos went to.
-    QObject::connect(m_importModel.get(), &ImportModel::photoFoldersChanged, m_browser.get(),
+    QObject::connect(m_importModel.get(),
+        &ImportModel::photoFoldersChanged,
+        m_browser.get(),
         [this](const QString &photoFolder, const QStringList &changed) {
             const QString open = m_browser->folder();
             if (open.isEmpty())
@@ -87,8 +90,8 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
             if (standardized == photoFolder || changed.contains(standardized))
                 m_loader->reload();
         });
-    QObject::connect(m_importModel.get(), &ImportModel::openFolderRequested, m_browser.get(),
-        [this](const QString &folder) {
+    QObject::connect(
+        m_importModel.get(), &ImportModel::openFolderRequested, m_browser.get(), [this](const QString &folder) {
             m_opener->goTo(folder);
             m_browser->setMode(ViewMode::grid);
         });

@@ -78,41 +78,70 @@ public:
     static QString picturesFolder();
 
     Defaults &defaults() const { return m_defaults; }
+
     // The windows and the user, as the services and commands ask them.
     Shell &shell() const { return m_shell; }
+
     Browser &browser() const { return *m_browser; }
 
     // Stores, loaders and caches shared by the subsystems.
     Activity &activity() const { return *m_activity; }
+
     UpdateChecker &updateChecker() const { return *m_updateChecker; }
+
     ImageLoader &imageLoader() const { return *m_imageLoader; }
+
     ThumbnailDiskCache &diskCache() const { return *m_diskCache; }
+
     ThumbnailLoader &thumbnails() const { return *m_thumbnails; }
+
     ClippingMask &clippingMask() const { return *m_clippingMask; }
+
     FolderTree &folderTree() const { return *m_folderTree; }
+
     PlaceNames &placeNames() const { return *m_placeNames; }
+
     SendStore &sendStore() const { return *m_sendStore; }
+
     EditorStore &editors() const { return *m_editors; }
+
     ImportSettings &importSettings() const { return *m_importSettings; }
+
     ImportModel &importModel() const { return *m_importModel; }
+
     VolumeMonitor &volumes() const;
 
     // The browser's services, by subsystem.
     PhotoImages &images() const { return *m_images; }
+
     Comparison &comparison() const { return *m_comparison; }
+
     FolderLoader &loader() const { return *m_loader; }
+
     FolderOpener &opener() const { return *m_opener; }
+
     Favorites &favorites() const { return *m_favorites; }
+
     Navigation &navigation() const { return *m_navigation; }
+
     Culling &culling() const { return *m_culling; }
+
     CloudWatch &cloud() const { return *m_cloud; }
+
     FilePrompts &prompts() const { return *m_prompts; }
+
     FolderActions &folderActions() const { return *m_folderActions; }
+
     PhotoFileActions &fileActions() const { return *m_fileActions; }
+
     Rotation &rotation() const { return *m_rotation; }
+
     PhotoClipboard &clipboard() const { return *m_clipboard; }
+
     Drops &drops() const { return *m_drops; }
+
     TransferState &transferState() const { return *m_transferState; }
+
     Transfers &transfers() const { return *m_transfers; }
 
 private:

@@ -5,14 +5,14 @@
 #include "model/CloudState.h"
 #include "model/Toasts.h"
 #include "platform/CloudFiles.h"
-#include "viewer/PhotoImages.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"
 #include "platform/Sound.h"
+#include "viewer/PhotoImages.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -82,7 +82,7 @@ void CloudWatch::releaseDownloadQueue(WorkQueue *queue)
 
 void CloudWatch::start()
 {
-        if (QTimer *old = cloudTimer()) {
+    if (QTimer *old = cloudTimer()) {
         old->stop();
         old->deleteLater();
         setCloudTimer(nullptr);
@@ -109,7 +109,7 @@ void CloudWatch::refreshCloudStates()
             m_browser.cloud().setCloudOnly({});
         return;
     }
-        if (scanRunning)
+    if (scanRunning)
         return; // dropped, not queued: the next tick catches up
     scanRunning = true;
     const QStringList photos = m_browser.allPhotos();
@@ -158,7 +158,8 @@ void CloudWatch::downloadLocally(const QStringList &photos)
 {
     QStringList kept;
     for (const QString &photo : photos)
-        if (m_browser.cloud().cloudOnly().contains(photo) && !m_browser.cloud().cloudDownloading().contains(photo) && !kept.contains(photo))
+        if (m_browser.cloud().cloudOnly().contains(photo) && !m_browser.cloud().cloudDownloading().contains(photo)
+            && !kept.contains(photo))
             kept.append(photo);
     if (kept.isEmpty())
         return;
@@ -166,10 +167,11 @@ void CloudWatch::downloadLocally(const QStringList &photos)
     for (const QString &photo : std::as_const(kept))
         downloading.insert(photo);
     m_browser.cloud().setCloudDownloading(downloading);
-    const QString provider = m_browser.folder().isEmpty() ? QStringLiteral("the cloud")
-                                                : CloudFiles::provider(m_browser.folder()).value_or(QStringLiteral("the cloud"));
-    m_browser.toasts().show(QStringLiteral("Downloading ") + photoCount(kept.size()) + QStringLiteral(" from ") + provider
-            + QStringLiteral("…"),
+    const QString provider = m_browser.folder().isEmpty()
+        ? QStringLiteral("the cloud")
+        : CloudFiles::provider(m_browser.folder()).value_or(QStringLiteral("the cloud"));
+    m_browser.toasts().show(QStringLiteral("Downloading ") + photoCount(kept.size()) + QStringLiteral(" from ")
+            + provider + QStringLiteral("…"),
         Toasts::kSeconds);
 
     WorkQueue *queue = newDownloadQueue();
@@ -180,9 +182,10 @@ void CloudWatch::downloadLocally(const QStringList &photos)
         QStringList files = m_browser.files(photo);
         const QString sidecar = sidecarOf(photo);
         const QString base = QFileInfo(photo).completeBaseName();
-        const bool shared = std::any_of(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend(), [&](const QString &other) {
-            return other != photo && QFileInfo(other).completeBaseName() == base;
-        });
+        const bool shared =
+            std::any_of(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend(), [&](const QString &other) {
+                return other != photo && QFileInfo(other).completeBaseName() == base;
+            });
         if (!shared && QFileInfo::exists(sidecar))
             files.append(sidecar);
         queue->async([self, queue, remaining, photo, files] {
@@ -231,7 +234,8 @@ void CloudWatch::freeUpSpace(const QStringList &photos)
         m_browser.toasts().show(QStringLiteral("Freed up space for ") + photoCount(kept.size()), Toasts::kSeconds);
         return;
     }
-    const std::optional<QString> provider = m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
+    const std::optional<QString> provider =
+        m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
     const QString message =
         provider.value_or(QStringLiteral("The cloud app")) + QStringLiteral(" didn’t let Quorl free up space");
     const QString informative = QStringLiteral(

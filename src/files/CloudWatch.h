@@ -3,8 +3,8 @@
 #include "platform/CloudFiles.h"
 
 #include <QObject>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
+#include "metadata/RatingStore.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
-#include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -116,7 +116,8 @@ void Drops::handleDrop(const QStringList &files)
         return;
     }
     m_browser.setIsTransferring(true);
-    m_browser.toasts().show(QStringLiteral("Adding ") + photosText(int(photos.size())) + QStringLiteral("…"), kRunningSeconds);
+    m_browser.toasts().show(
+        QStringLiteral("Adding ") + photosText(int(photos.size())) + QStringLiteral("…"), kRunningSeconds);
     const QString folder = m_browser.folder();
     const QPointer<Drops> self(this);
     Dispatch::userInitiated().async([self, photos, folder] {

@@ -29,7 +29,6 @@ namespace quorl
 namespace
 {
 
-
 constexpr double kRefusalSeconds = 2;
 constexpr double kFailureSeconds = 2.4;
 constexpr double kRenamedSeconds = 1.4;
@@ -94,8 +93,6 @@ QString rewritten(const QString &path, const QString &oldPath, const QString &ne
     return QString();
 }
 
-
-
 constexpr double kCreatedSeconds = 1.4;
 constexpr double kTrashedSeconds = 1.6;
 constexpr int kListedNames = 8;
@@ -127,7 +124,6 @@ QString plural(int count, const QString &noun)
     return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-
 } // namespace
 
 FolderActions::FolderActions(Browser &browser,
@@ -156,11 +152,8 @@ void FolderActions::restoreFavorites(const QStringList &favorites)
     m_browser.saveFavorites();
 }
 
-std::optional<QString> FolderActions::askName(const QString &title,
-    const QString &current,
-    const QString &info,
-    const QString &button,
-    bool allowUnchanged)
+std::optional<QString> FolderActions::askName(
+    const QString &title, const QString &current, const QString &info, const QString &button, bool allowUnchanged)
 {
     const std::optional<QString> typed = m_prompts.askRaw({title, current, info, button});
     if (!typed)
@@ -212,9 +205,9 @@ void FolderActions::renamePhoto(const QString &photo)
     const QString folder = info.absolutePath();
     const QString text = QStringLiteral("Enter a new name; the extension stays.")
         + (m_browser.isPair(shown) ? QStringLiteral(" Its RAW + JPEG partner and .xmp sidecar are renamed too.")
-                                 : QStringLiteral(" Its .xmp sidecar, if any, is renamed too."));
-    const std::optional<QString> name = askName(
-        QStringLiteral("Rename Photo"), baseNameOf(info.fileName()), text, QStringLiteral("Rename"), false);
+                                   : QStringLiteral(" Its .xmp sidecar, if any, is renamed too."));
+    const std::optional<QString> name =
+        askName(QStringLiteral("Rename Photo"), baseNameOf(info.fileName()), text, QStringLiteral("Rename"), false);
     if (!name)
         return;
 
@@ -297,7 +290,6 @@ void FolderActions::folderMoved(const QString &from, const QString &to, bool rep
         m_browser.toasts().show(QStringLiteral("Renamed to ") + QFileInfo(newPath).fileName(), kRenamedSeconds);
 }
 
-
 bool FolderActions::isProtectedFolder(const QString &folder)
 {
     const QString path = standardizedPath(folder);
@@ -373,7 +365,7 @@ void FolderActions::folderListChanged(const QString &parent)
 void FolderActions::trashFolder(const std::optional<QString> &given)
 {
     const QString folder = given && !given->isEmpty() ? standardizedPath(*given)
-        : m_browser.folder().isEmpty()                  ? QString()
+        : m_browser.folder().isEmpty()                ? QString()
                                                       : standardizedPath(m_browser.folder());
     if (folder.isEmpty())
         return;

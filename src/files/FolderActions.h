@@ -38,11 +38,8 @@ public:
 
     // Asks for a name with the window's prompt. None when cancelled, empty after trimming, unchanged where
     // that is refused, or refused (with a beep and a toast) for a "/" or ":" or a leading dot.
-    std::optional<QString> askName(const QString &title,
-        const QString &current,
-        const QString &info,
-        const QString &button,
-        bool allowUnchanged);
+    std::optional<QString> askName(
+        const QString &title, const QString &current, const QString &info, const QString &button, bool allowUnchanged);
     // Gives every pair its new name, or none: a taken name is refused before anything moves, and a failed
     // move puts back the ones already made. Never replaces another file. Reports its refusals itself.
     bool renameFiles(const QList<FilePair> &pairs);

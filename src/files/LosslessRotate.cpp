@@ -1,7 +1,7 @@
 #include "files/LosslessRotate.h"
 
-#include "model/BrowserTypes.h"
 #include "metadata/RatingStore.h"
+#include "model/BrowserTypes.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/ImageSource.h"

@@ -2,18 +2,18 @@
 
 #include "browser/FolderLoader.h"
 #include "files/FilePrompts.h"
+#include "files/Wallpaper.h"
+#include "metadata/RatingStore.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "model/ZoomState.h"
-#include "viewer/PhotoImages.h"
-#include "files/Wallpaper.h"
-#include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
+#include "viewer/PhotoImages.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -280,7 +280,8 @@ void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const 
         self->m_loader.reloadSelecting(box->value.isEmpty() ? QString() : box->value.first().item.originalPath);
         if (failed > 0) {
             Sound::beep();
-            self->m_browser.toasts().show(fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
+            self->m_browser.toasts().show(
+                fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
                 Toasts::kReportSeconds);
         }
     };

@@ -22,8 +22,8 @@ class PhotoFileActions : public QObject
 {
     Q_OBJECT
 public:
-    PhotoFileActions(Browser &browser, FolderLoader &loader, PhotoImages &images, FilePrompts &prompts,
-        QObject *parent = nullptr);
+    PhotoFileActions(
+        Browser &browser, FolderLoader &loader, PhotoImages &images, FilePrompts &prompts, QObject *parent = nullptr);
 
     // The photo's files and, unless another photo of the folder shares its base name, its sidecar.
     QStringList filesIncludingSidecar(const QString &photo) const;
@@ -42,7 +42,6 @@ public:
     void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
 
 private:
-
     Browser &m_browser;
     FolderLoader &m_loader;
     PhotoImages &m_images;

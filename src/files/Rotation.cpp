@@ -59,7 +59,8 @@ void Rotation::rotate(bool clockwise, const QString &photo)
                 const qsizetype skipped = asked - turned.size();
                 if (skipped > 0) {
                     Sound::beep();
-                    m_browser.toasts().show(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+                    m_browser.toasts().show(
+                        QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
                 } else {
                     m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
                 }
@@ -72,7 +73,8 @@ void Rotation::rotate(bool clockwise, const QString &photo)
         return;
     if (!mayRotate(target)) {
         Sound::beep();
-        m_browser.toasts().show(QStringLiteral("Can’t rotate ") + lowerExtension(target).toUpper() + QStringLiteral(" losslessly"),
+        m_browser.toasts().show(
+            QStringLiteral("Can’t rotate ") + lowerExtension(target).toUpper() + QStringLiteral(" losslessly"),
             kShortToast);
         return;
     }
@@ -83,7 +85,8 @@ void Rotation::rotate(bool clockwise, const QString &photo)
             return;
         }
         registerRotateUndo(turned, clockwise);
-        m_browser.toasts().show(clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+        m_browser.toasts().show(
+            clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
     });
 }
 

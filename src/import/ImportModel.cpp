@@ -1,10 +1,10 @@
 #include "import/ImportModel.h"
 
-#include "shell/WindowOpener.h"
 #include "import/ImportSettings.h"
 #include "platform/Dispatch.h"
 #include "platform/VolumeEject.h"
 #include "platform/VolumeMonitor.h"
+#include "shell/WindowOpener.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,3 @@
-#include "shell/WindowOpener.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/BackupWorker.h"
@@ -13,6 +12,7 @@
 #include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
+#include "shell/WindowOpener.h"
 
 #include <QDesktopServices>
 #include <QDir>

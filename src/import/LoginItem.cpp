@@ -1,8 +1,8 @@
 #include "import/LoginItem.h"
 
-#include "shell/OpenItems.h"
 #include "platform/FileOps.h"
 #include "platform/Places.h"
+#include "shell/OpenItems.h"
 
 #include <QCoreApplication>
 #include <QDir>

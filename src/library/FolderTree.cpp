@@ -1,8 +1,8 @@
 #include "library/FolderTree.h"
 
 #include "platform/Dispatch.h"
-#include "platform/FolderListing.h"
 #include "platform/FileOps.h"
+#include "platform/FolderListing.h"
 #include "platform/PhotoFiles.h"
 
 #include <QDir>

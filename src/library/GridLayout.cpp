@@ -1,6 +1,5 @@
 #include "library/GridLayout.h"
 
-
 #include <algorithm>
 #include <cmath>
 

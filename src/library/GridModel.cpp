@@ -139,8 +139,8 @@ ThumbnailCellInputs GridModel::cellInputs(const Browser &browser, int i)
     in.revision = browser.revision(url);
     in.isSecondary = browser.compare().secondaryURL() == url;
     if (browser.cloud().cloudOnly().contains(url))
-        in.cloud = browser.cloud().cloudDownloading().contains(url) ? CloudCellState::downloading
-                                                                         : CloudCellState::cloudOnly;
+        in.cloud =
+            browser.cloud().cloudDownloading().contains(url) ? CloudCellState::downloading : CloudCellState::cloudOnly;
     return in;
 }
 

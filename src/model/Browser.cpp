@@ -36,7 +36,6 @@ template <typename T> bool assign(T &field, const T &value)
     return true;
 }
 
-
 // A photo without any known date sorts as the distant past.
 qint64 msecs(const QDateTime &date)
 {

@@ -55,51 +55,85 @@ public:
     Defaults &defaults() const { return m_defaults; }
 
     Toasts &toasts() const { return *m_toasts; }
+
     ZoomState &zoomState() const { return *m_zoom; }
+
     CompareState &compare() const { return *m_compare; }
+
     CloudState &cloud() const { return *m_cloud; }
+
     FolderTiles &folderTiles() const { return *m_folderTiles; }
+
     Panels &panels() const { return *m_panels; }
+
     UndoHistory &undoHistory() const { return *m_undo; }
+
     GridGeometry &gridGeometry() const { return *m_gridGeometry; }
 
     // ---- The open folder ----
     const QStringList &favorites() const { return m_favorites; } // as added (not standardized)
+
     void setFavorites(const QStringList &value);
     void saveFavorites(); // stores favorites in list order
     // Two paths name the same favourite when they are equal once made absolute without "." and "..".
     bool isFavorite(const QString &folder) const;
+
     const QString &folder() const { return m_folder; } // empty: none
+
     void setFolder(const QString &value);
     QString parentFolder() const; // empty when no folder is open or it is "/"
+
     const QStringList &subfolders() const { return m_subfolders; } // in name order
+
     void setSubfolders(const QStringList &value);
+
     const QStringList &allPhotos() const { return m_allPhotos; } // in sort order
+
     void setAllPhotos(const QStringList &value);
+
     const QStringList &photos() const { return m_photos; } // after filter and minimum rating
+
     void setPhotos(const QStringList &value);
+
     const QHash<QString, QStringList> &companions() const { return m_companions; } // grouped photos only
+
     void setCompanions(const QHash<QString, QStringList> &value);
+
     const QHash<QString, QDateTime> &modificationDates() const { return m_modificationDates; }
+
     void setModificationDates(const QHash<QString, QDateTime> &value) { m_modificationDates = value; }
+
     const QHash<QString, QDateTime> &captureDates() const { return m_captureDates; }
+
     void setCaptureDates(const QHash<QString, QDateTime> &value) { m_captureDates = value; }
+
     // Photos whose online-only sidecar is still to be read, with that sidecar.
     const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; }
+
     void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
 
     // ---- Culling ----
     const QHash<QString, Flag> &flags() const { return m_flags; } // pick and reject only
+
     void setFlags(const QHash<QString, Flag> &value);
+
     const QHash<QString, int> &ratings() const { return m_ratings; } // 1…5 only
+
     void setRatings(const QHash<QString, int> &value);
+
     const QHash<QString, int> &revisions() const { return m_revisions; } // raised when a file changes
+
     void setRevisions(const QHash<QString, int> &value);
     void bumpRevision(const QString &photo); // every view reloads the photo
+
     int rating(const QString &photo) const { return m_ratings.value(photo, 0); }
+
     Flag flag(const QString &photo) const { return m_flags.value(photo, Flag::none); }
+
     int revision(const QString &photo) const { return m_revisions.value(photo, 0); }
+
     bool isPair(const QString &photo) const { return !m_companions.value(photo).isEmpty(); }
+
     QStringList files(const QString &photo) const; // the photo, then its companions
     QString editingFile(const QString &photo) const; // the first RAW companion, else the photo
     bool shownByFilter(const QString &photo) const; // its flag and rating pass filter and minRating
@@ -110,14 +144,23 @@ public:
 
     // ---- Filter and order ----
     FlagFilter filter() const { return m_filter; } // not stored
+
     void setFilter(FlagFilter value);
+
     int minRating() const { return m_minRating; } // 0…5, not stored
+
     void setMinRating(int value);
+
     PhotoSort sortOrder() const { return m_sortOrder; } // stored
+
     void setSortOrder(PhotoSort value);
+
     bool sortReversed() const { return m_sortReversed; } // stored
+
     void setSortReversed(bool value);
+
     bool autoAdvance() const { return m_autoAdvance; } // stored
+
     void setAutoAdvance(bool value);
     // Recomputes photos from allPhotos, narrows picked, keeps `keep` current when it is shown.
     void applyFilter(const QString &keep = QString());
@@ -133,12 +176,18 @@ public:
 
     // ---- Selection ----
     int selection() const { return m_selection; } // index into photos
+
     void setSelection(int value);
     QString current() const; // the photo at selection; empty when none
+
     const QSet<QString> &picked() const { return m_picked; } // empty: only the current photo
+
     void setPicked(const QSet<QString> &value);
+
     int selectionAnchor() const { return m_selectionAnchor; }
+
     void setSelectionAnchor(int value) { m_selectionAnchor = value; }
+
     bool isSelected(const QString &photo) const;
     bool hasMultipleSelected() const;
     QStringList selectedPhotos() const; // the multi-selection in display order, else the current photo
@@ -150,14 +199,21 @@ public:
 
     // ---- View ----
     ViewMode mode() const { return m_mode; } // not stored
+
     void setMode(ViewMode value);
+
     int filmstripAnchor() const { return m_filmstripAnchor; }
+
     void setFilmstripAnchor(int value);
+
     ThumbSize thumbSize() const { return m_thumbSize; } // not stored
+
     void setThumbSize(ThumbSize value);
     bool isFullScreenOpen() const; // the full-screen viewer's window is open
+
     // A copy, move, export or an undo that moves files runs; none other starts meanwhile.
     bool isTransferring() const { return m_isTransferring; }
+
     void setIsTransferring(bool value);
 
 Q_SIGNALS:

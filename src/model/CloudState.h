@@ -20,8 +20,11 @@ public:
     explicit CloudState(Browser &browser);
 
     const QSet<QString> &cloudOnly() const { return m_cloudOnly; }
+
     void setCloudOnly(const QSet<QString> &value);
+
     const QSet<QString> &cloudDownloading() const { return m_cloudDownloading; }
+
     void setCloudDownloading(const QSet<QString> &value);
 
     // Photos of the open folder that are online-only.

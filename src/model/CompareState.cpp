@@ -37,7 +37,8 @@ void CompareState::setActiveComparePane(ComparePane value)
 
 QString CompareState::candidate() const
 {
-    if (m_candidateURL.isEmpty() || m_candidateURL == m_browser.current() || !m_browser.photos().contains(m_candidateURL))
+    if (m_candidateURL.isEmpty() || m_candidateURL == m_browser.current()
+        || !m_browser.photos().contains(m_candidateURL))
         return {};
     return m_candidateURL;
 }

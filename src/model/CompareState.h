@@ -21,11 +21,16 @@ public:
 
     // The photo a click with the compare key marked in the grid; empty: none.
     const QString &secondaryURL() const { return m_secondaryURL; }
+
     void setSecondaryURL(const QString &value);
+
     // The right-hand pane's photo as last chosen; see candidate() for whether it still counts.
     const QString &candidateURL() const { return m_candidateURL; }
+
     void setCandidateURL(const QString &value);
+
     ComparePane activeComparePane() const { return m_activeComparePane; }
+
     void setActiveComparePane(ComparePane value);
 
     // The valid right-hand photo: none when it is the current photo or has left the shown photos.

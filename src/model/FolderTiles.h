@@ -20,14 +20,21 @@ public:
     explicit FolderTiles(Browser &browser);
 
     const QSet<QString> &selectedFolderTiles() const { return m_selectedFolderTiles; }
+
     void setSelectedFolderTiles(const QSet<QString> &value);
+
     const QString &folderAnchor() const { return m_folderAnchor; } // empty: none
+
     void setFolderAnchor(const QString &value) { m_folderAnchor = value; }
+
     const QString &folderFocus() const { return m_folderFocus; } // empty: none
+
     void setFolderFocus(const QString &value) { m_folderFocus = value; }
 
     QStringList selectedFolders() const; // in the order of the open folder's subfolders
+
     bool hasFolderSelection() const { return !m_selectedFolderTiles.isEmpty(); }
+
     // No tile selected, no anchor, no focus.
     void clearFolderSelection();
     // Keeps only tiles of folders the open folder still has; the focus and anchor follow.

@@ -26,17 +26,26 @@ public:
     explicit Panels(Defaults &defaults, QObject *parent = nullptr);
 
     bool showClipping() const { return m_showClipping; }
+
     void setShowClipping(bool value);
+
     bool showInfo() const { return m_showInfo; }
+
     void setShowInfo(bool value);
+
     bool showSidebar() const { return m_showSidebar; }
+
     void setShowSidebar(bool value);
+
     bool showFilmstrip() const { return m_showFilmstrip; }
+
     void setShowFilmstrip(bool value);
 
     bool allPanelsHidden() const { return !m_showSidebar && !m_showFilmstrip && !m_showInfo; }
+
     // Hides the sidebar, filmstrip and info panel, or brings back the ones shown before.
     void toggleAllPanels();
+
     std::optional<Switches> panelsBeforeHiding() const { return m_panelsBeforeHiding; }
 
 Q_SIGNALS:

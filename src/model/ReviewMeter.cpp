@@ -1,7 +1,7 @@
 #include "model/ReviewMeter.h"
 
-#include "model/Browser.h"
 #include "chrome/Prefs.h"
+#include "model/Browser.h"
 #include "platform/Defaults.h"
 
 #include <algorithm>

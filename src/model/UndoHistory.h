@@ -24,8 +24,11 @@ public:
     explicit UndoHistory(Browser &browser);
 
     const QList<UndoStep> &undoSteps() const { return m_undoSteps; } // newest last
+
     void setUndoSteps(const QList<UndoStep> &value);
+
     const QList<UndoStep> &redoSteps() const { return m_redoSteps; } // newest last
+
     void setRedoSteps(const QList<UndoStep> &value);
 
     // Pushes a step, dropping the oldest past kUndoLimit, and ends the possibility of redo.

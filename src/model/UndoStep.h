@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/BrowserTypes.h"
 #include "metadata/RatingStore.h"
+#include "model/BrowserTypes.h"
 
 #include <QList>
 #include <QString>

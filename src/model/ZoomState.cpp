@@ -53,7 +53,7 @@ ZoomSurface ZoomState::activeSurface() const
         return ZoomSurface::fullScreen;
     if (m_browser.mode() == ViewMode::compare)
         return m_browser.compare().activeComparePane() == ComparePane::right ? ZoomSurface::compareRight
-                                                                              : ZoomSurface::compareLeft;
+                                                                             : ZoomSurface::compareLeft;
     return ZoomSurface::loupe;
 }
 

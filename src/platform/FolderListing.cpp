@@ -139,8 +139,8 @@ QStringList subdirectories(const QString &folder)
     QStringList result;
     for (const FolderListing::Entry &entry : FolderListing::list(folder, false)) {
         if (entry.kind == FolderListing::Kind::directory)
-            result.append(folder.endsWith(QLatin1Char('/')) ? folder + entry.name
-                                                            : folder + QLatin1Char('/') + entry.name);
+            result.append(
+                folder.endsWith(QLatin1Char('/')) ? folder + entry.name : folder + QLatin1Char('/') + entry.name);
     }
     std::stable_sort(result.begin(), result.end(), [](const QString &a, const QString &b) {
         return NameOrder::less(QFileInfo(a).fileName(), QFileInfo(b).fileName());

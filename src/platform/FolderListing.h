@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PhotoFiles.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

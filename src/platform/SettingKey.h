@@ -25,8 +25,7 @@
 namespace quorl
 {
 
-template <typename T>
-struct SettingKey {
+template <typename T> struct SettingKey {
     const char *name;
     T fallback{};
 

@@ -23,7 +23,7 @@ struct BackupCount {
     bool operator==(const BackupCount &) const = default;
 };
 
-} // namespace quorl::Backup
+} // namespace quorl
 
 // The backup copier: copies photo groups into a folder of a backup location, each group under one free
 // suffix, skipping groups already there. Blocking; runs on worker threads.

@@ -1,9 +1,9 @@
 #include "send/SendPanelModel.h"
 
 #include "model/Browser.h"
-#include "send/Transfers.h"
 #include "platform/FileOps.h"
 #include "send/SendStore.h"
+#include "send/Transfers.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -121,7 +121,8 @@ void Transfers::transfer(
             return;
     } else if (!FileOps::isDirectory(target)) {
         Sound::beep();
-        m_browser.toasts().show(lastComponent(target) + QStringLiteral(" isn’t available — check Settings › Destinations"),
+        m_browser.toasts().show(
+            lastComponent(target) + QStringLiteral(" isn’t available — check Settings › Destinations"),
             kUnavailableToastSeconds);
         return;
     }
@@ -181,7 +182,8 @@ void Transfers::transfer(
                 Sound::beep();
             if (!plan.backups.isEmpty())
                 self->m_state.store().setLastBackup(QDateTime::currentDateTime());
-            self->m_browser.toasts().show(transferReport(outcome, plan.move, what, plan.destination, !plan.backups.isEmpty()),
+            self->m_browser.toasts().show(
+                transferReport(outcome, plan.move, what, plan.destination, !plan.backups.isEmpty()),
                 Toasts::kReportSeconds);
         });
     });
@@ -261,7 +263,8 @@ void Transfers::export_(const QStringList &photos)
     suffix.replace(QLatin1Char('/'), QLatin1Char('-'));
     suffix.replace(QLatin1Char(':'), QLatin1Char('-'));
 
-    const QString folderName = m_browser.folder().isEmpty() ? QStringLiteral("Photos") : QFileInfo(m_browser.folder()).fileName();
+    const QString folderName =
+        m_browser.folder().isEmpty() ? QStringLiteral("Photos") : QFileInfo(m_browser.folder()).fileName();
     auto source = std::make_shared<JobLane>(folderName, tildePath(m_browser.folder()), QStringLiteral("folder"));
     auto target = std::make_shared<JobLane>(QFileInfo(destination).fileName(),
         formatName + QStringLiteral(" · ") + tildePath(destination),
@@ -374,7 +377,8 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
             int failed = 0;
             for (const FilePair &pair : pairs) {
                 // A copy that is gone already needs no undoing.
-                if (FileOps::entryExists(pair.destination) && !Trash::moveToTrash(pair.destination) && counts(pair.destination))
+                if (FileOps::entryExists(pair.destination) && !Trash::moveToTrash(pair.destination)
+                    && counts(pair.destination))
                     ++failed;
             }
             if (self)

@@ -1,6 +1,5 @@
 #include "shell/Activation.h"
 
-
 #include <QGuiApplication>
 #include <QWindow>
 

@@ -11,18 +11,29 @@ namespace quorl
 class WindowlessShell final : public Shell
 {
 public:
-    void showFullScreen() override {}
-    void hideFullScreen() override {}
-    void toggleWindowFullScreen() override {}
-    void closeMainWindow() override {}
-    void quit() override {}
+    void showFullScreen() override { }
+
+    void hideFullScreen() override { }
+
+    void toggleWindowFullScreen() override { }
+
+    void closeMainWindow() override { }
+
+    void quit() override { }
+
     bool forwardTextUndo(bool) override { return false; }
-    void showAbout() override {}
-    void checkForUpdates() override {}
-    void openImportWindow() override {}
-    void openSettings() override {}
-    void showWindow(const QString &, bool) override {}
-    void becomeRegularApplication() override {}
+
+    void showAbout() override { }
+
+    void checkForUpdates() override { }
+
+    void openImportWindow() override { }
+
+    void openSettings() override { }
+
+    void showWindow(const QString &, bool) override { }
+
+    void becomeRegularApplication() override { }
 };
 
 } // namespace quorl

@@ -1,7 +1,7 @@
 #include "viewer/ThumbnailLoader.h"
 
-#include "platform/CloudFiles.h"
 #include "metadata/RatingStore.h"
+#include "platform/CloudFiles.h"
 #include "platform/FreedesktopThumbnails.h"
 #include "platform/ImageSource.h"
 #include "platform/PhotoFiles.h"

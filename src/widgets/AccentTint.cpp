@@ -1,7 +1,7 @@
 #include "widgets/AccentTint.h"
 
-#include "widgets/QuorlAccent.h"
 #include "platform/Defaults.h"
+#include "widgets/QuorlAccent.h"
 
 #include <QPainter>
 

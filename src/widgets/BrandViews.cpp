@@ -1,7 +1,7 @@
 #include "widgets/BrandViews.h"
 
-#include "widgets/Symbols.h"
 #include "widgets/LensQMark.h"
+#include "widgets/Symbols.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "widgets/GridAccessible.h"
 
+#include "library/GridModel.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
 #include "widgets/FolderCloudBadge.h"
-#include "library/GridModel.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -138,7 +138,7 @@ protected:
     bool isSelected() const override
     {
         return showsTiles() ? GridModel::cellInputs(browser(), m_index).isSelected
-                      : browser().isSelected(browser().photos().at(m_index));
+                            : browser().isSelected(browser().photos().at(m_index));
     }
 
     bool isFocused() const override

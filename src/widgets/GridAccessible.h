@@ -33,8 +33,10 @@ public:
 
     // The folder tiles a view shows before its cells (the grid's); none for a view without tiles.
     virtual const GridModel *tileModel() const { return nullptr; }
+
     // A tile in the coordinates of cellArea().
     virtual QRect tileRect(int) const { return {}; }
+
     // What a click on a folder tile does.
     virtual void pressTile(const QString &) { }
 };

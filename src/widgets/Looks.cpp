@@ -1,7 +1,7 @@
 #include "widgets/Looks.h"
 
-#include "widgets/Symbols.h"
 #include "widgets/BrandViews.h"
+#include "widgets/Symbols.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>

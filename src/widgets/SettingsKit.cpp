@@ -1,8 +1,8 @@
 #include "widgets/SettingsKit.h"
 
-#include "widgets/Symbols.h"
 #include "widgets/BrandViews.h"
 #include "widgets/StatusBrand.h"
+#include "widgets/Symbols.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

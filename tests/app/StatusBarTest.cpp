@@ -1,14 +1,14 @@
 #include "app/ui/StatusBar.h"
 
 #include "BarsFixture.h"
-#include "model/ReviewMeter.h"
 #include "app/ui/ReviewProgress.h"
 #include "browser/Culling.h"
 #include "browser/FolderLoader.h"
-#include "widgets/StatusBrand.h"
 #include "model/Panels.h"
+#include "model/ReviewMeter.h"
 #include "model/Toasts.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/StatusBrand.h"
 #include "widgets/Tip.h"
 
 #include <QJsonValue>

@@ -60,8 +60,29 @@ TEST(BrowserTypes, FileKinds)
 // another kind next to them stays out.
 TEST(BrowserTypes, EveryPhotoFormatIsListed)
 {
-    for (const char *extension : {"jpg", "jpeg", "png", "heic", "heif", "webp", "avif", "jxl", "gif", "tif", "tiff",
-             "bmp", "psd", "dng", "cr2", "cr3", "nef", "arw", "raf", "orf", "rw2", "pef", "srw"}) {
+    for (const char *extension : {"jpg",
+             "jpeg",
+             "png",
+             "heic",
+             "heif",
+             "webp",
+             "avif",
+             "jxl",
+             "gif",
+             "tif",
+             "tiff",
+             "bmp",
+             "psd",
+             "dng",
+             "cr2",
+             "cr3",
+             "nef",
+             "arw",
+             "raf",
+             "orf",
+             "rw2",
+             "pef",
+             "srw"}) {
         SCOPED_TRACE(extension);
         const QString name = QStringLiteral("/p/IMG.") + QString::fromLatin1(extension);
         EXPECT_TRUE(hasImageExtension(name));
@@ -83,6 +104,7 @@ TEST(BrowserTypes, StoredNamesStayAsWritten)
         {PhotoSort::dateModified, "dateModified"},
         {PhotoSort::rating, "rating"},
     };
+
     for (const auto &row : sorts) {
         SCOPED_TRACE(row.stored);
         EXPECT_EQ(toString(row.sort), QString::fromLatin1(row.stored));

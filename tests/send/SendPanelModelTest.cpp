@@ -27,10 +27,7 @@ protected:
     SendStore &store() { return context().sendStore(); }
 
     // The panel's model as the send panel makes it, over the context's services.
-    SendPanelModel model()
-    {
-        return SendPanelModel(browser(), context().transfers(), store());
-    }
+    SendPanelModel model() { return SendPanelModel(browser(), context().transfers(), store()); }
 };
 
 TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)

@@ -1,10 +1,10 @@
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "widgets/QuorlAccent.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 #include "widgets/AccentTint.h"
+#include "widgets/QuorlAccent.h"
 
 #include <QApplication>
 #include <QPainter>

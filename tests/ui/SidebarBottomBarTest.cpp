@@ -3,7 +3,6 @@
 #include "TestApplication.h"
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "model/ReviewMeter.h"
 #include "app/ui/ReviewProgress.h"
 #include "app/ui/StatusBar.h"
 #include "browser/FolderLoader.h"
@@ -11,6 +10,7 @@
 #include "library/ui/SidebarView.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
+#include "model/ReviewMeter.h"
 #include "platform/Defaults.h"
 #include "widgets/Tip.h"
 

@@ -8,12 +8,12 @@
 #include <QString>
 #include <QStringDecoder>
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 using namespace quorl;
 

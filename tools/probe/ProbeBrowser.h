@@ -27,6 +27,7 @@ public:
     bool setUp(QStringList &args);
 
     AppContext &context() { return *m_context; }
+
     Browser &browser() { return m_context->browser(); }
 
     // Runs the event loop until the background work of the browser (sidecar downloads, capture dates) has

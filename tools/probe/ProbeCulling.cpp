@@ -7,9 +7,9 @@
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
+#include "metadata/RatingStore.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
-#include "metadata/RatingStore.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -91,8 +91,8 @@ bool pressKey(AppContext &context, const QString &key)
         context.culling().setRating(rating);
     } else {
         context.culling().setFlag(base == QLatin1String("p") ? Flag::pick
-                : base == QLatin1String("x")       ? Flag::reject
-                                                   : Flag::none);
+                : base == QLatin1String("x")                 ? Flag::reject
+                                                             : Flag::none);
     }
     return true;
 }

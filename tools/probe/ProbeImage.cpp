@@ -1,10 +1,10 @@
 // quorl-probe decode / thumb / cache-name: the image pipeline from the command line.
 #include "Probe.h"
+#include "platform/Defaults.h"
+#include "platform/Places.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
-#include "platform/Places.h"
-#include "platform/Defaults.h"
 
 #include <QFileInfo>
 #include <QImage>

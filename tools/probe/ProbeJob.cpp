@@ -3,8 +3,8 @@
 #include "JobSimulator.h"
 #include "Probe.h"
 #include "ProbeBrowser.h"
-#include "shell/AppInfo.h"
 #include "chrome/Activity.h"
+#include "shell/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -7,7 +7,6 @@
 #include "app/ui/TrayItem.h"
 #include "browser/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
-#include "widgets/QuorlAccent.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
 #include "files/CloudWatch.h"
@@ -21,6 +20,7 @@
 #include "send/TransferState.h"
 #include "send/ui/EditorDialogs.h"
 #include "send/ui/SendDialogs.h"
+#include "widgets/QuorlAccent.h"
 
 namespace quorl
 {

@@ -46,8 +46,11 @@ public:
     void finishLaunching(const QStringList &items = {});
 
     AppContext &context() const { return *m_context; }
+
     AppDelegate &delegate() const { return *m_delegate; }
+
     Scenes &scenes() const { return *m_scenes; }
+
     TrayItem &tray() const { return *m_tray; }
 
 private:

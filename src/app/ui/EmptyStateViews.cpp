@@ -2,9 +2,9 @@
 
 #include "app/EmptyStateTexts.h"
 #include "browser/FolderOpener.h"
-#include "widgets/Symbols.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "widgets/Symbols.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "app/ui/FilterSortButton.h"
 
-#include "model/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
 #include "model/Browser.h"
+#include "model/ChoiceTitles.h"
 #include "widgets/Tip.h"
 
 #include <QActionGroup>

@@ -3,11 +3,11 @@
 #include "app/FolderPath.h"
 #include "app/ToolbarTexts.h"
 #include "browser/FolderOpener.h"
-#include "widgets/Symbols.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "library/Location.h"
+#include "model/Browser.h"
 #include "platform/FileManager.h"
+#include "widgets/Symbols.h"
 
 namespace quorl
 {

@@ -2,9 +2,9 @@
 
 #include "app/ToolbarTexts.h"
 #include "app/ui/FolderPathMenu.h"
-#include "widgets/SymbolButton.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "widgets/SymbolButton.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -6,10 +6,10 @@
 #include "app/ui/ViewModePicker.h"
 #include "context/AppContext.h"
 #include "files/CloudWatch.h"
-#include "model/Browser.h"
-#include "widgets/Tip.h"
 #include "files/ui/CloudStatusMenu.h"
+#include "model/Browser.h"
 #include "send/ui/SendButton.h"
+#include "widgets/Tip.h"
 
 #include <QHBoxLayout>
 

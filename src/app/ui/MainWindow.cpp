@@ -5,16 +5,16 @@
 #include "app/ui/DetailColumn.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/StatusBar.h"
-#include "context/AppContext.h"
-#include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
+#include "context/AppContext.h"
 #include "files/DroppedFiles.h"
-#include "model/Panels.h"
-#include "widgets/FlagToast.h"
 #include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
 #include "library/ui/SidebarView.h"
+#include "model/Browser.h"
+#include "model/Panels.h"
+#include "widgets/FlagToast.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,10 +1,10 @@
 #include "app/ui/PhotoMenuBar.h"
 
-#include "widgets/AppCommands.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "send/EditorStore.h"
+#include "widgets/AppCommands.h"
 #include "widgets/CommandMenu.h"
 
 #include <QMenu>

@@ -1,6 +1,5 @@
 #include "app/ui/QuorlCommands.h"
 
-#include "widgets/AppCommands.h"
 #include "app/ui/PhotoMenuBar.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
@@ -8,9 +7,10 @@
 #include "model/FolderTiles.h"
 #include "model/Panels.h"
 #include "model/UndoHistory.h"
-#include "platform/Defaults.h"
 #include "model/ZoomState.h"
+#include "platform/Defaults.h"
 #include "viewer/ui/FullScreenController.h"
+#include "widgets/AppCommands.h"
 #include "widgets/CommandMenu.h"
 
 #include <QAction>
@@ -68,7 +68,13 @@ public:
         const auto later = [this] {
             m_pending.start();
         };
-        for (auto signal : {&Browser::folderChanged, &Browser::favoritesChanged, &Browser::photosChanged, &Browser::selectionChanged, &Browser::pickedChanged, &Browser::modeChanged, &Browser::isTransferringChanged})
+        for (auto signal : {&Browser::folderChanged,
+                 &Browser::favoritesChanged,
+                 &Browser::photosChanged,
+                 &Browser::selectionChanged,
+                 &Browser::pickedChanged,
+                 &Browser::modeChanged,
+                 &Browser::isTransferringChanged})
             connect(&browser, signal, this, later);
         connect(&browser.undoHistory(), &UndoHistory::undoStepsChanged, this, later);
         connect(&browser.undoHistory(), &UndoHistory::redoStepsChanged, this, later);

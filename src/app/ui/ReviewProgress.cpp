@@ -1,8 +1,8 @@
 #include "app/ui/ReviewProgress.h"
 
+#include "model/Browser.h"
 #include "model/Toasts.h"
 #include "widgets/Symbols.h"
-#include "model/Browser.h"
 #include "widgets/Tip.h"
 
 #include <QHBoxLayout>

@@ -1,11 +1,9 @@
 #include "app/ui/SettingsWindow.h"
 
 #include "browser/FolderLoader.h"
-#include "context/AppContext.h"
-#include "widgets/Symbols.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/GeneralSettingsPage.h"
-#include "widgets/SettingsKit.h"
+#include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
@@ -14,6 +12,8 @@
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Symbols.h"
 
 #include <QScrollArea>
 #include <QTabWidget>
@@ -39,11 +39,8 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     const QColor ink = palette().color(QPalette::WindowText);
     m_tabs->addTab(
         new SettingsPage(note,
-            new GeneralSettingsPage(context.defaults(),
-                context.browser(),
-                context.loader(),
-                context.updateChecker(),
-                context.diskCache())),
+            new GeneralSettingsPage(
+                context.defaults(), context.browser(), context.loader(), context.updateChecker(), context.diskCache())),
         Symbols::icon(QStringLiteral("gearshape"), ink),
         QStringLiteral("General"));
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),

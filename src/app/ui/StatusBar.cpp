@@ -1,14 +1,14 @@
 #include "app/ui/StatusBar.h"
 
-#include "model/ReviewMeter.h"
 #include "app/StatusLine.h"
-#include "model/Panels.h"
-#include "widgets/ElidedLabel.h"
 #include "app/ui/ReviewProgress.h"
-#include "model/Browser.h"
 #include "chrome/Prefs.h"
-#include "widgets/StatusBrand.h"
+#include "model/Browser.h"
+#include "model/Panels.h"
+#include "model/ReviewMeter.h"
 #include "platform/Defaults.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/StatusBrand.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,7 +61,14 @@ StatusBar::StatusBar(Browser &browser, QWidget *parent)
     m_pending->setSingleShot(true);
     m_pending->setInterval(0);
     connect(m_pending, &QTimer::timeout, this, &StatusBar::refresh);
-    for (auto signal : {&Browser::folderChanged, &Browser::allPhotosChanged, &Browser::photosChanged, &Browser::flagsChanged, &Browser::ratingsChanged, &Browser::selectionChanged, &Browser::pickedChanged, &Browser::modeChanged})
+    for (auto signal : {&Browser::folderChanged,
+             &Browser::allPhotosChanged,
+             &Browser::photosChanged,
+             &Browser::flagsChanged,
+             &Browser::ratingsChanged,
+             &Browser::selectionChanged,
+             &Browser::pickedChanged,
+             &Browser::modeChanged})
         connect(&m_browser, signal, this, &StatusBar::scheduleRefresh);
     connect(&m_browser.panels(), &Panels::showInfoChanged, this, &StatusBar::scheduleRefresh);
     connect(&m_browser.defaults(), &Defaults::changed, this, [this](const QString &key) {

@@ -1,12 +1,11 @@
 #include "app/ui/TrayMenu.h"
 
-#include "context/AppContext.h"
-
-#include "widgets/AppCommands.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
+#include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "import/ui/ImportPanels.h"
+#include "widgets/AppCommands.h"
 #include "widgets/CommandMenu.h"
 #include "widgets/Symbols.h"
 

@@ -1,9 +1,9 @@
 #include "app/ui/ViewModePicker.h"
 
-#include "model/ChoiceTitles.h"
 #include "app/ToolbarTexts.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/ChoiceTitles.h"
 #include "viewer/Comparison.h"
 #include "widgets/Tip.h"
 

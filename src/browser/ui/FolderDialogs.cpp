@@ -9,8 +9,8 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <algorithm>
 

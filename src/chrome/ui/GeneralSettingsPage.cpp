@@ -1,17 +1,17 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 
-#include "widgets/Symbols.h"
 #include "browser/FolderLoader.h"
-#include "model/Browser.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
-#include "widgets/BrandViews.h"
-#include "widgets/SettingsKit.h"
-#include "widgets/Tip.h"
+#include "model/Browser.h"
 #include "platform/ByteCount.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "viewer/ThumbnailDiskCache.h"
+#include "widgets/BrandViews.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -476,8 +476,7 @@ void GeneralSettingsPage::syncFromSettings()
     m_tintPhotosRow->setEnabled(tint > 0);
 
     m_autoAdvance->setChecked(m_browser.autoAdvance());
-    m_reviewProgress->setChecked(
-        Prefs::kShowReviewProgress.read(m_defaults));
+    m_reviewProgress->setChecked(Prefs::kShowReviewProgress.read(m_defaults));
     m_escQuits->setChecked(Prefs::escQuits(m_defaults));
     m_pairRawJpeg->setChecked(Prefs::pairRawJpeg(m_defaults));
     m_cacheLimit->setCurrentIndex(m_cacheLimit->findData(m_cache.limitMB()));

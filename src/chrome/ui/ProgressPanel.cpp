@@ -1,12 +1,12 @@
 #include "chrome/ui/ProgressPanel.h"
 
-#include "shell/WindowOpener.h"
-#include "widgets/ElidedLabel.h"
-#include "widgets/Symbols.h"
 #include "chrome/JobProgress.h"
 #include "chrome/ProgressTexts.h"
-#include "widgets/Tip.h"
+#include "shell/WindowOpener.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/PanelHeader.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QFrame>

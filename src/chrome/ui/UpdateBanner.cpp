@@ -1,9 +1,9 @@
 #include "chrome/ui/UpdateBanner.h"
 
-#include "widgets/Symbols.h"
 #include "chrome/UpdateChecker.h"
 #include "widgets/BrandViews.h"
 #include "widgets/LensQMark.h"
+#include "widgets/Symbols.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>

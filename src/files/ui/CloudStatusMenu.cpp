@@ -1,12 +1,12 @@
 #include "files/ui/CloudStatusMenu.h"
 
-#include "model/CloudState.h"
-#include "widgets/Symbols.h"
 #include "files/CloudWatch.h"
 #include "model/Browser.h"
-#include "widgets/BrandViews.h"
-#include "widgets/Tip.h"
+#include "model/CloudState.h"
 #include "platform/CloudFiles.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -1,13 +1,13 @@
 #include "import/ui/ImportBackupEditor.h"
 
-#include "widgets/ElidedLabel.h"
-#include "widgets/SettingsKit.h"
-#include "widgets/Tip.h"
 #include "import/ImportSettings.h"
-#include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
-#include "widgets/Symbols.h"
 #include "platform/Places.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Looks.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -38,6 +38,7 @@ public:
     QLineEdit *nameField() const { return m_name; }
 
     QToolButton *removeButton() const { return m_remove; }
+
     QPushButton *changeButton() const { return m_change; }
 
     QString connectionText() const;

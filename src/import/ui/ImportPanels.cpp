@@ -1,9 +1,9 @@
 #include "import/ui/ImportPanels.h"
 
-#include "widgets/SettingsKit.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "send/ui/SendDialogs.h"
+#include "widgets/SettingsKit.h"
 
 #include <QApplication>
 #include <QCheckBox>

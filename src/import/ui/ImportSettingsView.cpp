@@ -1,13 +1,13 @@
 #include "import/ui/ImportSettingsView.h"
 
-#include "widgets/SettingsKit.h"
 #include "import/ImportSettings.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportBackupEditor.h"
-#include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/PatternRow.h"
 #include "platform/Places.h"
+#include "widgets/Looks.h"
+#include "widgets/SettingsKit.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,19 +1,19 @@
 #include "import/ui/ImportView.h"
 
 #include "chrome/ui/ProgressPanel.h"
-#include "widgets/SettingsKit.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "import/ImportTexts.h"
 #include "import/ui/ImportBackupEditor.h"
-#include "widgets/Looks.h"
 #include "import/ui/ImportPanels.h"
 #include "import/ui/ImportSummaryView.h"
-#include "widgets/Symbols.h"
-#include "widgets/PanelHeader.h"
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Places.h"
+#include "widgets/Looks.h"
+#include "widgets/PanelHeader.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Symbols.h"
 
 #include <QCheckBox>
 #include <QDir>

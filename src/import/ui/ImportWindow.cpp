@@ -1,7 +1,7 @@
 #include "import/ui/ImportWindow.h"
 
-#include "widgets/BrandViews.h"
 #include "import/ui/ImportView.h"
+#include "widgets/BrandViews.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

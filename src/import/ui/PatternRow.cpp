@@ -1,7 +1,7 @@
 #include "import/ui/PatternRow.h"
 
-#include "widgets/ElidedLabel.h"
 #include "import/ImportTexts.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 
 #include <QHBoxLayout>

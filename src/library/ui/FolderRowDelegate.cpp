@@ -1,10 +1,10 @@
 #include "library/ui/FolderRowDelegate.h"
 
-#include "platform/CloudFiles.h"
-#include "widgets/FolderCloudBadge.h"
 #include "library/ShortCount.h"
 #include "library/SidebarModel.h"
 #include "library/ui/SidebarTree.h"
+#include "platform/CloudFiles.h"
+#include "widgets/FolderCloudBadge.h"
 
 #include <QApplication>
 #include <QLinearGradient>

@@ -62,6 +62,7 @@ public:
 
     void pressCell(int photo) override;
     void pressTile(const QString &folder) override;
+
     const GridModel *tileModel() const override { return m_model; }
 
     // The thumbnail of a photo whose cell is on screen or near it; null for any other photo.

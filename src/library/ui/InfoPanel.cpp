@@ -1,18 +1,18 @@
 #include "library/ui/InfoPanel.h"
 
 #include "browser/Culling.h"
-#include "library/PlaceNames.h"
-#include "model/Panels.h"
-#include "widgets/Symbols.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
-#include "widgets/BrandViews.h"
-#include "widgets/Tip.h"
 #include "library/InfoPanelModel.h"
 #include "library/InfoTexts.h"
-#include "widgets/Badges.h"
+#include "library/PlaceNames.h"
 #include "library/ui/InfoPanelParts.h"
+#include "model/Browser.h"
+#include "model/Panels.h"
 #include "viewer/ui/ClippingLegend.h"
+#include "widgets/Badges.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "library/ui/InfoPanelParts.h"
 
-#include "widgets/ElidedLabel.h"
-#include "widgets/Symbols.h"
 #include "browser/Culling.h"
+#include "library/InfoTexts.h"
 #include "model/Browser.h"
 #include "widgets/BrandViews.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Symbols.h"
 #include "widgets/Tip.h"
-#include "library/InfoTexts.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 // The small views the info panel is composed of. Each shows what it is given; only PickRejectRow reads
 // and changes the browser.
 
-#include "model/BrowserTypes.h"
 #include "library/PhotoInfo.h"
+#include "model/BrowserTypes.h"
 
 #include <QAbstractButton>
 #include <QPainterPath>

@@ -1,15 +1,13 @@
 #include "library/ui/SidebarBottomBar.h"
 
-#include "model/ReviewMeter.h"
-#include "widgets/AppCommands.h"
-#include "model/Panels.h"
-#include "widgets/Symbols.h"
-#include "context/AppContext.h"
-#include "model/Browser.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
+#include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/Panels.h"
+#include "model/ReviewMeter.h"
 #include "platform/Defaults.h"
+#include "widgets/AppCommands.h"
 #include "widgets/Symbols.h"
 #include "widgets/Tip.h"
 
@@ -269,8 +267,8 @@ void SidebarBottomBar::refresh()
         !folder.isEmpty() && m_browser.isFavorite(folder),
         CommandSet::keyHint(CommandId::toggleFavorite)));
     // The button switches the panel only, but its tooltip names the I key, which opens it too.
-    m_info->setLook(
-        BottomBarLooks::info(m_browser.mode(), m_browser.panels().showInfo(), CommandSet::keyHint(CommandId::toggleInfo)));
+    m_info->setLook(BottomBarLooks::info(
+        m_browser.mode(), m_browser.panels().showInfo(), CommandSet::keyHint(CommandId::toggleInfo)));
 }
 
 void SidebarBottomBar::paintEvent(QPaintEvent *)

@@ -3,12 +3,12 @@
 #include "browser/Favorites.h"
 #include "context/AppContext.h"
 #include "library/FolderTree.h"
-#include "widgets/AccentTint.h"
-#include "widgets/BrandViews.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarTree.h"
+#include "widgets/AccentTint.h"
+#include "widgets/BrandViews.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

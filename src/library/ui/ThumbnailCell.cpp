@@ -1,9 +1,9 @@
 #include "library/ui/ThumbnailCell.h"
 
-#include "widgets/CloudBadge.h"
-#include "widgets/Badges.h"
-#include "widgets/GridPalette.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/Badges.h"
+#include "widgets/CloudBadge.h"
+#include "widgets/GridPalette.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

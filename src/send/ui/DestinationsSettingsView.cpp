@@ -1,14 +1,14 @@
 #include "send/ui/DestinationsSettingsView.h"
 
-#include "widgets/ElidedLabel.h"
-#include "widgets/SettingsKit.h"
-#include "widgets/Tip.h"
-#include "widgets/Looks.h"
-#include "widgets/Symbols.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SendPanel.h"
+#include "widgets/ElidedLabel.h"
+#include "widgets/Looks.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,11 +1,11 @@
 #include "send/ui/EditorsSettingsView.h"
 
-#include "widgets/Symbols.h"
-#include "widgets/BrandViews.h"
-#include "widgets/SettingsKit.h"
-#include "widgets/Tip.h"
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
+#include "widgets/BrandViews.h"
+#include "widgets/SettingsKit.h"
+#include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "send/ui/SendButton.h"
 
 #include "context/AppContext.h"
-#include "widgets/Tip.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/ui/SendPanel.h"
 #include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

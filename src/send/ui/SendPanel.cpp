@@ -1,21 +1,21 @@
 #include "send/ui/SendPanel.h"
 
+#include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
-#include "widgets/AppCommands.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
-#include "send/Transfers.h"
-#include "widgets/BrandViews.h"
-#include "chrome/ui/ProgressPanel.h"
-#include "widgets/Tip.h"
-#include "widgets/Looks.h"
-#include "widgets/PanelHeader.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
+#include "send/Transfers.h"
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SegmentedPicker.h"
 #include "send/ui/SendRows.h"
+#include "widgets/AppCommands.h"
+#include "widgets/BrandViews.h"
+#include "widgets/Looks.h"
+#include "widgets/PanelHeader.h"
 #include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

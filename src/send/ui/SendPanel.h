@@ -1,8 +1,7 @@
 #pragma once
 
-#include "send/SendPanelModel.h"
-
 #include "commands/Command.h"
+#include "send/SendPanelModel.h"
 
 #include <QFrame>
 

@@ -1,9 +1,9 @@
 #include "send/ui/SendRows.h"
 
 #include "widgets/BrandViews.h"
-#include "widgets/Tip.h"
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
+#include "widgets/Tip.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>

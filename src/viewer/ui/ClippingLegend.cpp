@@ -1,7 +1,7 @@
 #include "viewer/ui/ClippingLegend.h"
 
-#include "widgets/Symbols.h"
 #include "widgets/Badges.h"
+#include "widgets/Symbols.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

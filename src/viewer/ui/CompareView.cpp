@@ -4,8 +4,6 @@
 #include "model/Browser.h"
 #include "model/CompareState.h"
 #include "model/Panels.h"
-#include "widgets/AccentTint.h"
-#include "widgets/PhotoMenu.h"
 #include "model/ZoomState.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"

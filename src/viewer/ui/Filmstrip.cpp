@@ -4,13 +4,9 @@
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/CompareState.h"
-#include "viewer/Comparison.h"
-#include "widgets/Tip.h"
-#include "widgets/Badges.h"
-#include "widgets/GridPalette.h"
-#include "widgets/PhotoMenu.h"
-#include "viewer/ThumbnailLoader.h"
 #include "model/ZoomState.h"
+#include "viewer/Comparison.h"
+#include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/EaseOut.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
@@ -87,7 +83,8 @@ Filmstrip::Filmstrip(AppContext &context, QWidget *parent)
     connect(&m_browser, &Browser::filmstripAnchorChanged, this, [this] {
         scrollToIndex(m_browser.filmstripAnchor(), kAnchorScrollMs);
     });
-    for (auto signal : {&Browser::flagsChanged, &Browser::ratingsChanged, &Browser::modeChanged, &Browser::selectionChanged})
+    for (auto signal :
+        {&Browser::flagsChanged, &Browser::ratingsChanged, &Browser::modeChanged, &Browser::selectionChanged})
         connect(&m_browser, signal, this, repaint);
     connect(&m_browser.compare(), &CompareState::candidateURLChanged, this, repaint);
     connect(&m_browser, &Browser::revisionsChanged, this, &Filmstrip::updateThumbnails);

@@ -1,11 +1,11 @@
 #include "viewer/ui/FullScreenController.h"
 
-#include "model/ZoomState.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/ZoomState.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
 #include "viewer/PhotoImages.h"
 #include "viewer/ui/FullScreenView.h"
 

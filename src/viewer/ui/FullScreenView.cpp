@@ -2,13 +2,10 @@
 
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
-#include "shell/Shell.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
-#include "widgets/Badges.h"
-#include "widgets/FlagToast.h"
-#include "widgets/PhotoMenu.h"
 #include "model/ZoomState.h"
+#include "shell/Shell.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/EaseOut.h"
 #include "viewer/ui/NavButtons.h"
@@ -42,7 +39,7 @@ class StatusMarks : public QWidget
 public:
     StatusMarks(Browser &browser, QWidget *parent)
         : QWidget(parent)
-    , m_browser(browser)
+        , m_browser(browser)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);

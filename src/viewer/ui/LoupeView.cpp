@@ -2,16 +2,13 @@
 
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
-#include "shell/Shell.h"
 #include "files/CloudWatch.h"
 #include "model/Browser.h"
 #include "model/CloudState.h"
 #include "model/Panels.h"
-#include "widgets/AccentTint.h"
-#include "platform/CloudFiles.h"
-#include "widgets/Badges.h"
-#include "widgets/PhotoMenu.h"
 #include "model/ZoomState.h"
+#include "platform/CloudFiles.h"
+#include "shell/Shell.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/NavButtons.h"
@@ -311,7 +308,12 @@ LoupeView::LoupeView(AppContext &context, QWidget *parent)
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, &LoupeView::poll);
 
-    for (auto signal : {&Browser::photosChanged, &Browser::selectionChanged, &Browser::flagsChanged, &Browser::ratingsChanged, &Browser::companionsChanged, &Browser::folderChanged})
+    for (auto signal : {&Browser::photosChanged,
+             &Browser::selectionChanged,
+             &Browser::flagsChanged,
+             &Browser::ratingsChanged,
+             &Browser::companionsChanged,
+             &Browser::folderChanged})
         connect(&m_browser, signal, this, &LoupeView::follow);
     connect(&m_browser.cloud(), &CloudState::cloudOnlyChanged, this, &LoupeView::follow);
     connect(&m_browser.panels(), &Panels::showClippingChanged, this, &LoupeView::follow);

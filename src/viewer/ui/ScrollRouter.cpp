@@ -1,10 +1,10 @@
 #include "viewer/ui/ScrollRouter.h"
 
+#include "model/Browser.h"
 #include "model/Panels.h"
+#include "model/ZoomState.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
-#include "model/Browser.h"
-#include "model/ZoomState.h"
 
 #include <QWheelEvent>
 #include <QWindow>

@@ -2,9 +2,8 @@
 
 #include "model/Browser.h"
 #include "model/ZoomState.h"
-#include "widgets/Tip.h"
 #include "widgets/Badges.h"
-#include "model/ZoomState.h"
+#include "widgets/Tip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "viewer/ui/ZoomableImage.h"
 
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "library/MetadataReader.h"
+#include "model/Browser.h"
 #include "model/Panels.h"
+#include "model/ZoomState.h"
 #include "platform/Dispatch.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
-#include "model/ZoomState.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/PhotoImage.h"
 
@@ -19,9 +19,9 @@ namespace quorl
 
 ZoomableImage::ZoomableImage(AppContext &context, ZoomSurface surface, QWidget *parent)
     : ZoomableImage(context.browser(),
-          surface,
-          new PhotoImage(context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()),
-          parent)
+        surface,
+        new PhotoImage(context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()),
+        parent)
 {
 }
 
