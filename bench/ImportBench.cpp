@@ -9,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
 #include "send/SendLocation.h"
+#include "shell/WindowlessShell.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -75,7 +76,8 @@ int main(int argc, char **argv)
     }));
     Activity activity;
     FolderTree folders;
-    ImportModel model(settings, volumes, activity, folders);
+    WindowlessShell shell;
+    ImportModel model(settings, volumes, activity, folders, shell);
     model.setEjector([](const QString &) {
         return std::optional<QString>();
     });

@@ -1,10 +1,14 @@
 #pragma once
 
-// A shell that only records what the services and commands asked of the windows and the application.
+// A shell that records what the services and commands asked of the windows and the application, and
+// answers the questions to the user as the test says: each question is cancelled unless the test gave an
+// answer. A test that builds the whole application hands it in as the application's answers.
 
 #include "shell/Shell.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace quorl::test
 {
@@ -45,6 +49,58 @@ public:
     }
 
     void becomeRegularApplication() override { calls << QStringLiteral("becomeRegularApplication"); }
+
+    // The test's answers to the questions; none: cancelled.
+    std::function<QString(const QString &openFolder)> folderOrPhoto;
+    std::function<QStringList()> favoriteFolders;
+    std::function<QString(const FolderRequest &)> folder;
+    std::function<QString()> editorApplication;
+    std::function<std::optional<QString>(const NameRequest &)> name;
+    std::function<bool(const Confirmation &)> confirmation;
+    std::function<void(const QString &message, const QString &informative)> alerts;
+    std::function<bool(const QString &message, const QString &informative)> freeUpRefused;
+    std::function<bool()> stopJobs;
+    // The desktop: whether it has a tray, and what ending the event loop does instead (it is counted).
+    bool tray = false;
+    int eventLoopEnds = 0;
+    std::function<void()> eventLoopEnd;
+
+    QString chooseFolderOrPhoto(const QString &openFolder) override
+    {
+        return folderOrPhoto ? folderOrPhoto(openFolder) : QString();
+    }
+
+    QStringList chooseFavoriteFolders() override { return favoriteFolders ? favoriteFolders() : QStringList(); }
+
+    QString chooseFolder(const FolderRequest &request) override { return folder ? folder(request) : QString(); }
+
+    QString chooseEditorApplication() override { return editorApplication ? editorApplication() : QString(); }
+
+    std::optional<QString> askName(const NameRequest &request) override { return name ? name(request) : std::nullopt; }
+
+    bool confirm(const Confirmation &request) override { return confirmation && confirmation(request); }
+
+    void alert(const QString &message, const QString &informative) override
+    {
+        if (alerts)
+            alerts(message, informative);
+    }
+
+    bool alertFreeUpRefused(const QString &message, const QString &informative) override
+    {
+        return freeUpRefused && freeUpRefused(message, informative);
+    }
+
+    bool askToStopJobs() override { return stopJobs && stopJobs(); }
+
+    bool desktopHasTray() override { return tray; }
+
+    void endEventLoop() override
+    {
+        ++eventLoopEnds;
+        if (eventLoopEnd)
+            eventLoopEnd();
+    }
 };
 
 } // namespace quorl::test

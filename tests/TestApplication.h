@@ -1,10 +1,12 @@
 #pragma once
 
 // The whole application as main() builds it (Application: shell, context, delegate, scenes with the main
-// window, dialogs, tray item), on a settings file and a thumbnail cache of the test's own and without a
-// Pictures folder, so that nothing opens at start unless the test stored a last folder first. For the tests
-// of windows, the menu bar, the key routing, the tray and the scenes; nothing is shared between tests.
+// window, tray item), on a settings file and a thumbnail cache of the test's own and without a Pictures
+// folder, so that nothing opens at start unless the test stored a last folder first. The test answers the
+// questions to the user (RecordingShell) and says whether the desktop has a tray. For the tests of windows,
+// the menu bar, the key routing, the tray and the scenes; nothing is shared between tests.
 
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "app/ui/Application.h"
 #include "app/ui/MainWindow.h"
@@ -38,8 +40,13 @@ public:
     }
 
     // Options apply when the application is made: change them before the first use. The cache folder is
-    // the test's own.
+    // the test's own, and so are the answers unless the options name others.
     Application::Options options = applicationOptions(QString());
+
+    // What the user answers and what the desktop says; a test may change them at any time. A test of the
+    // application's own dialogs and desktop turns them off before the first use.
+    RecordingShell answers;
+    bool answering = true;
 
     Application &application()
     {
@@ -47,6 +54,8 @@ public:
             Application::Options made = options;
             if (made.cacheFolder.isEmpty())
                 made.cacheFolder = m_cache.path();
+            if (!made.answers && answering)
+                made.answers = &answers;
             m_application = std::make_unique<Application>(defaults(), made);
         }
         return *m_application;

@@ -2,14 +2,16 @@
 
 #include "model/Browser.h"
 #include "platform/PhotoFiles.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 
 namespace quorl
 {
 
-Favorites::Favorites(Browser &browser)
+Favorites::Favorites(Browser &browser, Shell &shell)
     : m_browser(browser)
+    , m_shell(shell)
 {
 }
 
@@ -63,9 +65,7 @@ void Favorites::moveFavorites(const QList<int> &sourceOffsets, int destination)
 
 void Favorites::chooseFavorite()
 {
-    if (!m_favoritesChooser)
-        return;
-    const QStringList chosen = m_favoritesChooser();
+    const QStringList chosen = m_shell.chooseFavoriteFolders();
     for (const QString &folder : chosen) {
         if (!m_browser.isFavorite(folder)) {
             m_browser.setFavorites(m_browser.favorites() + QStringList{folder});

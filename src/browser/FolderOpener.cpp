@@ -6,14 +6,16 @@
 #include "model/FolderTiles.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
+#include "shell/Shell.h"
 
 namespace quorl
 {
 
-FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, QObject *parent)
+FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, Shell &shell, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
+    , m_shell(shell)
 {
 }
 
@@ -57,9 +59,7 @@ void FolderOpener::open(const QString &path)
 
 void FolderOpener::chooseFolder()
 {
-    if (!m_folderChooser)
-        return;
-    const QString chosen = m_folderChooser();
+    const QString chosen = m_shell.chooseFolderOrPhoto(m_browser.folder());
     if (!chosen.isEmpty())
         open(chosen);
 }

@@ -9,7 +9,6 @@
 #include "chrome/UpdateChecker.h"
 #include "files/CloudWatch.h"
 #include "files/Drops.h"
-#include "files/FilePrompts.h"
 #include "files/FolderActions.h"
 #include "files/PhotoClipboard.h"
 #include "files/PhotoFileActions.h"
@@ -57,24 +56,23 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_browser(std::make_unique<Browser>(defaults,
           options.captureDates ? std::move(options.captureDates)
                                : Browser::CaptureDateReader(&MetadataReader::captureDate)))
-    , m_editors(std::make_unique<EditorStore>(defaults, m_browser.get()))
+    , m_editors(std::make_unique<EditorStore>(defaults, shell, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
-    , m_importModel(std::make_unique<ImportModel>(*m_importSettings, volumes(), *m_activity, *m_folderTree))
+    , m_importModel(std::make_unique<ImportModel>(*m_importSettings, volumes(), *m_activity, *m_folderTree, shell))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
     , m_comparison(std::make_unique<Comparison>(*m_browser))
     , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_images))
-    , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader))
-    , m_favorites(std::make_unique<Favorites>(*m_browser))
+    , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader, shell))
+    , m_favorites(std::make_unique<Favorites>(*m_browser, shell))
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
     , m_culling(std::make_unique<Culling>(*m_browser))
-    , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images))
-    , m_prompts(std::make_unique<FilePrompts>())
-    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, *m_prompts, *m_folderTree))
-    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, *m_prompts))
+    , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell))
+    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, shell, *m_folderTree))
+    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, shell))
     , m_rotation(std::make_unique<Rotation>(*m_browser, *m_images))
     , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser))
     , m_drops(std::make_unique<Drops>(*m_browser, *m_loader, *m_opener))
-    , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity))
+    , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
     , m_transfers(std::make_unique<Transfers>(*m_browser, *m_transferState, *m_loader))
 {
     // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"

@@ -27,7 +27,6 @@ class Defaults;
 class Drops;
 class EditorStore;
 class Favorites;
-class FilePrompts;
 class FolderActions;
 class FolderLoader;
 class FolderOpener;
@@ -128,8 +127,6 @@ public:
 
     CloudWatch &cloud() const { return *m_cloud; }
 
-    FilePrompts &prompts() const { return *m_prompts; }
-
     FolderActions &folderActions() const { return *m_folderActions; }
 
     PhotoFileActions &fileActions() const { return *m_fileActions; }
@@ -169,7 +166,6 @@ private:
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<Culling> m_culling;
     std::unique_ptr<CloudWatch> m_cloud;
-    std::unique_ptr<FilePrompts> m_prompts;
     std::unique_ptr<FolderActions> m_folderActions;
     std::unique_ptr<PhotoFileActions> m_fileActions;
     std::unique_ptr<Rotation> m_rotation;

@@ -7,7 +7,7 @@
 #include "platform/CloudFiles.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"
-#include "platform/Sound.h"
+#include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
 #include <QFile>
@@ -39,11 +39,12 @@ QString sidecarOf(const QString &photo)
 
 } // namespace
 
-CloudWatch::CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, QObject *parent)
+CloudWatch::CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_images(images)
+    , m_shell(shell)
 {
     connect(&loader, &FolderLoader::loaded, this, &CloudWatch::start);
 }
@@ -241,12 +242,7 @@ void CloudWatch::freeUpSpace(const QStringList &photos)
     const QString informative = QStringLiteral(
         "Some cloud apps only allow this from the File Manager: select the photos, right-click and choose Free Up "
         "Space (or “Remove Download”). Quorl keeps its thumbnails either way.");
-    const CloudWatch::RefusalAlert &alert = refusalAlert();
-    if (!alert) {
-        Sound::beep();
-        return;
-    }
-    if (alert(message, informative)) {
+    if (m_shell.alertFreeUpRefused(message, informative)) {
         QStringList reveal;
         for (const QString &photo : std::as_const(kept))
             reveal += m_browser.files(photo);

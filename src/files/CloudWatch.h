@@ -18,6 +18,7 @@ namespace quorl
 class Browser;
 class FolderLoader;
 class PhotoImages;
+class Shell;
 class WorkQueue;
 
 // The cloud storage of the open folder: which photos are online-only (polled while a cloud folder is open),
@@ -27,16 +28,8 @@ class CloudWatch : public QObject
 {
     Q_OBJECT
 public:
-    CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, QObject *parent = nullptr);
+    CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
     ~CloudWatch() override;
-
-    // Shows the refusal alert of freeing up space (message, informative text); true when the user chose to
-    // see the photos in the file manager. Without one the refusal is only reported by a beep.
-    using RefusalAlert = std::function<bool(const QString &message, const QString &informative)>;
-
-    void setRefusalAlert(RefusalAlert alert) { m_alert = std::move(alert); }
-
-    const RefusalAlert &refusalAlert() const { return m_alert; }
 
     // Whether Quorl is the active application; the poll rests in the background unless downloads are
     // pending. Tests put their own answer in place.
@@ -73,7 +66,7 @@ private:
     Browser &m_browser;
     FolderLoader &m_loader;
     PhotoImages &m_images;
-    RefusalAlert m_alert;
+    Shell &m_shell;
     ActiveTest m_active;
     QTimer *m_cloudTimer = nullptr;
     std::vector<std::unique_ptr<WorkQueue>> m_queues;

@@ -1,7 +1,6 @@
 #include "files/FolderActions.h"
 
 #include "browser/FolderLoader.h"
-#include "files/FilePrompts.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "metadata/RatingStore.h"
@@ -12,6 +11,7 @@
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
+#include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
 #include <QDir>
@@ -126,17 +126,13 @@ QString plural(int count, const QString &noun)
 
 } // namespace
 
-FolderActions::FolderActions(Browser &browser,
-    FolderLoader &loader,
-    PhotoImages &images,
-    FilePrompts &prompts,
-    FolderTree &tree,
-    QObject *parent)
+FolderActions::FolderActions(
+    Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, FolderTree &tree, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_images(images)
-    , m_prompts(prompts)
+    , m_shell(shell)
     , m_tree(tree)
 {
 }
@@ -155,7 +151,7 @@ void FolderActions::restoreFavorites(const QStringList &favorites)
 std::optional<QString> FolderActions::askName(
     const QString &title, const QString &current, const QString &info, const QString &button, bool allowUnchanged)
 {
-    const std::optional<QString> typed = m_prompts.askRaw({title, current, info, button});
+    const std::optional<QString> typed = m_shell.askName({title, current, info, button});
     if (!typed)
         return std::nullopt;
     const QString name = typed->trimmed();
@@ -380,7 +376,7 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
             + QStringLiteral(", which go to the Trash with it. You can undo this with Ctrl+Z or restore it from "
                              "the Trash.")
                                    : QStringLiteral("The folder is empty.");
-    if (!m_prompts.confirm({QStringLiteral("Move “") + name + QStringLiteral("” to the Trash?"),
+    if (!m_shell.confirm({QStringLiteral("Move “") + name + QStringLiteral("” to the Trash?"),
             info,
             QStringLiteral("Move to Trash")}))
         return;
@@ -445,7 +441,7 @@ void FolderActions::trashFolders(const QStringList &folders)
     const qsizetype protectedCount = folders.size() - kept.size();
     if (protectedCount > 0)
         info += QStringLiteral("\n\n") + QString::number(protectedCount) + QStringLiteral(" protected folder(s) stay.");
-    if (!m_prompts.confirm(
+    if (!m_shell.confirm(
             {QStringLiteral("Move ") + QString::number(kept.size()) + QStringLiteral(" folders to the Trash?"),
                 info,
                 QStringLiteral("Move to Trash")}))

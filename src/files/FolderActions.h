@@ -18,7 +18,7 @@ namespace quorl
 {
 
 class Browser;
-class FilePrompts;
+class Shell;
 class FolderLoader;
 class FolderTree;
 class PhotoImages;
@@ -30,7 +30,7 @@ public:
     FolderActions(Browser &browser,
         FolderLoader &loader,
         PhotoImages &images,
-        FilePrompts &prompts,
+        Shell &shell,
         FolderTree &tree,
         QObject *parent = nullptr);
 
@@ -80,7 +80,7 @@ private:
     Browser &m_browser;
     FolderLoader &m_loader;
     PhotoImages &m_images;
-    FilePrompts &m_prompts;
+    Shell &m_shell;
     FolderTree &m_tree;
 };
 

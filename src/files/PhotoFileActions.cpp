@@ -1,7 +1,6 @@
 #include "files/PhotoFileActions.h"
 
 #include "browser/FolderLoader.h"
-#include "files/FilePrompts.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
 #include "model/Browser.h"
@@ -13,6 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
+#include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
 #include <QFileInfo>
@@ -84,12 +84,12 @@ struct TrashedItem {
 } // namespace
 
 PhotoFileActions::PhotoFileActions(
-    Browser &browser, FolderLoader &loader, PhotoImages &images, FilePrompts &prompts, QObject *parent)
+    Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_images(images)
-    , m_prompts(prompts)
+    , m_shell(shell)
 {
 }
 
@@ -117,7 +117,7 @@ void PhotoFileActions::trashRejects()
     }
     if (rejects.isEmpty())
         return;
-    if (!m_prompts.confirm({QStringLiteral("Move ") + QString::number(rejects.size())
+    if (!m_shell.confirm({QStringLiteral("Move ") + QString::number(rejects.size())
                 + (rejects.size() == 1 ? QStringLiteral(" rejected photo") : QStringLiteral(" rejected photos"))
                 + QStringLiteral(" to the Trash?"),
             QStringLiteral("You can restore them from the Trash with Restore."),

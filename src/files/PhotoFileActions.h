@@ -14,7 +14,7 @@ namespace quorl
 {
 
 class Browser;
-class FilePrompts;
+class Shell;
 class FolderLoader;
 class PhotoImages;
 
@@ -23,7 +23,7 @@ class PhotoFileActions : public QObject
     Q_OBJECT
 public:
     PhotoFileActions(
-        Browser &browser, FolderLoader &loader, PhotoImages &images, FilePrompts &prompts, QObject *parent = nullptr);
+        Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
 
     // The photo's files and, unless another photo of the folder shares its base name, its sidecar.
     QStringList filesIncludingSidecar(const QString &photo) const;
@@ -45,7 +45,7 @@ private:
     Browser &m_browser;
     FolderLoader &m_loader;
     PhotoImages &m_images;
-    FilePrompts &m_prompts;
+    Shell &m_shell;
 };
 
 } // namespace quorl

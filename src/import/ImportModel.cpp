@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/VolumeEject.h"
 #include "platform/VolumeMonitor.h"
+#include "shell/Shell.h"
 #include "shell/WindowOpener.h"
 
 #include <QDir>
@@ -30,13 +31,18 @@ QString standardized(const QString &path)
 
 } // namespace
 
-ImportModel::ImportModel(
-    ImportSettings &settings, VolumeMonitor &volumes, Activity &activity, FolderTree &folders, QObject *parent)
+ImportModel::ImportModel(ImportSettings &settings,
+    VolumeMonitor &volumes,
+    Activity &activity,
+    FolderTree &folders,
+    Shell &shell,
+    QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_volumes(volumes)
     , m_activity(activity)
     , m_folders(folders)
+    , m_shell(shell)
     , m_ejector(&VolumeEject::eject)
 {
     connect(&m_settings, &ImportSettings::planKeyChanged, this, [this] {
@@ -155,9 +161,12 @@ void ImportModel::importMore()
 
 void ImportModel::chooseFolder()
 {
-    if (m_phase == Phase::importing || !m_folderChooser)
+    if (m_phase == Phase::importing)
         return;
-    const QString folder = m_folderChooser();
+    const QString folder = m_shell.chooseFolder({QStringLiteral("Import From Folder"),
+        QStringLiteral("Choose"),
+        QStringLiteral("Choose a folder with photos or videos to import (subfolders included)."),
+        {}});
     // The panel is modal: an import may have started from another surface while it was open.
     if (folder.isEmpty() || m_phase == Phase::importing)
         return;

@@ -17,6 +17,7 @@ namespace quorl
 class Activity;
 class FolderTree;
 class ImportSettings;
+class Shell;
 class JobProgress;
 class VolumeMonitor;
 
@@ -97,6 +98,7 @@ public:
         VolumeMonitor &volumes,
         Activity &activity,
         FolderTree &folders,
+        Shell &shell,
         QObject *parent = nullptr);
 
     // A volume holding a folder "DCIM", "PRIVATE/M4ROOT", "AVCHD" or "PRIVATE/AVCHD" is a camera card.
@@ -164,15 +166,9 @@ public:
     // After an import: clears the summary and scans the same source again.
     void importMore();
 
-    // Asks for a folder with the installed chooser and makes it the source; refused while importing, and
-    // nothing without a chooser or when the user cancels.
+    // Asks for a folder (Shell::chooseFolder) and makes it the source; refused while importing, and nothing
+    // when the user cancels.
     void chooseFolder();
-
-    // The folder panel of chooseFolder(): the chosen folder's path, empty when cancelled. The window layer
-    // installs it; tests give their own.
-    using FolderChooser = std::function<QString()>;
-
-    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
 
     // Scans the current source in the background; without a source it does nothing.
     void scan();
@@ -229,6 +225,7 @@ private:
     VolumeMonitor &m_volumes;
     Activity &m_activity;
     FolderTree &m_folders;
+    Shell &m_shell;
     QList<ImportSource> m_cards;
     std::optional<ImportSource> m_source;
     Phase m_phase = Phase::idle;
@@ -239,7 +236,6 @@ private:
     std::optional<ImportSummary> m_summary;
     Ejector m_ejector;
     Copier m_copier;
-    FolderChooser m_folderChooser;
     QUuid m_scanToken = QUuid::createUuid();
     bool m_watching = false;
 };

@@ -3,6 +3,7 @@
 #include "model/Browser.h"
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"
+#include "shell/Shell.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -82,9 +83,10 @@ const QList<QStringList> &EditorStore::suggestedIds()
     return ids;
 }
 
-EditorStore::EditorStore(Defaults &defaults, const Browser *browser, QObject *parent)
+EditorStore::EditorStore(Defaults &defaults, Shell &shell, const Browser *browser, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_shell(shell)
     , m_starter(startDetached)
     , m_browser(browser)
 {
@@ -147,7 +149,7 @@ void EditorStore::setName(const QUuid &id, const QString &name)
 
 void EditorStore::chooseApp(const std::optional<QUuid> &replacing)
 {
-    const QString chosen = m_chooser ? m_chooser() : QString();
+    const QString chosen = m_shell.chooseEditorApplication();
     if (chosen.isEmpty())
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
@@ -205,11 +207,9 @@ bool EditorStore::start(const ExternalEditor &editor, const QStringList &files)
 void EditorStore::open(const QString &photo, const ExternalEditor &editor)
 {
     if (!QFileInfo::exists(editor.appPath)) {
-        if (m_alert) {
-            m_alert(editor.name + QStringLiteral(" can\u2019t be found"),
-                QStringLiteral("Quorl looked for it at ") + editor.appPath
-                    + QStringLiteral(". Choose the app again in Settings \u203a External Editors."));
-        }
+        m_shell.alert(editor.name + QStringLiteral(" can\u2019t be found"),
+            QStringLiteral("Quorl looked for it at ") + editor.appPath
+                + QStringLiteral(". Choose the app again in Settings \u203a External Editors."));
         return;
     }
     if (!start(editor, editingFiles({photo})))

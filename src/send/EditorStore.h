@@ -15,6 +15,7 @@ namespace quorl
 {
 
 class Browser;
+class Shell;
 
 // The external editors, stored as the JSON text of their list.
 inline const SettingKey<QString> kExternalEditors{"externalEditors"};
@@ -51,8 +52,9 @@ public:
     // this order: GIMP, darktable, RawTherapee, Krita.
     static const QList<QStringList> &suggestedIds();
 
-    // browser decides the editing files of RAW+JPEG groups; without one a photo opens as it is.
-    explicit EditorStore(Defaults &defaults, const Browser *browser = nullptr, QObject *parent = nullptr);
+    // shell asks for an application and tells of one that is gone; browser decides the editing files of
+    // RAW+JPEG groups (without one a photo opens as it is).
+    EditorStore(Defaults &defaults, Shell &shell, const Browser *browser = nullptr, QObject *parent = nullptr);
 
     const QList<ExternalEditor> &editors() const { return m_editors; }
 
@@ -75,16 +77,9 @@ public:
     // The title of an application's desktop entry: its Name, else the file name without ".desktop".
     static QString derivedName(const QString &desktopFile);
 
-    // The hooks of the widgets layer (and of tests): the chooser returns a .desktop path or nothing; the
-    // alert shows a message with its informative text; the starter starts one argument list (program
-    // first) without a shell and says whether it started.
-    using AppChooser = std::function<QString()>;
-    using Alert = std::function<void(const QString &message, const QString &informative)>;
+    // Starts one argument list (program first) without a command shell and says whether it started; tests
+    // put their own in place.
     using Starter = std::function<bool(const QStringList &arguments)>;
-
-    void setAppChooser(AppChooser chooser) { m_chooser = std::move(chooser); }
-
-    void setAlert(Alert alert) { m_alert = std::move(alert); }
 
     void setStarter(Starter starter) { m_starter = std::move(starter); }
 
@@ -98,9 +93,8 @@ private:
     bool start(const ExternalEditor &editor, const QStringList &files);
 
     Defaults &m_defaults;
+    Shell &m_shell;
     QList<ExternalEditor> m_editors;
-    AppChooser m_chooser;
-    Alert m_alert;
     Starter m_starter;
     const Browser *m_browser;
 };

@@ -4,13 +4,15 @@
 #include "chrome/JobProgress.h"
 #include "model/Browser.h"
 #include "send/SendStore.h"
+#include "shell/Shell.h"
 
 namespace quorl
 {
 
-TransferState::TransferState(Browser &browser, SendStore &store, Activity &activity, QObject *parent)
+TransferState::TransferState(Browser &browser, SendStore &store, Activity &activity, Shell &shell, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_shell(shell)
     , m_store(store)
     , m_activity(activity)
 {
@@ -36,7 +38,7 @@ void TransferState::finish()
 
 QString TransferState::askFolder(const FolderRequest &request) const
 {
-    return m_folderPanel ? m_folderPanel(request) : QString();
+    return m_shell.chooseFolder(request);
 }
 
 void TransferState::setJob(JobProgress *job)

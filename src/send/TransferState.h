@@ -1,12 +1,11 @@
 #pragma once
 
 #include "chrome/JobProgress.h"
+#include "shell/Questions.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-#include <functional>
 
 namespace quorl
 {
@@ -15,32 +14,19 @@ class Activity;
 class Browser;
 class JobProgress;
 class SendStore;
+class Shell;
 
-// What a folder panel of a copy, move or export shows: its title (may be empty), its button, the message
-// above the folders and where it starts (empty: wherever the desktop chooses).
-struct FolderRequest {
-    QString title;
-    QString prompt;
-    QString message;
-    QString startFolder;
-};
-
-// The browser's transfer side: the folder panel copies, moves and exports ask (a dialog the window
-// installs; none in headless use, where a transfer without destination does nothing), the settings they
-// read, and the job of the transfer or export that runs now. One transfer at a time is the browser's
-// isTransferring.
+// The browser's transfer side: the folder copies, moves and exports ask for (through the shell; a shell
+// without windows cancels, and a transfer without destination does nothing), the settings they read, and
+// the job of the transfer or export that runs now. One transfer at a time is the browser's isTransferring.
 class TransferState : public QObject
 {
     Q_OBJECT
 public:
-    TransferState(Browser &browser, SendStore &store, Activity &activity, QObject *parent = nullptr);
+    TransferState(Browser &browser, SendStore &store, Activity &activity, Shell &shell, QObject *parent = nullptr);
 
-    using FolderPanel = std::function<QString(const FolderRequest &request)>;
-
-    // The chosen folder, or empty when cancelled or when no panel is installed.
+    // The chosen folder, or empty when cancelled.
     QString askFolder(const FolderRequest &request) const;
-
-    void setFolderPanel(FolderPanel panel) { m_folderPanel = std::move(panel); }
 
     // The send settings transfers and exports read.
     SendStore &store() const { return m_store; }
@@ -61,7 +47,7 @@ private:
     void setJob(JobProgress *job);
 
     Browser &m_browser;
-    FolderPanel m_folderPanel;
+    Shell &m_shell;
     SendStore &m_store;
     Activity &m_activity;
     QPointer<JobProgress> m_job;

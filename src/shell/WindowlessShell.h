@@ -1,7 +1,8 @@
 #pragma once
 
 // The shell of an application context that has no windows (the command-line probe, the benchmarks): every
-// request to the windows is answered with nothing, and no text field takes an undo.
+// request to the windows is answered with nothing, no text field takes an undo, and every question is
+// cancelled, so that nothing changes on disk without a user who asked for it.
 
 #include "shell/Shell.h"
 
@@ -34,6 +35,28 @@ public:
     void showWindow(const QString &, bool) override { }
 
     void becomeRegularApplication() override { }
+
+    QString chooseFolderOrPhoto(const QString &) override { return {}; }
+
+    QStringList chooseFavoriteFolders() override { return {}; }
+
+    QString chooseFolder(const FolderRequest &) override { return {}; }
+
+    QString chooseEditorApplication() override { return {}; }
+
+    std::optional<QString> askName(const NameRequest &) override { return std::nullopt; }
+
+    bool confirm(const Confirmation &) override { return false; }
+
+    void alert(const QString &, const QString &) override { }
+
+    bool alertFreeUpRefused(const QString &, const QString &) override { return false; }
+
+    bool askToStopJobs() override { return false; }
+
+    bool desktopHasTray() override { return false; }
+
+    void endEventLoop() override { }
 };
 
 } // namespace quorl

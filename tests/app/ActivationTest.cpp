@@ -44,9 +44,7 @@ protected:
     {
         if (!m_delegate)
             m_delegate = std::make_unique<AppDelegate>(m_own.context(), false);
-        m_delegate->setDesktopTray([tray] {
-            return tray;
-        });
+        m_own.shell().tray = tray;
     }
 
     ImportSettings &settings() { return m_own.context().importSettings(); }

@@ -5,7 +5,6 @@
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
-#include "files/FilePrompts.h"
 #include "files/LosslessRotate.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
@@ -448,21 +447,21 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             SCOPED_TRACE(std::string(name(s)) + ": " + toString(c.id).toStdString());
             AppContext &context = m_context->context;
             Browser &b = context.browser();
-            const RecordingShell &shell = m_context->shell;
+            RecordingShell &shell = m_context->shell;
             // A command that asks first (a name, a confirmation) acts by asking; the test cancels.
             bool asked = false;
-            context.prompts().setNameAsker([&asked](const FilePrompts::NameRequest &) {
+            shell.name = [&asked](const NameRequest &) {
                 asked = true;
                 return std::optional<QString>();
-            });
-            context.prompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+            };
+            shell.confirmation = [&asked](const Confirmation &) {
                 asked = true;
                 return false;
-            });
-            context.transferState().setFolderPanel([&asked](const FolderRequest &) {
+            };
+            shell.folder = [&asked](const FolderRequest &) {
                 asked = true;
                 return QString();
-            });
+            };
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
             CommandSet::perform(c.id, context, state, CommandSet::Trigger::menu);

@@ -121,12 +121,12 @@ TEST(ActivityQuit, QuittingStopsTheRunningJobAndWaitsForItsWorker)
     test::OwnApplication app;
     AppDelegate &delegate = app.application().delegate();
     int quits = 0;
-    delegate.setStopConfirmation([] {
+    app.answers.stopJobs = [] {
         return true;
-    });
-    delegate.setQuitHandler([&quits] {
+    };
+    app.answers.eventLoopEnd = [&quits] {
         ++quits;
-    });
+    };
     probe::SimulatedJobSpec spec;
     spec.kind = JobProgress::Kind::importing; // no window to open meanwhile
     spec.files = 500;

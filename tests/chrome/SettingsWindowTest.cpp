@@ -162,7 +162,9 @@ TEST_F(GeneralPageTest, MakingQuorlTheDefaultReachesXdgMime)
         "[Default Applications]\nimage/jpeg=viewer.desktop\n"));
     QSignalSpy read(page.get(), &GeneralSettingsPage::viewerStatusRead);
     page->show();
-    ASSERT_TRUE(read.wait(20000));
+    // xdg-mime is a shell script that runs once per photo type: on a loaded machine the dozen of them take
+    // tens of seconds.
+    ASSERT_TRUE(read.wait(60000));
     SettingsRow *row = rowNamed(page.get(), QStringLiteral("Default app"));
     ASSERT_TRUE(row);
     auto *button = qobject_cast<QPushButton *>(row->control());
@@ -172,7 +174,7 @@ TEST_F(GeneralPageTest, MakingQuorlTheDefaultReachesXdgMime)
 
     QSignalSpy made(page.get(), &GeneralSettingsPage::madeDefault);
     button->click();
-    ASSERT_TRUE(made.wait(30000));
+    ASSERT_TRUE(made.wait(60000));
     EXPECT_EQ(xdgMimeDefault(QStringLiteral("image/jpeg")), QLatin1String("org.quorl.Quorl.desktop"));
     EXPECT_EQ(row->detail(), QLatin1String("Done. The file manager may take a moment to show the new icons."));
     EXPECT_EQ(button->text(), QLatin1String("Quorl Is the Default Viewer"));

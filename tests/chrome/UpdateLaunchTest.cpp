@@ -35,7 +35,6 @@ std::optional<qint64> firstRequestAfterLaunch(std::optional<double> lastCheckHou
     context.updateChecker().configure({server.url(), {}, {}, QStringLiteral("2.9"), true});
 
     AppDelegate delegate(context, false);
-    delegate.setQuitHandler([] {});
     QElapsedTimer clock;
     clock.start();
     delegate.didFinishLaunching();

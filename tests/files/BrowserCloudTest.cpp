@@ -138,11 +138,11 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
     for (const QString &photo : std::as_const(photos))
         sums.append(sha256(photo));
     QString message, informative;
-    context().cloud().setRefusalAlert([&](const QString &m, const QString &i) {
+    shell().freeUpRefused = [&](const QString &m, const QString &i) {
         message = m;
         informative = i;
         return false; // "OK"
-    });
+    };
 
     context().cloud().freeUpSpace(browser().allPhotos());
     EXPECT_EQ(message, QStringLiteral("Dropbox didn’t let Quorl free up space"));

@@ -1,6 +1,5 @@
 #include "browser/BrowserFixture.h"
 #include "browser/FolderLoader.h"
-#include "files/FilePrompts.h"
 #include "files/FolderActions.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
@@ -32,20 +31,20 @@ class FileOperations : public test::BrowserFixture
 protected:
     void SetUp() override
     {
-        context().prompts().setNameAsker([this](const FilePrompts::NameRequest &request) {
+        shell().name = [this](const NameRequest &request) {
             asked.append(request);
             return answer;
-        });
-        context().prompts().setConfirmer([this](const FilePrompts::Confirmation &confirmation) {
+        };
+        shell().confirmation = [this](const Confirmation &confirmation) {
             confirmations.append(confirmation);
             return confirmed;
-        });
+        };
     }
 
     std::optional<QString> answer;
     bool confirmed = true;
-    QList<FilePrompts::NameRequest> asked;
-    QList<FilePrompts::Confirmation> confirmations;
+    QList<NameRequest> asked;
+    QList<Confirmation> confirmations;
 };
 
 TEST_F(FileOperations, NamePromptTrimsAndRefusesWhatCannotBeAName)

@@ -1,6 +1,5 @@
 #include "browser/BrowserFixture.h"
 #include "browser/FolderLoader.h"
-#include "files/FilePrompts.h"
 #include "files/PhotoFileActions.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
@@ -111,12 +110,12 @@ TEST_F(PhotoTrash, RejectsGoAfterConfirmationWithOneStep)
     addTagged(QStringLiteral("IMG_2.JPG"), {QStringLiteral("Reject")});
     add(QStringLiteral("IMG_3.JPG"));
     context().loader().load(dir.path());
-    QList<FilePrompts::Confirmation> asked;
+    QList<Confirmation> asked;
     bool answer = false;
-    context().prompts().setConfirmer([&](const FilePrompts::Confirmation &confirmation) {
+    shell().confirmation = [&](const Confirmation &confirmation) {
         asked.append(confirmation);
         return answer;
-    });
+    };
 
     context().fileActions().trashRejects();
     ASSERT_EQ(asked.size(), 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "chrome/Activity.h"
 #include "import/ImportModel.h"
@@ -67,7 +68,8 @@ struct ImportFixture {
     FakeVolumes volumes;
     Activity activity;
     FolderTree folders;
-    ImportModel model{settings, volumes.monitor(), activity, folders};
+    RecordingShell shell;
+    ImportModel model{settings, volumes.monitor(), activity, folders, shell};
 
     void holdCopies(QSemaphore &go) { test::holdCopies(model, go); }
 };

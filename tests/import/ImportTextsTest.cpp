@@ -191,14 +191,15 @@ TEST(ImportModel, ChoosingAFolderMakesItTheSource)
     test::ImportFixture f;
     const QString shoot = test::makeFolder(f.dir.path(), QStringLiteral("shoot"));
     f.model.chooseFolder();
-    EXPECT_FALSE(f.model.source()) << "nothing happens without a folder panel";
+    EXPECT_FALSE(f.model.source()) << "nothing happens when the panel is cancelled";
 
     QString answer;
     int asked = 0;
-    f.model.setFolderChooser([&] {
+    f.shell.folder = [&](const FolderRequest &request) {
         ++asked;
+        EXPECT_EQ(request.title, QStringLiteral("Import From Folder"));
         return answer;
-    });
+    };
     f.model.chooseFolder();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(f.model.source()) << "a cancelled panel changes nothing";

@@ -68,13 +68,13 @@ TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
                           return true;
                       },
         [] {}});
-    delegate.setStopConfirmation([&questions] {
+    app.answers.stopJobs = [&questions] {
         ++questions;
         return false;
-    });
-    delegate.setQuitHandler([&quits] {
+    };
+    app.answers.eventLoopEnd = [&quits] {
         ++quits;
-    });
+    };
     QMenu menu;
     TrayMenu::fill(menu, app.context());
     menu.actions().constLast()->trigger();
@@ -157,7 +157,7 @@ TEST(ImportSettingsPage, LoginErrorsAndTheVideosRow)
 {
     test::ImportFixture f;
     ConfigHome home(f.dir.path());
-    ImportSettingsView page(f.settings);
+    ImportSettingsView page(f.settings, f.shell);
     page.show();
     EXPECT_FALSE(page.loginSwitch()->isChecked());
     EXPECT_EQ(page.loginRow()->detail(), QStringLiteral("Quorl starts quietly in the tray, ready for your next card."));

@@ -5,7 +5,6 @@
 #include "app/ui/Application.h"
 #include "app/ui/Scenes.h"
 #include "context/AppContext.h"
-#include "import/ui/ImportPanels.h"
 #include "import/ui/ImportWindow.h"
 
 #include <QPointer>
@@ -15,13 +14,14 @@ namespace quorl::test
 {
 
 // The application as main() builds it, on settings and a cache of the test's own, its card watch following
-// fake volumes: the import the windows and the tray act on.
+// fake volumes, the user's answers the test's: the import the windows and the tray act on.
 struct ImportAppFixture {
     TempDir dir;
     TempDir cache;
     FakeVolumes volumes;
+    RecordingShell answers;
     Defaults defaults{dir.file("settings.json")};
-    Application application{defaults, onVolumes(applicationOptions(cache.path()), volumes)};
+    Application application{defaults, onVolumes(applicationOptions(cache.path()), volumes, answers)};
     AppContext &context = application.context();
     ImportSettings &settings = context.importSettings();
     ImportModel &model = context.importModel();
@@ -29,9 +29,10 @@ struct ImportAppFixture {
     void holdCopies(QSemaphore &go) { test::holdCopies(model, go); }
 
 private:
-    static Application::Options onVolumes(Application::Options options, FakeVolumes &volumes)
+    static Application::Options onVolumes(Application::Options options, FakeVolumes &volumes, Shell &answers)
     {
         options.volumes = &volumes.monitor();
+        options.answers = &answers;
         return options;
     }
 };
@@ -50,18 +51,16 @@ struct ImportWindowFixture : ImportAppFixture {
         settings.setVideoFolder(dir.file(QStringLiteral("videos")));
         settings.setBackups({});
         settings.setBackupEnabled(false);
-        ImportPanels::setFolderPanel([this](const FolderRequest &request) {
+        answers.folder = [this](const FolderRequest &request) {
             panelTitles.append(request.title);
             return panelAnswers.isEmpty() ? QString() : panelAnswers.takeFirst();
-        });
+        };
         model.setEjector([this](const QString &volume) -> std::optional<QString> {
             ejected.append(volume);
             return std::nullopt;
         });
         model.startWatching();
     }
-
-    ~ImportWindowFixture() { ImportPanels::setFolderPanel({}); }
 
     // The "import" scene, opened as the tray, the menu and the card watch open it (shown again when the card
     // watch opened it first) on the first call.

@@ -136,7 +136,7 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
 TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
 {
     test::ImportWindowFixture f;
-    ImportBackupEditor editor(f.settings);
+    ImportBackupEditor editor(f.settings, f.answers);
     editor.show();
     EXPECT_FALSE(editor.backupSwitch()->isEnabled()) << "no locations: nothing to switch on";
     EXPECT_EQ(editor.switchRow()->detail(),

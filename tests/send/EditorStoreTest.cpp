@@ -1,5 +1,6 @@
 #include "send/EditorStore.h"
 
+#include "RecordingShell.h"
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "browser/FolderLoader.h"
@@ -71,6 +72,7 @@ protected:
     TempDir settings;
     Defaults defaults;
     Applications apps;
+    test::RecordingShell shell;
 };
 
 } // namespace
@@ -79,7 +81,7 @@ TEST_F(Editors, FirstStartSeedsFoundApplicationsOnceAndAnEmptiedListStaysEmpty)
 {
     apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GNU Image Manipulation Program"));
     {
-        EditorStore store(defaults);
+        EditorStore store(defaults, shell);
         ASSERT_EQ(store.editors().size(), 1);
         EXPECT_EQ(store.editors().first().name, QStringLiteral("GNU Image Manipulation Program"));
         EXPECT_EQ(store.editors().first().appPath, apps.system.file(QStringLiteral("applications/gimp.desktop")));
@@ -87,7 +89,7 @@ TEST_F(Editors, FirstStartSeedsFoundApplicationsOnceAndAnEmptiedListStaysEmpty)
         store.remove(store.editors().first().id);
     }
     EXPECT_EQ(stored(), QStringLiteral("[]"));
-    EditorStore again(defaults);
+    EditorStore again(defaults, shell);
     EXPECT_TRUE(again.editors().isEmpty()) << "a list the user emptied is not seeded again";
     EXPECT_EQ(stored(), QStringLiteral("[]"));
 }
@@ -97,7 +99,7 @@ TEST_F(Editors, SeedingFollowsTheSuggestionOrderWithEitherDesktopId)
     apps.add(QStringLiteral("krita.desktop"), QStringLiteral("Krita"));
     apps.add(QStringLiteral("org.darktable.darktable.desktop"), QStringLiteral("darktable"));
     apps.add(QStringLiteral("com.rawtherapee.RawTherapee.desktop"), QStringLiteral("RawTherapee"));
-    EditorStore store(defaults);
+    EditorStore store(defaults, shell);
     QStringList names;
     for (const ExternalEditor &editor : store.editors())
         names.append(editor.name);
@@ -130,7 +132,7 @@ TEST_F(Editors, StoredListsAreReadWholeOrReplacedBySuggestions)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         defaults.setString(QStringLiteral("externalEditors"), row.json);
-        EditorStore store(defaults);
+        EditorStore store(defaults, shell);
         QStringList names;
         for (const ExternalEditor &editor : store.editors())
             names.append(editor.name);
@@ -146,12 +148,12 @@ TEST_F(Editors, ChoosingAnApplicationRepointsAddsUpToFiveAndNamesOnlyEmptyNames)
 {
     const QString gimp = apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GIMP"));
     const QString krita = apps.add(QStringLiteral("org.kde.krita.desktop"), QStringLiteral("Krita"));
-    EditorStore store(defaults);
+    EditorStore store(defaults, shell);
     store.setEditors({});
     QString answer = krita;
-    store.setAppChooser([&answer] {
+    shell.editorApplication = [&answer] {
         return answer;
-    });
+    };
 
     store.chooseApp();
     ASSERT_EQ(store.editors().size(), 1);
@@ -243,9 +245,9 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
     QTRY_COMPARE_WITH_TIMEOUT(browser.photos().size(), 3, 5000);
     EditorStore &store = own.context.editors();
     int alerts = 0;
-    store.setAlert([&alerts](const QString &, const QString &) {
+    own.shell.alerts = [&alerts](const QString &, const QString &) {
         ++alerts;
-    });
+    };
     store.open(browser.photos(), ExternalEditor::make(QStringLiteral("Recorder"), app));
 
     QTRY_VERIFY_WITH_TIMEOUT(test::readBytes(record).contains("---"), 10000);
@@ -269,9 +271,9 @@ TEST_F(Editors, AMissingApplicationGivesOneAlertAndStartsNothing)
     test::TestContext own(defaults);
     EditorStore &store = own.context.editors();
     QStringList messages;
-    store.setAlert([&messages](const QString &message, const QString &informative) {
+    own.shell.alerts = [&messages](const QString &message, const QString &informative) {
         messages << message << informative;
-    });
+    };
     int starts = 0;
     store.setStarter([&starts](const QStringList &) {
         ++starts;
@@ -291,9 +293,9 @@ TEST_F(Editors, AFolderThatIsNoApplicationPassesTheExistenceTestAndBeeps)
     test::TestContext own(defaults);
     EditorStore &store = own.context.editors();
     int alerts = 0;
-    store.setAlert([&alerts](const QString &, const QString &) {
+    own.shell.alerts = [&alerts](const QString &, const QString &) {
         ++alerts;
-    });
+    };
     int beeps = 0;
     Sound::setBeepHandler([&beeps] {
         ++beeps;

@@ -169,10 +169,10 @@ TEST_F(Transfer, RefusalsNeedNoWork)
 
     // Without a destination the panel asks; cancelling it does nothing.
     QStringList asked;
-    context().transferState().setFolderPanel([&](const FolderRequest &request) {
+    shell().folder = [&](const FolderRequest &request) {
         asked.append(request.prompt + QLatin1Char('|') + request.message);
         return QString();
-    });
+    };
     context().transfers().transferPicks(true);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Move Here|Move 1 pick to…")});
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"));

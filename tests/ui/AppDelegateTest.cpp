@@ -31,30 +31,34 @@ namespace
 class AppDelegateTest : public ::testing::Test
 {
 protected:
-    // Quorl starts as a regular application.
-    void SetUp() override { Activation::setPolicy(ActivationPolicy::regular); }
+    // Quorl starts as a regular application. The user's answer to stopping the jobs is answerStop, and the
+    // end of the event loop is counted instead of ending the test.
+    void SetUp() override
+    {
+        Activation::setPolicy(ActivationPolicy::regular);
+        answers.eventLoopEnd = [this] {
+            ++quits;
+        };
+        answers.stopJobs = [this] {
+            ++questions;
+            return answerStop;
+        };
+    }
 
     // The application as main() builds it, on settings of its own, with a delegate that counts quits instead
     // of ending the test, on a desktop with or without a tray; the tray icon's setting on unless the test
     // stored it off.
     AppDelegate &launch(bool tray, bool atLogin = false)
     {
-        make(atLogin);
         setDesktopTray(tray);
+        make(atLogin);
         AppDelegate &delegate = application->delegate();
-        delegate.setQuitHandler([this] {
-            ++quits;
-        });
         delegate.setJobs({[this] {
                               return jobsRunning;
                           },
             [this] {
                 ++stops;
             }});
-        delegate.setStopConfirmation([this] {
-            ++questions;
-            return answerStop;
-        });
         main = application->scenes().mainWindow();
         application->finishLaunching();
         return delegate;
@@ -66,22 +70,19 @@ protected:
         application.reset();
         Application::Options options = applicationOptions(cache.path());
         options.launchedAtLogin = atLogin;
+        options.answers = &answers;
         application = std::make_unique<Application>(defaults, options);
     }
 
     // A desktop with or without a system tray: the tray icon shows while its setting is on and there is one.
-    void setDesktopTray(bool tray)
-    {
-        application->delegate().setDesktopTray([tray] {
-            return tray;
-        });
-    }
+    void setDesktopTray(bool tray) { answers.tray = tray; }
 
     ImportSettings &importSettings() { return application->context().importSettings(); }
 
     TempDir settings;
     TempDir cache;
     Defaults defaults{settings.file(QStringLiteral("settings.json"))};
+    RecordingShell answers;
     std::unique_ptr<Application> application;
     MainWindow *main = nullptr;
     int quits = 0;
@@ -113,11 +114,11 @@ TEST_F(AppDelegateTest, QuitWhileAJobRunsAsksAndWaitsForTheWorkers)
     EXPECT_FALSE(app.isQuitPending());
 
     // The tray's Quit chosen while the alert is still up asks no second time.
-    app.setStopConfirmation([this, &app] {
+    answers.stopJobs = [this, &app] {
         ++questions;
         app.requestQuit();
         return true;
-    });
+    };
     app.requestQuit();
     EXPECT_EQ(questions, 2);
     EXPECT_EQ(stops, 1);

@@ -1,3 +1,4 @@
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
@@ -26,10 +27,10 @@ protected:
     {
         // A stored empty list: nothing is seeded from this machine's applications.
         defaults.setString(QStringLiteral("externalEditors"), QStringLiteral("[]"));
-        store = std::make_unique<EditorStore>(defaults);
-        store->setAppChooser([this] {
+        store = std::make_unique<EditorStore>(defaults, shell);
+        shell.editorApplication = [this] {
             return app;
-        });
+        };
         app = writeApp(QStringLiteral("photo-tool.desktop"), QStringLiteral("Photo Tool"));
     }
 
@@ -55,6 +56,7 @@ protected:
     TempDir settings;
     TempDir apps;
     Defaults defaults;
+    test::RecordingShell shell;
     std::unique_ptr<EditorStore> store;
     QString app;
 

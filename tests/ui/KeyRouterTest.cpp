@@ -435,11 +435,10 @@ protected:
     void SetUp() override
     {
         Prefs::kEscQuitsFromGrid.write(app.defaults(), true);
-        Application &application = app.application();
-        setDesktopTray(false);
-        application.delegate().setQuitHandler([this] {
+        app.answers.eventLoopEnd = [this] {
             ++quits;
-        });
+        };
+        Application &application = app.application();
         application.finishLaunching();
         main = app.mainWindow();
         ASSERT_TRUE(main);
@@ -453,12 +452,7 @@ protected:
     Browser &browser() { return context().browser(); }
 
     // A desktop with or without a system tray: the tray icon shows while its setting is on and there is one.
-    void setDesktopTray(bool tray)
-    {
-        app.application().delegate().setDesktopTray([tray] {
-            return tray;
-        });
-    }
+    void setDesktopTray(bool tray) { app.answers.tray = tray; }
 
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressInFocusWindow(key, modifiers); }
 

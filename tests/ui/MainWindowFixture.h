@@ -3,6 +3,7 @@
 // The application as main() builds it, on a settings file and a thumbnail cache of its own and without a
 // Pictures folder, with its main window shown on the test's screen.
 
+#include "RecordingShell.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "model/Browser.h"
@@ -28,8 +29,11 @@ protected:
     // Made on first use, so that a test can store settings first.
     Application &application()
     {
-        if (!m_application)
-            m_application = std::make_unique<Application>(defaults, applicationOptions(cache.path()));
+        if (!m_application) {
+            Application::Options options = applicationOptions(cache.path());
+            options.answers = &answers;
+            m_application = std::make_unique<Application>(defaults, options);
+        }
         return *m_application;
     }
 
@@ -58,6 +62,8 @@ protected:
     TempDir cache;
     TempDir dir;
     Defaults defaults;
+    // What the user answers.
+    RecordingShell answers;
 
 private:
     std::unique_ptr<Application> m_application;

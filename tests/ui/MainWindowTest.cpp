@@ -105,9 +105,9 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
     const QString empty = dir.file(QStringLiteral("Nothing"));
     ASSERT_TRUE(QDir().mkpath(empty));
     QString answer = empty;
-    context().opener().setFolderChooser([&answer] {
+    answers.folderOrPhoto = [&answer](const QString &) {
         return answer;
-    });
+    };
 
     QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
     EXPECT_EQ(browser().folder(), empty);

@@ -7,7 +7,6 @@
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
-#include "files/FilePrompts.h"
 #include "metadata/RatingStore.h"
 #include "model/Browser.h"
 #include "model/BrowserSettings.h"
@@ -180,22 +179,19 @@ class MenuBarKeys : public ::testing::Test
 protected:
     void SetUp() override
     {
+        app.answers.eventLoopEnd = [this] {
+            ++quits;
+        };
+        app.answers.stopJobs = [this] {
+            ++questions;
+            return false;
+        };
         Application &application = app.application();
         AppDelegate &delegate = application.delegate();
-        delegate.setDesktopTray([] {
-            return false;
-        });
-        delegate.setQuitHandler([this] {
-            ++quits;
-        });
         delegate.setJobs({[this] {
                               return jobsRunning;
                           },
             [] {}});
-        delegate.setStopConfirmation([this] {
-            ++questions;
-            return false;
-        });
         application.finishLaunching();
         main = app.mainWindow();
         ASSERT_TRUE(main);
@@ -335,10 +331,10 @@ TEST_F(MenuBarKeys, DeleteWithTwoFolderTilesOffersToTrashThem)
     EXPECT_TRUE(trash->isVisible() && trash->isEnabled());
 
     QString asked;
-    context().prompts().setConfirmer([&asked](const FilePrompts::Confirmation &confirmation) {
+    app.answers.confirmation = [&asked](const Confirmation &confirmation) {
         asked = confirmation.message;
         return false;
-    });
+    };
     press(Qt::Key_Delete);
     EXPECT_EQ(asked, QStringLiteral("Move 2 folders to the Trash?"));
     EXPECT_TRUE(QFileInfo::exists(folder.dir.file("Sub1"))) << "cancelled";
@@ -379,6 +375,7 @@ TEST_F(MenuBarKeys, F6TogglesTheFilmstripAlsoAmongFolderTiles)
 TEST(MenuBarQuit, CtrlQEndsTheRunWithStatusZero)
 {
     OwnApplication app;
+    app.answering = false;
     app.application().delegate().setJobs({[] {
                                               return false;
                                           },

@@ -5,7 +5,6 @@
 #include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "context/AppContext.h"
-#include "files/FilePrompts.h"
 #include "files/PhotoFileActions.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
@@ -156,10 +155,10 @@ TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
     EXPECT_TRUE(element(panel, QAccessible::Button, QStringLiteral("Edit destinations…")));
 
     bool asked = false;
-    context.prompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+    own.shell.confirmation = [&asked](const Confirmation &) {
         asked = true;
         return false;
-    });
+    };
     QPointer<SendPanel> alive(panel);
     ASSERT_TRUE(press(element(panel, QAccessible::Button, QStringLiteral("Move 3 Rejects to Trash…"))));
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
@@ -267,10 +266,10 @@ TEST_F(SendPanelView, DestinationsAreChosenByClickOrArrowKeysAndDecideCopyAndMov
 TEST_F(SendPanelView, TheKeyboardRunsARowAfterThePanelCloses)
 {
     bool asked = false;
-    context.prompts().setConfirmer([&asked](const FilePrompts::Confirmation &) {
+    own.shell.confirmation = [&asked](const Confirmation &) {
         asked = true;
         return false;
-    });
+    };
     SendPanel *panel = shownPanel();
     QApplication::setActiveWindow(panel);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 2000);
@@ -345,14 +344,14 @@ TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
 
 TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysSo)
 {
-    DestinationsSettingsView page(store);
+    DestinationsSettingsView page(store, own.shell);
     TempDir backup;
     QString answer;
-    QList<DestinationsSettingsView::FolderRequest> asked;
-    page.setFolderChooser([&](const DestinationsSettingsView::FolderRequest &request) {
+    QList<FolderRequest> asked;
+    own.shell.folder = [&](const FolderRequest &request) {
         asked.append(request);
         return answer;
-    });
+    };
     page.addBackup(); // cancelled
     EXPECT_TRUE(store.backups().isEmpty());
     EXPECT_FALSE(store.backupEnabled());
@@ -408,7 +407,7 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
 
 TEST_F(SendPanelView, ExportChoicesFollowTheSettingsInPanelAndPage)
 {
-    DestinationsSettingsView page(store);
+    DestinationsSettingsView page(store, own.shell);
     SendPanel *panel = shownPanel();
     QAccessibleInterface *format = element(panel, QAccessible::Grouping, QStringLiteral("Format"));
     ASSERT_TRUE(format);

@@ -28,9 +28,7 @@ protected:
     // again, as it does when the setting changes.
     void setTray(bool exists)
     {
-        app.application().delegate().setDesktopTray([exists] {
-            return exists;
-        });
+        app.answers.tray = exists;
         tray().refresh();
     }
 

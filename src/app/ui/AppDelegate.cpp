@@ -12,16 +12,14 @@
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "shell/OpenItems.h"
+#include "shell/Shell.h"
 #include "shell/WindowOpener.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ui/ScrollRouter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
 
@@ -30,22 +28,6 @@ namespace quorl
 
 namespace
 {
-
-bool askToStopJobs()
-{
-    QMessageBox box(QMessageBox::Warning,
-        QStringLiteral("Quorl"),
-        QStringLiteral("A copy, move, export or import is still running."),
-        QMessageBox::NoButton,
-        QApplication::activeWindow());
-    box.setInformativeText(QStringLiteral("Stop it and quit? Quorl quits as soon as it has stopped."));
-    QPushButton *stop = box.addButton(QStringLiteral("Stop and Quit"), QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == stop;
-}
 
 bool isMinimised(const QWindow *window)
 {
@@ -72,16 +54,12 @@ AppDelegate::AppDelegate(AppContext &context, bool launchedAtLogin, QObject *par
           [&context] {
               context.activity().stopAll();
           }}
-    , m_confirmStop(askToStopJobs)
-    , m_quit([] {
-        QCoreApplication::exit(0);
-    })
-    , m_desktopTray(&QSystemTrayIcon::isSystemTrayAvailable)
 {
     // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
     ImportSettings *settings = &context.importSettings();
-    Activation::setTrayProbe([this, settings] {
-        return settings->menuBar() && m_desktopTray();
+    Shell *shell = &context.shell();
+    Activation::setTrayProbe([settings, shell] {
+        return settings->menuBar() && shell->desktopHasTray();
     });
     connect(&context.activity(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
 }
@@ -251,7 +229,7 @@ bool AppDelegate::quitWhenIdle()
         return true;
     }
     m_asking = true;
-    const bool stop = m_confirmStop();
+    const bool stop = m_context.shell().askToStopJobs();
     m_asking = false;
     if (!stop)
         return false;
@@ -273,27 +251,12 @@ void AppDelegate::finishQuit()
         return;
     m_quitting = true;
     m_quitPending = false;
-    m_quit();
+    m_context.shell().endEventLoop();
 }
 
 void AppDelegate::setJobs(Jobs jobs)
 {
     m_jobs = std::move(jobs);
-}
-
-void AppDelegate::setStopConfirmation(std::function<bool()> confirm)
-{
-    m_confirmStop = std::move(confirm);
-}
-
-void AppDelegate::setQuitHandler(std::function<void()> quit)
-{
-    m_quit = std::move(quit);
-}
-
-void AppDelegate::setDesktopTray(std::function<bool()> available)
-{
-    m_desktopTray = std::move(available);
 }
 
 } // namespace quorl

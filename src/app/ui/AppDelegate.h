@@ -64,20 +64,14 @@ public:
 
     bool isQuitPending() const { return m_quitPending; }
 
-    // What requestQuit() consults and does; tests replace them. By default: the jobs of Activity, an alert,
-    // and ending the event loop with status 0.
+    // The jobs requestQuit() waits for: by default those of Activity; tests put their own in place. The
+    // question before stopping them and the end of the event loop are the shell's.
     struct Jobs {
         std::function<bool()> running;
         std::function<void()> stopAll;
     };
 
     void setJobs(Jobs jobs);
-    void setStopConfirmation(std::function<bool()> confirm);
-    void setQuitHandler(std::function<void()> quit);
-
-    // Whether the desktop has a system tray to show the icon in, which the tray probe asks besides the
-    // setting; tests replace it. By default the desktop's answer.
-    void setDesktopTray(std::function<bool()> available);
 
 public Q_SLOTS:
     // The running jobs changed: a quit waiting for them goes ahead once none is left.
@@ -97,9 +91,6 @@ private:
     bool m_asking = false;
     bool m_quitting = false;
     Jobs m_jobs;
-    std::function<bool()> m_confirmStop;
-    std::function<void()> m_quit;
-    std::function<bool()> m_desktopTray;
     EventMonitor *m_keyMonitor = nullptr;
     EventMonitor *m_mouseMonitor = nullptr;
     EventMonitor *m_scrollMonitor = nullptr;

@@ -2,6 +2,8 @@
 
 #include "app/ui/AboutPanel.h"
 #include "app/ui/AppDelegate.h"
+#include "app/ui/Dialogs.h"
+#include "browser/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
@@ -9,11 +11,36 @@
 #include "viewer/ui/FullScreenController.h"
 #include "widgets/AppCommands.h"
 
+#include <QApplication>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
 namespace quorl
 {
+
+namespace
+{
+
+// Dialogs stand over the window the user works in: the active one, else the main window while it shows.
+QWidget *dialogParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWindow *main = MainWindowRef::shared().window();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (main && window->windowHandle() == main && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AppShell::AppShell(Shell *answers)
+    : m_answers(answers)
+{
+}
 
 void AppShell::attach(FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates)
 {
@@ -86,6 +113,71 @@ void AppShell::showWindow(const QString &scene, bool toFront)
 void AppShell::becomeRegularApplication()
 {
     Activation::setPolicy(ActivationPolicy::regular);
+}
+
+QString AppShell::chooseFolderOrPhoto(const QString &openFolder)
+{
+    if (m_answers)
+        return m_answers->chooseFolderOrPhoto(openFolder);
+    return chooseFolderOrImage(dialogParent(), openPanelStart(openFolder));
+}
+
+QStringList AppShell::chooseFavoriteFolders()
+{
+    return m_answers ? m_answers->chooseFavoriteFolders() : chooseFolders(dialogParent());
+}
+
+QString AppShell::chooseFolder(const FolderRequest &request)
+{
+    return m_answers ? m_answers->chooseFolder(request) : Dialogs::runFolderPanel(dialogParent(), request);
+}
+
+QString AppShell::chooseEditorApplication()
+{
+    return m_answers ? m_answers->chooseEditorApplication() : Dialogs::chooseEditorApplication(dialogParent());
+}
+
+std::optional<QString> AppShell::askName(const NameRequest &request)
+{
+    return m_answers ? m_answers->askName(request) : Dialogs::askName(dialogParent(), request);
+}
+
+bool AppShell::confirm(const Confirmation &confirmation)
+{
+    return m_answers ? m_answers->confirm(confirmation) : Dialogs::confirm(dialogParent(), confirmation);
+}
+
+void AppShell::alert(const QString &message, const QString &informative)
+{
+    if (m_answers)
+        m_answers->alert(message, informative);
+    else
+        Dialogs::alert(dialogParent(), message, informative);
+}
+
+bool AppShell::alertFreeUpRefused(const QString &message, const QString &informative)
+{
+    if (m_answers)
+        return m_answers->alertFreeUpRefused(message, informative);
+    return Dialogs::alertFreeUpRefused(dialogParent(), message, informative);
+}
+
+bool AppShell::askToStopJobs()
+{
+    return m_answers ? m_answers->askToStopJobs() : Dialogs::askToStopJobs(dialogParent());
+}
+
+bool AppShell::desktopHasTray()
+{
+    return m_answers ? m_answers->desktopHasTray() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void AppShell::endEventLoop()
+{
+    if (m_answers)
+        m_answers->endEventLoop();
+    else
+        QCoreApplication::exit(0);
 }
 
 } // namespace quorl

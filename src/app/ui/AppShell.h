@@ -1,7 +1,8 @@
 #pragma once
 
-// What the services and the commands ask of the windows and the application, answered by this process's
-// windows: the full-screen viewer, the main window, the scenes, the delegate's quit.
+// What the services and the commands ask of the windows, the user and the desktop, answered by this
+// process's windows: the full-screen viewer, the main window, the scenes, the delegate's quit, and modal
+// dialogs over the window in front for the questions.
 
 #include "shell/Shell.h"
 
@@ -15,6 +16,10 @@ class UpdateChecker;
 class AppShell final : public Shell
 {
 public:
+    // answers: a shell that answers the questions and tells the desktop's facts instead of the dialogs and
+    // the desktop (the window tests' own); none: the dialogs and the desktop.
+    explicit AppShell(Shell *answers = nullptr);
+
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
     void attach(FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates);
@@ -31,8 +36,20 @@ public:
     void openSettings() override;
     void showWindow(const QString &scene, bool toFront) override;
     void becomeRegularApplication() override;
+    QString chooseFolderOrPhoto(const QString &openFolder) override;
+    QStringList chooseFavoriteFolders() override;
+    QString chooseFolder(const FolderRequest &request) override;
+    QString chooseEditorApplication() override;
+    std::optional<QString> askName(const NameRequest &request) override;
+    bool confirm(const Confirmation &confirmation) override;
+    void alert(const QString &message, const QString &informative) override;
+    bool alertFreeUpRefused(const QString &message, const QString &informative) override;
+    bool askToStopJobs() override;
+    bool desktopHasTray() override;
+    void endEventLoop() override;
 
 private:
+    Shell *m_answers;
     FullScreenController *m_fullScreen = nullptr;
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;

@@ -5,28 +5,17 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "app/ui/TrayItem.h"
-#include "browser/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
-#include "files/CloudWatch.h"
-#include "files/FilePrompts.h"
-#include "files/ui/CloudAlert.h"
-#include "files/ui/FilePromptDialogs.h"
-#include "import/ImportModel.h"
-#include "import/ui/ImportPanels.h"
 #include "platform/Places.h"
-#include "send/EditorStore.h"
-#include "send/TransferState.h"
-#include "send/ui/EditorDialogs.h"
-#include "send/ui/SendDialogs.h"
 #include "widgets/QuorlAccent.h"
 
 namespace quorl
 {
 
 Application::Application(Defaults &defaults, const Options &options)
-    : m_shell(std::make_unique<AppShell>())
+    : m_shell(std::make_unique<AppShell>(options.answers))
 {
     // Every window takes the accent colour when it is first shown, and follows its settings from then on.
     QuorlAccent::install(defaults);
@@ -39,15 +28,7 @@ Application::Application(Defaults &defaults, const Options &options)
     m_scenes = std::make_unique<Scenes>(*m_context);
     m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker());
 
-    // The main scene opens first; the dialogs the services ask through stand over it.
     m_scenes->open(QString::fromLatin1(Scenes::kMain));
-    QWidget *main = m_scenes->mainWindow();
-    installFolderDialogs(*m_context, main);
-    installCloudAlert(m_context->cloud(), main);
-    installFilePromptDialogs(m_context->prompts(), main);
-    installEditorDialogs(m_context->editors(), main);
-    installSendDialogs(m_context->transferState(), main);
-    ImportPanels::installFolderChooser(m_context->importModel());
     m_tray = std::make_unique<TrayItem>(*m_context);
     installUpdateAlerts(m_context->updateChecker());
 }

@@ -18,6 +18,7 @@ class AppDelegate;
 class AppShell;
 class Defaults;
 class Scenes;
+class Shell;
 class TrayItem;
 class VolumeMonitor;
 
@@ -32,10 +33,12 @@ public:
         std::function<QString()> picturesFolder;
         // The watch of mounted volumes behind the import's card watch; none: the system's.
         VolumeMonitor *volumes = nullptr;
+        // Answers the questions to the user and the desktop's facts instead of the dialogs and the
+        // desktop (tests answer for the user); none: the dialogs.
+        Shell *answers = nullptr;
     };
 
-    // Makes everything and opens the main window with its dialogs; the tray item is there while its
-    // setting is on.
+    // Makes everything and opens the main window; the tray item is there while its setting is on.
     Application(Defaults &defaults, const Options &options);
     ~Application();
     Application(const Application &) = delete;

@@ -49,7 +49,7 @@ QWidget *Scenes::make(const QString &identifier)
     if (identifier == QLatin1String(kProgress))
         return new ProgressWindow(m_context.activity());
     if (identifier == QLatin1String(kImport))
-        return new ImportWindow(m_context.importModel(), m_context.importSettings());
+        return new ImportWindow(m_context.importModel(), m_context.importSettings(), m_context.shell());
     return nullptr;
 }
 

@@ -46,10 +46,10 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),
         Symbols::icon(QStringLiteral("square.and.pencil"), ink),
         QStringLiteral("External Editors"));
-    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(context.sendStore())),
+    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(context.sendStore(), context.shell())),
         Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
         QStringLiteral("Destinations"));
-    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(context.importSettings())),
+    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(context.importSettings(), context.shell())),
         Symbols::icon(QStringLiteral("sdcard"), ink),
         QStringLiteral("Import"));
     // A page's scrolled body is read out under the page's tab title.

@@ -4,7 +4,6 @@
 #include "chrome/JobProgress.h"
 #include "context/AppContext.h"
 #include "import/ImportModel.h"
-#include "import/ui/ImportPanels.h"
 #include "widgets/AppCommands.h"
 #include "widgets/CommandMenu.h"
 #include "widgets/Symbols.h"
@@ -74,7 +73,6 @@ void install(QSystemTrayIcon &tray, QMenu &menu, AppContext &context)
 {
     ImportModel &model = context.importModel();
     Activity &activity = context.activity();
-    ImportPanels::installFolderChooser(model);
     const auto label = [&tray, &model, &activity] {
         tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));
         tray.setToolTip(toolTip(activity.percent()));

@@ -1,15 +1,10 @@
 #include "browser/ui/FolderDialogs.h"
 
-#include "browser/Favorites.h"
-#include "browser/FolderOpener.h"
-#include "context/AppContext.h"
-#include "model/Browser.h"
 #include "platform/PhotoFiles.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -83,18 +78,6 @@ QStringList chooseFolders(QWidget *parent)
     for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
-}
-
-void installFolderDialogs(AppContext &context, QWidget *window)
-{
-    QPointer<QWidget> parent(window);
-    Browser &browser = context.browser();
-    context.opener().setFolderChooser([parent, &browser] {
-        return chooseFolderOrImage(parent, openPanelStart(browser.folder()));
-    });
-    context.favorites().setFavoritesChooser([parent] {
-        return chooseFolders(parent);
-    });
 }
 
 } // namespace quorl

@@ -9,7 +9,6 @@
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 
 // A dialog that accepts a folder or an image file: Open with a folder selected chooses that folder instead
@@ -37,8 +36,5 @@ QString openPanelStart(const QString &openFolder);
 QString chooseFolderOrImage(QWidget *parent, const QString &start);
 // A folder dialog that allows several folders, prompt "Add to Favorites"; empty when cancelled.
 QStringList chooseFolders(QWidget *parent);
-
-// Gives the browser these dialogs for chooseFolder() and chooseFavorite(), parented to window.
-void installFolderDialogs(AppContext &context, QWidget *window);
 
 } // namespace quorl

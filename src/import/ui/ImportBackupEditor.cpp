@@ -1,8 +1,8 @@
 #include "import/ui/ImportBackupEditor.h"
 
 #include "import/ImportSettings.h"
-#include "import/ui/ImportPanels.h"
 #include "platform/Places.h"
+#include "shell/Shell.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
@@ -38,9 +38,10 @@ const SendLocation *locationWith(const QList<SendLocation> &list, const QUuid &i
 
 } // namespace
 
-BackupLocationRow::BackupLocationRow(ImportSettings &settings, const QUuid &id, QWidget *parent)
+BackupLocationRow::BackupLocationRow(ImportSettings &settings, Shell &shell, const QUuid &id, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_shell(shell)
     , m_id(id)
     , m_tick(new QCheckBox(this))
     , m_drive(new QLabel(this))
@@ -152,11 +153,10 @@ void BackupLocationRow::changeFolder()
     const SendLocation *location = locationWith(m_settings.backups(), m_id);
     if (!location)
         return;
-    const QString folder = ImportPanels::askFolder(window(),
-        {QStringLiteral("Change Folder"),
-            QStringLiteral("Choose"),
-            QStringLiteral("New folder for ") + location->title(),
-            location->path});
+    const QString folder = m_shell.chooseFolder({QStringLiteral("Change Folder"),
+        QStringLiteral("Choose"),
+        QStringLiteral("New folder for ") + location->title(),
+        location->path});
     if (folder.isEmpty())
         return;
     edit([folder](SendLocation &changed) {
@@ -178,9 +178,10 @@ void BackupLocationRow::remove()
     });
 }
 
-ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, QWidget *parent)
+ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_shell(shell)
     , m_switch(Looks::makeSwitch())
     , m_list(new QVBoxLayout)
     , m_add(new QToolButton(this))
@@ -232,7 +233,7 @@ void ImportBackupEditor::rebuild()
         m_dividers.clear();
         for (const QUuid &id : std::as_const(ids)) {
             auto *divider = new SettingsDivider(this);
-            auto *row = new BackupLocationRow(m_settings, id, this);
+            auto *row = new BackupLocationRow(m_settings, m_shell, id, this);
             m_list->addWidget(divider);
             m_list->addWidget(row);
             m_dividers.append(divider);
@@ -271,12 +272,11 @@ void ImportBackupEditor::addLocation()
 {
     if (m_settings.backups().size() >= kLimit)
         return;
-    const QString folder = ImportPanels::askFolder(window(),
-        {QStringLiteral("Add Import Backup Folder"),
-            QStringLiteral("Add Folder"),
-            QStringLiteral(
-                "Choose a backup folder for imports — on an external drive, a mounted network share or a cloud drive."),
-            {}});
+    const QString folder = m_shell.chooseFolder({QStringLiteral("Add Import Backup Folder"),
+        QStringLiteral("Add Folder"),
+        QStringLiteral(
+            "Choose a backup folder for imports — on an external drive, a mounted network share or a cloud drive."),
+        {}});
     if (folder.isEmpty())
         return;
     const QString path = QDir::cleanPath(folder);

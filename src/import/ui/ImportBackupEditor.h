@@ -18,6 +18,7 @@ namespace quorl
 
 class ElidedLabel;
 class ImportSettings;
+class Shell;
 class SettingsRow;
 
 // One import backup location: tick, drive symbol, name field over the folder, connected state, Change…
@@ -26,7 +27,7 @@ class BackupLocationRow : public QWidget
 {
     Q_OBJECT
 public:
-    BackupLocationRow(ImportSettings &settings, const QUuid &id, QWidget *parent = nullptr);
+    BackupLocationRow(ImportSettings &settings, Shell &shell, const QUuid &id, QWidget *parent = nullptr);
 
     const QUuid &id() const { return m_id; }
 
@@ -53,6 +54,7 @@ private:
     void remove();
 
     ImportSettings &m_settings;
+    Shell &m_shell;
     QUuid m_id;
     QCheckBox *m_tick;
     QLabel *m_drive;
@@ -73,7 +75,7 @@ class ImportBackupEditor : public QWidget
 public:
     static constexpr int kLimit = 3;
 
-    explicit ImportBackupEditor(ImportSettings &settings, QWidget *parent = nullptr);
+    ImportBackupEditor(ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
 
     SettingsRow *switchRow() const { return m_switchRow; }
 
@@ -91,6 +93,7 @@ private:
     void refresh();
 
     ImportSettings &m_settings;
+    Shell &m_shell;
     SettingsRow *m_switchRow;
     QCheckBox *m_switch;
     QVBoxLayout *m_list;

@@ -1,8 +1,7 @@
 #include "import/ui/ImportPanels.h"
 
-#include "import/ImportModel.h"
 #include "import/ImportSettings.h"
-#include "send/ui/SendDialogs.h"
+#include "shell/Shell.h"
 #include "widgets/SettingsKit.h"
 
 #include <QApplication>
@@ -15,42 +14,10 @@
 namespace quorl::ImportPanels
 {
 
-namespace
+void chooseLibraryFolder(Shell &shell, ImportSettings &settings, bool videos)
 {
-
-std::function<QString(const FolderRequest &)> &replacement()
-{
-    static auto *s = new std::function<QString(const FolderRequest &)>;
-    return *s;
-}
-
-QWidget *importWindow()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("import") && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-QString askFolder(QWidget *parent, const FolderRequest &request)
-{
-    if (replacement())
-        return replacement()(request);
-    return runFolderPanel(parent ? parent : importWindow(), request);
-}
-
-void setFolderPanel(std::function<QString(const FolderRequest &)> panel)
-{
-    replacement() = std::move(panel);
-}
-
-void chooseLibraryFolder(QWidget *parent, ImportSettings &settings, bool videos)
-{
-    const QString folder = askFolder(parent,
-        {videos ? QStringLiteral("Videos Folder") : QStringLiteral("Photos Folder"),
+    const QString folder =
+        shell.chooseFolder({videos ? QStringLiteral("Videos Folder") : QStringLiteral("Photos Folder"),
             QStringLiteral("Choose"),
             QString(),
             videos ? settings.videoFolder() : settings.photoFolder()});
@@ -62,13 +29,14 @@ void chooseLibraryFolder(QWidget *parent, ImportSettings &settings, bool videos)
         settings.setPhotoFolder(QDir::cleanPath(folder));
 }
 
-LibraryFolderRows addLibraryFolderRows(SettingsGroup *group, ImportSettings &settings, QCheckBox *separateVideos)
+LibraryFolderRows addLibraryFolderRows(
+    SettingsGroup *group, ImportSettings &settings, Shell &shell, QCheckBox *separateVideos)
 {
     LibraryFolderRows rows{};
     auto *photosChange = new QPushButton(QStringLiteral("Change…"));
     photosChange->setAccessibleName(QStringLiteral("Change Photos Folder"));
-    QObject::connect(photosChange, &QPushButton::clicked, group, [group, &settings] {
-        chooseLibraryFolder(group->window(), settings, false);
+    QObject::connect(photosChange, &QPushButton::clicked, group, [&shell, &settings] {
+        chooseLibraryFolder(shell, settings, false);
     });
     rows.photos = group->addRow(new SettingsRow(QStringLiteral("Photos"), QString(), photosChange));
 
@@ -83,8 +51,8 @@ LibraryFolderRows addLibraryFolderRows(SettingsGroup *group, ImportSettings &set
     partColumn->setSpacing(0);
     auto *videosChange = new QPushButton(QStringLiteral("Change…"));
     videosChange->setAccessibleName(QStringLiteral("Change Videos Folder"));
-    QObject::connect(videosChange, &QPushButton::clicked, group, [group, &settings] {
-        chooseLibraryFolder(group->window(), settings, true);
+    QObject::connect(videosChange, &QPushButton::clicked, group, [&shell, &settings] {
+        chooseLibraryFolder(shell, settings, true);
     });
     partColumn->addWidget(new SettingsDivider(rows.videosPart));
     rows.videos = new SettingsRow(QStringLiteral("Videos"), QString(), videosChange, rows.videosPart);
@@ -92,17 +60,6 @@ LibraryFolderRows addLibraryFolderRows(SettingsGroup *group, ImportSettings &set
     videosColumn->addWidget(rows.videosPart);
     group->addContent(videos);
     return rows;
-}
-
-void installFolderChooser(ImportModel &model)
-{
-    model.setFolderChooser([] {
-        return askFolder(nullptr,
-            {QStringLiteral("Import From Folder"),
-                QStringLiteral("Choose"),
-                QStringLiteral("Choose a folder with photos or videos to import (subfolders included)."),
-                {}});
-    });
 }
 
 } // namespace quorl::ImportPanels

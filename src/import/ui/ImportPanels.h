@@ -1,11 +1,7 @@
 #pragma once
 
-// The folder panels of the import: the source folder of "Import From Folder…", the library folders and
-// the backup locations. Each runs modally; an empty result means cancelled.
-
-#include "send/TransferState.h"
-
-#include <functional>
+// The library folder rows of the import window and the import settings, and the folder panel they ask
+// through the shell.
 
 class QCheckBox;
 class QWidget;
@@ -13,22 +9,16 @@ class QWidget;
 namespace quorl
 {
 
-class ImportModel;
 class ImportSettings;
 class SettingsGroup;
 class SettingsRow;
+class Shell;
 
 namespace ImportPanels
 {
 
-// Shows the panel over parent (or over the import window when null): folders only, one of them.
-QString askFolder(QWidget *parent, const FolderRequest &request);
-
-// Replaces the dialog (tests answer for the user); an empty function brings the dialog back.
-void setFolderPanel(std::function<QString(const FolderRequest &)> panel);
-
 // Asks for the photo library folder (or the video one) starting where it is now, and stores the choice.
-void chooseLibraryFolder(QWidget *parent, ImportSettings &settings, bool videos);
+void chooseLibraryFolder(Shell &shell, ImportSettings &settings, bool videos);
 
 // The library folder rows the import window and the import settings share: Photos with its Change…
 // button, the separateVideos switch and, in videosPart under it, Videos with its own Change… button.
@@ -39,10 +29,8 @@ struct LibraryFolderRows {
     SettingsRow *videos;
 };
 
-LibraryFolderRows addLibraryFolderRows(SettingsGroup *group, ImportSettings &settings, QCheckBox *separateVideos);
-
-// Gives the model its "Import From Folder" panel, once for the run.
-void installFolderChooser(ImportModel &model);
+LibraryFolderRows addLibraryFolderRows(
+    SettingsGroup *group, ImportSettings &settings, Shell &shell, QCheckBox *separateVideos);
 
 } // namespace ImportPanels
 

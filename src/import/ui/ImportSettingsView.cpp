@@ -32,9 +32,10 @@ void setChecked(QCheckBox *box, bool on)
 
 } // namespace
 
-ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent)
+ImportSettingsView::ImportSettingsView(ImportSettings &settings, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_shell(shell)
     , m_openOnCard(Looks::makeSwitch())
     , m_menuBar(Looks::makeSwitch())
     , m_login(Looks::makeSwitch())
@@ -70,7 +71,7 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent
 
     auto *to = new SettingsGroup(QStringLiteral("Import to"), this);
     const ImportPanels::LibraryFolderRows folders =
-        ImportPanels::addLibraryFolderRows(to, m_settings, m_separateVideos);
+        ImportPanels::addLibraryFolderRows(to, m_settings, m_shell, m_separateVideos);
     m_photosRow = folders.photos;
     m_videosPart = folders.videosPart;
     m_videosRow = folders.videos;
@@ -90,7 +91,7 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, QWidget *parent
 
     auto *backup = new SettingsGroup(
         QStringLiteral("Import backup · up to %1, separate from Send’s").arg(ImportBackupEditor::kLimit), this);
-    backup->addContent(new ImportBackupEditor(settings, backup));
+    backup->addContent(new ImportBackupEditor(settings, shell, backup));
 
     auto *left = new QVBoxLayout;
     left->setSpacing(16);

@@ -9,6 +9,7 @@ namespace quorl
 
 class ImportBackupEditor;
 class ImportSettings;
+class Shell;
 class PatternRow;
 class SettingsRow;
 
@@ -18,7 +19,7 @@ class ImportSettingsView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ImportSettingsView(ImportSettings &settings, QWidget *parent = nullptr);
+    ImportSettingsView(ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
 
     SettingsRow *loginRow() const { return m_loginRow; }
 
@@ -36,6 +37,7 @@ private:
     void setStartsAtLogin(bool on);
 
     ImportSettings &m_settings;
+    Shell &m_shell;
     QCheckBox *m_openOnCard;
     QCheckBox *m_menuBar;
     QCheckBox *m_login;

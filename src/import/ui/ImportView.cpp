@@ -40,14 +40,14 @@ void setChecked(QCheckBox *box, bool on)
 
 } // namespace
 
-ImportView::ImportView(ImportModel &model, ImportSettings &settings, QWidget *parent)
+ImportView::ImportView(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_settings(settings)
+    , m_shell(shell)
     , m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("importView"));
-    ImportPanels::installFolderChooser(model);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
@@ -143,7 +143,7 @@ QWidget *ImportView::makeSetup()
     right->setSpacing(16);
     right->addWidget(makeOrganiseGroup());
     auto *backupGroup = new SettingsGroup(QStringLiteral("Backup · own locations, separate from Send"), setup);
-    m_backups = new ImportBackupEditor(m_settings, backupGroup);
+    m_backups = new ImportBackupEditor(m_settings, m_shell, backupGroup);
     backupGroup->addContent(m_backups);
     right->addWidget(backupGroup);
     right->addStretch(1);
@@ -200,7 +200,7 @@ QWidget *ImportView::makeToGroup()
     m_separateVideos = Looks::makeSwitch();
     connect(m_separateVideos, &QCheckBox::toggled, &m_settings, &ImportSettings::setSeparateVideos);
     const ImportPanels::LibraryFolderRows folders =
-        ImportPanels::addLibraryFolderRows(group, m_settings, m_separateVideos);
+        ImportPanels::addLibraryFolderRows(group, m_settings, m_shell, m_separateVideos);
     m_photosRow = folders.photos;
     m_videosPart = folders.videosPart;
     m_videosRow = folders.videos;

@@ -16,6 +16,7 @@ namespace quorl
 class ImportBackupEditor;
 class ImportModel;
 class ImportSettings;
+class Shell;
 class ImportSummaryView;
 class PanelHeader;
 class PatternExample;
@@ -34,7 +35,7 @@ class ImportView : public QWidget
 public:
     static constexpr int kSetupWidth = 1000;
 
-    ImportView(ImportModel &model, ImportSettings &settings, QWidget *parent = nullptr);
+    ImportView(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
 
     // What the parts show now, as a user reads them.
     QList<SourceRow *> sourceRows() const;
@@ -89,6 +90,7 @@ private:
 
     ImportModel &m_model;
     ImportSettings &m_settings;
+    Shell &m_shell;
     QVBoxLayout *m_column;
     QWidget *m_header;
     QWidget *m_setup = nullptr;

@@ -9,9 +9,9 @@
 namespace quorl
 {
 
-ImportWindow::ImportWindow(ImportModel &model, ImportSettings &settings, QWidget *parent)
+ImportWindow::ImportWindow(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_view(new ImportView(model, settings, this))
+    , m_view(new ImportView(model, settings, shell, this))
 {
     setObjectName(QStringLiteral("import"));
     setWindowTitle(QStringLiteral("Quorl"));

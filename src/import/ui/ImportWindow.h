@@ -7,6 +7,7 @@ namespace quorl
 
 class ImportModel;
 class ImportSettings;
+class Shell;
 class ImportView;
 
 // The "import" scene: the import view under a slim title area carrying the product's name, as wide and
@@ -16,7 +17,7 @@ class ImportWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ImportWindow(ImportModel &model, ImportSettings &settings, QWidget *parent = nullptr);
+    ImportWindow(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
 
     ImportView *view() const { return m_view; }
 

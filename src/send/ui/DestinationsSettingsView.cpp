@@ -4,6 +4,7 @@
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SendPanel.h"
+#include "shell/Shell.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,9 +91,10 @@ void clear(QLayout *layout)
 
 } // namespace
 
-DestinationsSettingsView::DestinationsSettingsView(SendStore &store, QWidget *parent)
+DestinationsSettingsView::DestinationsSettingsView(SendStore &store, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_shell(shell)
 {
     auto *columns = new QHBoxLayout(this);
     columns->setSpacing(18);
@@ -204,16 +205,7 @@ DestinationsSettingsView::DestinationsSettingsView(SendStore &store, QWidget *pa
 
 QString DestinationsSettingsView::choose(const FolderRequest &request)
 {
-    if (m_chooser)
-        return m_chooser(request);
-    QFileDialog dialog(window(), request.title, request.startFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, request.prompt);
-    dialog.setLabelText(QFileDialog::LookIn, request.message);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return m_shell.chooseFolder(request);
 }
 
 void DestinationsSettingsView::addDestination()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/Questions.h"
 
-#include <functional>
+#include <QWidget>
 
 class QVBoxLayout;
 
@@ -11,6 +11,7 @@ namespace quorl
 
 class SendStore;
 class SettingsGroup;
+class Shell;
 struct SendLocation;
 
 // The Destinations page: up to three copy and move destinations and three backup locations, the parallel
@@ -21,20 +22,8 @@ class DestinationsSettingsView : public QWidget
 public:
     static constexpr int kLimit = 3;
 
-    struct FolderRequest {
-        QString title;
-        QString prompt;
-        QString message;
-        QString startFolder; // empty: the dialog's own default
-    };
-
-    // The chosen folder, or empty when cancelled. The page uses the desktop's folder dialog unless a test
-    // installs its own answer.
-    using FolderChooser = std::function<QString(const FolderRequest &request)>;
-
-    explicit DestinationsSettingsView(SendStore &store, QWidget *parent = nullptr);
-
-    void setFolderChooser(FolderChooser chooser) { m_chooser = std::move(chooser); }
+    // The folders it adds and changes are asked through the shell.
+    DestinationsSettingsView(SendStore &store, Shell &shell, QWidget *parent = nullptr);
 
     void addDestination();
     void addBackup();
@@ -45,7 +34,7 @@ private:
     QString choose(const FolderRequest &request);
 
     SendStore &m_store;
-    FolderChooser m_chooser;
+    Shell &m_shell;
     QVBoxLayout *m_destinationRows = nullptr;
     QVBoxLayout *m_backupRows = nullptr;
     QString m_destinationShape;

@@ -1,0 +1,33 @@
+#pragma once
+
+// The modal dialogs with which the application answers the shell's questions, each over parent.
+
+#include "shell/Questions.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace quorl::Dialogs
+{
+
+// A message, its informative text, a name field and the request's button and "Cancel"; the field's text
+// when the button was chosen.
+std::optional<QString> askName(QWidget *parent, const NameRequest &request);
+// A warning with the confirmation's button (the default) and "Cancel"; true for the button.
+bool confirm(QWidget *parent, const Confirmation &confirmation);
+// A folder dialog: folders only, one of them, new folders allowed; the chosen folder's path, empty when
+// cancelled.
+QString runFolderPanel(QWidget *parent, const FolderRequest &request);
+// A .desktop file among the installed applications.
+QString chooseEditorApplication(QWidget *parent);
+// A warning with its informative text and OK.
+void alert(QWidget *parent, const QString &message, const QString &informative);
+// The refusal to free up space, with "Show in File Manager" (the default) and "OK"; true for the first.
+bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &informative);
+// A job still runs at quit: "Stop and Quit" and "Cancel" (the default); true for the first.
+bool askToStopJobs(QWidget *parent);
+
+} // namespace quorl::Dialogs
