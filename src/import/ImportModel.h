@@ -184,7 +184,7 @@ public:
     void openInQuorl();
 
     // Shows the folders that received files in the file manager.
-    void showInFinder();
+    void showInFileManager();
 
     // Replaces the udisks2 eject (tests).
     void setEjector(Ejector ejector) { m_ejector = std::move(ejector); }

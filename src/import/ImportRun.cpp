@@ -374,7 +374,7 @@ void ImportModel::openInQuorl()
     }
 }
 
-void ImportModel::showInFinder()
+void ImportModel::showInFileManager()
 {
     QStringList folders;
     if (m_summary) {

@@ -59,7 +59,7 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
     m_open->setDefault(true);
     connect(more, &QPushButton::clicked, &m_model, &ImportModel::importMore);
     connect(m_eject, &QPushButton::clicked, &m_model, &ImportModel::ejectNow);
-    connect(reveal, &QPushButton::clicked, &m_model, &ImportModel::showInFinder);
+    connect(reveal, &QPushButton::clicked, &m_model, &ImportModel::showInFileManager);
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (!m_model.importedPhotoFolder())
             return;
