@@ -1,5 +1,6 @@
 #include "commands/CommandSet.h"
 
+#include "CommandScenes.h"
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "browser/FolderLoader.h"
@@ -29,75 +30,29 @@ using namespace quorl::test;
 namespace
 {
 
-enum class State { noFolder, photoSelected, threePicked, folderTiles, loupe, compare, transferring };
-
-const char *name(State state)
-{
-    static const char *const names[] = {
-        "no folder", "a photo selected", "three picked", "folder tiles", "loupe at zoom 1", "compare", "transfer"};
-    return names[int(state)];
-}
-
-constexpr State kStates[] = {State::noFolder,
-    State::photoSelected,
-    State::threePicked,
-    State::folderTiles,
-    State::loupe,
-    State::compare,
-    State::transferring};
+constexpr Scene kScenes[] = {Scene::noFolder,
+    Scene::photoSelected,
+    Scene::threePicked,
+    Scene::twoTiles,
+    Scene::loupe,
+    Scene::compare,
+    Scene::transferring};
 
 class CommandTable : public ::testing::Test
 {
 protected:
-    CommandTable()
+    // A fresh application context in the scene, on settings of its own.
+    AppContext &contextIn(Scene scene)
     {
-        for (const char *file : {"a.jpg", "b.jpg", "c.jpg"})
-            writeImage(photos.file(QString::fromLatin1(file)));
-        QDir().mkpath(photos.file("Sub1"));
-        QDir().mkpath(photos.file("Sub2"));
+        m_context = std::make_unique<OwnContext>();
+        folder.enter(m_context->context(), scene);
+        return m_context->context();
     }
 
-    // A fresh application context in the state, on settings of its own.
-    AppContext &contextIn(State state)
-    {
-        m_context.reset();
-        m_defaults = std::make_unique<Defaults>(settings.file(QStringLiteral("settings-%1.json").arg(++m_serial)));
-        m_context = std::make_unique<TestContext>(*m_defaults);
-        AppContext &c = m_context->context;
-        Browser &b = c.browser();
-        if (state == State::noFolder)
-            return c;
-        c.loader().load(photos.path());
-        b.setMode(ViewMode::grid);
-        switch (state) {
-        case State::threePicked:
-            c.navigation().selectAll();
-            break;
-        case State::folderTiles:
-            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
-            break;
-        case State::loupe:
-            b.setMode(ViewMode::loupe);
-            break;
-        case State::compare:
-            c.comparison().toggleCompare();
-            break;
-        case State::transferring:
-            b.setIsTransferring(true);
-            break;
-        default:
-            break;
-        }
-        return c;
-    }
+    CommandState stateOf(Scene scene) { return CommandSet::snapshot(contextIn(scene).browser()); }
 
-    CommandState stateOf(State state) { return CommandSet::snapshot(contextIn(state).browser()); }
-
-    TempDir photos;
-    TempDir settings;
-    std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<TestContext> m_context;
-    int m_serial = 0;
+    SceneFolder folder;
+    std::unique_ptr<OwnContext> m_context;
 };
 
 QString join(const QList<CommandId> &ids)
@@ -244,12 +199,12 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
 
     const struct {
         const char *rule;
-        State state;
+        Scene state;
         QString enabled;
         QString keys;
     } rows[] = {
         {"no folder: only what needs no photo",
-            State::noFolder,
+            Scene::noFolder,
             moves
                 + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe toggleInfo toggleSidebar "
                                  "toggleFilmstrip toggleAllPanels ")
@@ -257,16 +212,16 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
             culling + QStringLiteral(" rotateRight rotateLeft ") + moves
                 + QStringLiteral(
                     " spaceBar escape grid compare fullScreen toggleSidebar toggleFilmstrip toggleAllPanels")},
-        {"a photo in the grid", State::photoSelected, photoGridMenu + photoRows, photoGridKeys},
+        {"a photo in the grid", Scene::photoSelected, photoGridMenu + photoRows, photoGridKeys},
         {"three picked: Deselect too",
-            State::threePicked,
+            Scene::threePicked,
             QString(photoGridMenu)
                     .replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))
                     .replace(QStringLiteral(" renamePhoto "), QStringLiteral(" ")) // renames one photo only
                 + photoRows,
             QString(photoGridKeys).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))},
         {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
-            State::folderTiles,
+            Scene::twoTiles,
             photoActions + QLatin1Char(' ') + folderKeys
                 + QStringLiteral(
                     " selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
@@ -279,10 +234,10 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
             folderKeys
                 + QStringLiteral(" selectAllFolders clearFolderSelection openSelection spaceBar escape grid loupe "
                                  "toggleSidebar toggleAllPanels")},
-        {"loupe at zoom 1: no grid selection, no zoom out", State::loupe, viewerMenu + photoRows, viewerKeys},
-        {"compare", State::compare, viewerMenu + photoRows, viewerKeys},
+        {"loupe at zoom 1: no grid selection, no zoom out", Scene::loupe, viewerMenu + photoRows, viewerKeys},
+        {"compare", Scene::compare, viewerMenu + photoRows, viewerKeys},
         {"a transfer running changes none of these but the Photo menu's copies and moves",
-            State::transferring,
+            Scene::transferring,
             photoGridMenu + QString(photoRows).remove(QStringLiteral(" copySelectedTo moveSelectedTo")),
             photoGridKeys},
     };
@@ -298,55 +253,55 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
 TEST_F(CommandTable, TitlesFollowTheState)
 {
     const struct {
-        State state;
+        Scene state;
         CommandId id;
         const char *title;
     } rows[] = {
-        {State::photoSelected, CommandId::rate0, "None  (0)"},
-        {State::photoSelected, CommandId::rate3, "★★★  (3)"},
-        {State::photoSelected, CommandId::pick, "Pick  (P)"},
-        {State::photoSelected, CommandId::rotateLeft, "Rotate Left  (Shift+R)"},
-        {State::photoSelected, CommandId::copyPhoto, "Copy Photo  (Ctrl+C)"},
-        {State::photoSelected, CommandId::selectAll, "Select All Photos  (Ctrl+A)"},
-        {State::photoSelected, CommandId::deselect, "Deselect  (Ctrl+D or Ctrl+Shift+A)"},
-        {State::photoSelected, CommandId::compare, "Compare  (C)"},
-        {State::compare, CommandId::compare, "Close Compare  (C)"},
-        {State::photoSelected, CommandId::toggleInfo, "Hide Info  (I)"},
-        {State::photoSelected, CommandId::toggleClipping, "Show Clipping  (J)"},
-        {State::photoSelected, CommandId::toggleSidebar, "Hide Sidebar  (S)"},
-        {State::photoSelected, CommandId::toggleFilmstrip, "Hide Filmstrip  (Shift+F)"},
-        {State::photoSelected, CommandId::toggleAllPanels, "Hide All Panels  (Tab)"},
-        {State::photoSelected, CommandId::actualSize, "Actual Size (100%)  (Z)"},
-        {State::photoSelected, CommandId::fullScreen, "Distraction-Free Full Screen"},
-        {State::photoSelected, CommandId::toggleReviewProgress, "Hide Review Progress"},
-        {State::noFolder, CommandId::toggleFavorite, "Add to Favorites"},
-        {State::photoSelected, CommandId::openFolder, "Open…"},
-        {State::photoSelected, CommandId::importPhotos, "Import Photos…"},
-        {State::folderTiles, CommandId::trashSelectedFolders, "Move 2 Folders to Trash…"},
-        {State::folderTiles, CommandId::renameSelectedFolder, "Rename Folder…"},
-        {State::photoSelected, CommandId::undo, "Undo"},
-        {State::photoSelected, CommandId::redo, "Redo"},
-        {State::photoSelected, CommandId::quit, "Quit Quorl"},
-        {State::photoSelected, CommandId::escape, "Quit Quorl"},
-        {State::threePicked, CommandId::escape, "Deselect"},
-        {State::folderTiles, CommandId::escape, "Clear Folder Selection"},
-        {State::loupe, CommandId::escape, "Grid"},
-        {State::compare, CommandId::escape, "Close Compare"},
-        {State::photoSelected, CommandId::spaceBar, "Loupe"},
-        {State::loupe, CommandId::spaceBar, "Grid"},
-        {State::folderTiles, CommandId::openSelection, "Open Folder"},
+        {Scene::photoSelected, CommandId::rate0, "None  (0)"},
+        {Scene::photoSelected, CommandId::rate3, "★★★  (3)"},
+        {Scene::photoSelected, CommandId::pick, "Pick  (P)"},
+        {Scene::photoSelected, CommandId::rotateLeft, "Rotate Left  (Shift+R)"},
+        {Scene::photoSelected, CommandId::copyPhoto, "Copy Photo  (Ctrl+C)"},
+        {Scene::photoSelected, CommandId::selectAll, "Select All Photos  (Ctrl+A)"},
+        {Scene::photoSelected, CommandId::deselect, "Deselect  (Ctrl+D or Ctrl+Shift+A)"},
+        {Scene::photoSelected, CommandId::compare, "Compare  (C)"},
+        {Scene::compare, CommandId::compare, "Close Compare  (C)"},
+        {Scene::photoSelected, CommandId::toggleInfo, "Hide Info  (I)"},
+        {Scene::photoSelected, CommandId::toggleClipping, "Show Clipping  (J)"},
+        {Scene::photoSelected, CommandId::toggleSidebar, "Hide Sidebar  (S)"},
+        {Scene::photoSelected, CommandId::toggleFilmstrip, "Hide Filmstrip  (Shift+F)"},
+        {Scene::photoSelected, CommandId::toggleAllPanels, "Hide All Panels  (Tab)"},
+        {Scene::photoSelected, CommandId::actualSize, "Actual Size (100%)  (Z)"},
+        {Scene::photoSelected, CommandId::fullScreen, "Distraction-Free Full Screen"},
+        {Scene::photoSelected, CommandId::toggleReviewProgress, "Hide Review Progress"},
+        {Scene::noFolder, CommandId::toggleFavorite, "Add to Favorites"},
+        {Scene::photoSelected, CommandId::openFolder, "Open…"},
+        {Scene::photoSelected, CommandId::importPhotos, "Import Photos…"},
+        {Scene::twoTiles, CommandId::trashSelectedFolders, "Move 2 Folders to Trash…"},
+        {Scene::twoTiles, CommandId::renameSelectedFolder, "Rename Folder…"},
+        {Scene::photoSelected, CommandId::undo, "Undo"},
+        {Scene::photoSelected, CommandId::redo, "Redo"},
+        {Scene::photoSelected, CommandId::quit, "Quit Quorl"},
+        {Scene::photoSelected, CommandId::escape, "Quit Quorl"},
+        {Scene::threePicked, CommandId::escape, "Deselect"},
+        {Scene::twoTiles, CommandId::escape, "Clear Folder Selection"},
+        {Scene::loupe, CommandId::escape, "Grid"},
+        {Scene::compare, CommandId::escape, "Close Compare"},
+        {Scene::photoSelected, CommandId::spaceBar, "Loupe"},
+        {Scene::loupe, CommandId::spaceBar, "Grid"},
+        {Scene::twoTiles, CommandId::openSelection, "Open Folder"},
     };
 
     for (const auto &row : rows) {
-        SCOPED_TRACE(std::string(name(row.state)) + ": " + toString(row.id).toStdString());
+        SCOPED_TRACE(std::string(sceneName(row.state)) + ": " + toString(row.id).toStdString());
         EXPECT_EQ(CommandSet::title(row.id, stateOf(row.state)), QString::fromUtf8(row.title));
     }
 }
 
 TEST_F(CommandTable, NoTwoEnabledCommandsShareAKeyInAnyState)
 {
-    for (const State s : kStates) {
-        SCOPED_TRACE(name(s));
+    for (const Scene s : kScenes) {
+        SCOPED_TRACE(sceneName(s));
         for (const bool fullScreen : {false, true}) {
             CommandState state = stateOf(s);
             state.fullScreen = fullScreen;
@@ -439,15 +394,15 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
         // look and must not reach.
         CommandId::setDesktopPicture,
         CommandId::showInFileManager};
-    for (const State s : kStates) {
+    for (const Scene s : kScenes) {
         for (const Command &c : CommandSet::all()) {
             CommandState state = stateOf(s);
             if (!CommandSet::isEnabled(c.id, state) || mayBeSilent.contains(c.id))
                 continue;
-            SCOPED_TRACE(std::string(name(s)) + ": " + toString(c.id).toStdString());
-            AppContext &context = m_context->context;
+            SCOPED_TRACE(std::string(sceneName(s)) + ": " + toString(c.id).toStdString());
+            AppContext &context = m_context->context();
             Browser &b = context.browser();
-            RecordingShell &shell = m_context->shell;
+            RecordingShell &shell = m_context->shell();
             // A command that asks first (a name, a confirmation) acts by asking; the test cancels.
             bool asked = false;
             shell.name = [&asked](const NameRequest &) {

@@ -1,3 +1,4 @@
+#include "CommandScenes.h"
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "browser/FolderLoader.h"
@@ -23,64 +24,19 @@ using namespace quorl::test;
 namespace
 {
 
-enum class State { noFolder, threeTiles, tilesInLoupe, twoPicked, loupeAtZoom1, loupeZoomed, panelsHidden };
-
-// A folder of three photos and three subfolders in an application context on settings of its own.
+// Each scene in an application context on settings of its own.
 class MenuBarTable : public ::testing::Test
 {
 protected:
-    MenuBarTable()
+    CommandState stateOf(Scene scene)
     {
-        for (const char *file : {"a.jpg", "b.jpg", "c.jpg"})
-            writeImage(photos.file(QString::fromLatin1(file)));
-        for (const char *sub : {"Sub1", "Sub2", "Sub3"})
-            QDir().mkpath(photos.file(QString::fromLatin1(sub)));
+        m_context = std::make_unique<OwnContext>();
+        folder.enter(m_context->context(), scene);
+        return CommandSet::snapshot(m_context->context().browser());
     }
 
-    CommandState stateOf(State state)
-    {
-        m_context.reset();
-        m_defaults = std::make_unique<Defaults>(settings.file(QStringLiteral("settings-%1.json").arg(++m_serial)));
-        m_context = std::make_unique<TestContext>(*m_defaults);
-        AppContext &c = m_context->context;
-        Browser &b = c.browser();
-        if (state != State::noFolder) {
-            c.loader().load(photos.path());
-            b.setMode(ViewMode::grid);
-        }
-        const QSet<QString> tiles = {photos.file("Sub1"), photos.file("Sub2"), photos.file("Sub3")};
-        switch (state) {
-        case State::threeTiles:
-            b.folderTiles().setSelectedFolderTiles(tiles);
-            break;
-        case State::tilesInLoupe:
-            b.folderTiles().setSelectedFolderTiles(tiles);
-            b.setMode(ViewMode::loupe);
-            break;
-        case State::twoPicked:
-            c.navigation().extendSelection(Navigation::Direction::right);
-            break;
-        case State::loupeAtZoom1:
-            b.setMode(ViewMode::loupe);
-            break;
-        case State::loupeZoomed:
-            b.setMode(ViewMode::loupe);
-            b.zoomState().setZoom(2);
-            break;
-        case State::panelsHidden:
-            b.panels().toggleAllPanels();
-            break;
-        default:
-            break;
-        }
-        return CommandSet::snapshot(b);
-    }
-
-    TempDir photos;
-    TempDir settings;
-    std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<TestContext> m_context;
-    int m_serial = 0;
+    SceneFolder folder;
+    std::unique_ptr<OwnContext> m_context;
 };
 
 // A menu as the user reads it: its visible items in order, each with its key equivalent in brackets and
@@ -135,26 +91,26 @@ TEST_F(MenuBarTable, MenusInEachState)
 
     const struct {
         const char *rule;
-        State state;
+        Scene state;
         const char *menu;
         QString expected;
     } rows[] = {
         {"the application menu",
-            State::noFolder,
+            Scene::noFolder,
             "Quorl",
             QStringLiteral("Quorl: About Quorl; Check for Updates…; --; Settings… [Ctrl+,]; --; Quit Quorl [Ctrl+Q]")},
         {"no folder: opening and importing only",
-            State::noFolder,
+            Scene::noFolder,
             "File",
             QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N] off; "
                            "Move Folder to Trash… off")},
         {"no folder: no photo to copy, trash or rename, but undo and redo never disabled",
-            State::noFolder,
+            Scene::noFolder,
             "Edit",
             QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
                            "Move to Trash [Del] off; Rename… [Ctrl+Shift+R] off")},
         {"no folder: nothing to compare, clip, zoom or show in full screen",
-            State::noFolder,
+            Scene::noFolder,
             "View",
             QStringLiteral(
                 "View: Grid  (G) [Ctrl+1]; Loupe  (L); Compare  (C) [Ctrl+2] off; Hide Info  (I) [Ctrl+I]; "
@@ -164,40 +120,40 @@ TEST_F(MenuBarTable, MenusInEachState)
                 "[F11]")
                 .arg(noZoom)},
         {"no folder: no enclosing folder, favourite or refresh",
-            State::noFolder,
+            Scene::noFolder,
             "Go",
             QStringLiteral("Go: Enclosing Folder [Alt+Up] off; --; Add to Favorites [Meta+Ctrl+T] off; Add Favorite…; "
                            "--; Refresh [Ctrl+R] off")},
         {"a folder open: its folder items",
-            State::threeTiles,
+            Scene::threeTiles,
             "File",
             QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N]; "
                            "Move Folder to Trash…")},
         {"three tiles in the grid: the folder pair, renaming only one",
-            State::threeTiles,
+            Scene::threeTiles,
             "Edit",
             QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
                            "Move 3 Folders to Trash… [Del]; Rename Folder… [Ctrl+Shift+R] off")},
-        {"the grid cannot zoom", State::threeTiles, "View", view.arg(noZoom)},
+        {"the grid cannot zoom", Scene::threeTiles, "View", view.arg(noZoom)},
         {"a folder open: Go acts on it",
-            State::threeTiles,
+            Scene::threeTiles,
             "Go",
             QStringLiteral("Go: Enclosing Folder [Alt+Up]; --; Add to Favorites [Meta+Ctrl+T]; Add Favorite…; --; "
                            "Refresh [Ctrl+R]")},
-        {"tiles selected but the loupe shown: the photo pair", State::tilesInLoupe, "Edit", photoEdit},
+        {"tiles selected but the loupe shown: the photo pair", Scene::tilesInLoupe, "Edit", photoEdit},
         {"two picked: no rename",
-            State::twoPicked,
+            Scene::twoPicked,
             "Edit",
             QString(photoEdit).replace(
                 QStringLiteral("Rename… [Ctrl+Shift+R]"), QStringLiteral("Rename… [Ctrl+Shift+R] off"))},
-        {"the loupe at zoom 1 zooms in only", State::loupeAtZoom1, "View", view.arg(fitted)},
+        {"the loupe at zoom 1 zooms in only", Scene::loupe, "View", view.arg(fitted)},
         {"zoomed in, every zoom step",
-            State::loupeZoomed,
+            Scene::loupeZoomed,
             "View",
             view.arg(
                 QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-]; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0]"))},
         {"all panels hidden: each says Show",
-            State::panelsHidden,
+            Scene::panelsHidden,
             "View",
             QString(view.arg(noZoom))
                 .replace(QStringLiteral("Hide Info"), QStringLiteral("Show Info"))
@@ -223,7 +179,7 @@ TEST_F(MenuBarTable, EveryStateHasTheSameRows)
         }
         return rows;
     };
-    const QStringList first = shape(commandMenus(stateOf(State::noFolder)));
-    for (State s : {State::threeTiles, State::tilesInLoupe, State::twoPicked, State::loupeZoomed, State::panelsHidden})
+    const QStringList first = shape(commandMenus(stateOf(Scene::noFolder)));
+    for (Scene s : {Scene::threeTiles, Scene::tilesInLoupe, Scene::twoPicked, Scene::loupeZoomed, Scene::panelsHidden})
         EXPECT_EQ(shape(commandMenus(stateOf(s))), first);
 }

@@ -5,6 +5,7 @@
 // of its command as the Linux key table writes it.
 
 #include "../import/ImportWindowFixture.h"
+#include "CommandScenes.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/ui/MainToolbar.h"
@@ -51,48 +52,17 @@ using namespace quorl::test;
 namespace
 {
 
-// The states of the command table's and the menu bar's tests.
-enum class State {
-    noFolder,
-    photoSelected,
-    threePicked,
-    folderTiles,
-    loupe,
-    compare,
-    transferring,
-    tilesInLoupe,
-    twoPicked,
-    loupeZoomed,
-    panelsHidden
-};
-
-constexpr State kStates[] = {State::noFolder,
-    State::photoSelected,
-    State::threePicked,
-    State::folderTiles,
-    State::loupe,
-    State::compare,
-    State::transferring,
-    State::tilesInLoupe,
-    State::twoPicked,
-    State::loupeZoomed,
-    State::panelsHidden};
-
-const char *name(State state)
-{
-    static const char *const names[] = {"no folder",
-        "a photo selected",
-        "three picked",
-        "folder tiles",
-        "loupe at zoom 1",
-        "compare",
-        "transfer",
-        "tiles behind the loupe",
-        "two picked",
-        "loupe zoomed in",
-        "all panels hidden"};
-    return names[int(state)];
-}
+constexpr Scene kScenes[] = {Scene::noFolder,
+    Scene::photoSelected,
+    Scene::threePicked,
+    Scene::twoTiles,
+    Scene::loupe,
+    Scene::compare,
+    Scene::transferring,
+    Scene::tilesInLoupe,
+    Scene::twoPicked,
+    Scene::loupeZoomed,
+    Scene::panelsHidden};
 
 std::optional<CommandId> commandNamed(const QString &name)
 {
@@ -176,73 +146,28 @@ void checkMenu(const QMenu *menu, const CommandState &state, Walk &walk)
     }
 }
 
-// A folder of three photos and two subfolders, and for each state the application as main() builds it, on
-// settings of its own with two editors.
+// For each scene the application as main() builds it, on settings of its own with two editors.
 class MenuRegistry : public ::testing::Test
 {
 protected:
-    MenuRegistry()
-    {
-        for (const char *file : {"a.jpg", "b.jpg", "c.jpg"})
-            writeImage(photos.file(QString::fromLatin1(file)));
-        QDir().mkpath(photos.file("Sub1"));
-        QDir().mkpath(photos.file("Sub2"));
-        writeBytes(editorEntry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\n");
-    }
+    MenuRegistry() { writeBytes(editorEntry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\n"); }
 
-    // A fresh application in the state; the one of the state before has ended.
-    AppContext &contextIn(State state)
+    // A fresh application in the scene; the one of the scene before has ended.
+    AppContext &contextIn(Scene scene)
     {
         m_app.reset();
         m_app = std::make_unique<OwnApplication>();
         AppContext &context = m_app->context();
         context.editors().setEditors({ExternalEditor::make(QStringLiteral("Darkroom"), editorEntry),
             ExternalEditor::make(QStringLiteral("Pen & Ink"), editorEntry)});
-        if (state == State::noFolder)
-            return context;
-        Browser &b = context.browser();
-        context.loader().load(photos.path());
-        b.setMode(ViewMode::grid);
-        switch (state) {
-        case State::threePicked:
-            context.navigation().selectAll();
-            break;
-        case State::folderTiles:
-            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
-            break;
-        case State::loupe:
-            b.setMode(ViewMode::loupe);
-            break;
-        case State::compare:
-            context.comparison().toggleCompare();
-            break;
-        case State::transferring:
-            b.setIsTransferring(true);
-            break;
-        case State::tilesInLoupe:
-            b.folderTiles().setSelectedFolderTiles({photos.file("Sub1"), photos.file("Sub2")});
-            b.setMode(ViewMode::loupe);
-            break;
-        case State::twoPicked:
-            context.navigation().extendSelection(Navigation::Direction::right);
-            break;
-        case State::loupeZoomed:
-            b.setMode(ViewMode::loupe);
-            b.zoomState().setZoom(2);
-            break;
-        case State::panelsHidden:
-            b.panels().toggleAllPanels();
-            break;
-        default:
-            break;
-        }
+        folder.enter(context, scene);
         return context;
     }
 
     // The main window of the application of the state.
     MainWindow &window() { return *m_app->mainWindow(); }
 
-    TempDir photos;
+    SceneFolder folder;
     TempDir apps;
     const QString editorEntry = apps.file(QStringLiteral("editor.desktop"));
     std::unique_ptr<OwnApplication> m_app;
@@ -253,8 +178,8 @@ protected:
 TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
 {
     QSet<CommandId> seen;
-    for (const State s : kStates) {
-        SCOPED_TRACE(name(s));
+    for (const Scene s : kScenes) {
+        SCOPED_TRACE(sceneName(s));
         AppContext &context = contextIn(s);
         processPendingEvents();
         const CommandState state =
@@ -282,8 +207,8 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
 
 TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
 {
-    for (const State s : kStates) {
-        SCOPED_TRACE(name(s));
+    for (const Scene s : kScenes) {
+        SCOPED_TRACE(sceneName(s));
         AppContext &context = contextIn(s);
         Browser &b = context.browser();
         if (!b.current().isEmpty()) {
@@ -297,10 +222,10 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
             }
         }
         if (!b.folder().isEmpty()) {
-            const QString folder = photos.file("Sub1");
-            std::unique_ptr<QMenu> menu(FolderTile::menu(context, folder, nullptr));
+            const QString tile = folder.photos.file("Sub1");
+            std::unique_ptr<QMenu> menu(FolderTile::menu(context, tile, nullptr));
             Walk walk;
-            checkMenu(menu.get(), FolderTile::menuState(context, folder), walk);
+            checkMenu(menu.get(), FolderTile::menuState(context, tile), walk);
             EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
             EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
         }
@@ -309,8 +234,8 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
 
 TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
 {
-    AppContext &context = contextIn(State::photoSelected);
-    context.browser().setFavorites({photos.path()});
+    AppContext &context = contextIn(Scene::photoSelected);
+    context.browser().setFavorites({folder.photos.path()});
     SidebarView *sidebar = window().sidebar();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     ASSERT_TRUE(sidebar->isVisible());
@@ -409,8 +334,8 @@ TEST(KeyHints, KeysAsTheLinuxKeyTableWritesThem)
 // bottom bar, whose buttons run those commands or switch what they switch.
 TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
 {
-    for (const State s : {State::noFolder, State::photoSelected, State::loupe}) {
-        SCOPED_TRACE(name(s));
+    for (const Scene s : {Scene::noFolder, Scene::photoSelected, Scene::loupe}) {
+        SCOPED_TRACE(sceneName(s));
         contextIn(s);
         MainToolbar &toolbar = *window().mainToolbar();
         SidebarBottomBar &bar = *window().sidebar()->bottomBar();
@@ -427,7 +352,7 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
             // The star offers its key while there is a folder to add.
             {"favourite",
                 bar.findChild<QWidget *>(QStringLiteral("favoriteStar")),
-                s == State::noFolder ? QList<CommandId>() : QList<CommandId>{CommandId::toggleFavorite}},
+                s == Scene::noFolder ? QList<CommandId>() : QList<CommandId>{CommandId::toggleFavorite}},
             {"full screen",
                 bar.findChild<QWidget *>(QStringLiteral("fullScreenButton")),
                 {CommandId::windowFullScreen}},
@@ -448,6 +373,6 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
         QWidget *info = bar.findChild<QWidget *>(QStringLiteral("infoButton"));
         ASSERT_TRUE(info);
         EXPECT_EQ(tooltipKeys(tipText(info)),
-            s == State::loupe ? QStringList{firstKeyText(CommandId::toggleInfo)} : QStringList());
+            s == Scene::loupe ? QStringList{firstKeyText(CommandId::toggleInfo)} : QStringList());
     }
 }
