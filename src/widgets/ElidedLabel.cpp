@@ -17,6 +17,8 @@ void ElidedLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    // Screen readers get the whole text, not the cut one drawn: a frame has no text of its own for them.
+    setAccessibleDescription(text);
     updateGeometry();
     update();
 }

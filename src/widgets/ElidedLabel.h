@@ -6,7 +6,8 @@ namespace quorl
 {
 
 // One line of plain text that is cut with an ellipsis where it does not fit, instead of pushing its
-// neighbours aside: in the middle for file names, at the end for hints.
+// neighbours aside: in the middle for file names, at the end for hints. Screen readers read the whole text as its
+// accessible description, under the name the owner gives it.
 class ElidedLabel : public QFrame
 {
     Q_OBJECT

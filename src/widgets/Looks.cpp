@@ -2,6 +2,7 @@
 
 #include "widgets/BrandViews.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -27,9 +28,7 @@ QColor secondary(const QPalette &palette)
 
 QColor tertiary(const QPalette &palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.3);
-    return color;
+    return TextTones::color(palette, TextTone::tertiary);
 }
 
 QColor orange(const QPalette &palette)
@@ -54,12 +53,9 @@ QFont monospacedCallout()
     return font;
 }
 
-void paintText(QLabel *label, const QColor &color)
+void paintText(QWidget *widget, Ink ink)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
+    TextTones::paintText(widget, ink);
 }
 
 QCheckBox *makeSwitch()

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLabel;
+class QWidget;
 
 namespace quorl::Looks
 {
@@ -24,8 +25,11 @@ QFont callout(QFont::Weight weight = QFont::Normal);
 QFont caption();
 QFont monospacedCallout();
 
-// Draws the label's text in the colour.
-void paintText(QLabel *label, const QColor &color);
+using Ink = QColor (*)(const QPalette &);
+
+// Draws the widget's text in the colour the ink gives for the palette it inherits, derived again when that
+// palette changes (another appearance or accent).
+void paintText(QWidget *widget, Ink ink);
 
 // A settings switch: a box without a text of its own, named by its row.
 QCheckBox *makeSwitch();

@@ -3,6 +3,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/StatusBrand.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -33,9 +34,7 @@ QColor separator(const QWidget *widget, double opacity)
 
 void useSecondaryText(QLabel *label)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Symbols::secondaryColor(palette));
-    label->setPalette(palette);
+    TextTones::paintText(label, TextTone::secondary);
 }
 
 // The card behind a group's rows: a faint fill and a thin border.

@@ -1,5 +1,7 @@
 #include "widgets/Symbols.h"
 
+#include "widgets/TextTone.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -657,9 +659,7 @@ QIcon iconOf(const QPixmap &pixmap)
 
 QColor secondaryColor(const QPalette &palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.55);
-    return color;
+    return TextTones::color(palette, TextTone::secondary);
 }
 
 void cutOut(QPainter &painter, const std::function<void()> &draw)

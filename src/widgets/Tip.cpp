@@ -200,6 +200,8 @@ protected:
             break;
         case QEvent::Leave:
         case QEvent::Hide:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
             leave();
             break;
         case QEvent::ToolTip:
@@ -210,9 +212,21 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
+public:
+    // What lies under the pointer may be another thing now, though the pointer did not move.
+    void recheck()
+    {
+        if (!m_spotAt || !m_owner)
+            return;
+        const TipSpot spot = m_spotAt(m_pointer);
+        if (spot.text != m_spot.text || spot.rect != m_spot.rect)
+            leave();
+    }
+
 private:
     void moved(const QPoint &pos)
     {
+        m_pointer = pos;
         const TipSpot spot = m_spotAt(pos);
         if (spot.text.isEmpty()) {
             leave();
@@ -242,6 +256,7 @@ private:
     std::function<TipSpot(const QPoint &)> m_spotAt;
     TipCenter::Owner m_owner;
     TipSpot m_spot;
+    QPoint m_pointer;
 };
 
 TipAttachment *attachmentOf(const QWidget *widget)
@@ -294,6 +309,14 @@ void tip(QWidget *widget, const QString &text)
     else
         new TipAttachment(widget, text);
     describe(widget, text);
+}
+
+void recheckTipAreas(QWidget *widget)
+{
+    if (!widget)
+        return;
+    if (auto *areas = widget->findChild<TipAttachment *>(QStringLiteral("quorlTipAreas"), Qt::FindDirectChildrenOnly))
+        areas->recheck();
 }
 
 QString tipText(const QWidget *widget)

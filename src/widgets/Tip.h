@@ -37,6 +37,9 @@ struct TipSpot {
 // Help texts that depend on where the pointer is within one widget: spotAt tells the text at a position.
 // Moving onto another spot is moving onto another control.
 void tipAreas(QWidget *widget, std::function<TipSpot(const QPoint &)> spotAt);
+// The widget's places changed under a still pointer (its items reloaded, renamed, moved or scrolled): the
+// bubble of a place that is now another thing, or nothing, goes.
+void recheckTipAreas(QWidget *widget);
 
 // The bubble: the main text in a column at most 320 wide, and the key chip beside it.
 class TipBubble : public QWidget

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
@@ -131,6 +132,50 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     EXPECT_TRUE(summary->lineTexts().contains(QStringLiteral("Card ejected — you can remove it")));
     EXPECT_FALSE(summary->ejectButton()->isVisible());
     EXPECT_TRUE(summary->openButton()->isEnabled());
+}
+
+TEST(ImportWindow, EachFaceKeepsTheTopEdgeWhereTheUserLeftItWithinTheScreen)
+{
+    test::ImportWindowFixture f;
+    QSemaphore go;
+    f.holdCopies(go);
+    ImportWindow &window = f.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    test::processPendingEvents();
+    const QRect area = window.screen()->availableGeometry();
+    auto top = [&] {
+        return window.frameGeometry().top();
+    };
+    auto bottom = [&] {
+        return window.frameGeometry().bottom();
+    };
+
+    // Left at the bottom of the screen without a card, the setup grows upwards when a card brings its plan,
+    // just as far as the screen needs.
+    const int bare = window.frameGeometry().height();
+    window.move(area.left(), area.bottom() + 1 - bare);
+    test::processPendingEvents();
+    f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    test::processPendingEvents();
+    ASSERT_GT(window.frameGeometry().height(), bare) << "the plan makes the setup taller";
+    EXPECT_EQ(bottom(), area.bottom()) << "from " << top() << " to " << bottom();
+    EXPECT_GE(top(), area.top());
+
+    // Moved near the top, the running import's panel and then the summary keep that top edge.
+    window.move(area.left(), area.top() + 30);
+    test::processPendingEvents();
+    const int setupHeight = window.frameGeometry().height();
+    QTest::keyClick(f.view().importButton(), Qt::Key_Return);
+    ASSERT_EQ(f.model.phase(), ImportModel::Phase::importing);
+    test::processPendingEvents();
+    ASSERT_NE(window.frameGeometry().height(), setupHeight) << "the panel is a face of another height";
+    EXPECT_EQ(top(), area.top() + 30);
+    go.release(4);
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::done));
+    test::processPendingEvents();
+    EXPECT_EQ(top(), area.top() + 30);
+    EXPECT_LE(bottom(), area.bottom());
 }
 
 TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)

@@ -2,6 +2,7 @@
 // of their main states. Every control it can reach must say what it is, every view of photos or folders
 // must list its items, and no button may be pressable while nothing answers it.
 
+#include "ExifEdit.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/ui/AboutPanel.h"
@@ -12,6 +13,7 @@
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/TrayMenu.h"
 #include "browser/FolderLoader.h"
+#include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
@@ -23,6 +25,7 @@
 #include "import/ui/ImportView.h"
 #include "import/ui/SourceRow.h"
 #include "library/ui/GridView.h"
+#include "library/ui/InfoPanel.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "model/Browser.h"
@@ -365,6 +368,57 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
         checkWindows();
         checkMenus(menus);
     }
+}
+
+TEST_F(AccessibleNames, TheInfoPanelReadsEachValueUnderItsName)
+{
+    const QString photo = folder.file(QStringLiteral("IMG_0001.jpg"));
+    ASSERT_TRUE(writeImage(photo, 64, 48, Qt::darkGreen));
+    editExif(photo, [](Exiv2::ExifData &exif) {
+        exif["Exif.Image.Make"] = std::string("ACME");
+        exif["Exif.Image.Model"] = std::string("X100");
+        setExifValue(exif, "Exif.Photo.ExposureTime", Exiv2::unsignedRational, "1/250");
+    });
+    main = app.mainWindow();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    context().opener().open(photo);
+    auto *panel = main->findChild<InfoPanel *>();
+    ASSERT_TRUE(panel);
+
+    // What a reader hears of each element of the panel: its name, then its value or description.
+    auto heard = [panel] {
+        QMap<QString, QString> texts;
+        std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *element) {
+            if (!element || element->state().invisible)
+                return;
+            const QString name = element->text(QAccessible::Name);
+            QStringList said{element->text(QAccessible::Value), element->text(QAccessible::Description)};
+            said.removeAll(QString());
+            // A section and its row may share a name ("Camera", "File"): the one with a value counts.
+            if (!name.isEmpty() && (!said.isEmpty() || !texts.contains(name)))
+                texts.insert(name, said.join(QLatin1Char(' ')));
+            for (int i = 0; i < element->childCount(); ++i)
+                walk(element->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(panel));
+        return texts;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QMap<QString, QString> texts = heard();
+            return texts.value(QStringLiteral("Shutter")).contains(QStringLiteral("1/250"))
+                && !texts.value(QStringLiteral("File")).isEmpty();
+        },
+        10000))
+        << "Shutter: \"" << heard().value(QStringLiteral("Shutter")).toStdString() << "\"";
+    const QMap<QString, QString> texts = heard();
+    EXPECT_EQ(texts.value(QStringLiteral("Camera")), QStringLiteral("ACME X100"));
+    EXPECT_EQ(texts.value(QStringLiteral("File")), QStringLiteral("IMG_0001.jpg"));
+    EXPECT_EQ(texts.value(QStringLiteral("Name")), QStringLiteral("IMG_0001"));
+    EXPECT_EQ(texts.value(QStringLiteral("Rating")), QStringLiteral("No rating"));
+    EXPECT_TRUE(texts.value(QStringLiteral("File summary")).startsWith(QStringLiteral("JPG · ")))
+        << texts.value(QStringLiteral("File summary")).toStdString();
 }
 
 TEST_F(AccessibleNames, EveryPageOfTheSettingsWindowIsNamed)

@@ -8,6 +8,7 @@
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
+#include "files/FolderActions.h"
 #include "files/QuorlDrag.h"
 #include "library/GridModel.h"
 #include "model/Browser.h"
@@ -22,6 +23,7 @@
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/Tip.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -60,6 +62,13 @@ protected:
             m_context->context.imageLoader().waitForIdle();
             m_context->context.diskCache().waitForWrites();
         }
+    }
+
+    // What the user answers.
+    test::RecordingShell &shell()
+    {
+        context();
+        return m_context->shell;
     }
 
     // Requests waiting for a decoder in the grid's image loader.
@@ -460,6 +469,75 @@ TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
     context().navigation().selectOnly(250);
     context().opener().goTo(sub);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(GridViewTest, AnotherCellSizeKeepsTheCurrentPhotoWhereItWasOnScreen)
+{
+    addPhotos(300);
+    context().loader().load(dir.path());
+    browser().setThumbSize(ThumbSize::large);
+    context().navigation().selectOnly(120);
+    GridView &view = grid({700, 500});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view.verticalScrollBar()->value() > 0;
+        },
+        2000));
+    const int height = view.viewport()->height();
+
+    struct Step {
+        ThumbSize size;
+        int photo; // the current photo before the change
+    };
+
+    for (const Step step : {Step{ThumbSize::small, 120},
+             Step{ThumbSize::medium, 120},
+             Step{ThumbSize::large, 37},
+             Step{ThumbSize::small, 290}}) {
+        SCOPED_TRACE(int(step.size));
+        context().navigation().selectOnly(step.photo);
+        ASSERT_TRUE(scrollSettled());
+        const int top = view.cellRect(step.photo).top();
+        browser().setThumbSize(step.size);
+        const QRect cell = view.cellRect(step.photo);
+        EXPECT_GE(cell.top(), 0) << "the current photo is in view";
+        EXPECT_LE(cell.bottom(), height);
+        // Where it was, unless the end of the grid or a taller cell keeps it from there.
+        const QScrollBar *bar = view.verticalScrollBar();
+        if (bar->value() > bar->minimum() && bar->value() < bar->maximum() && cell.height() <= height - top) {
+            EXPECT_LE(std::abs(cell.top() - top), 1);
+        }
+    }
+}
+
+TEST_F(GridViewTest, AFolderTilesTooltipGoesWhenTheTileUnderItChanges)
+{
+    addPhotos(3);
+    addFolder(QStringLiteral("Alps"));
+    shell().name = [](const NameRequest &) -> std::optional<QString> {
+        return QStringLiteral("Dolomites");
+    };
+    grid();
+    ASSERT_EQ(browser().subfolders().size(), 1);
+    TipCenter &tips = TipCenter::shared();
+    tips.hide();
+    // The pointer rests on the tile: its tooltip, with the folder's name, is on its way.
+    const QPoint pos = tile(0);
+    QMouseEvent move(QEvent::MouseMove, pos, viewport()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(viewport(), &move);
+    ASSERT_TRUE(tips.isPending() || tips.isShown());
+    ASSERT_TRUE(tips.text().contains(QStringLiteral("Alps"))) << tips.text().toStdString();
+
+    // The folder takes another name under the still pointer: the old name's tooltip goes.
+    context().folderActions().renameFolder(dir.file(QStringLiteral("Alps")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return browser().subfolders().value(0).endsWith(QStringLiteral("Dolomites"));
+        },
+        5000));
+    test::processPendingEvents();
+    EXPECT_FALSE((tips.isPending() || tips.isShown()) && tips.text().contains(QStringLiteral("Alps")))
+        << tips.text().toStdString();
 }
 
 TEST_F(GridViewTest, OnlyCellsOnScreenAndNearItAskForThumbnailsAndThoseOnScreenFirst)

@@ -13,12 +13,14 @@
 #include "model/Panels.h"
 #include "platform/Defaults.h"
 #include "viewer/ui/ClippingLegend.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/Tip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 
 #include <exiv2/exiv2.hpp>
@@ -196,4 +198,49 @@ TEST(HistogramView, CurveBuilder)
     const QPainterPath line = HistogramView::curve(peak, area, false);
     EXPECT_EQ(line.elementAt(10), QPointF(10, 6));
     EXPECT_EQ(line.elementAt(63), QPointF(63, 100));
+}
+
+TEST_F(InfoPanelTest, ALongNameWithoutSpacesKeepsEveryValueInsideTheNarrowestPanel)
+{
+    const QString path = photo(QStringLiteral("2024-06-15_summit_sunrise_final_v3.jpg"));
+    editExif(path, tagParis);
+    context().opener().open(path);
+    MainWindow &main = window();
+    main.resize(1100, 760);
+    QSplitter *split = main.splitter();
+    const QList<int> sizes = split->sizes();
+    const int total = sizes.value(0) + sizes.value(1) + sizes.value(2);
+    split->setSizes({sizes.value(0), total - sizes.value(0) - MainWindow::kInfoMinWidth, MainWindow::kInfoMinWidth});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel()->sectionTitles().contains(QStringLiteral("CAMERA"))
+                && panel()->sectionTitles().contains(QStringLiteral("FILE"));
+        },
+        10000));
+    test::processPendingEvents();
+    ASSERT_EQ(panel()->width(), MainWindow::kInfoMinWidth);
+
+    // Every text of the panel, the whole name's included, lies within the panel's width.
+    const QRect inside = panel()->rect();
+    int texts = 0;
+    const QList<QWidget *> widgets = panel()->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(panel()) || !(qobject_cast<QLabel *>(widget) || qobject_cast<ElidedLabel *>(widget)))
+            continue;
+        ++texts;
+        const QRect box(widget->mapTo(panel(), QPoint(0, 0)), widget->size());
+        EXPECT_GE(box.left(), inside.left()) << widget->accessibleName().toStdString();
+        EXPECT_LE(box.right(), inside.right()) << widget->accessibleName().toStdString();
+    }
+    EXPECT_GT(texts, 10);
+    auto *histogram = panel()->findChild<HistogramView *>();
+    EXPECT_LE(histogram->mapTo(panel(), QPoint(histogram->width(), 0)).x(), inside.right() + 1)
+        << "the histogram is not cut";
+    ElidedLabel *name = nullptr;
+    for (ElidedLabel *label : panel()->findChildren<ElidedLabel *>()) {
+        if (label->accessibleName() == QStringLiteral("Name"))
+            name = label;
+    }
+    ASSERT_TRUE(name);
+    EXPECT_EQ(tipText(name), QStringLiteral("2024-06-15_summit_sunrise_final_v3")) << "the whole name";
 }

@@ -83,7 +83,7 @@ void AppDelegate::didFinishLaunching()
         });
         m_loginClose->start(kLoginCloseDelayMs);
     }
-    Prefs::applyAppearance();
+    Prefs::applyAppearance(Prefs::appearance(m_context.defaults()));
     m_context.diskCache().trimInBackground();
     QTimer::singleShot(kUpdateCheckDelayMs, this, [this] {
         m_context.updateChecker().checkIfDue();

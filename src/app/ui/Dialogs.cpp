@@ -34,6 +34,10 @@ QString applicationsFolder()
     return QDir::homePath();
 }
 
+// An alert's window title names the application: the message, in full inside the alert, would be cut in a
+// title bar.
+const QString kAlertTitle = QStringLiteral("Quorl");
+
 constexpr int kFieldWidth = 300;
 constexpr int kFieldHeight = 24;
 
@@ -73,7 +77,7 @@ std::optional<QString> askName(QWidget *parent, const NameRequest &request)
 
 bool confirm(QWidget *parent, const Confirmation &confirmation)
 {
-    QMessageBox box(QMessageBox::Warning, confirmation.message, confirmation.message, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, kAlertTitle, confirmation.message, QMessageBox::NoButton, parent);
     box.setInformativeText(confirmation.info);
     QPushButton *yes = box.addButton(confirmation.button, QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -112,7 +116,7 @@ QString chooseEditorApplication(QWidget *parent)
 
 void alert(QWidget *parent, const QString &message, const QString &informative)
 {
-    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, kAlertTitle, message, QMessageBox::Ok, parent);
     box.setInformativeText(informative);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
@@ -120,7 +124,7 @@ void alert(QWidget *parent, const QString &message, const QString &informative)
 
 bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &informative)
 {
-    QMessageBox box(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Warning, kAlertTitle, message, QMessageBox::NoButton, parent);
     box.setInformativeText(informative);
     QPushButton *reveal = box.addButton(QStringLiteral("Show in File Manager"), QMessageBox::AcceptRole);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
@@ -133,7 +137,7 @@ bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &
 bool askToStopJobs(QWidget *parent)
 {
     QMessageBox box(QMessageBox::Warning,
-        QStringLiteral("Quorl"),
+        kAlertTitle,
         QStringLiteral("A copy, move, export or import is still running."),
         QMessageBox::NoButton,
         parent);

@@ -5,6 +5,7 @@
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -122,9 +123,7 @@ EmptyFolderView::EmptyFolderView(AppContext &context, QWidget *parent)
     m_title->setFont(titleFont(font()));
     stack->addWidget(m_title);
     m_hint->setText(QString::fromUtf8(EmptyStateTexts::kFolderHint));
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, Symbols::secondaryColor(hintPalette));
-    m_hint->setPalette(hintPalette);
+    TextTones::paintText(m_hint, TextTone::secondary);
     stack->addWidget(m_hint);
 
     // The one prominent action: the default button in the accent colour, a size larger than usual.

@@ -5,6 +5,7 @@
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "widgets/SymbolButton.h"
+#include "widgets/TextTone.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -35,11 +36,7 @@ FolderTitle::FolderTitle(AppContext &context, QWidget *parent)
     QFont small = m_subtitle->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_subtitle->setFont(small);
-    QPalette secondary = m_subtitle->palette();
-    QColor text = secondary.color(QPalette::WindowText);
-    text.setAlphaF(0.6);
-    secondary.setColor(QPalette::WindowText, text);
-    m_subtitle->setPalette(secondary);
+    TextTones::paintText(m_subtitle, TextTone::secondary);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

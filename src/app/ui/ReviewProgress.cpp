@@ -3,6 +3,7 @@
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QHBoxLayout>
@@ -103,9 +104,9 @@ void ReviewProgress::refresh(bool shown)
     m_partial->setVisible(!all);
     if (all) {
         // The accent colour is the palette's highlight, which the window's accent setting fills.
-        QPalette accent = palette();
-        accent.setColor(QPalette::WindowText, accent.color(QPalette::Highlight));
-        m_allText->setPalette(accent);
+        TextTones::paintText(m_allText, [](const QPalette &palette) {
+            return palette.color(QPalette::Highlight);
+        });
         m_allText->setText(ReviewMeter::allReviewedText(total));
         const int size = m_allText->fontMetrics().height();
         m_check->setPixmap(
@@ -114,11 +115,7 @@ void ReviewProgress::refresh(bool shown)
         m_fill = ReviewMeter::kTrackWidth;
     } else {
         // The count in the primary colour, the percentage in the bar's secondary one.
-        QPalette secondary = palette();
-        QColor text = secondary.color(QPalette::WindowText);
-        text.setAlphaF(0.6);
-        secondary.setColor(QPalette::WindowText, text);
-        m_percent->setPalette(secondary);
+        TextTones::paintText(m_percent, TextTone::secondary);
         m_count->setText(ReviewMeter::countText(done, total));
         m_percent->setText(ReviewMeter::percentText(done, total));
         m_fill = ReviewMeter::fillWidth(done, total);

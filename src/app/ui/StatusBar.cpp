@@ -9,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/StatusBrand.h"
+#include "widgets/TextTone.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -105,18 +106,14 @@ void StatusBar::refresh()
 void StatusBar::applyPalettes()
 {
     // Secondary text everywhere; the selection count in the accent colour (the palette's highlight).
-    QPalette secondary = palette();
-    QColor text = secondary.color(QPalette::WindowText);
-    text.setAlphaF(0.6);
-    secondary.setColor(QPalette::WindowText, text);
     for (QWidget *widget : {static_cast<QWidget *>(m_position),
              static_cast<QWidget *>(m_fileName),
              static_cast<QWidget *>(m_counts),
              static_cast<QWidget *>(m_hint)})
-        widget->setPalette(secondary);
-    QPalette accent = palette();
-    accent.setColor(QPalette::WindowText, accent.color(QPalette::Highlight));
-    m_selection->setPalette(accent);
+        TextTones::paintText(widget, TextTone::secondary);
+    TextTones::paintText(m_selection, [](const QPalette &palette) {
+        return palette.color(QPalette::Highlight);
+    });
 }
 
 void StatusBar::changeEvent(QEvent *event)

@@ -11,6 +11,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ QLabel *caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setFont(Theme::font(11));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Symbols::secondaryColor(palette));
-    label->setPalette(palette);
+    TextTones::paintText(label, TextTone::secondary);
     return label;
 }
 
@@ -232,7 +231,7 @@ QWidget *GeneralSettingsPage::leftColumn()
     }
     connect(m_appearance, &QButtonGroup::buttonClicked, this, [this](QAbstractButton *button) {
         Prefs::kAppearance.write(m_defaults, button->property("appearance").toString());
-        Prefs::applyAppearance();
+        Prefs::applyAppearance(Prefs::appearance(m_defaults));
     });
     auto *looksGroup = new SettingsGroup(QString(), widget);
     looksGroup->addRow(new SettingsRow(QStringLiteral("Appearance"), QString(), segments));
@@ -427,9 +426,7 @@ QWidget *GeneralSettingsPage::rightColumn()
     m_viewerLine->setWordWrap(true);
     m_viewerLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_viewerLine->setMaximumWidth(260);
-    QPalette palette = m_viewerLine->palette();
-    palette.setColor(QPalette::WindowText, Symbols::secondaryColor(palette));
-    m_viewerLine->setPalette(palette);
+    TextTones::paintText(m_viewerLine, TextTone::secondary);
     viewer->addRow(new SettingsRow(QStringLiteral("Opens in Quorl"), QString(), m_viewerLine));
     m_makeDefault = new QPushButton;
     connect(m_makeDefault, &QPushButton::clicked, this, &GeneralSettingsPage::makeDefault);

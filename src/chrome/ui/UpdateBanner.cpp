@@ -4,6 +4,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/LensQMark.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
@@ -29,11 +30,7 @@ QColor accentOf(const QWidget *widget, double opacity)
 
 void useSecondary(QWidget *widget)
 {
-    QPalette palette = widget->palette();
-    const QColor secondary = Symbols::secondaryColor(palette);
-    palette.setColor(QPalette::WindowText, secondary);
-    palette.setColor(QPalette::ButtonText, secondary);
-    widget->setPalette(palette);
+    TextTones::paintText(widget, TextTone::secondary);
 }
 
 } // namespace

@@ -110,11 +110,9 @@ void BackupLocationRow::refresh()
     if (m_name->text() != location->name)
         m_name->setText(location->name);
     m_path->setText(Places::tildePath(location->path));
-    QPalette pathColors = m_path->palette();
-    pathColors.setColor(QPalette::WindowText, Looks::secondary(colors));
-    m_path->setPalette(pathColors);
+    Looks::paintText(m_path, Looks::secondary);
     m_connection->setText(connectionText());
-    Looks::paintText(m_connection, connected ? Looks::secondary(colors) : Looks::tertiary(colors));
+    Looks::paintText(m_connection, connected ? Looks::secondary : Looks::tertiary);
     tip(m_remove, QStringLiteral("Remove ") + location->title());
     // Every row has the same visible "Change…"; a screen reader needs to hear which location it changes.
     m_change->setAccessibleName(QStringLiteral("Change Folder of ") + location->title());
@@ -262,10 +260,7 @@ void ImportBackupEditor::refresh()
     m_add->setEnabled(room);
     const QColor ink = room ? Looks::accent(palette()) : Looks::tertiary(palette());
     m_add->setIcon(Symbols::icon(QStringLiteral("plus"), ink, 14));
-    QPalette colors = m_add->palette();
-    colors.setColor(QPalette::ButtonText, ink);
-    colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
-    m_add->setPalette(colors);
+    Looks::paintText(m_add, room ? Looks::accent : Looks::tertiary);
 }
 
 void ImportBackupEditor::addLocation()

@@ -138,7 +138,7 @@ void ImportSummaryView::refresh()
     Symbols::show(m_symbol, ImportTexts::summarySymbol(*summary), symbolInk, 34);
     m_title->setText(ImportTexts::summaryTitle(*summary));
     m_subtitle->setText(ImportTexts::summarySubtitle(*summary));
-    Looks::paintText(m_subtitle, Looks::secondary(colors));
+    Looks::paintText(m_subtitle, Looks::secondary);
 
     const std::optional<QString> photoFolder = m_model.importedPhotoFolder();
     for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(*summary, photoFolder)) {
@@ -152,15 +152,15 @@ void ImportSummaryView::refresh()
         if (line.symbol.isEmpty()) {
             // A failure's own text, under the texts of the lines above.
             text->setFont(Looks::caption());
-            Looks::paintText(text, Looks::secondary(colors));
+            Looks::paintText(text, Looks::secondary);
             row->addSpacing(26);
         } else {
             text->setFont(Looks::callout());
-            QColor ink = Looks::primary(colors);
+            Looks::Ink ink = Looks::primary;
             if (line.tint == ImportTexts::ResultLine::Tint::secondary)
-                ink = Looks::secondary(colors);
+                ink = Looks::secondary;
             else if (line.tint == ImportTexts::ResultLine::Tint::orange)
-                ink = Looks::orange(colors);
+                ink = Looks::orange;
             Looks::paintText(text, ink);
             auto *symbol = new QLabel(this);
             Symbols::show(symbol, line.symbol, Looks::secondary(colors), 14, 18);

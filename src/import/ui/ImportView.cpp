@@ -125,7 +125,7 @@ QWidget *ImportView::makeSetup()
         m_contentsText->setObjectName(QStringLiteral("contentsLine"));
         m_contentsText->setTextFormat(Qt::PlainText);
         m_contentsText->setFont(Looks::callout());
-        Looks::paintText(m_contentsText, Looks::secondary(palette()));
+        Looks::paintText(m_contentsText, Looks::secondary);
         auto *row = new QHBoxLayout(m_contents);
         row->setContentsMargins(4, 0, 4, 0);
         row->setSpacing(8);
@@ -182,9 +182,7 @@ QWidget *ImportView::makeFromGroup()
     m_folderButton->setCursor(Qt::PointingHandCursor);
     const QColor accent = Looks::accent(palette());
     m_folderButton->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus"), accent, 16));
-    QPalette colors = m_folderButton->palette();
-    colors.setColor(QPalette::ButtonText, accent);
-    m_folderButton->setPalette(colors);
+    Looks::paintText(m_folderButton, Looks::accent);
     connect(m_folderButton, &QToolButton::clicked, this, &ImportView::chooseFolder);
     auto *inset = new QHBoxLayout;
     inset->setContentsMargins(10, 5, 10, 5);
@@ -248,7 +246,7 @@ QWidget *ImportView::makeBottomBar()
     m_already->setObjectName(QStringLiteral("alreadyImported"));
     m_already->setTextFormat(Qt::PlainText);
     m_already->setFont(Looks::caption());
-    Looks::paintText(m_already, Looks::secondary(palette()));
+    Looks::paintText(m_already, Looks::secondary);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_status);

@@ -3,8 +3,12 @@
 #include "import/ui/ImportView.h"
 #include "widgets/BrandViews.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorl
 {
@@ -31,6 +35,30 @@ ImportWindow::ImportWindow(ImportModel &model, ImportSettings &settings, Shell &
     column->addLayout(brand);
     column->addWidget(m_view);
     connect(m_view, &ImportView::dismissed, this, &QWidget::close);
+}
+
+bool ImportWindow::event(QEvent *event)
+{
+    // The layout has given the window the size of the face it shows now; the place is still the old one.
+    const bool resized = event->type() == QEvent::LayoutRequest && isVisible();
+    const QPoint place = pos();
+    const bool handled = QWidget::event(event);
+    if (resized)
+        keepPlace(place);
+    return handled;
+}
+
+void ImportWindow::keepPlace(const QPoint &place)
+{
+    QPoint kept = place;
+    if (const QScreen *shown = screen()) {
+        const QRect area = shown->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        kept.setY(std::max(area.top(), std::min(place.y(), area.bottom() + 1 - frame.height())));
+        kept.setX(std::max(area.left(), std::min(place.x(), area.right() + 1 - frame.width())));
+    }
+    // Asked for even when unchanged: a window manager may place a window anew when its fixed size changes.
+    move(kept);
 }
 
 } // namespace quorl

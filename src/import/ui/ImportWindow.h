@@ -12,7 +12,8 @@ class ImportView;
 
 // The "import" scene: the import view under a slim title area carrying the product's name, as wide and
 // high as the face it shows. Closing it changes nothing in the model: a scan or an import goes on and the
-// window shows the current face when it opens again.
+// window shows the current face when it opens again. Another face keeps the window's top edge where the
+// user left it, moved up only as far as the screen needs.
 class ImportWindow : public QWidget
 {
     Q_OBJECT
@@ -21,7 +22,12 @@ public:
 
     ImportView *view() const { return m_view; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void keepPlace(const QPoint &place);
+
     ImportView *m_view;
 };
 

@@ -69,9 +69,7 @@ PatternExample::PatternExample(QWidget *parent)
 {
     m_example->setObjectName(QStringLiteral("examplePath"));
     m_example->setFont(Looks::monospacedCallout());
-    QPalette colors = m_example->palette();
-    colors.setColor(QPalette::WindowText, Looks::secondary(palette()));
-    m_example->setPalette(colors);
+    Looks::paintText(m_example, Looks::secondary);
     m_example->setAccessibleName(QStringLiteral("Example"));
 
     auto *line = new QHBoxLayout;
@@ -104,7 +102,7 @@ QLabel *makeTokenHelp(QWidget *parent)
     help->setTextFormat(Qt::PlainText);
     help->setWordWrap(true);
     help->setFont(Looks::caption());
-    Looks::paintText(help, Looks::secondary(parent->palette()));
+    Looks::paintText(help, Looks::secondary);
     return help;
 }
 

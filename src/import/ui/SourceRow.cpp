@@ -95,9 +95,7 @@ void SourceRow::renderSymbols()
     else
         Symbols::show(m_mark, QStringLiteral("circle"), Looks::tertiary(colors), 16);
     Symbols::show(m_symbol, m_icon, Looks::secondary(colors), 16, 18);
-    QPalette detailColors = m_detail->palette();
-    detailColors.setColor(QPalette::WindowText, Looks::secondary(colors));
-    m_detail->setPalette(detailColors);
+    Looks::paintText(m_detail, Looks::secondary);
 }
 
 } // namespace quorl

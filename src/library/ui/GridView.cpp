@@ -96,7 +96,7 @@ GridView::GridView(AppContext &context, QWidget *parent)
         verticalScrollBar()->setValue(value.toInt());
     });
 
-    connect(&m_browser, &Browser::thumbSizeChanged, this, &GridView::invalidateLayout);
+    connect(&m_browser, &Browser::thumbSizeChanged, this, &GridView::changeCellSize);
     connect(&m_browser, &Browser::selectionChanged, this, &GridView::selectionMoved);
     // The downloading badges pulse: the visible cells repaint while a download is pending.
     auto *pulse = new QTimer(this);
@@ -143,6 +143,40 @@ void GridView::invalidateLayout()
     updateGeometries();
     viewport()->update();
     updateThumbnails();
+    recheckTipAreas(viewport());
+}
+
+// Another cell size moves every cell: the current photo (or else the first one on screen) stays where it was
+// on screen, as near as the new layout allows, so that the user does not lose their place.
+void GridView::changeCellSize()
+{
+    const int offset = verticalOffset();
+    std::optional<int> anchor;
+    double top = 0;
+    if (m_layoutValid) {
+        const GridLayout &before = gridLayout();
+        const int height = viewport()->height();
+        const int current = m_browser.selection();
+        if (!m_browser.current().isEmpty() && current >= 0 && current < before.photoCount()) {
+            anchor = current;
+            const QRectF cell = before.cellRect(current);
+            // A current photo out of view comes to the middle.
+            top = cell.bottom() > offset && cell.top() < offset + height ? cell.top() - offset
+                                                                         : (height - cell.height()) / 2.0;
+        } else if (const auto [first, last] = before.photosIn(offset, offset + height); first < last) {
+            anchor = first;
+            top = before.cellRect(first).top() - offset;
+        }
+    }
+    m_scroll->stop();
+    invalidateLayout();
+    if (!anchor)
+        return;
+    const QRectF cell = gridLayout().cellRect(*anchor);
+    // Wholly in view when it fits: a cell that grew may no longer fit below the place it had.
+    const double height = viewport()->height();
+    top = std::clamp(top, 0.0, std::max(0.0, height - cell.height()));
+    scrollToOffset(int(std::round(cell.top() - top)), false);
 }
 
 void GridView::reset()
@@ -170,6 +204,7 @@ void GridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
     // Every look the browser publishes may touch any cell on screen; a revision may ask for a new thumbnail.
     viewport()->update();
     updateThumbnails();
+    recheckTipAreas(viewport());
 }
 
 QRect GridView::tileRect(int tile) const
@@ -370,6 +405,7 @@ void GridView::scrollContentsBy(int dx, int dy)
     Q_UNUSED(dx);
     viewport()->scroll(0, dy);
     updateThumbnails();
+    recheckTipAreas(viewport());
 }
 
 void GridView::paintEvent(QPaintEvent *event)

@@ -132,6 +132,7 @@ private:
     };
 
     void invalidateLayout();
+    void changeCellSize();
     std::optional<GridLayout::Hit> hitAt(const QPoint &viewportPos) const;
     QString pathOf(const GridLayout::Hit &hit) const;
     // The help text under the pointer: a folder tile's name, a badge's meaning.

@@ -11,7 +11,9 @@
 #include "viewer/ui/ClippingLegend.h"
 #include "widgets/Badges.h"
 #include "widgets/BrandViews.h"
+#include "widgets/ElidedLabel.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QDesktopServices>
@@ -85,6 +87,14 @@ private:
     std::function<void()> m_action;
 };
 
+// A value under a name of its own ("Rating", "Place"): screen readers read the name, then the value as its
+// description, since a label gives them no text of its own to read.
+void showValue(QLabel *value, const QString &text)
+{
+    value->setText(text);
+    value->setAccessibleDescription(text);
+}
+
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
@@ -110,12 +120,14 @@ QLabel *addValueRow(QWidget *section, QVBoxLayout *column, const QString &title,
     layout->setSpacing(12);
     QLabel *label = makeLabel(row, 12);
     label->setText(title);
-    setTextColor(label, Symbols::secondaryColor(label->palette()));
+    TextTones::paintText(label, TextTone::secondary);
     QLabel *value = makeLabel(row, 12);
     value->setWordWrap(true);
     value->setAlignment(Qt::AlignRight | Qt::AlignTop);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value->setAccessibleName(title);
+    // Asks for no width of its own: a value without a place to wrap is cut, never pushed past the panel.
+    value->setMinimumWidth(1);
     layout->addWidget(label, 0, Qt::AlignTop);
     layout->addWidget(value, 1);
     column->addWidget(row);
@@ -196,9 +208,9 @@ void InfoPanel::buildDetails()
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     m_badge = new FlagBadgeView(header);
-    m_name = makeLabel(header, 13, QFont::Bold);
-    m_name->setWordWrap(true);
-    m_name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A name without spaces has no place to wrap: it is cut in the middle, whole in its tooltip.
+    m_name = new ElidedLabel(Qt::ElideMiddle, header);
+    m_name->setFont(Theme::font(13, QFont::Bold));
     m_name->setAccessibleName(QStringLiteral("Name"));
     nameRow->addWidget(m_badge, 0, Qt::AlignVCenter);
     nameRow->addWidget(m_name, 1);
@@ -209,13 +221,13 @@ void InfoPanel::buildDetails()
     m_rating->setAccessibleName(QStringLiteral("Rating"));
     m_pairing = makeLabel(header, 10);
     m_pairing->setAccessibleName(QStringLiteral("Files"));
-    setTextColor(m_pairing, Symbols::secondaryColor(m_pairing->palette()));
+    TextTones::paintText(m_pairing, TextTone::secondary);
     ratingRow->addWidget(m_rating);
     ratingRow->addWidget(m_pairing);
     ratingRow->addStretch();
     headerColumn->addLayout(ratingRow);
     m_captured = makeLabel(header, 10);
-    setTextColor(m_captured, Symbols::secondaryColor(m_captured->palette()));
+    TextTones::paintText(m_captured, TextTone::secondary);
     headerColumn->addWidget(m_captured);
     stack->addWidget(header);
 
@@ -298,15 +310,17 @@ void InfoPanel::refreshFromBrowser()
         return;
     refreshInfo(); // the blocks that depend on the info keep their own rules
     m_badge->setFlag(m_browser.flag(photo));
-    m_name->setText(QFileInfo(photo).completeBaseName());
+    const QString name = QFileInfo(photo).completeBaseName();
+    m_name->setText(name);
+    tip(m_name, name);
     const int rating = m_browser.rating(photo);
-    m_rating->setText(InfoTexts::ratingText(rating));
-    setTextColor(m_rating, rating >= 1 ? palette().color(QPalette::WindowText) : Symbols::secondaryColor(palette()));
+    showValue(m_rating, InfoTexts::ratingText(rating));
+    TextTones::paintText(m_rating, rating >= 1 ? TextTone::primary : TextTone::secondary);
     if (m_browser.isPair(photo)) {
         QStringList extensions;
         for (const QString &file : m_browser.files(photo))
             extensions.append(QFileInfo(file).suffix().toUpper());
-        m_pairing->setText(extensions.join(QStringLiteral(" + ")));
+        showValue(m_pairing, extensions.join(QStringLiteral(" + ")));
         m_pairing->show();
     } else {
         m_pairing->hide();
@@ -329,10 +343,10 @@ void InfoPanel::refreshInfo()
     m_camera->setVisible(!info.shooting.isEmpty());
     m_location->setVisible(info.location.has_value());
     if (info.location) {
-        m_coordinates->setText(info.location->text());
+        showValue(m_coordinates, info.location->text());
         m_altitudeRow->setVisible(info.location->altitude.has_value());
         if (info.location->altitude)
-            m_altitude->setText(InfoTexts::altitudeText(*info.location->altitude));
+            showValue(m_altitude, InfoTexts::altitudeText(*info.location->altitude));
         m_mapLink->setVisible(
             InfoTexts::mapUrl(kInfoMapEndpoint.read(m_browser.defaults()), *info.location).has_value());
     }
@@ -345,8 +359,8 @@ void InfoPanel::refreshInfo()
 void InfoPanel::refreshPlace()
 {
     const std::optional<QString> &place = m_model->place();
-    m_place->setText(place.value_or(QStringLiteral("Looking up…")));
-    setTextColor(m_place, place ? palette().color(QPalette::WindowText) : Symbols::secondaryColor(palette()));
+    showValue(m_place, place.value_or(QStringLiteral("Looking up…")));
+    TextTones::paintText(m_place, place ? TextTone::primary : TextTone::secondary);
 }
 
 void InfoPanel::refreshClipping()
@@ -363,8 +377,13 @@ void InfoPanel::refreshClipping()
     m_highlightText->setText(highlights
             ? QStringLiteral("Highlights clipped ") + InfoTexts::percent(histogram.highlightsClipped)
             : QString());
-    setTextColor(m_shadowText, on ? ClippingLegend::blue() : Symbols::secondaryColor(palette()));
-    setTextColor(m_highlightText, on ? ClippingLegend::red() : Symbols::secondaryColor(palette()));
+    auto clipInk = [on](const QColor &mark) {
+        return [on, mark](const QPalette &palette) {
+            return on ? mark : TextTones::color(palette, TextTone::secondary);
+        };
+    };
+    TextTones::paintText(m_shadowText, clipInk(ClippingLegend::blue()));
+    TextTones::paintText(m_highlightText, clipInk(ClippingLegend::red()));
     tip(m_clipCaption, InfoTexts::clippingTip(on));
 }
 

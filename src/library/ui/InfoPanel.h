@@ -21,6 +21,7 @@ class InfoSection;
 class PickRejectRow;
 class PlaceNames;
 class CapsHeader;
+class ElidedLabel;
 
 // The info panel beside the loupe: for the current photo a camera emblem, Pick and Reject toggles, the
 // photo's name, flag, rating and pairing, its histogram with clipping marks, the Camera, Location, File and
@@ -66,7 +67,7 @@ private:
     InfoFooter *m_footer;
 
     FlagBadgeView *m_badge = nullptr;
-    QLabel *m_name = nullptr;
+    ElidedLabel *m_name = nullptr;
     QLabel *m_rating = nullptr;
     QLabel *m_pairing = nullptr;
     QLabel *m_captured = nullptr;

@@ -6,6 +6,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QFrame>
@@ -35,9 +36,7 @@ QFrame *makeDivider(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, separatorColor(palette));
-    line->setPalette(palette);
+    TextTones::paintLines(line, separatorColor);
     return line;
 }
 
@@ -244,14 +243,11 @@ void InfoSection::setRows(const QList<InfoRow> &rows)
         delete item->widget();
         delete item;
     }
-    const QColor secondary = Symbols::secondaryColor(palette());
     int line = 0;
     for (const InfoRow &row : rows) {
         auto *label = new QLabel(row.label, this);
         label->setFont(Theme::font(12));
-        QPalette faded = label->palette();
-        faded.setColor(QPalette::WindowText, secondary);
-        label->setPalette(faded);
+        TextTones::paintText(label, TextTone::secondary);
         auto *value = new QLabel(row.value, this);
         value->setObjectName(row.label);
         value->setFont(Theme::font(12));
@@ -260,6 +256,10 @@ void InfoSection::setRows(const QList<InfoRow> &rows)
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(row.label);
+        // The label gives screen readers no text to read: the value is the description of its name.
+        value->setAccessibleDescription(row.value);
+        // Asks for no width of its own: a value without a place to wrap is cut, never pushed past the panel.
+        value->setMinimumWidth(1);
         m_grid->addWidget(label, line, 0, Qt::AlignLeft | Qt::AlignTop);
         m_grid->addWidget(value, line, 1);
         ++line;
@@ -446,9 +446,7 @@ InfoFooter::InfoFooter(QWidget *parent)
     fileLayout->setContentsMargins(14, 0, 14, 0);
     fileLayout->setSpacing(0);
     m_fileLine->setFont(Theme::font(10));
-    QPalette faded = m_fileLine->palette();
-    faded.setColor(QPalette::WindowText, Symbols::secondaryColor(faded));
-    m_fileLine->setPalette(faded);
+    TextTones::paintText(m_fileLine, TextTone::secondary);
     m_fileLine->setAccessibleName(QStringLiteral("File summary"));
     fileLayout->addWidget(m_fileLine, 0, Qt::AlignVCenter);
     column->addWidget(makeDivider(this));

@@ -9,6 +9,7 @@
 #include "library/ui/SidebarTree.h"
 #include "widgets/AccentTint.h"
 #include "widgets/BrandViews.h"
+#include "widgets/TextTone.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -54,11 +55,7 @@ SidebarView::SidebarView(AppContext &context, QWidget *parent)
     m_addFavorite->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_addFavorite->setAutoRaise(true);
     m_addFavorite->setFont(FolderRowDelegate::font(12));
-    QPalette secondary = m_addFavorite->palette();
-    QColor text = secondary.color(QPalette::ButtonText);
-    text.setAlphaF(0.6);
-    secondary.setColor(QPalette::ButtonText, text);
-    m_addFavorite->setPalette(secondary);
+    TextTones::paintText(m_addFavorite, TextTone::secondary);
     connect(m_addFavorite, &QToolButton::clicked, this, [&context] {
         context.favorites().chooseFavorite();
     });

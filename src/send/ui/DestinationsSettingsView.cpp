@@ -9,6 +9,7 @@
 #include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QCheckBox>
@@ -68,17 +69,21 @@ private:
     void paintInk()
     {
         const QColor ink = isEnabled() ? Looks::accent(palette()) : Looks::tertiary(palette());
-        if (ink == m_ink)
+        // The same accent reads in another colour on another window colour.
+        const QColor text = TextTones::readable(ink, palette());
+        if (ink == m_ink && text == m_text)
             return;
         m_ink = ink;
+        m_text = text;
         setIcon(Symbols::icon(QStringLiteral("plus"), ink, 14));
         QPalette colors = palette();
-        colors.setColor(QPalette::ButtonText, ink);
+        colors.setColor(QPalette::ButtonText, text);
         colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
         setPalette(colors);
     }
 
     QColor m_ink;
+    QColor m_text;
 };
 
 void clear(QLayout *layout)
@@ -309,9 +314,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         auto *path = new ElidedLabel(Qt::ElideMiddle);
         path->setText(tildePath(location.path) + (connected ? QString() : QStringLiteral(" — not connected")));
         path->setFont(Looks::caption());
-        QPalette pathColors = path->palette();
-        pathColors.setColor(QPalette::WindowText, Looks::secondary(palette()));
-        path->setPalette(pathColors);
+        Looks::paintText(path, Looks::secondary);
         texts->addWidget(name);
         texts->addWidget(path);
         layout->addLayout(texts, 1);

@@ -5,6 +5,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QFileInfo>
@@ -94,13 +95,6 @@ QPixmap applicationIcon(const QString &appPath)
     });
 }
 
-QPalette withText(QPalette palette, const QColor &color)
-{
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    return palette;
-}
-
 } // namespace
 
 // A push button whose title is cut in the middle to the width it gets, on one line.
@@ -160,7 +154,7 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
 
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(16, 16, 16, 16);
-    m_empty->setPalette(withText(m_empty->palette(), Symbols::secondaryColor(palette())));
+    TextTones::paintText(m_empty, TextTone::secondary);
     card->addWidget(m_empty);
     group->addContent(m_card);
 
@@ -176,7 +170,7 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     addRow->addStretch(1);
     addRow->addWidget(m_slots);
     m_slots->setFont(Theme::font(11));
-    m_slots->setPalette(withText(m_slots->palette(), Symbols::secondaryColor(palette())));
+    TextTones::paintText(m_slots, TextTone::secondary);
     group->addContent(m_add);
     connect(m_add, &QPushButton::clicked, this, [this] {
         m_store.chooseApp();
@@ -189,7 +183,7 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     explanation->setWordWrap(true);
     explanation->setContentsMargins(4, 0, 0, 0);
     explanation->setFont(Theme::font(11));
-    explanation->setPalette(withText(explanation->palette(), Symbols::secondaryColor(palette())));
+    TextTones::paintText(explanation, TextTone::secondary);
     page->addWidget(explanation);
     page->addStretch(1);
 
@@ -318,10 +312,9 @@ void EditorsSettingsView::refresh()
     const bool canAdd = editors.size() < EditorStore::kLimit;
     m_add->setEnabled(canAdd);
     m_add->setIcon(plusSymbol(canAdd ? palette().color(QPalette::Highlight) : Symbols::secondaryColor(palette())));
-    QPalette addPalette = m_add->palette();
-    addPalette.setColor(
-        QPalette::ButtonText, canAdd ? palette().color(QPalette::Highlight) : Symbols::secondaryColor(palette()));
-    m_add->setPalette(addPalette);
+    TextTones::paintText(m_add, [canAdd](const QPalette &palette) {
+        return canAdd ? palette.color(QPalette::Highlight) : Symbols::secondaryColor(palette);
+    });
     m_slots->setText(slotsText(int(editors.size())));
 }
 

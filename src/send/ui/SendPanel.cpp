@@ -46,7 +46,7 @@ QLabel *caption(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(Looks::caption());
-    Looks::paintText(label, Looks::secondary(label->palette()));
+    Looks::paintText(label, Looks::secondary);
     return label;
 }
 
@@ -109,7 +109,7 @@ public:
         m_tick->setText(location.title());
         m_tick->setIcon(Symbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
         m_state->setText(connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
-        Looks::paintText(m_state, connected ? Looks::secondary(palette()) : Looks::tertiary(palette()));
+        Looks::paintText(m_state, connected ? Looks::secondary : Looks::tertiary);
         setEnabled(backupOn);
         m_fade->setOpacity(backupOn && location.enabled && connected ? 1.0 : 0.5);
     }
@@ -368,7 +368,7 @@ QWidget *SendPanel::exportOptions()
     qualityRow->setSpacing(8);
     auto *qualityLabel = new QLabel(QStringLiteral("Quality"), quality);
     qualityLabel->setFont(Looks::callout());
-    Looks::paintText(qualityLabel, Looks::secondary(qualityLabel->palette()));
+    Looks::paintText(qualityLabel, Looks::secondary);
     qualityRow->addWidget(qualityLabel);
     auto *slider = new QualitySlider(m_store, quality);
     qualityRow->addWidget(slider, 1);

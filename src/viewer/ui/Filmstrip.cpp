@@ -60,6 +60,8 @@ Filmstrip::Filmstrip(AppContext &context, QWidget *parent)
     connect(m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         horizontalScrollBar()->setValue(value.toInt());
     });
+    // The cells where a scroll ends are asked for when it starts; once it ended, again for where it is.
+    connect(m_scroll, &QVariantAnimation::finished, this, &Filmstrip::updateThumbnails);
 
     auto repaint = [this] {
         viewport()->update();
@@ -68,6 +70,7 @@ Filmstrip::Filmstrip(AppContext &context, QWidget *parent)
         relayout();
         updateThumbnails();
         viewport()->update();
+        recheckTipAreas(viewport());
         // A screen reader holds no index into the old list.
         if (!QAccessible::isActive())
             return;
@@ -208,6 +211,7 @@ void Filmstrip::scrollToIndex(int index, int durationMs)
     m_scroll->setStartValue(bar->value());
     m_scroll->setEndValue(offset);
     m_scroll->start();
+    updateThumbnails();
 }
 
 void Filmstrip::updateThumbnails()
