@@ -230,7 +230,15 @@ def main():
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
     wm_home = fresh_home(work, "openbox")
-    wm = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=a.display, HOME=wm_home),
+    # Every window maximised, so that each viewer shows the photo as large as it can and the box in the
+    # middle of the screen lies on the photo.
+    os.makedirs(os.path.join(wm_home, ".config", "openbox"), exist_ok=True)
+    with open(os.path.join(wm_home, ".config", "openbox", "rc.xml"), "w") as rc:
+        rc.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">'
+                 '<applications><application class="*"><maximized>yes</maximized></application>'
+                 '</applications></openbox_config>\n')
+    wm = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=a.display, HOME=wm_home,
+                                                XDG_CONFIG_HOME=os.path.join(wm_home, ".config")),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     time.sleep(0.5)
     screen = Screen(a.display)
@@ -257,7 +265,8 @@ def main():
             for v in viewers:
                 home = fresh_home(work, v)
                 process = launch(v, quorl, os.path.join(folder, photos[0]), home, a.display)
-                wait_still(screen, a.settle)
+                # Shown and still: the window first has to appear over the empty screen.
+                first_screen(screen, time.monotonic(), a.settle)
                 got = [step_latency(screen, box, a.display) for _ in range(a.steps)]
                 stop(process)
                 shown = [ms for ms in got if ms is not None]
