@@ -10,7 +10,8 @@ fresh home (no settings, no thumbnail caches of any viewer) and the photos in th
   next photo      the viewer launched on the folder's first photo; once it is still, the right arrow key
                   is pressed --steps times, and a box of the screen where the photo lies is grabbed every
                   4 ms: the latency of a step is the time from the key until the box changed and then
-                  stayed still for 100 ms (the new photo shown, not a stand-in on the way).
+                  stayed still for 100 ms (the new photo shown, not a stand-in on the way), and the time
+                  until its first change is printed beside it; Geeqie steps with Page Down.
 
 The peers are Geeqie, gThumb and Gwenview; any of them that is missing is installed from the Debian
 packages (apt-get, as root) unless --no-install is given. Needs Xvfb, openbox and xdotool (installed the
@@ -169,20 +170,27 @@ def wait_still(screen, settle, limit=30.0):
     return False
 
 
-def step_latency(screen, box, display, limit=3.0, still=0.1):
-    """Milliseconds from the right arrow key until the box changed and stayed still for `still` seconds."""
+# The key each viewer steps to the next photo with: the right arrow, but Geeqie's image view takes that
+# for scrolling and steps with Page Down.
+NEXT_KEY = {"geeqie": "Next"}
+
+
+def step_latency(screen, box, display, key="Right", limit=3.0, still=0.1):
+    """Milliseconds from the next-photo key until the box first changed, and until it changed for the last
+    time before staying still for `still` seconds; None for a step that changed nothing."""
     before = screen.digest(box)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "Right"], env=dict(os.environ, DISPLAY=display),
+    subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=dict(os.environ, DISPLAY=display),
                    check=False)
     pressed = time.monotonic()
-    last, changed = before, None
+    last, first, changed = before, None, None
     while time.monotonic() - pressed < limit:
         now = screen.digest(box)
         t = time.monotonic()
         if now != last:
             last, changed = now, t
+            first = first or t
         elif changed is not None and t - changed >= still:
-            return (changed - pressed) * 1000
+            return (first - pressed) * 1000, (changed - pressed) * 1000
         time.sleep(0.004)
     return None
 
@@ -250,6 +258,7 @@ def main():
 
     firsts = {v: [] for v in viewers}
     steps = {v: [] for v in viewers}
+    firstChanges = {v: [] for v in viewers}
     try:
         for r in range(a.rounds):
             for v in viewers:
@@ -267,13 +276,15 @@ def main():
                 process = launch(v, quorl, os.path.join(folder, photos[0]), home, a.display)
                 # Shown and still: the window first has to appear over the empty screen.
                 first_screen(screen, time.monotonic(), a.settle)
-                got = [step_latency(screen, box, a.display) for _ in range(a.steps)]
+                got = [step_latency(screen, box, a.display, NEXT_KEY.get(v, "Right")) for _ in range(a.steps)]
                 stop(process)
                 shown = [ms for ms in got if ms is not None]
-                steps[v].extend(shown)
-                print("  round %d %-9s next photo median %s (%d of %d steps seen)"
-                      % (r + 1, v, "%.0f ms" % statistics.median(shown) if shown else "-", len(shown), len(got)),
-                      flush=True)
+                steps[v].extend(settled for _, settled in shown)
+                firstChanges[v].extend(first for first, _ in shown)
+                print("  round %d %-9s next photo median %s, first change %s (%d of %d steps seen)"
+                      % (r + 1, v, "%.0f ms" % statistics.median(s for _, s in shown) if shown else "-",
+                         "%.0f ms" % statistics.median(f for f, _ in shown) if shown else "-",
+                         len(shown), len(got)), flush=True)
                 wait_still(screen, 0.3, 5)
     finally:
         stop(wm)
@@ -287,9 +298,9 @@ def main():
 
     print("first screen of a cold folder (median of %d rounds), next photo (median of all steps):" % a.rounds)
     for v in viewers:
-        f, s = median(firsts[v]), median(steps[v])
-        print("  %-9s first screen %-9s next photo %s" % (v, "%.2f s" % f if f else "never",
-                                                          "%.0f ms" % s if s else "-"))
+        f, s, c = median(firsts[v]), median(steps[v]), median(firstChanges[v])
+        print("  %-9s first screen %-9s next photo %-8s (first change %s)"
+              % (v, "%.2f s" % f if f else "never", "%.0f ms" % s if s else "-", "%.0f ms" % c if c else "-"))
     ours_first, ours_step = median(firsts.get("quorl", [])), median(steps.get("quorl", []))
     others = [v for v in viewers if v != "quorl"]
     if ours_first and others:
