@@ -185,15 +185,21 @@ inline std::vector<QStringList> slices(const QStringList &files, int n)
     return parts;
 }
 
-// One line: our time and the peer's per photo and their ratio (above 1: Quorl is faster); a target of 0
-// means the figure is reported without one.
+// The verdict of a figure against its goal: ABOVE TARGET when the goal is met, BELOW TARGET when not, so
+// that a grep of a whole run finds every miss.
+inline const char *verdict(bool met)
+{
+    return met ? "ABOVE TARGET" : "BELOW TARGET";
+}
+
+// One line: our time and the peer's per photo and their ratio (above 1: Quorl is faster) and the verdict
+// against the smallest ratio that meets the goal; a target of 0 means the line is for information only.
 inline void report(const char *what, double oursMs, const char *peer, double peerMs, int photos, double target)
 {
     const double ratio = peerMs / oursMs;
-    QByteArray goal;
+    QByteArray goal = "   (for information)";
     if (target > 0)
-        goal = QByteArray("   (target >= ") + QByteArray::number(target, 'g', 3) + "x)"
-            + (ratio < target ? "  BELOW TARGET" : "");
+        goal = QByteArray("   (target >= ") + QByteArray::number(target, 'g', 3) + "x)  " + verdict(ratio >= target);
     std::printf("%-46s %8.2f ms/photo   %-30s %8.2f ms/photo   ratio %6.2fx%s\n",
         what,
         oursMs / photos,

@@ -131,14 +131,14 @@ int main(int argc, char **argv)
     }
     bench::report("import with one backup (flushed, checked)",
         rounds.best(QStringLiteral("import")),
-        "cp -r to both, one after the other",
-        rounds.best(QStringLiteral("cp")),
+        "cp -r to both, then sync",
+        rounds.best(QStringLiteral("cp+sync")),
         int(files.size()),
         1.0);
     bench::report("import with one backup (flushed, checked)",
         rounds.best(QStringLiteral("import")),
-        "cp -r to both, then sync",
-        rounds.best(QStringLiteral("cp+sync")),
+        "cp -r to both, unflushed",
+        rounds.best(QStringLiteral("cp")),
         int(files.size()),
         0);
     return 0;

@@ -1,10 +1,14 @@
 // Cold 256-pixel thumbnails of camera JPEGs through the thumbnail loader, on all cores, against
-// `vipsthumbnail -s 256` over the same files with the same parallelism.
+// `vipsthumbnail -s 256` over the same files with the same parallelism (with its default threads and with
+// one libvips thread per process, its best setting), and against the floor of any JPEG thumbnailer:
+// libjpeg's own decode at 1/8 scale (`djpeg -scale 1/8`), one process per photo, as many as cores.
 #include "BenchSupport.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
+
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -72,11 +76,26 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "only %d of %lld thumbnails\n", made, qlonglong(photos.size()));
     };
 
+    // djpeg writes its decode to nowhere: the floor is the decode alone, with no scaling or encoding.
+    std::vector<QStringList> floorArguments;
+    for (const QString &photo : photos)
+        floorArguments.push_back({QStringLiteral("-scale"),
+            QStringLiteral("1/8"),
+            QStringLiteral("-outfile"),
+            QStringLiteral("/dev/null"),
+            photo});
+    const bool haveFloor = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty();
+
     // The loader's own decodes use one libvips thread each (one decode per core side by side); the peer
     // is measured with its default threads and with one thread per process, and both are reported.
     bench::Rounds rounds;
     rounds.add(QStringLiteral("peer"), nullptr, peer({}));
     rounds.add(QStringLiteral("peer1"), nullptr, peer("1"));
+    if (haveFloor) {
+        rounds.add(QStringLiteral("floor"), nullptr, [&] {
+            bench::runProcesses(QStringLiteral("djpeg"), floorArguments, cores);
+        });
+    }
     rounds.add(QStringLiteral("ours"), prepare, ours);
     rounds.run(runs);
 
@@ -86,8 +105,13 @@ int main(int argc, char **argv)
         "vipsthumbnail -s 256",
         rounds.best(QStringLiteral("peer")),
         int(photos.size()),
-        1.0);
+        1.1);
     bench::report(
-        "", ms, "  ... with VIPS_CONCURRENCY=1", rounds.best(QStringLiteral("peer1")), int(photos.size()), 1.0);
+        "", ms, "  ... with VIPS_CONCURRENCY=1", rounds.best(QStringLiteral("peer1")), int(photos.size()), 1.1);
+    if (haveFloor)
+        bench::report(
+            "", ms, "djpeg -scale 1/8 (floor)", rounds.best(QStringLiteral("floor")), int(photos.size()), 0.95);
+    else
+        std::printf("djpeg -scale 1/8 (floor): skipped, djpeg is not installed (libjpeg-turbo-progs)  BELOW TARGET\n");
     return 0;
 }

@@ -123,10 +123,10 @@ int main(int argc, char **argv)
     const auto median = [](const std::vector<double> &v) {
         return v[v.size() / 2];
     };
-    std::printf("  prefetched neighbour: median %.2f ms, worst %.2f ms   (target <= 16.7 ms%s)\n",
+    std::printf("  prefetched neighbour: median %.2f ms, worst %.2f ms   (target: worst <= 16.7 ms)  %s\n",
         median(warm),
         warm.back(),
-        warm.back() > 16.7 ? ", ABOVE TARGET" : "");
+        bench::verdict(warm.back() <= 16.7));
     bench::report("cold step, key to painted (median)",
         median(cold),
         "ImageLoader::decode 3200 (median)",

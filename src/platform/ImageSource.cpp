@@ -182,16 +182,20 @@ std::optional<QImage> toQImage(VipsImage *in, int threads, const std::function<b
     return result;
 }
 
-// Shrinks an image already in memory (a RAW decode or a bitmap preview) to the size and converts it.
-std::optional<QImage> memoryThumbnail(
-    const libraw_processed_image_t &bitmap, int maxPixel, int threads, const std::function<bool()> &cancelled)
+// Shrinks 8-bit pixels already in memory (RGB or grey rows, no padding) to the size and converts them.
+std::optional<QImage> pixelsThumbnail(const void *data,
+    size_t size,
+    int width,
+    int height,
+    int bands,
+    int maxPixel,
+    int threads,
+    const std::function<bool()> &cancelled)
 {
-    if (bitmap.type != LIBRAW_IMAGE_BITMAP || bitmap.bits != 8 || (bitmap.colors != 3 && bitmap.colors != 1))
+    if ((bands != 3 && bands != 1) || width <= 0 || height <= 0
+        || size_t(width) * size_t(height) * size_t(bands) > size)
         return std::nullopt;
-    if (size_t(bitmap.width) * bitmap.height * bitmap.colors > bitmap.data_size)
-        return std::nullopt;
-    VipsRef in(vips_image_new_from_memory(
-        bitmap.data, bitmap.data_size, bitmap.width, bitmap.height, bitmap.colors, VIPS_FORMAT_UCHAR));
+    VipsRef in(vips_image_new_from_memory(data, size, width, height, bands, VIPS_FORMAT_UCHAR));
     if (!in) {
         clearVipsError();
         return std::nullopt;
@@ -200,7 +204,7 @@ std::optional<QImage> memoryThumbnail(
     if (vips_copy(in.get(),
             tagged.out(),
             "interpretation",
-            bitmap.colors == 3 ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W,
+            bands == 3 ? VIPS_INTERPRETATION_sRGB : VIPS_INTERPRETATION_B_W,
             nullptr)
         != 0) {
         clearVipsError();
@@ -214,6 +218,16 @@ std::optional<QImage> memoryThumbnail(
         return std::nullopt;
     }
     return toQImage(out.get(), threads, cancelled);
+}
+
+// Shrinks an image already in memory (a RAW decode or a bitmap preview) to the size and converts it.
+std::optional<QImage> memoryThumbnail(
+    const libraw_processed_image_t &bitmap, int maxPixel, int threads, const std::function<bool()> &cancelled)
+{
+    if (bitmap.type != LIBRAW_IMAGE_BITMAP || bitmap.bits != 8)
+        return std::nullopt;
+    return pixelsThumbnail(
+        bitmap.data, bitmap.data_size, bitmap.width, bitmap.height, bitmap.colors, maxPixel, threads, cancelled);
 }
 
 bool openRaw(ImageSourceData &d)
@@ -302,38 +316,180 @@ std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource:
 }
 
 // A RAW file usually embeds several previews (a tiny EXIF thumbnail, a screen-sized one, a full-size JPEG);
-// LibRaw offers only the largest, whose decode dominates a small thumbnail's cost. The bytes of the
-// smallest one whose longer side reaches `needed`, as exiv2 lists them, or none. Uncompressed previews
+// LibRaw offers only the largest, whose decode dominates a small thumbnail's cost. Uncompressed previews
 // serve only in DNG files, whose format defines them as rendered colour: other cameras store theirs
 // without white balance or in their own colours.
-std::optional<QByteArray> smallestPreview(const QByteArray &nativePath, int needed)
+struct Preview {
+    QByteArray bytes;
+    QSize size; // empty: an encoded preview, whose own header tells
+    bool rgb = false; // uncompressed 8-bit RGB rows of that size, else JPEG
+};
+
+// Where a TIFF-based RAW file's directories keep a preview, from the tags exiv2 parsed.
+struct PreviewSpot {
+    qint64 offset = 0;
+    qint64 length = 0;
+    QSize size; // empty when the directory does not say
+    bool rgb = false;
+};
+
+// The previews a TIFF-based RAW file (DNG, CR2, NEF, ARW, ...) lists in its image directories. Read from
+// the tags, because exiv2's own preview list copies every preview it finds, and wraps each uncompressed
+// one into a TIFF file of its own, only to report their sizes: that was most of a RAW thumbnail's time.
+std::vector<PreviewSpot> listedPreviews(const Exiv2::ExifData &exif, bool dng)
 {
-    const bool dng = nativePath.toLower().endsWith(".dng");
-    try {
-        // A file reader of our own: ImageFactory::open(path) would fetch names that look like URLs.
-        Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(nativePath.toStdString()));
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::move(io));
-        if (!image.get())
-            return std::nullopt;
-        image->readMetadata();
-        Exiv2::PreviewManager previews(*image);
-        // Listed from the fewest pixels up.
-        for (const Exiv2::PreviewProperties &properties : previews.getPreviewProperties()) {
-            if (int(std::max(properties.width_, properties.height_)) < needed
-                || claimsTooManyPixels(int(properties.width_), int(properties.height_))
-                || (properties.mimeType_ != "image/jpeg" && !dng))
-                continue;
-            const Exiv2::PreviewImage preview = previews.getPreviewImage(properties);
-            if (preview.size() == 0)
-                return std::nullopt;
-            return QByteArray(reinterpret_cast<const char *>(preview.pData()), qsizetype(preview.size()));
+    static const std::array<const char *, 14> groups{"Image",
+        "Image2",
+        "Image3",
+        "Thumbnail",
+        "SubImage1",
+        "SubImage2",
+        "SubImage3",
+        "SubImage4",
+        "SubImage5",
+        "SubImage6",
+        "SubImage7",
+        "SubImage8",
+        "SubImage9",
+        "SubThumb1"};
+    std::vector<PreviewSpot> spots;
+    for (const char *group : groups) {
+        auto tag = [&](const char *name) -> Exiv2::ExifData::const_iterator {
+            try {
+                return exif.findKey(Exiv2::ExifKey(std::string("Exif.") + group + '.' + name));
+            } catch (...) {
+                return exif.end(); // a name this exiv2 does not know
+            }
+        };
+        auto number = [&](const char *name, long fallback) {
+            const auto it = tag(name);
+            return it == exif.end() || it->count() == 0 ? fallback : it->toLong(0);
+        };
+        // The RAW data itself (a full-resolution directory, a colour mosaic, linear pixels, more than 8 bits)
+        // is no preview.
+        const long photometric = number("PhotometricInterpretation", -1);
+        if (number("NewSubfileType", -1) == 0 || photometric == 32803 || photometric == 34892)
+            continue;
+        const auto bits = tag("BitsPerSample");
+        bool eightBits = true;
+        if (bits != exif.end()) {
+            for (long i = 0; i < long(bits->count()); ++i)
+                eightBits = eightBits && bits->toLong(i) == 8;
         }
-    } catch (...) {
-        // exiv2 reports unknown formats and damaged files by throwing (Exiv2::AnyError): LibRaw's choice
-        // serves instead.
+        if (!eightBits)
+            continue;
+        const QSize size(int(number("ImageWidth", 0)), int(number("ImageLength", 0)));
+        const long compression = number("Compression", -1);
+        const long jpegAt = number("JPEGInterchangeFormat", 0);
+        const long jpegLength = number("JPEGInterchangeFormatLength", 0);
+        if (jpegAt > 0 && jpegLength > 0) {
+            spots.push_back({jpegAt, jpegLength, size, false});
+            continue;
+        }
+        const auto offsets = tag("StripOffsets");
+        const auto counts = tag("StripByteCounts");
+        if (offsets == exif.end() || counts == exif.end() || offsets->count() == 0
+            || offsets->count() != counts->count())
+            continue;
+        // Strips lying one after the other make one run of bytes.
+        const qint64 first = offsets->toLong(0);
+        qint64 length = 0;
+        bool contiguous = true;
+        for (long i = 0; i < long(offsets->count()); ++i) {
+            contiguous = contiguous && offsets->toLong(i) == first + length;
+            length += counts->toLong(i);
+        }
+        if (!contiguous || first <= 0 || length <= 0)
+            continue;
+        if (compression == 6 || compression == 7) {
+            spots.push_back({first, length, size, false});
+        } else if (dng && compression == 1 && photometric == 2 && number("SamplesPerPixel", 0) == 3
+            && number("PlanarConfiguration", 1) == 1 && !size.isEmpty()
+            && length >= qint64(size.width()) * size.height() * 3) {
+            spots.push_back({first, qint64(size.width()) * size.height() * 3, size, true});
+        }
     }
-    return std::nullopt;
+    // From the fewest pixels up; a directory that does not give its size holds the small EXIF thumbnail.
+    std::stable_sort(spots.begin(), spots.end(), [](const PreviewSpot &a, const PreviewSpot &b) {
+        return qint64(a.size.width()) * a.size.height() < qint64(b.size.width()) * b.size.height();
+    });
+    return spots;
 }
+
+// The previews a RAW file embeds, from the fewest pixels up, each read only when asked for: those its
+// directories list, else (a format that is not TIFF-based) those exiv2 finds.
+class EmbeddedPreviews
+{
+public:
+    explicit EmbeddedPreviews(const QByteArray &nativePath)
+        : m_path(nativePath)
+        , m_dng(nativePath.toLower().endsWith(".dng"))
+    {
+        try {
+            // A file reader of our own: ImageFactory::open(path) would fetch names that look like URLs.
+            Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(nativePath.toStdString()));
+            m_image = Exiv2::ImageFactory::open(std::move(io));
+            if (!m_image.get())
+                return;
+            m_image->readMetadata();
+            m_spots = listedPreviews(m_image->exifData(), m_dng);
+            if (m_spots.empty()) {
+                m_manager = std::make_unique<Exiv2::PreviewManager>(*m_image);
+                m_properties = m_manager->getPreviewProperties();
+            }
+        } catch (...) {
+            // exiv2 reports unknown formats and damaged files by throwing (Exiv2::AnyError): LibRaw's choice
+            // serves instead.
+            m_spots.clear();
+            m_properties.clear();
+        }
+    }
+
+    size_t count() const { return m_spots.empty() ? m_properties.size() : m_spots.size(); }
+
+    // The size the file gives for preview i; empty when only its own header tells.
+    QSize size(size_t i) const
+    {
+        if (!m_spots.empty())
+            return m_spots[i].size;
+        return QSize(int(m_properties[i].width_), int(m_properties[i].height_));
+    }
+
+    // Preview i, or none when it cannot serve (an uncompressed one outside a DNG) or cannot be read.
+    std::optional<Preview> read(size_t i) const
+    {
+        if (!m_spots.empty()) {
+            const PreviewSpot &spot = m_spots[i];
+            QFile file(QFile::decodeName(m_path));
+            if (!file.open(QIODevice::ReadOnly) || spot.offset + spot.length > file.size() || !file.seek(spot.offset))
+                return std::nullopt;
+            Preview preview{file.read(spot.length), spot.size, spot.rgb};
+            if (preview.bytes.size() != spot.length)
+                return std::nullopt;
+            return preview;
+        }
+        const Exiv2::PreviewProperties &properties = m_properties[i];
+        if (properties.mimeType_ != "image/jpeg" && !m_dng)
+            return std::nullopt;
+        try {
+            const Exiv2::PreviewImage image = m_manager->getPreviewImage(properties);
+            if (image.size() == 0)
+                return std::nullopt;
+            return Preview{
+                QByteArray(reinterpret_cast<const char *>(image.pData()), qsizetype(image.size())), {}, false};
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    QByteArray m_path;
+    bool m_dng;
+    Exiv2::Image::AutoPtr m_image;
+    std::vector<PreviewSpot> m_spots;
+    std::unique_ptr<Exiv2::PreviewManager> m_manager;
+    Exiv2::PreviewPropertiesList m_properties;
+};
 
 // An encoded preview shrunk to maxPixel, when it is at least `needed` on its longer side.
 std::optional<QImage> encodedPreviewThumbnail(
@@ -387,8 +543,31 @@ std::optional<QImage> rawPreview(ImageSourceData &d, const ImageSource::Options 
 {
     const int maxPixel = options.maxPixel;
     const int needed = std::min(maxPixel, longSide(d.size));
-    if (const auto bytes = smallestPreview(d.nativePath, needed)) {
-        if (auto image = encodedPreviewThumbnail(bytes->constData(), size_t(bytes->size()), needed, options))
+    // The smallest embedded preview whose longer side reaches `needed`.
+    const EmbeddedPreviews previews(d.nativePath);
+    for (size_t i = 0; i < previews.count(); ++i) {
+        const QSize size = previews.size(i);
+        if (!size.isEmpty() && (longSide(size) < needed || claimsTooManyPixels(size.width(), size.height())))
+            continue;
+        if (options.cancelled && options.cancelled())
+            return std::nullopt;
+        const auto preview = previews.read(i);
+        if (!preview)
+            continue;
+        std::optional<QImage> image;
+        if (preview->rgb) {
+            image = pixelsThumbnail(preview->bytes.constData(),
+                size_t(preview->bytes.size()),
+                preview->size.width(),
+                preview->size.height(),
+                3,
+                maxPixel,
+                options.threads,
+                options.cancelled);
+        } else {
+            image = encodedPreviewThumbnail(preview->bytes.constData(), size_t(preview->bytes.size()), needed, options);
+        }
+        if (image)
             return image;
         if (options.cancelled && options.cancelled())
             return std::nullopt;

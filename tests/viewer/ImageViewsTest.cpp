@@ -269,6 +269,52 @@ TEST_F(ThumbnailImageTest, PaintsFittedOrFilledAndCentred)
     }
 }
 
+TEST_F(ThumbnailImageTest, RoundedCornersAreCutOnlyWhereTheImageReachesEveryEdgeAndNothingBelowIsHidden)
+{
+    ThumbnailImage view(thumbnails);
+    const QString a = photo("a.jpg");
+    const QString b = photo("b.png");
+    thumbnails.cache().insert(ImageLoader::cacheKey(a, 256), solid({200, 100}, Qt::red), 1);
+    QImage translucent(200, 200, QImage::Format_ARGB32_Premultiplied);
+    translucent.fill(QColor(0, 0, 255, 128));
+    thumbnails.cache().insert(ImageLoader::cacheKey(b, 256), translucent, 1);
+    const QRectF rect(0, 0, 100, 100);
+
+    const struct {
+        const char *rule;
+        QString path;
+        ThumbnailImage::ContentMode mode;
+        QRegion opaque;
+    } rows[] = {
+        {"a fitted landscape image is a plain rectangle between bands",
+            a,
+            ThumbnailImage::ContentMode::fit,
+            QRegion(0, 25, 100, 50)},
+        {"a filled image loses its corners, which it does not cover",
+            a,
+            ThumbnailImage::ContentMode::fill,
+            QRegion(4, 0, 92, 100) | QRegion(0, 4, 100, 92)},
+        {"an image with transparency covers nothing", b, ThumbnailImage::ContentMode::fill, QRegion()},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        view.setKey(row.path, 256, 0);
+        EXPECT_EQ(view.opaqueArea(rect, row.mode, 4), row.opaque);
+        QImage canvas(100, 100, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        view.paint(&painter, rect, row.mode, 4);
+        painter.end();
+        // The outermost corner shows what lies below: a band beside a fitted image, a cut corner.
+        EXPECT_EQ(canvas.pixelColor(0, 0), QColor(Qt::white));
+        for (const QRect &part : row.opaque) {
+            for (const QPoint corner : {part.topLeft(), part.bottomRight()})
+                EXPECT_EQ(canvas.pixelColor(corner), QColor(Qt::red)) << corner.x() << "," << corner.y();
+        }
+    }
+}
+
 TEST_F(PhotoImageTest, APhotoDecodedAtItsSizeShowsAtOnceAndLoadsNothing)
 {
     const QString a = photo("a.jpg");

@@ -9,7 +9,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
+#include <array>
 #include <functional>
 
 namespace quorl::ThumbnailCell
@@ -30,36 +32,77 @@ QRectF strokeInside(const QRectF &rect, qreal w)
     return rect.adjusted(w / 2, w / 2, -w / 2, -w / 2);
 }
 
+// What a look is drawn for: its kind, its size and pixel ratio and the values it is drawn with (colours,
+// states), all as plain numbers, so that finding a look in a frame builds no string.
+struct LookKey {
+    const char *what;
+    QSizeF size;
+    qreal dpr;
+    std::array<quint64, 4> values{};
+
+    bool operator==(const LookKey &) const = default;
+};
+
+size_t qHash(const LookKey &key, size_t seed = 0)
+{
+    seed = qHashMulti(seed, quintptr(key.what), key.size.width(), key.size.height(), key.dpr);
+    return qHashRange(key.values.begin(), key.values.end(), seed);
+}
+
 // The square's ground and its rings are the same for every cell of a size and state: each is drawn once
 // into a pixmap and then copied, because blending large translucent shapes is the costly part of a frame.
-QPixmap look(const QString &key, QSizeF size, qreal dpr, const std::function<void(QPainter &, const QRectF &)> &draw)
+QPixmap look(const LookKey &key, const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     // Never released: nothing of it outlives the application's last paint in an order that matters.
-    static auto *looks = new QHash<QString, QPixmap>;
-    QHash<QString, QPixmap> &cache = *looks;
+    static auto *looks = new QHash<LookKey, QPixmap>;
+    QHash<LookKey, QPixmap> &cache = *looks;
     if (const auto it = cache.constFind(key); it != cache.cend())
         return *it;
     if (cache.size() > 64)
         cache.clear();
-    QImage image((size * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
+    QImage image((key.size * key.dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(key.dpr);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, QRectF(QPointF(0, 0), size));
+    draw(painter, QRectF(QPointF(0, 0), key.size));
     painter.end();
     QPixmap pixmap = QPixmap::fromImage(image);
     cache.insert(key, pixmap);
     return pixmap;
 }
 
-QString lookKey(const char *what, QSizeF size, qreal dpr, std::initializer_list<quint64> values)
+// Copies the parts of a look that lie in area (relative to where the look lies) and nowhere else.
+void drawLookIn(QPainter *painter, QPointF at, const QPixmap &pixmap, const QRegion &area)
 {
-    QString key = QString::fromLatin1(what) + QLatin1Char(' ') + QString::number(size.width()) + QLatin1Char('x')
-        + QString::number(size.height()) + QLatin1Char('@') + QString::number(dpr);
-    for (quint64 value : values)
-        key += QLatin1Char(' ') + QString::number(value);
-    return key;
+    const qreal dpr = pixmap.devicePixelRatio();
+    for (const QRect &part : area) {
+        const QRectF target = QRectF(part).translated(at);
+        painter->drawPixmap(target, pixmap, QRectF(QPointF(part.topLeft()) * dpr, QSizeF(part.size()) * dpr));
+    }
+}
+
+// A caption laid out once for its name, width and font: eliding and shaping a name cost more than the
+// rest of a cell, and scrolling draws the same names frame after frame.
+const QStaticText &captionLayout(const QString &path, qreal width)
+{
+    // Never released, as the looks.
+    static auto *layouts = new QHash<std::pair<QString, qreal>, QStaticText>;
+    static auto *layoutFont = new QFont;
+    const QFont font = captionFont();
+    if (font != *layoutFont || font.resolveMask() != layoutFont->resolveMask()) {
+        layouts->clear();
+        *layoutFont = font;
+    }
+    const std::pair<QString, qreal> key(path, width);
+    if (const auto it = layouts->constFind(key); it != layouts->cend())
+        return *it;
+    if (layouts->size() > 4096)
+        layouts->clear();
+    QStaticText text(captionText(path, width));
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font);
+    return *layouts->insert(key, text);
 }
 
 } // namespace
@@ -119,22 +162,32 @@ void paint(QPainter *painter,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    // The ground of the square.
+    // The ground of the square, only where the thumbnail leaves it to be seen; a rejected photo's is
+    // dimmed, its badges, ring and caption are not.
     const QColor ground = in.isSelected ? GridPalette::withAlpha(accent, 0.14)
                                         : GridPalette::withAlpha(GridPalette::primary(palette), 0.04);
-    painter->drawPixmap(g.square.topLeft(),
-        look(lookKey("ground", g.square.size(), dpr, {ground.rgba64()}),
-            g.square.size(),
-            dpr,
-            [&ground](QPainter &p, const QRectF &r) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(ground);
-                p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
-            }));
+    const QPixmap groundLook =
+        look({"ground", g.square.size(), dpr, {ground.rgba64()}}, [&ground](QPainter &p, const QRectF &r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ground);
+            p.drawRoundedRect(r, kCornerRadius, kCornerRadius);
+        });
+    const bool hasImage = image && !image->image().isNull();
+    const bool dimmed = in.flag == Flag::reject;
+    const QRect square = g.square.toAlignedRect();
+    if (square.topLeft() == g.square.topLeft()) {
+        QRegion uncovered(QRect(QPoint(0, 0), square.size()));
+        if (hasImage && !dimmed) {
+            uncovered -= image->opaqueArea(g.image, ThumbnailImage::ContentMode::fit, kImageCornerRadius)
+                             .translated(-square.topLeft());
+        }
+        drawLookIn(painter, g.square.topLeft(), groundLook, uncovered);
+    } else {
+        painter->drawPixmap(g.square.topLeft(), groundLook);
+    }
 
-    // The thumbnail; a rejected photo's is dimmed, its badges, ring and caption are not.
-    if (image && !image->image().isNull()) {
-        painter->setOpacity(in.flag == Flag::reject ? kRejectedOpacity : 1.0);
+    if (hasImage) {
+        painter->setOpacity(dimmed ? kRejectedOpacity : 1.0);
         image->paint(painter, g.image, ThumbnailImage::ContentMode::fit, kImageCornerRadius);
         painter->setOpacity(1.0);
     }
@@ -154,9 +207,7 @@ void paint(QPainter *painter,
         const bool focused = in.isFocused;
         const bool secondary = in.isSecondary;
         painter->drawPixmap(g.square.topLeft(),
-            look(lookKey("rings", g.square.size(), dpr, {accent.rgba64(), selected, focused, secondary}),
-                g.square.size(),
-                dpr,
+            look({"rings", g.square.size(), dpr, {accent.rgba64(), selected, focused, secondary}},
                 [&](QPainter &p, const QRectF &r) {
                     p.setBrush(Qt::NoBrush);
                     if (selected) {
@@ -175,8 +226,7 @@ void paint(QPainter *painter,
 
     painter->setFont(captionFont());
     painter->setPen(in.isSelected ? GridPalette::primary(palette) : GridPalette::secondary(palette));
-    painter->drawText(
-        g.caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, captionText(in.url, g.caption.width()));
+    painter->drawStaticText(g.caption.topLeft(), captionLayout(in.url, g.caption.width()));
     painter->restore();
 }
 

@@ -172,13 +172,16 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     const qreal dpr = devicePixelRatioF();
     const QSize device = fittedDeviceSize(m_image.size(), QSizeF(this->size()), dpr);
     // The photo view shows the best filter's result, scaled once per image and size off the UI thread;
-    // until it is there the photo is drawn bilinearly, so that a photo in memory is on screen in the frame
-    // that asked for it.
+    // until it is there the photo is drawn at once, so that a photo in memory is on screen in the frame
+    // that asked for it. That stand-in samples the nearest pixel when the image is more than twice the
+    // size shown: a bilinear pass over a whole decode took longer than a frame, and the stand-in is
+    // replaced within a few frames.
     if (!m_scaled.isNull() && m_scaledFor == device) {
         painter.drawPixmap(target.topLeft(), m_scaled);
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool large = m_image.width() > 2 * device.width() && m_image.height() > 2 * device.height();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !large);
     painter.drawImage(target, m_image);
     scaleInBackground(device, dpr);
 }

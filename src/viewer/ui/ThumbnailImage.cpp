@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace quorl
 {
 
@@ -66,43 +68,75 @@ void ThumbnailImage::show(const std::optional<QImage> &image)
     Q_EMIT imageChanged();
 }
 
+namespace
+{
+
+// Where an image of a size lies drawn in rect: centred, all of it inside (fit) or covering rect (fill).
+QRectF placedIn(QSize image, const QRectF &rect, ThumbnailImage::ContentMode mode)
+{
+    const QSizeF size = QSizeF(image).scaled(
+        rect.size(), mode == ThumbnailImage::ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+    return {rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(), size.height()};
+}
+
+// The rounded corners cut into the image only where it reaches both pairs of edges.
+bool cutsCorners(const QRectF &shown, const QRectF &rect, qreal cornerRadius)
+{
+    return cornerRadius > 0 && shown.width() >= rect.width() - 0.5 && shown.height() >= rect.height() - 0.5;
+}
+
+} // namespace
+
 void ThumbnailImage::paint(QPainter *painter, const QRectF &rect, ContentMode mode, qreal cornerRadius) const
 {
     if (m_image.isNull() || rect.isEmpty())
         return;
-    const QSizeF size =
-        QSizeF(m_image.size())
-            .scaled(rect.size(), mode == ContentMode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    const QRectF target(
-        rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2, size.width(), size.height());
+    const QRectF target = placedIn(m_image.size(), rect, mode);
     const QRectF shown = target.intersected(rect);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     const Prepared prepared{(rect.size() * dpr).toSize(), mode, cornerRadius, dpr};
     if (m_scaled.isNull() || !(m_prepared == prepared)) {
-        // Scaled (bilinear: the medium filter of a grid thumbnail) and cut to the (rounded) rectangle once
-        // per size; painting then only copies pixels.
-        // The rounded corners cut into the image only where it reaches both pairs of edges.
-        const bool clipped =
-            cornerRadius > 0 && shown.width() >= rect.width() - 0.5 && shown.height() >= rect.height() - 0.5;
-        QImage out((shown.size() * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::transparent);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(dpr, dpr);
-        p.translate(-shown.topLeft());
-        if (clipped) {
-            QPainterPath clip;
-            clip.addRoundedRect(rect, cornerRadius, cornerRadius);
-            p.setClipPath(clip);
+        // Scaled once per size, so that painting only copies pixels: with the area-averaging filter, which
+        // keeps a large reduction sharp and costs far less than a smooth painter pass; an opaque image stays
+        // opaque, so that painting it is a plain copy rather than a blend.
+        const QSize device = (target.size() * dpr).toSize().expandedTo(QSize(1, 1));
+        QImage out = m_image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QRect crop =
+            QRectF((shown.topLeft() - target.topLeft()) * dpr, shown.size() * dpr).toRect().intersected(out.rect());
+        if (crop != out.rect() && !crop.isEmpty())
+            out = out.copy(crop);
+        if (cutsCorners(shown, rect, cornerRadius)) {
+            out = std::move(out).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainterPath corners;
+            corners.setFillRule(Qt::OddEvenFill);
+            corners.addRect(QRectF(out.rect()));
+            corners.addRoundedRect(QRectF(out.rect()), cornerRadius * dpr, cornerRadius * dpr);
+            QPainter p(&out);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setCompositionMode(QPainter::CompositionMode_Clear);
+            p.fillPath(corners, Qt::black);
         }
-        p.drawImage(target, m_image);
-        p.end();
-        m_scaled = QPixmap::fromImage(out);
+        m_scaled = QPixmap::fromImage(std::move(out));
         m_scaled.setDevicePixelRatio(dpr);
         m_prepared = prepared;
     }
     painter->drawPixmap(shown.topLeft(), m_scaled);
+}
+
+QRegion ThumbnailImage::opaqueArea(const QRectF &rect, ContentMode mode, qreal cornerRadius) const
+{
+    if (m_image.isNull() || rect.isEmpty() || m_image.hasAlphaChannel())
+        return {};
+    const QRectF shown = placedIn(m_image.size(), rect, mode).intersected(rect);
+    // Whole pixels only: an edge pixel the image covers in part lets what lies below show through.
+    const QRect inner(QPoint(int(std::ceil(shown.left())), int(std::ceil(shown.top()))),
+        QPoint(int(std::floor(shown.right())) - 1, int(std::floor(shown.bottom())) - 1));
+    if (inner.isEmpty())
+        return {};
+    if (!cutsCorners(shown, rect, cornerRadius))
+        return inner;
+    const int r = int(std::ceil(cornerRadius));
+    return QRegion(inner.adjusted(r, 0, -r, 0)) | QRegion(inner.adjusted(0, r, 0, -r));
 }
 
 } // namespace quorl

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 
 #include <optional>
@@ -55,6 +56,9 @@ public:
     // and the rest cut off), smoothly scaled, clipped to rect rounded by cornerRadius when that is above 0;
     // nothing without an image. The scaled and clipped copy is kept for the next paint at the same size.
     void paint(QPainter *painter, const QRectF &rect, ContentMode mode, qreal cornerRadius = 0) const;
+    // The whole pixels of rect that paint() covers with opaque pixels, so that a caller may leave out what
+    // would lie below them; empty for an image with transparency or none.
+    QRegion opaqueArea(const QRectF &rect, ContentMode mode, qreal cornerRadius = 0) const;
 
 Q_SIGNALS:
     void imageChanged();
