@@ -192,12 +192,7 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.import());
 
-    f.model.importMore();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
-        },
-        5000));
+    ASSERT_TRUE(f.importMore());
     EXPECT_EQ(f.model.alreadyCount(), 2);
     EXPECT_TRUE(f.model.newItems().isEmpty());
 
@@ -213,12 +208,7 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 1, 0}));
 
     // Without backups there is nothing to do.
-    f.model.importMore();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
-        },
-        5000));
+    ASSERT_TRUE(f.importMore());
     f.settings.setBackupEnabled(false);
     f.model.startImport();
     EXPECT_EQ(f.model.phase(), ImportModel::Phase::ready);
