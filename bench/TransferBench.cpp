@@ -62,8 +62,8 @@ int main(int argc, char **argv)
             {std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"))}};
         const TransferOutcome outcome =
             runTransfer(plan, lanes, std::make_shared<ImportCancelFlag>(), [](const QString &) {});
-        if (outcome.failed > 0 || outcome.backup.failed > 0)
-            std::fprintf(stderr, "quorl: %d failed, %d backup failed\n", outcome.failed, outcome.backup.failed);
+        if (outcome.failed > 0 || outcome.backupFailures() > 0)
+            std::fprintf(stderr, "quorl: %d failed, %d backup failed\n", outcome.failed, outcome.backupFailures());
     });
     rounds.add(QStringLiteral("cp+sync"), clean, [&] {
         bench::runProcesses(QStringLiteral("cp"), {{QStringLiteral("-r"), source, peerA}}, 1);

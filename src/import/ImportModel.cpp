@@ -146,6 +146,8 @@ void ImportModel::clearSource()
     Q_EMIT sourceChanged();
     setFiles({});
     setPlan({});
+    m_byteChecks.clear();
+    checkBytes({});
     setPhase(Phase::idle);
 }
 
@@ -183,6 +185,8 @@ void ImportModel::scan()
     setPhase(Phase::scanning);
     setFiles({});
     setPlan({});
+    m_byteChecks.clear();
+    checkBytes({});
     setScannedCount(0);
 
     const QPointer<ImportModel> self(this);

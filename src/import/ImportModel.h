@@ -1,7 +1,9 @@
 #pragma once
 
 #include "import/MediaFile.h"
+#include "platform/FileMatch.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -35,7 +37,8 @@ struct ImportItem {
     MediaFile file;
     QString root; // the video folder for a video, else the photo folder
     QString relative; // from the patterns, numbered when the path was taken
-    // A file of the same size already lies at the un-numbered pattern path and skipping is on: not copied.
+    // Skipping is on and the same file (FileMatch::sameFile) already lies at the pattern path or at one of
+    // its numbered names before the first free one, which relative then names: not copied.
     bool alreadyImported = false;
 
     bool operator==(const ImportItem &) const = default;
@@ -78,8 +81,8 @@ public:
     enum class Phase { idle, scanning, ready, importing, done };
     Q_ENUM(Phase)
 
-    // One verified copy: the final file (possibly numbered), or why it failed, or a same-size file already
-    // at the destination when skipping was asked.
+    // One verified copy: the final file (possibly numbered), or why it failed, or the same file already at
+    // the destination or one of its numbered names when skipping was asked.
     struct CopyResult {
         enum class Kind { copied, failed, alreadyThere } kind = Kind::failed;
         QString url; // copied: the final file
@@ -92,7 +95,7 @@ public:
     // Runs on a worker.
     using Ejector = std::function<std::optional<QString>(const QString &mountPoint)>;
     // A library copy as safeCopy() makes it; runs on the import worker.
-    using Copier = std::function<CopyResult(const QString &source, const QString &destination, bool skipIfSameSize)>;
+    using Copier = std::function<CopyResult(const QString &source, const QString &destination, bool skipIfPresent)>;
 
     ImportModel(ImportSettings &settings,
         VolumeMonitor &volumes,
@@ -110,6 +113,11 @@ public:
     const std::optional<ImportSource> &source() const { return m_source; }
 
     Phase phase() const { return m_phase; }
+
+    // Files whose names and sizes match a library file but whose times do not are being compared byte by
+    // byte in the background; the plan counts them as new until the answer comes and the plan is made
+    // again. An import does not start meanwhile. Changes are announced by planChanged().
+    bool checking() const { return m_checking; }
 
     // The scan result, sorted by date, then path.
     const QList<MediaFile> &files() const { return m_files; }
@@ -141,10 +149,12 @@ public:
     static std::optional<QString> commonFolder(const QStringList &paths);
 
     // Copies source to destination through the hidden temporary "." + name + ".quorl-import" beside it,
-    // flushed to the disk and checked for its size before it takes its name (never replacing anything). An
-    // existing destination is skipped when skipIfSameSize and the sizes agree; otherwise the first free
-    // "name N.ext" is taken. A leftover temporary of an interrupted copy is removed first. Any thread.
-    static CopyResult safeCopy(const QString &source, const QString &destination, bool skipIfSameSize);
+    // flushed to the disk and checked for its size before it takes its name (never replacing anything). A
+    // taken destination gives the first free "name N.ext"; with skipIfPresent the copy is skipped instead
+    // when the destination or a numbered name before that one holds the same file (FileMatch::sameFile,
+    // which reads both files only when their times differ). A leftover temporary of an interrupted copy is
+    // removed first. Any thread.
+    static CopyResult safeCopy(const QString &source, const QString &destination, bool skipIfPresent);
 
     // Files found so far by the running scan, in steps of 40, then all of them.
     int scannedCount() const { return m_scannedCount; }
@@ -193,7 +203,8 @@ public:
     void setCopier(Copier copier) { m_copier = std::move(copier); }
 
     // Builds the plan from files and the current settings; a plan shown while a planning setting changes is
-    // made again. Main thread: it reads the library folder's entries, one lstat per file.
+    // made again. Main thread: it reads the attributes of the library's entries, never their bytes; pairs
+    // that need their bytes compared go to a worker (checking()), whose answers plan again.
     void replan();
 
 Q_SIGNALS:
@@ -211,6 +222,17 @@ Q_SIGNALS:
     void summaryChanged();
 
 private:
+    // A card file and a library file of one name and size whose times differ.
+    struct ByteCheck {
+        QString source;
+        QString destination;
+        FileMatch::Stamp sourceStamp;
+        FileMatch::Stamp destinationStamp;
+        QString key() const;
+    };
+
+    void checkBytes(const QList<ByteCheck> &checks);
+    void setChecking(bool checking);
     void setPhase(Phase phase);
     void setFiles(QList<MediaFile> files);
     void setPlan(QList<ImportItem> plan);
@@ -237,6 +259,9 @@ private:
     Ejector m_ejector;
     Copier m_copier;
     QUuid m_scanToken = QUuid::createUuid();
+    QUuid m_checkToken = QUuid::createUuid();
+    bool m_checking = false;
+    QHash<QString, bool> m_byteChecks; // ByteCheck::key() → same bytes, for the files of this scan
     bool m_watching = false;
 };
 

@@ -1,11 +1,14 @@
 #include "import/ImportModel.h"
 #include "import/ImportPattern.h"
 #include "import/ImportSettings.h"
+#include "platform/Dispatch.h"
+#include "platform/FileMatch.h"
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -45,6 +48,9 @@ void ImportModel::replan()
     const auto key = [](const QString &root, const QString &relative) {
         return joined(root, relative).toLower();
     };
+    // Pairs whose names, sizes agree but times do not: their bytes are compared on a worker, and until
+    // then the card file counts as new (a copy too many, never a photo lost).
+    QList<ByteCheck> unchecked;
 
     QList<ImportItem> plan;
     plan.reserve(m_files.size());
@@ -52,20 +58,93 @@ void ImportModel::replan()
         ImportItem item{file, file.kind == MediaKind::video ? videoRoot : photoRoot, {}, false};
         const QString pattern =
             ImportPattern::relativePath(file, m_settings.folderPattern(), m_settings.namePattern(), card);
-        const std::optional<qint64> existing = fileSize(joined(item.root, pattern));
-        if (skip && !taken.contains(key(item.root, pattern)) && existing == file.size) {
-            item.relative = pattern;
-            item.alreadyImported = true;
-        } else {
-            const QString suffix = FreeName::freeSuffix({pattern}, [&](const QString &candidate) {
-                return taken.contains(key(item.root, candidate)) || FileOps::entryExists(joined(item.root, candidate));
-            });
-            item.relative = FreeName::withSuffix(pattern, suffix);
+        const std::optional<FileMatch::Stamp> source = skip ? FileMatch::stamp(file.url) : std::nullopt;
+        // The pattern path, then "name 2.ext", "name 3.ext"… up to the first free one: an earlier import
+        // that had to number the file left it under one of those names.
+        for (int number = 1;; ++number) {
+            const QString candidate =
+                number == 1 ? pattern : FreeName::withSuffix(pattern, QLatin1Char(' ') + QString::number(number));
+            if (taken.contains(key(item.root, candidate)))
+                continue;
+            const QString path = joined(item.root, candidate);
+            if (!FileOps::entryExists(path)) {
+                item.relative = candidate;
+                break;
+            }
+            if (!source)
+                continue;
+            const std::optional<FileMatch::Stamp> there = FileMatch::stamp(path);
+            if (!there)
+                continue;
+            bool same = false;
+            switch (FileMatch::compare(*source, *there)) {
+            case FileMatch::Likeness::same:
+                same = true;
+                break;
+            case FileMatch::Likeness::different:
+                break;
+            case FileMatch::Likeness::unsure: {
+                const ByteCheck check{file.url, path, *source, *there};
+                if (const auto known = m_byteChecks.constFind(check.key()); known != m_byteChecks.cend())
+                    same = *known;
+                else
+                    unchecked.append(check);
+                break;
+            }
+            }
+            if (same) {
+                item.relative = candidate;
+                item.alreadyImported = true;
+                break;
+            }
         }
         taken.insert(key(item.root, item.relative));
         plan.append(item);
     }
     setPlan(std::move(plan));
+    checkBytes(unchecked);
+}
+
+QString ImportModel::ByteCheck::key() const
+{
+    return source + QLatin1Char('\n') + destination + QLatin1Char('\n') + QString::number(sourceStamp.size)
+        + QLatin1Char(' ') + QString::number(sourceStamp.modifiedNs) + QLatin1Char(' ')
+        + QString::number(destinationStamp.modifiedNs);
+}
+
+void ImportModel::checkBytes(const QList<ByteCheck> &checks)
+{
+    m_checkToken = QUuid::createUuid();
+    if (checks.isEmpty()) {
+        setChecking(false);
+        return;
+    }
+    setChecking(true);
+    const QPointer<ImportModel> self(this);
+    Dispatch::userInitiated().async([self, checks, token = m_checkToken] {
+        QHash<QString, bool> answers;
+        for (const ByteCheck &check : checks) {
+            // A file that changed since it was planned is planned again from its new attributes.
+            if (FileMatch::stamp(check.source) != check.sourceStamp
+                || FileMatch::stamp(check.destination) != check.destinationStamp)
+                continue;
+            answers.insert(check.key(), FileMatch::sameBytes(check.source, check.destination));
+        }
+        Dispatch::toMain([self, token, answers] {
+            if (!self || self->m_checkToken != token)
+                return;
+            self->m_byteChecks.insert(answers);
+            self->replan();
+        });
+    });
+}
+
+void ImportModel::setChecking(bool checking)
+{
+    if (checking == m_checking)
+        return;
+    m_checking = checking;
+    Q_EMIT planChanged();
 }
 
 QList<ImportItem> ImportModel::newItems() const

@@ -6,6 +6,7 @@
 #include "library/FolderTree.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"
+#include "platform/FileMatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
@@ -156,17 +157,18 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
 
 } // namespace
 
-ImportModel::CopyResult ImportModel::safeCopy(const QString &source, const QString &destination, bool skipIfSameSize)
+ImportModel::CopyResult ImportModel::safeCopy(const QString &source, const QString &destination, bool skipIfPresent)
 {
     const auto failed = [](const QString &message) {
         return CopyResult{CopyResult::Kind::failed, {}, message};
     };
-    const std::optional<qint64> sourceSize = fileSize(source);
     QString target = destination;
-    if (FileOps::entryExists(target)) {
-        if (skipIfSameSize && sourceSize && fileSize(target) == sourceSize)
+    // The destination, then "name 2.ext", "name 3.ext"… up to the first free name, which the copy takes
+    // unless one before it already holds this very file.
+    for (int number = 2; FileOps::entryExists(target); ++number) {
+        if (skipIfPresent && FileMatch::sameFile(source, target))
             return {CopyResult::Kind::alreadyThere, {}, {}};
-        target = FreeName::withSuffix(destination, FreeName::freeSuffix({destination}, FileOps::entryExists));
+        target = FreeName::withSuffix(destination, QLatin1Char(' ') + QString::number(number));
     }
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -192,7 +194,7 @@ ImportModel::CopyResult ImportModel::safeCopy(const QString &source, const QStri
 
 void ImportModel::startImport()
 {
-    if (m_phase != Phase::ready || !m_source)
+    if (m_phase != Phase::ready || !m_source || m_checking)
         return;
     const QList<ImportItem> fresh = newItems();
     QList<SendLocation> active;

@@ -66,6 +66,8 @@ QString newLine(const ImportModel &model)
     default:
         break;
     }
+    if (model.checking())
+        return QStringLiteral("Checking…");
     const int photos = model.newPhotoCount();
     const int videos = model.newVideoCount();
     if (photos + videos == 0)
@@ -86,7 +88,7 @@ QString alreadyLine(int count)
 
 bool canImport(const ImportModel &model, const ImportSettings &settings)
 {
-    if (model.phase() != ImportModel::Phase::ready)
+    if (model.phase() != ImportModel::Phase::ready || model.checking())
         return false;
     return !model.newItems().isEmpty() || (!settings.activeBackups().isEmpty() && !model.plan().isEmpty());
 }

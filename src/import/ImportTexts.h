@@ -38,14 +38,15 @@ QString contentsLine(const QList<MediaFile> &files);
 // The contents line while a scan runs: "Reading NAME… 120 files".
 QString readingLine(const QString &sourceName, int scanned);
 
-// The status under the setup: what the plan would copy, or what the phase is doing.
+// The status under the setup: what the plan would copy, or what the phase is doing ("Checking…" while
+// files of one name and size are compared byte by byte).
 QString newLine(const ImportModel &model);
 
 // Under the status while files are skipped: "3 already imported — skipped"; empty for none.
 QString alreadyLine(int count);
 
-// Whether the Import button starts anything: a ready plan with new items, or with active backup locations
-// to bring every planned file to.
+// Whether the Import button starts anything: a ready plan, not being checked, with new items, or with
+// active backup locations to bring every planned file to.
 bool canImport(const ImportModel &model, const ImportSettings &settings);
 
 // The Import button: "Import 12", "Check Backup" when only the backups have work, else "Import".

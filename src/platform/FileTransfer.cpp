@@ -83,11 +83,20 @@ bool copyBytes(int in, int out)
 
 } // namespace
 
-bool copyFile(const QString &from, const QString &to, QString *error)
+QString tempPath(const QString &to)
 {
     const QFileInfo target(to);
-    return copyFile(
-        from, to, FileOps::hiddenTempPath(target.absolutePath(), target.fileName(), QStringLiteral(".tmp")), error);
+    return target.absolutePath() + QLatin1Char('/')
+        + FileOps::boundedName(QStringLiteral("."), target.fileName(), QStringLiteral(".quorl-copy"));
+}
+
+bool copyFile(const QString &from, const QString &to, QString *error)
+{
+    // A copy cut short (the program killed, the power gone) left its temporary under this same name: it is
+    // nobody's file, and the copy that goes to its target now takes its place.
+    const QString temp = tempPath(to);
+    ::unlink(QFile::encodeName(temp).constData());
+    return copyFile(from, to, temp, error);
 }
 
 bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)
@@ -160,10 +169,10 @@ bool moveFile(const QString &from, const QString &to, QString *error)
         ::unlink(QFile::encodeName(to).constData());
         return fail(error, code);
     }
-    if (::unlink(QFile::encodeName(from).constData()) != 0) {
-        // The copy is complete; a source that cannot go leaves two files, never none.
+    // The copy is complete; a source that cannot go leaves two files, never none. One that another program
+    // removed meanwhile is gone as a move would leave it: the move is done.
+    if (::unlink(QFile::encodeName(from).constData()) != 0 && errno != ENOENT)
         return fail(error, errno);
-    }
     return true;
 }
 

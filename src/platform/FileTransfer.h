@@ -5,12 +5,17 @@
 namespace quorl::FileTransfer
 {
 
-// Copies one regular file to a new name: the bytes go into a hidden temporary file in the target folder,
-// which is flushed, checked for its size and renamed into place without replacing anything. The copy keeps
+// Copies one regular file to a new name: the bytes go into the hidden temporary tempPath(to), which is
+// flushed, checked for its size and renamed into place without replacing anything; a temporary of that name
+// left by a copy that was cut short is removed first. The copy keeps
 // the modification time and the user.* extended attributes (tags); a target filesystem without extended
 // attributes (vfat/exFAT cards) is tolerated. The source is never followed through a symlink. On any
 // failure the temporary is removed and false is returned; error (when given) then says why.
 bool copyFile(const QString &from, const QString &to, QString *error = nullptr);
+
+// The temporary of a copy to this target: "." + its name + ".quorl-copy" beside it (bounded as
+// FileOps::boundedName() says), the same name every time, so that a later copy finds a leftover again.
+QString tempPath(const QString &to);
 
 // The same through a temporary of the caller's choice (a free name in the target's folder), for callers
 // whose leftovers must be found again by name. sizeMismatch (when given) is set when the flushed copy's size
@@ -20,7 +25,8 @@ bool copyFile(
 
 // Moves a file or folder to a new name without replacing anything: a rename on one filesystem; across
 // filesystems a regular file is copied as copyFile() does and the source removed only after the copy
-// is in place. On failure the source stays where it was.
+// is in place (a source another program removed meanwhile leaves the move done). On failure the source
+// stays where it was.
 bool moveFile(const QString &from, const QString &to, QString *error = nullptr);
 
 } // namespace quorl::FileTransfer

@@ -2,6 +2,7 @@
 
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
+#include "platform/FileMatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
@@ -20,13 +21,12 @@ QString inFolder(const QString &folder, const QString &name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-// Every file's name is in folder with the same size; a size that cannot be read fails the test.
+// Every file of the group lies in folder under its own name as the same file (FileMatch::sameFile: same
+// size and time, or same bytes when the times differ); a file that cannot be read fails the test.
 bool isPresent(const QStringList &group, const QString &folder)
 {
     for (const QString &file : group) {
-        const auto there = FileOps::regularFileSize(inFolder(folder, QFileInfo(file).fileName()));
-        const auto here = FileOps::regularFileSize(file);
-        if (!there || !here || *there != *here)
+        if (!FileMatch::sameFile(bytesOf(file), inFolder(folder, QFileInfo(file).fileName())))
             return false;
     }
     return true;
@@ -85,7 +85,7 @@ BackupCount copyGroups(const QList<QStringList> &groups,
             const QString suffix = FreeName::freeSuffix(names, folder);
             for (qsizetype i = 0; i < group.size(); ++i) {
                 const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
-                if (!FileTransfer::copyFile(group.at(i), target) && !isSidecar(group.at(i)))
+                if (!FileTransfer::copyFile(bytesOf(group.at(i)), target) && !isSidecar(group.at(i)))
                     failed = true;
             }
         }
@@ -105,8 +105,19 @@ qint64 groupBytes(const QStringList &group)
 {
     qint64 bytes = 0;
     for (const QString &file : group)
-        bytes += FileOps::regularFileSize(file).value_or(0);
+        bytes += FileOps::regularFileSize(bytesOf(file)).value_or(0);
     return bytes;
+}
+
+QString bytesOf(const QString &file)
+{
+    if (!isSidecar(file))
+        return file;
+    const QFileInfo info(file);
+    if (!info.isSymLink())
+        return file;
+    const QString target = info.canonicalFilePath();
+    return !target.isEmpty() && FileOps::isRegularFile(target) ? target : file;
 }
 
 QList<SendLocation> distinctLocations(const QList<SendLocation> &locations)

@@ -30,8 +30,8 @@ struct BackupCount {
 namespace quorl::Backup
 {
 
-// Copies the groups into root/folderName, skipping groups already there (same names and sizes), one free
-// suffix per group, until cancel is set.
+// Copies the groups into root/folderName, skipping groups already there (each file under its own name as
+// the same file: FileMatch::sameFile), one free suffix per group, until cancel is set.
 BackupCount run(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
@@ -47,6 +47,10 @@ qint64 groupBytes(const QStringList &group);
 
 // An XMP sidecar, whose failed copy never fails its group.
 bool isSidecar(const QString &path);
+
+// The file whose bytes a group's file stands for: a sidecar kept as a symlink to a regular file stands for
+// that file (the rating is what is sent); every other file for itself.
+QString bytesOf(const QString &file);
 
 // Takes skipped bytes off a lane's planned total, never below 0. Only the lane's own worker changes its total.
 void takeOffTotal(JobLane *lane, qint64 bytes);

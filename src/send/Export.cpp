@@ -1,13 +1,21 @@
 #include "send/Export.h"
 
+#include "chrome/ImportCancelFlag.h"
+#include "chrome/JobLane.h"
 #include "platform/FileOps.h"
+#include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
 #include "platform/ImageExport.h"
 #include "platform/ImageMetadata.h"
+#include "send/SendStore.h"
 #include "viewer/ImageLoader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
 
 #include <unistd.h>
 
@@ -46,7 +54,10 @@ QString baseName(const QString &fileName)
 // name; never over anything, and nothing left behind on failure.
 bool writeNew(const QString &folder, const QString &wanted, const QByteArray &bytes)
 {
-    const QString temp = FileOps::hiddenTempPath(folder, wanted, QStringLiteral(".tmp"));
+    // The same temporary name for the same wanted name: an export cut short leaves one, and the next export
+    // of that photo into the folder removes it.
+    const QString temp = FileTransfer::tempPath(folder + QLatin1Char('/') + wanted);
+    ::unlink(QFile::encodeName(temp).constData());
     const int fd = FileOps::createExclusive(temp);
     if (fd < 0)
         return false;
@@ -105,6 +116,65 @@ bool one(const QString &photo,
         return false;
     const QString wanted = baseName(QFileInfo(photo).fileName()) + suffix + QLatin1Char('.') + toString(format);
     return writeNew(folder, wanted, *bytes);
+}
+
+Job jobFor(const SendStore &store, const QStringList &photos, const QString &destination)
+{
+    QString suffix = store.exportSuffix();
+    suffix.replace(QLatin1Char('/'), QLatin1Char('-'));
+    suffix.replace(QLatin1Char(':'), QLatin1Char('-'));
+    return {photos,
+        QDir::cleanPath(QFileInfo(destination).absoluteFilePath()),
+        store.exportFormat(),
+        store.exportQuality(),
+        int(std::clamp<qint64>(store.exportLongEdge(), 0, std::numeric_limits<int>::max())),
+        store.exportKeepMetadata(),
+        suffix};
+}
+
+Outcome run(const Job &job,
+    JobLane &source,
+    JobLane &target,
+    const ImportCancelFlag &cancel,
+    const std::function<void(int photos)> &photoEnded)
+{
+    QList<qint64> sizes;
+    qint64 total = 0;
+    for (const QString &photo : job.photos) {
+        sizes.append(FileOps::regularFileSize(photo).value_or(0));
+        total += sizes.last();
+    }
+    source.setTotal(total);
+    target.setTotal(total);
+    Outcome outcome;
+    for (qsizetype i = 0; i < job.photos.size(); ++i) {
+        if (cancel.value())
+            break;
+        const bool ok =
+            one(job.photos.at(i), job.destination, job.format, job.quality, job.longEdge, job.keepMetadata, job.suffix);
+        ++(ok ? outcome.exported : outcome.failed);
+        outcome.results.append(ok);
+        source.add(sizes.at(i), false);
+        target.add(sizes.at(i), !ok);
+        if (photoEnded)
+            photoEnded(int(outcome.results.size()));
+    }
+    outcome.stopped = cancel.value();
+    return outcome;
+}
+
+QString report(const Outcome &outcome, const QString &destination)
+{
+    QString text;
+    if (outcome.failed > 0)
+        text = QStringLiteral("Exported ") + QString::number(outcome.exported) + QStringLiteral(", ")
+            + QString::number(outcome.failed) + QStringLiteral(" failed");
+    else
+        text = QStringLiteral("Exported ") + QString::number(outcome.exported) + QStringLiteral(" to ")
+            + QFileInfo(destination).fileName();
+    if (outcome.stopped)
+        text += QStringLiteral(" · stopped");
+    return text;
 }
 
 } // namespace quorl::Export

@@ -5,10 +5,54 @@
 
 #include "send/SendTypes.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quorl
+{
+class ImportCancelFlag;
+class JobLane;
+class SendStore;
+} // namespace quorl
 
 namespace quorl::Export
 {
+
+// One export job: the photos, the folder and the export settings read when it started.
+struct Job {
+    QStringList photos;
+    QString destination; // folder
+    ExportFormat format = ExportFormat::jpg;
+    double quality = 0.9;
+    int longEdge = 0;
+    bool keepMetadata = true;
+    QString suffix; // cleaned
+};
+
+// A job from the store's export settings (the suffix cleaned of "/" and ":"); destination is made absolute.
+Job jobFor(const SendStore &store, const QStringList &photos, const QString &destination);
+
+struct Outcome {
+    int exported = 0;
+    int failed = 0;
+    QList<bool> results; // one per photo tried, in order
+    bool stopped = false;
+};
+
+// Exports the photos in order until cancel is set, counting each photo's bytes into both lanes (the target's
+// as failed for a failed export); photoEnded (when given) is told the count of photos tried so far.
+// Blocking.
+Outcome run(const Job &job,
+    JobLane &source,
+    JobLane &target,
+    const ImportCancelFlag &cancel,
+    const std::function<void(int photos)> &photoEnded = {});
+
+// The completion toast: "Exported 3 to Desktop", "Exported 1, 2 failed", with " · stopped" after a stop.
+QString report(const Outcome &outcome, const QString &destination);
 
 // Writes one export under the first free name; suffix is the cleaned ending added to the photo's base
 // name. False, with nothing left behind, when the photo cannot be read, decoded or written.

@@ -5,9 +5,15 @@
 #include "platform/FreeName.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSemaphore>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace quorl
 {
@@ -20,12 +26,32 @@ QString lastComponent(const QString &path)
     return QFileInfo(QDir::cleanPath(path)).fileName();
 }
 
+// Copies or moves one file of a group. A sidecar kept as a symlink travels as the file it points to (the
+// rating is what the user sends; a link would point nowhere on another disk, or from another folder): its
+// bytes are copied, and a move then removes the link, never the file it points to.
+bool send(const QString &file, const QString &target, bool move, QString *error)
+{
+    const QString bytes = Backup::bytesOf(file);
+    if (bytes == file)
+        return move ? FileTransfer::moveFile(file, target, error) : FileTransfer::copyFile(file, target, error);
+    if (!FileTransfer::copyFile(bytes, target, error))
+        return false;
+    if (move && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(QFile::encodeName(target).constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TransferOutcome runTransfer(const TransferPlan &plan,
     const TransferLanes &lanes,
     const ImportCancelFlagPtr &cancel,
-    const std::function<void(const QString &note)> &note)
+    const std::function<void(const QString &note)> &note,
+    const std::function<void(int groups)> &groupEnded)
 {
     QList<qint64> sizes;
     qint64 total = 0;
@@ -43,16 +69,16 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     QMutex backupLock;
     QSemaphore backupsDone;
     const qsizetype backupCount = plan.backups.size();
+    outcome.backups.resize(backupCount);
     for (qsizetype i = 0; i < backupCount; ++i) {
         const SendLocation location = plan.backups.at(i);
         const JobLanePtr lane = lanes.backups.value(i);
-        Dispatch::utility().async([&, location, lane] {
+        Dispatch::utility().async([&, i, location, lane] {
             const BackupCount count =
                 Backup::run(plan.groups, location.path, plan.folderName, lane.get(), cancel.get());
             {
                 QMutexLocker lock(&backupLock);
-                outcome.backup.copied += count.copied;
-                outcome.backup.failed += count.failed;
+                outcome.backups[i] = count;
             }
             backupsDone.release();
         });
@@ -68,6 +94,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     if (lanes.source)
         lanes.source->markStarted();
     lanes.target->markStarted();
+    int ended = 0;
     for (qsizetype g = 0; g < plan.groups.size(); ++g) {
         const QStringList &group = plan.groups.at(g);
         if (cancel && cancel->value()) {
@@ -82,17 +109,22 @@ TransferOutcome runTransfer(const TransferPlan &plan,
         bool failed = false;
         for (qsizetype i = 0; i < group.size(); ++i) {
             const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));
-            const bool ok =
-                plan.move ? FileTransfer::moveFile(group.at(i), target) : FileTransfer::copyFile(group.at(i), target);
+            QString error;
+            const bool ok = send(group.at(i), target, plan.move, &error);
+            outcome.files.append({group.at(i), target, ok, error});
             if (ok)
                 outcome.pairs.append({group.at(i), target});
-            else if (!Backup::isSidecar(group.at(i)))
+            else if (Backup::isSidecar(group.at(i)))
+                ++outcome.sidecarsLeft;
+            else
                 failed = true;
         }
         ++(failed ? outcome.failed : outcome.done);
         if (lanes.source)
             lanes.source->add(sizes.at(g), failed);
         lanes.target->add(sizes.at(g), failed);
+        if (groupEnded)
+            groupEnded(++ended);
     }
 
     if (!plan.move && backupCount > 0) {
@@ -103,13 +135,24 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     return outcome;
 }
 
+int TransferOutcome::backupFailures() const
+{
+    int failed = 0;
+    for (const BackupCount &count : backups)
+        failed += count.failed;
+    return failed;
+}
+
 QString counted(int count, const QString &what)
 {
     return count == 1 ? what : what + QLatin1Char('s');
 }
 
-QString transferReport(
-    const TransferOutcome &outcome, bool move, const QString &what, const QString &destination, bool withBackups)
+QString transferReport(const TransferOutcome &outcome,
+    bool move,
+    const QString &what,
+    const QString &destination,
+    const QStringList &backupNames)
 {
     const QString verb = move ? QStringLiteral("Moved") : QStringLiteral("Copied");
     QString text;
@@ -119,11 +162,23 @@ QString transferReport(
     else
         text = verb + QLatin1Char(' ') + QString::number(outcome.done) + QLatin1Char(' ') + counted(outcome.done, what)
             + QStringLiteral(" to ") + lastComponent(destination);
-    if (withBackups) {
-        if (outcome.backup.failed > 0)
-            text += QStringLiteral(" · backup: ") + QString::number(outcome.backup.failed) + QStringLiteral(" failed");
-        else
+    if (outcome.sidecarsLeft > 0)
+        text += QStringLiteral(" · ") + QString::number(outcome.sidecarsLeft) + QLatin1Char(' ')
+            + counted(outcome.sidecarsLeft, QStringLiteral("rating file")) + QStringLiteral(" stayed behind");
+    if (!backupNames.isEmpty()) {
+        QStringList failing;
+        for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
+            if (outcome.backups.at(i).failed > 0)
+                failing.append(backupNames.at(i));
+        }
+        const QString failed = QString::number(outcome.backupFailures()) + QStringLiteral(" failed");
+        if (failing.isEmpty())
             text += QStringLiteral(" · backed up");
+        else if (failing.size() == 1)
+            text += QStringLiteral(" · backup to ") + failing.first() + QStringLiteral(": ") + failed;
+        else
+            text += QStringLiteral(" · backup: ") + failed + QStringLiteral(" in ") + QString::number(failing.size())
+                + QStringLiteral(" locations");
     }
     if (outcome.stopped)
         text += QStringLiteral(" · stopped");

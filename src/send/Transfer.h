@@ -32,26 +32,47 @@ struct TransferLanes {
     QList<JobLanePtr> backups; // one per backup location, in order
 };
 
+// What became of one file of a copy or move: where it went, or why it did not.
+struct TransferredFile {
+    QString source;
+    QString target; // the name it went to, or was meant to go to
+    bool sent = false;
+    QString error; // the system's text when not sent
+    bool operator==(const TransferredFile &) const = default;
+};
+
 struct TransferOutcome {
     int done = 0; // groups
     int failed = 0;
-    BackupCount backup; // summed over the locations
+    int sidecarsLeft = 0; // rating files (.xmp) that did not come along with their photos
+    QList<BackupCount> backups; // one per backup location, in the plan's order
     QList<FilePair> pairs; // every file copied or moved, in order
+    QList<TransferredFile> files; // every file tried, in order
     bool stopped = false;
+
+    int backupFailures() const; // over all locations
 };
 
 // Runs a copy or move: measures the groups and sets every lane's total, starts one backup per location on the
 // utility queue, waits for them before a move ("backing up before the move…") or after a copy ("finishing
 // backup…"; note tells the main thread, empty clears it), copies or moves each group under one free suffix
-// (a failed sidecar never fails its group), and returns once the backups are done too. Blocking.
+// (a failed sidecar never fails its group but is counted as left behind; a sidecar kept as a symlink
+// travels as the file it points to), and returns once the backups are done too. groupEnded (when given) is
+// called after each group that was sent or failed, with the count so far. Blocking.
 TransferOutcome runTransfer(const TransferPlan &plan,
     const TransferLanes &lanes,
     const ImportCancelFlagPtr &cancel,
-    const std::function<void(const QString &note)> &note);
+    const std::function<void(const QString &note)> &note,
+    const std::function<void(int groups)> &groupEnded = {});
 
-// The completion toast: "Copied 3 photos to Archive · backed up", "Moved 0, 2 failed · stopped"...
-QString transferReport(
-    const TransferOutcome &outcome, bool move, const QString &what, const QString &destination, bool withBackups);
+// The completion toast: "Copied 3 photos to Archive · backed up", "Moved 0, 2 failed · stopped",
+// "Moved 2 photos to Archive · 1 rating file stayed behind · backup to Disk B: 2 failed"... backupNames are the
+// backup locations' titles in the plan's order (none without backup).
+QString transferReport(const TransferOutcome &outcome,
+    bool move,
+    const QString &what,
+    const QString &destination,
+    const QStringList &backupNames);
 
 // A path as the user reads it: the home folder shown as "~".
 QString tildePath(const QString &path);

@@ -178,13 +178,15 @@ void Transfers::transfer(
             self->registerTransferUndo(outcome.pairs, plan.move);
             if (plan.move)
                 self->m_loader.reload();
-            if (outcome.failed > 0 || outcome.backup.failed > 0)
+            if (outcome.failed > 0 || outcome.backupFailures() > 0)
                 Sound::beep();
             if (!plan.backups.isEmpty())
                 self->m_state.store().setLastBackup(QDateTime::currentDateTime());
+            QStringList backupNames;
+            for (const SendLocation &location : plan.backups)
+                backupNames.append(location.title());
             self->m_browser.toasts().show(
-                transferReport(outcome, plan.move, what, plan.destination, !plan.backups.isEmpty()),
-                Toasts::kReportSeconds);
+                transferReport(outcome, plan.move, what, plan.destination, backupNames), Toasts::kReportSeconds);
         });
     });
 }
@@ -255,13 +257,8 @@ void Transfers::export_(const QStringList &photos)
         if (destination.isEmpty())
             return;
     }
-    destination = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
-    const double quality = store.exportQuality();
-    const int longEdge = int(std::clamp<qint64>(store.exportLongEdge(), 0, std::numeric_limits<int>::max()));
-    const bool keepMetadata = store.exportKeepMetadata();
-    QString suffix = store.exportSuffix();
-    suffix.replace(QLatin1Char('/'), QLatin1Char('-'));
-    suffix.replace(QLatin1Char(':'), QLatin1Char('-'));
+    const Export::Job work = Export::jobFor(store, photos, destination);
+    destination = work.destination;
 
     const QString folderName =
         m_browser.folder().isEmpty() ? QStringLiteral("Photos") : QFileInfo(m_browser.folder()).fileName();
@@ -278,45 +275,18 @@ void Transfers::export_(const QStringList &photos)
         kRunningToastSeconds);
 
     const QPointer<Transfers> self(this);
-    Dispatch::userInitiated().async([=] {
-        QList<qint64> sizes;
-        qint64 total = 0;
-        for (const QString &photo : photos) {
-            sizes.append(FileOps::regularFileSize(photo).value_or(0));
-            total += sizes.last();
-        }
-        source->setTotal(total);
-        target->setTotal(total);
-        int exported = 0;
-        int failed = 0;
-        for (qsizetype i = 0; i < photos.size(); ++i) {
-            if (cancel->value())
-                break;
-            const bool ok = Export::one(photos.at(i), destination, format, quality, longEdge, keepMetadata, suffix);
-            ++(ok ? exported : failed);
-            source->add(sizes.at(i), false);
-            target->add(sizes.at(i), !ok);
-        }
-        const bool stopped = cancel->value();
-        Dispatch::toMain([=] {
+    Dispatch::userInitiated().async([self, work, source, target, cancel] {
+        const Export::Outcome outcome = Export::run(work, *source, *target, *cancel);
+        Dispatch::toMain([self, outcome, destination = work.destination] {
             if (!self)
                 return;
             self->m_state.finish();
             if (!self->m_browser.folder().isEmpty()
                 && QDir::cleanPath(QFileInfo(self->m_browser.folder()).absoluteFilePath()) == destination)
                 self->m_loader.reload();
-            QString report;
-            if (failed > 0) {
+            if (outcome.failed > 0)
                 Sound::beep();
-                report = QStringLiteral("Exported ") + QString::number(exported) + QStringLiteral(", ")
-                    + QString::number(failed) + QStringLiteral(" failed");
-            } else {
-                report = QStringLiteral("Exported ") + QString::number(exported) + QStringLiteral(" to ")
-                    + QFileInfo(destination).fileName();
-            }
-            if (stopped)
-                report += QStringLiteral(" · stopped");
-            self->m_browser.toasts().show(report, kExportReportSeconds);
+            self->m_browser.toasts().show(Export::report(outcome, destination), kExportReportSeconds);
         });
     });
 }

@@ -2,13 +2,16 @@
 #include "TestSupport.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
+#include "import/ImportTexts.h"
 #include "platform/Defaults.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace quorl;
 using test::TempDir;
@@ -38,7 +41,7 @@ struct PlanFixture : test::ImportFixture {
         model.select({source, QStringLiteral("source"), false});
         if (!QTest::qWaitFor(
                 [&] {
-                    return model.phase() == ImportModel::Phase::ready;
+                    return model.phase() == ImportModel::Phase::ready && !model.checking();
                 },
                 5000))
             return {QStringLiteral("(no plan)")};
@@ -53,6 +56,23 @@ struct PlanFixture : test::ImportFixture {
         return list;
     }
 };
+
+// Sets a file's modification time: to another file's, or to a given second.
+void setModified(const QString &path, const QString &like)
+{
+    struct stat st {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(like).constData(), &st), 0);
+    const struct timespec times[2] = {st.st_mtim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+void setModified(const QString &path, qint64 seconds)
+{
+    const struct timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
 
 } // namespace
 
@@ -95,4 +115,62 @@ TEST(ImportPlan, SameNameAndSizeIsAlreadyImported)
     EXPECT_EQ(f.relatives(), (QStringList{"2024/2024-03-07/IMG_1 2.JPG", "2024/2024-03-07/IMG_2 2.JPG"}));
     f.settings.setNamePattern(QStringLiteral("{YYYY}{MM}{DD}_{NAME}"));
     EXPECT_EQ(f.relatives(), (QStringList{"2024/2024-03-07/20240307_IMG_1.JPG", "2024/2024-03-07/20240307_IMG_2.JPG"}));
+}
+
+// Two bodies of one camera model write one name and one size: a library file counts as the card file only
+// when its time agrees too, or, when the times differ, its bytes; an earlier import's numbered copy is
+// found again among the numbered names.
+TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
+{
+    PlanFixture f;
+    for (const char *name : {"IMG_A.JPG", "IMG_B.JPG", "IMG_C.JPG", "IMG_D.JPG", "IMG_E.JPG"})
+        f.photo(QStringLiteral("DCIM/") + QLatin1String(name));
+    const QString day = test::makeFolder(f.library, QStringLiteral("2024/2024-03-07"));
+
+    // card file, library file, same bytes, same time
+    const struct {
+        const char *card, *library;
+        bool sameBytes, sameTime;
+    } copies[] = {
+        {"IMG_A.JPG", "IMG_A.JPG", true, true}, // an earlier import of it
+        {"IMG_B.JPG", "IMG_B.JPG", false, false}, // the other body's photo
+        {"IMG_C.JPG", "IMG_C.JPG", true, false}, // this photo, copied by a tool that did not keep the time
+        {"IMG_D.JPG", "IMG_D.JPG", false, true}, // the other body in the same second: taken on trust
+        {"IMG_E.JPG", "IMG_E 2.JPG", true, true}, // numbered by an earlier import...
+    };
+
+    for (const auto &copy : copies) {
+        const QString card = f.source + QStringLiteral("/DCIM/") + QLatin1String(copy.card);
+        const QString there = day + QLatin1Char('/') + QLatin1String(copy.library);
+        QByteArray bytes = test::readBytes(card);
+        if (!copy.sameBytes)
+            bytes[bytes.size() - 3] = char(bytes.at(bytes.size() - 3) ^ 0x01);
+        ASSERT_TRUE(test::writeBytes(there, bytes));
+        if (copy.sameTime)
+            setModified(there, card);
+        else
+            setModified(there, 1700000000);
+    }
+    ASSERT_TRUE(test::writeBytes(day + QStringLiteral("/IMG_E.JPG"), "...because this one was there"));
+
+    QStringList lines;
+    QObject::connect(&f.model, &ImportModel::planChanged, [&] {
+        lines.append(ImportTexts::newLine(f.model));
+    });
+    EXPECT_EQ(f.plan(),
+        (QStringList{"2024/2024-03-07/IMG_A.JPG (already)",
+            "2024/2024-03-07/IMG_B 2.JPG",
+            "2024/2024-03-07/IMG_C.JPG (already)",
+            "2024/2024-03-07/IMG_D.JPG (already)",
+            "2024/2024-03-07/IMG_E 2.JPG (already)"}));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Checking…"))) << "the bytes of B and C were compared meanwhile";
+    EXPECT_EQ(ImportTexts::newLine(f.model), lines.last());
+    EXPECT_EQ(f.model.newItems().size(), 1);
+
+    // Planned again, the answers are known: nothing is read again.
+    lines.clear();
+    f.model.replan();
+    EXPECT_EQ(f.model.alreadyCount(), 4);
+    EXPECT_FALSE(f.model.checking());
+    EXPECT_FALSE(lines.contains(QStringLiteral("Checking…")));
 }

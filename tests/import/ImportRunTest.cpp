@@ -19,7 +19,9 @@
 
 #include <cstring>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace quorl;
 using test::TempDir;
@@ -63,6 +65,17 @@ struct RunFixture : test::ImportFixture {
             5000);
     }
 
+    // Plans again after an import, as "Import More" does, and waits until the plan is settled.
+    bool importMore()
+    {
+        model.importMore();
+        return QTest::qWaitFor(
+            [&] {
+                return model.phase() == ImportModel::Phase::ready && !model.checking();
+            },
+            5000);
+    }
+
     bool import()
     {
         model.startImport();
@@ -85,6 +98,17 @@ QStringList tree(const QString &root)
         files.append(it.next().mid(root.size() + 1));
     files.sort();
     return files;
+}
+
+// A raw file of a camera without a readable date: size bytes from seed, modified at the given second.
+void writeRaw(const QString &path, qint64 size, char seed, qint64 modified)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(seed + i * 31 / 7);
+    ASSERT_TRUE(test::writeBytes(path, bytes));
+    const struct timespec times[2] = {{time_t(modified), 0}, {time_t(modified), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 QByteArray sha256(const QString &path)
@@ -168,12 +192,7 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.import());
 
-    f.model.importMore();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
-        },
-        5000));
+    ASSERT_TRUE(f.importMore());
     EXPECT_EQ(f.model.alreadyCount(), 2);
     EXPECT_TRUE(f.model.newItems().isEmpty());
 
@@ -189,12 +208,7 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 1, 0}));
 
     // Without backups there is nothing to do.
-    f.model.importMore();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
-        },
-        5000));
+    ASSERT_TRUE(f.importMore());
     f.settings.setBackupEnabled(false);
     f.model.startImport();
     EXPECT_EQ(f.model.phase(), ImportModel::Phase::ready);
@@ -397,4 +411,79 @@ TEST(ImportRun, TheBrowserShowsWhatTheImportBrought)
     model.openInQuorl();
     EXPECT_EQ(browser.folder(), library + QStringLiteral("/2024"));
     EXPECT_EQ(browser.mode(), ViewMode::grid);
+}
+
+// A second body of the same camera model: one name, one size, other bytes and another time. Its photo is
+// new, imported under the next number into the library and the backup, and neither first photo is touched.
+TEST(ImportRun, TheSecondBodysPhotoIsImportedBesideTheFirst)
+{
+    RunFixture f;
+    const QString raw = test::makeFolder(f.card, QStringLiteral("DCIM/100NIKON")) + QStringLiteral("/IMG_0001.NEF");
+    writeRaw(raw, 600000, 'B', 1709802302);
+    const QByteArray first = sha256(raw);
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+    const QString folder = dateFolder(raw);
+
+    // The second card in the same reader: the other body's photo.
+    ASSERT_TRUE(QFile::remove(raw));
+    writeRaw(raw, 600000, 'A', 1709802310);
+    const QByteArray second = sha256(raw);
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(f.importMore());
+    ASSERT_EQ(f.model.plan().size(), 1);
+    EXPECT_FALSE(f.model.plan().first().alreadyImported);
+    EXPECT_EQ(f.model.plan().first().relative, folder + QStringLiteral("/IMG_0001 2.NEF"));
+    ASSERT_TRUE(f.import());
+    EXPECT_EQ(f.model.summary()->photos, 1);
+    EXPECT_EQ(f.model.summary()->backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 0, 0}));
+    for (const QString &root : {f.photos, f.backup}) {
+        SCOPED_TRACE(root.toStdString());
+        EXPECT_EQ(tree(root), (QStringList{folder + QStringLiteral("/IMG_0001 2.NEF"), folder + "/IMG_0001.NEF"}));
+        EXPECT_EQ(sha256(root + '/' + folder + QStringLiteral("/IMG_0001.NEF")), first);
+        EXPECT_EQ(sha256(root + '/' + folder + QStringLiteral("/IMG_0001 2.NEF")), second);
+    }
+}
+
+// Two card files of one name and day: the second was numbered. Importing the card again finds both in the
+// library and makes nothing new.
+TEST(ImportRun, ImportingACardAgainFindsItsNumberedFiles)
+{
+    RunFixture f;
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.photo(QStringLiteral("DCIM/101CANON/IMG_0001.JPG"), "2024:03:07 09:30:00");
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+    const QStringList library = tree(f.photos);
+    EXPECT_EQ(library, (QStringList{"2024/2024-03-07/IMG_0001 2.JPG", "2024/2024-03-07/IMG_0001.JPG"}));
+
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(f.importMore());
+        EXPECT_EQ(f.model.newItems().size(), 0);
+        EXPECT_EQ(f.model.alreadyCount(), 2);
+        ASSERT_TRUE(f.import()) << "the backup is checked";
+        EXPECT_EQ(tree(f.photos), library) << "the library gains no file";
+        EXPECT_EQ(tree(f.backup), library);
+        EXPECT_EQ(f.model.summary()->backups[0], (BackupResult{QStringLiteral("backup"), true, 0, 2, 0}));
+    }
+}
+
+// A backup copy with skipping finds the file itself, never a file of the same size that merely shares the
+// name: the destination and its numbered names up to the first free one are tried.
+TEST(ImportRun, SafeCopySkipsOnlyTheSameFile)
+{
+    TempDir dir;
+    const QString source = dir.file(QStringLiteral("IMG_1.NEF"));
+    writeRaw(source, 4000, 'a', 1709802302);
+    test::makeFolder(dir.path(), QStringLiteral("to"));
+    writeRaw(dir.file(QStringLiteral("to/IMG_1.NEF")), 4000, 'b', 1709802310); // the other body's
+
+    using Kind = ImportModel::CopyResult::Kind;
+    const auto copied = ImportModel::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true);
+    EXPECT_EQ(copied.kind, Kind::copied);
+    EXPECT_EQ(copied.url, dir.file(QStringLiteral("to/IMG_1 2.NEF")));
+    EXPECT_EQ(sha256(copied.url), sha256(source));
+    EXPECT_EQ(ImportModel::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true).kind, Kind::alreadyThere)
+        << "found under its number";
+    EXPECT_EQ(tree(dir.file(QStringLiteral("to"))), (QStringList{"IMG_1 2.NEF", "IMG_1.NEF"}));
 }

@@ -278,3 +278,26 @@ TEST(FileTransfer, LongNamesCopyAndMove)
         << error.toStdString();
     EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("to/") + name)), QByteArray("long"));
 }
+
+// A copy cut short (kill -9, a power cut) leaves its temporary; the next copy to that name finds it by its
+// name and takes its place, so nothing of it stays in the folder.
+TEST(FileTransfer, ACopyCutShortLeavesNothingAfterTheNextCopy)
+{
+    test::TempDir dir;
+    const QString source = dir.file(QStringLiteral("IMG_6.NEF"));
+    ASSERT_TRUE(test::writeBytes(source, QByteArray(200000, 'n')));
+    QDir().mkpath(dir.file(QStringLiteral("to")));
+    const QString target = dir.file(QStringLiteral("to/IMG_6.NEF"));
+    const QString leftover = FileTransfer::tempPath(target);
+    EXPECT_EQ(leftover, dir.file(QStringLiteral("to/.IMG_6.NEF.quorl-copy")));
+    ASSERT_TRUE(test::writeBytes(leftover, QByteArray(54321, 'p'))); // what the killed copy had written
+
+    QString error;
+    ASSERT_TRUE(FileTransfer::copyFile(source, target, &error)) << error.toStdString();
+    EXPECT_EQ(test::readBytes(target), QByteArray(200000, 'n'));
+    EXPECT_EQ(entries(dir.file(QStringLiteral("to"))), QStringList{QStringLiteral("IMG_6.NEF")});
+    // The same name every time, also for a name at the filesystem's limit.
+    const QString longName = QString(250, QLatin1Char('x')) + QStringLiteral(".NEF");
+    EXPECT_EQ(FileTransfer::tempPath(dir.file(longName)), FileTransfer::tempPath(dir.file(longName)));
+    EXPECT_LE(QFile::encodeName(QFileInfo(FileTransfer::tempPath(dir.file(longName))).fileName()).size(), 255);
+}

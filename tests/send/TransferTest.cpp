@@ -8,12 +8,22 @@
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
+#include "platform/FileTransfer.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/Transfers.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 using namespace quorl;
 
@@ -138,7 +148,10 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moving 3 photos + backup…"));
     drainBackgroundWork();
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to Archive · backup: 3 failed"));
+    EXPECT_EQ(browser().toasts().flagToast(),
+        QStringLiteral("Moved 3 photos to Archive · backup to ") + SendLocation::forFolder(backupB.path()).title()
+            + QStringLiteral(": 3 failed"))
+        << "the one location that failed is named";
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_TRUE(entries(trip).isEmpty()) << "the sources are gone";
     expectSameFiles(archive);
@@ -208,7 +221,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     EXPECT_EQ(entries(trip).size(), 5) << "nothing moved";
     EXPECT_TRUE(entries(archive).isEmpty());
     EXPECT_EQ(lanes.target->snapshot().total, 0) << "skipped groups leave the lanes' totals";
-    EXPECT_EQ(transferReport(outcome, true, QStringLiteral("photo"), archive, true),
+    EXPECT_EQ(transferReport(outcome, true, QStringLiteral("photo"), archive, {QStringLiteral("A")}),
         QStringLiteral("Moved 0 photos to Archive · backed up · stopped"));
 }
 
@@ -239,4 +252,174 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
     EXPECT_EQ(test::readBytes(archive + QStringLiteral("/SMALL.JPG")), QByteArray(100000, 's'));
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/SMALL.JPG"))));
+}
+
+// The toast names what went wrong where: the one backup location that failed, or how many did; the rating
+// files that did not come along.
+TEST(TransferReport, NamesTheFailingLocationAndTheRatingFilesLeftBehind)
+{
+    TransferOutcome outcome;
+    outcome.done = 9;
+    const QStringList two{QStringLiteral("bk1"), QStringLiteral("bk2")};
+
+    const struct {
+        QList<BackupCount> backups;
+        int sidecarsLeft;
+        QStringList names;
+        const char *report;
+    } cases[] = {
+        {{{9, 0}, {9, 0}}, 0, two, "Copied 9 photos to dst · backed up"},
+        {{{9, 0}, {0, 9}}, 0, two, "Copied 9 photos to dst · backup to bk2: 9 failed"},
+        {{{5, 4}, {4, 5}}, 0, two, "Copied 9 photos to dst · backup: 9 failed in 2 locations"},
+        {{}, 1, {}, "Copied 9 photos to dst · 1 rating file stayed behind"},
+        {{{9, 0}}, 2, {QStringLiteral("bk1")}, "Copied 9 photos to dst · 2 rating files stayed behind · backed up"},
+    };
+
+    for (const auto &c : cases) {
+        outcome.backups = c.backups;
+        outcome.sidecarsLeft = c.sidecarsLeft;
+        EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), QStringLiteral("/x/dst"), c.names),
+            QString::fromUtf8(c.report));
+    }
+}
+
+// A sidecar kept as a symlink travels as the rating file it points to; one that finds no room stays behind,
+// the photo still counts as moved, the toast says so and the undo step puts back what moved.
+TEST_F(Transfer, SidecarsThatCannotComeAlongAreReported)
+{
+    addFolder(QStringLiteral("Trip"));
+    add(QStringLiteral("Trip/IMG_1.JPG"), QByteArray(3000, '1'));
+    const QString rating = sidecarWithRating(QStringLiteral("5"));
+    add(QStringLiteral("Ratings/IMG_1.xmp"), rating.toUtf8());
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.file(QStringLiteral("Ratings/IMG_1.xmp"))).constData(),
+                  QFile::encodeName(dir.file(QStringLiteral("Trip/IMG_1.xmp"))).constData()),
+        0);
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    context().transfers().transfer(
+        {dir.file(QStringLiteral("Trip/IMG_1.JPG"))}, true, QStringLiteral("photo"), archive);
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
+    EXPECT_EQ(test::readBytes(archive + QStringLiteral("/IMG_1.xmp")), rating.toUtf8());
+    EXPECT_TRUE(FileOps::isRegularFile(archive + QStringLiteral("/IMG_1.xmp")));
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/IMG_1.xmp")))) << "the link went with the move";
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("Ratings/IMG_1.xmp"))), rating.toUtf8())
+        << "the file it pointed to is never touched";
+
+    test::LoopMount small(8);
+    if (!small.isValid())
+        GTEST_SKIP() << "a full disk not tested: " << small.reason().toStdString();
+    // The photo fits on the small disk, its (large) sidecar does not.
+    add(QStringLiteral("Trip/IMG_2.JPG"), QByteArray(1 << 20, '2'));
+    add(QStringLiteral("Trip/IMG_2.xmp"), QByteArray(2 << 20, ' '));
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+
+    struct statvfs fs {
+    };
+
+    ASSERT_EQ(::statvfs(QFile::encodeName(small.path()).constData(), &fs), 0);
+    const qint64 room = qint64(fs.f_bfree) * qint64(fs.f_frsize); // root may use the reserved blocks too
+    ASSERT_GT(room, 3 << 20);
+    ASSERT_TRUE(test::writeBytes(small.file(QStringLiteral("filler")), QByteArray(room - (3 << 19), 'f')));
+    const QString there = small.file(QStringLiteral("Archive"));
+    QDir().mkpath(there);
+
+    const int beeps = Sound::beepCount();
+    context().transfers().transfer({dir.file(QStringLiteral("Trip/IMG_2.JPG"))}, true, QStringLiteral("photo"), there);
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive · 1 rating file stayed behind"));
+    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(entries(there), QStringList{QStringLiteral("IMG_2.JPG")}) << "no partial sidecar, no temporary";
+    EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("Trip/IMG_2.xmp"))), 2 << 20) << "the rating stays";
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/IMG_2.JPG"))));
+
+    browser().undoHistory().undo();
+    drainBackgroundWork();
+    EXPECT_EQ(test::readBytes(dir.file(QStringLiteral("Trip/IMG_2.JPG"))), QByteArray(1 << 20, '2'));
+    EXPECT_TRUE(entries(there).isEmpty());
+}
+
+// Another program (a sync client, a second file manager) removes the source while the move copies it to
+// another disk: the copy is whole and verified, so the photo counts as moved and the move can be undone.
+TEST_F(Transfer, AMoveWhoseSourceVanishedDuringTheCopyIsDone)
+{
+    test::LoopMount other(96);
+    if (!other.isValid())
+        GTEST_SKIP() << "cross-filesystem move not tested: " << other.reason().toStdString();
+    addFolder(QStringLiteral("Trip"));
+    QByteArray bytes(48 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 / 4096);
+    const QString source = add(QStringLiteral("Trip/IMG_9.NEF"), bytes);
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+    const QString archive = other.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+
+    // The other program: it removes the source the moment the copy's temporary appears.
+    std::atomic<bool> removed = false;
+    std::atomic<bool> quit = false;
+    const QByteArray temp = QFile::encodeName(FileTransfer::tempPath(archive + QStringLiteral("/IMG_9.NEF")));
+    std::thread remover([&] {
+        struct stat st {
+        };
+
+        while (!quit && ::lstat(temp.constData(), &st) != 0) { }
+        removed = !quit && ::unlink(QFile::encodeName(source).constData()) == 0;
+    });
+    context().transfers().transfer({source}, true, QStringLiteral("photo"), archive);
+    drainBackgroundWork();
+    quit = true;
+    remover.join();
+    if (!removed)
+        GTEST_SKIP() << "the copy ended before the source could be removed";
+
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
+    EXPECT_EQ(
+        sha256(archive + QStringLiteral("/IMG_9.NEF")), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move"));
+    browser().undoHistory().undo();
+    drainBackgroundWork();
+    EXPECT_EQ(sha256(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+    EXPECT_FALSE(FileOps::entryExists(archive + QStringLiteral("/IMG_9.NEF")));
+}
+
+// A backup location already holds a photo of the same name and size from another camera body, written at
+// another time: the backup keeps both, never taking the one for the other.
+TEST_F(Transfer, ABackupNeverTakesAnotherBodysPhotoForThisOne)
+{
+    addFolder(QStringLiteral("Trip"));
+    QByteArray mine(400000, 'a');
+    QByteArray theirs = mine;
+    theirs[200000] = 'b';
+    const QString photo = add(QStringLiteral("Trip/IMG_0001.NEF"), mine);
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+    const QString held = backupA.file(QStringLiteral("Trip/IMG_0001.NEF"));
+    QDir().mkpath(backupA.file(QStringLiteral("Trip")));
+    ASSERT_TRUE(test::writeBytes(held, theirs));
+    const struct timespec earlier[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(held).constData(), earlier, 0), 0);
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    useBackups({backupA.path()});
+
+    context().transfers().transfer({photo}, false, QStringLiteral("photo"), archive, true);
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 1 photo to Archive · backed up"));
+    EXPECT_EQ(sha256(backupA.file(QStringLiteral("Trip/IMG_0001 2.NEF"))), sha256(photo));
+    EXPECT_EQ(test::readBytes(held), theirs) << "the other photo stays as it was";
+    EXPECT_EQ(sha256(archive + QStringLiteral("/IMG_0001.NEF")), sha256(photo));
+
+    // The same bytes under another time are this photo: found present, nothing more is written.
+    ASSERT_TRUE(QFile::remove(backupA.file(QStringLiteral("Trip/IMG_0001 2.NEF"))));
+    ASSERT_TRUE(QFile::remove(held));
+    ASSERT_TRUE(test::writeBytes(held, mine));
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(held).constData(), earlier, 0), 0);
+    context().transfers().transfer({photo}, false, QStringLiteral("photo"), archive, true);
+    drainBackgroundWork();
+    EXPECT_EQ(entries(backupA.file(QStringLiteral("Trip"))), QStringList{QStringLiteral("IMG_0001.NEF")});
 }
