@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorl
 {
@@ -60,7 +61,8 @@ FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *paren
 {
 }
 
-void FolderLoader::load(const QString &folder, const QString &select)
+FolderLoader::Loaded FolderLoader::scan(
+    const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts)
 {
     // The listing, in a fixed order of names so that groups come out the same on every run and copy.
     const std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
@@ -106,7 +108,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
 
     std::vector<Photo> photos;
     photos.reserve(files.size());
-    if (Prefs::pairRawJpeg(m_browser.defaults())) {
+    if (pairRawJpeg) {
         QHash<QString, int> groupOf; // key -> index into groups
         groupOf.reserve(qsizetype(files.size()));
         std::vector<QList<int>> groups;
@@ -205,35 +207,22 @@ void FolderLoader::load(const QString &folder, const QString &select)
         }
     }
 
-    // Whatever the previous folder asked the decoder for is no longer wanted.
-    m_images.cancelPrefetch();
-
-    // Publish.
-    m_browser.setFolder(folder);
     std::stable_sort(subfolders.begin(), subfolders.end(), [](const QString &a, const QString &b) {
         return NameOrder::less(QFileInfo(a).fileName(), QFileInfo(b).fileName());
     });
-    m_browser.setSubfolders(subfolders);
-    m_browser.setCompanions(companions);
-    m_browser.setFlags(flags);
-    m_browser.setRatings(ratings);
-    m_browser.setModificationDates(modificationDates);
-    m_browser.cloud().setCloudOnly(cloudOnly);
-    m_browser.cloud().setCloudDownloading({});
-    m_browser.setPendingSidecars(pending);
 
-    // Lists and selection.
-    m_browser.setAllPhotos(m_browser.sortedPhotos(photoList));
-    m_browser.setPicked({});
-    m_browser.setSelection(0);
+    // The order the browser shows them in, sorted here with the folder's own ratings and dates.
+    facts.ratings = ratings;
+    facts.modificationDates = modificationDates;
+    QStringList sorted = Browser::sortedPhotos(photoList, facts);
 
-    // The photo to keep: the one whose shown file or companion is the selected file.
+    // The photo to keep: the first in that order whose shown file or companion is the selected file.
     QString keep;
     if (!select.isEmpty()) {
         const QString wanted = standardized(select);
-        for (const QString &photo : std::as_const(m_browser.allPhotos())) {
+        for (const QString &photo : std::as_const(sorted)) {
             bool found = standardized(photo) == wanted;
-            for (const QString &other : m_browser.companions().value(photo)) {
+            for (const QString &other : companions.value(photo)) {
                 if (found)
                     break;
                 found = standardized(other) == wanted;
@@ -244,6 +233,73 @@ void FolderLoader::load(const QString &folder, const QString &select)
             }
         }
     }
+    return {folder,
+        std::move(subfolders),
+        std::move(companions),
+        std::move(flags),
+        std::move(ratings),
+        std::move(modificationDates),
+        std::move(cloudOnly),
+        std::move(pending),
+        std::move(sorted),
+        facts.order,
+        facts.reversed,
+        std::move(keep)};
+}
+
+void FolderLoader::load(const QString &folder, const QString &select)
+{
+    ++m_generation; // a load still under way on a worker is superseded
+    m_pending = 0;
+    publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts()));
+}
+
+void FolderLoader::open(const QString &folder, const QString &select, std::function<void()> then)
+{
+    const quint64 generation = ++m_generation;
+    m_pending = generation;
+    const bool pair = Prefs::pairRawJpeg(m_browser.defaults());
+    Browser::SortFacts facts = m_browser.sortFacts();
+    facts.ratings.clear(); // the folder's own replace them
+    facts.modificationDates.clear();
+    const QPointer<FolderLoader> self(this);
+    Dispatch::userInitiated().async([self, generation, folder, select, pair, facts, then = std::move(then)] {
+        auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts));
+        Dispatch::toMain([self, generation, state, then] {
+            // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_pending = 0;
+            self->publish(std::move(*state));
+            if (then)
+                then();
+        });
+    });
+}
+
+void FolderLoader::publish(Loaded state)
+{
+    // Whatever the previous folder asked the decoder for is no longer wanted.
+    m_images.cancelPrefetch();
+
+    // Publish.
+    const QString &folder = state.folder;
+    m_browser.setFolder(folder);
+    m_browser.setSubfolders(state.subfolders);
+    m_browser.setCompanions(state.companions);
+    m_browser.setFlags(state.flags);
+    m_browser.setRatings(state.ratings);
+    m_browser.setModificationDates(state.modificationDates);
+    m_browser.cloud().setCloudOnly(state.cloudOnly);
+    m_browser.cloud().setCloudDownloading({});
+    m_browser.setPendingSidecars(state.pending);
+
+    // Lists and selection. The sort settings may have changed while a worker listed the folder.
+    const bool sameOrder = state.sortedBy == m_browser.sortOrder() && state.sortedReversed == m_browser.sortReversed();
+    m_browser.setAllPhotos(sameOrder ? state.photos : m_browser.sortedPhotos(state.photos));
+    m_browser.setPicked({});
+    m_browser.setSelection(0);
+    const QString &keep = state.keep; // a file belongs to one photo: the order does not change which
 
     // Every load shows all photos again.
     if (m_browser.filter() != FlagFilter::all)
