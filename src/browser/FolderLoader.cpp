@@ -65,12 +65,14 @@ FolderLoader::Loaded FolderLoader::scan(
     const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts)
 {
     // The listing, in a fixed order of names so that groups come out the same on every run and copy.
-    const std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
+    std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
 
-    // Classify the files.
+    // Classify the files. What the steps below need of an entry is taken from it, and the listing goes
+    // before the tables grow: a folder of a hundred thousand files holds tens of megabytes in it.
     struct PhotoFile {
         QString path;
-        const FolderListing::Entry *entry;
+        QString key;
+        bool raw, rendered;
         Flag flag;
     };
 
@@ -80,7 +82,7 @@ FolderLoader::Loaded FolderLoader::scan(
     QStringList subfolders;
     QHash<QString, QDateTime> modificationDates;
     modificationDates.reserve(qsizetype(entries.size()));
-    for (const FolderListing::Entry &entry : entries) {
+    for (FolderListing::Entry &entry : entries) {
         switch (entry.kind) {
         case FolderListing::Kind::directory:
             subfolders.append(childPath(folder, entry.name));
@@ -89,7 +91,11 @@ FolderLoader::Loaded FolderLoader::scan(
             sidecars.insert(entry.key, childPath(folder, entry.name));
             break;
         case FolderListing::Kind::photo: {
-            files.push_back({childPath(folder, entry.name), &entry, flagOfTags(entry.tags)});
+            files.push_back({childPath(folder, entry.name),
+                std::move(entry.key),
+                entry.raw,
+                entry.rendered,
+                flagOfTags(entry.tags)});
             if (entry.modified.isValid())
                 modificationDates.insert(files.back().path, entry.modified);
             break;
@@ -98,6 +104,7 @@ FolderLoader::Loaded FolderLoader::scan(
             break;
         }
     }
+    entries = {};
 
     // RAW+JPEG groups: files of one key form a group when there is a RAW and a rendered file among them.
     // Each photo is its shown file and the other files of its group, as indices into files.
@@ -113,7 +120,7 @@ FolderLoader::Loaded FolderLoader::scan(
         groupOf.reserve(qsizetype(files.size()));
         std::vector<QList<int>> groups;
         for (int i = 0; i < int(files.size()); ++i) {
-            const QString &key = files[size_t(i)].entry->key;
+            const QString &key = files[size_t(i)].key;
             auto it = groupOf.find(key);
             if (it == groupOf.end()) {
                 it = groupOf.insert(key, int(groups.size()));
@@ -125,7 +132,7 @@ FolderLoader::Loaded FolderLoader::scan(
             int shown = -1;
             bool hasRaw = false;
             for (int i : members) {
-                const FolderListing::Entry &e = *files[size_t(i)].entry;
+                const PhotoFile &e = files[size_t(i)];
                 if (shown < 0 && e.rendered)
                     shown = i;
                 hasRaw = hasRaw || e.raw;
@@ -195,7 +202,7 @@ FolderLoader::Loaded FolderLoader::scan(
     if (!sidecars.isEmpty()) {
         for (const Photo &photo : photos) {
             const PhotoFile &file = files[size_t(photo.shown)];
-            const auto sidecar = sidecars.constFind(file.entry->key);
+            const auto sidecar = sidecars.constFind(file.key);
             if (sidecar == sidecars.cend())
                 continue;
             if (inCloud && CloudFiles::isCloudOnly(*sidecar)) {
