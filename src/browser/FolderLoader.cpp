@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorl
 {
@@ -60,15 +61,18 @@ FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *paren
 {
 }
 
-void FolderLoader::load(const QString &folder, const QString &select)
+FolderLoader::Loaded FolderLoader::scan(
+    const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts)
 {
     // The listing, in a fixed order of names so that groups come out the same on every run and copy.
-    const std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
+    std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
 
-    // Classify the files.
+    // Classify the files. What the steps below need of an entry is taken from it, and the listing goes
+    // before the tables grow: a folder of a hundred thousand files holds tens of megabytes in it.
     struct PhotoFile {
         QString path;
-        const FolderListing::Entry *entry;
+        QString key;
+        bool raw, rendered;
         Flag flag;
     };
 
@@ -78,7 +82,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
     QStringList subfolders;
     QHash<QString, QDateTime> modificationDates;
     modificationDates.reserve(qsizetype(entries.size()));
-    for (const FolderListing::Entry &entry : entries) {
+    for (FolderListing::Entry &entry : entries) {
         switch (entry.kind) {
         case FolderListing::Kind::directory:
             subfolders.append(childPath(folder, entry.name));
@@ -87,7 +91,11 @@ void FolderLoader::load(const QString &folder, const QString &select)
             sidecars.insert(entry.key, childPath(folder, entry.name));
             break;
         case FolderListing::Kind::photo: {
-            files.push_back({childPath(folder, entry.name), &entry, flagOfTags(entry.tags)});
+            files.push_back({childPath(folder, entry.name),
+                std::move(entry.key),
+                entry.raw,
+                entry.rendered,
+                flagOfTags(entry.tags)});
             if (entry.modified.isValid())
                 modificationDates.insert(files.back().path, entry.modified);
             break;
@@ -96,6 +104,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
             break;
         }
     }
+    entries = {};
 
     // RAW+JPEG groups: files of one key form a group when there is a RAW and a rendered file among them.
     // Each photo is its shown file and the other files of its group, as indices into files.
@@ -106,12 +115,12 @@ void FolderLoader::load(const QString &folder, const QString &select)
 
     std::vector<Photo> photos;
     photos.reserve(files.size());
-    if (Prefs::pairRawJpeg(m_browser.defaults())) {
+    if (pairRawJpeg) {
         QHash<QString, int> groupOf; // key -> index into groups
         groupOf.reserve(qsizetype(files.size()));
         std::vector<QList<int>> groups;
         for (int i = 0; i < int(files.size()); ++i) {
-            const QString &key = files[size_t(i)].entry->key;
+            const QString &key = files[size_t(i)].key;
             auto it = groupOf.find(key);
             if (it == groupOf.end()) {
                 it = groupOf.insert(key, int(groups.size()));
@@ -123,7 +132,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
             int shown = -1;
             bool hasRaw = false;
             for (int i : members) {
-                const FolderListing::Entry &e = *files[size_t(i)].entry;
+                const PhotoFile &e = files[size_t(i)];
                 if (shown < 0 && e.rendered)
                     shown = i;
                 hasRaw = hasRaw || e.raw;
@@ -193,7 +202,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
     if (!sidecars.isEmpty()) {
         for (const Photo &photo : photos) {
             const PhotoFile &file = files[size_t(photo.shown)];
-            const auto sidecar = sidecars.constFind(file.entry->key);
+            const auto sidecar = sidecars.constFind(file.key);
             if (sidecar == sidecars.cend())
                 continue;
             if (inCloud && CloudFiles::isCloudOnly(*sidecar)) {
@@ -205,35 +214,22 @@ void FolderLoader::load(const QString &folder, const QString &select)
         }
     }
 
-    // Whatever the previous folder asked the decoder for is no longer wanted.
-    m_images.cancelPrefetch();
-
-    // Publish.
-    m_browser.setFolder(folder);
     std::stable_sort(subfolders.begin(), subfolders.end(), [](const QString &a, const QString &b) {
         return NameOrder::less(QFileInfo(a).fileName(), QFileInfo(b).fileName());
     });
-    m_browser.setSubfolders(subfolders);
-    m_browser.setCompanions(companions);
-    m_browser.setFlags(flags);
-    m_browser.setRatings(ratings);
-    m_browser.setModificationDates(modificationDates);
-    m_browser.cloud().setCloudOnly(cloudOnly);
-    m_browser.cloud().setCloudDownloading({});
-    m_browser.setPendingSidecars(pending);
 
-    // Lists and selection.
-    m_browser.setAllPhotos(m_browser.sortedPhotos(photoList));
-    m_browser.setPicked({});
-    m_browser.setSelection(0);
+    // The order the browser shows them in, sorted here with the folder's own ratings and dates.
+    facts.ratings = ratings;
+    facts.modificationDates = modificationDates;
+    QStringList sorted = Browser::sortedPhotos(photoList, facts);
 
-    // The photo to keep: the one whose shown file or companion is the selected file.
+    // The photo to keep: the first in that order whose shown file or companion is the selected file.
     QString keep;
     if (!select.isEmpty()) {
         const QString wanted = standardized(select);
-        for (const QString &photo : std::as_const(m_browser.allPhotos())) {
+        for (const QString &photo : std::as_const(sorted)) {
             bool found = standardized(photo) == wanted;
-            for (const QString &other : m_browser.companions().value(photo)) {
+            for (const QString &other : companions.value(photo)) {
                 if (found)
                     break;
                 found = standardized(other) == wanted;
@@ -244,6 +240,73 @@ void FolderLoader::load(const QString &folder, const QString &select)
             }
         }
     }
+    return {folder,
+        std::move(subfolders),
+        std::move(companions),
+        std::move(flags),
+        std::move(ratings),
+        std::move(modificationDates),
+        std::move(cloudOnly),
+        std::move(pending),
+        std::move(sorted),
+        facts.order,
+        facts.reversed,
+        std::move(keep)};
+}
+
+void FolderLoader::load(const QString &folder, const QString &select)
+{
+    ++m_generation; // a load still under way on a worker is superseded
+    m_pending = 0;
+    publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts()));
+}
+
+void FolderLoader::open(const QString &folder, const QString &select, std::function<void()> then)
+{
+    const quint64 generation = ++m_generation;
+    m_pending = generation;
+    const bool pair = Prefs::pairRawJpeg(m_browser.defaults());
+    Browser::SortFacts facts = m_browser.sortFacts();
+    facts.ratings.clear(); // the folder's own replace them
+    facts.modificationDates.clear();
+    const QPointer<FolderLoader> self(this);
+    Dispatch::userInitiated().async([self, generation, folder, select, pair, facts, then = std::move(then)] {
+        auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts));
+        Dispatch::toMain([self, generation, state, then] {
+            // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_pending = 0;
+            self->publish(std::move(*state));
+            if (then)
+                then();
+        });
+    });
+}
+
+void FolderLoader::publish(Loaded state)
+{
+    // Whatever the previous folder asked the decoder for is no longer wanted.
+    m_images.cancelPrefetch();
+
+    // Publish.
+    const QString &folder = state.folder;
+    m_browser.setFolder(folder);
+    m_browser.setSubfolders(state.subfolders);
+    m_browser.setCompanions(state.companions);
+    m_browser.setFlags(state.flags);
+    m_browser.setRatings(state.ratings);
+    m_browser.setModificationDates(state.modificationDates);
+    m_browser.cloud().setCloudOnly(state.cloudOnly);
+    m_browser.cloud().setCloudDownloading({});
+    m_browser.setPendingSidecars(state.pending);
+
+    // Lists and selection. The sort settings may have changed while a worker listed the folder.
+    const bool sameOrder = state.sortedBy == m_browser.sortOrder() && state.sortedReversed == m_browser.sortReversed();
+    m_browser.setAllPhotos(sameOrder ? state.photos : m_browser.sortedPhotos(state.photos));
+    m_browser.setPicked({});
+    m_browser.setSelection(0);
+    const QString &keep = state.keep; // a file belongs to one photo: the order does not change which
 
     // Every load shows all photos again.
     if (m_browser.filter() != FlagFilter::all)

@@ -45,15 +45,16 @@ void FolderOpener::startUp(const std::function<QString()> &picturesFolder)
 
 void FolderOpener::open(const QString &path)
 {
-    ViewMode mode = ViewMode::grid;
-    if (FileOps::isDirectory(path)) {
-        m_loader.load(path);
-    } else {
-        m_loader.load(withoutLastComponent(path), path);
-        mode = ViewMode::loupe;
-    }
     // After the load, so that a file whose folder holds no photos still ends in the loupe.
-    m_browser.setMode(mode);
+    const auto showIn = [this](ViewMode mode) {
+        return [this, mode] {
+            m_browser.setMode(mode);
+        };
+    };
+    if (FileOps::isDirectory(path))
+        m_loader.open(path, QString(), showIn(ViewMode::grid));
+    else
+        m_loader.open(withoutLastComponent(path), path, showIn(ViewMode::loupe));
     Q_EMIT activationRequested();
 }
 
@@ -66,11 +67,13 @@ void FolderOpener::chooseFolder()
 
 void FolderOpener::goTo(const QString &folder)
 {
-    if (m_browser.folder() == folder)
+    // While another folder is being read, going back to the open one must still supersede that read.
+    if (m_browser.folder() == folder && !m_loader.isLoading())
         return;
     m_browser.folderTiles().clearFolderSelection();
-    m_loader.load(folder);
-    m_browser.setMode(ViewMode::grid);
+    m_loader.open(folder, QString(), [this] {
+        m_browser.setMode(ViewMode::grid);
+    });
 }
 
 } // namespace quorl

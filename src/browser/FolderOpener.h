@@ -23,11 +23,12 @@ public:
     // The start-up sequence: favourites seeded with the Pictures folder (picturesFolder answers it, or an
     // empty text when the desktop names none), then the last folder or the first existing favourite opens.
     void startUp(const std::function<QString()> &picturesFolder);
-    // A folder opens in the grid; a file opens its folder in the loupe with the file current.
+    // A folder opens in the grid; a file opens its folder in the loupe with the file current. The folder
+    // is read on a worker (FolderLoader::open): the state changes when it is published.
     void open(const QString &path);
     // Asks for a folder or a photo (Shell::chooseFolderOrPhoto) and opens it.
     void chooseFolder();
-    // Opens the folder in the grid unless it is already the open folder.
+    // Opens the folder in the grid unless it is already the open folder; read on a worker as open().
     void goTo(const QString &folder);
 
 Q_SIGNALS:

@@ -10,10 +10,12 @@
 namespace quorl
 {
 
-// What one copied photo offers the clipboard: its file URL, and PNG and TIFF (LZW) pictures of it once
-// they are made. The clipboard asks for data on the UI thread and wants the answer at once, so the
-// pictures are made beforehand on a worker (render()) and the clipboard then gets a second data object
-// that carries them (the formats are announced when the data is set).
+// What one copied photo offers the clipboard: its file URL, and a PNG picture of it once that is made.
+// The clipboard asks for data on the UI thread and wants the answer at once, so the picture is made
+// beforehand on a worker (render()) and the clipboard then gets a second data object that carries it
+// (the formats are announced when the data is set). The picture stays in memory for as long as the copy
+// stays on the clipboard, so there is one encoded form only: PNG, which every application that pastes
+// pictures on this desktop reads.
 class ImagePasteData : public QMimeData
 {
     Q_OBJECT
@@ -23,19 +25,19 @@ public:
     // Decodes the photo for the picture (ImageLoader::decode unless a test counts the decodes).
     using Decoder = std::function<std::optional<QImage>(const QString &path, int maxPixel)>;
 
-    struct Pictures {
-        QByteArray png;
-        QByteArray tiff;
-    };
-
-    // The photo's file URL, with the pictures when given.
-    explicit ImagePasteData(const QString &photo, const std::optional<Pictures> &pictures = std::nullopt);
+    // The photo's file URL, with the picture when given.
+    explicit ImagePasteData(const QString &photo, const std::optional<QByteArray> &png = std::nullopt);
 
     const QString &photo() const { return m_photo; }
 
-    // The photo decoded once, at most kMaxPixel pixels on its longer side and upright, as PNG and TIFF;
-    // none for a photo that won't decode or encode. Pure: runs on a worker.
-    static std::optional<Pictures> render(const QString &photo, const Decoder &decoder = {});
+    // The photo decoded at most kMaxPixel pixels on its longer side and upright, as PNG; none for a photo
+    // that won't decode. Pure: runs on a worker.
+    static std::optional<QByteArray> render(const QString &photo, const Decoder &decoder = {});
+
+    // The image as PNG made for speed: rows filtered by their difference to the row above, compressed at
+    // the fastest level, in strips on threads (threads 0: one per core). 8-bit RGB, or RGBA when the image
+    // has an alpha channel. A null image gives an empty result.
+    static QByteArray fastPng(const QImage &image, int threads = 0);
 
 private:
     QString m_photo;

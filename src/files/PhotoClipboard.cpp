@@ -37,23 +37,23 @@ void PhotoClipboard::copy(const QString &photo)
     const QString shown = photo.isEmpty() ? m_browser.current() : photo;
     if (shown.isEmpty())
         return;
-    // The file URL goes at once. Decoding and encoding the pictures takes long for a big photo, and the
-    // clipboard would ask for them on this thread: they are made on a worker and join the URL when done,
+    // The file URL goes at once. Decoding and encoding the picture takes long for a big photo, and the
+    // clipboard would ask for it on this thread: it is made on a worker and joins the URL when done,
     // unless something else was copied meanwhile. The clipboard owns each data object and drops it (with
-    // its pictures) when something else is copied.
+    // its picture) when something else is copied.
     auto *urlOnly = new ImagePasteData(shown);
     QGuiApplication::clipboard()->setMimeData(urlOnly);
     m_browser.toasts().show(QStringLiteral("Copied"), kShortToast);
     const QPointer<QMimeData> placed(urlOnly);
     Dispatch::userInitiated().async([placed, shown] {
-        std::optional<ImagePasteData::Pictures> pictures = ImagePasteData::render(shown);
-        if (!pictures)
+        std::optional<QByteArray> png = ImagePasteData::render(shown);
+        if (!png)
             return; // a photo that won't decode offers its file URL only
-        Dispatch::toMain([placed, shown, pictures = std::move(pictures)] {
+        Dispatch::toMain([placed, shown, png = std::move(png)] {
             QClipboard *clipboard = QGuiApplication::clipboard();
             if (!placed || clipboard->mimeData() != placed)
                 return;
-            clipboard->setMimeData(new ImagePasteData(shown, pictures));
+            clipboard->setMimeData(new ImagePasteData(shown, png));
         });
     });
 }

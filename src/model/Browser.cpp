@@ -356,6 +356,16 @@ void Browser::resort()
 
 QStringList Browser::sortedPhotos(const QStringList &list) const
 {
+    return sortedPhotos(list, sortFacts());
+}
+
+Browser::SortFacts Browser::sortFacts() const
+{
+    return {m_sortOrder, m_sortReversed, m_ratings, m_modificationDates, m_captureDates};
+}
+
+QStringList Browser::sortedPhotos(const QStringList &list, const SortFacts &facts)
+{
     // Each photo's keys are computed once; the comparisons then only compare them.
     struct Keys {
         QCollatorSortKey name;
@@ -367,19 +377,19 @@ QStringList Browser::sortedPhotos(const QStringList &list) const
     keys.reserve(size_t(list.size()));
     for (const QString &photo : list) {
         Keys k{NameOrder::sortKey(fileName(photo))};
-        switch (m_sortOrder) {
+        switch (facts.order) {
         case PhotoSort::name:
             break;
         case PhotoSort::dateModified:
-            k.date = msecs(m_modificationDates.value(photo));
+            k.date = msecs(facts.modificationDates.value(photo));
             break;
         case PhotoSort::dateTaken: {
-            const auto taken = m_captureDates.constFind(photo);
-            k.date = msecs(taken != m_captureDates.cend() ? *taken : m_modificationDates.value(photo));
+            const auto taken = facts.captureDates.constFind(photo);
+            k.date = msecs(taken != facts.captureDates.cend() ? *taken : facts.modificationDates.value(photo));
             break;
         }
         case PhotoSort::rating:
-            k.rating = rating(photo);
+            k.rating = facts.ratings.value(photo, 0);
             break;
         }
         keys.push_back(std::move(k));
@@ -387,7 +397,7 @@ QStringList Browser::sortedPhotos(const QStringList &list) const
 
     std::vector<int> order(size_t(list.size()));
     std::iota(order.begin(), order.end(), 0);
-    const PhotoSort sort = m_sortOrder;
+    const PhotoSort sort = facts.order;
     std::stable_sort(order.begin(), order.end(), [&keys, sort](int ia, int ib) {
         const Keys &a = keys[size_t(ia)];
         const Keys &b = keys[size_t(ib)];
@@ -412,7 +422,7 @@ QStringList Browser::sortedPhotos(const QStringList &list) const
     for (int i : order)
         sorted.append(list.at(i));
     // Reversed as a whole, tie-breaks included.
-    if (m_sortReversed)
+    if (facts.reversed)
         std::reverse(sorted.begin(), sorted.end());
     return sorted;
 }

@@ -168,6 +168,19 @@ public:
     void resort();
     // The order photos take under the sort settings.
     QStringList sortedPhotos(const QStringList &list) const;
+
+    // What an order of photos depends on, taken apart from the browser so that a worker can sort.
+    struct SortFacts {
+        PhotoSort order = PhotoSort::name;
+        bool reversed = false;
+        QHash<QString, int> ratings;
+        QHash<QString, QDateTime> modificationDates;
+        QHash<QString, QDateTime> captureDates;
+    };
+
+    SortFacts sortFacts() const;
+    // The order photos take under these facts. Pure: safe on any thread.
+    static QStringList sortedPhotos(const QStringList &list, const SortFacts &facts);
     // Reads the capture dates the date-taken order lacks, on a worker, then sorts again. While the user
     // has not moved off firstUntilMoved, the selection goes to the first photo of the new order.
     void loadCaptureDates(const QString &firstUntilMoved = QString());

@@ -37,16 +37,27 @@ QByteArray format(const QStringList &tags)
 
 std::optional<QStringList> read(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(path);
+    return read(QFile::encodeName(path).constData());
+}
+
+std::optional<QStringList> read(const char *file)
+{
+    // Most files have no tags or a short list: one call answers them; a longer list asks for its size.
+    char small[256];
+    const ssize_t got = ::lgetxattr(file, kAttribute, small, sizeof small);
+    if (got >= 0)
+        return parse(QByteArray::fromRawData(small, qsizetype(got)));
+    if (errno != ERANGE)
+        return errno == ENODATA ? std::optional<QStringList>(QStringList()) : std::nullopt;
     // The attribute may grow between the size query and the read when another program tags the file.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::lgetxattr(file.constData(), kAttribute, nullptr, 0);
+        const ssize_t size = ::lgetxattr(file, kAttribute, nullptr, 0);
         if (size < 0)
             return errno == ENODATA ? std::optional<QStringList>(QStringList()) : std::nullopt;
         QByteArray value(size, Qt::Uninitialized);
-        const ssize_t got = ::lgetxattr(file.constData(), kAttribute, value.data(), size_t(value.size()));
-        if (got >= 0) {
-            value.truncate(got);
+        const ssize_t read = ::lgetxattr(file, kAttribute, value.data(), size_t(value.size()));
+        if (read >= 0) {
+            value.truncate(read);
             return parse(value);
         }
         if (errno != ERANGE)

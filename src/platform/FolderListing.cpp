@@ -49,9 +49,22 @@ const std::vector<Extension> &photoExtensions()
     return list;
 }
 
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
+        return uchar(c) < 0x80;
+    });
+}
+
+// A name as text. Camera files are named in ASCII, which converts without decoding.
+QString nameText(const QByteArray &name, bool ascii)
+{
+    return ascii ? QString::fromLatin1(name) : QFile::decodeName(name);
+}
+
 // Sorts an entry by the lower-cased extension of its name; a folder of ten thousand photos is classified
 // without building a string per extension.
-void classify(Entry &entry, const QByteArray &name)
+void classify(Entry &entry, const QByteArray &name, bool ascii)
 {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot <= 0 || name.size() - dot - 1 > 7)
@@ -75,7 +88,14 @@ void classify(Entry &entry, const QByteArray &name)
         if (entry.kind != Kind::photo)
             return;
     }
-    entry.key = QFile::decodeName(name.left(dot)).toLower();
+    if (ascii) {
+        QByteArray key = name.left(dot);
+        for (char &c : key)
+            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        entry.key = QString::fromLatin1(key);
+    } else {
+        entry.key = QFile::decodeName(name.left(dot)).toLower();
+    }
 }
 
 } // namespace
@@ -98,11 +118,13 @@ std::vector<Entry> list(const QString &folder, bool photoDetails)
 
     const int dirFd = ::dirfd(dir.get());
     const QByteArray prefix = folderBytes.endsWith('/') ? folderBytes : folderBytes + '/';
+    QByteArray path = prefix; // each photo's path in turn, for its tags
     std::vector<Entry> entries(raws.size());
     for (size_t i = 0; i < raws.size(); ++i) {
         const Raw &raw = raws[i];
         Entry &entry = entries[i];
-        entry.name = QFile::decodeName(raw.name);
+        const bool ascii = isAscii(raw.name);
+        entry.name = nameText(raw.name, ascii);
 
         struct stat st {
         };
@@ -120,7 +142,7 @@ std::vector<Entry> list(const QString &folder, bool photoDetails)
                 continue;
             }
         }
-        classify(entry, raw.name);
+        classify(entry, raw.name, ascii);
         if (entry.kind != Kind::photo || !photoDetails)
             continue;
         if (!haveStat)
@@ -129,7 +151,9 @@ std::vector<Entry> list(const QString &folder, bool photoDetails)
             entry.modified = QDateTime::fromMSecsSinceEpoch(
                 qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
         }
-        entry.tags = FileTags::read(QFile::decodeName(prefix + raw.name)).value_or(QStringList());
+        path.truncate(prefix.size());
+        path += raw.name;
+        entry.tags = FileTags::read(path.constData()).value_or(QStringList());
     }
     return entries;
 }

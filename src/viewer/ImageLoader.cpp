@@ -6,7 +6,10 @@
 #include "viewer/Orientation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace quorl
 {
@@ -31,6 +34,11 @@ void ImageLoader::stop()
 {
     m_stopped = true;
     m_prefetch.clear();
+    {
+        QMutexLocker lock(&m_userLock);
+        m_waiting -= int(m_deferred.size());
+        m_deferred.clear();
+    }
     m_queue.pool()->clear();
     m_queue.waitForDone();
 }
@@ -54,63 +62,74 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
     }
     ++m_waiting;
     const bool user = priority == kUserPriority;
-    if (user)
-        userStarted();
-    m_queue.async(
-        [this, path, maxPixel, key, cancel, user, done = std::move(done)] {
-            --m_waiting;
-            // Runs when the work ends, whichever way: a photo the user waits for no longer holds back the
-            // prefetch.
-            const auto finished = qScopeGuard([this, user] {
-                if (user)
-                    userFinished();
-            });
-            if (m_stopped)
-                return;
-            // A prefetch steps aside while a photo the user waits for decodes: decoding it beside the
-            // neighbours would share the cores and make the shown photo later.
-            if (!user)
-                waitForUserRequests(cancel);
-            if (isCancelled(cancel)) {
-                done(std::nullopt);
-                return;
-            }
-            // Taken before the file is read: an eviction while it decodes means the file changed under it.
-            const quint64 mark = m_cache.mark();
-            // Another request may have filled the key while this one waited.
-            if (auto hit = m_cache.object(key)) {
-                done(std::move(hit));
-                return;
-            }
-            Image decoded = m_decoder(path, maxPixel, cancel);
-            if (decoded && !decoded->isNull())
-                m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark);
-            else
-                decoded.reset();
-            done(std::move(decoded));
-        },
-        priority);
-}
-
-void ImageLoader::userStarted()
-{
+    auto work = [this, path, maxPixel, key, cancel, user, done = std::move(done)] {
+        // A prefetch steps aside while a photo the user waits for is outstanding, by leaving the queue
+        // rather than waiting on a thread: it comes back when the last such photo is done.
+        if (!user && deferWhileUserWaits(cancel, [this, path, maxPixel, cancel, done] {
+                enqueue(path, maxPixel, cancel, done, kPrefetchPriority);
+            }))
+            return;
+        --m_waiting;
+        // Runs when the work ends, whichever way: the last photo the user waited for sends the prefetch
+        // that stepped aside back to the queue.
+        const auto finished = qScopeGuard([this, user] {
+            if (user)
+                userFinished();
+        });
+        if (m_stopped)
+            return;
+        if (isCancelled(cancel)) {
+            done(std::nullopt);
+            return;
+        }
+        // Taken before the file is read: an eviction while it decodes means the file changed under it.
+        const quint64 mark = m_cache.mark();
+        // Another request may have filled the key while this one waited.
+        if (auto hit = m_cache.object(key)) {
+            done(std::move(hit));
+            return;
+        }
+        Image decoded = m_decoder(path, maxPixel, cancel);
+        if (decoded && !decoded->isNull())
+            m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark);
+        else
+            decoded.reset();
+        done(std::move(decoded));
+    };
+    if (!user) {
+        m_queue.async(std::move(work), priority);
+        return;
+    }
+    // Counted and queued in one step under the lock a prefetch reads the count under: no prefetch can see
+    // a photo the user waits for that is not in the queue yet.
     QMutexLocker lock(&m_userLock);
     ++m_userRequests;
+    m_queue.async(std::move(work), priority);
+}
+
+bool ImageLoader::deferWhileUserWaits(const CancelToken &cancel, std::function<void()> again)
+{
+    QMutexLocker lock(&m_userLock);
+    if (m_userRequests == 0 || m_stopped || isCancelled(cancel))
+        return false;
+    // Still waiting, not decoding: m_waiting keeps counting it.
+    m_deferred.push_back({cancel, std::move(again)});
+    return true;
 }
 
 void ImageLoader::userFinished()
 {
-    QMutexLocker lock(&m_userLock);
-    if (--m_userRequests == 0)
-        m_userIdle.wakeAll();
-}
-
-void ImageLoader::waitForUserRequests(const CancelToken &cancel)
-{
-    QMutexLocker lock(&m_userLock);
-    // Woken when the last one ends; the bound lets a cancelled or stopped prefetch leave without it.
-    while (m_userRequests > 0 && !m_stopped && !isCancelled(cancel))
-        m_userIdle.wait(&m_userLock, 50);
+    std::vector<Deferred> resumed;
+    {
+        QMutexLocker lock(&m_userLock);
+        if (--m_userRequests > 0)
+            return;
+        resumed.swap(m_deferred);
+    }
+    for (Deferred &deferred : resumed) {
+        --m_waiting; // enqueue() counts it again
+        deferred.again();
+    }
 }
 
 QFuture<ImageLoader::Image> ImageLoader::image(const QString &path, int maxPixel, const CancelToken &cancel)
@@ -138,6 +157,13 @@ void ImageLoader::cancelPrefetch()
     for (const CancelToken &flag : std::as_const(m_prefetch))
         flag->cancel();
     m_prefetch.clear();
+    // Prefetches that stepped aside and are no longer wanted leave at once.
+    QMutexLocker lock(&m_userLock);
+    const auto gone = std::remove_if(m_deferred.begin(), m_deferred.end(), [](const Deferred &deferred) {
+        return isCancelled(deferred.cancel);
+    });
+    m_waiting -= int(std::distance(gone, m_deferred.end()));
+    m_deferred.erase(gone, m_deferred.end());
 }
 
 void ImageLoader::sidecarThumbnail(const QString &path, int pixels, Callback done)
@@ -166,15 +192,21 @@ void ImageLoader::evictViewerImages(const QString &path)
 
 ImageLoader::Image ImageLoader::decode(const QString &path, int maxPixel, const CancelToken &cancel)
 {
-    std::function<bool()> cancelled;
-    if (cancel) {
-        cancelled = [cancel] {
-            return cancel->isCancelled();
-        };
-    }
+    QElapsedTimer clock;
+    clock.start();
     const auto source = ImageSource::open(path, PhotoKind::isRaw(path));
     if (!source)
         return std::nullopt;
+    std::function<bool()> cancelled;
+    if (cancel) {
+        // An ordinary photo nobody waits for any more still finishes and fills the cache, so that stepping
+        // back to it is instant; only one beyond any camera's, or one that has run past the budget, gives
+        // its thread back.
+        const bool beyondCameras = qint64(source->pixelSize().width()) * source->pixelSize().height() > kCameraPixels;
+        cancelled = [cancel, clock, beyondCameras] {
+            return cancel->isCancelled() && (beyondCameras || clock.hasExpired(kCancelledDecodeBudgetMs));
+        };
+    }
     // There is no high-dynamic-range output on this platform: every decode is standard dynamic range.
     const int fileOrientation = Orientation::value(*source);
     const std::optional<int> override = RatingStore::sidecarOrientation(path, fileOrientation);

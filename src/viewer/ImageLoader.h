@@ -11,11 +11,11 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quorl
 {
@@ -38,6 +38,11 @@ public:
     static constexpr int kQueueWidth = 3;
     static constexpr int kViewerPixels = 3200; // the photo views and the neighbour prefetch
     static constexpr int kZoomedPixels = 16384; // the photo view while zoomed in
+    // The largest files cameras make: 400-megapixel pixel-shift composites.
+    static constexpr qint64 kCameraPixels = 400'000'000;
+    // How long a decode nobody waits for any more may go on before it gives its thread back: several
+    // times a full RAW development of a 24-megapixel photo, far beyond any ordinary JPEG.
+    static constexpr qint64 kCancelledDecodeBudgetMs = 2000;
 
     // decoder does the work of one request (the static decode() unless a test puts its own in place).
     explicit ImageLoader(Decoder decoder = &ImageLoader::decode, qint64 costLimit = kCacheCostLimit);
@@ -51,10 +56,9 @@ public:
 
     // The photo at maxPixel from the memory cache, or decoded on the queue and cached. A cache hit answers
     // at once on the calling thread; otherwise done runs on the decode thread. When cancel is set before
-    // the queued work starts, nothing is decoded and the answer is none; a decode already running stops at
-    // its next progress step (none, nothing cached), so that no photo nobody waits for holds a decoder
-    // thread. There is no merging: two misses for one key queue two decodes, and the second
-    // finds the first's result when it starts after it finished.
+    // the queued work starts, nothing is decoded and the answer is none; a decode already running finishes
+    // and fills the cache, unless decode() stops it (see there). There is no merging: two misses for one
+    // key queue two decodes, and the second finds the first's result when it starts after it finished.
     void image(const QString &path, int maxPixel, const CancelToken &cancel, Callback done);
     QFuture<Image> image(const QString &path, int maxPixel, const CancelToken &cancel = {});
 
@@ -88,16 +92,20 @@ public:
 
     // The decoder: the photo at most maxPixel on its longer side, never enlarged, in display orientation.
     // RAW files are developed in full (never from their embedded preview). Safe on any thread. A set cancel
-    // stops the decode where it is and gives none.
+    // stops the decode where it is and gives none only for a photo of more than kCameraPixels, or once the
+    // decode has run kCancelledDecodeBudgetMs: no file holds a decoder thread for long, while an ordinary
+    // photo finishes.
     static Image decode(const QString &path, int maxPixel, const CancelToken &cancel = {});
 
     // The worker of sidecarThumbnail(): an embedded preview may serve.
     static Image sidecarOrientedThumbnail(const QString &path, int maxPixel);
 
 private:
-    void userStarted();
+    // A prefetch that comes up while a photo the user waits for is queued or decoding is kept aside, off
+    // the queue, and again() queues it when the last such photo is done; true when it was kept. No thread
+    // ever waits for another request, so a prefetch can never hold the thread the user's photo needs.
+    bool deferWhileUserWaits(const CancelToken &cancel, std::function<void()> again);
     void userFinished();
-    void waitForUserRequests(const CancelToken &cancel);
     void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
 
     Decoder m_decoder;
@@ -106,9 +114,15 @@ private:
     MemoryCache m_cache;
     WorkQueue m_queue;
     QList<CancelToken> m_prefetch;
-    QMutex m_userLock;
-    QWaitCondition m_userIdle;
+
+    struct Deferred {
+        CancelToken cancel;
+        std::function<void()> again;
+    };
+
+    QMutex m_userLock; // guards the two below
     int m_userRequests = 0; // asked for by a view, queued or decoding
+    std::vector<Deferred> m_deferred; // prefetches kept aside meanwhile
 };
 
 } // namespace quorl

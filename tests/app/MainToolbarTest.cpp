@@ -211,6 +211,7 @@ TEST_F(Toolbar, EnclosingFolderOpensTheParentInTheGrid)
     addFolder(QStringLiteral("sub"));
     add(QStringLiteral("sub/IMG_1.jpg"));
     context().opener().open(dir.file(QStringLiteral("sub/IMG_1.jpg")));
+    QTRY_VERIFY(!context().loader().isLoading());
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     ASSERT_TRUE(toolbar().enclosingFolder()->isEnabled());
     QTest::mouseClick(toolbar().enclosingFolder(), Qt::LeftButton);
@@ -229,6 +230,7 @@ TEST_F(Toolbar, FolderTitleSubtitleAndPathMenu)
     for (const char *name : {"1.jpg", "2.jpg", "3.jpg"})
         ASSERT_TRUE(test::writeBytes(year + QLatin1Char('/') + QLatin1String(name), "x"));
     context().opener().open(year + QStringLiteral("/1.jpg"));
+    QTRY_VERIFY(!context().loader().isLoading());
 
     FolderTitle *title = toolbar().folderTitle();
     EXPECT_EQ(title->nameButton()->text(), QStringLiteral("2024"));
@@ -238,6 +240,7 @@ TEST_F(Toolbar, FolderTitleSubtitleAndPathMenu)
         (QStringList{"Pictures", QFileInfo(home).fileName(), "\u2014", "Show in File Manager"}));
 
     menuItem(title->pathMenu(), QStringLiteral("Pictures"))->trigger();
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), home + QStringLiteral("/Pictures"));
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     EXPECT_EQ(title->nameButton()->text(), QStringLiteral("Pictures"));

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/ToolbarTexts.h"
 #include "browser/Culling.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
@@ -32,6 +33,7 @@ TEST(WindowTitle, FromTheBrowserCountsShownPhotosAndNamesTheParent)
     EXPECT_EQ(ToolbarTexts::subtitle(browser), QString());
 
     context.opener().open(folder);
+    QTRY_VERIFY(!context.loader().isLoading());
     const QString parentName = QDir(dir.path()).dirName();
     EXPECT_EQ(ToolbarTexts::folderTitle(browser.folder()), QStringLiteral("Trip"));
     EXPECT_EQ(ToolbarTexts::subtitle(browser), parentName + QStringLiteral(" \u00b7 2 folders \u00b7 3 photos"));
@@ -43,9 +45,11 @@ TEST(WindowTitle, FromTheBrowserCountsShownPhotosAndNamesTheParent)
 
     // The root has no parent part; a folder right below it names the root as "/", as the sidebar does.
     context.opener().open(QStringLiteral("/"));
+    QTRY_VERIFY(!context.loader().isLoading());
     ASSERT_TRUE(browser.photos().isEmpty());
     EXPECT_EQ(
         ToolbarTexts::subtitle(browser), QString::number(browser.subfolders().size()) + QStringLiteral(" folders"));
     context.opener().open(folder.section(QLatin1Char('/'), 0, 1));
+    QTRY_VERIFY(!context.loader().isLoading());
     EXPECT_TRUE(ToolbarTexts::subtitle(browser).startsWith(QStringLiteral("/ \u00b7 ")));
 }

@@ -65,6 +65,20 @@ TEST_F(BrowserLoad, PairsRawAndJpegWithRejectWinningAndSharedSidecar)
     }
 }
 
+TEST_F(BrowserLoad, NamesBeyondAsciiAndLongTagListsLoadLikeAnyOther)
+{
+    // More tags than fit the first read of the attribute, the flag last.
+    QStringList tags;
+    for (int i = 0; i < 60; ++i)
+        tags.append(QStringLiteral("Trip %1").arg(i));
+    tags.append(QStringLiteral("Reject"));
+    addTagged(QStringLiteral("\u00c4rger_1.CR2"), tags);
+    add(QStringLiteral("\u00e4rger_1.jpg"));
+    add(QStringLiteral("\u00c4RGER_1.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    context().loader().load(dir.path());
+    EXPECT_EQ(describeAll(browser()), QStringList{QStringLiteral("\u00e4rger_1.jpg [\u00c4rger_1.CR2] reject 4")});
+}
+
 TEST_F(BrowserLoad, GroupsClassifiesAndOrdersAFolderTheSameWayAfterACopy)
 {
     add(QStringLiteral("IMG_2.JPG"));

@@ -472,6 +472,7 @@ TEST_F(Selection, FolderTileClicks)
     EXPECT_EQ(browser().folderTiles().folderFocus(), f.last());
     EXPECT_EQ(browser().folderTiles().folderAnchor(), f.first());
     context().navigation().clickFolder(f[2], Qt::NoModifier, 2);
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), f[2]);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     Q_UNUSED(p);

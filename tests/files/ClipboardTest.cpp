@@ -37,11 +37,7 @@ protected:
 
     static const QMimeData *clipboard() { return QGuiApplication::clipboard()->mimeData(); }
 
-    static bool offersPictures()
-    {
-        return clipboard() && clipboard()->hasFormat(QStringLiteral("image/png"))
-            && clipboard()->hasFormat(QStringLiteral("image/tiff"));
-    }
+    static bool offersPictures() { return clipboard() && clipboard()->hasFormat(QStringLiteral("image/png")); }
 
     // Waits until the pictures being made are done and have reached the clipboard, or were dropped.
     static void settle()
@@ -120,27 +116,26 @@ TEST_F(ClipboardTest, NoCurrentPhotoCopiesNothing)
     EXPECT_EQ(browser().toasts().flagToast(), QString());
 }
 
-TEST_F(ClipboardTest, ThePicturesAreOneUprightDecodeAsPngAndTiff)
+TEST_F(ClipboardTest, ThePictureIsOneUprightDecodeHeldAsPngOnly)
 {
     int decodes = 0;
-    const auto pictures =
+    const auto png =
         ImagePasteData::render(photos[0], [&decodes](const QString &path, int maxPixel) -> std::optional<QImage> {
             ++decodes;
             EXPECT_EQ(maxPixel, 8192);
             return QImage(path).scaled(20, 40); // as if turned upright by its orientation
         });
-    EXPECT_EQ(decodes, 1) << "both pictures come from one decode";
-    ASSERT_TRUE(pictures.has_value());
+    EXPECT_EQ(decodes, 1);
+    ASSERT_TRUE(png.has_value());
     QImage pasted;
-    ASSERT_TRUE(pasted.loadFromData(pictures->png, "PNG"));
+    ASSERT_TRUE(pasted.loadFromData(*png, "PNG"));
     EXPECT_EQ(pasted.size(), QSize(20, 40));
-    ASSERT_GE(pictures->tiff.size(), 4);
-    EXPECT_TRUE(pictures->tiff.startsWith("II*") || pictures->tiff.startsWith("MM")) << "a TIFF";
 
-    const ImagePasteData data(photos[0], pictures);
+    // The copy stays in memory as long as it stays on the clipboard: the URL and one encoded picture.
+    const ImagePasteData data(photos[0], png);
     EXPECT_EQ(paths(&data), QStringList{photos[0]});
-    EXPECT_EQ(data.data(QStringLiteral("image/png")), pictures->png);
-    EXPECT_EQ(data.data(QStringLiteral("image/tiff")), pictures->tiff);
+    EXPECT_EQ(data.data(QStringLiteral("image/png")), *png);
+    EXPECT_EQ(data.formats(), (QStringList{QStringLiteral("text/uri-list"), QStringLiteral("image/png")}));
 
     const auto broken = ImagePasteData::render(photos[0], [](const QString &, int) -> std::optional<QImage> {
         return std::nullopt;
@@ -149,4 +144,43 @@ TEST_F(ClipboardTest, ThePicturesAreOneUprightDecodeAsPngAndTiff)
     const ImagePasteData urlOnly(photos[0]);
     EXPECT_EQ(paths(&urlOnly), QStringList{photos[0]});
     EXPECT_FALSE(urlOnly.hasFormat(QStringLiteral("image/png")));
+}
+
+TEST(FastPng, EveryPixelComesBackWhateverTheStripsAndChannels)
+{
+    // Noise, so that every byte and every filtered difference matters; sizes around the strip height and
+    // odd widths; thread counts that split into one strip, a few, and more strips than rows allow.
+    const struct {
+        int width, height, threads;
+        bool alpha;
+    } rows[] = {
+        {1, 1, 0, false},
+        {7, 63, 8, false},
+        {33, 64, 8, false},
+        {101, 200, 3, false},
+        {640, 1000, 8, false},
+        {640, 1000, 1, false},
+        {37, 301, 4, true},
+    };
+
+    quint32 seed = 12345;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " threads " << row.threads
+                                        << (row.alpha ? " alpha" : ""));
+        QImage image(row.width, row.height, row.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < row.height; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < row.width; ++x) {
+                seed = seed * 1664525U + 1013904223U;
+                line[x] = row.alpha ? seed : (seed | 0xff000000U);
+            }
+        }
+        const QByteArray png = ImagePasteData::fastPng(image, row.threads);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        EXPECT_EQ(back.hasAlphaChannel(), row.alpha);
+        const QImage::Format format = row.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(back.convertToFormat(format), image);
+    }
+    EXPECT_TRUE(ImagePasteData::fastPng(QImage()).isEmpty());
 }

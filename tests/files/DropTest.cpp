@@ -84,12 +84,14 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
 
     // Nothing open: the first item opens, a photo in the loupe.
     context().drops().handleDrop({elsewhere});
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), other);
     EXPECT_EQ(currentName(), QStringLiteral("IMG_5.JPG"));
     EXPECT_EQ(browser().mode(), ViewMode::loupe);
 
     // Only folders dropped: the first one opens in the grid.
     context().drops().handleDrop({trip});
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), trip);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
 

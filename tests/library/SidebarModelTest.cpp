@@ -1,6 +1,7 @@
 #include "library/SidebarModel.h"
 
 #include "browser/BrowserFixture.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
@@ -119,6 +120,7 @@ TEST_F(SidebarModelTest, CountsFollowTheOpenFolderAndTheNodes)
         add(QString::fromLatin1(name));
     browser().setFavorites({open, full, empty});
     context().opener().goTo(open);
+    QTRY_VERIFY(!context().loader().isLoading());
     model().visibleRowsAppeared();
     waitUntil([&] {
         return tree.node(full)->photoCount() && tree.node(empty)->photoCount() && tree.node(open)->photoCount();
@@ -151,6 +153,7 @@ TEST_F(SidebarModelTest, CountsFollowTheOpenFolderAndTheNodes)
     EXPECT_FALSE(topRow(full, 0).data(SidebarModel::SelectedRole).toBool());
 
     context().opener().goTo(sub);
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(count(childRow(topRow(full, 0), sub)), 1) << "the open folder counts also as a subfolder row";
     EXPECT_TRUE(childRow(topRow(full, 0), sub).data(SidebarModel::SelectedRole).toBool());
 }
@@ -162,12 +165,14 @@ TEST_F(SidebarModelTest, AFavoriteThatStopsBeingOpenIsCountedAfresh)
     add(QStringLiteral("a/1.jpg"));
     browser().setFavorites({a, b});
     context().opener().goTo(a);
+    QTRY_VERIFY(!context().loader().isLoading());
     model().visibleRowsAppeared();
     waitUntil([&] {
         return tree.node(a)->photoCount().has_value();
     });
     add(QStringLiteral("a/2.jpg")); // e.g. a photo dropped onto the window while the folder was open
     context().opener().goTo(b);
+    QTRY_VERIFY(!context().loader().isLoading());
     waitUntil([&] {
         return tree.node(a)->photoCount() == 2;
     });

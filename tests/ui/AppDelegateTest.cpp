@@ -5,6 +5,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
+#include "browser/FolderLoader.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "model/Browser.h"
@@ -263,12 +264,17 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
     AppDelegate &delegate = launch(false);
     Browser &b = application->context().browser();
 
+    const auto published = [this] {
+        return !application->context().loader().isLoading();
+    };
     delegate.openItems({dir.file("IMG_10.jpg"), dir.file("IMG_9.jpg")});
+    QTRY_VERIFY(published());
     EXPECT_EQ(b.folder(), dir.path());
     EXPECT_EQ(b.current(), dir.file("IMG_9.jpg"));
     EXPECT_EQ(b.mode(), ViewMode::loupe);
 
     delegate.openItems({dir.file("notes.txt"), dir.file("Shoot")});
+    QTRY_VERIFY(published());
     EXPECT_EQ(b.folder(), dir.file("Shoot"));
     EXPECT_EQ(b.mode(), ViewMode::grid);
 
@@ -276,6 +282,7 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
     main->close();
     test::processPendingEvents();
     delegate.receiveHandOff({dir.file("IMG_10.jpg")});
+    QTRY_VERIFY(published());
     EXPECT_EQ(b.current(), dir.file("IMG_10.jpg"));
     EXPECT_TRUE(main->isVisible());
 }

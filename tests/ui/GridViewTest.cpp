@@ -416,7 +416,7 @@ TEST_F(GridViewTest, FolderTilesSelectOpenAndOfferTheirMenu)
     EXPECT_EQ(titles(b).at(1), QStringLiteral("Remove from Favorites"));
 
     doubleClick(tile(2));
-    EXPECT_EQ(browser().folder(), c) << "a double-click opens the folder";
+    QTRY_COMPARE(browser().folder(), c); // a double-click opens the folder
 }
 
 TEST_F(GridViewTest, TheMenusOpenEntryOpensTheFolder)
@@ -426,7 +426,7 @@ TEST_F(GridViewTest, TheMenusOpenEntryOpensTheFolder)
     GridView &view = grid();
     std::unique_ptr<QMenu> menu(view.tileMenu(b, nullptr));
     menu->actions().first()->trigger();
-    EXPECT_EQ(browser().folder(), b);
+    QTRY_COMPARE(browser().folder(), b);
 }
 
 TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
@@ -468,6 +468,7 @@ TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
     ASSERT_TRUE(test::writeImage(sub + QStringLiteral("/x.jpg")));
     context().navigation().selectOnly(250);
     context().opener().goTo(sub);
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(bar->value(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
 #include "browser/Culling.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
 #include "library/InfoPanelModel.h"
@@ -72,6 +73,7 @@ TEST_F(InfoPanelTest, ShowsTheSectionsAndLooksUpThePlaceOfAGpsTaggedPhoto)
     const QString path = photo(QStringLiteral("IMG_0001.jpg"), Qt::black);
     editExif(path, tagParis);
     context().opener().open(path); // a file opens its folder in the loupe
+    QTRY_VERIFY(!context().loader().isLoading());
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     window();
     ASSERT_TRUE(panel()->isVisible()) << "the inspector shows in the loupe";
@@ -122,6 +124,7 @@ TEST_F(InfoPanelTest, PickAndRejectTogglesSetAndTakeAwayTheFlag)
 {
     const QString path = photo(QStringLiteral("IMG_0002.jpg"));
     context().opener().open(path);
+    QTRY_VERIFY(!context().loader().isLoading());
     window();
     PickRejectRow *row = panel()->pickRejectRow();
     ASSERT_TRUE(row->isVisible());
@@ -161,6 +164,7 @@ TEST_F(InfoPanelTest, MalformedMetadataNeverBreaksThePanel)
     const QString cut = dir.file(QStringLiteral("IMG_0004.jpg"));
     ASSERT_TRUE(test::writeBytes(cut, test::readBytes(photo(QStringLiteral("IMG_0005.jpg"))).left(300)));
     context().opener().open(wild);
+    QTRY_VERIFY(!context().loader().isLoading());
     window();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -387,6 +387,7 @@ TEST_F(KeyRouterTable, ReturnOpensTheFocusedFolderTile)
         fixture.apply(c, row.state);
         const CommandState state = stateOf(c.browser(), situation(false));
         CommandSet::perform(CommandId::openSelection, c, state, CommandSet::Trigger::key);
+        QTRY_VERIFY(!c.loader().isLoading());
         EXPECT_EQ(c.browser().folder(), fixture.photos.file(QString::fromLatin1(row.folder)));
     }
 }

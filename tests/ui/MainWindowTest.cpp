@@ -110,6 +110,7 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
     };
 
     QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), empty);
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Nothing"));
     EXPECT_EQ(subtitle(), QDir(dir.path()).dirName());
@@ -118,6 +119,7 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
 
     answer = shoot;
     QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), shoot);
     EXPECT_EQ(window().detail()->view(), DetailView::grid);
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Shoot"));
@@ -128,6 +130,7 @@ TEST_F(MainWindowTest, ShowAllPhotosClearsBothRestrictionsAndKeepsTheCurrentPhot
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
     context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
     const QString a = browser().allPhotos().at(0);
     const QString b = browser().allPhotos().at(1);
     context().culling().setRating(1, a);
@@ -158,6 +161,7 @@ TEST_F(MainWindowTest, CompareWithOneShownPhotoShowsTheLoupeAndKeepsTheMode)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
     context().culling().setFlag(Flag::pick, browser().allPhotos().at(0));
     browser().setMode(ViewMode::compare);
     EXPECT_EQ(window().detail()->view(), DetailView::compare);
@@ -206,6 +210,7 @@ TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}, {QStringLiteral("Raw")});
     context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
     GridView *grid = window().grid();
     ASSERT_NE(grid, nullptr);
     QStringList received;
@@ -235,6 +240,7 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
     browser().setMode(ViewMode::loupe);
     EXPECT_TRUE(window().infoPane()->isVisible());
     const int infoWidth = window().splitter()->sizes().at(2);
@@ -255,6 +261,7 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
 
     restart();
     context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
     browser().setMode(ViewMode::loupe);
     EXPECT_FALSE(window().sidebar()->isVisible());
     EXPECT_FALSE(window().infoPane()->isVisible());
@@ -269,6 +276,7 @@ TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg")});
     context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
     browser().setMode(ViewMode::loupe);
     QSplitter *split = window().splitter();
     const QList<int> sizes = split->sizes();

@@ -4,6 +4,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "browser/Favorites.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
@@ -190,6 +191,7 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
             QStringLiteral("Pictures")}));
 
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(rows.favoriteIndex(0)).center());
+    QTRY_VERIFY(!app.context().loader().isLoading());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Pictures"));
     EXPECT_EQ(app.context().browser().folder(), pictures);
     EXPECT_TRUE(rows.favoriteIndex(0).data(SidebarModel::SelectedRole).toBool());
@@ -271,6 +273,7 @@ TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
     ASSERT_TRUE(QDir().mkpath(other));
     browser().setFavorites({gone, other});
     context().opener().goTo(other);
+    QTRY_VERIFY(!context().loader().isLoading());
     const QModelIndex row = model().favoriteIndex(0);
     EXPECT_EQ(tooltipOf(row), gone);
 
@@ -287,6 +290,7 @@ TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
 
     ASSERT_TRUE(QDir().mkpath(gone)); // the card is back
     click(row);
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), gone);
 }
 

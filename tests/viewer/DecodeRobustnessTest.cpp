@@ -208,15 +208,18 @@ QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 }
 
 // A grey PNG of the given size whose rows are all zero: a few hundred KB that inflate to width × height
-// bytes, which is what a decompression bomb is. rows 0 leaves the image data empty (a header only).
-QByteArray greyPng(quint32 width, quint32 height, quint32 rows)
+// bytes, which is what a decompression bomb is. rows 0 leaves the image data empty (a header only). One
+// bit a pixel makes a picture of hundreds of megapixels cheap to write.
+QByteArray greyPng(quint32 width, quint32 height, quint32 rows, int bits = 8)
 {
     QByteArray header = bigEndian(width) + bigEndian(height);
-    header.append("\x08\x00\x00\x00\x00", 5); // 8-bit grey, no interlace
+    header.append(char(bits));
+    header.append("\x00\x00\x00\x00", 4); // grey, no interlace
+    const qsizetype rowBytes = (qsizetype(width) * bits + 7) / 8;
     QByteArray raw;
-    raw.reserve(qsizetype(rows) * (width + 1));
+    raw.reserve(qsizetype(rows) * (rowBytes + 1));
     for (quint32 row = 0; row < rows; ++row)
-        raw.append(QByteArray(qsizetype(width) + 1, '\0')); // filter byte and the row
+        raw.append(QByteArray(rowBytes + 1, '\0')); // filter byte and the row
     const QByteArray zlib = qCompress(raw, 9).mid(4); // qCompress puts the length first
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
         + pngChunk("IEND", {});
@@ -269,8 +272,17 @@ TEST(DecodeRobustness, ADecodeNobodyWantsAnyMoreStops)
     ASSERT_TRUE(wanted);
     EXPECT_EQ(wanted->size(), QSize(256, 256));
 
-    // Through the loader's decoder: a set token gives none.
+    // Through the loader's decoder, a set token stops a picture larger than any camera makes; an ordinary
+    // photo finishes, so that the cache holds it when the user comes back to it.
     auto token = std::make_shared<CancelFlag>();
     token->cancel();
-    EXPECT_FALSE(ImageLoader::decode(large, 256, token));
+    const QString beyondCameras = dir.file(QStringLiteral("beyond.png"));
+    ASSERT_GT(qint64(20480) * 20000, ImageLoader::kCameraPixels);
+    ASSERT_TRUE(test::writeBytes(beyondCameras, greyPng(20480, 20000, 20000, 1)));
+    EXPECT_FALSE(ImageLoader::decode(beyondCameras, 256, token));
+    const QString ordinary = dir.file(QStringLiteral("ordinary.png"));
+    ASSERT_TRUE(test::writeBytes(ordinary, greyPng(4000, 3000, 3000)));
+    const auto finished = ImageLoader::decode(ordinary, 256, token);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->size(), QSize(256, 192));
 }

@@ -1,6 +1,8 @@
 #include "viewer/ImageLoader.h"
 
+#include "GatedDecoder.h"
 #include "TestSupport.h"
+#include "ViewerFixtures.h"
 
 #include <QSemaphore>
 
@@ -119,17 +121,19 @@ TEST(ImageLoader, RequestCancelledBeforeItStartsDecodesNothing)
 
 TEST(ImageLoader, RunningDecodeFinishesAndFillsTheCacheWhenCancelled)
 {
-    RecordingDecoder decoder;
-    ImageLoader loader(decoder.function());
-    decoder.close();
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("running.jpg"));
+    ASSERT_TRUE(test::writeMarkedJpeg(path, 640, 480, 6));
+    // The real decoder, with the request given up just after its decode began (the user stepped on).
+    ImageLoader loader([](const QString &file, int maxPixel, const CancelToken &cancel) {
+        cancel->cancel();
+        return ImageLoader::decode(file, maxPixel, cancel);
+    });
     auto flag = std::make_shared<CancelFlag>();
-    const QString path = QStringLiteral("/photos/running.jpg");
-    auto future = loader.image(path, 3200, flag);
-    ASSERT_TRUE(decoder.started.tryAcquire(1, 5000));
-    flag->cancel();
-    decoder.open();
-    EXPECT_TRUE(waitFor(future));
-    EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(path, 3200)));
+    const auto image = waitFor(loader.image(path, 3200, flag));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(480, 640)) << "decoded upright";
+    EXPECT_TRUE(loader.cache().contains(ImageLoader::cacheKey(path, 3200))) << "stepping back is instant";
 }
 
 TEST(ImageLoader, AlreadyCancelledRequestAnswersFromTheCacheOnly)
@@ -222,6 +226,46 @@ TEST(ImageLoader, APrefetchWaitsWhileAPhotoTheUserWaitsForDecodes)
     loader.waitForIdle();
     EXPECT_EQ(decoder.count(QStringLiteral("/photos/next.jpg")), 1) << "then they run";
     EXPECT_EQ(decoder.count(QStringLiteral("/photos/previous.jpg")), 1);
+}
+
+TEST(ImageLoader, APrefetchNeverHoldsTheThreadThePhotoTheUserWaitsForNeeds)
+{
+    test::GatedDecoder decoder;
+    ImageLoader loader(decoder.function());
+    const auto path = [](int i) {
+        return QStringLiteral("/photos/%1.jpg").arg(i);
+    };
+    // The user steps through photos faster than they decode: three decodes fill the queue and a fourth
+    // photo waits for a thread, while the neighbours of the latest are asked for.
+    QList<QFuture<ImageLoader::Image>> shown;
+    for (int i = 0; i < 4; ++i) {
+        decoder.hold(path(i));
+        shown.append(loader.image(path(i), 3200));
+    }
+    QTRY_COMPARE(loader.waitingCount(), 1);
+    loader.prefetch({QStringLiteral("/photos/next.jpg"), QStringLiteral("/photos/after.jpg")}, 3200);
+    // Two decodes end; the fourth photo takes one thread and holds it. The window: a photo the user waits
+    // for decodes while two threads come free with the neighbours queued.
+    decoder.release(path(0));
+    QTRY_COMPARE(decoder.calls(path(3)), 1);
+    decoder.release(path(1));
+    decoder.release(path(2));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(waitFor(shown[i]));
+    // The user steps once more: that photo must find a free thread now, not after the fourth decodes.
+    auto latest = loader.image(path(4), 3200);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return latest.isFinished();
+        },
+        5000))
+        << "a neighbour held the thread while the shown photo had none";
+    EXPECT_EQ(decoder.calls(QStringLiteral("/photos/next.jpg")), 0) << "neighbours wait for the shown photos";
+    decoder.releaseAll();
+    loader.waitForIdle();
+    EXPECT_EQ(decoder.calls(QStringLiteral("/photos/next.jpg")), 1) << "then they run";
+    EXPECT_EQ(decoder.calls(QStringLiteral("/photos/after.jpg")), 1);
+    EXPECT_EQ(loader.waitingCount(), 0);
 }
 
 TEST(MemoryCache, DropsLeastRecentlyUsedBeyondItsCostAndKeepsAnOversizeEntry)

@@ -69,11 +69,15 @@ bool runCommand(AppContext &context, const QString &line)
         }
         browser.setMinRating(n);
     } else if (command == QLatin1String("open") && !argument.isEmpty()) {
+        // The folder is read on a worker: the next command acts on it once it is published.
         context.opener().open(absolute(argument));
+        ProbeBrowser::waitForBackgroundWork();
     } else if (command == QLatin1String("parent")) {
         // The enclosing-folder command: the parent in the grid, nothing at the root.
-        if (const QString parent = browser.parentFolder(); !parent.isEmpty())
+        if (const QString parent = browser.parentFolder(); !parent.isEmpty()) {
             context.opener().goTo(parent);
+            ProbeBrowser::waitForBackgroundWork();
+        }
     } else if (command == QLatin1String("reload")) {
         context.loader().reload();
     } else if (command == QLatin1String("fav")) {
