@@ -300,6 +300,48 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
     EXPECT_EQ(browser().undoHistory().redoSteps().size(), 2);
 }
 
+TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
+{
+    const QString a = dir.file(QStringLiteral("A.jpg"));
+    const QString b = dir.file(QStringLiteral("B.jpg"));
+    ASSERT_TRUE(writeImage(a, 24, 16));
+    ASSERT_TRUE(writeImage(b, 24, 16));
+    context().loader().load(dir.path());
+    browser().setAutoAdvance(false);
+    context().culling().setFlag(Flag::pick, a);
+    context().culling().setFlag(Flag::reject, b);
+    browser().undoHistory().undo(); // the reject can be redone until something new is done
+
+    {
+        // R, then Ctrl+Z and Ctrl+Shift+Z, then Ctrl+Z again, all before the disk has answered.
+        QueueGate gate(LosslessRotate::queue());
+        context().rotation().rotate(true, a);
+        browser().undoHistory().undo();
+        browser().undoHistory().redo();
+        browser().undoHistory().undo();
+        EXPECT_EQ(browser().flag(a), Flag::pick) << "the step before the turn waits";
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(browser().revisions().value(a), 4, 10000);
+    settleTurns();
+    EXPECT_EQ(OrientationTag::read(readBytes(a)), 1) << "turned, turned back, again and back";
+    EXPECT_EQ(browser().flag(a), Flag::pick);
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
+    EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), (QStringList{"Rotate Right"}))
+        << "the redo of the reject ended with the turn, as any new step ends it; the turn's own stays";
+
+    // A turn that fails takes no place: an undo pressed while it ran takes back the step before it.
+    ASSERT_TRUE(QFile::remove(b));
+    {
+        QueueGate gate(LosslessRotate::queue());
+        context().rotation().rotate(true, b);
+        browser().undoHistory().undo();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Undo Pick"), 10000);
+    EXPECT_EQ(browser().flag(a), Flag::none);
+    EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), (QStringList{"Rotate Right", "Pick"}));
+}
+
 TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
 {
     const QString a = add(QStringLiteral("A.jpg"), "first photo");
