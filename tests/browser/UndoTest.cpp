@@ -182,21 +182,27 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
     browser().setAutoAdvance(false);
 
     context().culling().setRating(3, a);
+    settleSidecars();
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating"));
     browser().undoHistory().undo();
+    settleSidecars();
     // The photo had no sidecar: the one the rating made goes again.
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     EXPECT_EQ(browser().rating(a), 0);
     EXPECT_FALSE(browser().ratings().contains(a));
     browser().undoHistory().redo();
+    settleSidecars();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
 
     context().culling().setRating(0, b);
+    settleSidecars();
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Clear Rating"));
     browser().undoHistory().undo();
+    settleSidecars();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("B.xmp"))), bSidecar);
     EXPECT_EQ(browser().rating(b), 4);
     browser().undoHistory().redo();
+    settleSidecars();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 0);
     EXPECT_EQ(browser().rating(b), 0);
 }
