@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,35 @@ void processPendingEvents();
 // A key press to the window that has the focus, as the keyboard would deliver it: through the event monitors
 // and the menus' key equivalents.
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Holds a serial work queue: work queued after the gate waits until release() (or the gate's end), so that
+// a test sees what the window shows while the disk has not answered yet.
+template <typename Queue> class QueueGate
+{
+public:
+    explicit QueueGate(Queue &queue)
+    {
+        queue.async([open = m_open] {
+            open->acquire();
+        });
+    }
+
+    ~QueueGate() { release(); }
+
+    QueueGate(const QueueGate &) = delete;
+    QueueGate &operator=(const QueueGate &) = delete;
+
+    void release()
+    {
+        if (!m_released)
+            m_open->release();
+        m_released = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_open = std::make_shared<QSemaphore>();
+    bool m_released = false;
+};
 
 // A folder on the build tree's disk (never tmpfs), removed when the test ends.
 class TempDir

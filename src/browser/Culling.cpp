@@ -127,28 +127,18 @@ void Culling::setFlag(Flag value, const QStringList &photos)
     }
 }
 
-Culling::StoredRatings Culling::storeRatings(const QList<PhotoRating> &wanted)
+void Culling::storeRatings(const QList<PhotoRating> &wanted, RatingsDone done)
 {
     const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
-    StoredRatings result;
     QHash<QString, int> model = m_browser.ratings();
+    QList<SidecarWriter::RatingWrite> writes;
+    writes.reserve(wanted.size());
     for (const PhotoRating &entry : wanted) {
         const int value = std::clamp(entry.rating, 0, 5);
-        PhotoRating before{entry.photo, m_browser.rating(entry.photo), std::nullopt};
-        // An undo puts back the sidecar's own text; every other change writes the rating and keeps what
-        // the write changed, for its own undo.
-        bool written = false;
-        if (entry.edit) {
-            written = RatingStore::restore(*entry.edit, entry.photo);
-        } else {
-            before.edit = RatingStore::write(value, entry.photo);
-            written = before.edit.has_value();
-        }
-        if (!written) {
-            ++result.failed; // the photo keeps its rating and stays out of the undo step
-            continue;
-        }
-        result.changed.append(before);
+        // An undo puts back the sidecar's own text; every other change writes the rating.
+        writes.append({entry.photo, value, entry.edit});
+        ++m_ratingsInFlight[entry.photo];
+        // Photos of another folder (an undo after the folder changed) keep only their sidecars.
         if (!open.contains(entry.photo))
             continue;
         if (value < 1)
@@ -157,7 +147,44 @@ Culling::StoredRatings Culling::storeRatings(const QList<PhotoRating> &wanted)
             model.insert(entry.photo, value);
     }
     m_browser.setRatings(model);
-    return result;
+
+    const QPointer<Culling> self(this);
+    SidecarWriter::writeRatings(writes, [self, writes, done](const QList<SidecarWriter::RatingResult> &results) {
+        if (!self)
+            return;
+        Browser &browser = self->m_browser;
+        const QSet<QString> shown(browser.allPhotos().cbegin(), browser.allPhotos().cend());
+        QHash<QString, int> model = browser.ratings();
+        QStringList failed;
+        bool moved = false;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            const SidecarWriter::RatingResult &result = results[i];
+            if (!result.written)
+                failed.append(result.photo);
+            const auto inFlight = self->m_ratingsInFlight.find(result.photo);
+            if (inFlight != self->m_ratingsInFlight.end() && --inFlight.value() > 0)
+                continue; // a later rating of the photo is on its way and shows already; it settles the photo
+            if (inFlight != self->m_ratingsInFlight.end())
+                self->m_ratingsInFlight.erase(inFlight);
+            if (!shown.contains(result.photo))
+                continue;
+            // What the sidecar holds now, also when a reload read it before the write landed.
+            const int now = result.written ? writes[i].rating : result.onDisk;
+            if (model.value(result.photo, 0) == now)
+                continue;
+            if (now < 1)
+                model.remove(result.photo);
+            else
+                model.insert(result.photo, now);
+            moved = true;
+        }
+        if (moved) {
+            browser.setRatings(model);
+            browser.applyFilter(browser.current());
+        }
+        if (done)
+            done(results, failed);
+    });
 }
 
 void Culling::setRating(int value, const QString &photo)
@@ -167,36 +194,56 @@ void Culling::setRating(int value, const QString &photo)
         setRating(value, targets);
         return;
     }
-    const QString target = targets.first();
-    const int stored = std::clamp(value, 0, 5);
-    const StoredRatings written = storeRatings({{target, stored, std::nullopt}});
-    if (written.failed) {
-        Sound::beep();
-        m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save rating"), targets), Toasts::kSeconds);
-        return;
-    }
-    registerRatingUndo(written.changed, stored);
-    m_browser.toasts().show(ratingLabel(value, stored), Toasts::kSeconds);
-    if (m_browser.sortOrder() == PhotoSort::rating && m_browser.mode() != ViewMode::compare)
-        m_browser.resort();
-    else
-        didChangeCullingState(target);
+    rate(value, targets, false);
 }
 
 void Culling::setRating(int value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
+    rate(value, photos, true);
+}
+
+void Culling::rate(int value, const QStringList &photos, bool listForm)
+{
     const int stored = std::clamp(value, 0, 5);
+    QList<PhotoRating> before;
     QList<PhotoRating> wanted;
-    for (const QString &photo : photos)
+    for (const QString &photo : photos) {
+        before.append({photo, m_browser.rating(photo), std::nullopt});
         wanted.append({photo, stored, std::nullopt});
-    const StoredRatings written = storeRatings(wanted);
-    if (!written.changed.isEmpty())
-        registerRatingUndo(written.changed, stored);
-    if (written.failed > 0)
-        Sound::beep();
-    m_browser.toasts().show(manyPhotos(ratingLabel(value, stored), written.changed.size()), Toasts::kSeconds);
+    }
+    // The window shows the rating now and moves on; the disk answers later. The undo step's place is
+    // taken now, so that an undo pressed before the disk answers takes back this rating.
+    const quint64 place = m_browser.undoHistory().expectStep();
+    const QPointer<Culling> self(this);
+    storeRatings(wanted,
+        [self, before, photos, stored, place](
+            const QList<SidecarWriter::RatingResult> &results, const QStringList &failed) {
+            QList<PhotoRating> changed;
+            for (qsizetype i = 0; i < results.size() && i < before.size(); ++i) {
+                if (results[i].written)
+                    changed.append({before[i].photo, before[i].rating, results[i].edit});
+            }
+            if (!failed.isEmpty()) {
+                Sound::beep();
+                self->m_browser.toasts().show(
+                    failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
+            }
+            // Last: an undo that waited for these writes reports after them.
+            self->m_browser.undoHistory().settleStep(
+                place, changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(self->ratingStep(changed, stored)));
+        });
+
+    if (!listForm) {
+        m_browser.toasts().show(ratingLabel(value, stored), Toasts::kSeconds);
+        if (m_browser.sortOrder() == PhotoSort::rating && m_browser.mode() != ViewMode::compare)
+            m_browser.resort();
+        else
+            didChangeCullingState(photos.first());
+        return;
+    }
+    m_browser.toasts().show(manyPhotos(ratingLabel(value, stored), photos.size()), Toasts::kSeconds);
     if (m_browser.sortOrder() == PhotoSort::rating)
         m_browser.resort();
     else
@@ -255,7 +302,7 @@ void Culling::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
     });
 }
 
-void Culling::registerRatingUndo(const QList<PhotoRating> &before, int after)
+UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
 {
     QList<PhotoRating> repeated = before;
     for (PhotoRating &entry : repeated) {
@@ -263,7 +310,7 @@ void Culling::registerRatingUndo(const QList<PhotoRating> &before, int after)
         entry.edit.reset();
     }
     const QPointer<Culling> self(this);
-    m_browser.undoHistory().registerStep({
+    return {
         stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
         [self, before] {
             if (self)
@@ -273,7 +320,7 @@ void Culling::registerRatingUndo(const QList<PhotoRating> &before, int after)
             if (self)
                 self->applyRatings(repeated);
         },
-    });
+    };
 }
 
 void Culling::applyFlags(const QList<PhotoFlag> &flags)
@@ -288,12 +335,14 @@ void Culling::applyFlags(const QList<PhotoFlag> &flags)
 
 void Culling::applyRatings(const QList<PhotoRating> &ratings)
 {
-    const bool failed = storeRatings(ratings).failed > 0;
-    m_browser.applyFilter(ratings.size() == 1 ? ratings.first().photo : m_browser.current());
-    if (failed) {
+    const QPointer<Culling> self(this);
+    storeRatings(ratings, [self](const QList<SidecarWriter::RatingResult> &, const QStringList &failed) {
+        if (failed.isEmpty())
+            return;
         Sound::beep();
-        m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
-    }
+        self->m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
+    });
+    m_browser.applyFilter(ratings.size() == 1 ? ratings.first().photo : m_browser.current());
 }
 
 } // namespace quorl

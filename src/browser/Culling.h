@@ -3,13 +3,17 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars, the
 // toast, the undo steps, and the filter and auto-advance rules that pick the next current photo.
 
+#include "metadata/SidecarWriter.h"
 #include "model/BrowserTypes.h"
 #include "model/UndoStep.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace quorl
 {
@@ -26,7 +30,9 @@ public:
     // step, shows the toast and applies the filter and auto-advance rules. Never toggles.
     void setFlag(Flag flag, const QString &photo = QString());
     void setFlag(Flag flag, const QStringList &photos);
-    // Stores the rating (clamped to 0…5) in the photo's sidecar (no photo: the action targets).
+    // Shows the rating (clamped to 0…5) at once and stores it in the photos' sidecars on the sidecar writer
+    // (no photo: the action targets). A photo whose write fails goes back to what its sidecar holds, with
+    // a toast; the undo step, whose place is taken now, holds the photos that really changed.
     void setRating(int rating, const QString &photo = QString());
     void setRating(int rating, const QStringList &photos);
     // Filter and auto-advance after one photo's flag or rating changed.
@@ -40,26 +46,31 @@ public:
     void applyRatings(const QList<PhotoRating> &ratings);
 
 private:
-    // The one way flags and ratings are stored, for culling and for undo alike: each photo's files or
-    // sidecar are written, and the model follows for the photos of the open folder. `changed` holds what
-    // the written photos had before (for the undo step).
+    // The one way flags are stored, for culling and for undo alike: each photo's files are written, and the
+    // model follows for the photos of the open folder. `changed` holds what the written photos had before
+    // (for the undo step).
     struct StoredFlags {
         QList<PhotoFlag> changed;
         bool failed = false; // some file kept another flag
     };
 
-    struct StoredRatings {
-        QList<PhotoRating> changed;
-        int failed = 0; // photos whose sidecar could not be written
-    };
-
     StoredFlags storeFlags(const QList<PhotoFlag> &flags);
-    StoredRatings storeRatings(const QList<PhotoRating> &ratings);
+    // The one way ratings are stored, for culling and for undo alike: the model shows them at once (photos
+    // of the open folder) and the sidecar writer stores them. done hears back on this thread with every
+    // photo's result, once the photos whose write failed went back to what their sidecars hold.
+    using RatingsDone =
+        std::function<void(const QList<SidecarWriter::RatingResult> &results, const QStringList &failed)>;
+    void storeRatings(const QList<PhotoRating> &ratings, RatingsDone done);
+    void rate(int value, const QStringList &photos, bool listForm);
     // A flag step's before list carries each photo's former flag (and its group's files).
     void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
-    void registerRatingUndo(const QList<PhotoRating> &before, int after);
+
+    UndoStep ratingStep(const QList<PhotoRating> &before, int after);
 
     Browser &m_browser;
+    // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
+    // only when no later one is on its way.
+    QHash<QString, int> m_ratingsInFlight;
 };
 
 } // namespace quorl

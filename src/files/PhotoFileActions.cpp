@@ -15,6 +15,7 @@
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -123,17 +124,7 @@ void PhotoFileActions::trashRejects()
             QStringLiteral("You can restore them from the Trash with Restore."),
             QStringLiteral("Move to Trash")}))
         return;
-    QList<Trash::Item> record;
-    bool failed = false;
-    for (const QString &photo : std::as_const(rejects)) {
-        failed = !trashFiles(filesIncludingSidecar(photo), record, false) || failed;
-        m_images.forget(photo);
-    }
-    if (failed)
-        Sound::beep();
-    if (!record.isEmpty())
-        registerTrashUndo(record, QStringLiteral("Move Rejects to Trash"));
-    m_loader.reload();
+    trashInBackground(rejects, QStringLiteral("Move Rejects to Trash"), false);
 }
 
 void PhotoFileActions::moveToTrash(const QString &given)
@@ -192,29 +183,92 @@ void PhotoFileActions::moveToTrash(const QStringList &photos)
         moveToTrash(photos.first());
         return;
     }
-    QList<Trash::Item> record;
-    int failed = 0;
-    for (const QString &photo : photos) {
-        if (!trashFiles(filesIncludingSidecar(photo), record, false))
-            ++failed;
+    trashInBackground(photos, QStringLiteral("Move to Trash"), true);
+}
+
+void PhotoFileActions::trashInBackground(const QStringList &photos, const QString &stepName, bool report)
+{
+    // Hundreds of moves (each a rename and a .trashinfo, or a copy to another disk's Trash) run on the file
+    // queue; the window drops the photos at once, and the step takes its place in the history now.
+    QList<QStringList> files;
+    for (const QString &photo : photos)
+        files.append(filesIncludingSidecar(photo));
+    for (const QString &photo : photos)
         m_images.forget(photo);
+    const quint64 place = m_browser.undoHistory().expectStep();
+    dropPhotos(photos);
+
+    const QPointer<PhotoFileActions> self(this);
+    queue().async([self, files, place, stepName, report] {
+        QList<Trash::Item> record;
+        int failed = 0;
+        for (const QStringList &group : files) {
+            if (!trashFiles(group, record, false))
+                ++failed;
+        }
+        Dispatch::toMain([self, record, failed, place, stepName, report, asked = files.size()] {
+            if (!self)
+                return;
+            if (failed > 0) {
+                Sound::beep();
+                self->m_loader.reload(); // the photos that stayed come back
+            }
+            if (report) {
+                // The report counts the photos that went: one whose own file stayed is no "moved" photo.
+                QString text = QStringLiteral("Moved ") + photoCount(asked - failed) + QStringLiteral(" to the Trash");
+                if (failed > 0)
+                    text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
+                self->m_browser.toasts().show(text, kListToastSeconds);
+            }
+            // Last: an undo that waited for these moves reports after them.
+            self->m_browser.undoHistory().settleStep(
+                place, record.isEmpty() ? std::nullopt : std::optional<UndoStep>(self->trashStep(record, stepName)));
+        });
+    });
+}
+
+void PhotoFileActions::dropPhotos(const QStringList &gone)
+{
+    const QSet<QString> set(gone.cbegin(), gone.cend());
+    const auto without = [&set](QStringList list) {
+        list.removeIf([&set](const QString &photo) {
+            return set.contains(photo);
+        });
+        return list;
+    };
+    QHash<QString, Flag> flags = m_browser.flags();
+    QHash<QString, int> ratings = m_browser.ratings();
+    QHash<QString, QStringList> companions = m_browser.companions();
+    for (const QString &photo : gone) {
+        flags.remove(photo);
+        ratings.remove(photo);
+        companions.remove(photo);
     }
-    if (failed > 0)
-        Sound::beep();
-    if (!record.isEmpty())
-        registerTrashUndo(record, QStringLiteral("Move to Trash"));
     const int remembered = m_browser.selection();
+    const QStringList shown = without(m_browser.photos());
     m_browser.setPicked({});
-    m_loader.reload();
-    m_browser.setSelection(m_browser.photos().isEmpty() ? 0 : qMin(remembered, int(m_browser.photos().size()) - 1));
+    m_browser.setAllPhotos(without(m_browser.allPhotos()));
+    m_browser.setFlags(flags);
+    m_browser.setRatings(ratings);
+    m_browser.setCompanions(companions);
+    m_browser.setPhotos(shown);
+    m_browser.setSelection(shown.isEmpty() ? 0 : qMin(remembered, int(shown.size()) - 1));
     m_browser.zoomState().reset();
     m_images.prefetchAround();
     m_browser.setSelectionAnchor(m_browser.selection());
-    // The report counts the photos that went: one whose own file stayed is no "moved" photo.
-    QString text = QStringLiteral("Moved ") + photoCount(photos.size() - failed) + QStringLiteral(" to the Trash");
-    if (failed > 0)
-        text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
-    m_browser.toasts().show(text, kListToastSeconds);
+}
+
+WorkQueue &PhotoFileActions::queue()
+{
+    static auto *s = [] {
+        auto *queue = new WorkQueue(QStringLiteral("quorl.trash"), 1);
+        // A move cut off at exit would leave a photo in the Trash without its record.
+        qAddPostRoutine([] {
+            PhotoFileActions::queue().waitForDone();
+        });
+        return queue;
+    }();
+    return *s;
 }
 
 void PhotoFileActions::showInFileManager(const QString &photo)
@@ -257,6 +311,11 @@ void PhotoFileActions::setAsDesktopPicture(const QString &given)
 }
 
 void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const QString &name)
+{
+    m_browser.undoHistory().registerStep(trashStep(items, name));
+}
+
+UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QString &name)
 {
     QList<TrashedItem> trashed;
     for (const Trash::Item &item : items)
@@ -303,7 +362,7 @@ void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const 
         if (self)
             self->m_loader.reload();
     };
-    m_browser.undoHistory().registerStep({name, undo, redo});
+    return {name, undo, redo};
 }
 
 } // namespace quorl

@@ -3,6 +3,8 @@
 // The actions on the files of photos: the Trash (one photo, a list, the folder's rejects) with their undo
 // steps, the file manager and the desktop picture.
 
+#include "model/UndoStep.h"
+#include "platform/Dispatch.h"
 #include "platform/Trash.h"
 
 #include <QList>
@@ -41,7 +43,17 @@ public:
     // back again.
     void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
 
+    // The serial queue the moves of many photos to the Trash run on; waited for at exit.
+    static WorkQueue &queue();
+
 private:
+    // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
+    // step (named stepName) holds what really went. report: the list form's toast.
+    void trashInBackground(const QStringList &photos, const QString &stepName, bool report);
+    // Takes photos out of the open folder's model; the current index stays, clamped to the shorter list.
+    void dropPhotos(const QStringList &gone);
+    UndoStep trashStep(const QList<Trash::Item> &items, const QString &name);
+
     Browser &m_browser;
     FolderLoader &m_loader;
     PhotoImages &m_images;

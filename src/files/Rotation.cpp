@@ -45,7 +45,9 @@ Rotation::Rotation(Browser &browser, PhotoImages &images, QObject *parent)
 
 void Rotation::rotate(bool clockwise, const QString &photo)
 {
-    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread.
+    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread. The
+    // step's place in the history is taken now, so that an undo pressed while the turn runs takes back the
+    // turn and not the step before it.
     if (photo.isEmpty()) {
         const QStringList targets = m_browser.actionTargets();
         if (targets.size() >= 2) {
@@ -54,8 +56,8 @@ void Rotation::rotate(bool clockwise, const QString &photo)
                 if (mayRotate(target))
                     candidates.append(target);
             }
-            turn(candidates, clockwise, [this, clockwise, asked = targets.size()](const QStringList &turned) {
-                registerRotateUndo(turned, clockwise);
+            const quint64 place = m_browser.undoHistory().expectStep();
+            turn(candidates, clockwise, [this, clockwise, place, asked = targets.size()](const QStringList &turned) {
                 const qsizetype skipped = asked - turned.size();
                 if (skipped > 0) {
                     Sound::beep();
@@ -64,6 +66,8 @@ void Rotation::rotate(bool clockwise, const QString &photo)
                 } else {
                     m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
                 }
+                // Last: an undo that waited for this turn reports after it.
+                settleRotateUndo(place, turned, clockwise);
             });
             return;
         }
@@ -78,15 +82,17 @@ void Rotation::rotate(bool clockwise, const QString &photo)
             kShortToast);
         return;
     }
-    turn({target}, clockwise, [this, clockwise](const QStringList &turned) {
+    const quint64 place = m_browser.undoHistory().expectStep();
+    turn({target}, clockwise, [this, clockwise, place](const QStringList &turned) {
         if (turned.isEmpty()) {
             Sound::beep();
             m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast);
-            return;
+        } else {
+            m_browser.toasts().show(
+                clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
         }
-        registerRotateUndo(turned, clockwise);
-        m_browser.toasts().show(
-            clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+        // Last: an undo that waited for this turn reports after it.
+        settleRotateUndo(place, turned, clockwise);
     });
 }
 
@@ -119,10 +125,20 @@ void Rotation::turn(const QStringList &photos, bool clockwise, std::function<voi
 
 void Rotation::registerRotateUndo(const QStringList &photos, bool clockwise)
 {
-    if (photos.isEmpty())
-        return;
+    if (!photos.isEmpty())
+        m_browser.undoHistory().registerStep(rotateStep(photos, clockwise));
+}
+
+void Rotation::settleRotateUndo(quint64 place, const QStringList &turned, bool clockwise)
+{
+    m_browser.undoHistory().settleStep(
+        place, turned.isEmpty() ? std::nullopt : std::optional<UndoStep>(rotateStep(turned, clockwise)));
+}
+
+UndoStep Rotation::rotateStep(const QStringList &photos, bool clockwise)
+{
     const QPointer<Rotation> self(this);
-    m_browser.undoHistory().registerStep({
+    return {
         stepName(clockwise ? QStringLiteral("Rotate Right") : QStringLiteral("Rotate Left"), photos.size()),
         [self, photos, clockwise] {
             if (self)
@@ -132,7 +148,7 @@ void Rotation::registerRotateUndo(const QStringList &photos, bool clockwise)
             if (self)
                 self->turn(photos, clockwise);
         },
-    });
+    };
 }
 
 } // namespace quorl

@@ -2,6 +2,8 @@
 
 // Lossless quarter turns of photos, on the one rotation queue, with their toasts and undo steps.
 
+#include "model/UndoStep.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,10 @@ public:
     void registerRotateUndo(const QStringList &photos, bool clockwise);
 
 private:
+    // Settles the step whose place rotate() took when the turn was asked for, with the photos that turned.
+    void settleRotateUndo(quint64 place, const QStringList &turned, bool clockwise);
+    UndoStep rotateStep(const QStringList &photos, bool clockwise);
+
     Browser &m_browser;
     PhotoImages &m_images;
 };

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -457,8 +458,22 @@ QString updating(const QString &text, int rating, bool *placed)
     return updatingNumber(text, ratingProperty(), rating, placed);
 }
 
+namespace
+{
+
+// Every write reads the sidecar, edits it and replaces it: a rating (on the sidecar writer) and a turn of a
+// RAW photo (on the rotation queue) must not both start from the same text, or one change is lost.
+QMutex &sidecarEdits()
+{
+    static QMutex lock;
+    return lock;
+}
+
+} // namespace
+
 std::optional<Edit> write(int rating, const QString &photo)
 {
+    const QMutexLocker edits(&sidecarEdits());
     // A sidecar named after a mangled name would be a stray file that no other tool links to the photo.
     if (FileOps::isUndecodedName(photo))
         return std::nullopt;
@@ -488,6 +503,7 @@ std::optional<Edit> write(int rating, const QString &photo)
 
 bool restore(const Edit &edit, const QString &photo)
 {
+    const QMutexLocker edits(&sidecarEdits());
     if (FileOps::isUndecodedName(photo))
         return false;
     const QString sidecar = sidecarPath(photo);
@@ -559,6 +575,7 @@ std::optional<int> readOrientation(const QString &sidecar)
 
 bool writeOrientation(int value, const QString &photo)
 {
+    const QMutexLocker edits(&sidecarEdits());
     if (FileOps::isUndecodedName(photo))
         return false;
     const QString sidecar = sidecarPath(photo);

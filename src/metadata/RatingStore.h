@@ -3,7 +3,7 @@
 // Star ratings (xmp:Rating) and orientation overrides (tiff:Orientation) in XMP sidecar files next to the
 // photos. One XML reader finds the properties and the namespace declarations in scope, and edits change only
 // the characters at the offsets it reports, so everything other tools keep in a sidecar survives byte for
-// byte. Reads are safe from any thread; writes happen on the main thread.
+// byte. Every call is safe from any thread; the app writes through SidecarWriter, one write at a time.
 
 #include <QString>
 

@@ -28,6 +28,74 @@ void UndoHistory::setRedoSteps(const QList<UndoStep> &value)
 
 void UndoHistory::registerStep(const UndoStep &step)
 {
+    if (!m_waiting.isEmpty()) {
+        m_waiting.append({Waiting::Kind::step, 0, true, step});
+        return;
+    }
+    push(step);
+}
+
+void UndoHistory::undo()
+{
+    if (!m_waiting.isEmpty()) {
+        m_waiting.append({Waiting::Kind::undo, 0, true, std::nullopt});
+        return;
+    }
+    undoNow();
+}
+
+void UndoHistory::redo()
+{
+    if (!m_waiting.isEmpty()) {
+        m_waiting.append({Waiting::Kind::redo, 0, true, std::nullopt});
+        return;
+    }
+    redoNow();
+}
+
+quint64 UndoHistory::expectStep()
+{
+    const quint64 ticket = m_nextTicket++;
+    m_waiting.append({Waiting::Kind::expected, ticket, false, std::nullopt});
+    return ticket;
+}
+
+void UndoHistory::settleStep(quint64 ticket, std::optional<UndoStep> step)
+{
+    for (Waiting &waiting : m_waiting) {
+        if (waiting.kind == Waiting::Kind::expected && waiting.ticket == ticket) {
+            waiting.settled = true;
+            waiting.step = std::move(step);
+            runSettled();
+            return;
+        }
+    }
+}
+
+void UndoHistory::runSettled()
+{
+    // Each entry leaves the queue before it runs: an undo action that expects a step of its own queues
+    // behind the rest, and what follows waits for it.
+    while (!m_waiting.isEmpty() && m_waiting.first().settled) {
+        const Waiting next = m_waiting.takeFirst();
+        switch (next.kind) {
+        case Waiting::Kind::expected:
+        case Waiting::Kind::step:
+            if (next.step)
+                push(*next.step);
+            break;
+        case Waiting::Kind::undo:
+            undoNow();
+            break;
+        case Waiting::Kind::redo:
+            redoNow();
+            break;
+        }
+    }
+}
+
+void UndoHistory::push(const UndoStep &step)
+{
     QList<UndoStep> steps = m_undoSteps;
     steps.append(step);
     while (steps.size() > kUndoLimit)
@@ -36,7 +104,7 @@ void UndoHistory::registerStep(const UndoStep &step)
     setRedoSteps({});
 }
 
-void UndoHistory::undo()
+void UndoHistory::undoNow()
 {
     if (m_undoSteps.isEmpty()) {
         Sound::beep();
@@ -61,7 +129,7 @@ void UndoHistory::undo()
         toasts.show(QStringLiteral("Undo ") + step.name, Toasts::kUndoSeconds);
 }
 
-void UndoHistory::redo()
+void UndoHistory::redoNow()
 {
     if (m_redoSteps.isEmpty()) {
         Sound::beep();

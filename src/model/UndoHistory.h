@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace quorl
 {
 
@@ -36,6 +38,15 @@ public:
     // With nothing to undo (or a transfer step while a transfer runs) they beep and do nothing.
     void undo();
     void redo();
+
+    // A change whose step is known only once its work has run on a worker (a turn, sidecar writes) takes
+    // its place in the history when it is asked for: steps registered, and undo or redo asked for, after
+    // it wait until it is settled, so the history follows the order of the user's keys whatever the disk
+    // takes. Returns the place's ticket for settleStep().
+    quint64 expectStep();
+    // Settles an expected place with the step of what really changed, or none when nothing did; then runs
+    // what waited behind it, in order.
+    void settleStep(quint64 ticket, std::optional<UndoStep> step);
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;
 
@@ -44,9 +55,25 @@ Q_SIGNALS:
     void redoStepsChanged();
 
 private:
+    // What waits behind an expected step that has not settled yet, in the order it was asked for.
+    struct Waiting {
+        enum class Kind { expected, step, undo, redo };
+        Kind kind = Kind::step;
+        quint64 ticket = 0;
+        bool settled = false;
+        std::optional<UndoStep> step;
+    };
+
+    void push(const UndoStep &step);
+    void undoNow();
+    void redoNow();
+    void runSettled();
+
     Browser &m_browser;
     QList<UndoStep> m_undoSteps;
     QList<UndoStep> m_redoSteps;
+    QList<Waiting> m_waiting;
+    quint64 m_nextTicket = 1;
 };
 
 } // namespace quorl

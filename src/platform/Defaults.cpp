@@ -1,7 +1,9 @@
 #include "platform/Defaults.h"
 
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,22 @@ namespace
 // someone stored under a date key never reads as a date.
 const QString kDateMember = QStringLiteral("date");
 
+// One writer for every store: writes of one file land in the order they were made.
+WorkQueue &settingsQueue()
+{
+    static auto *s = new WorkQueue(QStringLiteral("quorl.settings"), 1);
+    return *s;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool written = FileOps::atomicWrite(path, bytes);
+    if (!written)
+        qWarning("Quorl: cannot write settings file %s", qPrintable(path));
+    return written;
+}
+
 } // namespace
 
 Defaults::Defaults(const QString &filePath, QObject *parent)
@@ -29,6 +47,14 @@ Defaults::Defaults(const QString &filePath, QObject *parent)
     , m_filePath(filePath)
 {
     load();
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveIntervalMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &Defaults::saveInBackground);
+}
+
+Defaults::~Defaults()
+{
+    flush();
 }
 
 QString Defaults::standardFilePath()
@@ -39,7 +65,14 @@ QString Defaults::standardFilePath()
 
 Defaults &Defaults::standard()
 {
-    static auto *s = new Defaults(standardFilePath());
+    static auto *s = [] {
+        auto *store = new Defaults(standardFilePath());
+        // The store lives as long as the process: its last change is written when the application goes.
+        qAddPostRoutine([] {
+            Defaults::standard().flush();
+        });
+        return store;
+    }();
     return *s;
 }
 
@@ -72,18 +105,41 @@ void Defaults::load()
         m_values.insert(it.key(), it.value());
 }
 
-void Defaults::save()
+QByteArray Defaults::contents() const
 {
     QJsonObject object;
-    {
-        QReadLocker locker(&m_lock);
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-            object.insert(it.key(), it.value());
-    }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    m_lastWriteOk = FileOps::atomicWrite(m_filePath, QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!m_lastWriteOk)
-        qWarning("Quorl: cannot write settings file %s", qPrintable(m_filePath));
+    QReadLocker locker(&m_lock);
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        object.insert(it.key(), it.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void Defaults::saveSoon()
+{
+    m_unsaved = true;
+    // Not restarted by later changes: a stream of them (a dragged slider) is written every interval.
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void Defaults::saveInBackground()
+{
+    if (!m_unsaved)
+        return;
+    m_unsaved = false;
+    settingsQueue().async([path = m_filePath, bytes = contents(), ok = m_lastWriteOk] {
+        *ok = writeFile(path, bytes);
+    });
+}
+
+void Defaults::flush()
+{
+    m_saveTimer.stop();
+    settingsQueue().waitForDone();
+    if (!m_unsaved)
+        return;
+    m_unsaved = false;
+    *m_lastWriteOk = writeFile(m_filePath, contents());
 }
 
 QJsonValue Defaults::object(const QString &key) const
@@ -196,7 +252,7 @@ void Defaults::setObject(const QString &key, const QJsonValue &value)
         else
             m_values.insert(key, value);
     }
-    save();
+    saveSoon();
     Q_EMIT changed(key);
 }
 

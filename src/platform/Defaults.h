@@ -6,15 +6,20 @@
 #include <QObject>
 #include <QReadWriteLock>
 #include <QStringList>
+#include <QTimer>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace quorl
 {
 
-// The user's preferences: one typed key/value store persisted as JSON, written through on every change.
-// Typed reads give "absent" for a value of another type, so each caller applies its documented default.
-// Reads are safe from any thread; writes happen on the main thread.
+// The user's preferences: one typed key/value store persisted as JSON. Changes are held at once and reach
+// the file off the UI thread, those that come within a short interval in one write; the last one is written
+// when the store goes (at quit for the standard store), so none is lost. Typed reads give "absent" for a
+// value of another type, so each caller applies its documented default. Reads are safe from any thread;
+// writes happen on the main thread.
 class Defaults : public QObject
 {
     Q_OBJECT
@@ -22,6 +27,10 @@ public:
     // The file lives at filePath; it is read once here. A file that cannot be parsed is kept aside
     // next to it with a ".corrupt" suffix and the store starts empty.
     explicit Defaults(const QString &filePath, QObject *parent = nullptr);
+    ~Defaults() override;
+
+    // How long a change waits for others to join its write.
+    static constexpr int kSaveIntervalMs = 300;
 
     // $XDG_CONFIG_HOME/Quorl/settings.json
     static Defaults &standard();
@@ -63,7 +72,11 @@ public:
     void remove(const QString &key);
 
     // False when the last write to disk failed (the value is still held in memory).
-    bool lastWriteSucceeded() const { return m_lastWriteOk; }
+    bool lastWriteSucceeded() const { return *m_lastWriteOk; }
+
+    // Writes what is held now, here and at once, after any write still on its way: at quit, and before
+    // another reader of the file.
+    void flush();
 
 Q_SIGNALS:
     // After every assignment of the key, also of an equal value, and after remove().
@@ -71,12 +84,16 @@ Q_SIGNALS:
 
 private:
     void load();
-    void save();
+    QByteArray contents() const;
+    void saveSoon();
+    void saveInBackground();
 
     QString m_filePath;
     mutable QReadWriteLock m_lock;
     QHash<QString, QJsonValue> m_values;
-    bool m_lastWriteOk = true;
+    std::shared_ptr<std::atomic<bool>> m_lastWriteOk = std::make_shared<std::atomic<bool>>(true);
+    QTimer m_saveTimer;
+    bool m_unsaved = false;
 };
 
 } // namespace quorl

@@ -176,5 +176,6 @@ TEST(ImportSettings, MenuBarReadsAStoredBooleanAndWritesOnlyChanges)
     settings.setMenuBar(false);
     EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(changes.count(), 1);
+    defaults.flush();
     EXPECT_EQ(Defaults(dir.file("settings.json")).boolean(kImportMenuBar.key()), false);
 }

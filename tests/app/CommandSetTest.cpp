@@ -7,6 +7,8 @@
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/LosslessRotate.h"
+#include "files/PhotoFileActions.h"
+#include "metadata/SidecarWriter.h"
 #include "model/Browser.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
@@ -420,9 +422,12 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             const QString before = signature(b);
             const int beeps = Sound::beepCount();
             CommandSet::perform(c.id, context, state, CommandSet::Trigger::menu);
-            if (c.id == CommandId::rotateRight || c.id == CommandId::rotateLeft) {
-                // The photos turn on the rotation queue; the toast and the undo step come once they have.
+            // Turns, sidecar writes and moves to the Trash run on their queues; the toasts and the undo
+            // steps come once they have.
+            for (int round = 0; round < 2; ++round) {
                 LosslessRotate::queue().waitForDone();
+                SidecarWriter::queue().waitForDone();
+                PhotoFileActions::queue().waitForDone();
                 QCoreApplication::sendPostedEvents();
             }
             const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;

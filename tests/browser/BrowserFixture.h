@@ -4,6 +4,7 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "metadata/SidecarWriter.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "platform/Defaults.h"
@@ -128,6 +129,18 @@ protected:
             QCoreApplication::sendPostedEvents();
         }
     }
+
+    // Waits until the sidecar writes asked for so far are on disk and their results reached the browser,
+    // and the writes those results led to (an undo that waited for them).
+    static void settleSidecars()
+    {
+        for (int round = 0; round < 3; ++round) {
+            SidecarWriter::queue().waitForDone();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    void TearDown() override { settleSidecars(); }
 
     TempDir dir;
 

@@ -255,6 +255,7 @@ TEST_F(CullingTest, RatingsAreClampedStoredInTheSidecarAndToasted)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.requested);
         context().culling().setRating(row.requested);
+        settleSidecars();
         EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("IMG_1.xmp"))), row.stored);
         EXPECT_EQ(browser().rating(p[0]), row.stored);
         EXPECT_EQ(browser().ratings().contains(p[0]), row.stored > 0);
@@ -279,7 +280,7 @@ TEST_F(CullingTest, RatingAdvancesUnlessSortingByRating)
     EXPECT_EQ(currentName(), QStringLiteral("C.jpg"));
 }
 
-TEST_F(CullingTest, ARatingThatCannotBeSavedChangesNothing)
+TEST_F(CullingTest, ARatingThatCannotBeSavedGoesBackWithAToast)
 {
     const QString photo = add(QStringLiteral("IMG_1.JPG"));
     add(QStringLiteral("IMG_2.JPG"));
@@ -289,30 +290,82 @@ TEST_F(CullingTest, ARatingThatCannotBeSavedChangesNothing)
     const int beeps = Sound::beepCount();
 
     context().culling().setRating(3);
+    settleSidecars();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(browser().rating(photo), 0);
-    EXPECT_EQ(browser().current(), photo); // no advance either
 }
 
-TEST_F(CullingTest, SeveralRatingsCountOnlyWhatWasSaved)
+TEST_F(CullingTest, SeveralRatingsShowAtOnceAndTheStepHoldsWhatWasSaved)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     addFolder(QStringLiteral("B.xmp"));
     const int beeps = Sound::beepCount();
 
     context().culling().setRating(3, p);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 3 photos"));
+    settleSidecars();
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 2 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
     EXPECT_EQ(browser().rating(p[0]), 3);
-    EXPECT_EQ(browser().rating(p[1]), 0);
+    EXPECT_EQ(browser().rating(p[1]), 0) << "the photo whose write failed went back";
     EXPECT_EQ(browser().rating(p[2]), 3);
     ASSERT_EQ(browser().undoHistory().undoSteps().size(), 1);
     EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rating · 2 Photos"));
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("C.xmp"))));
+    EXPECT_TRUE(browser().ratings().isEmpty());
+    EXPECT_EQ(Sound::beepCount(), beeps + 1) << "the undo touched only what was written";
 
     context().culling().setRating(0, QStringList{p[0]});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
+}
+
+TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
+{
+    const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    browser().setAutoAdvance(false);
+    add(QStringLiteral("C.xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
+    context().loader().reload();
+    ASSERT_EQ(browser().rating(p[2]), 2);
+    QList<int> shownForA;
+    QObject::connect(&browser(), &Browser::ratingsChanged, &browser(), [&] {
+        if (shownForA.isEmpty() || shownForA.last() != browser().rating(p[0]))
+            shownForA.append(browser().rating(p[0]));
+    });
+
+    {
+        // Select all and 3, then 5 on the first photo, then Ctrl+Z, before the disk answers any of it.
+        QueueGate gate(SidecarWriter::queue());
+        context().culling().setRating(3, p);
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 3 photos"));
+        context().culling().setRating(5, p[0]);
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★★★"));
+        EXPECT_EQ(browser().rating(p[0]), 5);
+        EXPECT_EQ(browser().rating(p[1]), 3);
+        EXPECT_EQ(browser().rating(p[2]), 3);
+        browser().undoHistory().undo();
+        EXPECT_EQ(browser().rating(p[0]), 5) << "the undo waits for the step it takes back";
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
+        EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
+    }
+    settleSidecars();
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 3);
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("C.xmp"))), 3);
+    EXPECT_EQ(shownForA, (QList<int>{3, 5, 3}));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 3 Photos"));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rating"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rating"));
+
+    browser().undoHistory().undo();
+    EXPECT_EQ(browser().rating(p[2]), 2) << "an undo shows at once too";
+    settleSidecars();
+    EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("C.xmp"))), sidecarWithRating(QStringLiteral("2")).toUtf8());
 }
 
 TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
@@ -458,6 +511,7 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
 
     const int beeps = Sound::beepCount();
     context().culling().setRating(3, photo);
+    settleSidecars();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
     EXPECT_EQ(browser().rating(photo), 0);
     context().culling().setFlag(Flag::pick, photo);

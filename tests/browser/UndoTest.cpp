@@ -182,21 +182,27 @@ TEST_F(Undo, RatingStepsWriteTheFormerRatingBack)
     browser().setAutoAdvance(false);
 
     context().culling().setRating(3, a);
+    settleSidecars();
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating"));
     browser().undoHistory().undo();
+    settleSidecars();
     // The photo had no sidecar: the one the rating made goes again.
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     EXPECT_EQ(browser().rating(a), 0);
     EXPECT_FALSE(browser().ratings().contains(a));
     browser().undoHistory().redo();
+    settleSidecars();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("A.xmp"))), 3);
 
     context().culling().setRating(0, b);
+    settleSidecars();
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Clear Rating"));
     browser().undoHistory().undo();
+    settleSidecars();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("B.xmp"))), bSidecar);
     EXPECT_EQ(browser().rating(b), 4);
     browser().undoHistory().redo();
+    settleSidecars();
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("B.xmp"))), 0);
     EXPECT_EQ(browser().rating(b), 0);
 }
@@ -298,6 +304,48 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty()) << "a failed turn leaves no step";
     EXPECT_EQ(browser().undoHistory().redoSteps().size(), 2);
+}
+
+TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
+{
+    const QString a = dir.file(QStringLiteral("A.jpg"));
+    const QString b = dir.file(QStringLiteral("B.jpg"));
+    ASSERT_TRUE(writeImage(a, 24, 16));
+    ASSERT_TRUE(writeImage(b, 24, 16));
+    context().loader().load(dir.path());
+    browser().setAutoAdvance(false);
+    context().culling().setFlag(Flag::pick, a);
+    context().culling().setFlag(Flag::reject, b);
+    browser().undoHistory().undo(); // the reject can be redone until something new is done
+
+    {
+        // R, then Ctrl+Z and Ctrl+Shift+Z, then Ctrl+Z again, all before the disk has answered.
+        QueueGate gate(LosslessRotate::queue());
+        context().rotation().rotate(true, a);
+        browser().undoHistory().undo();
+        browser().undoHistory().redo();
+        browser().undoHistory().undo();
+        EXPECT_EQ(browser().flag(a), Flag::pick) << "the step before the turn waits";
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(browser().revisions().value(a), 4, 10000);
+    settleTurns();
+    EXPECT_EQ(OrientationTag::read(readBytes(a)), 1) << "turned, turned back, again and back";
+    EXPECT_EQ(browser().flag(a), Flag::pick);
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
+    EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), (QStringList{"Rotate Right"}))
+        << "the redo of the reject ended with the turn, as any new step ends it; the turn's own stays";
+
+    // A turn that fails takes no place: an undo pressed while it ran takes back the step before it.
+    ASSERT_TRUE(QFile::remove(b));
+    {
+        QueueGate gate(LosslessRotate::queue());
+        context().rotation().rotate(true, b);
+        browser().undoHistory().undo();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Undo Pick"), 10000);
+    EXPECT_EQ(browser().flag(a), Flag::none);
+    EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), (QStringList{"Rotate Right", "Pick"}));
 }
 
 TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)

@@ -1,4 +1,5 @@
 #include "browser/BrowserFixture.h"
+#include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "files/PhotoFileActions.h"
 #include "model/Toasts.h"
@@ -43,6 +44,13 @@ protected:
         add(QStringLiteral("IMG_1.JPG"), "jpeg");
         add(QStringLiteral("IMG_1.xmp"), "sidecar");
         add(QStringLiteral("IMG_2.JPG"), "other");
+    }
+
+    // Waits until the queued moves are done and their results have reached the browser.
+    static void settleMoves()
+    {
+        PhotoFileActions::queue().waitForDone();
+        QCoreApplication::sendPostedEvents();
     }
 };
 
@@ -95,6 +103,7 @@ TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
     const int beeps = Sound::beepCount();
 
     context().fileActions().moveToTrash(photos);
+    settleMoves();
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
     EXPECT_TRUE(entries(dir.path()).isEmpty());
@@ -124,8 +133,34 @@ TEST_F(PhotoTrash, RejectsGoAfterConfirmationWithOneStep)
 
     answer = true;
     context().fileActions().trashRejects();
+    settleMoves();
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_3.JPG")});
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move Rejects to Trash"));
     browser().undoHistory().undo();
     EXPECT_EQ(entries(dir.path()).size(), 3);
+}
+
+TEST_F(PhotoTrash, ManyPhotosLeaveTheWindowAtOnceAndTheirStepWaitsForTheMoves)
+{
+    QStringList photos;
+    for (int i = 1; i <= 4; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    context().loader().load(dir.path(), photos[1]);
+    context().culling().setFlag(Flag::pick, photos[0]);
+
+    {
+        // Delete on two photos, then Ctrl+Z, before the disk has moved anything.
+        test::QueueGate gate(PhotoFileActions::queue());
+        context().fileActions().moveToTrash(QStringList{photos[1], photos[2]});
+        EXPECT_EQ(browser().photos(), (QStringList{photos[0], photos[3]}));
+        EXPECT_EQ(browser().current(), photos[3]) << "the photo after the gone ones";
+        EXPECT_TRUE(QFileInfo::exists(photos[1]));
+        browser().undoHistory().undo();
+        EXPECT_EQ(browser().flag(photos[0]), Flag::pick) << "the undo waits for the step it takes back";
+    }
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("Undo Move to Trash"));
+    settleMoves();
+    EXPECT_EQ(entries(dir.path()).size(), 4);
+    EXPECT_EQ(browser().flag(photos[0]), Flag::pick);
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Move to Trash"));
 }

@@ -84,6 +84,7 @@ TEST(ImportSettings, WritesAndThePlanKey)
 
     settings.setFolderPattern(QString());
     settings.setNamePattern(QStringLiteral("{YYYY}{MM}{DD}_{NAME}"));
+    defaults.flush();
     Defaults reread(dir.file("settings.json"));
     ImportSettings again(reread);
     EXPECT_EQ(again.planKey(), settings.planKey());

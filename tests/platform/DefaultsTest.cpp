@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -119,6 +120,28 @@ TEST(Defaults, PersistsEveryChangeAndReadsItBack)
         QStringList{QStringLiteral("settings.json")});
 }
 
+TEST(Defaults, ChangesReachTheFileLaterTogetherAndTheLastIsNeverLost)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.json"));
+    {
+        Defaults store(path);
+        store.setNumber(QStringLiteral("thumbSize"), 120);
+        store.setNumber(QStringLiteral("thumbSize"), 140);
+        store.setBool(QStringLiteral("showInfo"), true);
+        EXPECT_EQ(store.number(QStringLiteral("thumbSize")), 140) << "held at once";
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the UI thread does not wait for the disk";
+        QTRY_VERIFY(QFileInfo::exists(path));
+        EXPECT_EQ(Defaults(path).number(QStringLiteral("thumbSize")), 140);
+        EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), true);
+
+        // A change right before the store goes (the application quits) is written as it goes.
+        store.setBool(QStringLiteral("showInfo"), false);
+    }
+    EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), false);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.json")});
+}
+
 TEST(Defaults, CorruptFileIsKeptAsideAndStoreStartsEmpty)
 {
     test::TempDir dir;
@@ -128,6 +151,7 @@ TEST(Defaults, CorruptFileIsKeptAsideAndStoreStartsEmpty)
     EXPECT_FALSE(store.contains(QStringLiteral("autoAdvance")));
     EXPECT_EQ(test::readBytes(path + QStringLiteral(".corrupt")), QByteArray("{ \"autoAdvance\": fal"));
     store.setBool(QStringLiteral("showInfo"), false);
+    store.flush();
     EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), false);
 
     // A second damaged file does not replace the first one kept aside.

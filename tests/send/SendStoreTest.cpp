@@ -121,6 +121,7 @@ TEST(SendStore, AnUnreadableListReadsEmptyAndStaysByteIdenticalUntilChanged)
                        R"("name":"Archive","path":"[^"]+","enabled":true\}\]$)"));
     EXPECT_TRUE(shape.match(written).hasMatch()) << written.toStdString();
 
+    defaults.flush();
     Defaults reread(file);
     SendStore next(reread);
     EXPECT_EQ(next.destinations(), store.destinations()) << "the id stays once saved";
@@ -176,6 +177,7 @@ TEST(SendStore, ScalarKeysReadTheirDefaultsAndStoredValues)
     store.setLastBackup(when);
     store.setExportFolder(dir.path());
     store.setExportLongEdge(2048);
+    defaults.flush();
     {
         Defaults reread(file);
         SendStore next(reread);

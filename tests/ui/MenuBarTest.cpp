@@ -445,11 +445,12 @@ TEST_F(MenuBarKeys, TheLoupePicksRatesAndUndoesThroughTheKeys)
 
     press(Qt::Key_4);
     const QString sidecar = dir.file(QStringLiteral("IMG_2.xmp"));
-    EXPECT_EQ(RatingStore::read(sidecar), 4);
+    EXPECT_EQ(b.rating(dir.file(QStringLiteral("IMG_2.JPG"))), 4) << "shown before the disk answers";
     EXPECT_EQ(QFileInfo(b.current()).fileName(), QStringLiteral("IMG_3.JPG"));
+    QTRY_COMPARE(RatingStore::read(sidecar), std::optional<int>(4));
 
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(RatingStore::read(sidecar).value_or(0), 0) << "the rating went with the undo";
+    QTRY_COMPARE(RatingStore::read(sidecar).value_or(0), 0);
     EXPECT_EQ(b.rating(dir.file(QStringLiteral("IMG_2.JPG"))), 0);
     EXPECT_EQ(b.toasts().flagToast(), QStringLiteral("Undo Rating"));
     EXPECT_EQ(tags("IMG_1.JPG"), QStringList{QStringLiteral("Pick")}) << "only the last step is taken back";

@@ -1,0 +1,327 @@
+// The UI thread's longest stall (the longest time between two turns of the event loop, seen by a
+// zero-interval timer) while the user's heavy actions run: rating 1,000 photos, flagging 1,000, moving 200
+// to the Trash, opening a 100,000-file folder, copying a 24 MP photo to the clipboard. A window that waits
+// for the disk or a decode freezes for as long as they take; the limits are 50 ms (100 ms for the folder).
+// For the rating it also prints the total time against the floor measured in the same run: one loop that
+// writes the same 1,000 sidecars through a temporary, fsync and rename (and exiftool over the same files
+// in one run, for reference, when it is installed).
+//
+//   bench_ui_stall        folders of its own in the working folder (the build tree: a real disk, not tmpfs)
+#include "BenchSupport.h"
+#include "browser/Culling.h"
+#include "browser/FolderOpener.h"
+#include "browser/Navigation.h"
+#include "files/PhotoClipboard.h"
+#include "files/PhotoFileActions.h"
+#include "metadata/RatingStore.h"
+#include "model/Browser.h"
+#include "model/UndoHistory.h"
+#include "platform/FileOps.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace quorl;
+
+namespace
+{
+
+constexpr int kRated = 1000;
+constexpr int kTrashed = 200;
+constexpr int kBigFolder = 100000;
+constexpr qint64 kGiveUpMs = 120000;
+
+// The longest gap between two turns of the event loop since reset().
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        m_tick.setInterval(0);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_tick.start();
+    }
+
+    void reset()
+    {
+        m_last = m_clock.nsecsElapsed();
+        m_longest = 0;
+    }
+
+    double longestMs() const { return m_longest / 1e6; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+struct Run {
+    double stallMs = 0;
+    double totalMs = 0;
+    bool finished = false;
+};
+
+// Starts the action from the event loop (so its own time counts as a stall) and turns the loop until done.
+Run measure(StallMeter &meter, const std::function<void()> &start, const std::function<bool()> &done)
+{
+    QCoreApplication::processEvents();
+    meter.reset();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, start);
+    QCoreApplication::processEvents(); // the start runs in this turn or the next
+    while (!done() && clock.elapsed() < kGiveUpMs)
+        QCoreApplication::processEvents();
+    Run run{meter.longestMs(), clock.nsecsElapsed() / 1e6, done()};
+    // The last gap: the one that ended with the result, not one still running.
+    QCoreApplication::processEvents();
+    run.stallMs = std::max(run.stallMs, meter.longestMs());
+    return run;
+}
+
+QStringList makeFiles(const QString &folder, int count, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        QFile file(path);
+        if (!FileOps::entryExists(path) && file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        files.append(path);
+    }
+    return files;
+}
+
+// The floor: the same sidecars, each written through a hidden temporary, flushed and renamed into place.
+double floorLoop(const QStringList &sidecars)
+{
+    QList<QByteArray> texts;
+    for (const QString &sidecar : sidecars) {
+        QFile file(sidecar);
+        texts.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype i = 0; i < sidecars.size(); ++i) {
+        const QByteArray path = QFile::encodeName(sidecars[i]);
+        const QByteArray temp = path + ".floor-tmp";
+        const int fd = ::open(temp.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return -1;
+        const bool written = ::write(fd, texts[i].constData(), size_t(texts[i].size())) == texts[i].size();
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!written || !synced || ::rename(temp.constData(), path.constData()) != 0)
+            return -1;
+    }
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// exiftool over the same sidecars in one run; negative when it is not installed or fails.
+double exiftoolRun(const QStringList &sidecars, const QString &workFolder)
+{
+    const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    if (exiftool.isEmpty())
+        return -1;
+    const QString argFile = workFolder + QStringLiteral("/exiftool-args.txt");
+    QFile args(argFile);
+    if (!args.open(QIODevice::WriteOnly))
+        return -1;
+    for (const QString &sidecar : sidecars)
+        args.write(QFile::encodeName(sidecar) + '\n');
+    args.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(exiftool,
+        {QStringLiteral("-q"),
+            QStringLiteral("-overwrite_original"),
+            QStringLiteral("-XMP-xmp:Rating=3"),
+            QStringLiteral("-@"),
+            argFile});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// A 24 MP camera-like JPEG, made once in the working folder.
+QString bigPhoto(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/DSC_0001.jpg");
+    if (FileOps::entryExists(path))
+        return path;
+    QDir().mkpath(folder);
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb((x * 7 + y) & 255, (y * 3 + (x ^ y)) & 255, ((x * y) >> 7) & 255);
+    }
+    image.save(path, "JPEG", 92);
+    return path;
+}
+
+void line(const char *what, const Run &run, double limitMs)
+{
+    std::printf("%-34s longest stall %9.1f ms   (limit %3.0f ms)%s%s\n",
+        what,
+        run.stallMs,
+        limitMs,
+        run.stallMs > limitMs ? "  ABOVE LIMIT" : "",
+        run.finished ? "" : "  (never finished)");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Everything on the build tree's disk: flushes on tmpfs cost nothing, and the Trash must be on the
+    // photos' filesystem.
+    QTemporaryDir work(QDir::currentPath() + QStringLiteral("/ui-stall-XXXXXX"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(work.path() + QStringLiteral("/cache")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work.path() + QStringLiteral("/data")));
+    if (!Libraries::initialize(argv[0])) {
+        std::fprintf(stderr, "libvips did not start\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+
+    bench::Context context(work.path() + QStringLiteral("/settings.json"), work.path() + QStringLiteral("/cache"));
+    Browser &browser = context->browser();
+    UndoHistory &history = browser.undoHistory();
+    StallMeter meter;
+    const auto stepDone = [&history] {
+        return history.undoSteps().size() == 1;
+    };
+    std::printf("ui stall: the longest time the window does not answer while the action runs\n");
+
+    // Rating: a first pass gives every photo its sidecar; the measured passes rewrite them, as the floor does.
+    const QString rated = work.path() + QStringLiteral("/rated");
+    const QStringList photos = makeFiles(rated, kRated, QByteArray(64, 'x'));
+    context->opener().open(rated);
+    QCoreApplication::processEvents();
+    context->navigation().selectAll();
+    Run rating;
+    double floorMs = 1e300;
+    double bestRating = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        history.setUndoSteps({});
+        const Run run = measure(
+            meter,
+            [&context, &photos, round] {
+                context->culling().setRating(round % 2 == 0 ? 3 : 4, photos);
+            },
+            stepDone);
+        if (round == 0)
+            continue; // made the sidecars
+        rating.stallMs = std::max(rating.stallMs, run.stallMs);
+        rating.finished = run.finished;
+        bestRating = std::min(bestRating, run.totalMs);
+        QStringList sidecars;
+        for (const QString &photo : photos)
+            sidecars.append(RatingStore::sidecarPath(photo));
+        floorMs = std::min(floorMs, floorLoop(sidecars));
+    }
+    rating.totalMs = bestRating;
+    line("rating 1,000 photos", rating, 50);
+    QStringList sidecars;
+    for (const QString &photo : photos)
+        sidecars.append(RatingStore::sidecarPath(photo));
+    const double exiftoolMs = exiftoolRun(sidecars, work.path());
+    std::printf("  total %.0f ms; floor (write, fsync, rename loop) %.0f ms; ratio %.2fx (limit 1.5x)%s; exiftool %s\n",
+        rating.totalMs,
+        floorMs,
+        rating.totalMs / floorMs,
+        rating.totalMs / floorMs > 1.5 ? "  ABOVE LIMIT" : "",
+        exiftoolMs < 0 ? "not run" : qPrintable(QString::number(exiftoolMs, 'f', 0) + QStringLiteral(" ms")));
+
+    history.setUndoSteps({});
+    line("flagging 1,000 photos",
+        measure(
+            meter,
+            [&context, &photos] {
+                context->culling().setFlag(Flag::pick, photos);
+            },
+            stepDone),
+        50);
+
+    const QString trashed = work.path() + QStringLiteral("/trashed");
+    const QStringList doomed = makeFiles(trashed, kTrashed, QByteArray(64, 'x'));
+    context->opener().open(trashed);
+    QCoreApplication::processEvents();
+    history.setUndoSteps({});
+    line("trashing 200 photos",
+        measure(
+            meter,
+            [&context, &doomed] {
+                context->fileActions().moveToTrash(doomed);
+            },
+            stepDone),
+        50);
+
+    // The big folder is kept in the working folder between runs: making it takes longer than opening it.
+    const QString big = QDir::currentPath() + QStringLiteral("/ui-stall-100k");
+    makeFiles(big, kBigFolder, QByteArray());
+    line("opening a 100,000-file folder",
+        measure(
+            meter,
+            [&context, &big] {
+                context->opener().open(big);
+            },
+            [&browser] {
+                return browser.allPhotos().size() == kBigFolder;
+            }),
+        100);
+
+    const QString photoFolder = QDir::currentPath() + QStringLiteral("/ui-stall-24mp");
+    const QString photo = bigPhoto(photoFolder);
+    context->opener().open(photoFolder);
+    QCoreApplication::processEvents();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QElapsedTimer sinceCopy;
+    double offeredMs = -1;
+    qint64 pasted = -1;
+    const Run copy = measure(
+        meter,
+        [&context, &photo, &sinceCopy] {
+            sinceCopy.start();
+            context->clipboard().copy(photo);
+        },
+        [&] {
+            const QMimeData *data = clipboard->mimeData();
+            const bool offered = data && data->formats().contains(QStringLiteral("image/png"));
+            if (offered && offeredMs < 0)
+                offeredMs = sinceCopy.nsecsElapsed() / 1e6;
+            // A paste a second after the copy, as another application would ask for the picture.
+            if (offered && pasted < 0 && sinceCopy.elapsed() >= 1000)
+                pasted = data->data(QStringLiteral("image/png")).size();
+            return pasted >= 0;
+        });
+    line("copying a 24 MP photo", copy, 50);
+    std::printf("  picture offered after %.0f ms (limit 1000 ms); the paste got %lld bytes of PNG\n",
+        offeredMs,
+        static_cast<long long>(pasted));
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "metadata/SidecarWriter.h"
+
+#include <QCoreApplication>
+
+namespace quorl::SidecarWriter
+{
+
+WorkQueue &queue()
+{
+    static auto *s = [] {
+        auto *queue = new WorkQueue(QStringLiteral("quorl.sidecars"), 1);
+        qAddPostRoutine([] {
+            SidecarWriter::queue().waitForDone();
+        });
+        return queue;
+    }();
+    return *s;
+}
+
+QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
+{
+    QList<RatingResult> results;
+    results.reserve(writes.size());
+    for (const RatingWrite &write : writes) {
+        RatingResult result{write.photo, false, std::nullopt, 0};
+        if (write.restore) {
+            result.written = RatingStore::restore(*write.restore, write.photo);
+        } else {
+            result.edit = RatingStore::write(write.rating, write.photo);
+            result.written = result.edit.has_value();
+        }
+        if (!result.written)
+            result.onDisk = RatingStore::read(RatingStore::sidecarPath(write.photo)).value_or(0);
+        results.append(std::move(result));
+    }
+    return results;
+}
+
+void writeRatings(QList<RatingWrite> writes, std::function<void(const QList<RatingResult> &)> done)
+{
+    queue().async([writes = std::move(writes), done = std::move(done)] {
+        QList<RatingResult> results = runRatings(writes);
+        Dispatch::toMain([results = std::move(results), done] {
+            if (done)
+                done(results);
+        });
+    });
+}
+
+} // namespace quorl::SidecarWriter

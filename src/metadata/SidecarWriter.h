@@ -1,0 +1,44 @@
+#pragma once
+
+// The one writer of rating sidecars: a serial queue off the UI thread, so that a thousand flushed writes
+// never hold the window, and keys land in the order they were pressed (a second rating of a photo waits
+// for the first). Each batch reports what happened to every photo on the main thread.
+
+#include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quorl::SidecarWriter
+{
+
+// One rating to store: written as a new value, or (restore set) an earlier write taken back.
+struct RatingWrite {
+    QString photo;
+    int rating = 0;
+    std::optional<RatingStore::Edit> restore;
+};
+
+// What became of one write. A photo whose write failed carries the rating its sidecar holds now.
+struct RatingResult {
+    QString photo;
+    bool written = false;
+    std::optional<RatingStore::Edit> edit; // what a new value changed, for its undo
+    int onDisk = 0;
+};
+
+// The serial queue every sidecar write goes through; waited for at exit, so no write is cut off.
+WorkQueue &queue();
+
+// Runs the writes in order on the queue, then hands every photo's result, in the same order, to done on
+// the main thread.
+void writeRatings(QList<RatingWrite> writes, std::function<void(const QList<RatingResult> &)> done);
+
+// The same writes, here and now, on the calling thread.
+QList<RatingResult> runRatings(const QList<RatingWrite> &writes);
+
+} // namespace quorl::SidecarWriter
