@@ -45,26 +45,10 @@ Rotation::Rotation(Browser &browser, PhotoImages &images, QObject *parent)
 
 void Rotation::rotate(bool clockwise, const QString &photo)
 {
-    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread.
     if (photo.isEmpty()) {
         const QStringList targets = m_browser.actionTargets();
         if (targets.size() >= 2) {
-            QStringList candidates;
-            for (const QString &target : targets) {
-                if (mayRotate(target))
-                    candidates.append(target);
-            }
-            turn(candidates, clockwise, [this, clockwise, asked = targets.size()](const QStringList &turned) {
-                registerRotateUndo(turned, clockwise);
-                const qsizetype skipped = asked - turned.size();
-                if (skipped > 0) {
-                    Sound::beep();
-                    m_browser.toasts().show(
-                        QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
-                } else {
-                    m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
-                }
-            });
+            rotate(clockwise, targets);
             return;
         }
     }
@@ -78,6 +62,7 @@ void Rotation::rotate(bool clockwise, const QString &photo)
             kShortToast);
         return;
     }
+    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread.
     turn({target}, clockwise, [this, clockwise](const QStringList &turned) {
         if (turned.isEmpty()) {
             Sound::beep();
@@ -87,6 +72,30 @@ void Rotation::rotate(bool clockwise, const QString &photo)
         registerRotateUndo(turned, clockwise);
         m_browser.toasts().show(
             clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
+    });
+}
+
+void Rotation::rotate(bool clockwise, const QStringList &photos)
+{
+    if (photos.size() == 1) {
+        rotate(clockwise, photos.first());
+        return;
+    }
+    QStringList candidates;
+    for (const QString &photo : photos) {
+        if (mayRotate(photo))
+            candidates.append(photo);
+    }
+    turn(candidates, clockwise, [this, clockwise, asked = photos.size()](const QStringList &turned) {
+        registerRotateUndo(turned, clockwise);
+        const qsizetype skipped = asked - turned.size();
+        if (skipped > 0) {
+            Sound::beep();
+            m_browser.toasts().show(
+                QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+        } else {
+            m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+        }
     });
 }
 
