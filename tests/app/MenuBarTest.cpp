@@ -130,7 +130,8 @@ TEST_F(MenuBarTable, MenusInEachState)
     const QString fitted =
         QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0] off");
     const QString photoEdit = QStringLiteral(
-        "Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; Move to Trash [Del]; "
+        "Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste [Ctrl+V] off; "
+        "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; Move to Trash [Del]; "
         "Rename… [Ctrl+Shift+R]");
 
     const struct {
@@ -151,7 +152,9 @@ TEST_F(MenuBarTable, MenusInEachState)
         {"no folder: no photo to copy, trash or rename, but undo and redo never disabled",
             State::noFolder,
             "Edit",
-            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
+            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste "
+                           "[Ctrl+V] off; "
+                           "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
                            "Move to Trash [Del] off; Rename… [Ctrl+Shift+R] off")},
         {"no folder: nothing to compare, clip, zoom or show in full screen",
             State::noFolder,
@@ -176,7 +179,9 @@ TEST_F(MenuBarTable, MenusInEachState)
         {"three tiles in the grid: the folder pair, renaming only one",
             State::threeTiles,
             "Edit",
-            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
+            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste "
+                           "[Ctrl+V] off; "
+                           "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
                            "Move 3 Folders to Trash… [Del]; Rename Folder… [Ctrl+Shift+R] off")},
         {"the grid cannot zoom", State::threeTiles, "View", view.arg(noZoom)},
         {"a folder open: Go acts on it",
