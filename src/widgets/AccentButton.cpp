@@ -64,7 +64,8 @@ void FilledAccentButton::paintEvent(QPaintEvent *event)
     if (!isEnabled()) {
         // The style's own disabled button, its symbol faded with the label.
         if (!m_symbol.isEmpty())
-            option.icon = Symbols::icon(m_symbol, palette().color(QPalette::Disabled, QPalette::ButtonText), m_symbolSize);
+            option.icon =
+                Symbols::icon(m_symbol, palette().color(QPalette::Disabled, QPalette::ButtonText), m_symbolSize);
         painter.drawControl(QStyle::CE_PushButton, option);
         return;
     }
@@ -112,8 +113,8 @@ void PlainAccentButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    const QColor ink = isEnabled() ? palette().color(QPalette::Highlight)
-                                   : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const QColor ink =
+        isEnabled() ? palette().color(QPalette::Highlight) : palette().color(QPalette::Disabled, QPalette::ButtonText);
     option.palette.setColor(QPalette::ButtonText, ink);
     option.palette.setColor(QPalette::WindowText, ink);
     if (!m_symbol.isEmpty())

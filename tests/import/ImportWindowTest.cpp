@@ -191,29 +191,6 @@ TEST(ImportWindow, ButtonsFollowTheAccentLiveAndReadOnIt)
     }
 }
 
-TEST(ImportWindow, AChosenFolderShowsAsTheChosenSourceNotAsADisabledOne)
-{
-    test::ImportWindowFixture f;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
-    f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("shoot"))};
-    f.view().folderButton()->click();
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
-    ASSERT_EQ(f.view().sourceRows().size(), 1);
-    SourceRow *row = f.view().sourceRows().first();
-    EXPECT_TRUE(row->isSelected());
-    EXPECT_TRUE(row->isEnabled());
-    QLabel *title = nullptr;
-    for (QLabel *label : row->findChildren<QLabel *>()) {
-        if (label->text() == QStringLiteral("shoot"))
-            title = label;
-    }
-    ASSERT_TRUE(title);
-    EXPECT_TRUE(title->isEnabled());
-    EXPECT_EQ(title->font().weight(), QFont::DemiBold);
-    EXPECT_GT(pixelsNear(row->grab().toImage(), row->palette().color(QPalette::Highlight)), 10)
-        << "the radio mark in the accent";
-}
-
 TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
 {
     test::ImportWindowFixture f;

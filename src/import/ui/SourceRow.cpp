@@ -30,13 +30,13 @@ SourceRow::SourceRow(const QString &icon,
     setText(title);
     setAccessibleName(title);
     setAccessibleDescription(detail);
+    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The chosen folder's row has nothing to do on a click, as a chosen radio button has not: it stays
-    // enabled and shows as chosen, but is not offered as a press.
-    if (action) {
-        setCursor(Qt::PointingHandCursor);
+    // The chosen folder's row has nothing to do on a click: it is read as chosen, never offered as a press.
+    if (action)
         connect(this, &QAbstractButton::clicked, this, std::move(action));
-    }
+    else
+        setEnabled(false);
 
     m_title->setTextFormat(Qt::PlainText);
     QFont font = m_title->font();

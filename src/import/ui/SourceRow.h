@@ -13,7 +13,7 @@ class ElidedLabel;
 
 // One radio-style choice of the import window's From group: a mounted card or the chosen folder. The radio
 // mark and the title's weight show whether it is the import's source; the whole row, empty space included,
-// is the click target. A row without an action (the chosen folder) takes clicks without acting on them.
+// is the click target. A row without an action is shown disabled.
 class SourceRow : public QAbstractButton
 {
     Q_OBJECT
