@@ -16,7 +16,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libvips-dev libraw-dev libexiv2-dev liblcms2-dev libgeonames-dev libgeonames-common zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core xvfb xauth x11-utils xdotool
+    fonts-dejavu-core xvfb xauth x11-utils xdotool openbox
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
     desktop-file-utils xdg-utils attr dosfstools dbus-daemon dbus-bin x11-apps python3-pyatspi at-spi2-core dbus xclip
     clang libclang-rt-14-dev libxml2-dev libxml2-utils clang-format

@@ -35,6 +35,12 @@ public:
         return textTakesUndo;
     }
 
+    bool editText(TextEdit) override
+    {
+        calls << QStringLiteral("editText");
+        return false;
+    }
+
     void showAbout() override { calls << QStringLiteral("showAbout"); }
 
     void checkForUpdates() override { calls << QStringLiteral("checkForUpdates"); }

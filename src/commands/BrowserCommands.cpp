@@ -168,24 +168,15 @@ void addCulling(Commands &list)
             .keyEnabled = photoKeys,
             .perform =
                 [clockwise](AppContext &h, const S &s, int) {
-                    Browser &browser = h.browser();
                     if (!onPhoto(s)) {
                         h.rotation().rotate(clockwise);
                         return;
                     }
                     const QStringList list = many(s);
-                    if (list.isEmpty()) {
+                    if (list.isEmpty())
                         h.rotation().rotate(clockwise, s.target.item);
-                        return;
-                    }
-                    // The browser's own list form turns its action targets with one undo step; the
-                    // multi-selection is those targets in the grid.
-                    if (browser.actionTargets() == list) {
-                        h.rotation().rotate(clockwise);
-                        return;
-                    }
-                    for (const QString &photo : list)
-                        h.rotation().rotate(clockwise, photo);
+                    else
+                        h.rotation().rotate(clockwise, list);
                 }});
     }
 

@@ -94,6 +94,10 @@ enum class CommandId {
     // Application
     undo,
     redo,
+    cutText, // the standard editing group, acting on the focused text field
+    copyText,
+    pasteText,
+    selectAllText,
     about,
     checkForUpdates,
     settings,
@@ -227,6 +231,7 @@ struct CommandState {
     bool windowFullScreen = false; // the main window is in its own full-screen state
     bool escQuits = true; // Prefs::kEscQuitsFromGrid
     bool trayItemShown = false; // Esc closes the main window instead of quitting
+    bool textFieldFocused = false; // a text field of the active window has the keyboard focus
 
     MenuTarget target;
     TrayState tray;

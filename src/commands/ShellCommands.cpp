@@ -39,6 +39,34 @@ void addApplication(Commands &list)
                 if (!h.shell().forwardTextUndo(true))
                     h.browser().undoHistory().redo();
             }});
+
+    // The desktop's standard editing group, for the text field being typed in. Without one their keys are the
+    // key router's in the main and full-screen windows: Ctrl+C copies the photo, Ctrl+A selects all photos.
+    const struct {
+        Id id;
+        const char *title;
+        QKeySequence key;
+        Shell::TextEdit edit;
+    } textEdits[] = {
+        {Id::cutText, "Cut", QKeySequence(Qt::CTRL | Qt::Key_X), Shell::TextEdit::cut},
+        {Id::copyText, "Copy", QKeySequence(Qt::CTRL | Qt::Key_C), Shell::TextEdit::copy},
+        {Id::pasteText, "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), Shell::TextEdit::paste},
+        {Id::selectAllText, "Select All", QKeySequence(Qt::CTRL | Qt::Key_A), Shell::TextEdit::selectAll},
+    };
+
+    for (const auto &t : textEdits) {
+        list.append({.id = t.id,
+            .title = titled(t.title),
+            .shortcut = t.key,
+            .enabled =
+                [](const S &s) {
+                    return s.textFieldFocused;
+                },
+            .perform =
+                [edit = t.edit](AppContext &h, const S &, int) {
+                    h.shell().editText(edit);
+                }});
+    }
     list.append({.id = Id::about,
         .title = titled("About Quorl"),
         .scope = Scope::application,

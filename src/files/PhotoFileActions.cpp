@@ -244,15 +244,18 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
         ratings.remove(photo);
         companions.remove(photo);
     }
+    // The photo in view stays in view when it is not among those that went; otherwise its place does.
+    const QString current = m_browser.current();
     const int remembered = m_browser.selection();
     const QStringList shown = without(m_browser.photos());
+    const qsizetype kept = set.contains(current) ? -1 : shown.indexOf(current);
     m_browser.setPicked({});
     m_browser.setAllPhotos(without(m_browser.allPhotos()));
     m_browser.setFlags(flags);
     m_browser.setRatings(ratings);
     m_browser.setCompanions(companions);
     m_browser.setPhotos(shown);
-    m_browser.setSelection(shown.isEmpty() ? 0 : qMin(remembered, int(shown.size()) - 1));
+    m_browser.setSelection(shown.isEmpty() ? 0 : kept >= 0 ? int(kept) : qMin(remembered, int(shown.size()) - 1));
     m_browser.zoomState().reset();
     m_images.prefetchAround();
     m_browser.setSelectionAnchor(m_browser.selection());

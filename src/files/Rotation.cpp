@@ -45,30 +45,10 @@ Rotation::Rotation(Browser &browser, PhotoImages &images, QObject *parent)
 
 void Rotation::rotate(bool clockwise, const QString &photo)
 {
-    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread. The
-    // step's place in the history is taken now, so that an undo pressed while the turn runs takes back the
-    // turn and not the step before it.
     if (photo.isEmpty()) {
         const QStringList targets = m_browser.actionTargets();
         if (targets.size() >= 2) {
-            QStringList candidates;
-            for (const QString &target : targets) {
-                if (mayRotate(target))
-                    candidates.append(target);
-            }
-            const quint64 place = m_browser.undoHistory().expectStep();
-            turn(candidates, clockwise, [this, clockwise, place, asked = targets.size()](const QStringList &turned) {
-                const qsizetype skipped = asked - turned.size();
-                if (skipped > 0) {
-                    Sound::beep();
-                    m_browser.toasts().show(
-                        QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
-                } else {
-                    m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
-                }
-                // Last: an undo that waited for this turn reports after it.
-                settleRotateUndo(place, turned, clockwise);
-            });
+            rotate(clockwise, targets);
             return;
         }
     }
@@ -82,6 +62,9 @@ void Rotation::rotate(bool clockwise, const QString &photo)
             kShortToast);
         return;
     }
+    // The photos turn on a worker; the toast and the undo step follow once they have, on this thread. The
+    // step's place in the history is taken now, so that an undo pressed while the turn runs takes back the
+    // turn and not the step before it.
     const quint64 place = m_browser.undoHistory().expectStep();
     turn({target}, clockwise, [this, clockwise, place](const QStringList &turned) {
         if (turned.isEmpty()) {
@@ -92,6 +75,31 @@ void Rotation::rotate(bool clockwise, const QString &photo)
                 clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
         }
         // Last: an undo that waited for this turn reports after it.
+        settleRotateUndo(place, turned, clockwise);
+    });
+}
+
+void Rotation::rotate(bool clockwise, const QStringList &photos)
+{
+    if (photos.size() == 1) {
+        rotate(clockwise, photos.first());
+        return;
+    }
+    QStringList candidates;
+    for (const QString &photo : photos) {
+        if (mayRotate(photo))
+            candidates.append(photo);
+    }
+    const quint64 place = m_browser.undoHistory().expectStep();
+    turn(candidates, clockwise, [this, clockwise, place, asked = photos.size()](const QStringList &turned) {
+        const qsizetype skipped = asked - turned.size();
+        if (skipped > 0) {
+            Sound::beep();
+            m_browser.toasts().show(
+                QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+        } else {
+            m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+        }
         settleRotateUndo(place, turned, clockwise);
     });
 }

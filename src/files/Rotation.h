@@ -24,6 +24,9 @@ public:
 
     // A lossless quarter turn of the photo (none: the action targets) with its toast and undo step.
     void rotate(bool clockwise, const QString &photo = QString());
+    // The list form: the photos turn together, with one toast and one undo step; those that cannot turn
+    // losslessly are skipped.
+    void rotate(bool clockwise, const QStringList &photos);
     // Rotates the photos on the rotation queue, then (main thread) drops their cached images and hands the
     // photos that turned to done. Turns of one photo never overlap and land in the order asked.
     void turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &turned)> done = {});

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -108,8 +109,14 @@ std::optional<QString> set(const QString &photo, QString *error)
     } else if (!writeJpeg(photo, target, error)) {
         return std::nullopt;
     }
-    if (!DesktopPicture::set(target, error))
+    bool named = false;
+    if (!DesktopPicture::set(target, error, &named)) {
+        // A copy no setting names is shown nowhere: it goes, so that failed attempts do not pile up. Once
+        // one names it the desktop may be showing it, and it stays.
+        if (!named)
+            QFile::remove(target);
         return std::nullopt;
+    }
     return target;
 }
 

@@ -85,8 +85,16 @@ QString displayDate(const QDateTime &date)
     QString format = locale.dateFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("d{4}[,.]?\\s*")));
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(date.date(), format.trimmed()) + QStringLiteral(", ")
-        + locale.toString(date.time(), QLocale::ShortFormat);
+    return locale.toString(date.date(), format.trimmed()) + QStringLiteral(", ") + shortTime(locale, date.time());
+}
+
+QString shortTime(const QLocale &locale, const QTime &time)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    // The seconds with their separator before them, and any fraction after them.
+    static const QRegularExpression seconds(QStringLiteral("[:.,]?\\s*ss?(?:[.,]z+)?"));
+    format.remove(seconds);
+    return locale.toString(time, format.trimmed());
 }
 
 namespace

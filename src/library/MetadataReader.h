@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -47,5 +48,9 @@ const QMap<int, QString> &meteringModes();
 
 // The capture date as the panel shows it: the locale's abbreviated date and short time.
 QString displayDate(const QDateTime &date);
+
+// The locale's short time without seconds: some locales (C/POSIX among them) keep seconds in their short
+// format, which a time shown to the minute does not want.
+QString shortTime(const QLocale &locale, const QTime &time);
 
 } // namespace quorl::MetadataReader

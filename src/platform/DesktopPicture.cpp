@@ -69,8 +69,10 @@ QString gvariantString(const QString &text)
     return quoted + QLatin1Char('\'');
 }
 
-bool set(const QString &imagePath, QString *error)
+bool set(const QString &imagePath, QString *error, bool *named)
 {
+    if (named)
+        *named = false;
     const QString desktops = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CURRENT_DESKTOP"));
     const QList<Setting> settings = settingsForDesktop(desktops);
     if (settings.isEmpty())
@@ -89,6 +91,8 @@ bool set(const QString &imagePath, QString *error)
         const QString value = gvariantString(setting.uri ? uri : imagePath);
         if (!run(gsettings, {QStringLiteral("set"), setting.schema, setting.key, value}))
             return fail(error, QStringLiteral("Couldn’t write %1 %2").arg(setting.schema, setting.key));
+        if (named)
+            *named = true;
     }
     return true;
 }

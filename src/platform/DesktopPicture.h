@@ -12,8 +12,8 @@ namespace quorl::DesktopPicture
 
 // Makes the image file the desktop picture of every screen. False with a reason when the desktop is not
 // one of the above (XDG_CURRENT_DESKTOP), gsettings is missing, or a write fails; the screens written
-// before a failure stay changed.
-bool set(const QString &imagePath, QString *error = nullptr);
+// before a failure stay changed. named, when given, tells whether any setting names the file now.
+bool set(const QString &imagePath, QString *error = nullptr, bool *named = nullptr);
 
 // The text gsettings parses back into exactly this string.
 QString gvariantString(const QString &text);

@@ -3,6 +3,7 @@
 #include "model/Browser.h"
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"
+#include "send/SendLocation.h"
 #include "shell/Shell.h"
 
 #include <QFileInfo>
@@ -38,15 +39,22 @@ ExternalEditor ExternalEditor::make(const QString &name, const QString &appPath)
 
 QString encodeEditors(const QList<ExternalEditor> &editors)
 {
-    QJsonArray array;
-    for (const ExternalEditor &editor : editors) {
-        QJsonObject object;
-        object.insert(kId, editor.id.toString(QUuid::WithoutBraces).toUpper());
-        object.insert(kName, editor.name);
-        object.insert(kAppPath, editor.appPath);
-        array.append(object);
+    // Written by hand: a JSON object of Qt's sorts its members, and the stored form keeps them in order.
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < editors.size(); ++i) {
+        const ExternalEditor &editor = editors.at(i);
+        if (i > 0)
+            out += ',';
+        out += "{\"id\":";
+        appendJsonString(out, editor.id.toString(QUuid::WithoutBraces).toUpper());
+        out += ",\"name\":";
+        appendJsonString(out, editor.name);
+        out += ",\"appPath\":";
+        appendJsonString(out, editor.appPath);
+        out += '}';
     }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    out += ']';
+    return QString::fromUtf8(out);
 }
 
 std::optional<QList<ExternalEditor>> decodeEditors(const QString &json)

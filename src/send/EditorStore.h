@@ -32,9 +32,9 @@ struct ExternalEditor {
     static ExternalEditor make(const QString &name, const QString &appPath);
 };
 
-// The JSON form of a list: an array of {"id", "name", "appPath"} objects, the id in upper-case canonical
-// form. Decoding needs all three members with their types in every element; anything else makes the whole
-// list unreadable (none).
+// The JSON form of a list: a compact array of {"id", "name", "appPath"} objects, members in that order,
+// every "/" escaped as the location lists have it, the id in upper-case canonical form. Decoding needs all three
+// members with their types in every element; anything else makes the whole list unreadable (none).
 QString encodeEditors(const QList<ExternalEditor> &editors);
 std::optional<QList<ExternalEditor>> decodeEditors(const QString &json);
 

@@ -4,6 +4,7 @@
 #include "platform/FileOps.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,10 +42,13 @@ std::optional<QUuid> parseUuid(const QString &text)
     return id;
 }
 
-void appendString(QByteArray &out, const QString &text)
+} // namespace
+
+void appendJsonString(QByteArray &out, const QString &text)
 {
     out += '"';
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
         switch (u) {
         case u'"':
@@ -74,6 +78,8 @@ void appendString(QByteArray &out, const QString &text)
         default:
             if (u < 0x20)
                 out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')).toLatin1();
+            else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                out += text.mid(i++, 2).toUtf8(); // a character beyond the first plane, whole
             else
                 out += QString(c).toUtf8();
         }
@@ -81,11 +87,16 @@ void appendString(QByteArray &out, const QString &text)
     out += '"';
 }
 
-} // namespace
-
 SendLocation SendLocation::forFolder(const QString &path, const QString &name)
 {
     return {QUuid::createUuid(), name, path, true};
+}
+
+SendLocation SendLocation::forChosenFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QString name = QFileInfo(path).fileName();
+    return forFolder(path, name.isEmpty() ? path : name);
 }
 
 QString SendLocation::title() const
@@ -115,11 +126,11 @@ QByteArray encodeLocations(const QList<SendLocation> &locations)
         if (i > 0)
             out += ',';
         out += "{\"id\":";
-        appendString(out, canonical(location.id));
+        appendJsonString(out, canonical(location.id));
         out += ",\"name\":";
-        appendString(out, location.name);
+        appendJsonString(out, location.name);
         out += ",\"path\":";
-        appendString(out, location.path);
+        appendJsonString(out, location.path);
         out += ",\"enabled\":";
         out += location.enabled ? "true" : "false";
         out += '}';

@@ -23,6 +23,9 @@ struct SendLocation {
 
     // A new location for a chosen folder: a new id, ticked.
     static SendLocation forFolder(const QString &path, const QString &name = {});
+    // A new location for a folder the user picked, named as the file manager shows the folder (the root,
+    // which has no name of its own, by its path).
+    static SendLocation forChosenFolder(const QString &folder);
 
     // The name as stored unless it is blank (spaces and tabs only), else the folder's own name.
     QString title() const;
@@ -39,6 +42,8 @@ struct SendLocation {
 // not a UUID or an "enabled" that is not a Boolean fails the whole list. An absent or null "id" reads as a
 // new id, an absent or null "enabled" as ticked; other members are ignored.
 QByteArray encodeLocations(const QList<SendLocation> &locations);
+// A JSON string as the stored lists write it: UTF-8, every "/" escaped.
+void appendJsonString(QByteArray &out, const QString &text);
 std::optional<QList<SendLocation>> decodeLocations(const QByteArray &json);
 
 // A location list stored under key (as its JSON text); none when the key is absent or does not decode.

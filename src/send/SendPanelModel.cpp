@@ -1,5 +1,6 @@
 #include "send/SendPanelModel.h"
 
+#include "library/MetadataReader.h"
 #include "model/Browser.h"
 #include "platform/FileOps.h"
 #include "send/SendStore.h"
@@ -123,7 +124,7 @@ QString SendPanelModel::backupSummary() const
     if (const std::optional<QDateTime> last = m_store.lastBackup()) {
         const QLocale locale;
         text += QStringLiteral(" Last backup ") + abbreviatedDate(locale, last->toLocalTime().date()) + QLatin1Char(' ')
-            + locale.toString(last->toLocalTime().time(), QLocale::ShortFormat) + QLatin1Char('.');
+            + MetadataReader::shortTime(locale, last->toLocalTime().time()) + QLatin1Char('.');
     }
     return text;
 }

@@ -28,6 +28,9 @@ public:
     // Offers undo or redo to the text field being edited (or another window's responder) first; true when
     // it took it.
     virtual bool forwardTextUndo(bool redo) = 0;
+    // Hands a standard editing action to the text field with the keyboard focus; true when one took it.
+    enum class TextEdit { cut, copy, paste, selectAll };
+    virtual bool editText(TextEdit edit) = 0;
     virtual void showAbout() = 0;
     virtual void checkForUpdates() = 0;
     virtual void openImportWindow() = 0;

@@ -24,6 +24,8 @@ public:
 
     bool forwardTextUndo(bool) override { return false; }
 
+    bool editText(TextEdit) override { return false; }
+
     void showAbout() override { }
 
     void checkForUpdates() override { }

@@ -66,6 +66,59 @@ bool forwardTextUndo(bool redo)
     return false;
 }
 
+QWidget *focusedTextField()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !QApplication::activeWindow() || focus->window() != QApplication::activeWindow())
+        return nullptr;
+    if (qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
+        return focus;
+    if (qobject_cast<QLineEdit *>(focus))
+        return focus;
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QAbstractSpinBox *>(focus))
+        return focus->findChild<QLineEdit *>();
+    return nullptr;
+}
+
+namespace
+{
+
+template <typename Field> void apply(Field *field, Shell::TextEdit edit)
+{
+    switch (edit) {
+    case Shell::TextEdit::cut:
+        field->cut();
+        break;
+    case Shell::TextEdit::copy:
+        field->copy();
+        break;
+    case Shell::TextEdit::paste:
+        field->paste();
+        break;
+    case Shell::TextEdit::selectAll:
+        field->selectAll();
+        break;
+    }
+}
+
+} // namespace
+
+bool editText(Shell::TextEdit edit)
+{
+    QWidget *field = focusedTextField();
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        apply(line, edit);
+    else if (auto *text = qobject_cast<QTextEdit *>(field))
+        apply(text, edit);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        apply(plain, edit);
+    else
+        return false;
+    return true;
+}
+
 QWidget *fullScreenTarget()
 {
     if (QWidget *main = mainWidget())
@@ -79,6 +132,7 @@ CommandState currentState(const AppContext &context)
     const QWidget *main = mainWidget();
     state.windowFullScreen = main && main->isFullScreen();
     state.trayItemShown = Activation::trayItemShown();
+    state.textFieldFocused = focusedTextField() != nullptr;
     return state;
 }
 

@@ -26,6 +26,13 @@ QWidget *fullScreenTarget();
 // when a field took it, false when no field has the focus, so that the browser's own history gets it.
 bool forwardTextUndo(bool redo);
 
+// The text field of the active window that has the keyboard focus (a spin box's or an editable combo box's
+// field included), else null.
+QWidget *focusedTextField();
+
+// Cuts, copies, pastes or selects all in focusedTextField(); false when there is none.
+bool editText(Shell::TextEdit edit);
+
 // Runs the command when it is enabled now, and tells whether it ran.
 bool runIfEnabled(CommandId id, AppContext &context, int arg = 0);
 

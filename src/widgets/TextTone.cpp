@@ -75,7 +75,8 @@ public:
         if (m_applying)
             return;
         QWidget *parent = m_widget->parentWidget();
-        const QPalette inherited = parent && !m_widget->isWindow() ? parent->palette() : QApplication::palette(m_widget);
+        const QPalette inherited =
+            parent && !m_widget->isWindow() ? parent->palette() : QApplication::palette(m_widget);
         const QColor color = m_text ? readable(m_derive(inherited), inherited) : m_derive(inherited);
         QPalette palette = m_widget->palette();
         bool same = true;

@@ -86,7 +86,8 @@ TEST_F(MenuBarTable, MenusInEachState)
     const QString fitted =
         QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-] off; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0] off");
     const QString photoEdit = QStringLiteral(
-        "Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; Move to Trash [Del]; "
+        "Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste [Ctrl+V] off; "
+        "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; Move to Trash [Del]; "
         "Rename… [Ctrl+Shift+R]");
 
     const struct {
@@ -107,7 +108,9 @@ TEST_F(MenuBarTable, MenusInEachState)
         {"no folder: no photo to copy, trash or rename, but undo and redo never disabled",
             Scene::noFolder,
             "Edit",
-            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
+            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste "
+                           "[Ctrl+V] off; "
+                           "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
                            "Move to Trash [Del] off; Rename… [Ctrl+Shift+R] off")},
         {"no folder: nothing to compare, clip, zoom or show in full screen",
             Scene::noFolder,
@@ -132,7 +135,9 @@ TEST_F(MenuBarTable, MenusInEachState)
         {"three tiles in the grid: the folder pair, renaming only one",
             Scene::threeTiles,
             "Edit",
-            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
+            QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste "
+                           "[Ctrl+V] off; "
+                           "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
                            "Move 3 Folders to Trash… [Del]; Rename Folder… [Ctrl+Shift+R] off")},
         {"the grid cannot zoom", Scene::threeTiles, "View", view.arg(noZoom)},
         {"a folder open: Go acts on it",

@@ -16,6 +16,7 @@
 #include "import/ui/ImportSettingsView.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
+#include "send/EditorStore.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -250,4 +251,31 @@ TEST_F(GeneralPageTest, TheBannerOffersANewerVersionUntilHidden)
     QTest::mouseClick(banner.findChild<QToolButton *>(QStringLiteral("hideUpdate")), Qt::LeftButton);
     EXPECT_FALSE(banner.isVisible());
     EXPECT_EQ(Prefs::kUpdateDismissedVersion.stored(defaults), QLatin1String("2.10"));
+}
+
+// "No editors yet." keeps 16 on every side inside its card, in the window as the app opens it.
+TEST(SettingsWindowPages, TheEmptyEditorListKeepsItsPadding)
+{
+    OwnApplication app;
+    app.application().context().editors().setEditors({});
+    auto *window =
+        qobject_cast<SettingsWindow *>(app.application().scenes().open(QString::fromLatin1(Scenes::kSettings)));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->tabs()->setCurrentIndex(1);
+    auto *page = qobject_cast<SettingsPage *>(window->tabs()->widget(1));
+    ASSERT_TRUE(page);
+    auto *editors = qobject_cast<EditorsSettingsView *>(page->content());
+    ASSERT_TRUE(editors);
+    QLabel *empty = editors->emptyText();
+    QTRY_VERIFY(empty->isVisible());
+    QWidget *list = editors->findChild<QWidget *>(QStringLiteral("editorsList"));
+    ASSERT_TRUE(list);
+    // The text's own room, in the card's coordinates.
+    const QRect text(empty->mapTo(list, empty->contentsRect().topLeft()), empty->contentsRect().size());
+    EXPECT_GE(text.height(), empty->fontMetrics().height());
+    EXPECT_GE(text.top(), 16);
+    EXPECT_GE(list->height() - 1 - text.bottom(), 16);
+    EXPECT_GE(text.left(), 16);
+    EXPECT_GE(list->width() - 1 - text.right(), 16);
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
@@ -149,4 +150,71 @@ TEST_F(WallpaperTest, ADesktopWithoutAKnownSettingIsAFailure)
     QString error;
     EXPECT_FALSE(Wallpaper::set(photo, &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(Wallpaper::folder()).entryList(QDir::Files).isEmpty()) << "no setting names the copy";
+}
+
+// A gsettings of the test's own first on the PATH: it lists both GNOME keys and writes only those it is told
+// to, failing the others.
+class FakeGsettings
+{
+public:
+    explicit FakeGsettings(const QStringList &writable)
+        : m_path(qgetenv("PATH"))
+        , m_desktop(qgetenv("XDG_CURRENT_DESKTOP"))
+    {
+        QString script =
+            QStringLiteral("#!/bin/sh\n"
+                           "if [ \"$1\" = list-keys ]; then printf 'picture-uri\\npicture-uri-dark\\n'; exit 0; fi\n"
+                           "case \"$3\" in\n");
+        for (const QString &key : writable)
+            script += QStringLiteral("  %1) exit 0 ;;\n").arg(key);
+        script += QStringLiteral("esac\nexit 1\n");
+        const QString program = m_bin.file(QStringLiteral("gsettings"));
+        EXPECT_TRUE(test::writeBytes(program, script.toUtf8()));
+        QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_bin.path().toUtf8() + ':' + m_path);
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    }
+
+    ~FakeGsettings()
+    {
+        qputenv("PATH", m_path);
+        qputenv("XDG_CURRENT_DESKTOP", m_desktop);
+    }
+
+private:
+    TempDir m_bin;
+    QByteArray m_path, m_desktop;
+};
+
+TEST(WallpaperCopies, AFailedCallRemovesItsCopyOnlyWhileNoSettingNamesIt)
+{
+    ASSERT_TRUE(QDir::homePath().contains(QLatin1String("test"))) << "the test home is not sandboxed";
+    const TempDir dir;
+
+    const struct {
+        const char *rule;
+        QStringList writable;
+        bool succeeds;
+        bool copyStays;
+    } rows[] = {
+        {"the first setting fails: nothing names the copy", {}, false, false},
+        {"the dark variant fails after the light one named it", {QStringLiteral("picture-uri")}, false, true},
+        {"both written", {QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark")}, true, true},
+    };
+
+    int index = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        QDir(Wallpaper::folder()).removeRecursively();
+        const FakeGsettings gsettings(row.writable);
+        const QString photo = dir.file(QStringLiteral("P%1.jpg").arg(index++));
+        ASSERT_TRUE(test::writeImage(photo, 16, 16));
+        QString error;
+        const std::optional<QString> copy = Wallpaper::set(photo, &error);
+        EXPECT_EQ(copy.has_value(), row.succeeds) << error.toStdString();
+        const QStringList copies = QDir(Wallpaper::folder()).entryList(QDir::Files);
+        EXPECT_EQ(copies.size(), row.copyStays ? 1 : 0) << copies.join(QLatin1Char(' ')).toStdString();
+    }
+    QDir(Wallpaper::folder()).removeRecursively();
 }

@@ -28,6 +28,33 @@
 
 using namespace quorl;
 
+namespace
+{
+
+bool near(const QColor &a, const QColor &b, int tolerance = 16)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The colour a button is filled with: just inside its top edge, above its label and focus ring.
+QColor fillOf(QWidget *button)
+{
+    return button->grab().toImage().pixelColor(button->width() / 2, 1);
+}
+
+int pixelsNear(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += near(image.pixelColor(x, y), color, 24) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
 TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
 {
     test::ImportWindowFixture f;
@@ -132,6 +159,37 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     EXPECT_TRUE(summary->lineTexts().contains(QStringLiteral("Card ejected — you can remove it")));
     EXPECT_FALSE(summary->ejectButton()->isVisible());
     EXPECT_TRUE(summary->openButton()->isEnabled());
+    // "Open in Quorl" is the prominent button, filled with the accent.
+    EXPECT_TRUE(near(fillOf(summary->openButton()), summary->palette().color(QPalette::Highlight)));
+}
+
+TEST(ImportWindow, ButtonsFollowTheAccentLiveAndReadOnIt)
+{
+    test::ImportWindowFixture f;
+    f.defaults.setBool(QStringLiteral("useSystemAccent"), false);
+    const QColor yellow(0xF2, 0xC2, 0x30), blue(0x1E, 0x4F, 0xBF);
+    f.defaults.setString(QStringLiteral("accentHex"), yellow.name());
+    f.settings.setOpenOnCard(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+    QPushButton *import = f.view().importButton();
+    QToolButton *folder = f.view().folderButton();
+
+    // Nothing to import: the button is a plain disabled one, not the accent.
+    ASSERT_FALSE(import->isEnabled());
+    EXPECT_FALSE(near(fillOf(import), yellow, 60));
+
+    f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
+    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_TRUE(import->isEnabled());
+    for (const QColor &accent : {yellow, blue}) {
+        SCOPED_TRACE(accent.name().toStdString());
+        f.defaults.setString(QStringLiteral("accentHex"), accent.name());
+        QTRY_VERIFY(near(fillOf(import), accent));
+        // The label is black or white, whichever has the contrast on the fill.
+        const QColor label = accent == yellow ? QColor(Qt::black) : QColor(Qt::white);
+        EXPECT_GT(pixelsNear(import->grab().toImage(), label), 20);
+        EXPECT_GT(pixelsNear(folder->grab().toImage(), accent), 20) << "the folder button's label and symbol";
+    }
 }
 
 TEST(ImportWindow, EachFaceKeepsTheTopEdgeWhereTheUserLeftItWithinTheScreen)

@@ -824,3 +824,17 @@ TEST(MetadataReader, HistogramOfAPhotoFile)
     EXPECT_DOUBLE_EQ(histogram.highlightsClipped, 1.0);
     EXPECT_EQ(histogram.luma.size(), 64);
 }
+
+TEST(MetadataReaderTexts, CaptureTimesAreShownToTheMinuteInEveryLocale)
+{
+    const QLocale before;
+    const QDateTime captured(QDate(2024, 5, 1), QTime(10, 0, 7));
+    // The C locale (LANG=C.UTF-8) has seconds in its short time format.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(MetadataReader::displayDate(captured), QStringLiteral("1 May 2024, 10:00"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(MetadataReader::displayDate(captured), QStringLiteral("May 1, 2024, 10:00 AM"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(MetadataReader::displayDate(captured), QStringLiteral("1. Mai 2024, 10:00"));
+    QLocale::setDefault(before);
+}

@@ -144,6 +144,23 @@ TEST_F(Editors, StoredListsAreReadWholeOrReplacedBySuggestions)
     EXPECT_TRUE(encodeEditors(*decoded).contains(QRegularExpression(QStringLiteral(R"("id":"[0-9A-F-]{36}")"))));
 }
 
+TEST(EditorList, IsStoredWithItsMembersInOrderAndSlashesEscapedAsTheOtherLists)
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8"));
+    const QList<ExternalEditor> editors{
+        {id, QStringLiteral("Photo \"Tool\" 📷"), QStringLiteral("/usr/share/applications/tool.desktop")}};
+    const QString stored = encodeEditors(editors);
+    EXPECT_EQ(stored,
+        QStringLiteral(
+            R"([{"id":"6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8","name":"Photo \"Tool\" 📷","appPath":"\/usr\/share\/applications\/tool.desktop"}])"));
+    EXPECT_EQ(decodeEditors(stored), std::optional(editors));
+    // The form Qt's own writer made before (members sorted, slashes plain) still reads.
+    EXPECT_EQ(
+        decodeEditors(QStringLiteral(
+            R"([{"appPath":"/usr/share/applications/tool.desktop","id":"6F1C2A3B-4D5E-4F60-8172-93A4B5C6D7E8","name":"Photo \"Tool\" 📷"}])")),
+        std::optional(editors));
+}
+
 TEST_F(Editors, ChoosingAnApplicationRepointsAddsUpToFiveAndNamesOnlyEmptyNames)
 {
     const QString gimp = apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GIMP"));

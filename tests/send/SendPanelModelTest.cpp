@@ -92,5 +92,9 @@ TEST_F(SendPanel, TheBackupSummaryEndsWithTheLastBackupInShortWords)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_TRUE(model().backupSummary().contains(QStringLiteral(" Last backup 14. Dez.")))
         << model().backupSummary().toStdString();
+    // The C locale (LANG=C.UTF-8) keeps seconds in its short time; the summary does not.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(model().backupSummary().endsWith(QStringLiteral(" Last backup 14 Dec 2026 15:42.")))
+        << model().backupSummary().toStdString();
     QLocale::setDefault(before);
 }

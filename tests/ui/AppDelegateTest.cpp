@@ -309,3 +309,22 @@ TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWin
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(import->isVisible());
 }
+
+TEST_F(AppDelegateTest, ASecondLaunchBringsBackTheClosedMainWindowWhileSettingsStaysOpen)
+{
+    AppDelegate &delegate = launch(false);
+    QWidget *settingsWindow = application->scenes().open(QStringLiteral("settings"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
+    main->close();
+    test::processPendingEvents();
+    ASSERT_FALSE(main->isVisible());
+
+    delegate.receiveHandOff({});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(settingsWindow->isVisible());
+
+    // With the main window open, a launch only brings it forward.
+    delegate.receiveHandOff({});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(application->scenes().mainWindow(), main);
+}

@@ -7,6 +7,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "app/ui/SettingsWindow.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "chrome/Prefs.h"
 #include "chrome/ui/Appearance.h"
@@ -175,6 +176,7 @@ protected:
         app.application().finishLaunching({});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow()));
         app.context().opener().open(folder.path());
+        QTRY_VERIFY(!app.context().loader().isLoading());
         QTRY_COMPARE(browser().photos().size(), 6);
     }
 
@@ -211,6 +213,7 @@ protected:
 
         browser().panels().setShowFilmstrip(true);
         app.context().opener().open(folder.file(QStringLiteral("IMG_0002.jpg")));
+        QTRY_VERIFY(!app.context().loader().isLoading());
         ASSERT_EQ(browser().mode(), ViewMode::loupe);
         QTRY_VERIFY(!main->findChildren<QLabel *>(QStringLiteral("Shutter")).isEmpty());
         processPendingEvents();
@@ -252,8 +255,8 @@ protected:
         std::string list;
         for (const std::string &line : measured.low)
             list += "\n  " + line;
-        EXPECT_TRUE(measured.low.empty()) << face << ": " << measured.low.size() << " texts below the contrast they need:"
-                                          << list;
+        EXPECT_TRUE(measured.low.empty())
+            << face << ": " << measured.low.size() << " texts below the contrast they need:" << list;
     }
 
     TempDir folder;

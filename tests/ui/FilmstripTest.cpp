@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "app/ui/MainWindow.h"
 #include "browser/Culling.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
@@ -58,6 +59,7 @@ TEST_F(FilmstripTest, AfterTheRejectsGoToTheTrashEveryCellOnScreenShowsItsThumbn
     addPhotos(30);
     browser().panels().setShowFilmstrip(true);
     context().opener().open(dir.file(QStringLiteral("IMG_0015.jpg")));
+    QTRY_VERIFY(!context().loader().isLoading());
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     window().resize(1200, 800);
     auto *strip = window().findChild<Filmstrip *>();

@@ -209,6 +209,7 @@ TEST_F(InfoPanelTest, ALongNameWithoutSpacesKeepsEveryValueInsideTheNarrowestPan
     const QString path = photo(QStringLiteral("2024-06-15_summit_sunrise_final_v3.jpg"));
     editExif(path, tagParis);
     context().opener().open(path);
+    QTRY_VERIFY(!context().loader().isLoading());
     MainWindow &main = window();
     main.resize(1100, 760);
     QSplitter *split = main.splitter();

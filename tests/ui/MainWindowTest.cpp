@@ -18,12 +18,16 @@
 #include "library/ui/SidebarView.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
 #include "platform/Defaults.h"
+#include "platform/Sound.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -171,39 +175,53 @@ TEST_F(MainWindowTest, CompareWithOneShownPhotoShowsTheLoupeAndKeepsTheMode)
     EXPECT_EQ(window().detail()->currentView()->objectName(), QStringLiteral("loupe"));
 }
 
-TEST_F(MainWindowTest, ADropHandsOnlyTheLocalFilesToTheBrowser)
+TEST_F(MainWindowTest, PhotosDroppedFromAnotherFolderAreCopiedInAndOtherFilesPassedOver)
 {
-    QStringList received;
-    int calls = 0;
-    window().setDropHandler([&](const QStringList &paths) {
-        received = paths;
-        ++calls;
-    });
-    const QString one = dir.file(QStringLiteral("one.jpg"));
-    const QString two = dir.file(QStringLiteral("two.jpg"));
-    QMimeData mixed;
-    mixed.setUrls(
-        {QUrl::fromLocalFile(one), QUrl(QStringLiteral("https://example.com/three.jpg")), QUrl::fromLocalFile(two)});
+    const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    context().opener().open(shoot);
+    const TempDir elsewhere;
+    const QString taken = elsewhere.file(QStringLiteral("a.jpg"));
+    const QString fresh = elsewhere.file(QStringLiteral("c.jpg"));
+    const QString notes = elsewhere.file(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(test::writeImage(taken));
+    ASSERT_TRUE(test::writeImage(fresh));
+    ASSERT_TRUE(test::writeBytes(notes, "not a photo"));
     const QPoint where = window().detail()->mapTo(&window(), window().detail()->rect().center());
+    // What another application's drag delivers: enter, then the drop; true when both were taken.
+    const auto drop = [&](const QList<QUrl> &urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(&window(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.setAccepted(false);
+        QApplication::sendEvent(&window(), &event);
+        return event.isAccepted();
+    };
 
-    QDragEnterEvent enter(where, Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(where, Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return calls > 0;
-    }));
-    EXPECT_EQ(received, (QStringList{one, two}));
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(taken),
+        QUrl(QStringLiteral("https://example.com/d.jpg")),
+        QUrl::fromLocalFile(notes),
+        QUrl::fromLocalFile(fresh)}));
+    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Added 2 photos to Shoot"), 10000);
+    EXPECT_EQ(QDir(shoot).entryList(QDir::Files, QDir::Name),
+        (QStringList{
+            QStringLiteral("a 2.jpg"), QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+    EXPECT_EQ(browser().undoHistory().undoSteps().size(), 1);
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Add Photos"));
+
+    // Nothing but a file that is no photo: refused with a beep.
+    const int beeps = Sound::beepCount();
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(notes)}));
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
+    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(browser().undoHistory().undoSteps().size(), 1);
 
     // A web link alone is no file for the window.
-    QMimeData web;
-    web.setUrls({QUrl(QStringLiteral("https://example.com/three.jpg"))});
-    QDragEnterEvent webEnter(where, Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
-    webEnter.setAccepted(false);
-    QApplication::sendEvent(&window(), &webEnter);
-    EXPECT_FALSE(webEnter.isAccepted());
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.com/three.jpg"))}));
 }
 
 TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
@@ -213,11 +231,8 @@ TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
     QTRY_VERIFY(!context().loader().isLoading());
     GridView *grid = window().grid();
     ASSERT_NE(grid, nullptr);
-    QStringList received;
-    window().setDropHandler([&](const QStringList &paths) {
-        received = paths;
-    });
     const QString dropped = dir.file(QStringLiteral("new.jpg"));
+    ASSERT_TRUE(test::writeImage(dropped));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dropped), QUrl(QStringLiteral("https://example.com/x.jpg"))});
     const QPoint onPhoto = grid->cellRect(1).center();
@@ -230,10 +245,8 @@ TEST_F(MainWindowTest, FilesDroppedOnTheGridOutsideItsTilesAreTheWindows)
     QDropEvent drop(onPhoto, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !received.isEmpty();
-    }));
-    EXPECT_EQ(received, QStringList{dropped});
+    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Added 1 photo to Shoot"), 10000);
+    EXPECT_TRUE(QFileInfo::exists(shoot + QStringLiteral("/new.jpg")));
 }
 
 TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)

@@ -23,12 +23,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -291,6 +293,54 @@ TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
     main->activateWindow();
     actionNamed(bar(), "undo")->trigger();
     EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo")) << "without a field the browser undoes";
+}
+
+TEST_F(MenuBarKeys, TheEditingGroupActsOnTheFocusedFieldAndLeavesCtrlCAndCtrlAToThePhotos)
+{
+    Browser &b = browser();
+    QMenu *edit = menuTitled(bar(), QStringLiteral("Edit"));
+    ASSERT_TRUE(edit);
+    QStringList titles;
+    for (QAction *action : edit->actions())
+        titles << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    EXPECT_EQ(titles.mid(2, 6), (QStringList{"--", "Cut", "Copy", "Paste", "Select All", "--"}));
+    const char *group[] = {"cutText", "copyText", "pasteText", "selectAllText"};
+    for (const char *name : group) {
+        ASSERT_TRUE(actionNamed(bar(), name)) << name;
+        EXPECT_FALSE(actionNamed(bar(), name)->isEnabled()) << name << " without a field";
+    }
+
+    // No field has the focus: the router's keys act on the photos.
+    press(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied && copied->hasUrls());
+    EXPECT_EQ(copied->urls().first().toLocalFile(), b.current());
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(b.selectedPhotos().size(), b.photos().size());
+
+    const std::unique_ptr<QLineEdit> field(new QLineEdit(QStringLiteral("summer trip"), main));
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return field->hasFocus();
+    }));
+    QTRY_VERIFY(actionNamed(bar(), "selectAllText")->isEnabled());
+    actionNamed(bar(), "selectAllText")->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("summer trip"));
+    actionNamed(bar(), "cutText")->trigger();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("summer trip"));
+    actionNamed(bar(), "pasteText")->trigger();
+    actionNamed(bar(), "pasteText")->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("summer tripsummer trip"));
+    field->setSelection(0, 6);
+    actionNamed(bar(), "copyText")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("summer"));
+
+    // Gone from the field, the group is off again.
+    field->hide();
+    main->activateWindow();
+    QTRY_VERIFY(!actionNamed(bar(), "copyText")->isEnabled());
 }
 
 TEST_F(MenuBarKeys, CtrlQAsksFirstWhileACopyRuns)

@@ -7,6 +7,8 @@
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "model/Toasts.h"
+#include "model/UndoHistory.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 
@@ -200,6 +202,29 @@ TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
             return row && row->isChecked();
         },
         2000));
+}
+
+TEST_F(PhotoMenuTest, RotatingSeveralPhotosFromTheLoupeIsOneTurnWithOneUndoStep)
+{
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+        ASSERT_TRUE(test::writeImage(shoot.file(QString::fromUtf8(name)), 24, 16));
+    context.loader().load(shoot.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return browser.photos().size() == 3;
+    }));
+    context.navigation().selectAll();
+    browser.setMode(ViewMode::loupe);
+    browser.toasts().setFlagToast(QString());
+    // The filmstrip's, the compare panes' and the full-screen menus are this menu of a photo.
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(context, browser.current(), false, &window));
+    QAction *rotate = actionTitled(menu.get(), QStringLiteral("Rotate Right 3 Photos"));
+    ASSERT_TRUE(rotate);
+    rotate->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(browser.toasts().flagToast(), QStringLiteral("Rotated 3 photos"), 10000);
+    EXPECT_EQ(browser.undoHistory().undoSteps().size(), 1);
+    EXPECT_EQ(browser.undoHistory().undoTitle(), QStringLiteral("Undo Rotate Right · 3 Photos"));
+    for (const QString &photo : browser.photos())
+        EXPECT_EQ(browser.revisions().value(photo), 1);
 }
 
 #include "PhotoMenuTest.moc"

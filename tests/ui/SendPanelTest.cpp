@@ -405,6 +405,36 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     EXPECT_FALSE(store.backups().last().enabled);
 }
 
+TEST_F(SendPanelView, AFolderAddedOnThePageIsStoredUnderItsOwnName)
+{
+    DestinationsSettingsView page(store, own.shell);
+    TempDir place;
+    const QString archive = place.file(QStringLiteral("Archive"));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    own.shell.folder = [&](const FolderRequest &) {
+        return archive + QLatin1Char('/');
+    };
+    page.addDestination();
+    page.addBackup();
+    ASSERT_EQ(store.destinations().size(), 1);
+    ASSERT_EQ(store.backups().size(), 1);
+    for (const SendLocation &location : {store.destinations().first(), store.backups().first()}) {
+        EXPECT_EQ(location.name, QStringLiteral("Archive"));
+        EXPECT_EQ(location.path, archive);
+    }
+    EXPECT_TRUE(defaults.string(QStringLiteral("sendDestinations"))
+                    .value_or(QString())
+                    .contains(QStringLiteral("\"name\":\"Archive\"")));
+    // The page shows the name in its field and in what the remove button says.
+    QTRY_VERIFY_WITH_TIMEOUT(element(&page, QAccessible::Button, QStringLiteral("Remove Archive")), 2000);
+    bool named = false;
+    for (QAccessibleInterface *field : elements(&page, QAccessible::EditableText))
+        named = named
+            || (field->text(QAccessible::Name) == QStringLiteral("Name")
+                && field->text(QAccessible::Value) == QStringLiteral("Archive"));
+    EXPECT_TRUE(named);
+}
+
 TEST_F(SendPanelView, ExportChoicesFollowTheSettingsInPanelAndPage)
 {
     DestinationsSettingsView page(store, own.shell);

@@ -180,6 +180,12 @@ void AppDelegate::receiveHandOff(const QStringList &paths)
 
 void AppDelegate::reopen()
 {
+    // The main window closed is what is missing, even while Settings or the import window stays open: on a
+    // desktop without a tray no menu is left that brings it back.
+    if (!WindowOpener::window(QStringLiteral("main"))) {
+        WindowOpener::show(QStringLiteral("main"), false);
+        return;
+    }
     const QWindowList windows = QGuiApplication::topLevelWindows();
     QList<QWindow *> shown;
     QList<QWindow *> minimised;

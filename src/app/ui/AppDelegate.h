@@ -49,8 +49,9 @@ public:
     // taskbar entry would.
     void receiveHandOff(const QStringList &paths);
 
-    // Brings Quorl forward: a shown window is raised (the main window first); else the minimised progress
-    // or import window, else the first minimised one, is restored; with none the main window opens again.
+    // Brings Quorl forward: with the main window closed it opens again; else a shown window is raised (the
+    // main window first), else the minimised progress or import window, else the first minimised one, is
+    // restored.
     void reopen();
 
     // Closing the last window ends Quorl only when no tray icon keeps it running.

@@ -84,6 +84,11 @@ bool AppShell::forwardTextUndo(bool redo)
     return AppCommands::forwardTextUndo(redo);
 }
 
+bool AppShell::editText(TextEdit edit)
+{
+    return AppCommands::editText(edit);
+}
+
 void AppShell::showAbout()
 {
     AboutPanel::show();

@@ -30,6 +30,7 @@ public:
     void closeMainWindow() override;
     void quit() override;
     bool forwardTextUndo(bool redo) override;
+    bool editText(TextEdit edit) override;
     void showAbout() override;
     void checkForUpdates() override;
     void openImportWindow() override;

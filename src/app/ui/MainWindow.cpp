@@ -9,6 +9,7 @@
 #include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
 #include "files/DroppedFiles.h"
+#include "files/Drops.h"
 #include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
 #include "library/ui/SidebarView.h"
@@ -56,6 +57,7 @@ void setPaneShown(QSplitter *split, int index, bool shown, int idealWidth)
 MainWindow::MainWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_browser(context.browser())
+    , m_drops(context.drops())
     , m_sidebar(new SidebarView(context))
     , m_detail(new DetailColumn(context))
     , m_info(new InfoPanel(context))
@@ -161,7 +163,7 @@ GridView *MainWindow::grid() const
 bool MainWindow::takesDrop(const QMimeData *data) const
 {
     // Only drags that carry files of this computer are taken; a web link alone is refused.
-    return m_dropHandler && !droppedPaths(data).isEmpty();
+    return !droppedPaths(data).isEmpty();
 }
 
 void MainWindow::dropFiles(const QMimeData *data)
@@ -172,8 +174,7 @@ void MainWindow::dropFiles(const QMimeData *data)
     // On a later turn of the event loop: the drag source waits for the drop to finish, and handling the
     // drop may open a folder or ask something.
     QTimer::singleShot(0, this, [this, paths] {
-        if (m_dropHandler)
-            m_dropHandler(paths);
+        m_drops.handleDrop(paths);
     });
 }
 

@@ -3,12 +3,10 @@
 // The main window, scene "main": the sidebar, the detail column and the info panel side by side, the
 // sidebar and the info panel running the full height. It opens at 1240 × 780 and never gets smaller than
 // 820 × 520. The title names the open folder; the subtitle says where it lies and what it holds. Files
-// dropped on the window go to the browser. It keeps no state of its own: the panes follow the browser's
+// dropped on the window are opened or copied in (Drops). It keeps no state of its own: the panes follow the browser's
 // switches (showSidebar, showInfo), which are stored as they change, so they come back after a restart.
 
 #include <QMainWindow>
-
-#include <functional>
 
 class QMimeData;
 class QSplitter;
@@ -19,6 +17,7 @@ namespace quorl
 class AppContext;
 class Browser;
 class DetailColumn;
+class Drops;
 class GridView;
 class MainToolbar;
 class SidebarView;
@@ -57,12 +56,6 @@ public:
 
     StatusBar *detailStatusBar() const { return m_statusBar; }
 
-    // Where the local files of a drop go. Without a handler the window refuses drops: the browser's drop
-    // handling (opening dropped folders, copying dropped photos in) installs itself here once it exists.
-    using DropHandler = std::function<void(const QStringList &paths)>;
-
-    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -77,13 +70,13 @@ private:
     void paneResized();
 
     Browser &m_browser;
+    Drops &m_drops;
     SidebarView *m_sidebar;
     DetailColumn *m_detail;
     QWidget *m_info;
     QSplitter *m_split;
     MainToolbar *m_toolbar;
     StatusBar *m_statusBar;
-    DropHandler m_dropHandler;
 };
 
 } // namespace quorl

@@ -14,6 +14,7 @@
 #include "widgets/CommandMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,6 +91,8 @@ public:
             serveFullScreenWindow(window);
             later();
         });
+        // The editing group follows the text field that has the focus.
+        connect(qApp, &QApplication::focusChanged, this, later);
         menuBar->window()->installEventFilter(this);
     }
 

@@ -3,6 +3,7 @@
 #include "import/ImportSettings.h"
 #include "platform/Places.h"
 #include "shell/Shell.h"
+#include "widgets/AccentButton.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,7 +182,7 @@ ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, Shell &shell, Q
     , m_shell(shell)
     , m_switch(Looks::makeSwitch())
     , m_list(new QVBoxLayout)
-    , m_add(new QToolButton(this))
+    , m_add(new PlainAccentButton(this))
 {
     m_switchRow = new SettingsRow(QStringLiteral("Back up while importing"), QString(), m_switch, this);
     connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
@@ -191,10 +191,8 @@ ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, Shell &shell, Q
 
     m_add->setText(QStringLiteral("Add Backup Folder…"));
     m_add->setAccessibleName(QStringLiteral("Add Backup Folder…"));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setAutoRaise(true);
     m_add->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setSymbol(QStringLiteral("plus"), 14);
     connect(m_add, &QToolButton::clicked, this, &ImportBackupEditor::addLocation);
     auto *addRow = new QHBoxLayout;
     addRow->setContentsMargins(14 - 4, 9 - 4, 14 - 4, 9 - 4);
@@ -258,9 +256,6 @@ void ImportBackupEditor::refresh()
 
     const bool room = list.size() < kLimit;
     m_add->setEnabled(room);
-    const QColor ink = room ? Looks::accent(palette()) : Looks::tertiary(palette());
-    m_add->setIcon(Symbols::icon(QStringLiteral("plus"), ink, 14));
-    Looks::paintText(m_add, room ? Looks::accent : Looks::tertiary);
 }
 
 void ImportBackupEditor::addLocation()
@@ -274,11 +269,8 @@ void ImportBackupEditor::addLocation()
         {}});
     if (folder.isEmpty())
         return;
-    const QString path = QDir::cleanPath(folder);
     QList<SendLocation> list = m_settings.backups();
-    // The name the file manager shows for the folder; the root has none of its own.
-    const QString name = QFileInfo(path).fileName();
-    list.append(SendLocation::forFolder(path, name.isEmpty() ? path : name));
+    list.append(SendLocation::forChosenFolder(folder));
     m_settings.setBackups(list);
     if (list.size() == 1)
         m_settings.setBackupEnabled(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "send/SendLocation.h"
+#include "widgets/AccentButton.h"
 
 #include <QList>
 #include <QUuid>
@@ -99,7 +100,7 @@ private:
     QVBoxLayout *m_list;
     QList<BackupLocationRow *> m_rows;
     QList<QWidget *> m_dividers;
-    QToolButton *m_add;
+    PlainAccentButton *m_add;
 };
 
 } // namespace quorl

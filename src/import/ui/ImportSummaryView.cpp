@@ -23,7 +23,7 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
     , m_subtitle(new QLabel(this))
     , m_lines(new QVBoxLayout)
     , m_eject(new QPushButton(QStringLiteral("Eject Card"), this))
-    , m_open(new QPushButton(QStringLiteral("Open in Quorl"), this))
+    , m_open(new FilledAccentButton(QStringLiteral("Open in Quorl"), this))
 {
     setFixedWidth(kWidth);
     m_title->setObjectName(QStringLiteral("summaryTitle"));
@@ -54,8 +54,7 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
 
     auto *more = new QPushButton(QStringLiteral("Import More"), this);
     auto *reveal = new QPushButton(QStringLiteral("Show in File Manager"), this);
-    m_open->setIcon(
-        Symbols::icon(QStringLiteral("photo.on.rectangle.angled"), palette().color(QPalette::ButtonText), 16));
+    m_open->setSymbol(QStringLiteral("photo.on.rectangle.angled"), 16);
     m_open->setDefault(true);
     connect(more, &QPushButton::clicked, &m_model, &ImportModel::importMore);
     connect(m_eject, &QPushButton::clicked, &m_model, &ImportModel::ejectNow);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/AccentButton.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -46,7 +48,7 @@ private:
     QVBoxLayout *m_lines;
     QList<QLabel *> m_lineTexts;
     QPushButton *m_eject;
-    QPushButton *m_open;
+    FilledAccentButton *m_open;
 };
 
 } // namespace quorl

@@ -10,6 +10,7 @@
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Places.h"
+#include "widgets/AccentButton.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
@@ -174,15 +175,11 @@ QWidget *ImportView::makeFromGroup()
     m_sources->setSpacing(0);
     column->addLayout(m_sources);
 
-    m_folderButton = new QToolButton(content);
+    auto *folderButton = new PlainAccentButton(content);
+    m_folderButton = folderButton;
     m_folderButton->setObjectName(QStringLiteral("importFromFolder"));
-    m_folderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_folderButton->setAutoRaise(true);
     m_folderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_folderButton->setCursor(Qt::PointingHandCursor);
-    const QColor accent = Looks::accent(palette());
-    m_folderButton->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus"), accent, 16));
-    Looks::paintText(m_folderButton, Looks::accent);
+    folderButton->setSymbol(QStringLiteral("folder.badge.plus"), 16);
     connect(m_folderButton, &QToolButton::clicked, this, &ImportView::chooseFolder);
     auto *inset = new QHBoxLayout;
     inset->setContentsMargins(10, 5, 10, 5);
@@ -259,7 +256,8 @@ QWidget *ImportView::makeBottomBar()
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, close, &QPushButton::click);
 
-    m_import = new QPushButton(bar);
+    auto *importButton = new FilledAccentButton(QString(), bar);
+    m_import = importButton;
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setDefault(true);
     QFont font = m_import->font();
@@ -267,12 +265,7 @@ QWidget *ImportView::makeBottomBar()
     font.setWeight(QFont::DemiBold);
     m_import->setFont(font);
     m_import->setMinimumSize(240 + 24, 34 + 8);
-    m_import->setIcon(
-        Symbols::icon(QStringLiteral("square.and.arrow.down"), palette().color(QPalette::HighlightedText), 18));
-    QPalette colors = m_import->palette();
-    colors.setColor(QPalette::Button, Looks::accent(palette()));
-    colors.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
-    m_import->setPalette(colors);
+    importButton->setSymbol(QStringLiteral("square.and.arrow.down"), 18);
     connect(m_import, &QPushButton::clicked, &m_model, &ImportModel::startImport);
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(key, m_setup);

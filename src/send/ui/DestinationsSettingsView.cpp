@@ -222,7 +222,7 @@ void DestinationsSettingsView::addDestination()
     if (chosen.isEmpty())
         return;
     QList<SendLocation> list = m_store.destinations();
-    list.append(SendLocation::forFolder(chosen));
+    list.append(SendLocation::forChosenFolder(chosen));
     m_store.setDestinations(list);
 }
 
@@ -235,7 +235,7 @@ void DestinationsSettingsView::addBackup()
     if (chosen.isEmpty())
         return;
     QList<SendLocation> list = m_store.backups();
-    list.append(SendLocation::forFolder(chosen));
+    list.append(SendLocation::forChosenFolder(chosen));
     m_store.setBackups(list);
     if (list.size() == 1)
         m_store.setBackupEnabled(true);

@@ -153,9 +153,13 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     card->addLayout(m_rowsLayout);
 
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(16, 16, 16, 16);
     TextTones::paintText(m_empty, TextTone::secondary);
-    card->addWidget(m_empty);
+    // 16 on every side, kept by a box of its own: a label's own contents margins do not survive the page.
+    auto *emptyBox = new QWidget(m_card);
+    auto *emptyLayout = new QVBoxLayout(emptyBox);
+    emptyLayout->setContentsMargins(16, 16, 16, 16);
+    emptyLayout->addWidget(m_empty);
+    card->addWidget(emptyBox);
     group->addContent(m_card);
 
     // The add row: one flat button over the whole row, its caption at the trailing end.
@@ -308,7 +312,7 @@ void EditorsSettingsView::refresh()
     }
     for (qsizetype i = 0; i < editors.size(); ++i)
         fill(m_rows[i], editors.at(i), int(i + 1));
-    m_empty->setVisible(editors.isEmpty());
+    m_empty->parentWidget()->setVisible(editors.isEmpty());
     const bool canAdd = editors.size() < EditorStore::kLimit;
     m_add->setEnabled(canAdd);
     m_add->setIcon(plusSymbol(canAdd ? palette().color(QPalette::Highlight) : Symbols::secondaryColor(palette())));

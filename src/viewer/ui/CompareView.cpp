@@ -9,6 +9,7 @@
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
 #include "widgets/AccentTint.h"
+#include "widgets/Badges.h"
 #include "widgets/PhotoMenu.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace quorl
 {
@@ -31,6 +33,7 @@ namespace
 constexpr int kInset = 10;
 constexpr int kHeaderTop = 10;
 constexpr int kHintsBottom = 12;
+constexpr qreal kHeaderBadgeSize = 16;
 
 QFont captionFont(bool bold)
 {
@@ -71,6 +74,32 @@ protected:
     }
 };
 
+// Where the header capsule and its flag badge lie in a pane of the width; the badge rectangle is empty for an
+// unflagged photo.
+struct HeaderGeometry {
+    QRect capsule;
+    QRectF badge;
+};
+
+HeaderGeometry headerGeometry(const QStringList &texts, Flag flag, int paneWidth)
+{
+    const QFontMetrics boldMetrics(captionFont(true)), plainMetrics(captionFont(false));
+    const QSizeF badge = FlagBadge::sizeFor(flag, kHeaderBadgeSize);
+    int width = 24 + boldMetrics.horizontalAdvance(texts.first());
+    if (!badge.isEmpty())
+        width += 8 + qCeil(badge.width());
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        width += 8 + plainMetrics.horizontalAdvance(texts.at(i));
+    width = std::min(width, paneWidth - 2 * kInset);
+    HeaderGeometry geometry;
+    geometry.capsule = QRect((paneWidth - width) / 2, kHeaderTop, width, plainMetrics.height() + 8);
+    if (!badge.isEmpty()) {
+        const qreal x = geometry.capsule.left() + 10 + boldMetrics.horizontalAdvance(texts.first()) + 8;
+        geometry.badge = QRectF(QPointF(x, qRound(geometry.capsule.center().y() - badge.height() / 2)), badge);
+    }
+    return geometry;
+}
+
 // The header and the border lie over the photo, so they are drawn by an overlay above the image.
 class PaneOverlay : public QWidget
 {
@@ -90,14 +119,12 @@ protected:
         const QColor accent = palette().color(QPalette::Highlight);
         const QColor secondary = palette().color(QPalette::PlaceholderText);
         const QStringList texts = m_pane->headerTexts();
+        const Flag flag = m_pane->headerFlag();
         const QFont bold = captionFont(true);
         const QFont plain = captionFont(false);
         const QFontMetrics boldMetrics(bold), plainMetrics(plain);
-        int width = 24 + boldMetrics.horizontalAdvance(texts.first());
-        for (qsizetype i = 1; i < texts.size(); ++i)
-            width += 8 + plainMetrics.horizontalAdvance(texts.at(i));
-        width = std::min(width, this->width() - 2 * kInset);
-        const QRect capsule((this->width() - width) / 2, kHeaderTop, width, plainMetrics.height() + 8);
+        const HeaderGeometry geometry = headerGeometry(texts, flag, width());
+        const QRect capsule = geometry.capsule;
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette().color(QPalette::Base));
         painter.drawRoundedRect(QRectF(capsule), capsule.height() / 2.0, capsule.height() / 2.0);
@@ -108,6 +135,10 @@ protected:
             Qt::AlignVCenter | Qt::AlignLeft,
             texts.first());
         x += boldMetrics.horizontalAdvance(texts.first()) + 8;
+        if (!geometry.badge.isEmpty()) {
+            FlagBadge::paint(&painter, geometry.badge.topLeft(), flag, kHeaderBadgeSize);
+            x = qCeil(geometry.badge.right()) + 8;
+        }
         painter.setFont(plain);
         for (qsizetype i = 1; i < texts.size(); ++i) {
             const bool name = i == texts.size() - 1;
@@ -164,14 +195,16 @@ bool ComparePaneView::isActive() const
 QStringList ComparePaneView::headerTexts() const
 {
     QStringList texts{m_pane == ComparePane::left ? QStringLiteral("Left") : QStringLiteral("Right")};
-    const Flag flag = m_browser.flag(m_photo);
-    if (flag != Flag::none)
-        texts.append(flagLabel(flag));
     const int rating = std::min(m_browser.rating(m_photo), 5);
     if (rating >= 1)
         texts.append(QString(rating, QChar(0x2605)));
     texts.append(QFileInfo(m_photo).fileName());
     return texts;
+}
+
+Flag ComparePaneView::headerFlag() const
+{
+    return m_browser.flag(m_photo);
 }
 
 void ComparePaneView::resizeEvent(QResizeEvent *)

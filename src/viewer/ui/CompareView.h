@@ -30,9 +30,10 @@ public:
 
     const QString &photo() const { return m_photo; }
 
-    // What the header says: the label, the flag ("Pick"/"Rejected"), the stars, the file name; empty parts
-    // left out.
+    // What the header says in words: the label, the stars, the file name; empty parts left out. The flag
+    // shows as its badge between the label and the stars.
     QStringList headerTexts() const;
+    Flag headerFlag() const;
 
     bool isActive() const;
 

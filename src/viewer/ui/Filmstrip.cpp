@@ -270,7 +270,8 @@ void Filmstrip::paintEvent(QPaintEvent *event)
             painter.drawRoundedRect(ring, 6, 6);
         }
         if (hasCandidateRing(i)) {
-            QPen dashed(accent, 2);
+            // Flat caps: square ones reach a pen width past each dash and fill the gaps.
+            QPen dashed(accent, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
             dashed.setDashPattern({2, 1}); // 4 on, 2 off at a width of 2
             painter.setPen(dashed);
             painter.setBrush(Qt::NoBrush);
