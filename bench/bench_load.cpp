@@ -175,9 +175,10 @@ template <typename Start, typename Done> double longestStall(Start start, Done d
     return double(longest) / 1e6;
 }
 
-const char *verdict(bool met)
+// The project's wording: ABOVE TARGET when the goal is met, whichever way the figure has to go.
+QByteArray verdict(bool met)
 {
-    return met ? "" : "  ABOVE TARGET";
+    return QByteArray("  ") + bench::verdict(met);
 }
 
 bool run(bench::Context &context, int files)
@@ -213,16 +214,17 @@ bool run(bench::Context &context, int files)
     const double peak = peakMegabytes();
     const double load = median(loads);
     const double floor = median(floors);
-    std::printf("load of %d files (%lld photos, %lld rated, %lld flagged): %.1f ms, peak memory %.0f MB%s\n",
+    std::printf("load of %d files (%lld photos, %lld rated, %lld flagged): %.1f ms, peak memory %.0f MB%s%s\n",
         files,
         static_cast<long long>(browser.allPhotos().size()),
         static_cast<long long>(browser.ratings().size()),
         static_cast<long long>(browser.flags().size()),
         load,
         peak,
-        files >= 100000 ? verdict(peak <= 120) : "");
+        files >= 100000 ? " (target <= 120 MB)" : "",
+        files >= 100000 ? verdict(peak <= 120).constData() : "");
     std::printf("floor, readdir + lstat + getxattr loop: %.1f ms (%lld)\n", floor, static_cast<long long>(sink));
-    std::printf("ratio load / floor: %.2f (target <= 1.5)%s\n", load / floor, verdict(load / floor <= 1.5));
+    std::printf("ratio load / floor: %.2f (target <= 1.5)%s\n", load / floor, verdict(load / floor <= 1.5).constData());
 
     // The event loop while the folder opens: loaded on its own thread, then read on a worker.
     FolderLoader &loader = context->loader();
@@ -245,7 +247,7 @@ bool run(bench::Context &context, int files)
     std::printf("longest event-loop stall opening it: %.1f ms on a worker (target < 100)%s; %.1f ms loaded on "
                 "the event loop's thread\n",
         onWorker,
-        verdict(onWorker < 100),
+        verdict(onWorker < 100).constData(),
         onThread);
     return true;
 }
