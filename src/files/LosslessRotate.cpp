@@ -9,7 +9,6 @@
 #include "platform/PhotoFiles.h"
 #include "viewer/Orientation.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -110,15 +109,9 @@ bool rotate(const QString &photo, bool clockwise)
 
 WorkQueue &queue()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.rotate"), 1);
-        // A turn cut off at exit would leave its hidden temporary behind.
-        qAddPostRoutine([] {
-            LosslessRotate::queue().waitForDone();
-        });
-        return queue;
-    }();
-    return *s;
+    // A turn cut off at exit would leave its hidden temporary behind.
+    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.rotate"));
+    return s;
 }
 
 } // namespace quorl::LosslessRotate

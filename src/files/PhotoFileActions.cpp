@@ -15,7 +15,6 @@
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -263,15 +262,9 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
 
 WorkQueue &PhotoFileActions::queue()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.trash"), 1);
-        // A move cut off at exit would leave a photo in the Trash without its record.
-        qAddPostRoutine([] {
-            PhotoFileActions::queue().waitForDone();
-        });
-        return queue;
-    }();
-    return *s;
+    // A move cut off at exit would leave a photo in the Trash without its record.
+    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.trash"));
+    return s;
 }
 
 void PhotoFileActions::showInFileManager(const QString &photo)

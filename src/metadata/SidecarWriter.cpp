@@ -1,20 +1,13 @@
 #include "metadata/SidecarWriter.h"
 
-#include <QCoreApplication>
-
 namespace quorl::SidecarWriter
 {
 
 WorkQueue &queue()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.sidecars"), 1);
-        qAddPostRoutine([] {
-            SidecarWriter::queue().waitForDone();
-        });
-        return queue;
-    }();
-    return *s;
+    // A rating cut off at exit would be lost with the window that showed it.
+    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.sidecars"));
+    return s;
 }
 
 QList<RatingResult> runRatings(const QList<RatingWrite> &writes)

@@ -1,6 +1,8 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QMutex>
 #include <QThread>
 
 #include <pthread.h>
@@ -75,6 +77,38 @@ WorkQueue &utility()
         return queue;
     }();
     return *s;
+}
+
+namespace
+{
+
+QMutex finishedAtExitLock;
+
+QList<WorkQueue *> &finishedAtExit()
+{
+    static QList<WorkQueue *> queues;
+    return queues;
+}
+
+} // namespace
+
+WorkQueue &serialFinishedAtExit(const QString &label)
+{
+    auto *queue = new WorkQueue(label, 1);
+    const QMutexLocker lock(&finishedAtExitLock);
+    if (finishedAtExit().isEmpty()) {
+        qAddPostRoutine([] {
+            QList<WorkQueue *> queues;
+            {
+                const QMutexLocker lock(&finishedAtExitLock);
+                queues = finishedAtExit();
+            }
+            for (WorkQueue *queue : queues)
+                queue->waitForDone();
+        });
+    }
+    finishedAtExit().append(queue);
+    return *queue;
 }
 
 } // namespace Dispatch
