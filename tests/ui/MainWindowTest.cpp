@@ -345,3 +345,24 @@ TEST_F(MainWindowTest, EveryButtonOfTheBarsIsNamedForScreenReaders)
     }
     EXPECT_GE(buttons, 10);
 }
+
+// The empty column's Open Folder… button is filled with the accent of the moment: a change of accent in
+// Settings shows on it at once.
+TEST_F(MainWindowTest, TheOpenFolderButtonFollowsTheAccentAtOnce)
+{
+    auto *empty = shown<EmptyFolderView>();
+    ASSERT_NE(empty, nullptr);
+    QPushButton *open = empty->openButton();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    // Just inside the top edge: the fill, above the label and the focus ring.
+    const auto fill = [open] {
+        return open->grab().toImage().pixelColor(open->width() / 2, 2);
+    };
+    for (const QColor accent : {QColor(0x2F, 0x6F, 0xEB), QColor(0xF2, 0xC2, 0x30)}) {
+        SCOPED_TRACE(accent.name().toStdString());
+        defaults.setString(QStringLiteral("accentHex"), accent.name());
+        QTRY_VERIFY2(std::abs(fill().red() - accent.red()) <= 16 && std::abs(fill().green() - accent.green()) <= 16
+                && std::abs(fill().blue() - accent.blue()) <= 16,
+            qPrintable(fill().name()));
+    }
+}

@@ -4,6 +4,7 @@
 #include "browser/FolderOpener.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
+#include "widgets/AccentButton.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 
@@ -115,7 +116,7 @@ EmptyFolderView::EmptyFolderView(AppContext &context, QWidget *parent)
     , m_browser(context.browser())
     , m_title(centredLabel(this))
     , m_hint(centredLabel(this))
-    , m_open(new QPushButton(QString::fromUtf8(EmptyStateTexts::kOpenFolder), this))
+    , m_open(new FilledAccentButton(QString::fromUtf8(EmptyStateTexts::kOpenFolder), this))
 {
     setObjectName(QStringLiteral("emptyFolder"));
     QVBoxLayout *stack = centredStack(this, 14);
@@ -126,12 +127,9 @@ EmptyFolderView::EmptyFolderView(AppContext &context, QWidget *parent)
     TextTones::paintText(m_hint, TextTone::secondary);
     stack->addWidget(m_hint);
 
-    // The one prominent action: the default button in the accent colour, a size larger than usual.
+    // The one prominent action: the default button in the accent colour, a size larger than usual. It reads
+    // the accent when it paints, so a change of accent or appearance shows at once.
     m_open->setDefault(true);
-    QPalette accent = m_open->palette();
-    accent.setColor(QPalette::Button, accent.color(QPalette::Highlight));
-    accent.setColor(QPalette::ButtonText, accent.color(QPalette::HighlightedText));
-    m_open->setPalette(accent);
     m_open->setMinimumHeight(m_open->sizeHint().height() + 8);
     m_open->setMinimumWidth(m_open->sizeHint().width() + 16);
     stack->addWidget(m_open, 0, Qt::AlignHCenter);
