@@ -2,13 +2,12 @@
 
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
-
-#include <cmath>
 
 namespace quorl
 {
@@ -18,20 +17,11 @@ namespace
 
 constexpr qreal kCornerRadius = 6;
 
-qreal channel(qreal value)
+// The accent as text and symbol on the window's ground: its hue, darkened or lightened only as far as it
+// takes to read there (a yellow accent on a light window would not).
+QColor accentInk(const QPalette &palette)
 {
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-qreal luminance(const QColor &color)
-{
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-qreal contrast(const QColor &a, const QColor &b)
-{
-    const qreal la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return TextTones::readable(Looks::accent(palette), palette);
 }
 
 } // namespace
@@ -54,7 +44,7 @@ void FilledAccentButton::setSymbol(const QString &name, int size)
 QColor FilledAccentButton::labelColor(const QColor &fill)
 {
     const QColor white(Qt::white), black(Qt::black);
-    return contrast(white, fill) >= contrast(black, fill) ? white : black;
+    return TextTones::contrast(white, fill) >= TextTones::contrast(black, fill) ? white : black;
 }
 
 void FilledAccentButton::paintEvent(QPaintEvent *event)
@@ -105,7 +95,7 @@ void PlainAccentButton::setSymbol(const QString &name, int size)
     m_symbol = name;
     m_symbolSize = size;
     setIconSize(QSize(size, size));
-    setIcon(Symbols::icon(name, Looks::accent(palette()), size));
+    setIcon(Symbols::icon(name, accentInk(palette()), size));
     update();
 }
 
@@ -114,9 +104,7 @@ void PlainAccentButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    // The accent as text reads on the window's ground whatever accent the user picked.
-    const QColor ink =
-        isEnabled() ? Looks::accent(palette()) : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const QColor ink = isEnabled() ? accentInk(palette()) : palette().color(QPalette::Disabled, QPalette::ButtonText);
     option.palette.setColor(QPalette::ButtonText, ink);
     option.palette.setColor(QPalette::WindowText, ink);
     if (!m_symbol.isEmpty())

@@ -31,7 +31,7 @@ private:
     int m_symbolSize = 16;
 };
 
-// A plain, borderless button whose label and symbol are in the accent colour.
+// A plain, borderless button whose label and symbol are in the accent colour, as far as it reads on the window.
 class PlainAccentButton : public QToolButton
 {
 public:

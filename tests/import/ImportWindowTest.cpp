@@ -11,9 +11,12 @@
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Defaults.h"
+#include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
+#include "widgets/TextTone.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,7 +191,12 @@ TEST(ImportWindow, ButtonsFollowTheAccentLiveAndReadOnIt)
         // The label is black or white, whichever has the contrast on the fill.
         const QColor label = accent == yellow ? QColor(Qt::black) : QColor(Qt::white);
         EXPECT_GT(pixelsNear(import->grab().toImage(), label), 20);
-        EXPECT_GT(pixelsNear(folder->grab().toImage(), accent), 20) << "the folder button's label and symbol";
+        // The folder button's label and symbol: the accent's hue, darkened or lightened only as far as it takes
+        // to read on the window (a yellow accent on a light window would not).
+        const QColor ink = TextTones::readable(accent, f.window().palette());
+        EXPECT_GE(TextTones::contrast(ink, f.window().palette().color(QPalette::Window)), 4.5);
+        EXPECT_NEAR(ink.hslHueF(), accent.hslHueF(), 0.02);
+        EXPECT_GT(pixelsNear(folder->grab().toImage(), ink), 20) << "the folder button's label and symbol";
     }
 }
 
@@ -291,6 +299,38 @@ TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
     EXPECT_FALSE(f.settings.backupEnabled());
     EXPECT_EQ(kImportBackupEnabled.read(f.defaults), false);
     EXPECT_TRUE(f.defaults.contains(kImportBackupEnabled.key()));
+}
+
+TEST(ImportWindow, TheChosenFolderRowReadsAsChosenNotGreyed)
+{
+    // The chosen folder's row offers no press, yet it must look like any chosen source: accent mark, full-tone
+    // semibold title, not the faded colours of a control that is switched off. Drawn in both appearances.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QPalette colors = QApplication::palette();
+        colors.setColor(QPalette::Window, dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xf6, 0xf6, 0xf6));
+        colors.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+        colors.setColor(QPalette::Highlight, QColor(0x1e, 0x4f, 0xbf));
+        auto rowImage = [&](std::function<void()> action) {
+            QWidget host;
+            host.setPalette(colors);
+            host.setAutoFillBackground(true);
+            auto *row = new SourceRow(QStringLiteral("folder"),
+                QStringLiteral("shoot"),
+                QStringLiteral("/home/u/Pictures/shoot"),
+                true,
+                std::move(action),
+                &host);
+            host.resize(320, row->sizeHint().height());
+            row->resize(host.size());
+            return host.grab().toImage();
+        };
+        const QImage chosen = rowImage({});
+        const QImage offered = rowImage([] {});
+        ASSERT_EQ(chosen.size(), offered.size());
+        EXPECT_GT(pixelsNear(chosen, Looks::accent(colors)), 20) << "the radio mark in the accent";
+        EXPECT_EQ(chosen, offered) << "drawn exactly as a chosen row that a click would act on";
+    }
 }
 
 TEST(ImportWindow, HeaderAndRowsKeepWhatMatters)

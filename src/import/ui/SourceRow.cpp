@@ -3,10 +3,12 @@
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quorl
@@ -20,8 +22,8 @@ SourceRow::SourceRow(const QString &icon,
     QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
-    , m_mark(new QLabel(this))
-    , m_symbol(new QLabel(this))
+    , m_mark(new QWidget(this))
+    , m_symbol(new QWidget(this))
     , m_title(new QLabel(title, this))
     , m_detail(new ElidedLabel(Qt::ElideMiddle, this))
 {
@@ -46,6 +48,16 @@ SourceRow::SourceRow(const QString &icon,
     m_detail->setFont(Looks::caption());
     for (QWidget *child : std::initializer_list<QWidget *>{m_mark, m_symbol, m_title, m_detail})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The chosen folder's row is disabled, and Qt would draw disabled children faded; the row draws them itself
+    // in full tone instead, so the labels only hold the texts and their place in the layout.
+    m_mark->setFixedSize(kSymbolSize, kSymbolSize);
+    m_symbol->setFixedSize(kSymbolWidth, kSymbolSize);
+    for (QWidget *text : std::initializer_list<QWidget *>{m_title, m_detail}) {
+        QSizePolicy policy = text->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        text->setSizePolicy(policy);
+        text->hide();
+    }
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -57,7 +69,6 @@ SourceRow::SourceRow(const QString &icon,
     row->addWidget(m_mark);
     row->addWidget(m_symbol);
     row->addLayout(texts, 1);
-    renderSymbols();
 }
 
 QString SourceRow::title() const
@@ -77,25 +88,38 @@ QSize SourceRow::sizeHint() const
 
 void SourceRow::paintEvent(QPaintEvent *)
 {
-    // Plain: no bezel and no highlight; the children draw the row.
+    // Plain: no bezel and no highlight. Colours come from the palette as it is now, in the enabled tones
+    // whatever the row's own state.
+    QPalette colors = palette();
+    colors.setCurrentColorGroup(isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+    QPainter painter(this);
+    auto drawSymbol = [&](const QWidget *place, const QString &name, const QColor &color) {
+        const QRect area = place->geometry();
+        const QRect box(area.x() + (area.width() - kSymbolSize) / 2,
+            area.y() + (area.height() - kSymbolSize) / 2,
+            kSymbolSize,
+            kSymbolSize);
+        Symbols::icon(name, color, kSymbolSize).paint(&painter, box);
+    };
+    if (isChecked())
+        drawSymbol(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accent(colors));
+    else
+        drawSymbol(m_mark, QStringLiteral("circle"), Looks::tertiary(colors));
+    drawSymbol(m_symbol, m_icon, Looks::secondary(colors));
+
+    painter.setFont(m_title->font());
+    painter.setPen(Looks::primary(colors));
+    painter.drawText(m_title->geometry(), Qt::AlignLeft | Qt::AlignVCenter, m_title->text());
+    painter.setFont(m_detail->font());
+    painter.setPen(TextTones::readable(Looks::secondary(colors), colors));
+    painter.drawText(m_detail->geometry(), Qt::AlignLeft | Qt::AlignVCenter, m_detail->shownText());
 }
 
 void SourceRow::changeEvent(QEvent *event)
 {
     QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        renderSymbols();
-}
-
-void SourceRow::renderSymbols()
-{
-    const QPalette &colors = palette();
-    if (isChecked())
-        Symbols::show(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accent(colors), 16);
-    else
-        Symbols::show(m_mark, QStringLiteral("circle"), Looks::tertiary(colors), 16);
-    Symbols::show(m_symbol, m_icon, Looks::secondary(colors), 16, 18);
-    Looks::paintText(m_detail, Looks::secondary);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange)
+        update();
 }
 
 } // namespace quorl

@@ -13,7 +13,7 @@ class ElidedLabel;
 
 // One radio-style choice of the import window's From group: a mounted card or the chosen folder. The radio
 // mark and the title's weight show whether it is the import's source; the whole row, empty space included,
-// is the click target. A row without an action is shown disabled.
+// is the click target. A row without an action is disabled, yet drawn in the same tones as any other.
 class SourceRow : public QAbstractButton
 {
     Q_OBJECT
@@ -40,11 +40,12 @@ protected:
     void nextCheckState() override { }
 
 private:
-    void renderSymbols();
+    static constexpr int kSymbolSize = 16;
+    static constexpr int kSymbolWidth = 18;
 
     QString m_icon;
-    QLabel *m_mark;
-    QLabel *m_symbol;
+    QWidget *m_mark;
+    QWidget *m_symbol;
     QLabel *m_title;
     ElidedLabel *m_detail;
 };
