@@ -138,16 +138,10 @@ void PhotoFileActions::moveToTrash(const QString &given)
     const QString photo = given.isEmpty() ? m_browser.current() : given;
     if (photo.isEmpty())
         return;
-    QList<Trash::Item> record;
-    const bool moved = trashFiles(filesIncludingSidecar(photo), record, true);
-    // Files of the group that went before a failure can still be brought back: they get their step too.
-    if (!record.isEmpty())
-        registerTrashUndo(record, QStringLiteral("Move to Trash"));
-    if (!moved) {
-        Sound::beep();
-        m_loader.reload();
-        return;
-    }
+    // Even one photo's move may be a copy to another disk's Trash: it runs on the file queue, and the window
+    // takes the photo out now. A move that fails brings the photo back with a reload.
+    const quint64 place = m_browser.undoHistory().expectStep();
+    moveInBackground({filesIncludingSidecar(photo)}, place, QStringLiteral("Move to Trash"), false, true);
     m_images.forget(photo);
 
     QStringList all = m_browser.allPhotos();
@@ -196,13 +190,18 @@ void PhotoFileActions::trashInBackground(const QStringList &photos, const QStrin
         m_images.forget(photo);
     const quint64 place = m_browser.undoHistory().expectStep();
     dropPhotos(photos);
+    moveInBackground(files, place, stepName, report, false);
+}
 
+void PhotoFileActions::moveInBackground(
+    const QList<QStringList> &files, quint64 place, const QString &stepName, bool report, bool stopAtFailure)
+{
     const QPointer<PhotoFileActions> self(this);
-    queue().async([self, files, place, stepName, report] {
+    queue().async([self, files, place, stepName, report, stopAtFailure] {
         QList<Trash::Item> record;
         int failed = 0;
         for (const QStringList &group : files) {
-            if (!trashFiles(group, record, false))
+            if (!trashFiles(group, record, stopAtFailure))
                 ++failed;
         }
         Dispatch::toMain([self, record, failed, place, stepName, report, asked = files.size()] {
@@ -219,7 +218,8 @@ void PhotoFileActions::trashInBackground(const QStringList &photos, const QStrin
                     text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
                 self->m_browser.toasts().show(text, kListToastSeconds);
             }
-            // Last: an undo that waited for these moves reports after them.
+            // Last: an undo that waited for these moves reports after them. Files of a group that went before a
+            // failure can still be brought back: they get their step too.
             self->m_browser.undoHistory().settleStep(
                 place, record.isEmpty() ? std::nullopt : std::optional<UndoStep>(self->trashStep(record, stepName)));
         });

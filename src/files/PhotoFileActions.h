@@ -43,13 +43,17 @@ public:
     // back again.
     void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
 
-    // The serial queue the moves of many photos to the Trash run on; waited for at exit.
+    // The serial queue the moves to the Trash run on; waited for at exit.
     static WorkQueue &queue();
 
 private:
     // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
     // step (named stepName) holds what really went. report: the list form's toast.
     void trashInBackground(const QStringList &photos, const QString &stepName, bool report);
+    // Moves each group of files on the file queue and settles the step expected at place with what went.
+    // stopAtFailure: a group ends at its first photo file that stays.
+    void moveInBackground(
+        const QList<QStringList> &files, quint64 place, const QString &stepName, bool report, bool stopAtFailure);
     // Takes photos out of the open folder's model; the current index stays, clamped to the shorter list.
     void dropPhotos(const QStringList &gone);
     UndoStep trashStep(const QList<Trash::Item> &items, const QString &name);

@@ -65,6 +65,7 @@ TEST_F(PhotoTrash, APairGoesWithItsSidecarAndComesBackWhole)
     const QStringList infosBefore = entries(trashInfo());
 
     context().fileActions().moveToTrash();
+    settleMoves();
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_2.JPG")});
     EXPECT_EQ(entries(trashInfo()).size() - infosBefore.size(), 3);
     EXPECT_EQ(browser().allPhotos(), QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
@@ -87,6 +88,7 @@ TEST_F(PhotoTrash, WithoutPairingTheSharedSidecarStays)
     EXPECT_EQ(context().fileActions().filesIncludingSidecar(dir.file(QStringLiteral("IMG_2.JPG"))),
         QStringList{dir.file(QStringLiteral("IMG_2.JPG"))});
     context().fileActions().moveToTrash(dir.file(QStringLiteral("IMG_1.CR3")));
+    settleMoves();
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp"), QStringLiteral("IMG_2.JPG")}));
 }
@@ -163,4 +165,40 @@ TEST_F(PhotoTrash, ManyPhotosLeaveTheWindowAtOnceAndTheirStepWaitsForTheMoves)
     EXPECT_EQ(entries(dir.path()).size(), 4);
     EXPECT_EQ(browser().flag(photos[0]), Flag::pick);
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Move to Trash"));
+}
+
+TEST_F(PhotoTrash, OnePhotoLeavesTheWindowAtOnceAndAMoveThatFailsBringsItBack)
+{
+    QStringList photos;
+    for (int i = 1; i <= 3; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    context().loader().load(dir.path(), photos[1]);
+    context().culling().setFlag(Flag::pick, photos[0]);
+
+    {
+        // Delete, then Ctrl+Z, before the disk has moved anything: the window never waits for the move.
+        test::QueueGate gate(PhotoFileActions::queue());
+        context().fileActions().moveToTrash();
+        EXPECT_EQ(browser().photos(), (QStringList{photos[0], photos[2]}));
+        EXPECT_EQ(browser().current(), photos[2]) << "the photo after the gone one";
+        EXPECT_TRUE(QFileInfo::exists(photos[1]));
+        browser().undoHistory().undo();
+        EXPECT_EQ(browser().flag(photos[0]), Flag::pick) << "the undo waits for the step it takes back";
+    }
+    settleMoves();
+    EXPECT_EQ(entries(dir.path()).size(), 3);
+    EXPECT_TRUE(browser().photos().contains(photos[1]));
+    EXPECT_EQ(browser().flag(photos[0]), Flag::pick);
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Move to Trash"));
+
+    // A photo that went behind the browser's back cannot reach the Trash: a beep, the folder read again and
+    // no step to undo.
+    const int beeps = Sound::beepCount();
+    const QString undoBefore = browser().undoHistory().undoTitle();
+    QFile::remove(photos[2]);
+    context().fileActions().moveToTrash(photos[2]);
+    settleMoves();
+    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    QTRY_COMPARE(browser().allPhotos(), (QStringList{photos[0], photos[1]}));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), undoBefore);
 }
