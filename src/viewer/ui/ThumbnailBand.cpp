@@ -34,6 +34,7 @@ void ThumbnailBand::setShape(const ThumbnailImage::Shape &shape)
     if (m_shape == shape)
         return;
     m_shape = shape;
+    const PrepareBatch batch;
     for (auto &entry : m_images)
         entry.second.image->prepare(shape);
 }
@@ -59,6 +60,7 @@ void ThumbnailBand::fill()
     // Updated in place: a scroll step moves a row or two into and out of the band, and every other cell
     // keeps its entry as it is.
     const quint64 pass = ++m_pass;
+    const PrepareBatch batch;
     auto keep = [&](const Cell &cell, bool create) {
         auto it = m_images.find(cell.photo);
         if (it == m_images.end()) {

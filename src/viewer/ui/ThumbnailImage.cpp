@@ -6,9 +6,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QtConcurrent>
+#include <QPromise>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace quorl
 {
@@ -141,13 +143,17 @@ void ThumbnailImage::startPreparing() const
 {
     if (m_image.isNull() || !m_shape || m_shape->size.isEmpty())
         return;
-    auto cancel = std::make_shared<CancelFlag>();
-    m_preparingCancel = cancel;
-    m_preparing = QtConcurrent::run(
-        Dispatch::userInitiated().pool(), [source = m_image, shape = *m_shape, cancel = std::move(cancel)] {
-            // A cell that scrolled past, or got another image, before its turn costs nothing.
-            return isCancelled(cancel) ? QImage() : scaledFor(source, shape);
-        });
+    PreparingJob job{m_image, *m_shape, std::make_shared<CancelFlag>(), {}};
+    m_preparingCancel = job.cancel;
+    m_preparing = job.promise.future();
+    job.promise.start();
+    if (PrepareBatch::s_open) {
+        PrepareBatch::s_open->m_jobs.push_back(std::move(job));
+        return;
+    }
+    std::vector<PreparingJob> jobs;
+    jobs.push_back(std::move(job));
+    PrepareBatch::run(std::move(jobs));
 }
 
 void ThumbnailImage::stopPreparing() const
@@ -156,6 +162,36 @@ void ThumbnailImage::stopPreparing() const
         m_preparingCancel->cancel();
     m_preparingCancel.reset();
     m_preparing = QFuture<QImage>();
+}
+
+PrepareBatch *PrepareBatch::s_open = nullptr;
+
+PrepareBatch::PrepareBatch()
+{
+    if (!s_open)
+        s_open = this;
+}
+
+PrepareBatch::~PrepareBatch()
+{
+    if (s_open != this)
+        return;
+    s_open = nullptr;
+    if (!m_jobs.empty())
+        run(std::move(m_jobs));
+}
+
+void PrepareBatch::run(std::vector<ThumbnailImage::PreparingJob> jobs)
+{
+    auto shared = std::make_shared<std::vector<ThumbnailImage::PreparingJob>>(std::move(jobs));
+    Dispatch::userInitiated().async([shared] {
+        for (ThumbnailImage::PreparingJob &job : *shared) {
+            // A cell that scrolled past, or got another image, before its turn costs nothing.
+            if (!isCancelled(job.cancel))
+                job.promise.addResult(scaledFor(job.source, job.shape));
+            job.promise.finish();
+        }
+    });
 }
 
 void ThumbnailImage::paint(QPainter *painter, const QRectF &rect, ContentMode mode, qreal cornerRadius) const
@@ -169,7 +205,7 @@ void ThumbnailImage::paint(QPainter *painter, const QRectF &rect, ContentMode mo
         if (m_shape == shape && m_preparingCancel) {
             // Done on the worker: taken as it is. Still running: this paint cannot wait for it, and scaling
             // here gives the same pixels.
-            if (m_preparing.isFinished())
+            if (m_preparing.isFinished() && m_preparing.resultCount() > 0)
                 ready = m_preparing.result();
             stopPreparing();
         }

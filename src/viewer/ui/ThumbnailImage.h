@@ -6,11 +6,13 @@
 #include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QPromise>
 #include <QRegion>
 #include <QSizeF>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -83,6 +85,15 @@ Q_SIGNALS:
     void loadEnded();
 
 private:
+    friend class PrepareBatch;
+
+    struct PreparingJob {
+        QImage source;
+        Shape shape;
+        CancelToken cancel;
+        QPromise<QImage> promise;
+    };
+
     void show(const std::optional<QImage> &image);
     void startPreparing() const;
     void stopPreparing() const;
@@ -102,6 +113,27 @@ private:
     std::optional<Shape> m_shape;
     mutable QFuture<QImage> m_preparing;
     mutable CancelToken m_preparingCancel;
+};
+
+// While one lives on the main thread, the scaling that ThumbnailImage::prepare asks for waits, and goes to a
+// worker as one task when it ends: a scroll step brings a row or two of cells into reach at once, and waking
+// a worker costs the main thread more than a few more images cost the worker. Scopes nest; the outermost
+// sends.
+class PrepareBatch
+{
+public:
+    PrepareBatch();
+    ~PrepareBatch();
+    PrepareBatch(const PrepareBatch &) = delete;
+    PrepareBatch &operator=(const PrepareBatch &) = delete;
+
+private:
+    friend class ThumbnailImage;
+
+    static void run(std::vector<ThumbnailImage::PreparingJob> jobs);
+
+    static PrepareBatch *s_open;
+    std::vector<ThumbnailImage::PreparingJob> m_jobs;
 };
 
 } // namespace quorl
