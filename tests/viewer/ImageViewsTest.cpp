@@ -315,6 +315,115 @@ TEST_F(ThumbnailImageTest, RoundedCornersAreCutOnlyWhereTheImageReachesEveryEdge
     }
 }
 
+// Scaling ahead must not change a pixel: a cell's thumbnail prepared on a worker, before or after its image
+// arrives, paints what a view scaling on the spot paints, and both match a reference made the plain way
+// (the image smoothly scaled to the size it takes, drawn where it lies, clipped to the cell).
+TEST_F(ThumbnailImageTest, AThumbnailScaledAheadPaintsThePixelsOfTheReference)
+{
+    // Noise over a gradient: any other filter, size or offset changes pixels.
+    auto pattern = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int noise = int(seed >> 26);
+                image.setPixel(x, y, qRgb((x * 255 / size.width() + noise) & 255, (y * 7 + noise) & 255, noise * 4));
+            }
+        }
+        return image;
+    };
+    const QString a = photo("a.jpg");
+
+    const struct {
+        const char *rule;
+        QSize source;
+        QRectF rect;
+        ThumbnailImage::ContentMode mode;
+        qreal cornerRadius;
+        qreal dpr;
+        bool plainReference; // no corner is cut, so the reference is the plainly scaled image
+    } rows[] = {
+        {"a landscape image fitted, corners left alone",
+            {384, 256},
+            {7, 5, 120, 120},
+            ThumbnailImage::ContentMode::fit,
+            3,
+            1,
+            true},
+        {"a portrait image fitted on a double-density screen",
+            {256, 384},
+            {0, 0, 120, 120},
+            ThumbnailImage::ContentMode::fit,
+            3,
+            2,
+            true},
+        {"a filled image cut to the cell",
+            {300, 200},
+            {10, 10, 100, 100},
+            ThumbnailImage::ContentMode::fill,
+            0,
+            1,
+            true},
+        {"a filled image with rounded corners",
+            {300, 200},
+            {3, 4, 100, 100},
+            ThumbnailImage::ContentMode::fill,
+            5,
+            1,
+            false},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const QImage source = pattern(row.source);
+        thumbnails.cache().insert(ImageLoader::cacheKey(a, 256), source, 1);
+        const ThumbnailImage::Shape shape{row.rect.size(), row.mode, row.cornerRadius, row.dpr};
+        const QSize canvasSize(140, 140);
+        auto paintOf = [&](const ThumbnailImage &view) {
+            QImage canvas(canvasSize * row.dpr, QImage::Format_RGB32);
+            canvas.setDevicePixelRatio(row.dpr);
+            canvas.fill(Qt::white);
+            QPainter painter(&canvas);
+            view.paint(&painter, row.rect, row.mode, row.cornerRadius);
+            return canvas;
+        };
+
+        ThumbnailImage onTheSpot(thumbnails);
+        onTheSpot.setKey(a, 256, 0);
+        ThumbnailImage preparedFirst(thumbnails);
+        preparedFirst.prepare(shape);
+        preparedFirst.setKey(a, 256, 0);
+        ThumbnailImage preparedAfter(thumbnails);
+        preparedAfter.setKey(a, 256, 0);
+        preparedAfter.prepare(shape);
+        Dispatch::userInitiated().waitForDone();
+
+        const QImage expected = paintOf(onTheSpot);
+        EXPECT_EQ(paintOf(preparedFirst), expected);
+        EXPECT_EQ(paintOf(preparedAfter), expected);
+        // A second paint draws the kept copy.
+        EXPECT_EQ(paintOf(preparedFirst), expected);
+        if (row.plainReference) {
+            const QSizeF size = QSizeF(row.source)
+                                    .scaled(row.rect.size(),
+                                        row.mode == ThumbnailImage::ContentMode::fit ? Qt::KeepAspectRatio
+                                                                                     : Qt::KeepAspectRatioByExpanding);
+            const QPointF at = row.rect.center() - QPointF(size.width(), size.height()) / 2;
+            QImage scaled = source.scaled((size * row.dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(row.dpr);
+            QImage reference(canvasSize * row.dpr, QImage::Format_RGB32);
+            reference.setDevicePixelRatio(row.dpr);
+            reference.fill(Qt::white);
+            QPainter painter(&reference);
+            painter.setClipRect(row.rect);
+            painter.drawImage(at, scaled);
+            painter.end();
+            EXPECT_EQ(expected, reference);
+        }
+    }
+}
+
 TEST_F(PhotoImageTest, APhotoDecodedAtItsSizeShowsAtOnceAndLoadsNothing)
 {
     const QString a = photo("a.jpg");

@@ -466,6 +466,9 @@ void GridView::updateThumbnails()
         for (int i = first - 1; i >= nearFirst; --i)
             nearby.push_back(cell(i));
     }
+    // Every cell has the same size: the thumbnails near the screen are scaled for it before they come on.
+    if (layout.photoCount() > 0)
+        m_band->setShape(ThumbnailCell::imageShape(cellRect(0), viewport()->devicePixelRatioF()));
     m_band->update(onScreen, nearby, thumbnailPixels(m_browser.thumbSize()));
 
     // Tiles coming into view refresh their folder's cloud state (at most every 20 s per folder).

@@ -150,6 +150,11 @@ Geometry geometry(const QRectF &cell, const ThumbnailCellInputs &in)
     return g;
 }
 
+ThumbnailImage::Shape imageShape(const QRectF &cell, qreal dpr)
+{
+    return {geometry(cell, {}).image.size(), ThumbnailImage::ContentMode::fit, kImageCornerRadius, dpr};
+}
+
 void paint(QPainter *painter,
     const QRectF &cell,
     const ThumbnailCellInputs &in,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/GridModel.h"
+#include "viewer/ui/ThumbnailImage.h"
 
 #include <QFont>
 #include <QRectF>
@@ -10,8 +11,6 @@ class QPalette;
 
 namespace quorl
 {
-
-class ThumbnailImage;
 
 // One photo of the grid: a square with the thumbnail and the photo's badges (flag top left, RAW+JPEG label
 // top right, stars bottom centre, cloud bottom right), the selection look, and the file name below. It
@@ -39,6 +38,9 @@ struct Geometry {
 };
 
 Geometry geometry(const QRectF &cell, const ThumbnailCellInputs &in);
+
+// How paint() draws the thumbnail of a cell of that rectangle, on a device of that pixel ratio.
+ThumbnailImage::Shape imageShape(const QRectF &cell, qreal dpr);
 
 // The file name's font and the height of its line, which the grid adds below each square.
 QFont captionFont();

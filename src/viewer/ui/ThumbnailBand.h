@@ -1,17 +1,19 @@
 #pragma once
 
+#include "viewer/ui/ThumbnailImage.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace quorl
 {
 
-class ThumbnailImage;
 class ThumbnailLoader;
 
 // The thumbnails a view of photo cells (the grid, the filmstrip) holds: those of the cells on screen, asked
@@ -36,6 +38,9 @@ public:
     void update(const std::vector<Cell> &onScreen, const std::vector<Cell> &nearby, int pixels);
     void clear();
 
+    // The shape every cell draws its thumbnail at, for the images to scale ahead (ThumbnailImage::prepare).
+    void setShape(const ThumbnailImage::Shape &shape);
+
     // The thumbnail of a photo of the band; null for any other photo.
     const ThumbnailImage *image(const QString &photo) const;
     // The photos that hold a thumbnail now, in no particular order.
@@ -46,14 +51,20 @@ Q_SIGNALS:
     void imageChanged(const QString &photo);
 
 private:
-    using Images = std::unordered_map<QString, std::unique_ptr<ThumbnailImage>>;
+    struct Held {
+        std::unique_ptr<ThumbnailImage> image;
+        quint64 pass = 0; // the last fill() that kept it
+    };
 
     // No cell on screen waits for its thumbnail.
-    bool screenSettled(const Images &images) const;
+    bool screenSettled() const;
     void fill();
+    std::unique_ptr<ThumbnailImage> makeImage(const QString &photo);
 
     ThumbnailLoader &m_loader;
-    Images m_images;
+    std::unordered_map<QString, Held> m_images;
+    quint64 m_pass = 0;
+    std::optional<ThumbnailImage::Shape> m_shape;
     std::vector<Cell> m_onScreen;
     std::vector<Cell> m_nearby;
     int m_pixels = 0;
