@@ -34,6 +34,7 @@ namespace
 constexpr int kSelectionScrollMs = 150;
 constexpr int kAnchorScrollMs = 120;
 constexpr qreal kFlagSize = 14;
+constexpr qreal kCornerRadius = 5;
 
 } // namespace
 
@@ -242,6 +243,11 @@ void Filmstrip::updateThumbnails()
         if (first - k >= 0)
             nearby.push_back(cell(first - k));
     }
+    // Every cell has the same size: the thumbnails near the strip's view are scaled for it before they come on.
+    m_band->setShape({QSizeF(kCellWidth, kCellHeight),
+        ThumbnailImage::ContentMode::fill,
+        kCornerRadius,
+        viewport()->devicePixelRatioF()});
     m_band->update(onScreen, nearby, kThumbnailPixels);
 }
 
@@ -262,7 +268,7 @@ void Filmstrip::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setOpacity(opacityOf(i));
         if (const ThumbnailImage *image = m_band->image(photo))
-            image->paint(&painter, cell, ThumbnailImage::ContentMode::fill, 5);
+            image->paint(&painter, cell, ThumbnailImage::ContentMode::fill, kCornerRadius);
         const QRectF ring = cell.adjusted(-3, -3, 3, 3).adjusted(1, 1, -1, -1);
         if (hasCurrentRing(i)) {
             painter.setPen(QPen(accent, 2));
