@@ -21,10 +21,14 @@ public:
     StripPng(int width, int height, int channels, int stripRows);
 
     int width() const { return m_width; }
+
     int height() const { return m_height; }
+
     int strips() const { return int(m_strips.size()); }
+
     // The rows of a strip: first to end, not including end.
     int firstRow(int strip) const { return m_strips[size_t(strip)].first; }
+
     int endRow(int strip) const { return m_strips[size_t(strip)].end; }
 
     // Gives row y of the picture, width × channels bytes: either a pointer to it where it lies, or
