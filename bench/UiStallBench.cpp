@@ -322,6 +322,9 @@ int main(int argc, char **argv)
     const QString photoFolder = QDir::currentPath() + QStringLiteral("/ui-stall-24mp");
     const QString photo = bigPhoto(photoFolder);
     context->opener().open(photoFolder);
+    // The copy alone is measured: the folder has landed (and the big one's tables are gone) before it.
+    while (context->loader().isLoading())
+        QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
