@@ -1,14 +1,15 @@
 // The UI thread's longest stall (the longest time between two turns of the event loop, seen by a
 // zero-interval timer) while the user's heavy actions run: rating 1,000 photos, flagging 1,000, moving 200
-// to the Trash, opening a 100,000-file folder, copying a 24 MP photo to the clipboard. A window that waits
-// for the disk or a decode freezes for as long as they take; the limits are 50 ms (100 ms for the folder).
-// For the rating it also prints the total time against the floor measured in the same run: one loop that
-// writes the same 1,000 sidecars through a temporary, fsync and rename (and exiftool over the same files
-// in one run, for reference, when it is installed).
+// to the Trash, opening and reloading a 100,000-file folder, copying a 24 MP photo to the clipboard. A window that
+// waits for the disk or a decode freezes for as long as they take; the limits are 50 ms (100 ms for the folder). For
+// the rating it also prints the total time against the floor measured in the same run: one loop that writes the same
+// 1,000 sidecars through a temporary, fsync and rename (and exiftool over the same files in one run, for reference,
+// when it is installed).
 //
 //   bench_ui_stall        folders of its own in the working folder (the build tree: a real disk, not tmpfs)
 #include "BenchSupport.h"
 #include "browser/Culling.h"
+#include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
 #include "files/PhotoClipboard.h"
@@ -294,9 +295,36 @@ int main(int argc, char **argv)
             }),
         100);
 
+    // A reload after a file action, and for reference the same folder loaded on the event loop's thread,
+    // as reloads were before.
+    bool asked = false;
+    line("reloading a 100,000-file folder",
+        measure(
+            meter,
+            [&context, &asked] {
+                asked = true;
+                context->loader().reload();
+            },
+            [&context, &asked] {
+                return asked && !context->loader().isLoading();
+            }),
+        100);
+    const Run onThisThread = measure(
+        meter,
+        [&context, &big] {
+            context->loader().load(big);
+        },
+        [&browser] {
+            return browser.allPhotos().size() == kBigFolder;
+        });
+    std::printf("  the same folder loaded on the window's thread: longest stall %.1f ms\n", onThisThread.stallMs);
+
     const QString photoFolder = QDir::currentPath() + QStringLiteral("/ui-stall-24mp");
     const QString photo = bigPhoto(photoFolder);
     context->opener().open(photoFolder);
+    // The copy alone is measured: the folder has landed (and the big one's tables are gone) before it.
+    while (context->loader().isLoading())
+        QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();

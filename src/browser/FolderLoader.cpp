@@ -52,6 +52,28 @@ int loadedRating(const QString &sidecar)
     return RatingStore::read(sidecar).value_or(0);
 }
 
+// Puts into what a reload read the values the user changed in the window while it read: the files it
+// read may not hold them yet (a rating's sidecar is written later), and the window must not take them back.
+template <typename Value>
+void keepChanges(QHash<QString, Value> &read,
+    const QHash<QString, Value> &before,
+    const QHash<QString, Value> &now,
+    const QStringList &photos)
+{
+    if (before == now)
+        return;
+    const QSet<QString> listed(photos.cbegin(), photos.cend());
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if ((was == before.cend() || *was != it.value()) && listed.contains(it.key()))
+            read.insert(it.key(), it.value());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!now.contains(it.key()))
+            read.remove(it.key());
+    }
+}
+
 } // namespace
 
 FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *parent)
@@ -258,30 +280,59 @@ void FolderLoader::load(const QString &folder, const QString &select)
 {
     ++m_generation; // a load still under way on a worker is superseded
     m_pending = 0;
+    m_request = {};
     publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts()));
 }
 
 void FolderLoader::open(const QString &folder, const QString &select, std::function<void()> then)
 {
+    start({.folder = folder, .select = select, .then = std::move(then)});
+}
+
+void FolderLoader::start(Request request)
+{
     const quint64 generation = ++m_generation;
     m_pending = generation;
+    m_request = std::move(request);
     const bool pair = Prefs::pairRawJpeg(m_browser.defaults());
     Browser::SortFacts facts = m_browser.sortFacts();
     facts.ratings.clear(); // the folder's own replace them
     facts.modificationDates.clear();
     const QPointer<FolderLoader> self(this);
-    Dispatch::userInitiated().async([self, generation, folder, select, pair, facts, then = std::move(then)] {
-        auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts));
-        Dispatch::toMain([self, generation, state, then] {
-            // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
-            if (!self || self->m_generation != generation)
-                return;
-            self->m_pending = 0;
-            self->publish(std::move(*state));
-            if (then)
-                then();
+    Dispatch::userInitiated().async(
+        [self, generation, folder = m_request.folder, select = m_request.select, pair, facts] {
+            auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts));
+            Dispatch::toMain([self, generation, state] {
+                // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
+                if (self && self->m_generation == generation)
+                    self->finish(std::move(*state));
+            });
         });
-    });
+}
+
+void FolderLoader::finish(Loaded state)
+{
+    Request request = std::move(m_request);
+    m_request = {};
+    m_pending = 0;
+    if (request.reload) {
+        // Photos came or went in the window since the folder was listed (a trash, a drop): the listing
+        // may predate that, so the folder is read once more.
+        if (m_browser.allPhotos() != request.photos) {
+            request.photos = m_browser.allPhotos();
+            start(std::move(request));
+            return;
+        }
+        keepChanges(state.flags, request.flags, m_browser.flags(), state.photos);
+        keepChanges(state.ratings, request.ratings, m_browser.ratings(), state.photos);
+        // The user went on to another photo while the folder was read: that one stays current.
+        const QString current = m_browser.current();
+        if (current != request.shown && !current.isEmpty() && state.photos.contains(current))
+            state.keep = current;
+    }
+    publish(std::move(state));
+    if (request.then)
+        request.then();
 }
 
 void FolderLoader::publish(Loaded state)
@@ -395,17 +446,35 @@ void FolderLoader::didFinishDownloading(const QString &photo)
 
 void FolderLoader::reload()
 {
-    if (!m_browser.folder().isEmpty())
-        load(m_browser.folder(), m_browser.current());
+    reloadKeeping(isLoading() ? m_request.select : m_browser.current());
 }
 
 void FolderLoader::reloadSelecting(const QString &photo)
 {
+    const QString &folder = isLoading() ? m_request.folder : m_browser.folder();
+    const bool inFolder =
+        !photo.isEmpty() && !folder.isEmpty() && standardized(QFileInfo(photo).absolutePath()) == standardized(folder);
+    reloadKeeping(inFolder ? photo : isLoading() ? m_request.select : m_browser.current());
+}
+
+void FolderLoader::reloadKeeping(const QString &select)
+{
+    if (isLoading()) {
+        // The folder under way is read again: its listing may have been taken before the change.
+        Request again = m_request;
+        again.select = select;
+        start(std::move(again));
+        return;
+    }
     if (m_browser.folder().isEmpty())
         return;
-    const bool inFolder =
-        !photo.isEmpty() && standardized(QFileInfo(photo).absolutePath()) == standardized(m_browser.folder());
-    load(m_browser.folder(), inFolder ? photo : m_browser.current());
+    start({.folder = m_browser.folder(),
+        .select = select,
+        .reload = true,
+        .shown = m_browser.current(),
+        .photos = m_browser.allPhotos(),
+        .flags = m_browser.flags(),
+        .ratings = m_browser.ratings()});
 }
 
 } // namespace quorl

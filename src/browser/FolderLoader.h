@@ -34,10 +34,13 @@ public:
     // tables and its then are dropped.
     void open(const QString &folder, const QString &select = QString(), std::function<void()> then = {});
 
-    // An open() is under way.
+    // A folder is being read on a worker (an open() or a reload).
     bool isLoading() const { return m_pending != 0; }
 
-    // Re-reads the open folder keeping the current photo.
+    // Re-reads the open folder keeping the current photo, the way open() reads one: the window goes on
+    // showing the folder as it was until the new tables are published. A reload asked while a folder is
+    // read asks for that folder again, with the photo it was to show, since the listing under way may
+    // have been taken before the change that asks for the reload.
     void reload();
     // Reloads the open folder with photo current when it lies in that folder, else the current photo.
     void reloadSelecting(const QString &photo);
@@ -67,8 +70,24 @@ private:
         QString keep;
     };
 
+    // What an open() under way was asked for, and, for a reload of the open folder, the state the window
+    // showed then: what the user changes meanwhile is not undone by the tables read before.
+    struct Request {
+        QString folder = {};
+        QString select = {};
+        std::function<void()> then = {};
+        bool reload = false;
+        QString shown = {}; // the current photo then
+        QStringList photos = {};
+        QHash<QString, Flag> flags = {};
+        QHash<QString, int> ratings = {};
+    };
+
     // Lists the folder and builds its tables; reads the files, touches no state. Any thread.
     static Loaded scan(const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts);
+    void start(Request request);
+    void reloadKeeping(const QString &select);
+    void finish(Loaded state);
     void publish(Loaded state);
     void loadPendingSidecarsInBackground();
     void ratingsArrived();
@@ -77,6 +96,7 @@ private:
     PhotoImages &m_images;
     quint64 m_generation = 0; // of the latest load asked for
     quint64 m_pending = 0; // the generation of the open() under way, 0 for none
+    Request m_request; // of the open() under way
 };
 
 } // namespace quorl

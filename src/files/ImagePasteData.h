@@ -31,12 +31,13 @@ public:
     const QString &photo() const { return m_photo; }
 
     // The photo decoded at most kMaxPixel pixels on its longer side and upright, as PNG; none for a photo
-    // that won't decode. Pure: runs on a worker.
+    // that won't decode. Pure: runs on a worker. A JPEG that needs neither shrinking nor a colour
+    // conversion is compressed in strips on every core while it decodes; anything else is decoded whole
+    // (by decoder when given), then compressed.
     static std::optional<QByteArray> render(const QString &photo, const Decoder &decoder = {});
 
-    // The image as PNG made for speed: rows filtered by their difference to the row above, compressed at
-    // the fastest level, in strips on threads (threads 0: one per core). 8-bit RGB, or RGBA when the image
-    // has an alpha channel. A null image gives an empty result.
+    // The image as PNG made for speed (see StripPng), in strips on threads (threads 0: one per core). 8-bit
+    // RGB, or RGBA when the image has an alpha channel. A null image gives an empty result.
     static QByteArray fastPng(const QImage &image, int threads = 0);
 
 private:

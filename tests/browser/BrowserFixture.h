@@ -4,6 +4,7 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "browser/FolderLoader.h"
 #include "metadata/SidecarWriter.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
@@ -113,6 +114,9 @@ protected:
     }
 
     QString currentName() { return QFileInfo(browser().current()).fileName(); }
+
+    // Waits until the folder being read on a worker (an open, a reload after a file action) has landed.
+    void waitForLoad() { QTRY_VERIFY(!context().loader().isLoading()); }
 
     // What a sync client leaves for a file it has not fetched: a size and no blocks.
     static bool makePlaceholder(const QString &path)

@@ -330,6 +330,7 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
     browser().setAutoAdvance(false);
     add(QStringLiteral("C.xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
     context().loader().reload();
+    waitForLoad();
     ASSERT_EQ(browser().rating(p[2]), 2);
     QList<int> shownForA;
     QObject::connect(&browser(), &Browser::ratingsChanged, &browser(), [&] {

@@ -360,9 +360,11 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     ASSERT_TRUE(second.has_value());
     context().fileActions().registerTrashUndo({*first, *second}, QStringLiteral("Move to Trash"));
     context().loader().reload();
+    waitForLoad();
     ASSERT_EQ(browser().photos(), QStringList{c});
 
     browser().undoHistory().undo();
+    waitForLoad();
     EXPECT_EQ(readBytes(a), QByteArray("first photo"));
     EXPECT_EQ(readBytes(b), QByteArray("second photo"));
     EXPECT_FALSE(QFileInfo::exists(first->infoPath));
@@ -375,6 +377,7 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     const auto blocker = Trash::moveToTrash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
     ASSERT_TRUE(blocker && blocker->trashedPath == first->trashedPath);
     browser().undoHistory().redo();
+    waitForLoad();
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(b));
     EXPECT_EQ(browser().photos(), QStringList{c});
@@ -509,8 +512,10 @@ TEST_F(Undo, ReloadSelectingKeepsThePhotoOnlyWhenItLivesInTheOpenFolder)
     context().loader().load(dir.path());
     context().navigation().selectOnly(1);
     context().loader().reloadSelecting(elsewhere);
+    waitForLoad();
     EXPECT_EQ(browser().current(), b);
     context().loader().reloadSelecting(dir.path() + QStringLiteral("/./A.jpg"));
+    waitForLoad();
     EXPECT_EQ(browser().current(), a);
 }
 

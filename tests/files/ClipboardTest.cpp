@@ -1,15 +1,26 @@
+#include "ExifEdit.h"
 #include "browser/BrowserFixture.h"
 #include "browser/FolderLoader.h"
 #include "files/ImagePasteData.h"
 #include "files/PhotoClipboard.h"
+#include "files/StripPng.h"
+#include "metadata/RatingStore.h"
 #include "model/Toasts.h"
 #include "platform/Dispatch.h"
+#include "platform/ImageSource.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -183,4 +194,148 @@ TEST(FastPng, EveryPixelComesBackWhateverTheStripsAndChannels)
         EXPECT_EQ(back.convertToFormat(format), image);
     }
     EXPECT_TRUE(ImagePasteData::fastPng(QImage()).isEmpty());
+}
+
+TEST(StripPng, StripsMadeInAnyOrderOnAnyThreadGiveEveryPixel)
+{
+    // Noise rows given by a function, as a decoder or a turn gives them; strips of 7 rows so that many
+    // meet at boundaries, made by four threads that take them in a shuffled order.
+    const int width = 53, height = 200;
+    QImage image(width, height, QImage::Format_RGB888);
+    quint32 seed = 99;
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int i = 0; i < width * 3; ++i) {
+            seed = seed * 1664525U + 1013904223U;
+            line[i] = uchar(seed >> 24);
+        }
+    }
+    for (const bool gathered : {false, true}) {
+        SCOPED_TRACE(gathered ? "rows copied into scratch" : "rows where they lie");
+        StripPng png(width, height, 3, 7);
+        std::vector<int> order(size_t(png.strips()));
+        for (int i = 0; i < png.strips(); ++i)
+            order[size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
+        std::atomic<int> next = 0;
+        std::atomic<bool> allEncoded = true;
+        const StripPng::Row row = [&image, gathered](int y, unsigned char *scratch) -> const unsigned char * {
+            if (!gathered)
+                return image.constScanLine(y);
+            std::copy_n(image.constScanLine(y), width * 3, scratch);
+            return scratch;
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (int i = next++; i < png.strips(); i = next++) {
+                    if (!png.encode(order[size_t(i)], row))
+                        allEncoded = false;
+                }
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        EXPECT_TRUE(allEncoded);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png.finish(), "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), image);
+    }
+
+    // A strip left out leaves no picture.
+    StripPng partial(width, height, 3, 100);
+    ASSERT_EQ(partial.strips(), 2);
+    ASSERT_TRUE(partial.encode(1, [&image](int y, unsigned char *) {
+        return image.constScanLine(y);
+    }));
+    EXPECT_TRUE(partial.finish().isEmpty());
+}
+
+namespace
+{
+
+// A picture whose four quarters differ, so that every turn and mirror shows.
+QImage quarters(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, QColor(220, 30, 30));
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, QColor(30, 200, 30));
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, QColor(30, 30, 220));
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(240, 240, 240));
+    return image;
+}
+
+// The colours at the centres of the quarters, each channel rounded to tens against the JPEG's noise.
+QList<QRgb> quarterColours(const QImage &image)
+{
+    QList<QRgb> colours;
+    for (const QPoint &at : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+        const QRgb pixel = image.pixel(image.width() * at.x() / 4, image.height() * at.y() / 4);
+        colours.append(qRgb(qRed(pixel) / 10 * 10, qGreen(pixel) / 10 * 10, qBlue(pixel) / 10 * 10));
+    }
+    return colours;
+}
+
+} // namespace
+
+TEST(ImagePasteData, ThePictureIsUprightForEveryOrientationWhicheverWayItIsMade)
+{
+    test::TempDir dir;
+    const QImage stored = quarters(320, 200);
+    QImage profiled = stored;
+    profiled.setColorSpace(QColorSpace::SRgb);
+
+    // A JPEG streamed while it decodes; one with a colour profile and one wider than the picture may be,
+    // decoded whole (converted, shrunk).
+    const struct {
+        const char *name;
+        QImage image;
+        const char *format;
+        QSize picture;
+    } files[] = {
+        {"photo.jpg", stored, "JPEG", QSize(320, 200)},
+        {"profiled.jpg", profiled, "JPEG", QSize(320, 200)},
+        {"wide.jpg", quarters(9000, 60), "JPEG", QSize(8192, 55)},
+    };
+
+    for (const auto &file : files) {
+        const QString path = dir.file(QString::fromUtf8(file.name));
+        ASSERT_TRUE(file.image.save(path, file.format, 95));
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << file.name << " orientation " << orientation);
+            test::editExif(path, [orientation](Exiv2::ExifData &exif) {
+                exif["Exif.Image.Orientation"] = uint16_t(orientation);
+            });
+            const std::optional<QByteArray> png = ImagePasteData::render(path);
+            ASSERT_TRUE(png.has_value());
+            QImage pasted;
+            ASSERT_TRUE(pasted.loadFromData(*png, "PNG"));
+            const QImage upright = orientedImage(file.image, orientation);
+            const bool turned = orientation >= 5;
+            EXPECT_EQ(pasted.size(), turned ? file.picture.transposed() : file.picture);
+            EXPECT_EQ(quarterColours(pasted), quarterColours(upright));
+        }
+    }
+
+    // A turn kept in the sidecar wins over the file's own orientation.
+    const QString photo = dir.file(QStringLiteral("photo.jpg"));
+    test::editExif(photo, [](Exiv2::ExifData &exif) {
+        exif["Exif.Image.Orientation"] = uint16_t(1);
+    });
+    ASSERT_TRUE(RatingStore::writeOrientation(6, photo));
+    const std::optional<QByteArray> png = ImagePasteData::render(photo);
+    ASSERT_TRUE(png.has_value());
+    QImage pasted;
+    ASSERT_TRUE(pasted.loadFromData(*png, "PNG"));
+    EXPECT_EQ(quarterColours(pasted), quarterColours(orientedImage(stored, 6)));
+
+    // A file that breaks off inside its pixels or is no picture gives none.
+    QFile whole(photo);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("header.jpg")), bytes.left(400)));
+    EXPECT_FALSE(ImagePasteData::render(dir.file(QStringLiteral("header.jpg"))).has_value());
+    ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("text.jpg")), "not a picture"));
+    EXPECT_FALSE(ImagePasteData::render(dir.file(QStringLiteral("text.jpg"))).has_value());
 }

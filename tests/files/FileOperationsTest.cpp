@@ -93,6 +93,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
 
     answer = QStringLiteral("Beach");
     context().folderActions().renamePhoto();
+    waitForLoad();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().current, QStringLiteral("IMG_1"));
     EXPECT_EQ(asked.first().info,
@@ -107,6 +108,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
 
     browser().undoHistory().undo();
+    waitForLoad();
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.CR3"),
             QStringLiteral("IMG_1.JPG"),
@@ -115,6 +117,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1.JPG"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rename"));
     browser().undoHistory().redo();
+    waitForLoad();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.JPG"))), QByteArray("jpeg"));
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
 }
@@ -196,6 +199,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
 
     answer = QStringLiteral("Picks");
     context().folderActions().createFolder(shoot);
+    waitForLoad();
     EXPECT_TRUE(QFileInfo(shoot + QStringLiteral("/Picks")).isDir());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Created Picks"));
     EXPECT_TRUE(browser().subfolders().contains(shoot + QStringLiteral("/Picks")));
@@ -269,6 +273,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     context().loader().load(dir.file(QStringLiteral("Shoot")));
 
     context().folderActions().trashFolders(folders + QStringList{QDir::homePath()});
+    waitForLoad();
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move 10 folders to the Trash?"));
     EXPECT_TRUE(confirmations.last().info.startsWith(QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8…\n\n")));
@@ -279,5 +284,6 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     browser().undoHistory().undo();
     for (const QString &folder : folders)
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    waitForLoad();
     EXPECT_EQ(browser().subfolders().size(), 10);
 }

@@ -224,6 +224,7 @@ TEST_F(ZoomModel, NavigationModesFiltersAndFolderLoadsGoBackToFit)
         zoom().setZoom(3);
         zoom().setPan({40, 10});
         row.change(context());
+        QTRY_VERIFY(!context().loader().isLoading()); // a reload reads the folder on a worker
         EXPECT_EQ(zoom().zoom(), 1);
         EXPECT_EQ(zoom().pan(), QSizeF(0, 0));
     }
