@@ -83,7 +83,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr,
                 "  next() %.2f ms, %s\n",
                 timer.nsecsElapsed() / 1e6,
-                view->paintsFittedCopy() ? "its copy for the loupe's size in memory" : "no copy for the loupe's size yet");
+                view->paintsFittedCopy() ? "its copy for the loupe's size in memory"
+                                         : "no copy for the loupe's size yet");
         const QString shown = browser.current();
         if (waitForDecode) {
             while (view->shownPath() != shown || !view->paintsFittedCopy())

@@ -80,12 +80,8 @@ void ImageLoader::enqueue(
             if (user)
                 userFinished();
         });
-        if (m_stopped)
+        if (!stillWanted(cancel, done))
             return;
-        if (isCancelled(cancel)) {
-            done(std::nullopt);
-            return;
-        }
         // Taken before the file is read: an eviction while it decodes means the file changed under it.
         const quint64 mark = m_cache.mark();
         // Another request may have filled the key while this one waited.
@@ -118,6 +114,17 @@ void ImageLoader::enqueueForUser(std::function<void()> work)
     QMutexLocker lock(&m_userLock);
     ++m_userRequests;
     m_queue.async(std::move(work), kUserPriority);
+}
+
+bool ImageLoader::stillWanted(const CancelToken &cancel, const Callback &done) const
+{
+    if (m_stopped)
+        return false;
+    if (isCancelled(cancel)) {
+        done(std::nullopt);
+        return false;
+    }
+    return true;
 }
 
 bool ImageLoader::deferWhileUserWaits(const CancelToken &cancel, std::function<void()> again)
@@ -244,12 +251,8 @@ void ImageLoader::displayCopy(const QString &path, const Fit &fit, const CancelT
         const auto finished = qScopeGuard([this] {
             userFinished();
         });
-        if (m_stopped)
+        if (!stillWanted(cancel, done))
             return;
-        if (isCancelled(cancel)) {
-            done(std::nullopt);
-            return;
-        }
         Image decoded = m_decoder(path, longSide, cancel);
         if (!decoded || decoded->isNull()) {
             done(std::nullopt);

@@ -151,6 +151,9 @@ private:
     void userFinished();
     void enqueue(
         const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority, const Fit &fit);
+    // The start of queued work: false when the loader stopped (no answer) or the request was cancelled
+    // (answered with none).
+    bool stillWanted(const CancelToken &cancel, const Callback &done) const;
     // Queues work the user waits for, counted so that prefetches step aside meanwhile.
     void enqueueForUser(std::function<void()> work);
 
