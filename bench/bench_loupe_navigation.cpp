@@ -1,6 +1,7 @@
 // The loupe, offscreen, one arrow key at a time: the time from the browser's step to the next photo until
-// its image is painted, when that photo's 3200-pixel image was prefetched into memory and when nothing of
-// it was, against the image loader's cold decode of the same photos in the same run. A prefetched
+// it is painted with the best filter at the loupe's size, when that photo's 3200-pixel image was
+// prefetched into memory and when nothing of it was, against the image loader's cold decode of the same
+// photos in the same run (and, for information, until a cold photo's 3200-pixel decode is shown). A prefetched
 // neighbour must be painted within one 60 Hz frame (16.7 ms), so that holding the arrow key runs through a
 // folder at the key-repeat rate; a cold one no slower than the decode itself.
 //
@@ -59,30 +60,55 @@ int main(int argc, char **argv)
         return 1;
     }
     PhotoImage *view = loupe.photo()->photoImage();
+    // The first photo's own load and the prefetch it started are done before the first step is timed.
+    while (view->isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    images.waitForIdle();
+    QCoreApplication::processEvents();
     const int n = int(browser.photos().size());
     std::printf("loupe navigation: %d camera JPEGs (24 MP) in a %dx%d loupe\n", n, kLoupe.width(), kLoupe.height());
 
-    // One step to the next photo, until its 3200-pixel image is painted.
+    // One step to the next photo, until it is painted with the best filter at the loupe's size; then,
+    // when its 3200-pixel decode was not in memory, until that decode is shown too.
+    struct Step {
+        double painted = 0;
+        double decodeShown = 0;
+    };
+
     auto step = [&](bool waitForDecode) {
         QElapsedTimer timer;
         timer.start();
         context->navigation().next();
         if (qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL"))
-            std::fprintf(stderr, "  next() %.2f ms\n", timer.nsecsElapsed() / 1e6);
+            std::fprintf(stderr,
+                "  next() %.2f ms, %s\n",
+                timer.nsecsElapsed() / 1e6,
+                view->paintsFittedCopy() ? "its copy for the loupe's size in memory"
+                                         : "no copy for the loupe's size yet");
         const QString shown = browser.current();
         if (waitForDecode) {
-            while (view->image().isNull() || view->isLoading() || view->shownPath() != shown)
+            while (view->shownPath() != shown || !view->paintsFittedCopy())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // waits; the time-limited form spins
         }
         loupe.repaint();
-        const double ms = timer.nsecsElapsed() / 1e6;
+        Step result;
+        result.painted = timer.nsecsElapsed() / 1e6;
+        if (waitForDecode) {
+            while (view->isLoading())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        result.decodeShown = timer.nsecsElapsed() / 1e6;
         if (qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL")) {
             QElapsedTimer again;
             again.start();
             loupe.repaint();
-            std::fprintf(stderr, "  step %.2f ms, a second paint %.2f ms\n", ms, again.nsecsElapsed() / 1e6);
+            std::fprintf(stderr,
+                "  step %.2f ms (decode shown %.2f ms), a second paint %.2f ms\n",
+                result.painted,
+                result.decodeShown,
+                again.nsecsElapsed() / 1e6);
         }
-        return ms;
+        return result;
     };
     auto evictAll = [&] {
         images.prefetch({}, ImageLoader::kViewerPixels);
@@ -94,22 +120,25 @@ int main(int argc, char **argv)
     std::vector<double> warm;
     for (int i = 0; i < n; ++i) {
         const QString next = browser.photos().at((browser.selection() + 1) % n);
-        images.image(next, ImageLoader::kViewerPixels).waitForFinished();
+        images.prefetch({next}, ImageLoader::kViewerPixels);
         images.waitForIdle();
         QCoreApplication::processEvents();
-        warm.push_back(step(false));
+        warm.push_back(step(false).painted);
         if (view->shownPath() != browser.current() || view->isLoading())
             std::fprintf(stderr, "prefetched photo not shown at once: %s\n", qPrintable(browser.current()));
     }
     // Cold: nothing of the photo in memory; each step followed by the loader alone on the same photo, so
     // that both meet the same moment of a shared machine.
     std::vector<double> cold;
+    std::vector<double> coldDecodeShown;
     std::vector<double> decode;
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < n; ++i) {
             evictAll();
             context->images().cancelPrefetch();
-            cold.push_back(step(true));
+            const Step cold3200 = step(true);
+            cold.push_back(cold3200.painted);
+            coldDecodeShown.push_back(cold3200.decodeShown);
             evictAll();
             QElapsedTimer timer;
             timer.start();
@@ -119,6 +148,7 @@ int main(int argc, char **argv)
     }
     std::sort(warm.begin(), warm.end());
     std::sort(cold.begin(), cold.end());
+    std::sort(coldDecodeShown.begin(), coldDecodeShown.end());
     std::sort(decode.begin(), decode.end());
     const auto median = [](const std::vector<double> &v) {
         return v[v.size() / 2];
@@ -133,6 +163,12 @@ int main(int argc, char **argv)
         median(decode),
         1,
         1.0);
+    bench::report("cold step, key to the 3200 decode shown (median)",
+        median(coldDecodeShown),
+        "ImageLoader::decode 3200 (median)",
+        median(decode),
+        1,
+        0);
     bench::report("prefetched step, key to painted (median)",
         median(warm),
         "ImageLoader::decode 3200 (median)",

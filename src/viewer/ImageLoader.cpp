@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorl
 {
@@ -50,23 +51,26 @@ QString ImageLoader::cacheKey(const QString &path, int maxPixel)
 
 void ImageLoader::image(const QString &path, int maxPixel, const CancelToken &cancel, Callback done)
 {
-    enqueue(path, maxPixel, cancel, std::move(done), kUserPriority);
+    enqueue(path, maxPixel, cancel, std::move(done), kUserPriority, Fit());
 }
 
-void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority)
+void ImageLoader::enqueue(
+    const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority, const Fit &fit)
 {
     const QString key = cacheKey(path, maxPixel);
-    if (auto hit = m_cache.object(key)) {
+    // A decode in memory answers at once, unless it still lacks the fitted copy asked for: that is made on
+    // the queue, never on the calling thread.
+    if (auto hit = m_cache.object(key); hit && !lacksFittedCopy(*hit, fit)) {
         done(std::move(hit));
         return;
     }
     ++m_waiting;
     const bool user = priority == kUserPriority;
-    auto work = [this, path, maxPixel, key, cancel, user, done = std::move(done)] {
+    auto work = [this, path, maxPixel, key, cancel, user, fit, done = std::move(done)] {
         // A prefetch steps aside while a photo the user waits for is outstanding, by leaving the queue
         // rather than waiting on a thread: it comes back when the last such photo is done.
-        if (!user && deferWhileUserWaits(cancel, [this, path, maxPixel, cancel, done] {
-                enqueue(path, maxPixel, cancel, done, kPrefetchPriority);
+        if (!user && deferWhileUserWaits(cancel, [this, path, maxPixel, cancel, done, fit] {
+                enqueue(path, maxPixel, cancel, done, kPrefetchPriority, fit);
             }))
             return;
         --m_waiting;
@@ -76,35 +80,51 @@ void ImageLoader::enqueue(const QString &path, int maxPixel, const CancelToken &
             if (user)
                 userFinished();
         });
-        if (m_stopped)
+        if (!stillWanted(cancel, done))
             return;
-        if (isCancelled(cancel)) {
-            done(std::nullopt);
-            return;
-        }
         // Taken before the file is read: an eviction while it decodes means the file changed under it.
         const quint64 mark = m_cache.mark();
         // Another request may have filled the key while this one waited.
         if (auto hit = m_cache.object(key)) {
+            if (lacksFittedCopy(*hit, fit))
+                keepFittedCopy(*hit, fitted(*hit, fit));
             done(std::move(hit));
             return;
         }
         Image decoded = m_decoder(path, maxPixel, cancel);
-        if (decoded && !decoded->isNull())
-            m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark);
-        else
+        if (decoded && !decoded->isNull()) {
+            if (m_cache.insert(key, *decoded, MemoryCache::byteCost(*decoded), mark) && !fit.isEmpty())
+                keepFittedCopy(*decoded, fitted(*decoded, fit));
+        } else {
             decoded.reset();
+        }
         done(std::move(decoded));
     };
     if (!user) {
         m_queue.async(std::move(work), priority);
         return;
     }
+    enqueueForUser(std::move(work));
+}
+
+void ImageLoader::enqueueForUser(std::function<void()> work)
+{
     // Counted and queued in one step under the lock a prefetch reads the count under: no prefetch can see
     // a photo the user waits for that is not in the queue yet.
     QMutexLocker lock(&m_userLock);
     ++m_userRequests;
-    m_queue.async(std::move(work), priority);
+    m_queue.async(std::move(work), kUserPriority);
+}
+
+bool ImageLoader::stillWanted(const CancelToken &cancel, const Callback &done) const
+{
+    if (m_stopped)
+        return false;
+    if (isCancelled(cancel)) {
+        done(std::nullopt);
+        return false;
+    }
+    return true;
 }
 
 bool ImageLoader::deferWhileUserWaits(const CancelToken &cancel, std::function<void()> again)
@@ -143,12 +163,15 @@ void ImageLoader::prefetch(const QStringList &paths, int maxPixel)
 {
     cancelPrefetch();
     for (const QString &path : paths) {
-        if (m_cache.contains(cacheKey(path, maxPixel)))
-            continue;
+        if (m_cache.contains(cacheKey(path, maxPixel))) {
+            const auto cached = m_cache.object(cacheKey(path, maxPixel));
+            if (!cached || !lacksFittedCopy(*cached, m_prefetchFit))
+                continue;
+        }
         auto flag = std::make_shared<CancelFlag>();
         m_prefetch.append(flag);
         enqueue(
-            path, maxPixel, flag, [](Image) {}, kPrefetchPriority);
+            path, maxPixel, flag, [](Image) {}, kPrefetchPriority, m_prefetchFit);
     }
 }
 
@@ -164,6 +187,90 @@ void ImageLoader::cancelPrefetch()
     });
     m_waiting -= int(std::distance(gone, m_deferred.end()));
     m_deferred.erase(gone, m_deferred.end());
+}
+
+QSize ImageLoader::Fit::deviceSize(QSize image) const
+{
+    const QSizeF fitted = QSizeF(image).scaled(view, Qt::KeepAspectRatio);
+    return (fitted * dpr).toSize().expandedTo(QSize(1, 1));
+}
+
+QImage ImageLoader::fitted(const QImage &image, const Fit &fit)
+{
+    return image.scaled(fit.deviceSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace
+{
+
+// A copy belongs to the image's pixels (QImage::cacheKey), not to the photo's path: a new decode of a
+// changed file never meets the copy of the old one, and stale copies simply age out.
+QString fittedKey(const QImage &image, QSize device)
+{
+    return QString::number(image.cacheKey()) + QLatin1Char('@') + QString::number(device.width()) + QLatin1Char('x')
+        + QString::number(device.height());
+}
+
+} // namespace
+
+std::optional<QImage> ImageLoader::fittedCopy(const QImage &image, QSize device)
+{
+    if (image.isNull())
+        return std::nullopt;
+    return m_fitted.object(fittedKey(image, device));
+}
+
+bool ImageLoader::lacksFittedCopy(const QImage &image, const Fit &fit)
+{
+    return !fit.isEmpty() && !image.isNull() && !m_fitted.contains(fittedKey(image, fit.deviceSize(image.size())));
+}
+
+void ImageLoader::keepFittedCopy(const QImage &image, const QImage &copy)
+{
+    if (!image.isNull() && !copy.isNull())
+        m_fitted.insert(fittedKey(image, copy.size()), copy, MemoryCache::byteCost(copy));
+}
+
+bool ImageLoader::shrinksWhileDecoding(const QString &path)
+{
+    const QString extension = lowerExtension(path);
+    return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg");
+}
+
+void ImageLoader::displayCopy(const QString &path, const Fit &fit, const CancelToken &cancel, Callback done)
+{
+    if (fit.isEmpty() || !shrinksWhileDecoding(path)) {
+        done(std::nullopt);
+        return;
+    }
+    const QSizeF box = fit.view * fit.dpr;
+    const int longSide = std::max(1, int(std::ceil(std::max(box.width(), box.height()))));
+    ++m_waiting;
+    enqueueForUser([this, path, fit, longSide, cancel, done = std::move(done)] {
+        --m_waiting;
+        const auto finished = qScopeGuard([this] {
+            userFinished();
+        });
+        if (!stillWanted(cancel, done))
+            return;
+        Image decoded = m_decoder(path, longSide, cancel);
+        if (!decoded || decoded->isNull()) {
+            done(std::nullopt);
+            return;
+        }
+        // The decode's long side fills the box; a photo of the other orientation is scaled down once more.
+        const QSize device = fit.deviceSize(decoded->size());
+        if (decoded->size() != device)
+            decoded = decoded->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        done(std::move(decoded));
+    });
+}
+
+QFuture<ImageLoader::Image> ImageLoader::displayCopy(const QString &path, const Fit &fit, const CancelToken &cancel)
+{
+    return futureOf([&](Callback done) {
+        displayCopy(path, fit, cancel, std::move(done));
+    });
 }
 
 void ImageLoader::sidecarThumbnail(const QString &path, int pixels, Callback done)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,23 @@ public:
     static constexpr qint64 kCancelledDecodeBudgetMs = 2000;
 
     // decoder does the work of one request (the static decode() unless a test puts its own in place).
+    // The fitted copies (see Fit) of recent decodes, in bytes: a few dozen copies for a loupe's size.
+    static constexpr qint64 kFittedCostLimit = 200 * 1048576;
+
+    // Where a photo view shows a whole image: its size in points and its device pixel ratio. The view
+    // paints a copy of the image scaled once with the best filter to the device pixels it fills there.
+    struct Fit {
+        QSizeF view;
+        qreal dpr = 1;
+
+        bool isEmpty() const { return view.isEmpty(); }
+
+        // The device pixels an image of this size fills, fitted keeping its aspect ratio.
+        QSize deviceSize(QSize image) const;
+
+        bool operator==(const Fit &) const = default;
+    };
+
     explicit ImageLoader(Decoder decoder = &ImageLoader::decode, qint64 costLimit = kCacheCostLimit);
     ImageLoader(const ImageLoader &) = delete;
     ImageLoader &operator=(const ImageLoader &) = delete;
@@ -63,7 +81,8 @@ public:
     QFuture<Image> image(const QString &path, int maxPixel, const CancelToken &cancel = {});
 
     // Starts filling the cache with these photos at maxPixel, below the priority of other requests, after
-    // cancelling the previous prefetch; photos already cached are skipped. Main thread only.
+    // cancelling the previous prefetch, each with its fitted copy for prefetchFit(); photos already cached
+    // with that copy are skipped, and one cached without it only gets the copy. Main thread only.
     void prefetch(const QStringList &paths, int maxPixel);
     void cancelPrefetch();
 
@@ -74,6 +93,30 @@ public:
     // none. Runs on the decode queue; neither cached nor cancellable. done runs on the decode thread.
     void sidecarThumbnail(const QString &path, int pixels, Callback done);
     QFuture<Image> sidecarThumbnail(const QString &path, int pixels);
+
+    // The image scaled with the best filter to the device pixels it fills in the fit (any thread).
+    static QImage fitted(const QImage &image, const Fit &fit);
+    // The fitted copy of this very image (these pixels, not another decode of the photo) at a device size,
+    // when one was kept; any thread. A decode that replaces the image never finds the old one's copy.
+    std::optional<QImage> fittedCopy(const QImage &image, QSize device);
+    void keepFittedCopy(const QImage &image, const QImage &copy);
+    bool lacksFittedCopy(const QImage &image, const Fit &fit);
+
+    // The fit of the single photo view whose neighbours prefetch() decodes: each prefetched decode also
+    // gets its fitted copy, so that stepping to it is a plain blit (main thread).
+    void setPrefetchFit(const Fit &fit) { m_prefetchFit = fit; }
+
+    const Fit &prefetchFit() const { return m_prefetchFit; }
+
+    // The photo decoded straight to the device pixels it fills in the fit, with the best filter, for a
+    // view to show while its larger decode is still running; neither cached nor kept. Only JPEG files
+    // are worth it, because they shrink while they decode: for them this costs a fraction of the viewer's
+    // decode and arrives well before it. Any other file, or an empty fit, gives none at once without
+    // reading anything. Runs at the priority of the requests the user waits for; done runs on the decode
+    // thread (or at once).
+    void displayCopy(const QString &path, const Fit &fit, const CancelToken &cancel, Callback done);
+    QFuture<Image> displayCopy(const QString &path, const Fit &fit, const CancelToken &cancel = {});
+    static bool shrinksWhileDecoding(const QString &path);
 
     // Drops the photo's images of kViewerPixels and kZoomedPixels, after its file changed or went.
     void evictViewerImages(const QString &path);
@@ -106,13 +149,21 @@ private:
     // ever waits for another request, so a prefetch can never hold the thread the user's photo needs.
     bool deferWhileUserWaits(const CancelToken &cancel, std::function<void()> again);
     void userFinished();
-    void enqueue(const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority);
+    void enqueue(
+        const QString &path, int maxPixel, const CancelToken &cancel, Callback done, int priority, const Fit &fit);
+    // The start of queued work: false when the loader stopped (no answer) or the request was cancelled
+    // (answered with none).
+    bool stillWanted(const CancelToken &cancel, const Callback &done) const;
+    // Queues work the user waits for, counted so that prefetches step aside meanwhile.
+    void enqueueForUser(std::function<void()> work);
 
     Decoder m_decoder;
     std::atomic<bool> m_stopped{false};
     std::atomic<int> m_waiting{0};
     MemoryCache m_cache;
+    MemoryCache m_fitted{kFittedCostLimit};
     WorkQueue m_queue;
+    Fit m_prefetchFit;
     QList<CancelToken> m_prefetch;
 
     struct Deferred {

@@ -13,7 +13,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +40,20 @@ QImage solid(QSize size, QColor colour)
 QColor colourOf(const QImage &image)
 {
     return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+// Noise: the best filter's result and a pass that samples or blends a few pixels differ nearly everywhere.
+QImage noise(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, 0xff000000u | (seed >> 8));
+        }
+    }
+    return image;
 }
 
 // Loaders of their own with the gated decoder; the photos are files no real decoder reads, so every
@@ -542,15 +559,7 @@ TEST_F(PhotoImageTest, AnOvertakenDecodeNeverReplacesTheNewerPhoto)
 
 TEST_F(PhotoImageTest, ACold3200DecodeIsFirstPaintedWithTheBestFiltersCopy)
 {
-    // Noise: the best filter's result and a bilinear pass over the whole decode differ nearly everywhere.
-    QImage decoded(400, 250, QImage::Format_RGB32);
-    quint32 seed = 1;
-    for (int y = 0; y < decoded.height(); ++y) {
-        for (int x = 0; x < decoded.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            decoded.setPixel(x, y, 0xff000000u | (seed >> 8));
-        }
-    }
+    const QImage decoded = noise(QSize(400, 250));
     ImageLoader noisy([decoded](const QString &, int, const CancelToken &) {
         return ImageLoader::Image(decoded);
     });
@@ -566,6 +575,89 @@ TEST_F(PhotoImageTest, ACold3200DecodeIsFirstPaintedWithTheBestFiltersCopy)
     EXPECT_EQ(painted, decoded.scaled(QSize(160, 100), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
         << "the first frame is the copy the decoder thread scaled, not a bilinear pass on the UI thread";
     noisy.waitForIdle();
+}
+
+TEST_F(PhotoImageTest, APrefetchedNeighbourIsFirstPaintedWithTheCopyThePrefetchScaled)
+{
+    const QImage decoded = noise(QSize(400, 250));
+    ImageLoader noisy([decoded](const QString &, int, const CancelToken &) {
+        return ImageLoader::Image(decoded);
+    });
+    PhotoImage view(noisy, thumbnails, masks, defaults);
+    view.setLeadsPrefetch(true);
+    view.resize(160, 100);
+    static_cast<QWidget &>(view).show(); // on screen, as in the loupe
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    noisy.prefetch({photo("a.jpg")}, 3200);
+    noisy.waitForIdle();
+    view.setPhoto(photo("a.jpg"), 3200, 0);
+    ASSERT_FALSE(view.isLoading()) << "the decode is in memory";
+    EXPECT_TRUE(view.paintsFittedCopy());
+    // Painted before any event reaches the view: nothing scaled meanwhile.
+    const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(painted, decoded.scaled(QSize(160, 100), Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+        << "the first frame is the prefetch's copy, not a stand-in sampled on the UI thread";
+}
+
+TEST_F(PhotoImageTest, AColdJpegOnScreenShowsACopyDecodedAtItsSizeBeforeTheLargerDecode)
+{
+    // The viewer's decode of a.jpg waits for the gate; decodes at other sizes answer at once.
+    QSemaphore gate;
+    QList<int> sizes;
+    QMutex sizesLock;
+    ImageLoader gated([&](const QString &path, int maxPixel, const CancelToken &) {
+        {
+            QMutexLocker lock(&sizesLock);
+            sizes.append(maxPixel);
+        }
+        if (maxPixel == 3200 && path.endsWith(QLatin1String("a.jpg")))
+            gate.acquire();
+        return ImageLoader::Image(solid(QSize(maxPixel, maxPixel * 5 / 8), GatedDecoder::colour(path)));
+    });
+    const auto opened = qScopeGuard([&] {
+        gate.release(1000);
+        gated.waitForIdle();
+    });
+    PhotoImage view(gated, thumbnails, masks, defaults);
+    view.resize(160, 100);
+    static_cast<QWidget &>(view).show(); // on screen, as in the loupe
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    view.setPhoto(photo("a.jpg"), 3200, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view.paintsFittedCopy();
+        },
+        5000))
+        << "the copy at the view's size arrives while the larger decode still runs";
+    EXPECT_TRUE(view.isLoading());
+    EXPECT_EQ(view.image().size(), QSize(160, 100));
+    EXPECT_EQ(colourOf(view.grab().toImage()), QColor(Qt::red));
+    gate.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.isLoading();
+        },
+        5000));
+    EXPECT_EQ(view.image().size(), QSize(3200, 2000));
+    EXPECT_TRUE(view.paintsFittedCopy()) << "the early copy serves as the decode's";
+
+    // A file that does not shrink while it decodes is decoded once, at the viewer's size.
+    const QString png = dir.file(QStringLiteral("c.png"));
+    ASSERT_TRUE(test::writeBytes(png, "not a picture"));
+    {
+        QMutexLocker lock(&sizesLock);
+        sizes.clear();
+    }
+    view.setPhoto(png, 3200, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !view.isLoading();
+        },
+        5000));
+    gated.waitForIdle();
+    QMutexLocker lock(&sizesLock);
+    EXPECT_EQ(sizes, QList<int>{3200});
 }
 
 TEST_F(PhotoImageTest, TheClippingOverlayFollowsThePhotoAndLetsClicksThrough)

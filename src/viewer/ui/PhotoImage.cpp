@@ -8,6 +8,7 @@
 #include "viewer/ui/ClippingOverlay.h"
 #include "viewer/ui/ImagePlacement.h"
 
+#include <QMutexLocker>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -88,6 +89,7 @@ void PhotoImage::reload()
     if (key == m_key)
         return;
     m_load.cancel();
+    m_early.cancel();
     m_key = key;
     if (m_path.isEmpty()) {
         show(std::nullopt);
@@ -101,46 +103,92 @@ void PhotoImage::reload()
     }
     // 2. Another photo was shown: its image goes at once for this photo's viewer image or largest
     // thumbnail in memory (or nothing). The photo already shown keeps its image until the new one is there.
-    if (m_shownPath != m_path) {
+    const bool newPhoto = m_shownPath != m_path;
+    bool placeholderDecoded = false;
+    if (newPhoto) {
         auto placeholder = m_images.cache().object(ImageLoader::cacheKey(m_path, ImageLoader::kViewerPixels));
+        placeholderDecoded = placeholder.has_value();
         show(placeholder ? placeholder : m_thumbnails.anyCached(m_path));
     }
 
     // 3. The decode. The decoder thread also makes the best filter's copy at the view's present size right
     // after decoding, so that the first paint of a photo that was not in memory is a plain blit rather than a
-    // bilinear pass over the whole decode on the UI thread.
-    const QSizeF viewSize = QSizeF(size());
-    const qreal dpr = devicePixelRatioF();
-    auto scaled = std::make_shared<QImage>();
+    // pass over the whole decode on the UI thread. A new photo on screen with nothing better than a
+    // thumbnail in memory is first decoded straight to that size too, when its file shrinks while it
+    // decodes: that copy is on screen long before the larger decode, and it serves as that decode's copy
+    // when it came first.
+    const ImageLoader::Fit fit = currentFit();
+    auto early = std::make_shared<EarlyCopy>();
+    if (newPhoto && !placeholderDecoded && isVisible()) {
+        m_early.start(
+            [&](const CancelToken &cancel) {
+                return m_images.displayCopy(m_path, fit, cancel)
+                    .then(QtFuture::Launch::Sync, [early](KeyedLoad::Result result) {
+                        if (result && !result->isNull()) {
+                            QMutexLocker lock(&early->lock);
+                            early->image = *result;
+                        }
+                        return result;
+                    });
+            },
+            [this, fit](const KeyedLoad::Result &result) {
+                // Too late once the decode itself is shown.
+                if (result && !result->isNull() && m_load.isLoading() && fit == currentFit())
+                    showEarlyCopy(*result);
+            });
+    }
+    ImageLoader *images = &m_images;
     m_load.start(
         [&](const CancelToken &cancel) {
             return m_images.image(m_path, m_maxPixel, cancel)
-                .then(QtFuture::Launch::Sync, [viewSize, dpr, scaled](KeyedLoad::Result result) {
-                    if (result && !result->isNull() && !viewSize.isEmpty()) {
-                        const QSize device = fittedDeviceSize(result->size(), viewSize, dpr);
-                        *scaled = result->scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                .then(QtFuture::Launch::Sync, [fit, early, images](KeyedLoad::Result result) {
+                    if (result && !result->isNull() && !fit.isEmpty()) {
+                        const QSize device = fit.deviceSize(result->size());
+                        if (!images->fittedCopy(*result, device)) {
+                            QImage copy;
+                            {
+                                QMutexLocker lock(&early->lock);
+                                if (early->image.size() == device)
+                                    copy = early->image;
+                            }
+                            images->keepFittedCopy(*result, copy.isNull() ? ImageLoader::fitted(*result, fit) : copy);
+                        }
                     }
                     return result;
                 });
         },
-        [this, scaled, dpr](const KeyedLoad::Result &result) {
+        [this](const KeyedLoad::Result &result) {
             if (!result || result->isNull())
                 return;
+            m_early.cancel();
             show(result);
-            // Kept only when the view still has the size it was made for.
-            if (!scaled->isNull() && dpr == devicePixelRatioF()
-                && scaled->size() == fittedDeviceSize(m_image.size(), QSizeF(size()), dpr)) {
-                m_scaledFor = scaled->size();
-                m_scaled = QPixmap::fromImage(std::move(*scaled));
-                m_scaled.setDevicePixelRatio(dpr);
-            }
         });
 }
 
-QSize PhotoImage::fittedDeviceSize(QSize image, QSizeF view, qreal dpr)
+ImageLoader::Fit PhotoImage::currentFit() const
 {
-    const QSizeF fitted = QSizeF(image).scaled(view, Qt::KeepAspectRatio);
-    return (fitted * dpr).toSize().expandedTo(QSize(1, 1));
+    return {QSizeF(size()), devicePixelRatioF()};
+}
+
+bool PhotoImage::paintsFittedCopy() const
+{
+    return !m_image.isNull() && !m_scaled.isNull() && m_scaledFor == currentFit().deviceSize(m_image.size());
+}
+
+void PhotoImage::setLeadsPrefetch(bool leads)
+{
+    m_leadsPrefetch = leads;
+    if (leads && !currentFit().isEmpty())
+        m_images.setPrefetchFit(currentFit());
+}
+
+void PhotoImage::showEarlyCopy(const QImage &copy)
+{
+    show(copy);
+    // The copy was made for this size: it is its own fitted copy.
+    m_scaled = QPixmap::fromImage(copy);
+    m_scaled.setDevicePixelRatio(devicePixelRatioF());
+    m_scaledFor = copy.size();
 }
 
 void PhotoImage::show(const std::optional<QImage> &image)
@@ -149,6 +197,17 @@ void PhotoImage::show(const std::optional<QImage> &image)
     m_shownPath = m_path;
     m_scaled = QPixmap();
     m_scaledFor = QSize();
+    // A copy made for this image and size already (by the decode, a prefetch or an earlier paint) makes
+    // the first frame a plain blit.
+    const ImageLoader::Fit fit = currentFit();
+    if (!m_image.isNull() && !fit.isEmpty()) {
+        const QSize device = fit.deviceSize(m_image.size());
+        if (auto copy = m_images.fittedCopy(m_image, device)) {
+            m_scaled = QPixmap::fromImage(std::move(*copy));
+            m_scaled.setDevicePixelRatio(fit.dpr);
+            m_scaledFor = device;
+        }
+    }
     update();
     placeOverlay();
     if (!m_image.isNull() && m_image.height() > 0 && m_onAspect)
@@ -169,8 +228,10 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     }
     const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = fittedDeviceSize(m_image.size(), QSizeF(this->size()), dpr);
+    const ImageLoader::Fit fit = currentFit();
+    if (m_leadsPrefetch)
+        m_images.setPrefetchFit(fit);
+    const QSize device = fit.deviceSize(m_image.size());
     // The photo view shows the best filter's result, scaled once per image and size off the UI thread;
     // until it is there the photo is drawn at once, so that a photo in memory is on screen in the frame
     // that asked for it. That stand-in samples the nearest pixel when the image is more than twice the
@@ -183,7 +244,7 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     const bool large = m_image.width() > 2 * device.width() && m_image.height() > 2 * device.height();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !large);
     painter.drawImage(target, m_image);
-    scaleInBackground(device, dpr);
+    scaleInBackground(device, fit.dpr);
 }
 
 void PhotoImage::scaleInBackground(QSize device, qreal dpr)
@@ -206,6 +267,7 @@ void PhotoImage::scaleInBackground(QSize device, qreal dpr)
         // Kept only for the image and size still shown.
         if (m_scalingImage.cacheKey() != m_image.cacheKey())
             return;
+        m_images.keepFittedCopy(m_scalingImage, watcher->result());
         m_scalingImage = QImage();
         m_scaled = QPixmap::fromImage(watcher->result());
         m_scaled.setDevicePixelRatio(dpr);
@@ -222,6 +284,8 @@ void PhotoImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_overlay->setGeometry(rect());
+    if (m_leadsPrefetch && !currentFit().isEmpty())
+        m_images.setPrefetchFit(currentFit());
 }
 
 } // namespace quorl

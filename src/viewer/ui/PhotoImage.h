@@ -1,10 +1,12 @@
 #pragma once
 
 #include "viewer/CancelFlag.h"
+#include "viewer/ImageLoader.h"
 #include "viewer/ui/KeyedLoad.h"
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QMutex>
 #include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
@@ -20,7 +22,6 @@ namespace quorl
 class ClippingOverlay;
 class ClippingMask;
 class Defaults;
-class ImageLoader;
 class ThumbnailLoader;
 
 // One photo decoded to at most a number of pixels, fitted into the view, optionally with the clipping
@@ -49,6 +50,9 @@ public:
     static QString loadKey(const QString &path, int maxPixel, int revision, bool showHDR);
 
     void setPhoto(const QString &path, int maxPixel, int revision);
+    // The view that shows the single photo whose neighbours are prefetched (the loupe, full screen): the
+    // prefetch makes their copies for its size.
+    void setLeadsPrefetch(bool leads);
     void setShowClipping(bool show);
 
     // Magnifies the fitted image by zoom about the view's centre and moves it by pan (points); the view
@@ -74,6 +78,9 @@ public:
 
     bool isLoading() const { return m_load.isLoading(); }
 
+    // Unmagnified, the next paint is a plain copy of the best filter's result for the present size.
+    bool paintsFittedCopy() const;
+
     ClippingOverlay *clippingOverlay() const { return m_overlay; }
 
 Q_SIGNALS:
@@ -87,9 +94,15 @@ private:
     void reload();
     void show(const std::optional<QImage> &image);
     void placeOverlay();
+    void showEarlyCopy(const QImage &copy);
     void scaleInBackground(QSize device, qreal dpr);
-    // The device pixels of an image fitted into a view of a size (points) at a pixel ratio.
-    static QSize fittedDeviceSize(QSize image, QSizeF view, qreal dpr);
+    ImageLoader::Fit currentFit() const;
+
+    // The copy decoded straight to the view's size, handed from its decode thread to the larger decode's.
+    struct EarlyCopy {
+        QMutex lock;
+        QImage image;
+    };
 
     ImageLoader &m_images;
     ThumbnailLoader &m_thumbnails;
@@ -107,6 +120,8 @@ private:
     QImage m_image;
     QString m_shownPath;
     KeyedLoad m_load{this};
+    KeyedLoad m_early{this};
+    bool m_leadsPrefetch = false;
 
     QPixmap m_scaled;
     QSize m_scaledFor;

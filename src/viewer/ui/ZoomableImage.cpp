@@ -37,6 +37,7 @@ ZoomableImage::ZoomableImage(Browser &browser, ZoomSurface surface, PhotoImage *
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Photo"));
+    m_photo->setLeadsPrefetch(surface == ZoomSurface::loupe || surface == ZoomSurface::fullScreen);
     m_photo->setOnAspect([this](double aspect) {
         m_browser.zoomState().setAspect(m_surface, aspect);
     });
