@@ -3,26 +3,20 @@
 #include <QSize>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <vector>
 
 #include <fcntl.h>
+#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <jpeglib.h>
 
 namespace quorl::JpegThumbnail
 {
 
 namespace
 {
-
-// A photo file larger than this is no camera JPEG; libvips may try it.
-constexpr off_t kMaxFileBytes = off_t(512) * 1024 * 1024;
 
 struct ErrorManager {
     jpeg_error_mgr base;
@@ -35,43 +29,11 @@ struct ErrorManager {
 }
 
 // Warnings about damaged data are not reported: what can be decoded is shown.
-void ignoreMessage(j_common_ptr, int) {}
-
-bool readFile(const QByteArray &nativePath, std::vector<unsigned char> &bytes)
-{
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    struct stat st {
-    };
-
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFileBytes;
-    if (ok) {
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += size_t(got);
-        }
-        bytes.resize(done);
-        ok = done > 0;
-    }
-    ::close(fd);
-    return ok;
-}
+void ignoreMessage(j_common_ptr, int) { }
 
 // The libjpeg part, between setjmp and a longjmp from the decoder: no object with a destructor lives in
 // this frame.
-bool decodeScaled(const std::vector<unsigned char> &bytes,
-    int maxPixel,
-    const std::function<bool()> *cancelled,
-    QImage *out,
-    QSize *fullSize)
+bool decodeScaled(std::FILE *file, int maxPixel, const std::function<bool()> *cancelled, QImage *out, QSize *fullSize)
 {
     jpeg_decompress_struct info;
     ErrorManager error;
@@ -83,7 +45,7 @@ bool decodeScaled(const std::vector<unsigned char> &bytes,
         jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_stdio_src(&info, file);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK
         || (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_GRAYSCALE
             && info.jpeg_color_space != JCS_RGB)) {
@@ -128,18 +90,29 @@ std::optional<QImage> decode(const QByteArray &nativePath, int maxPixel, const s
 #endif
     if (maxPixel <= 0)
         return std::nullopt;
-    std::vector<unsigned char> bytes;
-    if (!readFile(nativePath, bytes))
+    // Only a regular file, opened without waiting: a FIFO named like a photo must not hold the thread.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+
+    struct stat st {
+    };
+
+    std::FILE *file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QImage scaled;
     QSize full;
-    if (!decodeScaled(bytes, maxPixel, &cancelled, &scaled, &full) || full.isEmpty())
+    const bool decoded = decodeScaled(file, maxPixel, &cancelled, &scaled, &full);
+    std::fclose(file);
+    if (!decoded || full.isEmpty())
         return std::nullopt;
-    bytes = {};
     // The longer side becomes maxPixel and the shorter one is rounded, as libvips sizes its thumbnails.
     const double ratio = std::min(1.0, double(maxPixel) / std::max(full.width(), full.height()));
-    const QSize target(std::max(1, int(std::lround(full.width() * ratio))),
-        std::max(1, int(std::lround(full.height() * ratio))));
+    const QSize target(
+        std::max(1, int(std::lround(full.width() * ratio))), std::max(1, int(std::lround(full.height() * ratio))));
     if (scaled.size() == target)
         return scaled;
     QImage fitted = scaled.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
