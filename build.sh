@@ -14,7 +14,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-    libvips-dev libraw-dev libexiv2-dev liblcms2-dev libgeonames-dev libgeonames-common zlib1g-dev libjpeg-dev
+    libvips-dev libjpeg-dev libraw-dev libexiv2-dev liblcms2-dev libgeonames-dev libgeonames-common zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool openbox
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc

@@ -41,11 +41,13 @@ int main(int argc, char *argv[])
         return 0;
 
     // The application in its order: the shell, the context with its services (the browser reads its
-    // settings and opens the last folder), the delegate, the scenes with the main window, the tray item.
+    // settings and opens the last folder), the delegate, which starts loading what this launch asked to
+    // open, the scenes with the main window, the tray item.
     Application::Options options;
     options.launchedAtLogin = atLogin;
+    options.items = items;
     Application quorl(Defaults::standard(), options);
     QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
-    quorl.finishLaunching(items);
+    quorl.finishLaunching();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/ImageSource.h"
 
+#include "platform/JpegThumbnail.h"
 #include "platform/LibRawRef.h"
 #include "platform/VipsRef.h"
 
@@ -26,6 +27,7 @@ struct ImageSourceData {
     int orientation = 1;
     bool hasIccProfile = false;
     bool decodesWhole = false; // the loader neither shrinks on load nor streams
+    bool jpeg = false; // libvips reads it as a JPEG file
     std::unique_ptr<LibRaw> raw; // set for a file LibRaw opened
 };
 
@@ -266,6 +268,7 @@ bool openVips(ImageSourceData &d)
     d.decodesWhole = std::none_of(streaming.begin(), streaming.end(), [loader](const char *name) {
         return std::strstr(loader, name) != nullptr;
     });
+    d.jpeg = std::strstr(loader, "Jpeg") != nullptr;
     d.size = QSize(header.get()->Xsize, header.get()->Ysize);
     // libvips validates the EXIF value: anything outside 1 to 8 reads as 1.
     d.orientation = vips_image_get_orientation(header.get());
@@ -279,6 +282,19 @@ std::optional<QImage> vipsThumbnail(const ImageSourceData &d, const ImageSource:
 {
     if (d.decodesWhole && qint64(d.size.width()) * d.size.height() > ImageSource::kMaxWholeDecodePixels)
         return std::nullopt;
+    // A small thumbnail of a JPEG straight from libjpeg: nearly all of its time is the entropy decoding,
+    // and libvips' loader and pipeline around the same decoder cost about a quarter again on top. A photo
+    // with a colour profile is left to libvips, which converts it to sRGB.
+    if (d.jpeg && !d.hasIccProfile && options.maxPixel <= JpegThumbnail::kMaxPixel) {
+        if (auto image = JpegThumbnail::decode(d.nativePath, options.maxPixel, options.cancelled)) {
+            if (!options.applyOrientation)
+                return image;
+            QImage turned = orientedImage(*image, d.orientation);
+            return turned.isNull() ? image : std::optional<QImage>(std::move(turned));
+        }
+        if (options.cancelled && options.cancelled())
+            return std::nullopt;
+    }
     VipsRef out;
     const gboolean noRotate = options.applyOrientation ? FALSE : TRUE;
     int rc;

@@ -9,6 +9,7 @@
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "model/Browser.h"
+#include "model/BrowserSettings.h"
 #include "platform/Defaults.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
@@ -285,6 +286,46 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
     QTRY_VERIFY(published());
     EXPECT_EQ(b.current(), dir.file("IMG_10.jpg"));
     EXPECT_TRUE(main->isVisible());
+}
+
+// What the file manager asked this launch to open is being listed as soon as the application is made, before
+// the event loop runs, and ends up shown over the folder of the last run.
+TEST_F(AppDelegateTest, LaunchItemsAreListedFromTheStartAndShownOverTheLastFolder)
+{
+    TempDir last;
+    writeImage(last.file("IMG_1.jpg"));
+    TempDir dir;
+    for (const char *name : {"IMG_1.jpg", "IMG_2.jpg"})
+        writeImage(dir.file(QString::fromLatin1(name)));
+
+    const struct {
+        const char *rule;
+        QString item;
+        QString current;
+        ViewMode mode;
+    } rows[] = {
+        {"a folder shows in the grid", dir.path(), dir.file("IMG_1.jpg"), ViewMode::grid},
+        {"a photo shows in the loupe", dir.file("IMG_2.jpg"), dir.file("IMG_2.jpg"), ViewMode::loupe},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        application.reset();
+        BrowserSettings::kLastFolder.write(defaults, last.path());
+        Application::Options options = applicationOptions(cache.path());
+        options.answers = &answers;
+        options.items = {row.item};
+        application = std::make_unique<Application>(defaults, options);
+        EXPECT_TRUE(application->context().loader().isLoading());
+        application->finishLaunching();
+
+        const Browser &b = application->context().browser();
+        QTRY_VERIFY(!application->context().loader().isLoading());
+        EXPECT_EQ(b.folder(), dir.path());
+        EXPECT_EQ(b.current(), row.current);
+        EXPECT_EQ(b.mode(), row.mode);
+        EXPECT_TRUE(application->scenes().mainWindow()->isVisible());
+    }
 }
 
 TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWindow)

@@ -173,7 +173,7 @@ protected:
         });
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Edits")));
         Prefs::kAppearance.write(app.defaults(), QString(appearance));
-        app.application().finishLaunching({});
+        app.application().finishLaunching();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow()));
         app.context().opener().open(folder.path());
         QTRY_VERIFY(!app.context().loader().isLoading());

@@ -206,3 +206,53 @@ TEST(Orientation, ApplyAndCorrectKeepWhatNeedsNoTurn)
         EXPECT_EQ(Orientation::corrected(row.thumbnail, *source).size(), row.expected);
     }
 }
+
+TEST(Decode, SmallJpegThumbnailsAreSizedTurnedAndColouredLikeEveryOther)
+{
+    test::TempDir dir;
+    const QString large = dir.file(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(test::writeMarkedJpeg(large, 1200, 800, std::nullopt));
+    const QString tall = dir.file(QStringLiteral("tall.jpg"));
+    ASSERT_TRUE(test::writeMarkedJpeg(tall, 1200, 800, 6));
+    const QString mirrored = dir.file(QStringLiteral("mirrored.jpg"));
+    ASSERT_TRUE(test::writeMarkedJpeg(mirrored, 900, 600, 2));
+    const QString small = dir.file(QStringLiteral("small.jpg"));
+    ASSERT_TRUE(test::writeMarkedJpeg(small, 60, 40, 8));
+
+    const struct {
+        const char *rule;
+        QString path;
+        int maxPixel;
+        QSize size;
+        Corner corner;
+    } rows[] = {
+        {"a grid thumbnail of a landscape photo", large, 256, {256, 171}, Corner::topLeft},
+        {"the largest grid size", large, 512, {512, 341}, Corner::topLeft},
+        {"a filmstrip thumbnail", large, 160, {160, 107}, Corner::topLeft},
+        {"turned a quarter clockwise", tall, 384, {256, 384}, Corner::topRight},
+        {"mirrored left to right", mirrored, 256, {256, 171}, Corner::topRight},
+        {"a photo smaller than the size is not enlarged", small, 512, {40, 60}, Corner::bottomLeft},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const auto image = ImageLoader::decode(row.path, row.maxPixel);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->format(), QImage::Format_RGB32);
+        EXPECT_EQ(image->size(), row.size);
+        EXPECT_EQ(test::markedCorner(*image), row.corner);
+    }
+
+    // One channel stored, three shown, of the same grey.
+    QImage greyImage(800, 600, QImage::Format_Grayscale8);
+    greyImage.fill(QColor(90, 90, 90));
+    const QString grey = dir.file(QStringLiteral("grey.jpg"));
+    ASSERT_TRUE(greyImage.save(grey, "JPEG", 95));
+    const auto greyDecoded = ImageLoader::decode(grey, 256);
+    ASSERT_TRUE(greyDecoded);
+    EXPECT_EQ(greyDecoded->size(), QSize(256, 192));
+    const QColor c = greyDecoded->pixelColor(100, 100);
+    EXPECT_NEAR(c.red(), 90, 2);
+    EXPECT_EQ(c.red(), c.green());
+    EXPECT_EQ(c.red(), c.blue());
+}

@@ -25,6 +25,8 @@ Application::Application(Defaults &defaults, const Options &options)
     context.volumes = options.volumes;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_delegate = std::make_unique<AppDelegate>(*m_context, options.launchedAtLogin);
+    if (!options.items.isEmpty())
+        m_delegate->openItems(options.items);
     m_scenes = std::make_unique<Scenes>(*m_context);
     m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker());
 
@@ -43,11 +45,9 @@ Application::~Application()
     m_context.reset();
 }
 
-void Application::finishLaunching(const QStringList &items)
+void Application::finishLaunching()
 {
     m_delegate->didFinishLaunching();
-    if (!items.isEmpty())
-        m_delegate->openItems(items);
 }
 
 } // namespace quorl

@@ -36,6 +36,10 @@ public:
         // Answers the questions to the user and the desktop's facts instead of the dialogs and the
         // desktop (tests answer for the user); none: the dialogs.
         Shell *answers = nullptr;
+        // What the file manager asked this launch to open. Its folder starts loading as soon as the
+        // services exist, before the windows are made: the listing then runs beside the window's making
+        // and reaches the grid before the window first paints, so the thumbnails start that much sooner.
+        QStringList items = {};
     };
 
     // Makes everything and opens the main window; the tray item is there while its setting is on.
@@ -45,8 +49,8 @@ public:
     Application &operator=(const Application &) = delete;
 
     // The launch steps the delegate runs once the event loop is about to start (card watch, window
-    // watchers, update check, key monitors), then the items the file manager asked to open.
-    void finishLaunching(const QStringList &items = {});
+    // watchers, update check, key monitors).
+    void finishLaunching();
 
     AppContext &context() const { return *m_context; }
 
