@@ -56,8 +56,15 @@ FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *paren
 {
 }
 
+FolderLoader::Shown FolderLoader::shownNow(const QString &folder) const
+{
+    if (m_browser.folder() != folder)
+        return {};
+    return {m_browser.allPhotos(), m_browser.companions()};
+}
+
 FolderLoader::Loaded FolderLoader::scan(
-    const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts)
+    const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts, const Shown &now)
 {
     // The listing, in a fixed order of names so that groups come out the same on every run and copy.
     FolderListing::Listing listing = FolderListing::list(folder, true);
@@ -141,9 +148,41 @@ FolderLoader::Loaded FolderLoader::scan(
             photos.push_back({i, keyOf(i), false});
     }
     files = {};
+    keyOrder = {};
+    keyIndex = {};
 
-    // The tables, each path made once and shared by every table that names it. Online-only photos are
-    // looked for only inside a cloud-storage location.
+    // Each path is made once and shared by every table that names it, or is the string the browser holds
+    // for it already.
+    QHash<QStringView, const QString *> known; // by file name
+    auto learn = [&known, &prefix](const QString &path) {
+        if (path.size() > prefix.size() && path.startsWith(prefix))
+            known.insert(QStringView(path).sliced(prefix.size()), &path);
+    };
+    known.reserve(now.photos.size() + now.companions.size());
+    for (const QString &photo : now.photos)
+        learn(photo);
+    for (auto it = now.companions.cbegin(); it != now.companions.cend(); ++it) {
+        for (const QString &other : it.value())
+            learn(other);
+    }
+    auto pathOf = [&](const FolderListing::Entry &entry) {
+        if (!known.isEmpty() && entry.ascii) {
+            const QByteArrayView name = listing.name(entry);
+            QChar text[256]; // a name is at most 255 bytes
+            std::transform(name.cbegin(), name.cend(), text, [](char c) {
+                return QLatin1Char(c);
+            });
+            if (const QString *path = known.value(QStringView(text, name.size())))
+                return *path;
+        } else if (!known.isEmpty()) {
+            QString path = listing.path(prefix, entry);
+            const QString *same = known.value(QStringView(path).sliced(prefix.size()));
+            return same ? *same : path;
+        }
+        return listing.path(prefix, entry);
+    };
+
+    // The tables. Online-only photos are looked for only inside a cloud-storage location.
     const bool inCloud = CloudFiles::provider(folder).has_value();
     QStringList photoList;
     photoList.reserve(qsizetype(photos.size()));
@@ -156,8 +195,8 @@ FolderLoader::Loaded FolderLoader::scan(
     QHash<QString, QString> pending;
     for (const Photo &photo : photos) {
         const FolderListing::Entry &shown = entries[size_t(photo.shown)];
-        QString path = listing.path(prefix, shown);
-        Flag flag = flagOfTags(shown.tags);
+        QString path = pathOf(shown);
+        Flag flag = flagOfTags(listing.tags(shown));
         bool online = inCloud && CloudFiles::isCloudOnly(path);
         if (photo.grouped) {
             QStringList others;
@@ -165,9 +204,9 @@ FolderLoader::Loaded FolderLoader::scan(
                 if (i == photo.shown)
                     continue;
                 const FolderListing::Entry &other = entries[size_t(i)];
-                others.append(listing.path(prefix, other));
+                others.append(pathOf(other));
                 // "Reject" on any file of the group wins, then "Pick".
-                const Flag f = flagOfTags(other.tags);
+                const Flag f = flagOfTags(listing.tags(other));
                 if (f == Flag::reject || (f == Flag::pick && flag == Flag::none))
                     flag = f;
                 online = online || (inCloud && CloudFiles::isCloudOnly(others.last()));
@@ -201,7 +240,7 @@ FolderLoader::Loaded FolderLoader::scan(
         photoList.append(std::move(path));
     }
     photos = {};
-    keyIndex = {};
+    known = {};
     listing.clear();
 
     std::stable_sort(subfolders.begin(), subfolders.end(), [](const QString &a, const QString &b) {
@@ -249,7 +288,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
 {
     ++m_generation; // a load still under way on a worker is superseded
     m_pending = 0;
-    publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts()));
+    publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts(), shownNow(folder)));
 }
 
 void FolderLoader::open(const QString &folder, const QString &select, std::function<void()> then)
@@ -261,18 +300,19 @@ void FolderLoader::open(const QString &folder, const QString &select, std::funct
     facts.ratings.clear(); // the folder's own replace them
     facts.modificationDates.clear();
     const QPointer<FolderLoader> self(this);
-    Dispatch::userInitiated().async([self, generation, folder, select, pair, facts, then = std::move(then)] {
-        auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts));
-        Dispatch::toMain([self, generation, state, then] {
-            // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
-            if (!self || self->m_generation != generation)
-                return;
-            self->m_pending = 0;
-            self->publish(std::move(*state));
-            if (then)
-                then();
+    Dispatch::userInitiated().async(
+        [self, generation, folder, select, pair, facts, now = shownNow(folder), then = std::move(then)] {
+            auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts, now));
+            Dispatch::toMain([self, generation, state, then] {
+                // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_pending = 0;
+                self->publish(std::move(*state));
+                if (then)
+                    then();
+            });
         });
-    });
 }
 
 void FolderLoader::publish(Loaded state)

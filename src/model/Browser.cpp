@@ -116,6 +116,18 @@ void Browser::setPhotos(const QStringList &value)
         Q_EMIT photosChanged();
 }
 
+// Equal tables are kept, also those no one observes: a reload that finds the same files then holds each
+// path once, in the strings every other table keeps too.
+void Browser::setModificationDates(const QHash<QString, QDateTime> &value)
+{
+    assign(m_modificationDates, value);
+}
+
+void Browser::setPendingSidecars(const QHash<QString, QString> &value)
+{
+    assign(m_pendingSidecars, value);
+}
+
 void Browser::setFlags(const QHash<QString, Flag> &value)
 {
     if (assign(m_flags, value))
@@ -333,7 +345,8 @@ void Browser::applyFilter(const QString &keep)
         if (matches(m_filter, flag(photo), r) && r >= m_minRating)
             shown.append(photo);
     }
-    setPhotos(shown);
+    // Nothing filtered out: the shown list is the whole list, not a copy of it.
+    setPhotos(shown.size() == m_allPhotos.size() ? m_allPhotos : shown);
 
     if (!m_picked.isEmpty()) {
         QSet<QString> kept;

@@ -94,6 +94,12 @@ QString Listing::path(const QString &folderPrefix, const Entry &entry) const
     return out;
 }
 
+const QStringList &Listing::tags(const Entry &entry) const
+{
+    static const QStringList none;
+    return entry.tags >= 0 ? m_tags[size_t(entry.tags)] : none;
+}
+
 int Listing::folder() const
 {
     return m_dir ? ::dirfd(m_dir.get()) : -1;
@@ -104,6 +110,7 @@ void Listing::clear()
     entries = {};
     m_text = QByteArray();
     m_keys = QByteArray();
+    m_tags = {};
 }
 
 Listing list(const QString &folder, bool photoDetails)
@@ -186,7 +193,10 @@ Listing list(const QString &folder, bool photoDetails)
             entry.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
         path.truncate(prefix.size());
         path += name;
-        entry.tags = FileTags::read(path.constData()).value_or(QStringList());
+        if (std::optional<QStringList> tags = FileTags::read(path.constData()); tags && !tags->isEmpty()) {
+            entry.tags = qint32(listing.m_tags.size());
+            listing.m_tags.push_back(std::move(*tags));
+        }
     }
     return listing;
 }

@@ -36,8 +36,8 @@ struct Entry {
     bool ascii = false; // an ASCII name (as cameras write them): it converts to text without decoding
     quint32 name = 0, nameSize = 0;
     quint32 key = 0, keySize = 0; // sidecars and photos
+    qint32 tags = -1; // photos with details that have tags: their place in the listing's tag lists
     qint64 modified = kUnknownTime; // photos with details: milliseconds since the epoch
-    QStringList tags; // photos with details
 };
 
 class Listing
@@ -59,6 +59,8 @@ public:
         return QByteArrayView(m_keys.constData() + entry.key, qsizetype(entry.keySize));
     }
 
+    // Photos with details: the file manager's tags, in stored order.
+    const QStringList &tags(const Entry &entry) const;
     // The path of the entry below folderPrefix (the folder's path ending in '/'), as one string that holds
     // no more than it needs.
     QString path(const QString &folderPrefix, const Entry &entry) const;
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<DIR, DirCloser> m_dir;
     QByteArray m_text; // every name with its NUL
     QByteArray m_keys;
+    std::vector<QStringList> m_tags; // of the few photos that have tags
 };
 
 // The folder's visible entries (names beginning with "." are hidden), sorted by the bytes of their names:
