@@ -27,11 +27,6 @@ namespace quorl
 namespace
 {
 
-QString childPath(const QString &folder, const QString &name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 Flag flagOfTags(const QStringList &tags)
 {
     if (tags.contains(QStringLiteral("Reject")))
@@ -83,158 +78,192 @@ FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *paren
 {
 }
 
+FolderLoader::Shown FolderLoader::shownNow(const QString &folder) const
+{
+    if (m_browser.folder() != folder)
+        return {};
+    return {m_browser.allPhotos(), m_browser.companions()};
+}
+
 FolderLoader::Loaded FolderLoader::scan(
-    const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts)
+    const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts, const Shown &now)
 {
     // The listing, in a fixed order of names so that groups come out the same on every run and copy.
-    std::vector<FolderListing::Entry> entries = FolderListing::list(folder, true);
+    FolderListing::Listing listing = FolderListing::list(folder, true);
+    const std::vector<FolderListing::Entry> &entries = listing.entries;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 
-    // Classify the files. What the steps below need of an entry is taken from it, and the listing goes
-    // before the tables grow: a folder of a hundred thousand files holds tens of megabytes in it.
-    struct PhotoFile {
-        QString path;
-        QString key;
-        bool raw, rendered;
-        Flag flag;
+    // Files by key (the lower-cased name without its extension): each key's photo files in listing order,
+    // chained through next, and its sidecar (the later name in byte order when there are two).
+    struct Key {
+        int first = -1, last = -1;
+        int sidecar = -1;
     };
 
-    std::vector<PhotoFile> files;
-    files.reserve(entries.size());
-    QHash<QString, QString> sidecars; // lower-cased base name -> sidecar
+    std::vector<Key> keys;
+    QHash<QByteArrayView, int> keyIndex; // views into the listing, which outlives it
+    keyIndex.reserve(qsizetype(entries.size()));
+    std::vector<int> next(entries.size(), -1);
+    std::vector<int> keyOrder; // keys in the order of their first photo file
+    std::vector<int> files; // photo files in listing order
     QStringList subfolders;
-    QHash<QString, QDateTime> modificationDates;
-    modificationDates.reserve(qsizetype(entries.size()));
-    for (FolderListing::Entry &entry : entries) {
-        switch (entry.kind) {
-        case FolderListing::Kind::directory:
-            subfolders.append(childPath(folder, entry.name));
-            break;
-        case FolderListing::Kind::sidecar:
-            sidecars.insert(entry.key, childPath(folder, entry.name));
-            break;
-        case FolderListing::Kind::photo: {
-            files.push_back({childPath(folder, entry.name),
-                std::move(entry.key),
-                entry.raw,
-                entry.rendered,
-                flagOfTags(entry.tags)});
-            if (entry.modified.isValid())
-                modificationDates.insert(files.back().path, entry.modified);
-            break;
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const FolderListing::Entry &entry = entries[size_t(i)];
+        if (entry.kind == FolderListing::Kind::directory) {
+            subfolders.append(listing.path(prefix, entry));
+            continue;
         }
-        case FolderListing::Kind::other:
-            break;
+        if (entry.kind != FolderListing::Kind::sidecar && entry.kind != FolderListing::Kind::photo)
+            continue;
+        auto it = keyIndex.find(listing.key(entry));
+        if (it == keyIndex.end()) {
+            it = keyIndex.insert(listing.key(entry), int(keys.size()));
+            keys.emplace_back();
         }
+        Key &key = keys[size_t(*it)];
+        if (entry.kind == FolderListing::Kind::sidecar) {
+            key.sidecar = i;
+            continue;
+        }
+        files.push_back(i);
+        if (key.first < 0) {
+            key.first = i;
+            keyOrder.push_back(*it);
+        } else {
+            next[size_t(key.last)] = i;
+        }
+        key.last = i;
     }
-    entries = {};
 
-    // RAW+JPEG groups: files of one key form a group when there is a RAW and a rendered file among them.
-    // Each photo is its shown file and the other files of its group, as indices into files.
+    // Photos: RAW+JPEG groups are the files of one key when there is a RAW and a rendered file among them,
+    // shown as the first rendered file; every other file is a photo of its own. Photos come in the order
+    // of their keys' first files when pairing, else in the listing's order.
     struct Photo {
         int shown;
-        QList<int> others;
+        int key;
+        bool grouped;
     };
 
     std::vector<Photo> photos;
     photos.reserve(files.size());
+    auto keyOf = [&](int file) {
+        return keyIndex.value(listing.key(entries[size_t(file)]));
+    };
     if (pairRawJpeg) {
-        QHash<QString, int> groupOf; // key -> index into groups
-        groupOf.reserve(qsizetype(files.size()));
-        std::vector<QList<int>> groups;
-        for (int i = 0; i < int(files.size()); ++i) {
-            const QString &key = files[size_t(i)].key;
-            auto it = groupOf.find(key);
-            if (it == groupOf.end()) {
-                it = groupOf.insert(key, int(groups.size()));
-                groups.emplace_back();
-            }
-            groups[size_t(*it)].append(i);
-        }
-        for (const QList<int> &members : groups) {
+        for (int k : keyOrder) {
             int shown = -1;
             bool hasRaw = false;
-            for (int i : members) {
-                const PhotoFile &e = files[size_t(i)];
-                if (shown < 0 && e.rendered)
+            for (int i = keys[size_t(k)].first; i >= 0; i = next[size_t(i)]) {
+                if (shown < 0 && entries[size_t(i)].rendered)
                     shown = i;
-                hasRaw = hasRaw || e.raw;
+                hasRaw = hasRaw || entries[size_t(i)].raw;
             }
             if (hasRaw && shown >= 0) {
-                Photo photo{shown, {}};
-                for (int i : members) {
-                    if (i != shown)
-                        photo.others.append(i);
-                }
-                photos.push_back(std::move(photo));
+                photos.push_back({shown, k, true});
             } else {
-                for (int i : members)
-                    photos.push_back({i, {}});
+                for (int i = keys[size_t(k)].first; i >= 0; i = next[size_t(i)])
+                    photos.push_back({i, k, false});
             }
         }
     } else {
-        for (int i = 0; i < int(files.size()); ++i)
-            photos.push_back({i, {}});
+        for (int i : files)
+            photos.push_back({i, keyOf(i), false});
     }
+    files = {};
+    keyOrder = {};
+    keyIndex = {};
+
+    // Each path is made once and shared by every table that names it, or is the string the browser holds
+    // for it already.
+    QHash<QStringView, const QString *> known; // by file name
+    auto learn = [&known, &prefix](const QString &path) {
+        if (path.size() > prefix.size() && path.startsWith(prefix))
+            known.insert(QStringView(path).sliced(prefix.size()), &path);
+    };
+    known.reserve(now.photos.size() + now.companions.size());
+    for (const QString &photo : now.photos)
+        learn(photo);
+    for (auto it = now.companions.cbegin(); it != now.companions.cend(); ++it) {
+        for (const QString &other : it.value())
+            learn(other);
+    }
+    auto pathOf = [&](const FolderListing::Entry &entry) {
+        if (!known.isEmpty() && entry.ascii) {
+            const QByteArrayView name = listing.name(entry);
+            QChar text[256]; // a name is at most 255 bytes
+            std::transform(name.cbegin(), name.cend(), text, [](char c) {
+                return QLatin1Char(c);
+            });
+            if (const QString *path = known.value(QStringView(text, name.size())))
+                return *path;
+        } else if (!known.isEmpty()) {
+            QString path = listing.path(prefix, entry);
+            const QString *same = known.value(QStringView(path).sliced(prefix.size()));
+            return same ? *same : path;
+        }
+        return listing.path(prefix, entry);
+    };
+
+    // The tables. Online-only photos are looked for only inside a cloud-storage location.
+    const bool inCloud = CloudFiles::provider(folder).has_value();
     QStringList photoList;
     photoList.reserve(qsizetype(photos.size()));
     QHash<QString, QStringList> companions;
-    for (const Photo &photo : photos) {
-        photoList.append(files[size_t(photo.shown)].path);
-        if (!photo.others.isEmpty()) {
-            QStringList others;
-            for (int i : photo.others)
-                others.append(files[size_t(i)].path);
-            companions.insert(files[size_t(photo.shown)].path, others);
-        }
-    }
-
-    // Online-only photos, only inside a cloud-storage location.
-    const bool inCloud = CloudFiles::provider(folder).has_value();
-    QSet<QString> cloudOnly;
-    if (inCloud) {
-        for (const Photo &photo : photos) {
-            bool online = CloudFiles::isCloudOnly(files[size_t(photo.shown)].path);
-            for (int i : photo.others) {
-                if (online)
-                    break;
-                online = CloudFiles::isCloudOnly(files[size_t(i)].path);
-            }
-            if (online)
-                cloudOnly.insert(files[size_t(photo.shown)].path);
-        }
-    }
-
-    // Flags: "Reject" on any file of the group wins, then "Pick".
     QHash<QString, Flag> flags;
-    for (const Photo &photo : photos) {
-        Flag flag = files[size_t(photo.shown)].flag;
-        for (int i : photo.others) {
-            const Flag f = files[size_t(i)].flag;
-            if (f == Flag::reject || (f == Flag::pick && flag == Flag::none))
-                flag = f;
-        }
-        if (flag != Flag::none)
-            flags.insert(files[size_t(photo.shown)].path, flag);
-    }
-
-    // Ratings from sidecars matched by base name, ignoring case. An online-only sidecar is never opened
-    // here: reading it would wait for the network. It is read in the background.
+    QHash<QString, QDateTime> modificationDates;
+    modificationDates.reserve(qsizetype(photos.size()));
+    QSet<QString> cloudOnly;
     QHash<QString, int> ratings;
     QHash<QString, QString> pending;
-    if (!sidecars.isEmpty()) {
-        for (const Photo &photo : photos) {
-            const PhotoFile &file = files[size_t(photo.shown)];
-            const auto sidecar = sidecars.constFind(file.key);
-            if (sidecar == sidecars.cend())
-                continue;
-            if (inCloud && CloudFiles::isCloudOnly(*sidecar)) {
-                pending.insert(file.path, *sidecar);
-                continue;
+    for (const Photo &photo : photos) {
+        const FolderListing::Entry &shown = entries[size_t(photo.shown)];
+        QString path = pathOf(shown);
+        Flag flag = flagOfTags(listing.tags(shown));
+        bool online = inCloud && CloudFiles::isCloudOnly(path);
+        if (photo.grouped) {
+            QStringList others;
+            for (int i = keys[size_t(photo.key)].first; i >= 0; i = next[size_t(i)]) {
+                if (i == photo.shown)
+                    continue;
+                const FolderListing::Entry &other = entries[size_t(i)];
+                others.append(pathOf(other));
+                // "Reject" on any file of the group wins, then "Pick".
+                const Flag f = flagOfTags(listing.tags(other));
+                if (f == Flag::reject || (f == Flag::pick && flag == Flag::none))
+                    flag = f;
+                online = online || (inCloud && CloudFiles::isCloudOnly(others.last()));
             }
-            if (const int rating = loadedRating(*sidecar); rating > 0)
-                ratings.insert(file.path, rating);
+            companions.insert(path, others);
         }
+        if (flag != Flag::none)
+            flags.insert(path, flag);
+        if (shown.modified != FolderListing::kUnknownTime)
+            modificationDates.insert(path, QDateTime::fromMSecsSinceEpoch(shown.modified, Qt::UTC));
+        if (online)
+            cloudOnly.insert(path);
+
+        // The rating from the sidecar matched by base name, ignoring case. An online-only sidecar is never
+        // opened here: reading it would wait for the network. It is read in the background.
+        if (const int s = keys[size_t(photo.key)].sidecar; s >= 0) {
+            const FolderListing::Entry &sidecar = entries[size_t(s)];
+            int rating = 0;
+            if (inCloud || !sidecar.regular) {
+                const QString sidecarPath = listing.path(prefix, sidecar);
+                if (inCloud && CloudFiles::isCloudOnly(sidecarPath))
+                    pending.insert(path, sidecarPath);
+                else
+                    rating = loadedRating(sidecarPath);
+            } else {
+                rating = RatingStore::readAt(listing.folder(), listing.name(sidecar).data()).value_or(0);
+            }
+            if (rating > 0)
+                ratings.insert(path, rating);
+        }
+        photoList.append(std::move(path));
     }
+    photos = {};
+    known = {};
+    listing.clear();
 
     std::stable_sort(subfolders.begin(), subfolders.end(), [](const QString &a, const QString &b) {
         return NameOrder::less(QFileInfo(a).fileName(), QFileInfo(b).fileName());
@@ -244,6 +273,7 @@ FolderLoader::Loaded FolderLoader::scan(
     facts.ratings = ratings;
     facts.modificationDates = modificationDates;
     QStringList sorted = Browser::sortedPhotos(photoList, facts);
+    photoList = QStringList();
 
     // The photo to keep: the first in that order whose shown file or companion is the selected file.
     QString keep;
@@ -281,7 +311,7 @@ void FolderLoader::load(const QString &folder, const QString &select)
     ++m_generation; // a load still under way on a worker is superseded
     m_pending = 0;
     m_request = {};
-    publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts()));
+    publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts(), shownNow(folder)));
 }
 
 void FolderLoader::open(const QString &folder, const QString &select, std::function<void()> then)
@@ -299,15 +329,20 @@ void FolderLoader::start(Request request)
     facts.ratings.clear(); // the folder's own replace them
     facts.modificationDates.clear();
     const QPointer<FolderLoader> self(this);
-    Dispatch::userInitiated().async(
-        [self, generation, folder = m_request.folder, select = m_request.select, pair, facts] {
-            auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts));
-            Dispatch::toMain([self, generation, state] {
-                // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
-                if (self && self->m_generation == generation)
-                    self->finish(std::move(*state));
-            });
+    Dispatch::userInitiated().async([self,
+                                        generation,
+                                        folder = m_request.folder,
+                                        select = m_request.select,
+                                        pair,
+                                        facts,
+                                        now = shownNow(m_request.folder)] {
+        auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts, now));
+        Dispatch::toMain([self, generation, state] {
+            // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
+            if (self && self->m_generation == generation)
+                self->finish(std::move(*state));
         });
+    });
 }
 
 void FolderLoader::finish(Loaded state)

@@ -83,8 +83,17 @@ private:
         QHash<QString, int> ratings = {};
     };
 
+    // The photos and companions the browser shows now, when it shows the folder: a reload that finds the
+    // same files builds its tables with their strings, so that each path is held once, not once per load.
+    struct Shown {
+        QStringList photos;
+        QHash<QString, QStringList> companions;
+    };
+
+    Shown shownNow(const QString &folder) const;
     // Lists the folder and builds its tables; reads the files, touches no state. Any thread.
-    static Loaded scan(const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts);
+    static Loaded scan(
+        const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts, const Shown &now);
     void start(Request request);
     void reloadKeeping(const QString &select);
     void finish(Loaded state);

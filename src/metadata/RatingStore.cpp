@@ -1,5 +1,6 @@
 #include "metadata/RatingStore.h"
 
+#include "metadata/QuickRating.h"
 #include "platform/CloudFiles.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -343,9 +345,9 @@ std::optional<QString> place(const QString &text, const Property &p, const QStri
 
 enum class ReadResult { ok, missing, failed };
 
-// The file's UTF-8 text. An initial byte-order mark is kept, so that writing the text back changes nothing
-// but the edited property. Folder loading reads thousands of sidecars, so this stays close to the system.
-ReadResult readText(const QString &path, QString *text)
+// The file's bytes, when it is a regular file within the size limit. Folder loading reads thousands of
+// sidecars, so this stays close to the system.
+ReadResult readBytes(const QString &path, QByteArray *bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     // Non-blocking, so that a FIFO standing where a sidecar belongs cannot hang the caller.
@@ -356,22 +358,21 @@ ReadResult readText(const QString &path, QString *text)
     struct stat st {
     };
 
-    QByteArray bytes;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxSidecarBytes;
     if (ok) {
         // The size is a hint: the file may change while it is read, so read until the end, but never
         // past the limit.
-        bytes.resize(qsizetype(st.st_size) + 1);
+        bytes->resize(qsizetype(st.st_size) + 1);
         qsizetype filled = 0;
         for (;;) {
-            if (filled == bytes.size()) {
+            if (filled == bytes->size()) {
                 if (filled > kMaxSidecarBytes) {
                     ok = false;
                     break;
                 }
-                bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxSidecarBytes + 1));
+                bytes->resize(std::min<qsizetype>(bytes->size() * 2, kMaxSidecarBytes + 1));
             }
-            const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            const ssize_t n = ::read(fd, bytes->data() + filled, size_t(bytes->size() - filled));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -380,14 +381,35 @@ ReadResult readText(const QString &path, QString *text)
             }
             filled += n;
         }
-        bytes.truncate(filled);
+        bytes->truncate(filled);
     }
     ::close(fd);
-    if (!ok)
-        return ReadResult::failed;
+    return ok ? ReadResult::ok : ReadResult::failed;
+}
+
+// The bytes as text, or none when they are not UTF-8. An initial byte-order mark is kept, so that writing
+// the text back changes nothing but the edited property.
+std::optional<QString> decoded(QByteArrayView bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    *text = decoder.decode(bytes);
-    return decoder.hasError() ? ReadResult::failed : ReadResult::ok;
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The file's UTF-8 text.
+ReadResult readText(const QString &path, QString *text)
+{
+    QByteArray bytes;
+    const ReadResult result = readBytes(path, &bytes);
+    if (result != ReadResult::ok)
+        return result;
+    std::optional<QString> decodedText = decoded(bytes);
+    if (!decodedText)
+        return ReadResult::failed;
+    *text = std::move(*decodedText);
+    return ReadResult::ok;
 }
 
 std::optional<QString> readSidecarText(const QString &path)
@@ -447,10 +469,68 @@ std::optional<int> readRating(const QString &text)
     return readNumber(text, ratingProperty(), ratingValue);
 }
 
+std::optional<int> readRatingBytes(QByteArrayView bytes)
+{
+    // The quick reading answers for the sidecars tools write; anything else goes to the XML reader.
+    const QByteArrayView body = bytes.startsWith("\xef\xbb\xbf") ? bytes.sliced(3) : bytes;
+    if (body.isValidUtf8()) {
+        const QuickRating::Result quick = QuickRating::find(body);
+        if (quick.outcome == QuickRating::Outcome::absent)
+            return std::nullopt;
+        // A number in ASCII, as every tool writes it; anything else is parsed from the reader's text.
+        const bool ascii = std::all_of(quick.value.cbegin(), quick.value.cend(), [](char c) {
+            return uchar(c) < 0x80;
+        });
+        if (quick.outcome == QuickRating::Outcome::found && ascii)
+            return ratingValue(QString::fromLatin1(quick.value));
+    }
+    const std::optional<QString> text = decoded(bytes);
+    return text ? readRating(*text) : std::nullopt;
+}
+
 std::optional<int> read(const QString &sidecar)
 {
-    const std::optional<QString> text = readSidecarText(sidecar);
-    return text ? readRating(*text) : std::nullopt;
+    QByteArray bytes;
+    return readBytes(sidecar, &bytes) == ReadResult::ok ? readRatingBytes(QByteArrayView(bytes)) : std::nullopt;
+}
+
+std::optional<int> readAt(int folder, const char *name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    // Sidecars are a few KB: one read into this buffer takes nearly all of them whole. A regular file
+    // fills the buffer unless it ends first, so only a full buffer asks for more.
+    char first[16 * 1024];
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, first, sizeof first);
+    } while (n < 0 && errno == EINTR);
+    if (n >= 0 && size_t(n) < sizeof first) {
+        ::close(fd);
+        return readRatingBytes(QByteArrayView(first, n));
+    }
+    // Longer: read on, never past the limit (one byte more tells a file that is too large).
+    bool ok = n > 0;
+    QByteArray bytes(first, ok ? n : 0);
+    while (ok) {
+        const qsizetype filled = bytes.size();
+        if (filled > kMaxSidecarBytes) {
+            ok = false;
+            break;
+        }
+        bytes.resize(std::min<qsizetype>(filled * 2, kMaxSidecarBytes + 1));
+        do {
+            n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        } while (n < 0 && errno == EINTR);
+        bytes.truncate(filled + std::max<qsizetype>(n, 0));
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+    }
+    ::close(fd);
+    return ok ? readRatingBytes(QByteArrayView(bytes)) : std::nullopt;
 }
 
 QString updating(const QString &text, int rating, bool *placed)

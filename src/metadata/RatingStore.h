@@ -5,6 +5,7 @@
 // the characters at the offsets it reports, so everything other tools keep in a sidecar survives byte for
 // byte. Every call is safe from any thread; the app writes through SidecarWriter, one write at a time.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -28,8 +29,14 @@ std::optional<int> ratingValue(QStringView stored);
 // prefix), 0…5, or none when it holds none.
 std::optional<int> readRating(const QString &text);
 
+// The same for a sidecar's bytes: none when they are not UTF-8.
+std::optional<int> readRatingBytes(QByteArrayView bytes);
+
 // The rating of a sidecar file; none when the file cannot be read as UTF-8, is too large or holds no rating.
 std::optional<int> read(const QString &sidecar);
+// The same for a sidecar a folder listing found as a regular file, by its name in the folder open as the
+// directory descriptor folder: a folder's load reads thousands of them with three system calls each.
+std::optional<int> readAt(int folder, const char *name);
 
 // The text with the rating replaced in place, or inserted into the first rdf:Description. When there is
 // no place for it (not well-formed XML, no rdf:Description, a rating element with child elements) the text

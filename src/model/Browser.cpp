@@ -48,6 +48,11 @@ QString fileName(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+QStringView fileNameView(const QString &path)
+{
+    return QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 } // namespace
 
 Browser::Browser(Defaults &defaults, CaptureDateReader captureDates, QObject *parent)
@@ -109,6 +114,18 @@ void Browser::setPhotos(const QStringList &value)
 {
     if (assign(m_photos, value))
         Q_EMIT photosChanged();
+}
+
+// Equal tables are kept, also those no one observes: a reload that finds the same files then holds each
+// path once, in the strings every other table keeps too.
+void Browser::setModificationDates(const QHash<QString, QDateTime> &value)
+{
+    assign(m_modificationDates, value);
+}
+
+void Browser::setPendingSidecars(const QHash<QString, QString> &value)
+{
+    assign(m_pendingSidecars, value);
 }
 
 void Browser::setFlags(const QHash<QString, Flag> &value)
@@ -328,7 +345,8 @@ void Browser::applyFilter(const QString &keep)
         if (matches(m_filter, flag(photo), r) && r >= m_minRating)
             shown.append(photo);
     }
-    setPhotos(shown);
+    // Nothing filtered out: the shown list is the whole list, not a copy of it.
+    setPhotos(shown.size() == m_allPhotos.size() ? m_allPhotos : shown);
 
     if (!m_picked.isEmpty()) {
         QSet<QString> kept;
@@ -366,65 +384,84 @@ Browser::SortFacts Browser::sortFacts() const
 
 QStringList Browser::sortedPhotos(const QStringList &list, const SortFacts &facts)
 {
-    // Each photo's keys are computed once; the comparisons then only compare them.
-    struct Keys {
-        QCollatorSortKey name;
+    // Each photo's date or rating is looked up once; the comparisons then only compare them.
+    struct Facts {
         qint64 date = 0;
         int rating = 0;
     };
 
-    std::vector<Keys> keys;
-    keys.reserve(size_t(list.size()));
-    for (const QString &photo : list) {
-        Keys k{NameOrder::sortKey(fileName(photo))};
+    std::vector<Facts> known(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &photo = list.at(i);
+        Facts &f = known[size_t(i)];
         switch (facts.order) {
         case PhotoSort::name:
             break;
         case PhotoSort::dateModified:
-            k.date = msecs(facts.modificationDates.value(photo));
+            f.date = msecs(facts.modificationDates.value(photo));
             break;
         case PhotoSort::dateTaken: {
             const auto taken = facts.captureDates.constFind(photo);
-            k.date = msecs(taken != facts.captureDates.cend() ? *taken : facts.modificationDates.value(photo));
+            f.date = msecs(taken != facts.captureDates.cend() ? *taken : facts.modificationDates.value(photo));
             break;
         }
         case PhotoSort::rating:
-            k.rating = facts.ratings.value(photo, 0);
+            f.rating = facts.ratings.value(photo, 0);
             break;
         }
-        keys.push_back(std::move(k));
     }
-
-    std::vector<int> order(size_t(list.size()));
-    std::iota(order.begin(), order.end(), 0);
+    // The order of the facts alone: <0, 0 (then the names decide) or >0.
     const PhotoSort sort = facts.order;
-    std::stable_sort(order.begin(), order.end(), [&keys, sort](int ia, int ib) {
-        const Keys &a = keys[size_t(ia)];
-        const Keys &b = keys[size_t(ib)];
+    auto byFacts = [sort](const Facts &a, const Facts &b) {
         switch (sort) {
         case PhotoSort::name:
             break;
         case PhotoSort::dateModified:
         case PhotoSort::dateTaken:
             if (a.date != b.date)
-                return a.date < b.date;
+                return a.date < b.date ? -1 : 1;
             break;
         case PhotoSort::rating:
             if (a.rating != b.rating)
-                return a.rating > b.rating;
+                return a.rating > b.rating ? -1 : 1;
             break;
         }
-        return a.name.compare(b.name) < 0;
+        return 0;
+    };
+    auto reversed = [&facts](QStringList sorted) {
+        // Reversed as a whole, tie-breaks included.
+        if (facts.reversed)
+            std::reverse(sorted.begin(), sorted.end());
+        return sorted;
+    };
+
+    // A folder lists in the byte order of its names, which for a camera's names is already the order shown:
+    // one comparison per neighbour tells, without a sort key per name.
+    bool inOrder = true;
+    for (qsizetype i = 1; i < list.size() && inOrder; ++i) {
+        const int c = byFacts(known[size_t(i - 1)], known[size_t(i)]);
+        inOrder = c < 0 || (c == 0 && NameOrder::compare(fileNameView(list.at(i - 1)), fileNameView(list.at(i))) <= 0);
+    }
+    if (inOrder)
+        return reversed(list);
+
+    // Each photo's name key is computed once; the comparisons then only compare bytes.
+    std::vector<QCollatorSortKey> names;
+    names.reserve(size_t(list.size()));
+    for (const QString &photo : list)
+        names.push_back(NameOrder::sortKey(fileName(photo)));
+    std::vector<int> order(size_t(list.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = byFacts(known[size_t(a)], known[size_t(b)]);
+        return c != 0 ? c < 0 : names[size_t(a)].compare(names[size_t(b)]) < 0;
     });
 
     QStringList sorted;
     sorted.reserve(list.size());
     for (int i : order)
         sorted.append(list.at(i));
-    // Reversed as a whole, tie-breaks included.
-    if (facts.reversed)
-        std::reverse(sorted.begin(), sorted.end());
-    return sorted;
+    return reversed(std::move(sorted));
 }
 
 void Browser::loadCaptureDates(const QString &firstUntilMoved)

@@ -101,7 +101,7 @@ public:
 
     const QHash<QString, QDateTime> &modificationDates() const { return m_modificationDates; }
 
-    void setModificationDates(const QHash<QString, QDateTime> &value) { m_modificationDates = value; }
+    void setModificationDates(const QHash<QString, QDateTime> &value);
 
     const QHash<QString, QDateTime> &captureDates() const { return m_captureDates; }
 
@@ -110,7 +110,7 @@ public:
     // Photos whose online-only sidecar is still to be read, with that sidecar.
     const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; }
 
-    void setPendingSidecars(const QHash<QString, QString> &value) { m_pendingSidecars = value; }
+    void setPendingSidecars(const QHash<QString, QString> &value);
 
     // ---- Culling ----
     const QHash<QString, Flag> &flags() const { return m_flags; } // pick and reject only

@@ -14,10 +14,14 @@ namespace quorl::FileTags
 QStringList parse(const QByteArray &value)
 {
     QStringList tags;
-    for (const QByteArray &part : value.split(',')) {
-        const QString name = QString::fromUtf8(part).trimmed();
+    for (qsizetype start = 0; start <= value.size();) {
+        qsizetype comma = value.indexOf(',', start);
+        if (comma < 0)
+            comma = value.size();
+        QString name = QString::fromUtf8(value.constData() + start, comma - start).trimmed();
         if (!name.isEmpty())
-            tags.append(name);
+            tags.append(std::move(name));
+        start = comma + 1;
     }
     return tags;
 }

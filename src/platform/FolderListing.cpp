@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,16 +19,6 @@ namespace quorl::FolderListing
 
 namespace
 {
-
-struct Raw {
-    QByteArray name;
-    unsigned char type;
-};
-
-// Closes the directory stream however the listing ends.
-struct DirCloser {
-    void operator()(DIR *dir) const { ::closedir(dir); }
-};
 
 struct Extension {
     QByteArray text;
@@ -49,82 +37,123 @@ const std::vector<Extension> &photoExtensions()
     return list;
 }
 
-bool isAscii(const QByteArray &bytes)
+bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) {
         return uchar(c) < 0x80;
     });
 }
 
-// A name as text. Camera files are named in ASCII, which converts without decoding.
-QString nameText(const QByteArray &name, bool ascii)
+char asciiLower(char c)
 {
-    return ascii ? QString::fromLatin1(name) : QFile::decodeName(name);
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
 // Sorts an entry by the lower-cased extension of its name; a folder of ten thousand photos is classified
-// without building a string per extension.
-void classify(Entry &entry, const QByteArray &name, bool ascii)
+// without building a string per extension. Returns where the extension's dot is for sidecars and photos.
+qsizetype classify(Entry &entry, QByteArrayView name)
 {
     const qsizetype dot = name.lastIndexOf('.');
     if (dot <= 0 || name.size() - dot - 1 > 7)
-        return;
+        return -1;
     char ext[8] = {};
-    for (qsizetype i = dot + 1, j = 0; i < name.size(); ++i, ++j) {
-        const char c = name.at(i);
-        ext[j] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
+    for (qsizetype i = dot + 1, j = 0; i < name.size(); ++i, ++j)
+        ext[j] = asciiLower(name.at(i));
     if (std::strcmp(ext, "xmp") == 0) {
         entry.kind = Kind::sidecar;
-    } else {
-        for (const Extension &e : photoExtensions()) {
-            if (std::strcmp(ext, e.text.constData()) == 0) {
-                entry.kind = Kind::photo;
-                entry.raw = e.raw;
-                entry.rendered = e.rendered;
-                break;
-            }
+        return dot;
+    }
+    for (const Extension &e : photoExtensions()) {
+        if (std::strcmp(ext, e.text.constData()) == 0) {
+            entry.kind = Kind::photo;
+            entry.raw = e.raw;
+            entry.rendered = e.rendered;
+            return dot;
         }
-        if (entry.kind != Kind::photo)
-            return;
     }
-    if (ascii) {
-        QByteArray key = name.left(dot);
-        for (char &c : key)
-            c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-        entry.key = QString::fromLatin1(key);
-    } else {
-        entry.key = QFile::decodeName(name.left(dot)).toLower();
-    }
+    return -1;
 }
 
 } // namespace
 
-std::vector<Entry> list(const QString &folder, bool photoDetails)
+QString Listing::path(const QString &folderPrefix, const Entry &entry) const
 {
-    const QByteArray folderBytes = QFile::encodeName(folder);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folderBytes.constData()));
-    if (!dir)
-        return {};
+    const QByteArrayView bytes = name(entry);
+    if (entry.ascii) {
+        QString out(folderPrefix.size() + bytes.size(), Qt::Uninitialized);
+        QChar *at = std::copy(folderPrefix.cbegin(), folderPrefix.cend(), out.data());
+        for (char c : bytes)
+            *at++ = QLatin1Char(c);
+        return out;
+    }
+    const QString text = QFile::decodeName(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    QString out;
+    out.reserve(folderPrefix.size() + text.size());
+    out.append(folderPrefix);
+    out.append(text);
+    return out;
+}
+
+const QStringList &Listing::tags(const Entry &entry) const
+{
+    static const QStringList none;
+    return entry.tags >= 0 ? m_tags[size_t(entry.tags)] : none;
+}
+
+int Listing::folder() const
+{
+    return m_dir ? ::dirfd(m_dir.get()) : -1;
+}
+
+void Listing::clear()
+{
+    entries = {};
+    m_text = QByteArray();
+    m_keys = QByteArray();
+    m_tags = {};
+}
+
+Listing list(const QString &folder, bool photoDetails)
+{
+    Listing listing;
+    listing.m_dir.reset(::opendir(QFile::encodeName(folder).constData()));
+    if (!listing.m_dir)
+        return listing;
+    QByteArray &text = listing.m_text;
+
+    struct Raw {
+        quint32 name, size;
+        unsigned char type;
+    };
+
     std::vector<Raw> raws;
-    while (const dirent *d = ::readdir(dir.get())) {
+    while (const dirent *d = ::readdir(listing.m_dir.get())) {
         if (d->d_name[0] == '.')
             continue; // hidden, and "." and ".."
-        raws.push_back({QByteArray(d->d_name), d->d_type});
+        const size_t size = std::strlen(d->d_name);
+        raws.push_back({quint32(text.size()), quint32(size), d->d_type});
+        text.append(d->d_name, qsizetype(size) + 1);
     }
-    std::sort(raws.begin(), raws.end(), [](const Raw &a, const Raw &b) {
-        return a.name < b.name;
+    std::sort(raws.begin(), raws.end(), [&text](const Raw &a, const Raw &b) {
+        return std::strcmp(text.constData() + a.name, text.constData() + b.name) < 0;
     });
 
-    const int dirFd = ::dirfd(dir.get());
+    const int dirFd = listing.folder();
+    // Each photo's path in turn, for its tags: there is no call that reads them by name in a folder.
+    const QByteArray folderBytes = QFile::encodeName(folder);
     const QByteArray prefix = folderBytes.endsWith('/') ? folderBytes : folderBytes + '/';
-    QByteArray path = prefix; // each photo's path in turn, for its tags
-    std::vector<Entry> entries(raws.size());
+    QByteArray path = prefix;
+    QByteArray &keys = listing.m_keys;
+    std::vector<Entry> &entries = listing.entries;
+    entries.resize(raws.size());
+    QByteArray key; // each key in turn, before it joins the text
     for (size_t i = 0; i < raws.size(); ++i) {
         const Raw &raw = raws[i];
         Entry &entry = entries[i];
-        const bool ascii = isAscii(raw.name);
-        entry.name = nameText(raw.name, ascii);
+        entry.name = raw.name;
+        entry.nameSize = raw.size;
+        const QByteArray name = QByteArray::fromRawData(text.constData() + raw.name, raw.size); // NUL-terminated
+        entry.ascii = isAscii(name);
 
         struct stat st {
         };
@@ -134,37 +163,52 @@ std::vector<Entry> list(const QString &folder, bool photoDetails)
             entry.kind = Kind::directory;
             continue;
         }
+        entry.regular = raw.type == DT_REG;
         if (raw.type != DT_REG) {
             // A symlink or a filesystem that does not say: ask for what the entry leads to.
-            haveStat = ::fstatat(dirFd, raw.name.constData(), &st, 0) == 0;
+            haveStat = ::fstatat(dirFd, name.constData(), &st, 0) == 0;
             if (haveStat && S_ISDIR(st.st_mode)) {
                 entry.kind = Kind::directory;
                 continue;
             }
+            entry.regular = haveStat && S_ISREG(st.st_mode);
         }
-        classify(entry, raw.name, ascii);
+        const qsizetype dot = classify(entry, name);
+        if (dot < 0)
+            continue;
+        if (entry.ascii) {
+            key.resize(dot);
+            std::transform(name.cbegin(), name.cbegin() + dot, key.begin(), asciiLower);
+        } else {
+            key = QFile::decodeName(name.left(dot)).toLower().toUtf8();
+        }
+        entry.key = quint32(keys.size());
+        entry.keySize = quint32(key.size());
+        keys.append(key);
         if (entry.kind != Kind::photo || !photoDetails)
             continue;
         if (!haveStat)
-            haveStat = ::fstatat(dirFd, raw.name.constData(), &st, 0) == 0;
-        if (haveStat) {
-            entry.modified = QDateTime::fromMSecsSinceEpoch(
-                qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
-        }
+            haveStat = ::fstatat(dirFd, name.constData(), &st, 0) == 0;
+        if (haveStat)
+            entry.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
         path.truncate(prefix.size());
-        path += raw.name;
-        entry.tags = FileTags::read(path.constData()).value_or(QStringList());
+        path += name;
+        if (std::optional<QStringList> tags = FileTags::read(path.constData()); tags && !tags->isEmpty()) {
+            entry.tags = qint32(listing.m_tags.size());
+            listing.m_tags.push_back(std::move(*tags));
+        }
     }
-    return entries;
+    return listing;
 }
 
 QStringList subdirectories(const QString &folder)
 {
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const Listing listing = list(folder, false);
     QStringList result;
-    for (const FolderListing::Entry &entry : FolderListing::list(folder, false)) {
-        if (entry.kind == FolderListing::Kind::directory)
-            result.append(
-                folder.endsWith(QLatin1Char('/')) ? folder + entry.name : folder + QLatin1Char('/') + entry.name);
+    for (const Entry &entry : listing.entries) {
+        if (entry.kind == Kind::directory)
+            result.append(listing.path(prefix, entry));
     }
     std::stable_sort(result.begin(), result.end(), [](const QString &a, const QString &b) {
         return NameOrder::less(QFileInfo(a).fileName(), QFileInfo(b).fileName());

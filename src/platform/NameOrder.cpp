@@ -29,7 +29,7 @@ QCollator &collator()
 
 } // namespace
 
-int compare(const QString &a, const QString &b)
+int compare(QStringView a, QStringView b)
 {
     return collator().compare(a, b);
 }

@@ -374,3 +374,41 @@ TEST_F(BrowserLoad, ALateRatingLeavesAFilterItNoLongerMatches)
     context().loader().didFinishDownloading(a);
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("B.jpg")});
 }
+
+TEST_F(BrowserLoad, AReloadKeepsOneCopyOfEachPathAndOfTheList)
+{
+    // A folder of a hundred thousand photos holds mostly paths: every table names a photo with the one
+    // string of the photo list, also after reloads that find the same files or one more, and the shown
+    // list is that list while nothing is filtered out.
+    addTagged(QStringLiteral("IMG_1.CR2"), {QStringLiteral("Pick")});
+    add(QStringLiteral("IMG_1.JPG"));
+    add(QStringLiteral("IMG_1.xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
+    addTagged(QStringLiteral("IMG_2.jpg"), {QStringLiteral("Reject")});
+    add(QStringLiteral("IMG_3.jpg"));
+    for (const char *load : {"first load", "same files", "one file more"}) {
+        SCOPED_TRACE(load);
+        if (QByteArrayView(load) == "one file more")
+            add(QStringLiteral("IMG_4.jpg"));
+        context().loader().load(dir.path());
+        const QStringList &all = browser().allPhotos();
+        auto listed = [&all](const QString &photo) {
+            return std::any_of(all.cbegin(), all.cend(), [&photo](const QString &p) {
+                return p.isSharedWith(photo);
+            });
+        };
+        for (const QString &photo : browser().modificationDates().keys())
+            EXPECT_TRUE(listed(photo)) << "date of " << photo.toStdString();
+        for (const QString &photo : browser().flags().keys())
+            EXPECT_TRUE(listed(photo)) << "flag of " << photo.toStdString();
+        for (const QString &photo : browser().ratings().keys())
+            EXPECT_TRUE(listed(photo)) << "rating of " << photo.toStdString();
+        for (const QString &photo : browser().companions().keys())
+            EXPECT_TRUE(listed(photo)) << "companions of " << photo.toStdString();
+        EXPECT_EQ(browser().modificationDates().size(), all.size());
+        EXPECT_EQ(browser().flags().size(), 2);
+        EXPECT_EQ(browser().ratings().size(), 1);
+        EXPECT_EQ(browser().companions().size(), 1);
+        EXPECT_TRUE(browser().photos().isSharedWith(all));
+    }
+    EXPECT_EQ(browser().allPhotos().size(), 4);
+}

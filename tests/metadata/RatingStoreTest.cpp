@@ -1,14 +1,17 @@
 #include "metadata/RatingStore.h"
 
 #include "TestSupport.h"
+#include "metadata/QuickRating.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +163,148 @@ TEST(RatingStore, FindsTheRatingByItsNamespaceInEveryFormOtherToolsWrite)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         EXPECT_EQ(RatingStore::readRating(row.text), row.rating);
+        EXPECT_EQ(RatingStore::readRatingBytes(row.text.toUtf8()), row.rating);
+    }
+}
+
+namespace
+{
+
+// What the XML reader makes of a sidecar's bytes: the answer the quick reading must give whenever it answers.
+std::optional<int> viaXmlReader(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? std::nullopt : RatingStore::readRating(text);
+}
+
+// Sidecars as cameras' companions and raw converters write them.
+const QByteArray kToolSidecars[] = {
+    // exiv2 (darktable, digiKam): the packet wrapper with a byte-order mark inside it, attributes
+    "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"XMP Core 4.4.0-Exiv2\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "  <rdf:Description rdf:about=\"\"\n"
+    "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+    "    xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"\n"
+    "   xmp:CreatorTool=\"darktable 4.2.1\"\n"
+    "   xmp:Rating=\"3\"\n"
+    "   tiff:Orientation=\"1\"/>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n"
+    "<?xpacket end=\"w\"?>\n",
+    // darktable: an XML declaration, history elements after the rating
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"XMP Core 4.4.0-Exiv2\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "  <rdf:Description rdf:about=\"\"\n"
+    "    xmlns:exif=\"http://ns.adobe.com/exif/1.0/\"\n"
+    "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+    "    xmlns:darktable=\"http://darktable.sf.net/\"\n"
+    "   exif:DateTimeOriginal=\"2024:06:15 07:30:00\"\n"
+    "   xmp:Rating=\"1\"\n"
+    "   darktable:history_end=\"0\">\n"
+    "   <darktable:masks_history>\n"
+    "    <rdf:Seq/>\n"
+    "   </darktable:masks_history>\n"
+    "  </rdf:Description>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n",
+    // exiftool: single quotes, the rating as an element in a second description, text beyond ASCII
+    "<?xpacket begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+    "<x:xmpmeta xmlns:x='adobe:ns:meta/' x:xmptk='Image::ExifTool 12.57'>\n"
+    "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n\n"
+    " <rdf:Description rdf:about=''\n"
+    "  xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+    "  <dc:title>\n"
+    "   <rdf:Alt>\n"
+    "    <rdf:li xml:lang='x-default'>S\xc3\xa9"
+    "ance \xe2\x80\x94 \xe6\x9d\xb1\xe4\xba\xac</rdf:li>\n"
+    "   </rdf:Alt>\n"
+    "  </dc:title>\n"
+    " </rdf:Description>\n\n"
+    " <rdf:Description rdf:about=''\n"
+    "  xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+    "  <xmp:Rating>4</xmp:Rating>\n"
+    " </rdf:Description>\n"
+    "</rdf:RDF>\n"
+    "</x:xmpmeta>\n"
+    "<?xpacket end='w'?>",
+    // Adobe: a byte-order mark before everything, a default namespace, the rating after other properties
+    "\xef\xbb\xbf<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Adobe XMP Core 7.0-c000 1.000000\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "  <rdf:Description rdf:about=\"\" xmlns=\"urn:default\"\n"
+    "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+    "    xmlns:crs=\"http://ns.adobe.com/camera-raw-settings/1.0/\"\n"
+    "   xmp:ModifyDate=\"2024-06-15T07:30:00+02:00\"\n"
+    "   crs:Version=\"15.0\"\n"
+    "   xmp:Rating=\"5\">\n"
+    "  </rdf:Description>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n",
+    // A declaration with every part, the rating as an element right in the root
+    "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>"
+    "<xmp:Rating xmlns:xmp='http://ns.adobe.com/xap/1.0/'> 2 </xmp:Rating>",
+    // No rating at all
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Label=\"Rating\"/>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n",
+};
+
+} // namespace
+
+TEST(RatingStore, TheQuickReadingAnswersOnlyWhatTheXmlReaderAnswers)
+{
+    // Every byte removed in turn, and each of these inserted before every byte: markup, quotes, names,
+    // white space the reader changes, references, control and non-characters, bytes that are not UTF-8.
+    const QByteArray inserts[] = {"<",
+        ">",
+        "&",
+        "\"",
+        "'",
+        "=",
+        ":",
+        "/",
+        "?",
+        "!",
+        " ",
+        "\r",
+        "\t",
+        "x",
+        "]]>",
+        "--",
+        QByteArray(1, '\0'),
+        "\x7f",
+        "\xc2\x85",
+        "\xef\xbf\xbe",
+        "\xef\xbb\xbf",
+        "\xff",
+        "\xc0\xaf",
+        "\xed\xa0\x80",
+        "\xe2\x82"};
+    for (const QByteArray &sidecar : kToolSidecars) {
+        SCOPED_TRACE(sidecar.left(40).toStdString());
+        // As written, each is answered without the XML reader.
+        const QByteArrayView body = sidecar.startsWith("\xef\xbb\xbf") ? QByteArrayView(sidecar).sliced(3) : sidecar;
+        EXPECT_NE(QuickRating::find(body).outcome, QuickRating::Outcome::unsure);
+        EXPECT_EQ(RatingStore::readRatingBytes(sidecar), viaXmlReader(sidecar));
+
+        QStringList disagreements;
+        auto check = [&](const QByteArray &bytes, const QByteArray &change, qsizetype at) {
+            const std::optional<int> expected = viaXmlReader(bytes);
+            if (RatingStore::readRatingBytes(bytes) != expected && disagreements.size() < 10)
+                disagreements.append(
+                    QStringLiteral("%1 at %2").arg(QString::fromLatin1(change.toPercentEncoding())).arg(at));
+        };
+        for (qsizetype at = 0; at < sidecar.size(); ++at) {
+            check(sidecar.left(at), "cut", at);
+            check(QByteArray(sidecar).remove(at, 1), "removed", at);
+            for (const QByteArray &insert : inserts)
+                check(QByteArray(sidecar).insert(at, insert), insert, at);
+        }
+        EXPECT_EQ(disagreements, QStringList());
     }
 }
 
@@ -603,4 +748,50 @@ TEST(RatingStore, OversizedSidecarReadsUnratedAndIsNeverRewritten)
     bytes.truncate(RatingStore::kMaxSidecarBytes);
     ASSERT_TRUE(writeBytes(sidecar, bytes));
     EXPECT_EQ(RatingStore::read(sidecar), 4);
+}
+
+TEST(RatingStore, ReadingByNameInAnOpenFolderGivesWhatReadingByPathGives)
+{
+    TempDir dir;
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    // The rating comes last, so that the whole file has to be read, whatever its size: around the one read
+    // that takes most sidecars whole, and around the size limit.
+    auto sized = [](qsizetype size) {
+        const QByteArray head = packet(QStringLiteral(" xmp:Label=\""))
+                                    .toUtf8()
+                                    .chopped(QByteArrayView("/>\n </rdf:RDF>\n</x:xmpmeta>\n").size());
+        const QByteArray tail = "\" xmp:Rating=\"4\"/>\n </rdf:RDF>\n</x:xmpmeta>\n";
+        return head + QByteArray(std::max<qsizetype>(0, size - head.size() - tail.size()), 'x') + tail;
+    };
+
+    const struct {
+        const char *rule;
+        QByteArray bytes;
+        std::optional<int> rating;
+    } rows[] = {
+        {"small", sized(0), 4},
+        {"one byte short of the first read", sized(16 * 1024 - 1), 4},
+        {"exactly the first read", sized(16 * 1024), 4},
+        {"one byte past the first read", sized(16 * 1024 + 1), 4},
+        {"several reads", sized(100 * 1024), 4},
+        {"at the size limit", sized(RatingStore::kMaxSidecarBytes), 4},
+        {"past the size limit", sized(RatingStore::kMaxSidecarBytes + 1), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+        {"not UTF-8", "xmp:Rating=\"3\" \xff\xfe", std::nullopt},
+    };
+
+    int n = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const QString name = QStringLiteral("S%1.xmp").arg(++n);
+        ASSERT_TRUE(writeBytes(dir.file(name), row.bytes));
+        ASSERT_EQ(QFileInfo(dir.file(name)).size(), row.bytes.size());
+        EXPECT_EQ(RatingStore::readAt(folder, QFile::encodeName(name).constData()), row.rating);
+        EXPECT_EQ(RatingStore::read(dir.file(name)), row.rating);
+    }
+    EXPECT_EQ(RatingStore::readAt(folder, "missing.xmp"), std::nullopt);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xmp")));
+    EXPECT_EQ(RatingStore::readAt(folder, "folder.xmp"), std::nullopt);
+    ::close(folder);
 }
