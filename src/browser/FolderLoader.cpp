@@ -306,6 +306,13 @@ FolderLoader::Loaded FolderLoader::scan(
         std::move(keep)};
 }
 
+WorkQueue &FolderLoader::departures()
+{
+    // A move cut off at exit would leave a photo in the Trash without its record.
+    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.trash"));
+    return s;
+}
+
 void FolderLoader::load(const QString &folder, const QString &select)
 {
     ++m_generation; // a load still under way on a worker is superseded
@@ -336,6 +343,7 @@ void FolderLoader::start(Request request)
                                         pair,
                                         facts,
                                         now = shownNow(m_request.folder)] {
+        departures().waitForDone();
         auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts, now));
         Dispatch::toMain([self, generation, state] {
             // Only the latest load publishes: one asked for later, or a synchronous one since, wins.

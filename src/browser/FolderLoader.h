@@ -17,6 +17,8 @@
 namespace quorl
 {
 
+class WorkQueue;
+
 class PhotoImages;
 
 class FolderLoader : public QObject
@@ -24,6 +26,11 @@ class FolderLoader : public QObject
     Q_OBJECT
 public:
     FolderLoader(Browser &browser, PhotoImages &images, QObject *parent = nullptr);
+
+    // The serial queue that takes photos' files out of their folder (to the Trash) after the window has let
+    // them go. A folder read on a worker starts once the moves asked before it are done, so that a photo on
+    // its way out is never listed again and left in the window without its file. Waited for at exit.
+    static WorkQueue &departures();
 
     // Replaces the whole folder state with the folder's contents; select names a file to make current
     // (the RAW of a group selects the group's shown file). An unreadable folder loads as an empty one.

@@ -53,8 +53,10 @@ void addFolders(Commands &list)
                 const QString parent = h.browser().parentFolder();
                 if (parent.isEmpty())
                     return;
-                h.loader().load(parent);
-                h.browser().setMode(ViewMode::grid);
+                // Read on a worker like any folder opened; the grid shows it once it is read.
+                h.loader().open(parent, {}, [&browser = h.browser()] {
+                    browser.setMode(ViewMode::grid);
+                });
             }});
     list.append({.id = Id::toggleFavorite,
         .title =

@@ -278,7 +278,7 @@ void FolderActions::folderMoved(const QString &from, const QString &to, bool rep
     if (!m_browser.folder().isEmpty()) {
         const QString open = rewritten(m_browser.folder(), oldPath, newPath);
         if (!open.isEmpty())
-            m_loader.load(open);
+            m_loader.open(open);
         else if (standardizedPath(m_browser.folder()) == oldParent)
             m_loader.reload();
     }
@@ -401,7 +401,7 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
             self->restoreFavorites(favorites);
             self->folderListChanged(parentOf(box->value.originalPath));
             if (wasOpen && !openFolder.isEmpty())
-                self->m_loader.load(openFolder);
+                self->m_loader.open(openFolder);
         },
         [self, box, wasOpen] {
             if (!self)
@@ -473,7 +473,7 @@ void FolderActions::trashFolders(const QStringList &folders)
                 Sound::beep();
             self->restoreFavorites(favorites);
             if (!openFolder.isEmpty() && standardizedPath(openFolder) != standardizedPath(self->m_browser.folder()))
-                self->m_loader.load(openFolder);
+                self->m_loader.open(openFolder);
         },
         [self, box] {
             if (!self)
@@ -509,8 +509,9 @@ std::optional<Trash::Item> FolderActions::trashFolderNow(const QString &folder, 
     const QString parent = parentOf(folder);
     m_tree.node(parent)->loadChildren(true);
     if (wasOpen) {
-        m_loader.load(parent);
-        m_browser.setMode(ViewMode::grid);
+        m_loader.open(parent, {}, [&browser = m_browser] {
+            browser.setMode(ViewMode::grid);
+        });
     } else if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == parent) {
         m_loader.reload();
     }

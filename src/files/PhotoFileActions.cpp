@@ -262,9 +262,7 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
 
 WorkQueue &PhotoFileActions::queue()
 {
-    // A move cut off at exit would leave a photo in the Trash without its record.
-    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.trash"));
-    return s;
+    return FolderLoader::departures();
 }
 
 void PhotoFileActions::showInFileManager(const QString &photo)

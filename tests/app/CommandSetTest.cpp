@@ -430,11 +430,15 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
                 PhotoFileActions::queue().waitForDone();
                 QCoreApplication::sendPostedEvents();
             }
+            // A folder opened (Enclosing Folder) or read again is read on a worker.
+            QTRY_VERIFY(!context.loader().isLoading());
             const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
             // The photo comes back from the Trash, so that the next states still have their photos.
-            if (c.id == CommandId::moveToTrash)
+            if (c.id == CommandId::moveToTrash) {
                 b.undoHistory().undo();
+                QTRY_VERIFY(!context.loader().isLoading());
+            }
         }
     }
 }

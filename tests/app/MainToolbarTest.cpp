@@ -215,6 +215,8 @@ TEST_F(Toolbar, EnclosingFolderOpensTheParentInTheGrid)
     ASSERT_EQ(browser().mode(), ViewMode::loupe);
     ASSERT_TRUE(toolbar().enclosingFolder()->isEnabled());
     QTest::mouseClick(toolbar().enclosingFolder(), Qt::LeftButton);
+    EXPECT_EQ(browser().mode(), ViewMode::loupe) << "the loupe stays until the folder is read";
+    QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), dir.path());
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     context().loader().load(QStringLiteral("/"));

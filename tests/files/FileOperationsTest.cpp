@@ -170,6 +170,7 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
 
     answer = QStringLiteral("Journeys");
     context().folderActions().renameFolder(trips);
+    waitForLoad(); // the open folder is read again under its new path
     const QString journeys = dir.file(QStringLiteral("Journeys"));
     EXPECT_EQ(browser().favorites(),
         QStringList({dir.file(QStringLiteral("Other")), journeys + QStringLiteral("/2024"), journeys}));
@@ -178,6 +179,7 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Renamed to Journeys"));
 
     browser().undoHistory().undo();
+    waitForLoad();
     EXPECT_TRUE(QFileInfo(trips).isDir());
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Trips/2024")));
     EXPECT_EQ(browser().favorites().last(), trips);
@@ -250,12 +252,14 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
 
     confirmed = true;
     context().folderActions().trashFolder(std::nullopt);
+    waitForLoad(); // the enclosing folder is read
     EXPECT_FALSE(FileOps::entryExists(day));
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Shoot")));
     EXPECT_EQ(browser().favorites(), QStringList({dir.file(QStringLiteral("Shoot")), dir.path()}));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved Day 1 to the Trash"));
 
     browser().undoHistory().undo();
+    waitForLoad();
     EXPECT_TRUE(QFileInfo(day + QStringLiteral("/IMG_1.JPG")).isFile());
     EXPECT_EQ(browser().favorites(), favorites) << "the favourite is back at its old place";
     EXPECT_EQ(browser().folder(), day);

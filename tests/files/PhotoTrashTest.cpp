@@ -186,6 +186,7 @@ TEST_F(PhotoTrash, OnePhotoLeavesTheWindowAtOnceAndAMoveThatFailsBringsItBack)
         EXPECT_EQ(browser().flag(photos[0]), Flag::pick) << "the undo waits for the step it takes back";
     }
     settleMoves();
+    waitForLoad(); // the undo reads the folder again
     EXPECT_EQ(entries(dir.path()).size(), 3);
     EXPECT_TRUE(browser().photos().contains(photos[1]));
     EXPECT_EQ(browser().flag(photos[0]), Flag::pick);
