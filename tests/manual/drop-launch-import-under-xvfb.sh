@@ -35,9 +35,6 @@ start_x_session 95
 openbox >/dev/null 2>&1 &
 sleep 1
 
-check() { # what, got, expected
-    if [[ $2 == "$3" ]]; then echo "ok   $1"; else echo "FAIL $1: got '$2', expected '$3'"; fi
-}
 window_of() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
 xwd_to_png() { # xwd file, png file
     python3 - "$1" "$2" <<'PY'

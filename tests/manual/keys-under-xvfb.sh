@@ -25,9 +25,6 @@ quorl=$!
 sleep 2
 xdotool windowfocus --sync "$(xdotool search --pid $quorl | tail -1)"
 
-check() { # what, got, expected
-    if [[ $2 == "$3" ]]; then echo "ok   $1"; else echo "FAIL $1: got '$2', expected '$3'"; fi
-}
 tags() { getfattr -n user.xdg.tags --only-values "$work/pics/IMG_1.jpg" 2>/dev/null || true; }
 
 xdotool key p && sleep 0.5

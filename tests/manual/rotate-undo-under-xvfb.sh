@@ -23,18 +23,10 @@ unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 98
 "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 quorl=$!
-window=
-for _ in $(seq 60); do # a busy machine takes a while to show the window
-    window=$(xdotool search --pid $quorl 2>/dev/null | tail -1 || true)
-    [[ -n $window ]] && break
-    sleep 0.5
-done
+window=$(window_of_pid $quorl)
 sleep 1
 xdotool windowfocus --sync "$window"
 
-check() { # what, got, expected
-    if [[ $2 == "$3" ]]; then echo "ok   $1"; else echo "FAIL $1: got '$2', expected '$3'"; fi
-}
 photo=$work/pics/DSC_0001.jpg
 echo "photo: $(stat -c %s "$photo") bytes"
 xdotool key p && sleep 0.5

@@ -10,3 +10,19 @@ start_x_session() {
     trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
     sleep 1
 }
+
+# Prints "ok" or "FAIL" for one check: what, got, expected.
+check() {
+    if [[ $2 == "$3" ]]; then echo "ok   $1"; else echo "FAIL $1: got '$2', expected '$3'"; fi
+}
+
+# The newest window of process $1, waited for up to 30 s (a busy machine takes a while to show it).
+window_of_pid() {
+    local window=
+    for _ in $(seq 60); do
+        window=$(xdotool search --pid "$1" 2>/dev/null | tail -1 || true)
+        [[ -n $window ]] && break
+        sleep 0.5
+    done
+    echo "$window"
+}
