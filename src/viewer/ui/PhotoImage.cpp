@@ -186,7 +186,7 @@ void PhotoImage::showEarlyCopy(const QImage &copy)
 {
     show(copy);
     // The copy was made for this size: it is its own fitted copy.
-    m_scaled = QPixmap::fromImage(copy);
+    m_scaled = copy;
     m_scaled.setDevicePixelRatio(devicePixelRatioF());
     m_scaledFor = copy.size();
 }
@@ -195,7 +195,7 @@ void PhotoImage::show(const std::optional<QImage> &image)
 {
     m_image = image && !image->isNull() ? *image : QImage();
     m_shownPath = m_path;
-    m_scaled = QPixmap();
+    m_scaled = QImage();
     m_scaledFor = QSize();
     // A copy made for this image and size already (by the decode, a prefetch or an earlier paint) makes
     // the first frame a plain blit.
@@ -203,7 +203,7 @@ void PhotoImage::show(const std::optional<QImage> &image)
     if (!m_image.isNull() && !fit.isEmpty()) {
         const QSize device = fit.deviceSize(m_image.size());
         if (auto copy = m_images.fittedCopy(m_image, device)) {
-            m_scaled = QPixmap::fromImage(std::move(*copy));
+            m_scaled = std::move(*copy);
             m_scaled.setDevicePixelRatio(fit.dpr);
             m_scaledFor = device;
         }
@@ -238,7 +238,7 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     // size shown: a bilinear pass over a whole decode took longer than a frame, and the stand-in is
     // replaced within a few frames.
     if (!m_scaled.isNull() && m_scaledFor == device) {
-        painter.drawPixmap(target.topLeft(), m_scaled);
+        painter.drawImage(target.topLeft(), m_scaled);
         return;
     }
     const bool large = m_image.width() > 2 * device.width() && m_image.height() > 2 * device.height();
@@ -269,7 +269,7 @@ void PhotoImage::scaleInBackground(QSize device, qreal dpr)
             return;
         m_images.keepFittedCopy(m_scalingImage, watcher->result());
         m_scalingImage = QImage();
-        m_scaled = QPixmap::fromImage(watcher->result());
+        m_scaled = watcher->result();
         m_scaled.setDevicePixelRatio(dpr);
         m_scaledFor = device;
         update();

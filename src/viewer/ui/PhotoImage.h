@@ -7,7 +7,6 @@
 #include <QFutureWatcher>
 #include <QImage>
 #include <QMutex>
-#include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -123,7 +122,9 @@ private:
     KeyedLoad m_early{this};
     bool m_leadsPrefetch = false;
 
-    QPixmap m_scaled;
+    // The image itself, not a QPixmap made from it: the copy shares the cache's pixels, so a step to a
+    // photo whose copy is ready allocates and copies nothing on the UI thread.
+    QImage m_scaled;
     QSize m_scaledFor;
     QFutureWatcher<QImage> *m_scaling = nullptr;
     QSize m_scalingFor;
