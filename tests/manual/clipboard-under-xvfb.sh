@@ -15,12 +15,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
 chmod 700 "$work/runtime"
 source=${2:-$( (find "$build/bench-corpus" -iname '*.jpg' 2>/dev/null || true) | sort | head -1)}
+. "$(dirname "$0")/x-session.sh"
 if [[ -n $source && -f $source ]]; then
     cp "$source" "$work/pics/DSC_0001.jpg"
 else
-    vips gaussnoise "$work/noise.v" 6000 4000
-    vips jpegsave "$work/noise.v" "$work/pics/DSC_0001.jpg" --Q 95
-    rm "$work/noise.v"
+    noise_jpeg "$work/pics/DSC_0001.jpg"
 fi
 orientation=${ORIENTATION:-6}
 exiftool -q -overwrite_original -n -Orientation="$orientation" "$work/pics/DSC_0001.jpg"
@@ -28,7 +27,6 @@ width=$(vipsheader -f width "$work/pics/DSC_0001.jpg")
 height=$(vipsheader -f height "$work/pics/DSC_0001.jpg")
 if [[ $orientation -ge 5 ]]; then read -r width height <<<"$height $width"; fi
 
-. "$(dirname "$0")/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 97
 "$build/quorl" "$work/pics/DSC_0001.jpg" >"$work/quorl.log" 2>&1 &

@@ -13,12 +13,10 @@ work=$(mktemp -d "$build/xvfb-rotate-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
 chmod 700 "$work/runtime"
-vips gaussnoise "$work/noise.v" 6000 4000
-vips jpegsave "$work/noise.v" "$work/pics/DSC_0001.jpg" --Q 95
-rm "$work/noise.v"
+. "$(dirname "$0")/x-session.sh"
+noise_jpeg "$work/pics/DSC_0001.jpg"
 echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
-. "$(dirname "$0")/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 98
 "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &

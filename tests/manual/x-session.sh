@@ -26,3 +26,10 @@ window_of_pid() {
     done
     echo "$window"
 }
+
+# A 24 MP JPEG of noise (about 17 MB) at $1: as heavy to decode as a camera's.
+noise_jpeg() {
+    vips gaussnoise "$1.v" 6000 4000
+    vips jpegsave "$1.v" "$1" --Q 95
+    rm "$1.v"
+}
