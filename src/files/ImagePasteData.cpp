@@ -3,6 +3,7 @@
 #include "files/StripPng.h"
 #include "metadata/RatingStore.h"
 #include "platform/ImageSource.h"
+#include "platform/LargeMemory.h"
 #include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/Orientation.h"
@@ -197,7 +198,9 @@ std::optional<QByteArray> streamedJpeg(const QString &photo, int orientation, in
     QFile file(photo);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxStreamedFileBytes)
         return std::nullopt;
-    const QByteArray data = file.readAll();
+    QByteArray data = LargeMemory::uninitialisedBytes(file.size());
+    if (file.read(data.data(), data.size()) != data.size())
+        return std::nullopt;
     file.close();
     Jpeg jpeg;
     if (!startJpeg(jpeg, data, maxPixel))
@@ -208,6 +211,7 @@ std::optional<QByteArray> streamedJpeg(const QString &photo, int orientation, in
     std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[rowBytes * size_t(height)]);
     if (!pixels)
         return std::nullopt;
+    LargeMemory::adviseHugePages(pixels.get(), rowBytes * size_t(height));
     const UprightRows upright(pixels.get(), width, height, orientation);
     StripPng png(upright.width(), upright.height(), 3, kStreamedStripRows);
 
@@ -250,8 +254,9 @@ std::optional<QByteArray> streamedJpeg(const QString &photo, int orientation, in
             }
         }
     };
+    // One core stays with the decoder, which joins the encoders when it is done.
     std::vector<std::thread> encoders;
-    for (int i = 0; i < coreCount(); ++i)
+    for (int i = 1; i < std::max(2, coreCount()); ++i)
         encoders.emplace_back(encodeStrips);
 
     bool ok = true;
@@ -268,6 +273,8 @@ std::optional<QByteArray> streamedJpeg(const QString &photo, int orientation, in
         ok = !stopped;
         changed.notify_all();
     }
+    if (ok)
+        encodeStrips();
     for (std::thread &encoder : encoders)
         encoder.join();
     if (!ok)

@@ -1,5 +1,7 @@
 #include "files/StripPng.h"
 
+#include "platform/LargeMemory.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -19,19 +21,20 @@ QByteArray bigEndian(quint32 value)
     return bytes;
 }
 
-void appendChunk(QByteArray &png, const char *type, const QByteArray &data, uLong dataCrc)
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
 {
     png += bigEndian(quint32(data.size()));
     png += type;
     png += data;
-    // The chunk's CRC covers its type and data; the data's own CRC was taken beside its compression.
     const uLong typeCrc = crc32(0, reinterpret_cast<const Bytef *>(type), 4);
-    png += bigEndian(quint32(crc32_combine(typeCrc, dataCrc, z_off_t(data.size()))));
+    png += bigEndian(quint32(crc32(typeCrc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()))));
 }
 
-void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+// Compression settings of every strip: matches of the byte before only, the strategy meant for filtered
+// image rows, a third cheaper than the fastest level's searches, and about as small.
+int startDeflate(z_stream &z)
 {
-    appendChunk(png, type, data, crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+    return deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE);
 }
 
 } // namespace
@@ -44,12 +47,24 @@ StripPng::StripPng(int width, int height, int channels, int stripRows)
     if (m_width == 0 || m_height == 0)
         return;
     stripRows = std::max(1, stripRows);
+    z_stream z{};
+    if (startDeflate(z) != Z_OK)
+        return;
+    const uLong rowBytes = uLong(m_width) * uLong(m_channels) + 1;
+    qsizetype offset = 0;
     for (int first = 0; first < m_height; first += stripRows) {
         Strip strip;
         strip.first = first;
         strip.end = std::min(m_height, first + stripRows);
+        strip.offset = offset;
+        // The bound leaves out the marker that ends a strip on a byte boundary.
+        strip.room = qsizetype(deflateBound(&z, uLong(strip.end - first) * rowBytes)) + 64;
+        offset += strip.room;
         m_strips.push_back(strip);
     }
+    deflateEnd(&z);
+    m_deflated = LargeMemory::uninitialisedBytes(offset);
+    m_out = reinterpret_cast<unsigned char *>(m_deflated.data());
 }
 
 bool StripPng::encode(int index, const Row &row)
@@ -59,14 +74,11 @@ bool StripPng::encode(int index, const Row &row)
     const bool last = index + 1 == strips();
     const int rowBytes = m_width * m_channels;
     z_stream z{};
-    // Matches of the byte before only: the strategy meant for filtered image rows, a third cheaper than
-    // the fastest level's searches, and about as small.
-    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+    if (startDeflate(z) != Z_OK)
         return false;
     const int count = strip.end - strip.first;
-    strip.deflated.resize(qsizetype(deflateBound(&z, uLong(count) * uLong(rowBytes + 1))) + 64);
-    z.next_out = reinterpret_cast<Bytef *>(strip.deflated.data());
-    z.avail_out = uInt(strip.deflated.size());
+    z.next_out = m_out + strip.offset;
+    z.avail_out = uInt(strip.room);
     std::vector<Bytef> filtered(size_t(rowBytes) + 1);
     // Two scratch rows, so that the row above stays valid while the next is gathered.
     std::vector<unsigned char> scratch(size_t(rowBytes) * 2);
@@ -94,48 +106,60 @@ bool StripPng::encode(int index, const Row &row)
             && z.avail_in == 0;
     }
     strip.rawSize = qint64(count) * (rowBytes + 1);
-    strip.deflated.resize(qsizetype(z.total_out));
+    strip.size = qsizetype(z.total_out);
     deflateEnd(&z);
-    strip.crc = crc32(0, reinterpret_cast<const Bytef *>(strip.deflated.constData()), uInt(strip.deflated.size()));
+    strip.crc = crc32(0, m_out + strip.offset, uInt(strip.size));
     strip.ok = ok;
     return ok;
 }
 
 QByteArray StripPng::finish() const
 {
-    if (m_strips.empty())
+    if (m_strips.empty() || !m_out)
         return {};
-    qsizetype size = 6;
+    qsizetype deflated = 0;
     for (const Strip &strip : m_strips) {
         if (!strip.ok)
             return {};
-        size += strip.deflated.size();
+        deflated += strip.size;
     }
-    QByteArray idat;
-    idat.reserve(size);
-    idat += char(0x78); // deflate, 32 KB window, fastest level
-    idat += char(0x01);
-    uLong adler = 1;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(idat.constData()), 2);
-    for (const Strip &strip : m_strips) {
-        idat += strip.deflated;
-        adler = adler32_combine(adler, strip.adler, z_off_t(strip.rawSize));
-        crc = crc32_combine(crc, strip.crc, z_off_t(strip.deflated.size()));
-    }
-    const QByteArray trailer = bigEndian(quint32(adler));
-    idat += trailer;
-    crc = crc32(crc, reinterpret_cast<const Bytef *>(trailer.constData()), 4);
-
     QByteArray header = bigEndian(quint32(m_width)) + bigEndian(quint32(m_height));
     header += char(8); // bits per sample
     header += char(m_channels == 4 ? 6 : 2); // RGBA or RGB
     header += QByteArray(3, '\0'); // deflate, adaptive filtering, no interlace
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(idat.size() + 64);
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", idat, crc);
-    appendChunk(png, "IEND", {});
-    return png;
+
+    // The image data chunk is written in place: a photo's is tens of megabytes.
+    const char zlibHeader[] = {char(0x78), char(0x01)}; // deflate, 32 KB window, fastest level
+    const qsizetype idatSize = 2 + deflated + 4;
+    const qsizetype start = png.size();
+    QByteArray whole = LargeMemory::uninitialisedBytes(start + 8 + idatSize + 4 + 12);
+    auto *out = reinterpret_cast<unsigned char *>(whole.data());
+    std::copy_n(png.constData(), start, out);
+    out += start;
+    qToBigEndian(quint32(idatSize), out);
+    std::copy_n("IDAT", 4, out + 4);
+    uLong crc = crc32(0, out + 4, 4);
+    out += 8;
+    std::copy_n(zlibHeader, 2, out);
+    crc = crc32(crc, out, 2);
+    out += 2;
+    uLong adler = 1;
+    for (const Strip &strip : m_strips) {
+        out = std::copy_n(m_out + strip.offset, strip.size, out);
+        adler = adler32_combine(adler, strip.adler, z_off_t(strip.rawSize));
+        // The strip's CRC was taken beside its compression.
+        crc = crc32_combine(crc, strip.crc, z_off_t(strip.size));
+    }
+    qToBigEndian(quint32(adler), out);
+    crc = crc32(crc, out, 4);
+    qToBigEndian(quint32(crc), out + 4);
+    out += 8;
+    QByteArray end;
+    appendChunk(end, "IEND", {});
+    std::copy_n(end.constData(), end.size(), out);
+    return whole;
 }
 
 } // namespace quorl

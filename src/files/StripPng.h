@@ -19,6 +19,8 @@ public:
     // channels: 3 (8-bit RGB) or 4 (RGBA). The rows are cut into strips of stripRows (the last may be
     // shorter); a picture with no pixels has no strips.
     StripPng(int width, int height, int channels, int stripRows);
+    StripPng(const StripPng &) = delete;
+    StripPng &operator=(const StripPng &) = delete;
 
     int width() const { return m_width; }
 
@@ -46,7 +48,8 @@ public:
 private:
     struct Strip {
         int first = 0, end = 0;
-        QByteArray deflated;
+        // Where the strip's compressed bytes go in m_deflated: room for the worst case, and what was used.
+        qsizetype offset = 0, room = 0, size = 0;
         unsigned long adler = 1; // of the filtered rows
         unsigned long crc = 0; // of deflated
         long long rawSize = 0;
@@ -55,6 +58,10 @@ private:
 
     int m_width, m_height, m_channels;
     std::vector<Strip> m_strips;
+    // Every strip's compressed bytes, in one buffer made before the encoders start, so that none of
+    // them allocates on its own.
+    QByteArray m_deflated;
+    unsigned char *m_out = nullptr;
 };
 
 } // namespace quorl
