@@ -195,15 +195,18 @@ void CloudWatch::downloadLocally(const QStringList &photos)
             Dispatch::toMain([self, queue, remaining, photo] {
                 if (!self)
                     return;
+                // A scan that saw the file filled before the download returned has reported it already
+                // and taken it out of the downloads.
                 QSet<QString> downloading = self->m_browser.cloud().cloudDownloading();
-                if (downloading.remove(photo))
+                if (downloading.remove(photo)) {
                     self->m_browser.cloud().setCloudDownloading(downloading);
-                if (!CloudFiles::isCloudOnly(photo)) {
-                    QSet<QString> online = self->m_browser.cloud().cloudOnly();
-                    if (online.remove(photo))
-                        self->m_browser.cloud().setCloudOnly(online);
+                    if (!CloudFiles::isCloudOnly(photo)) {
+                        QSet<QString> online = self->m_browser.cloud().cloudOnly();
+                        if (online.remove(photo))
+                            self->m_browser.cloud().setCloudOnly(online);
+                    }
+                    self->m_loader.didFinishDownloading(photo);
                 }
-                self->m_loader.didFinishDownloading(photo);
                 if (--*remaining == 0)
                     self->releaseDownloadQueue(queue);
             });

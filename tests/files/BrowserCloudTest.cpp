@@ -75,8 +75,12 @@ TEST_F(BrowserCloudTest, OpeningTheFolderMarksItsOnlineOnlyPhotoAndStartsThePoll
 
 TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
 {
-    CloudFiles::setFetchBackend([](const QString &path) {
-        return writeBytes(path, QByteArray(8192, 'd')); // the client fills the file
+    // The client fills the file, then its download call returns only when the test says so.
+    auto finish = std::make_shared<QSemaphore>();
+    CloudFiles::setFetchBackend([finish](const QString &path) {
+        const bool written = writeBytes(path, QByteArray(8192, 'd'));
+        finish->acquire();
+        return written;
     });
     context().loader().load(folder);
     const int before = browser().revision(photos[1]);
@@ -84,6 +88,13 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     context().cloud().downloadLocally(photos); // only the online-only one is fetched
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Downloading 1 photo from Dropbox…"));
     EXPECT_TRUE(browser().cloud().cloudDownloading().contains(photos[1]));
+    // A scan of the folder sees the file filled before the download has returned: the photo is
+    // reported fetched once all the same, when the download ends.
+    EXPECT_TRUE(waitFor([&] {
+        context().cloud().refreshCloudStates();
+        return !browser().cloud().cloudOnly().contains(photos[1]);
+    }));
+    finish->release();
     ASSERT_TRUE(waitFor([&] {
         return browser().cloud().cloudDownloading().isEmpty();
     }));
@@ -92,6 +103,7 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     EXPECT_TRUE(waitFor([&] {
         return context().cloud().runningDownloadQueues() == 0;
     }));
+    EXPECT_EQ(browser().revision(photos[1]), before + 1); // its thumbnail is made again once
 
     // Nothing online-only is left: another request starts nothing and says nothing.
     browser().toasts().show(QString(), 0.9);
