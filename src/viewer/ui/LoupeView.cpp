@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -81,46 +82,53 @@ protected:
         const QRectF image = photo->photoImage()->imageRect().translated(photo->pos());
         if (image.isEmpty())
             return;
-        // Drawn once per photo size; consecutive photos of one camera share it, so a step only copies it.
-        const QSize size = image.size().toSize();
-        if (m_shadowFor != size) {
-            m_shadow = shadowFor(size, devicePixelRatioF());
-            m_shadowFor = size;
+        // Drawn from one small tile for every photo size: a new size (a portrait after a landscape) never
+        // fills a photo-sized pixmap on this thread, whose large fills wait for the painter's helper threads
+        // while decodes keep every core busy.
+        const qreal dpr = devicePixelRatioF();
+        if (m_tileDpr != dpr) {
+            m_tile = shadowTile(dpr);
+            m_tileDpr = dpr;
         }
+        const QRect outer = QRectF(image.topLeft() - QPointF(kShadowRadius, kShadowRadius - kShadowOffset),
+            image.size().toSize() + QSizeF(2 * kShadowRadius, 2 * kShadowRadius))
+                                .toRect();
         // Only the ring around the photo is blended: the photo covers the rest.
         painter.setClipRegion(QRegion(rect()) - QRegion(image.toAlignedRect().adjusted(1, 1, -1, -1)));
-        painter.drawPixmap(image.topLeft() - QPointF(kShadowRadius, kShadowRadius - kShadowOffset), m_shadow);
+        qDrawBorderPixmap(&painter, outer, QMargins(kTileEdge, kTileEdge, kTileEdge, kTileEdge), m_tile);
     }
 
 private:
     static constexpr qreal kShadowRadius = 18;
     static constexpr qreal kShadowOffset = 8;
+    // The tile's corners: the blur's reach outside the photo, and two pixels of its inside. Everything
+    // between them is the same along each edge and is stretched.
+    static constexpr int kTileEdge = int(kShadowRadius) + 2;
 
-    // A blur of radius 18 drawn as nested rounded rectangles of falling strength: black at 25 % in all,
-    // with the photo's own area left clear.
-    static QPixmap shadowFor(QSize photo, qreal dpr)
+    // A blur of radius 18 drawn as nested rounded rectangles of falling strength, black at 25 % in all,
+    // around a photo just large enough for the corners and a strip between them.
+    static QPixmap shadowTile(qreal dpr)
     {
-        const QSizeF outer(photo.width() + 2 * kShadowRadius, photo.height() + 2 * kShadowRadius);
+        const qreal photo = 2 * (kTileEdge - kShadowRadius) + 2;
+        const QSizeF outer(photo + 2 * kShadowRadius, photo + 2 * kShadowRadius);
         QPixmap out((outer * dpr).toSize());
         out.setDevicePixelRatio(dpr);
         out.fill(Qt::transparent);
         QPainter painter(&out);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        const QRectF base(kShadowRadius, kShadowRadius, photo.width(), photo.height());
+        const QRectF base(kShadowRadius, kShadowRadius, photo, photo);
         constexpr int kSteps = 9;
         for (int i = kSteps; i >= 1; --i) {
             const qreal grow = kShadowRadius * i / kSteps;
             painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 / kSteps * 1.6)));
             painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), grow, grow);
         }
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(base.translated(0, -kShadowOffset).adjusted(1, 1, -1, -1), Qt::transparent);
         return out;
     }
 
-    QPixmap m_shadow;
-    QSize m_shadowFor;
+    QPixmap m_tile;
+    qreal m_tileDpr = 0;
 
     Browser &m_browser;
 };
