@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,6 +74,15 @@ qsizetype classify(Entry &entry, QByteArrayView name)
     }
     return -1;
 }
+
+qint64 modifiedOf(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+// Folders with at least this many photos read their dates and tags on kDetailThreads threads.
+constexpr size_t kSpreadDetailsFrom = 2000;
+constexpr size_t kDetailThreads = 4;
 
 } // namespace
 
@@ -139,10 +149,18 @@ Listing list(const QString &folder, bool photoDetails)
     });
 
     const int dirFd = listing.folder();
-    // Each photo's path in turn, for its tags: there is no call that reads them by name in a folder.
+    // Each photo's path, for its tags: there is no call that reads them by name in a folder.
     const QByteArray folderBytes = QFile::encodeName(folder);
     const QByteArray prefix = folderBytes.endsWith('/') ? folderBytes : folderBytes + '/';
-    QByteArray path = prefix;
+
+    // The photos whose date and tags are read after every name is sorted out, and whether their date is
+    // known already.
+    struct Detailed {
+        size_t entry;
+        bool haveStat;
+    };
+
+    std::vector<Detailed> detailed;
     QByteArray &keys = listing.m_keys;
     std::vector<Entry> &entries = listing.entries;
     entries.resize(raws.size());
@@ -187,15 +205,43 @@ Listing list(const QString &folder, bool photoDetails)
         keys.append(key);
         if (entry.kind != Kind::photo || !photoDetails)
             continue;
-        if (!haveStat)
-            haveStat = ::fstatat(dirFd, name.constData(), &st, 0) == 0;
         if (haveStat)
-            entry.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-        path.truncate(prefix.size());
-        path += name;
-        if (std::optional<QStringList> tags = FileTags::read(path.constData()); tags && !tags->isEmpty()) {
-            entry.tags = qint32(listing.m_tags.size());
-            listing.m_tags.push_back(std::move(*tags));
+            entry.modified = modifiedOf(st);
+        detailed.push_back({i, haveStat});
+    }
+
+    // Each photo's date and tags take two calls of their own, independent of every other photo's: a large
+    // folder spreads them over a few threads, so that they take a fraction of the listing's time.
+    std::vector<QStringList> tags(detailed.size());
+    const auto readDetails = [&](size_t from, size_t to) {
+        QByteArray path = prefix;
+        for (size_t k = from; k < to; ++k) {
+            Entry &entry = entries[detailed[k].entry];
+            const char *name = text.constData() + entry.name;
+            struct stat st {
+            };
+
+            if (!detailed[k].haveStat && ::fstatat(dirFd, name, &st, 0) == 0)
+                entry.modified = modifiedOf(st);
+            path.truncate(prefix.size());
+            path.append(name, qsizetype(entry.nameSize));
+            if (std::optional<QStringList> read = FileTags::read(path.constData()))
+                tags[k] = std::move(*read);
+        }
+    };
+    const size_t threads = detailed.size() >= kSpreadDetailsFrom
+        ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kDetailThreads)
+        : 1;
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(readDetails, detailed.size() * t / threads, detailed.size() * (t + 1) / threads);
+    readDetails(0, detailed.size() / threads);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (size_t k = 0; k < detailed.size(); ++k) {
+        if (!tags[k].isEmpty()) {
+            entries[detailed[k].entry].tags = qint32(listing.m_tags.size());
+            listing.m_tags.push_back(std::move(tags[k]));
         }
     }
     return listing;

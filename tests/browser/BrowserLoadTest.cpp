@@ -79,6 +79,44 @@ TEST_F(BrowserLoad, NamesBeyondAsciiAndLongTagListsLoadLikeAnyOther)
     EXPECT_EQ(describeAll(browser()), QStringList{QStringLiteral("\u00e4rger_1.jpg [\u00c4rger_1.CR2] reject 4")});
 }
 
+TEST_F(BrowserLoad, EveryPhotoOfALargeFolderGetsItsOwnFlagAndDate)
+{
+    // Enough photos for the listing to read dates and tags on several threads; flags and dates that
+    // differ from one photo to the next, so that any mix-up between photos shows.
+    constexpr int count = 2600;
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    QHash<QString, Flag> flags;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("DSC_%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+        QString path;
+        if (i % 7 == 0) {
+            path = addTagged(name, {QStringLiteral("Pick")});
+            flags.insert(path, Flag::pick);
+        } else if (i % 11 == 0) {
+            path = addTagged(name, {QStringLiteral("Trip"), QStringLiteral("Reject")});
+            flags.insert(path, Flag::reject);
+        } else {
+            path = add(name);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(start.addSecs(i * 61), QFileDevice::FileModificationTime));
+    }
+    context().loader().load(dir.path());
+    ASSERT_EQ(browser().allPhotos().size(), count);
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.file(QStringLiteral("DSC_%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
+        if (browser().flag(path) != flags.value(path, Flag::none)
+            || browser().modificationDates().value(path) != start.addSecs(i * 61)) {
+            ADD_FAILURE() << qPrintable(path) << " has " << qPrintable(toString(browser().flag(path))) << ", "
+                          << qPrintable(browser().modificationDates().value(path).toString(Qt::ISODate));
+            if (++wrong == 5)
+                break;
+        }
+    }
+}
+
 TEST_F(BrowserLoad, GroupsClassifiesAndOrdersAFolderTheSameWayAfterACopy)
 {
     add(QStringLiteral("IMG_2.JPG"));
