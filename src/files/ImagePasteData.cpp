@@ -3,6 +3,7 @@
 #include "files/StripPng.h"
 #include "metadata/RatingStore.h"
 #include "platform/ImageSource.h"
+#include "platform/JpegErrors.h"
 #include "platform/LargeMemory.h"
 #include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
@@ -13,14 +14,11 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <csetjmp>
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace quorl
 {
@@ -41,23 +39,9 @@ int coreCount()
     return int(std::max(1U, std::thread::hardware_concurrency()));
 }
 
-// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to the call
-// that started the work, which then fails. Warnings (a truncated file, say) are not reported.
-struct JpegError {
-    jpeg_error_mgr manager{};
-    std::jmp_buf jump{};
-};
-
-[[noreturn]] void jpegFailed(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
-}
-
-void jpegMessage(j_common_ptr, int) { }
-
 struct Jpeg {
     jpeg_decompress_struct info{};
-    JpegError error{};
+    JpegErrors error{};
     bool created = false;
 
     Jpeg() = default;
@@ -77,9 +61,7 @@ struct Jpeg {
 // failure jumps out of them.
 bool startJpeg(Jpeg &jpeg, const QByteArray &data, int maxPixel)
 {
-    jpeg.info.err = jpeg_std_error(&jpeg.error.manager);
-    jpeg.error.manager.error_exit = jpegFailed;
-    jpeg.error.manager.emit_message = jpegMessage;
+    jpeg.error.attach(jpeg.info);
     if (setjmp(jpeg.error.jump))
         return false;
     jpeg_create_decompress(&jpeg.info);

@@ -1,14 +1,14 @@
 #include "platform/JpegThumbnail.h"
 
+#include "platform/JpegErrors.h"
+
 #include <QSize>
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 
 #include <fcntl.h>
-#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,28 +18,13 @@ namespace quorl::JpegThumbnail
 namespace
 {
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void fail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
-}
-
-// Warnings about damaged data are not reported: what can be decoded is shown.
-void ignoreMessage(j_common_ptr, int) { }
-
 // The libjpeg part, between setjmp and a longjmp from the decoder: no object with a destructor lives in
 // this frame.
 bool decodeScaled(std::FILE *file, int maxPixel, const std::function<bool()> *cancelled, QImage *out, QSize *fullSize)
 {
     jpeg_decompress_struct info;
-    ErrorManager error;
-    info.err = jpeg_std_error(&error.base);
-    error.base.error_exit = fail;
-    error.base.emit_message = ignoreMessage;
+    JpegErrors error;
+    error.attach(info);
     jpeg_create_decompress(&info);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
