@@ -163,11 +163,9 @@ void ImageLoader::prefetch(const QStringList &paths, int maxPixel)
 {
     cancelPrefetch();
     for (const QString &path : paths) {
-        if (m_cache.contains(cacheKey(path, maxPixel))) {
-            const auto cached = m_cache.object(cacheKey(path, maxPixel));
-            if (!cached || !lacksFittedCopy(*cached, m_prefetchFit))
-                continue;
-        }
+        if (const auto cached = m_cache.object(cacheKey(path, maxPixel));
+            cached && !lacksFittedCopy(*cached, m_prefetchFit))
+            continue;
         auto flag = std::make_shared<CancelFlag>();
         m_prefetch.append(flag);
         enqueue(

@@ -45,7 +45,6 @@ public:
     // times a full RAW development of a 24-megapixel photo, far beyond any ordinary JPEG.
     static constexpr qint64 kCancelledDecodeBudgetMs = 2000;
 
-    // decoder does the work of one request (the static decode() unless a test puts its own in place).
     // The fitted copies (see Fit) of recent decodes, in bytes: a few dozen copies for a loupe's size.
     static constexpr qint64 kFittedCostLimit = 200 * 1048576;
 
@@ -63,6 +62,7 @@ public:
         bool operator==(const Fit &) const = default;
     };
 
+    // decoder does the work of one request (the static decode() unless a test puts its own in place).
     explicit ImageLoader(Decoder decoder = &ImageLoader::decode, qint64 costLimit = kCacheCostLimit);
     ImageLoader(const ImageLoader &) = delete;
     ImageLoader &operator=(const ImageLoader &) = delete;

@@ -178,7 +178,12 @@ bool PhotoImage::paintsFittedCopy() const
 void PhotoImage::setLeadsPrefetch(bool leads)
 {
     m_leadsPrefetch = leads;
-    if (leads && !currentFit().isEmpty())
+    leadPrefetch();
+}
+
+void PhotoImage::leadPrefetch()
+{
+    if (m_leadsPrefetch && !currentFit().isEmpty())
         m_images.setPrefetchFit(currentFit());
 }
 
@@ -228,9 +233,8 @@ void PhotoImage::paintEvent(QPaintEvent *event)
     }
     const QSizeF size = QSizeF(m_image.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    leadPrefetch();
     const ImageLoader::Fit fit = currentFit();
-    if (m_leadsPrefetch)
-        m_images.setPrefetchFit(fit);
     const QSize device = fit.deviceSize(m_image.size());
     // The photo view shows the best filter's result, scaled once per image and size off the UI thread;
     // until it is there the photo is drawn at once, so that a photo in memory is on screen in the frame
@@ -284,8 +288,7 @@ void PhotoImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_overlay->setGeometry(rect());
-    if (m_leadsPrefetch && !currentFit().isEmpty())
-        m_images.setPrefetchFit(currentFit());
+    leadPrefetch();
 }
 
 } // namespace quorl

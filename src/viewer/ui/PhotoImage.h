@@ -96,6 +96,8 @@ private:
     void showEarlyCopy(const QImage &copy);
     void scaleInBackground(QSize device, qreal dpr);
     ImageLoader::Fit currentFit() const;
+    // Leading the prefetch: it makes the neighbours' copies for this view's present size.
+    void leadPrefetch();
 
     // The copy decoded straight to the view's size, handed from its decode thread to the larger decode's.
     struct EarlyCopy {
