@@ -29,11 +29,7 @@ if [[ $orientation -ge 5 ]]; then read -r width height <<<"$height $width"; fi
 
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 97
-"$build/quorl" "$work/pics/DSC_0001.jpg" >"$work/quorl.log" 2>&1 &
-quorl=$!
-window=$(window_of_pid $quorl)
-sleep 2
-xdotool windowfocus --sync "$window"
+start_quorl "$work/pics/DSC_0001.jpg"
 
 start=$(date +%s%N)
 xdotool key ctrl+c

@@ -19,11 +19,7 @@ echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 98
-"$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
-quorl=$!
-window=$(window_of_pid $quorl)
-sleep 1
-xdotool windowfocus --sync "$window"
+start_quorl "$work/pics"
 
 photo=$work/pics/DSC_0001.jpg
 echo "photo: $(stat -c %s "$photo") bytes"

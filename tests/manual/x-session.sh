@@ -27,6 +27,16 @@ window_of_pid() {
     echo "$window"
 }
 
+# Starts Quorl ($build/quorl) on the arguments with its output in $work/quorl.log, waits for its window,
+# lets it settle and focuses it: sets $quorl (the process) and $window.
+start_quorl() {
+    "$build/quorl" "$@" >"$work/quorl.log" 2>&1 &
+    quorl=$!
+    window=$(window_of_pid $quorl)
+    sleep 2
+    xdotool windowfocus --sync "$window"
+}
+
 # A 24 MP JPEG of noise (about 17 MB) at $1: as heavy to decode as a camera's.
 noise_jpeg() {
     vips gaussnoise "$1.v" 6000 4000
