@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "browser/BrowserFixture.h"
 #include "browser/FolderLoader.h"
@@ -123,69 +124,6 @@ TEST_F(LoupeTest, ButtonsLegendAndFilmstripFollowTheBrowser)
     browser().panels().setShowFilmstrip(false);
     EXPECT_TRUE(loupe->filmstrip()->isHidden());
     EXPECT_TRUE(browser().zoomState().filmstripFrame().isEmpty()) << "the router sees no strip";
-}
-
-TEST_F(LoupeTest, EveryPhotoSizeCastsTheSoftShadowOfItsOwnSize)
-{
-    // A landscape and a portrait photo, as a camera turned on its side makes them.
-    ASSERT_TRUE(writeImage(photo("a.jpg"), 300, 200, Qt::white));
-    ASSERT_TRUE(writeImage(photo("b.jpg"), 200, 300, Qt::white));
-    browser().panels().setShowFilmstrip(false);
-    open();
-    for (const char *name : {"a.jpg", "b.jpg", "a.jpg"}) {
-        context().navigation().selectOnly(int(browser().photos().indexOf(photo(name))));
-        PhotoImage *view = loupe->photo()->photoImage();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return view->shownPath() == photo(name) && !view->isLoading();
-        }));
-        const QImage shown = loupe->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shown.devicePixelRatio(), 1.0);
-        const QRectF image = view->imageRect().translated(QPointF(view->mapTo(loupe.get(), QPoint(0, 0))));
-        ASSERT_FALSE(image.isEmpty());
-
-        // The shadow as first drawn: nested rounded rectangles as large as the photo, black at 25 % in
-        // all, falling off over 18 pixels, 8 pixels down; on the ground the loupe shows beyond its reach.
-        constexpr qreal radius = 18, offset = 8;
-        const QRectF base(QPointF(image.topLeft() + QPointF(0, offset)).toPoint(), image.size().toSize());
-        const QColor ground = shown.pixelColor(QPointF(image.left() - radius - 12, image.bottom() - 4).toPoint());
-        QImage expected(shown.size(), QImage::Format_RGB32);
-        expected.fill(ground);
-        {
-            QPainter painter(&expected);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            for (int i = 9; i >= 1; --i) {
-                const qreal grow = radius * i / 9;
-                painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 / 9 * 1.6)));
-                painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), grow, grow);
-            }
-        }
-        // Its lower part with both corners; the buttons and the status chip lie over the rest.
-        QRect ring = base.adjusted(-radius - 2, -radius - 2, radius + 2, radius + 2).toAlignedRect();
-        ring.setTop(int(image.bottom()) - 40);
-        ring &= shown.rect();
-        const QRect covered = image.toAlignedRect().adjusted(-1, -1, 1, 1);
-        int worst = 0;
-        QPoint worstAt;
-        for (int y = ring.top(); y <= ring.bottom(); ++y) {
-            for (int x = ring.left(); x <= ring.right(); ++x) {
-                if (covered.contains(x, y))
-                    continue;
-                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
-                const int difference = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                if (difference > worst) {
-                    worst = difference;
-                    worstAt = QPoint(x, y);
-                }
-            }
-        }
-        EXPECT_LE(worst, 2) << name << " differs most at " << worstAt.x() << "," << worstAt.y() << " from " << image.x()
-                            << "," << image.y();
-        // The shadow is there at all: darker than the ground just below the photo.
-        EXPECT_LT(
-            qGray(shown.pixel(QPointF(image.center().x(), image.bottom() + 3).toPoint())), qGray(ground.rgb()) - 20);
-    }
 }
 
 TEST_F(LoupeTest, AnOnlineOnlyPhotoShowsTheDownloadCapsuleUntilItArrives)
@@ -351,4 +289,92 @@ TEST_F(FullScreenTest, NothingOpensWithoutACurrentPhoto)
     fullScreen().show();
     EXPECT_EQ(fullScreen().window(), nullptr);
     EXPECT_EQ(FullScreenView::positionText(6, 120), QStringLiteral("7 / 120"));
+}
+
+TEST(LoupeShadow, EveryPhotoSizeCastsTheSoftShadowOfItsOwnSize)
+{
+    // The loupe of an application built as main() builds it, on settings and a cache of its own, showing a
+    // landscape and a portrait photo, as a camera turned on its side makes them.
+    TempDir dir;
+    TempDir home;
+    Defaults defaults(home.file(QStringLiteral("settings.json")));
+    const auto photo = [&dir](const char *name) {
+        return dir.file(QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(writeImage(photo("a.jpg"), 300, 200, Qt::white));
+    ASSERT_TRUE(writeImage(photo("b.jpg"), 200, 300, Qt::white));
+    Application::Options options;
+    options.cacheFolder = home.file(QStringLiteral("cache"));
+    options.picturesFolder = [] {
+        return QString();
+    };
+    Application app(defaults, options);
+    AppContext &context = app.context();
+    Browser &browser = context.browser();
+    browser.panels().setShowFilmstrip(false);
+    context.loader().load(dir.path());
+    browser.setMode(ViewMode::loupe);
+    QWidget *window = app.scenes().mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    LoupeView *loupe = window->findChild<LoupeView *>();
+    ASSERT_NE(loupe, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([loupe] {
+        return loupe->isVisible();
+    }));
+    for (const char *name : {"a.jpg", "b.jpg", "a.jpg"}) {
+        context.navigation().selectOnly(int(browser.photos().indexOf(photo(name))));
+        PhotoImage *view = loupe->photo()->photoImage();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return view->shownPath() == photo(name) && !view->isLoading();
+        }));
+        const QImage shown = loupe->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.devicePixelRatio(), 1.0);
+        const QRectF image = view->imageRect().translated(QPointF(view->mapTo(loupe, QPoint(0, 0))));
+        ASSERT_FALSE(image.isEmpty());
+
+        // The shadow as first drawn: nested rounded rectangles as large as the photo, black at 25 % in
+        // all, falling off over 18 pixels, 8 pixels down; on the ground the loupe shows beyond its reach.
+        constexpr qreal radius = 18, offset = 8;
+        const QRectF base(QPointF(image.topLeft() + QPointF(0, offset)).toPoint(), image.size().toSize());
+        const QColor ground = shown.pixelColor(QPointF(image.left() - radius - 12, image.bottom() - 4).toPoint());
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(ground);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            for (int i = 9; i >= 1; --i) {
+                const qreal grow = radius * i / 9;
+                painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 / 9 * 1.6)));
+                painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), grow, grow);
+            }
+        }
+        // Its lower part with both corners; the buttons and the status chip lie over the rest.
+        QRect ring = base.adjusted(-radius - 2, -radius - 2, radius + 2, radius + 2).toAlignedRect();
+        ring.setTop(int(image.bottom()) - 40);
+        ring &= shown.rect();
+        const QRect covered = image.toAlignedRect().adjusted(-1, -1, 1, 1);
+        int worst = 0;
+        QPoint worstAt;
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                if (covered.contains(x, y))
+                    continue;
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                const int difference = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                if (difference > worst) {
+                    worst = difference;
+                    worstAt = QPoint(x, y);
+                }
+            }
+        }
+        EXPECT_LE(worst, 2) << name << " differs most at " << worstAt.x() << "," << worstAt.y() << " from " << image.x()
+                            << "," << image.y();
+        // The shadow is there at all: darker than the ground just below the photo.
+        EXPECT_LT(
+            qGray(shown.pixel(QPointF(image.center().x(), image.bottom() + 3).toPoint())), qGray(ground.rgb()) - 20);
+    }
 }
