@@ -5,12 +5,14 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace quorl::FileMatch
@@ -19,7 +21,9 @@ namespace quorl::FileMatch
 namespace
 {
 
-constexpr qint64 kTimeStepNs = 2'000'000'000;
+// statfs(2) magic numbers (linux/magic.h names the first; the kernel's exFAT driver defines the second).
+constexpr decltype(statfs::f_type) kMsdosMagic = 0x4d44;
+constexpr decltype(statfs::f_type) kExfatMagic = 0x2011BAB0;
 
 // Fills the buffer from fd unless the file ends first; the count read, or -1 on an error.
 qint64 readUpTo(int fd, char *data, qint64 size)
@@ -40,6 +44,35 @@ qint64 readUpTo(int fd, char *data, qint64 size)
 
 } // namespace
 
+qint64 stepNs(TimeSteps steps)
+{
+    switch (steps) {
+    case TimeSteps::fat:
+        return 2'000'000'000;
+    case TimeSteps::exfat:
+        return 10'000'000;
+    case TimeSteps::fine:
+        break;
+    }
+    return 1'000;
+}
+
+TimeSteps timeSteps(const QString &path)
+{
+    // A FAT or exFAT file system through FUSE counts as fine: its copies then differ in time by less than
+    // a step but more than a microsecond, and their bytes decide, which is slower but never wrong.
+    struct statfs fs {
+    };
+
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return TimeSteps::fine;
+    if (fs.f_type == kMsdosMagic)
+        return TimeSteps::fat;
+    if (fs.f_type == kExfatMagic)
+        return TimeSteps::exfat;
+    return TimeSteps::fine;
+}
+
 std::optional<Stamp> stamp(const QString &path)
 {
     struct stat st {
@@ -47,14 +80,16 @@ std::optional<Stamp> stamp(const QString &path)
 
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec)};
+    return Stamp{
+        qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + qint64(st.st_mtim.tv_nsec), timeSteps(path)};
 }
 
 Likeness compare(const Stamp &a, const Stamp &b)
 {
     if (a.size != b.size)
         return Likeness::different;
-    return std::llabs(a.modifiedNs - b.modifiedNs) < kTimeStepNs ? Likeness::same : Likeness::unsure;
+    const qint64 step = std::max(stepNs(a.steps), stepNs(b.steps));
+    return std::llabs(a.modifiedNs - b.modifiedNs) < step ? Likeness::same : Likeness::unsure;
 }
 
 bool sameBytes(const QString &a, const QString &b)

@@ -12,10 +12,21 @@
 namespace quorl::FileMatch
 {
 
+// How finely a file system keeps modification times: FAT12/16/32 in 2-second steps, exFAT in 10 ms steps,
+// the others (ext4, btrfs, XFS, NTFS, tmpfs…) to the microsecond or finer.
+enum class TimeSteps { fine, exfat, fat };
+
+// The step of those times, in nanoseconds: a copy's time lies less than one step from its original's.
+qint64 stepNs(TimeSteps steps);
+
+// The kind of the file system that holds path (statfs); fine when it cannot be told.
+TimeSteps timeSteps(const QString &path);
+
 // What the attributes of a regular file tell about its content.
 struct Stamp {
     qint64 size = 0;
     qint64 modifiedNs = 0; // modification time, nanoseconds since the epoch
+    TimeSteps steps = TimeSteps::fine; // of the file system it lies on
     bool operator==(const Stamp &) const = default;
 };
 
@@ -24,12 +35,14 @@ std::optional<Stamp> stamp(const QString &path);
 
 enum class Likeness {
     different, // sizes differ: another file
-    same, // one size, modification times less than 2 s apart
+    same, // one size, modification times equal to the coarser step of the two file systems
     unsure, // one size, other times: only the bytes can tell
 };
 
-// Quorl's copies keep the modification time, and a FAT card or backup disk keeps it in 2-second steps, so a
-// copy's time lies less than 2 s from its original's wherever it went. Reads nothing but the stamps.
+// Quorl's copies keep the modification time, and a file system keeps it only to its own step, so a copy's
+// time lies less than the coarser step of the two file systems from its original's: 2 s only where one of
+// them is FAT, 10 ms where one is exFAT, 1 µs elsewhere. Two photos taken half a second apart by two bodies
+// are different files on any other file system. Reads nothing but the stamps.
 Likeness compare(const Stamp &a, const Stamp &b);
 
 // Both files' bytes, streamed and compared; false when either cannot be read to its end. Reads both files

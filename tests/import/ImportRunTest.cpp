@@ -289,8 +289,12 @@ TEST(ImportRun, SafeCopyNumbersAroundTakenNamesAndSkipsSameSize)
     ASSERT_TRUE(test::writeBytes(dir.file("to/IMG_1 2.JPG"), "longer one"));
 
     using Kind = ImportModel::CopyResult::Kind;
+    // Name, size and time agree (an earlier import's copy keeps the time): taken as the same without reading.
+    const struct timespec times[2] = {{1709802302, 0}, {1709802302, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("src.JPG")).constData(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("to/IMG_1.JPG")).constData(), times, 0), 0);
     EXPECT_EQ(ImportModel::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true).kind, Kind::alreadyThere)
-        << "same size";
+        << "same size and time";
     const auto copied = ImportModel::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), false);
     EXPECT_EQ(copied.kind, Kind::copied);
     EXPECT_EQ(copied.url, dir.file("to/IMG_1 3.JPG"));

@@ -6,9 +6,12 @@
 #include "import/ImportSettings.h"
 #include "platform/ByteCount.h"
 
+#include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace quorl;
 
@@ -175,6 +178,14 @@ TEST(ImportTexts, StatusAndButtonFollowThePlan)
     test::makeFolder(library, QString());
     ASSERT_TRUE(test::writeBytes(
         library + QStringLiteral("/IMG_0001.JPG"), test::readBytes(source + QStringLiteral("/IMG_0001.JPG"))));
+    // With the card file's time, as an import's copy keeps it: known to be the same without reading.
+    struct stat st {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(source + QStringLiteral("/IMG_0001.JPG")).constData(), &st), 0);
+    const struct timespec times[2] = {st.st_mtim, st.st_mtim};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(library + QStringLiteral("/IMG_0001.JPG")).constData(), times, 0), 0);
     f.model.replan();
     EXPECT_EQ(ImportTexts::newLine(f.model), QStringLiteral("Nothing new to import"));
     EXPECT_EQ(ImportTexts::alreadyLine(f.model.alreadyCount()), QStringLiteral("1 already imported — skipped"));

@@ -41,7 +41,9 @@ TEST(FileMatch, NameSizeAndTimeOrElseTheBytesDecide)
         bool same;
     } cases[] = {
         {"a copy that kept the time", bytesA, shot, 0, FileMatch::Likeness::same, true},
-        {"a copy onto a FAT disk, time rounded to 2 s", bytesA, shot + 1, 999999999, FileMatch::Likeness::same, true},
+        // Both files on file systems of fine times: a time that differs is no copy's, the bytes decide.
+        {"the same bytes, time 2 s apart", bytesA, shot + 1, 999999999, FileMatch::Likeness::unsure, true},
+        {"the second body's photo half a second later", bytesB, shot, 500000000, FileMatch::Likeness::unsure, false},
         {"the same bytes written at another time", bytesA, shot + 60, 0, FileMatch::Likeness::unsure, true},
         {"the second body's photo, another time", bytesB, shot + 2, 0, FileMatch::Likeness::unsure, false},
         {"another size", QByteArray(299999, 'a'), shot, 0, FileMatch::Likeness::different, false},
@@ -72,4 +74,85 @@ TEST(FileMatch, NameSizeAndTimeOrElseTheBytesDecide)
     ASSERT_EQ(::symlink(QFile::encodeName(card).constData(), QFile::encodeName(dir.file("link.NEF")).constData()), 0);
     EXPECT_FALSE(FileMatch::sameFile(card, dir.file(QStringLiteral("link.NEF"))));
     EXPECT_FALSE(FileMatch::stamp(dir.file(QStringLiteral("link.NEF"))).has_value());
+}
+
+// The times must agree to the coarser step of the two file systems: 2 s only where one is FAT, 10 ms where
+// one is exFAT, a microsecond elsewhere.
+TEST(FileMatch, TimesAgreeToTheCoarserStepOfTheTwoFileSystems)
+{
+    using S = FileMatch::TimeSteps;
+    using L = FileMatch::Likeness;
+    constexpr qint64 shot = 1709802302'000'000'000;
+
+    const struct {
+        S a, b;
+        qint64 apartNs;
+        L likeness;
+    } cases[] = {
+        {S::fine, S::fine, 0, L::same},
+        {S::fine, S::fine, 999, L::same},
+        {S::fine, S::fine, 1'000'000, L::unsure},
+        {S::fine, S::fine, 500'000'000, L::unsure},
+        {S::exfat, S::fine, 9'990'000, L::same},
+        {S::fine, S::exfat, -9'990'000, L::same},
+        {S::exfat, S::exfat, 10'000'000, L::unsure},
+        {S::exfat, S::fine, 500'000'000, L::unsure},
+        {S::fat, S::fine, 1'000'000'000, L::same},
+        {S::fine, S::fat, 1'999'999'999, L::same},
+        {S::fat, S::exfat, -1'500'000'000, L::same},
+        {S::fat, S::fine, 2'000'000'000, L::unsure},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.a)) + "/" + std::to_string(int(c.b)) + " " + std::to_string(c.apartNs));
+        const FileMatch::Stamp a{4096, shot, c.a};
+        const FileMatch::Stamp b{4096, shot + c.apartNs, c.b};
+        EXPECT_EQ(FileMatch::compare(a, b), c.likeness);
+        EXPECT_EQ(FileMatch::compare(b, a), c.likeness);
+        EXPECT_EQ(FileMatch::compare(a, {4097, shot + c.apartNs, c.b}), L::different);
+    }
+}
+
+// Two bodies' photos half a second apart, the card on one file system and the library on another, both of
+// fine times: never taken for one another. On a FAT card a copy's time lies up to 2 s from the card's.
+TEST(FileMatch, FileSystemsTellTheirTimeSteps)
+{
+    test::TempDir dir;
+    const QByteArray bytesA(100000, 'a');
+    QByteArray bytesB = bytesA;
+    bytesB[5000] = 'b';
+    const qint64 shot = 1709802302;
+    const QString library = dir.file(QStringLiteral("IMG_0001.NEF"));
+    ASSERT_TRUE(test::writeBytes(library, bytesA));
+    ASSERT_TRUE(setModified(library, shot));
+    EXPECT_EQ(FileMatch::timeSteps(library), FileMatch::TimeSteps::fine);
+
+    test::LoopMount ext4(16);
+    if (!ext4.isValid()) {
+        GTEST_SKIP() << "a second file system not tested (needs root to loop-mount an image): "
+                     << ext4.reason().toStdString();
+    }
+    const QString card = ext4.file(QStringLiteral("IMG_0001.NEF"));
+    ASSERT_TRUE(test::writeBytes(card, bytesB));
+    ASSERT_TRUE(setModified(card, shot, 500000000));
+    EXPECT_EQ(FileMatch::timeSteps(card), FileMatch::TimeSteps::fine);
+    EXPECT_FALSE(FileMatch::sameFile(card, library));
+
+    // A copy keeps the time exactly: taken as the same without reading.
+    ASSERT_TRUE(test::writeBytes(ext4.file(QStringLiteral("copy.NEF")), bytesA));
+    ASSERT_TRUE(setModified(ext4.file(QStringLiteral("copy.NEF")), shot));
+    EXPECT_EQ(FileMatch::compare(*FileMatch::stamp(ext4.file(QStringLiteral("copy.NEF"))), *FileMatch::stamp(library)),
+        FileMatch::Likeness::same);
+
+    test::LoopMount fat(16, QStringLiteral("vfat"));
+    if (!fat.isValid()) {
+        GTEST_SKIP() << "a FAT card not tested (this kernel may have no vfat driver, see /proc/filesystems): "
+                     << fat.reason().toStdString();
+    }
+    const QString onFat = fat.file(QStringLiteral("IMG_0001.NEF"));
+    ASSERT_TRUE(test::writeBytes(onFat, bytesA));
+    ASSERT_TRUE(setModified(onFat, shot));
+    EXPECT_EQ(FileMatch::timeSteps(onFat), FileMatch::TimeSteps::fat);
+    ASSERT_TRUE(setModified(library, shot + 1));
+    EXPECT_EQ(FileMatch::compare(*FileMatch::stamp(onFat), *FileMatch::stamp(library)), FileMatch::Likeness::same);
 }
