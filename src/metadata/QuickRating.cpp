@@ -55,16 +55,19 @@ public:
     {
     }
 
+    // Reads on to the end: a file may hold the rating more than once, and the last one is its value.
     Result read()
     {
         if (startsWith("<?xml") && m_end - m_p > 5 && (isSpace(m_p[5]) || m_p[5] == '?') && !declaration())
-            return {m_stop, {}};
+            return stopped();
         bool rootSeen = false;
         for (;;) {
             if (!text(m_open.isEmpty()))
-                return {m_stop, {}};
-            if (m_end - m_p < 2)
-                return {Outcome::absent, {}};
+                return stopped();
+            if (m_end - m_p < 2) {
+                m_stop = Outcome::absent;
+                return stopped();
+            }
             bool ok = false;
             switch (m_p[1]) {
             case '?':
@@ -80,12 +83,10 @@ public:
                 // A second root element ends the document with an error.
                 ok = !(rootSeen && m_open.isEmpty()) ? startTag() : fail();
                 rootSeen = true;
-                if (ok && m_value)
-                    return {Outcome::found, *m_value};
                 break;
             }
             if (!ok)
-                return {m_stop, {}};
+                return stopped();
         }
     }
 
@@ -99,6 +100,15 @@ private:
         Name name;
         QByteArrayView uri, value;
     };
+
+    // Where the reading ended: at the end of the text (the XML reader, whether the text ended well or too
+    // soon, has then seen every rating found here, the last of them its value), or at something unsure.
+    Result stopped() const
+    {
+        if (m_stop == Outcome::absent && m_value)
+            return {Outcome::found, *m_value};
+        return {m_stop, {}};
+    }
 
     bool fail(Outcome outcome = Outcome::unsure)
     {
@@ -373,13 +383,16 @@ private:
                 if (hasLineSpace(a.value))
                     return fail(); // the reader turns these into spaces
                 m_value = a.value;
-                return true;
+                break;
             }
         }
 
         if (elementNamespace == kXmpNamespace && element.local == kRating) {
+            // Its content is read here, end tag included; a rating whose end tag is cut off counts for
+            // nothing, as with the XML reader.
             if (selfClosing) {
                 m_value = QByteArrayView("");
+                m_bindings.resize(ownBindings);
                 return true;
             }
             const char *start = m_p;
@@ -397,6 +410,7 @@ private:
             if (!expect('>'))
                 return false;
             m_value = content;
+            m_bindings.resize(ownBindings);
             return true;
         }
 

@@ -21,8 +21,8 @@ struct Result {
     QByteArrayView value;
 };
 
-// The first xmp:Rating (as attribute or element, by namespace) in UTF-8 bytes, a byte-order mark already
-// taken off. The bytes must be valid UTF-8.
+// The last xmp:Rating in document order (as attribute or element, by namespace) in UTF-8 bytes, a byte-order mark
+// already taken off. The bytes must be valid UTF-8.
 Result find(QByteArrayView utf8);
 
 } // namespace quorl::QuickRating

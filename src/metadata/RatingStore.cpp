@@ -125,7 +125,7 @@ std::optional<AttributeText> findAttribute(const QString &text, qsizetype start,
     return std::nullopt;
 }
 
-// Where the property first occurs in document order.
+// One place the property occurs.
 struct Occurrence {
     bool isElement = false;
     std::optional<QString> value; // as the reader decodes it; none for an element with child elements
@@ -139,7 +139,10 @@ struct Occurrence {
 
 struct Scan {
     bool wellFormed = false; // read to the end without an error; a DTD counts as an error (XMP has none)
-    std::optional<Occurrence> property;
+    // A file may hold the property more than once (two tools each added theirs). Other tools read the last
+    // one in document order, so that is the property's value; an edit changes every one.
+    std::optional<Occurrence> property; // the last
+    QList<Occurrence> earlier; // the ones before it, in document order
     qsizetype descriptionStart = -1; // the first rdf:Description's start tag
     qsizetype descriptionNameEnd = -1; // just past its qualified name: where a new attribute goes
     QHash<QString, QString> scope; // prefixes in scope on that element, its own declarations included
@@ -162,11 +165,16 @@ qsizetype tagStart(const QString &text, qsizetype end, QStringView qualifiedName
     return start;
 }
 
-// Reads the text with one XML reader and notes the property, the first rdf:Description and the namespaces in
-// scope there. A reading scan (whole false) stops as soon as the property is known.
-Scan scan(const QString &text, const Property &p, bool whole)
+// Reads the text with one XML reader and notes every occurrence of the property, the first rdf:Description
+// and the namespaces in scope there. On a reading error the occurrences found before it stand.
+Scan scan(const QString &text, const Property &p)
 {
     Scan s;
+    const auto found = [&s](const Occurrence &o) {
+        if (s.property)
+            s.earlier.append(*s.property);
+        s.property = o;
+    };
     // The reader skips a byte-order mark without counting it in its offsets.
     const qsizetype base = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
     QXmlStreamReader reader(base ? text.mid(base) : text);
@@ -187,7 +195,7 @@ Scan scan(const QString &text, const Property &p, bool whole)
             const qsizetype end = base + reader.characterOffset();
             const QStringView qualifiedName = reader.qualifiedName();
             const qsizetype start = tagStart(text, end, qualifiedName);
-            if (!s.property && collectingDepth < 0) {
+            if (collectingDepth < 0) {
                 for (const QXmlStreamAttribute &a : reader.attributes()) {
                     if (a.isDefault() || a.namespaceUri() != p.namespaceUri || a.name() != p.localName)
                         continue;
@@ -205,10 +213,10 @@ Scan scan(const QString &text, const Property &p, bool whole)
                             o.ownerEnd = end;
                         }
                     }
-                    s.property = o;
+                    found(o);
                     break;
                 }
-                if (!s.property && reader.namespaceUri() == p.namespaceUri && reader.name() == p.localName) {
+                if (reader.namespaceUri() == p.namespaceUri && reader.name() == p.localName) {
                     element = Occurrence();
                     element.isElement = true;
                     element.value = QString();
@@ -253,7 +261,7 @@ Scan scan(const QString &text, const Property &p, bool whole)
                 element.spanEnd = end;
                 if (element.value)
                     element.value = content;
-                s.property = element;
+                found(element);
                 collectingDepth = -1;
             }
             if (!open.isEmpty())
@@ -262,8 +270,6 @@ Scan scan(const QString &text, const Property &p, bool whole)
         default:
             break;
         }
-        if (!whole && s.property)
-            break;
     }
     s.wellFormed = !hasDtd && !reader.hasError() && reader.atEnd();
     return s;
@@ -279,7 +285,7 @@ std::optional<int> orientationValue(QStringView stored)
 
 std::optional<QString> propertyValue(const QString &text, const Property &p)
 {
-    const Scan s = scan(text, p, false);
+    const Scan s = scan(text, p);
     if (!s.property)
         return std::nullopt;
     return s.property->value;
@@ -307,22 +313,29 @@ QString prefixFor(const Scan &s, const Property &p, bool *declare)
 // always well-formed and reads back the value.
 std::optional<QString> place(const QString &text, const Property &p, const QString &value, Edit *edit = nullptr)
 {
-    const Scan s = scan(text, p, true);
+    const Scan s = scan(text, p);
     if (!s.wellFormed)
         return std::nullopt;
     QString out = text;
     Edit made;
     if (s.property) {
-        const Occurrence &o = *s.property;
-        if (!o.editable || (o.isElement && !o.value))
-            return std::nullopt;
-        made.before = text.mid(o.spanStart, o.spanEnd - o.spanStart);
-        if (o.isElement && o.selfClosed)
-            out.replace(o.valueStart - 2,
-                2,
-                QLatin1Char('>') + value + QStringLiteral("</") + o.qualifiedName + QLatin1Char('>'));
-        else
-            out.replace(o.valueStart, o.valueEnd - o.valueStart, value);
+        const QList<Occurrence> all = s.earlier + QList<Occurrence>{*s.property};
+        for (const Occurrence &o : all) {
+            if (!o.editable || (o.isElement && !o.value))
+                return std::nullopt;
+        }
+        made.before = text.mid(s.property->spanStart, s.property->spanEnd - s.property->spanStart);
+        for (const Occurrence &o : s.earlier)
+            made.earlier.append(text.mid(o.spanStart, o.spanEnd - o.spanStart));
+        // From the last to the first, so that each edit leaves the offsets of the ones before it valid.
+        for (auto o = all.crbegin(); o != all.crend(); ++o) {
+            if (o->isElement && o->selfClosed)
+                out.replace(o->valueStart - 2,
+                    2,
+                    QLatin1Char('>') + value + QStringLiteral("</") + o->qualifiedName + QLatin1Char('>'));
+            else
+                out.replace(o->valueStart, o->valueEnd - o->valueStart, value);
+        }
     } else {
         if (s.descriptionStart < 0)
             return std::nullopt;
@@ -335,9 +348,13 @@ std::optional<QString> place(const QString &text, const Property &p, const QStri
         }
         out.insert(s.descriptionNameEnd, insertion);
     }
-    const Scan check = scan(out, p, true);
+    const Scan check = scan(out, p);
     if (!check.wellFormed || !check.property || check.property->value != value)
         return std::nullopt;
+    for (const Occurrence &o : check.earlier) {
+        if (o.value != value)
+            return std::nullopt;
+    }
     if (edit)
         *edit = made;
     return out;
@@ -597,7 +614,7 @@ bool restore(const Edit &edit, const QString &photo)
     case ReadResult::ok:
         break;
     }
-    const Scan s = scan(text, ratingProperty(), true);
+    const Scan s = scan(text, ratingProperty());
     if (!s.wellFormed)
         return false;
     if (edit.created && s.property && s.property->value) {
@@ -609,11 +626,20 @@ bool restore(const Edit &edit, const QString &photo)
     }
     if (!s.property)
         return edit.before.isEmpty();
-    const Occurrence &o = *s.property;
-    if (!o.editable)
+    // Every occurrence the write changed gets its own text back; a file that holds another number of them
+    // now was changed since, and cannot be put back exactly.
+    if (s.earlier.size() != edit.earlier.size())
         return false;
+    const QList<Occurrence> all = s.earlier + QList<Occurrence>{*s.property};
+    const QStringList befores = edit.earlier + QStringList{edit.before};
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!all.at(i).editable || (i > 0 && all.at(i).spanStart < all.at(i - 1).spanEnd))
+            return false;
+    }
+    const Occurrence &o = *s.property;
     QString out = text;
-    out.replace(o.spanStart, o.spanEnd - o.spanStart, edit.before);
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        out.replace(all.at(i).spanStart, all.at(i).spanEnd - all.at(i).spanStart, befores.at(i));
     if (edit.before.isEmpty() && !edit.declaredPrefix.isEmpty() && !o.isElement) {
         // The declaration went in with the attribute, on the same tag; it goes again unless something
         // written since uses the prefix.
@@ -622,18 +648,23 @@ bool restore(const Edit &edit, const QString &photo)
         if (const std::optional<AttributeText> d = findAttribute(out, o.ownerStart, ownerEnd, name)) {
             QString without = out;
             without.remove(d->spanStart, d->spanEnd - d->spanStart);
-            if (scan(without, ratingProperty(), true).wellFormed)
+            if (scan(without, ratingProperty()).wellFormed)
                 out = std::move(without);
         }
     }
-    const Scan check = scan(out, ratingProperty(), true);
+    const Scan check = scan(out, ratingProperty());
     if (!check.wellFormed)
         return false;
-    if (edit.before.isEmpty() ? check.property.has_value()
-                              : !check.property || !check.property->editable
-                || QStringView(out).mid(check.property->spanStart, check.property->spanEnd - check.property->spanStart)
-                    != edit.before)
+    if (edit.before.isEmpty())
+        return !check.property.has_value() && FileOps::atomicWrite(sidecar, out.toUtf8());
+    if (!check.property || check.earlier.size() != edit.earlier.size())
         return false;
+    const QList<Occurrence> back = check.earlier + QList<Occurrence>{*check.property};
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        const Occurrence &b = back.at(i);
+        if (!b.editable || QStringView(out).mid(b.spanStart, b.spanEnd - b.spanStart) != befores.at(i))
+            return false;
+    }
     return FileOps::atomicWrite(sidecar, out.toUtf8());
 }
 

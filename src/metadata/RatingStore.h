@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,8 +26,8 @@ QString sidecarPath(const QString &photo);
 // rounded and clamped to 0…5 ("-1", the rejected mark of other tools, shows as unrated); none for junk.
 std::optional<int> ratingValue(QStringView stored);
 
-// The rating in a sidecar's text (its first xmp:Rating, as attribute or element, by namespace, not by
-// prefix), 0…5, or none when it holds none.
+// The rating in a sidecar's text (its last xmp:Rating in document order, as attribute or element, by
+// namespace, not by prefix: the one other tools read), 0…5, or none when it holds none.
 std::optional<int> readRating(const QString &text);
 
 // The same for a sidecar's bytes: none when they are not UTF-8.
@@ -38,7 +39,8 @@ std::optional<int> read(const QString &sidecar);
 // directory descriptor folder: a folder's load reads thousands of them with three system calls each.
 std::optional<int> readAt(int folder, const char *name);
 
-// The text with the rating replaced in place, or inserted into the first rdf:Description. When there is
+// The text with the rating replaced in place (in every occurrence, so that every tool reads the new value),
+// or inserted into the first rdf:Description. When there is
 // no place for it (not well-formed XML, no rdf:Description, a rating element with child elements) the text
 // comes back unchanged and placed (when given) is set to false.
 QString updating(const QString &text, int rating, bool *placed = nullptr);
@@ -48,6 +50,7 @@ QString updating(const QString &text, int rating, bool *placed = nullptr);
 struct Edit {
     bool created = false; // there was no sidecar
     QString before; // the property's text as it was (attribute with its leading white space, or element)
+    QStringList earlier; // the same for occurrences before the last one, in document order
     QString declaredPrefix; // a namespace declaration the write added for it
 };
 

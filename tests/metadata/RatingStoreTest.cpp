@@ -148,7 +148,12 @@ TEST(RatingStore, FindsTheRatingByItsNamespaceInEveryFormOtherToolsWrite)
         {"element with an attribute", packet("", R"(<xmp:Rating rdf:datatype="x">3</xmp:Rating>)"), 3},
         {"element with a line break in its tag", packet("", "<xmp:Rating\n>3</xmp:Rating\n>"), 3},
         {"character reference", packet(" xmp:Rating=\"&#51;\""), 3},
-        {"the first in document order wins", packet(R"( xmp:Rating="1")", "<xmp:Rating>5</xmp:Rating>"), 1},
+        // Other tools read the last of two, so Quorl does too.
+        {"the last in document order wins", packet(R"( xmp:Rating="1")", "<xmp:Rating>5</xmp:Rating>"), 5},
+        {"the last of two descriptions wins", packet(R"( xmp:Rating="4")", R"(<rdf:Description xmp:Rating="2"/>)"), 2},
+        {"a rating cut off at its end tag counts for nothing",
+            packet(R"( xmp:Rating="4")", "<xmp:Rating>5</xmp:Rat"),
+            4},
         {"any prefix bound to the namespace", packet(R"( xmlns:xap="http://ns.adobe.com/xap/1.0/" xap:Rating="2")"), 2},
         {"the prefix bound to another namespace is another property",
             QStringLiteral("<d xmlns:xmp=\"urn:other\" xmp:Rating=\"3\"/>"),
@@ -245,6 +250,15 @@ const QByteArray kToolSidecars[] = {
     // A declaration with every part, the rating as an element right in the root
     "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>"
     "<xmp:Rating xmlns:xmp='http://ns.adobe.com/xap/1.0/'> 2 </xmp:Rating>",
+    // Two tools' ratings in one file: an attribute, then an element in a later description
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+    " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Rating=\"5\"/>\n"
+    "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+    "   <xmp:Rating>2</xmp:Rating>\n"
+    "  </rdf:Description>\n"
+    " </rdf:RDF>\n"
+    "</x:xmpmeta>\n",
     // No rating at all
     "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
     " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
@@ -346,11 +360,16 @@ TEST(RatingStore, EditsOnlyTheValueAndInsertsWithADeclarationInScope)
             3,
             true,
             packet("", "<xmp:Rating>3</xmp:Rating>")},
-        {"both forms: the first only",
+        {"both forms: both, so that every tool reads the new value",
             packet(" xmp:Rating=\"1\"", "<xmp:Rating>5</xmp:Rating>"),
             3,
             true,
-            packet(" xmp:Rating=\"3\"", "<xmp:Rating>5</xmp:Rating>")},
+            packet(" xmp:Rating=\"3\"", "<xmp:Rating>3</xmp:Rating>")},
+        {"two ratings, one with no place for a value: refused",
+            packet(" xmp:Rating=\"1\"", "<xmp:Rating><rdf:Alt/></xmp:Rating>"),
+            3,
+            false,
+            {}},
         {"junk value replaced, not duplicated", packet(" xmp:Rating=\"high\""), 1, true, packet(" xmp:Rating=\"1\"")},
         {"rating 0 written as the digit", packet(" xmp:Rating=\"3\""), 0, true, packet(" xmp:Rating=\"0\"")},
         {"declared namespace: only the rating inserted",
@@ -659,6 +678,7 @@ TEST(RatingStore, UndoPutsBackExactlyWhatWasThere)
         {"rejected mark kept", packet(" xmp:Rating='-1'").toUtf8(), 0},
         {"element with white space kept", packet("", "<xmp:Rating>\n 2 </xmp:Rating>").toUtf8(), 2},
         {"self-closed element kept", packet("", "<xmp:Rating/>").toUtf8(), 0},
+        {"both of two ratings kept", packet(" xmp:Rating=\"1\"", "<xmp:Rating>4</xmp:Rating>").toUtf8(), 4},
         {"no rating: attribute removed again", packet(other).toUtf8(), 0},
         {"no rating nor namespace: declaration removed too",
             QString::fromUtf8(kPacketHead).append("  <rdf:Description/>\n </rdf:RDF>\n</x:xmpmeta>\n").toUtf8(),
@@ -794,4 +814,58 @@ TEST(RatingStore, ReadingByNameInAnOpenFolderGivesWhatReadingByPathGives)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xmp")));
     EXPECT_EQ(RatingStore::readAt(folder, "folder.xmp"), std::nullopt);
     ::close(folder);
+}
+
+// Two tools each put a rating in one sidecar: Quorl shows the one other tools read (the last), and a new
+// rating goes into both, so that every tool reads it.
+TEST(RatingStore, ASidecarWithTwoRatingsIsReadAsOtherToolsReadItAndWrittenEverywhere)
+{
+    TempDir dir;
+    const QByteArray two = "<?xpacket begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                           "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                           " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                           "  <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'\n"
+                           "   xmp:Rating='2'/>\n"
+                           "  <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+                           "   <xmp:Rating>5</xmp:Rating>\n"
+                           "  </rdf:Description>\n"
+                           " </rdf:RDF>\n"
+                           "</x:xmpmeta>\n"
+                           "<?xpacket end='w'?>\n";
+    const QString photo = dir.file(QStringLiteral("TWO.NEF"));
+    const QString sidecar = RatingStore::sidecarPath(photo);
+    ASSERT_TRUE(writeBytes(sidecar, two));
+    const QByteArrayView body = QByteArrayView(two);
+    EXPECT_EQ(QuickRating::find(body).outcome, QuickRating::Outcome::found) << "answered without the XML reader";
+    EXPECT_EQ(RatingStore::read(sidecar), 5);
+    EXPECT_EQ(viaXmlReader(two), 5);
+    int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(RatingStore::readAt(fd, "TWO.xmp"), 5);
+
+    const QString tool = exiftool();
+    if (!tool.isEmpty()) {
+        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}), QStringLiteral("5"));
+    }
+
+    const std::optional<RatingStore::Edit> edit = RatingStore::write(3, photo);
+    ASSERT_TRUE(edit);
+    QByteArray expected = two;
+    expected.replace("xmp:Rating='2'", "xmp:Rating='3'").replace("<xmp:Rating>5<", "<xmp:Rating>3<");
+    EXPECT_EQ(readBytes(sidecar), expected) << "both occurrences, and nothing else";
+    EXPECT_EQ(RatingStore::read(sidecar), 3);
+    EXPECT_EQ(RatingStore::readAt(fd, "TWO.xmp"), 3);
+    EXPECT_EQ(viaXmlReader(readBytes(sidecar)), 3);
+    if (!tool.isEmpty()) {
+        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}), QStringLiteral("3"));
+        // Every occurrence exiftool lists holds the new value.
+        EXPECT_EQ(run(tool, {QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}),
+            QStringLiteral("3\n3"));
+    }
+
+    ASSERT_TRUE(RatingStore::restore(*edit, photo));
+    EXPECT_EQ(readBytes(sidecar), two);
+    ::close(fd);
+    if (tool.isEmpty())
+        GTEST_SKIP() << "exiftool is not installed: its reading not compared";
 }
