@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <array>
 #include <cerrno>
@@ -56,26 +55,26 @@ bool rotateInPlace(const QString &photo, bool clockwise)
     if (!after)
         return false;
 
-    const QFileInfo info(photo);
-    const QString folder = info.absolutePath();
-    const QString unique = QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-        + QLatin1Char('.') + info.suffix();
-    const QString temporary =
-        folder + QLatin1Char('/') + FileOps::boundedName(QStringLiteral("."), QStringLiteral("quorl-rotate"), unique);
-    FileOps::TempFileGuard guard(temporary);
-    FileOps::Fd out(FileOps::createExclusive(temporary, st.st_mode & 07777));
+    const QString folder = QFileInfo(photo).absolutePath();
+    // The photo's own temporary: a turn cut short leaves it under this name, and the next turn (or the next
+    // copy into the folder) removes it.
+    const QString temporary = FileOps::temporaryPath(photo, QStringLiteral("rotate"));
+    FileOps::Fd out(FileOps::createTemporary(temporary, st.st_mode & 07777));
     if (out.get() < 0)
         return false;
+    FileOps::TempFileGuard guard(temporary);
     // The mode again, past the umask; then everything the photo carried besides its bytes.
     if (!FileOps::writeAll(out.get(), *after) || ::fchmod(out.get(), st.st_mode & 07777) != 0)
         return false;
     FileOps::copyExtendedAttributes(in.get(), out.get(), false);
-    if (::fsync(out.get()) != 0 || !out.close())
+    if (::fsync(out.get()) != 0)
         return false;
-    // Replacing the photo is the point here, so this is a plain rename, atomic over the old file.
+    // Replacing the photo is the point here, so this is a plain rename, atomic over the old file; made while
+    // the temporary is open and locked, so that no sweep takes it first.
     if (::rename(QFile::encodeName(temporary).constData(), native.constData()) != 0)
         return false;
     guard.release();
+    out.close();
     FileOps::syncFolder(folder);
     return true;
 }

@@ -174,14 +174,14 @@ ImportModel::CopyResult ImportModel::safeCopy(const QString &source, const QStri
     const QString folder = info.absolutePath();
     // Deterministic, so that the leftover of an interrupted copy is found and replaced; bounded, so that a
     // long name still gets a temporary the file system takes.
-    const QString temp = folder + QLatin1Char('/')
-        + FileOps::boundedName(QStringLiteral("."), info.fileName(), QStringLiteral(".quorl-import"));
+    const QString temp = FileOps::temporaryPath(target, QStringLiteral("import"));
 
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
     if (error)
         return failed(QString::fromLocal8Bit(error.message().c_str()));
-    ::unlink(QFile::encodeName(temp).constData());
+    // The first copy of the run into a folder takes away what copies cut short there left.
+    FileOps::removeLeftoversOnce(folder);
 
     // The copy is flushed to the disk before its size is checked and before it counts as imported: the
     // user may erase the card as soon as the import reports.

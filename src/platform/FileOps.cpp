@@ -3,14 +3,20 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -128,6 +134,204 @@ QString hiddenTempPath(const QString &folder, const QString &stem, const QString
     return path;
 }
 
+QString temporaryPath(const QString &target, const QString &kind)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QLatin1Char('/')
+        + boundedName(QStringLiteral("."), info.fileName(), QStringLiteral(".quorl-") + kind);
+}
+
+namespace
+{
+
+const QStringList &temporaryKinds()
+{
+    static const QStringList kinds{QStringLiteral(".quorl-tmp"),
+        QStringLiteral(".quorl-copy"),
+        QStringLiteral(".quorl-import"),
+        QStringLiteral(".quorl-rotate")};
+    return kinds;
+}
+
+// "-" and a UUID in its text form, as QUuid writes it without braces.
+bool endsWithUuid(QStringView text)
+{
+    constexpr qsizetype kLength = 37;
+    if (text.size() < kLength || text.at(text.size() - kLength) != QLatin1Char('-'))
+        return false;
+    const QStringView uuid = text.right(kLength - 1);
+    for (qsizetype i = 0; i < uuid.size(); ++i) {
+        const QChar c = uuid.at(i);
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != QLatin1Char('-') : c.unicode() > 0x7f || !std::isxdigit(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Earlier versions' temporaries: ".<name>-<uuid>.tmp" of whole-file writes, ".quorl-rotate-<UUID>.<ext>" of
+// turns.
+bool isOldTemporaryName(QStringView name)
+{
+    if (name.startsWith(QLatin1String(".quorl-rotate-"))) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot == 14 + 36 && endsWithUuid(name.first(dot));
+    }
+    return name.size() > 1 + 37 + 4 && name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".tmp"))
+        && endsWithUuid(name.chopped(4));
+}
+
+bool sameEntry(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+bool isTemporaryName(QStringView name)
+{
+    if (isOldTemporaryName(name))
+        return true;
+    if (!name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QString &kind : temporaryKinds()) {
+        if (name.endsWith(kind) && name.size() > 1 + kind.size())
+            return true;
+    }
+    return false;
+}
+
+bool removeUnlessHeld(int dirFd, const QByteArray &name)
+{
+    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT;
+    Fd held(fd);
+
+    struct stat opened {
+    };
+
+    struct stat named {
+    };
+
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return false;
+    if (isOldTemporaryName(QFile::decodeName(name))) {
+        // Earlier versions took no lock: a minute is far longer than any of their writes took.
+        if (opened.st_mtim.tv_sec > ::time(nullptr) - 60)
+            return false;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+        return false;
+    }
+    // Still the file that was checked: a writer may have replaced a leftover meanwhile.
+    if (::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameEntry(opened, named))
+        return errno == ENOENT;
+    return ::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT;
+}
+
+int createTemporary(int dirFd, const QByteArray &path, unsigned mode, int *errorCode)
+{
+    const auto failed = [errorCode](int code) {
+        if (errorCode)
+            *errorCode = code;
+        return -1;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd =
+            ::openat(dirFd, path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_t(mode));
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return failed(errno);
+            if (!removeUnlessHeld(dirFd, path))
+                return failed(EBUSY);
+            continue;
+        }
+        // A filesystem without locks (some network mounts) gets none: its temporaries are still removed by
+        // the next write of their target, only a sweep may then take one that is being written.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            ::close(fd);
+            return failed(EBUSY);
+        }
+
+        struct stat opened {
+        };
+
+        struct stat named {
+        };
+
+        // A sweep may have taken the new file for a leftover between its creation and the lock.
+        if (::fstat(fd, &opened) == 0 && ::fstatat(dirFd, path.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && sameEntry(opened, named))
+            return fd;
+        ::close(fd);
+    }
+    return failed(EBUSY);
+}
+
+int createTemporary(const QString &path, unsigned mode, int *errorCode)
+{
+    return createTemporary(AT_FDCWD, QFile::encodeName(path), mode, errorCode);
+}
+
+int createTemporaryOrFresh(QString *path, unsigned mode, int *errorCode)
+{
+    int code = 0;
+    const int fd = createTemporary(*path, mode, &code);
+    if (fd >= 0 || code != EBUSY) {
+        if (fd < 0 && errorCode)
+            *errorCode = code;
+        return fd;
+    }
+    const QFileInfo info(*path);
+    const QString name = info.fileName();
+    const qsizetype kind = name.lastIndexOf(QLatin1String(".quorl-"));
+    const QString stem = kind > 1 ? name.mid(1, kind - 1) : name.mid(1);
+    *path = hiddenTempPath(info.absolutePath(), stem, kind > 1 ? name.mid(kind) : QStringLiteral(".quorl-tmp"));
+    return createTemporary(*path, mode, errorCode);
+}
+
+int removeLeftovers(const QString &folder)
+{
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    DIR *dir = ::fdopendir(::dup(dirFd));
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    QList<QByteArray> found;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        // Only hidden names can be ours: most entries are passed over without decoding them.
+        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+            continue;
+        const QByteArray name(entry->d_name);
+        if (isTemporaryName(QFile::decodeName(name)))
+            found.append(name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const QByteArray &name : std::as_const(found)) {
+        if (removeUnlessHeld(dirFd, name))
+            ++removed;
+    }
+    ::close(dirFd);
+    return removed;
+}
+
+void removeLeftoversOnce(const QString &folder)
+{
+    static QMutex lock;
+    static QSet<QString> swept;
+    {
+        const QMutexLocker locked(&lock);
+        if (swept.contains(folder))
+            return;
+        swept.insert(folder);
+    }
+    removeLeftovers(folder);
+}
+
 int createExclusive(const QString &path, unsigned mode, int *errorCode)
 {
     const int fd =
@@ -234,7 +438,8 @@ TempFileGuard::~TempFileGuard()
 bool atomicWrite(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
-    const QString temp = hiddenTempPath(info.absolutePath(), info.fileName(), QStringLiteral(".tmp"));
+    removeLeftoversOnce(info.absolutePath());
+    const QString temp = temporaryPath(path, QStringLiteral("tmp"));
     mode_t mode = 0644;
 
     struct stat st {
@@ -242,18 +447,21 @@ bool atomicWrite(const QString &path, const QByteArray &bytes)
 
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    const int fd = createExclusive(temp, mode);
+    // One temporary per target: another write of the same file (another thread, another Quorl) is let
+    // finish first.
+    int fd = -1;
+    int code = 0;
+    for (int waited = 0; (fd = createTemporary(temp, mode, &code)) < 0 && code == EBUSY && waited < 5000; waited += 5)
+        ::usleep(5000);
     if (fd < 0)
         return false;
+    // The descriptor outlives the guard: a temporary removed on failure is removed while its lock holds, so
+    // that it is never a waiting writer's new one.
+    Fd out(fd);
     TempFileGuard guard(temp);
-    if (!writeAll(fd, bytes)) {
-        ::close(fd);
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
         return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed)
-        return false;
+    // Renamed while still open, for the same reason; the flush has reported any write error.
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
         return false;
     guard.release();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -50,6 +51,38 @@ QString boundedName(const QString &prefix, const QString &name, const QString &s
 // boundedName() says whatever the stem's length.
 QString hiddenTempPath(const QString &folder, const QString &stem, const QString &suffix);
 
+// Quorl's temporaries: "." + the target's name + ".quorl-" + kind (bounded as boundedName() says) beside the
+// target, the same name for every write of that target, so that the next write finds a leftover of a write
+// that was cut short (the program killed, the power gone). kind is "tmp" for whole-file replacements
+// (sidecars, settings), "copy", "import" or "rotate".
+QString temporaryPath(const QString &target, const QString &kind);
+
+// True for a name Quorl gives its temporaries: ".<name>.quorl-<kind>", one with "-<uuid>" before the kind
+// (taken while another writer held the fixed one), or ".<name>-<uuid>.tmp" of earlier versions.
+bool isTemporaryName(QStringView name);
+
+// Creates the temporary at path (in the folder open as dirFd, or AT_FDCWD) for writing, as createExclusive()
+// does, and holds an exclusive lock (flock) on it until the descriptor is closed: a temporary whose writer
+// still runs, in this process or another, is never taken for a leftover. A leftover of that name that no
+// writer holds is removed first. -1 with errorCode EBUSY while another writer holds the name.
+int createTemporary(int dirFd, const QByteArray &path, unsigned mode = 0644, int *errorCode = nullptr);
+int createTemporary(const QString &path, unsigned mode = 0644, int *errorCode = nullptr);
+
+// The same under a fresh name of the same pattern ("-<uuid>" before the kind) while another writer holds the
+// fixed one; path then names the temporary taken.
+int createTemporaryOrFresh(QString *path, unsigned mode = 0644, int *errorCode = nullptr);
+
+// Removes the temporary name in the folder open as dirFd unless a running writer holds it (older versions'
+// temporaries, which hold no lock, only once they are a minute old). True when nothing is left under it.
+bool removeUnlessHeld(int dirFd, const QByteArray &name);
+
+// Removes every temporary of Quorl's (isTemporaryName()) in folder that no running writer holds; how many.
+int removeLeftovers(const QString &folder);
+
+// removeLeftovers() the first time this process writes into folder; later calls return at once. Leftovers
+// come from processes that were cut short, so one sweep per folder and process finds them all.
+void removeLeftoversOnce(const QString &folder);
+
 // Creates a new regular file for writing, never through a symlink and never over an existing entry
 // (O_CREAT | O_EXCL | O_NOFOLLOW). Returns the descriptor, or -1 with errorCode set to errno.
 int createExclusive(const QString &path, unsigned mode = 0644, int *errorCode = nullptr);
@@ -66,9 +99,10 @@ void copyExtendedAttributes(int fromFd, int toFd, bool userOnly);
 // Flushes a folder's entries (a rename into it, a new name) to the disk.
 bool syncFolder(const QString &folder);
 
-// Writes bytes to path through a hidden temporary file in the same folder, flushed and renamed into
-// place; an existing file is replaced as a whole (its permission bits are kept). The temporary is
-// removed on any failure and the old file stays untouched.
+// Writes bytes to path through its temporary (temporaryPath(path, "tmp")), flushed and renamed into place;
+// an existing file is replaced as a whole (its permission bits are kept). The temporary is removed on any
+// failure and the old file stays untouched. Writes of one path wait for each other (a few seconds at most);
+// the first write of the process into a folder removes the leftovers there (removeLeftoversOnce()).
 bool atomicWrite(const QString &path, const QByteArray &bytes);
 
 // An open file descriptor that closes itself; close() reports what closing did (a late write error).

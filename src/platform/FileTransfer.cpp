@@ -85,21 +85,15 @@ bool copyBytes(int in, int out)
 
 QString tempPath(const QString &to)
 {
-    const QFileInfo target(to);
-    return target.absolutePath() + QLatin1Char('/')
-        + FileOps::boundedName(QStringLiteral("."), target.fileName(), QStringLiteral(".quorl-copy"));
+    return FileOps::temporaryPath(to, QStringLiteral("copy"));
 }
 
 bool copyFile(const QString &from, const QString &to, QString *error)
 {
-    // A copy cut short (the program killed, the power gone) left its temporary under this same name: it is
-    // nobody's file, and the copy that goes to its target now takes its place.
-    const QString temp = tempPath(to);
-    ::unlink(QFile::encodeName(temp).constData());
-    return copyFile(from, to, temp, error);
+    return copyFile(from, to, tempPath(to), error);
 }
 
-bool copyFile(const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch)
+bool copyFile(const QString &from, const QString &to, const QString &fixedTemp, QString *error, bool *sizeMismatch)
 {
     const QFileInfo target(to);
     if (FileOps::isUndecodedName(from))
@@ -120,8 +114,12 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
         return fail(error, QStringLiteral("Not a regular file"));
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
+    // A copy cut short (the program killed, the power gone) left its temporary under this same name: it is
+    // nobody's file, and this copy takes its place. One that another running copy holds (two jobs into one
+    // folder) is left to it, and this copy takes a fresh name of the same pattern.
     int code = 0;
-    FileOps::Fd out(FileOps::createExclusive(temp, st.st_mode & 0777, &code));
+    QString temp = fixedTemp;
+    FileOps::Fd out(FileOps::createTemporaryOrFresh(&temp, st.st_mode & 0777, &code));
     if (out.get() < 0)
         return fail(error, code);
     FileOps::TempFileGuard guard(temp);
@@ -144,11 +142,12 @@ bool copyFile(const QString &from, const QString &to, const QString &temp, QStri
             *sizeMismatch = true;
         return fail(error, QStringLiteral("The copy is incomplete"));
     }
-    if (!out.close())
-        return fail(error, errno);
+    // Renamed while still open: the lock on the temporary keeps a sweep from taking it until it has its name
+    // (the flush above already reported any write error).
     if (!FileOps::renameNoReplace(temp, target.absoluteFilePath(), &code))
         return fail(error, code);
     guard.release();
+    out.close();
     return true;
 }
 

@@ -7,18 +7,19 @@ namespace quorl::FileTransfer
 
 // Copies one regular file to a new name: the bytes go into the hidden temporary tempPath(to), which is
 // flushed, checked for its size and renamed into place without replacing anything; a temporary of that name
-// left by a copy that was cut short is removed first. The copy keeps
+// left by a copy that was cut short is removed first, one another running copy holds is left to it
+// (FileOps::createTemporaryOrFresh()). The copy keeps
 // the modification time and the user.* extended attributes (tags); a target filesystem without extended
 // attributes (vfat/exFAT cards) is tolerated. The source is never followed through a symlink. On any
 // failure the temporary is removed and false is returned; error (when given) then says why.
 bool copyFile(const QString &from, const QString &to, QString *error = nullptr);
 
-// The temporary of a copy to this target: "." + its name + ".quorl-copy" beside it (bounded as
-// FileOps::boundedName() says), the same name every time, so that a later copy finds a leftover again.
+// The temporary of a copy to this target: FileOps::temporaryPath(to, "copy"), "." + its name + ".quorl-copy"
+// beside it, the same name every time, so that a later copy finds a leftover again.
 QString tempPath(const QString &to);
 
-// The same through a temporary of the caller's choice (a free name in the target's folder), for callers
-// whose leftovers must be found again by name. sizeMismatch (when given) is set when the flushed copy's size
+// The same through a temporary of the caller's choice (FileOps::temporaryPath() of another kind), for
+// callers whose leftovers must be found again by name. sizeMismatch (when given) is set when the flushed copy's size
 // differed from the source's, to tell that apart from the system's errors.
 bool copyFile(
     const QString &from, const QString &to, const QString &temp, QString *error, bool *sizeMismatch = nullptr);

@@ -69,6 +69,7 @@ BackupCount copyGroups(const QList<QStringList> &groups,
         }
         return {0, int(groups.size())};
     }
+    FileOps::removeLeftovers(folder);
 
     BackupCount count;
     for (const QStringList &group : groups) {

@@ -56,24 +56,13 @@ bool writeNew(const QString &folder, const QString &wanted, const QByteArray &by
 {
     // The same temporary name for the same wanted name: an export cut short leaves one, and the next export
     // of that photo into the folder removes it.
-    const QString temp = FileTransfer::tempPath(folder + QLatin1Char('/') + wanted);
-    ::unlink(QFile::encodeName(temp).constData());
-    const int fd = FileOps::createExclusive(temp);
-    if (fd < 0)
+    QString temp = FileTransfer::tempPath(folder + QLatin1Char('/') + wanted);
+    // Open (and so locked) until it has its name: no sweep of the folder takes it for a leftover.
+    const FileOps::Fd out(FileOps::createTemporaryOrFresh(&temp));
+    if (out.get() < 0)
         return false;
     FileOps::TempFileGuard guard(temp);
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        written += n;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
+    if (!FileOps::writeAll(out.get(), bytes) || ::fsync(out.get()) != 0)
         return false;
     // Another program may take the free name between the test and the rename: then take the next one.
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QUuid>
 
 #include <algorithm>
 #include <charconv>
@@ -301,11 +300,12 @@ void ThumbnailDiskCache::writeNow(const QImage &image, const QString &photo, con
     const bool png = storesAsPng(image, photo);
     const QByteArray extension = png ? "png" : "jpg";
     const QByteArray entry = name.toLatin1() + '.' + extension;
-    const QByteArray temporary = QFile::encodeName(FileOps::boundedName(QStringLiteral("."),
-        name,
-        QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
-            + QLatin1StringView(extension)));
-    const int fd = ::openat(m_dirFd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The entry's own temporary: one cut short is removed by the next write of that entry (and counts
+    // toward the cache's size until then, so the trim takes it in time); one another Quorl is writing is left
+    // to it, and this write is not made.
+    const QByteArray temporary = QFile::encodeName(
+        FileOps::boundedName(QStringLiteral("."), QString::fromLatin1(entry), QStringLiteral(".quorl-tmp")));
+    const int fd = FileOps::createTemporary(m_dirFd, temporary, 0600);
     if (fd < 0)
         return; // not counted: nothing was written
     QByteArray bytes;
@@ -319,11 +319,12 @@ void ThumbnailDiskCache::writeNow(const QImage &image, const QString &photo, con
             bytes.clear();
     }
     const bool written = !bytes.isEmpty() && writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
     // The rename replaces an entry of the same name: it holds the same thumbnail, and a reader sees
-    // either file whole. A failed write or rename removes the temporary rather than leaving it behind.
-    if (!written || !closed || ::renameat(m_dirFd, temporary.constData(), m_dirFd, entry.constData()) != 0)
+    // either file whole. A failed write or rename removes the temporary rather than leaving it behind; both
+    // while it is still open and locked.
+    if (!written || ::renameat(m_dirFd, temporary.constData(), m_dirFd, entry.constData()) != 0)
         ::unlinkat(m_dirFd, temporary.constData(), 0);
+    ::close(fd);
     if (++m_writesSinceTrim >= kWritesPerTrim) {
         m_writesSinceTrim = 0;
         trimInBackground();

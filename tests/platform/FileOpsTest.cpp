@@ -4,9 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,4 +155,109 @@ TEST(FileOps, ExclusiveCreateNeverFollowsOrReplaces)
     EXPECT_FALSE(FileOps::regularFileSize(link)) << "a link is no regular file";
     EXPECT_FALSE(FileOps::regularFileSize(dir.path()));
     EXPECT_FALSE(FileOps::regularFileSize(dir.file(QStringLiteral("gone"))));
+}
+
+namespace
+{
+
+QStringList allEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool setAge(const QString &path, int seconds)
+{
+    const struct timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+// A write cut short (kill -9 mid-write) leaves its temporary: the next write of that file uses the same name and
+// takes its place, and the first write of a process into the folder removes every other leftover of Quorl's
+// there too. Other programs' hidden files stay.
+TEST(FileOps, NoTemporaryOutlivesTheNextWriteIntoItsFolder)
+{
+    test::TempDir dir;
+    const QString sidecar = dir.file(QStringLiteral("IMG_1.xmp"));
+    EXPECT_EQ(FileOps::temporaryPath(sidecar, QStringLiteral("tmp")), dir.file(QStringLiteral(".IMG_1.xmp.quorl-tmp")));
+    const QString uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    const QStringList ours{QStringLiteral(".IMG_1.xmp.quorl-tmp"),
+        QStringLiteral(".IMG_2.xmp.quorl-tmp"),
+        QStringLiteral(".IMG_3.NEF.quorl-copy"),
+        QStringLiteral(".IMG_3.NEF-") + uuid + QStringLiteral(".quorl-copy"),
+        QStringLiteral(".IMG_4.NEF.quorl-import"),
+        QStringLiteral(".IMG_5.JPG.quorl-rotate"),
+        QStringLiteral(".settings.json-") + uuid + QStringLiteral(".tmp"), // earlier versions' forms
+        QStringLiteral(".quorl-rotate-") + uuid.toUpper() + QStringLiteral(".JPG")};
+    const QStringList theirs{QStringLiteral(".hidden"),
+        QStringLiteral(".IMG_6.xmp.tmp"),
+        QStringLiteral(".IMG_7.xmp-12345.tmp"),
+        QStringLiteral(".quorl-copy"),
+        QStringLiteral(".IMG_8.JPG-") + uuid, // a photo on its way to a new letter case: never a temporary
+        QStringLiteral("IMG_9.JPG.quorl-copy")};
+    for (const QString &name : ours + theirs) {
+        EXPECT_EQ(FileOps::isTemporaryName(name), ours.contains(name)) << name.toStdString();
+        ASSERT_TRUE(test::writeBytes(dir.file(name), "cut short"));
+        ASSERT_TRUE(setAge(dir.file(name), 3600));
+    }
+    // A temporary of an earlier version that is not a minute old may still be written.
+    const QString young = QStringLiteral(".IMG_10.xmp-") + uuid + QStringLiteral(".tmp");
+    ASSERT_TRUE(test::writeBytes(dir.file(young), "being written"));
+
+    ASSERT_TRUE(FileOps::atomicWrite(sidecar, "rating"));
+    EXPECT_EQ(test::readBytes(sidecar), QByteArray("rating"));
+    QStringList left = theirs + QStringList{young, QStringLiteral("IMG_1.xmp")};
+    left.sort();
+    EXPECT_EQ(allEntries(dir.path()), left);
+
+    // A later leftover of the same file (this process has swept the folder already) goes with its next write.
+    ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral(".IMG_1.xmp.quorl-tmp")), "cut short"));
+    ASSERT_TRUE(FileOps::atomicWrite(sidecar, "rating 2"));
+    EXPECT_EQ(allEntries(dir.path()), left);
+}
+
+// Two writers of one file, in threads or processes, never share a temporary: a temporary that is being written
+// is locked, the next writer of the file waits for it, and a sweep leaves it alone.
+TEST(FileOps, ATemporaryThatIsBeingWrittenIsNeverTakenForALeftover)
+{
+    test::TempDir dir;
+    const QString target = dir.file(QStringLiteral("IMG_1.NEF"));
+    const QString temp = FileOps::temporaryPath(target, QStringLiteral("copy"));
+    int code = 0;
+    const int held = FileOps::createTemporary(temp, 0644, &code);
+    ASSERT_GE(held, 0) << code;
+    EXPECT_EQ(FileOps::removeLeftovers(dir.path()), 0);
+    EXPECT_TRUE(FileOps::entryExists(temp));
+    EXPECT_EQ(FileOps::createTemporary(temp, 0644, &code), -1);
+    EXPECT_EQ(code, EBUSY);
+    QString fresh = temp;
+    const int other = FileOps::createTemporaryOrFresh(&fresh);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(fresh, temp);
+    EXPECT_TRUE(FileOps::isTemporaryName(QFileInfo(fresh).fileName())) << fresh.toStdString();
+    ::close(other);
+    ::close(held);
+    EXPECT_EQ(FileOps::removeLeftovers(dir.path()), 2) << "once their writers are gone, both are leftovers";
+    EXPECT_TRUE(allEntries(dir.path()).isEmpty());
+
+    // Eight threads writing one file at once: every write lands whole, and nothing else is left.
+    const QString sidecar = dir.file(QStringLiteral("IMG_1.xmp"));
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 40; ++i) {
+                if (!FileOps::atomicWrite(sidecar, QByteArray(1000 + t, char('a' + t))))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(allEntries(dir.path()), QStringList{QStringLiteral("IMG_1.xmp")});
+    const QByteArray last = test::readBytes(sidecar);
+    ASSERT_GE(last.size(), 1000);
+    EXPECT_EQ(last, QByteArray(last.size(), last.at(0)));
 }
