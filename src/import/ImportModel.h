@@ -51,6 +51,7 @@ struct BackupResult {
     int copied = 0;
     int alreadyThere = 0;
     int failed = 0;
+    bool isDestination = false; // not connected for this run: its folder is the library folder itself
 
     bool operator==(const BackupResult &) const = default;
 };

@@ -239,9 +239,15 @@ void ImportModel::startImport()
     run.cancel = std::make_shared<ImportCancelFlag>();
 
     QList<JobLanePtr> backupLanes;
+    const QString videoFolder = QDir::cleanPath(m_settings.videoURL());
     for (const SendLocation &location : std::as_const(active)) {
         if (!location.isConnected()) {
             run.unconnected.append({location.title(), false, 0, 0, 0});
+            continue;
+        }
+        // Backing up into the library folder itself would copy every file onto its own library copy.
+        if (FileOps::sameDirectory(location.path, photoFolder) || FileOps::sameDirectory(location.path, videoFolder)) {
+            run.unconnected.append({location.title(), false, 0, 0, 0, true});
             continue;
         }
         auto lane = std::make_shared<JobLane>(

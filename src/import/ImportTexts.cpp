@@ -168,7 +168,9 @@ QList<ResultLine> resultLines(const ImportSummary &summary, const std::optional<
     for (const BackupResult &backup : summary.backups) {
         if (!backup.connected) {
             lines.append({QStringLiteral("externaldrive.badge.xmark"),
-                backup.name + QStringLiteral(": not connected — skipped"),
+                backup.name
+                    + (backup.isDestination ? QStringLiteral(": the destination itself — skipped")
+                                            : QStringLiteral(": not connected — skipped")),
                 Tint::secondary});
             continue;
         }

@@ -54,6 +54,18 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool sameDirectory(const QString &a, const QString &b)
+{
+    struct stat one {
+    };
+
+    struct stat two {
+    };
+
+    return ::stat(QFile::encodeName(a).constData(), &one) == 0 && ::stat(QFile::encodeName(b).constData(), &two) == 0
+        && S_ISDIR(one.st_mode) && S_ISDIR(two.st_mode) && one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
 std::optional<FileIdentity> identity(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

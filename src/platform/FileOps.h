@@ -13,6 +13,9 @@ namespace quorl::FileOps
 bool entryExists(const QString &path);
 bool isDirectory(const QString &path); // follows symlinks, like a file manager's "is a folder"
 bool isRegularFile(const QString &path); // lstat: the entry itself is a regular file
+// Both paths name one existing folder, however spelled: through symlinks, bind mounts, "..": one device
+// and inode.
+bool sameDirectory(const QString &a, const QString &b);
 
 // True when the path came from a file name whose bytes are not valid text in the locale's encoding: decoding
 // put U+FFFD in it, and no entry has the name it encodes back to. A write under such a path would miss the

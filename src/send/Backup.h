@@ -20,6 +20,7 @@ class JobLane;
 struct BackupCount {
     int copied = 0;
     int failed = 0;
+    bool isDestination = false; // skipped: the location (or its backup folder) is the job's destination
     bool operator==(const BackupCount &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "send/Transfer.h"
 
 #include "platform/Dispatch.h"
+#include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
 
@@ -65,14 +66,29 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     for (const JobLanePtr &lane : lanes.backups)
         lane->setTotal(total);
 
+    // What copies cut short left in the destination goes before this job adds its own temporaries; those of
+    // another job running into the same folder are held by it and stay.
+    FileOps::removeLeftovers(plan.destination);
+
     TransferOutcome outcome;
     QMutex backupLock;
     QSemaphore backupsDone;
     const qsizetype backupCount = plan.backups.size();
     outcome.backups.resize(backupCount);
+    qsizetype started = 0;
     for (qsizetype i = 0; i < backupCount; ++i) {
         const SendLocation location = plan.backups.at(i);
         const JobLanePtr lane = lanes.backups.value(i);
+        // A location that is the destination, or whose backup folder is, would copy every file onto the
+        // job's own copies: it is skipped for this job, and the report says so.
+        if (FileOps::sameDirectory(location.path, plan.destination)
+            || FileOps::sameDirectory(QDir(location.path).filePath(plan.folderName), plan.destination)) {
+            outcome.backups[i].isDestination = true;
+            if (lane)
+                lane->setTotal(0);
+            continue;
+        }
+        ++started;
         Dispatch::utility().async([&, i, location, lane] {
             const BackupCount count =
                 Backup::run(plan.groups, location.path, plan.folderName, lane.get(), cancel.get());
@@ -85,9 +101,9 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     }
 
     // A move waits for its backups: each backup copies every file from its old place before anything moves.
-    if (plan.move && backupCount > 0) {
+    if (plan.move && started > 0) {
         note(QStringLiteral("backing up before the move…"));
-        backupsDone.acquire(int(backupCount));
+        backupsDone.acquire(int(started));
         note(QString());
     }
 
@@ -106,18 +122,25 @@ TransferOutcome runTransfer(const TransferPlan &plan,
         for (const QString &file : group)
             names.append(QFileInfo(file).fileName());
         const QString suffix = FreeName::freeSuffix(names, plan.destination);
+        // The photo and its companions first, every one of them tried; the sidecar last, and only when they
+        // all went: a rating belongs to its photo, and one sent without it would leave the photo unrated
+        // where it stayed (a move) or an orphan rating where it did not arrive (a copy).
         bool failed = false;
-        for (qsizetype i = 0; i < group.size(); ++i) {
-            const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));
-            QString error;
-            const bool ok = send(group.at(i), target, plan.move, &error);
-            outcome.files.append({group.at(i), target, ok, error});
-            if (ok)
-                outcome.pairs.append({group.at(i), target});
-            else if (Backup::isSidecar(group.at(i)))
-                ++outcome.sidecarsLeft;
-            else
-                failed = true;
+        for (const bool sidecars : {false, true}) {
+            for (qsizetype i = 0; i < group.size(); ++i) {
+                if (Backup::isSidecar(group.at(i)) != sidecars || (sidecars && failed))
+                    continue;
+                const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));
+                QString error;
+                const bool ok = send(group.at(i), target, plan.move, &error);
+                outcome.files.append({group.at(i), target, ok, error});
+                if (ok)
+                    outcome.pairs.append({group.at(i), target});
+                else if (sidecars)
+                    ++outcome.sidecarsLeft;
+                else
+                    failed = true;
+            }
         }
         ++(failed ? outcome.failed : outcome.done);
         if (lanes.source)
@@ -127,9 +150,9 @@ TransferOutcome runTransfer(const TransferPlan &plan,
             groupEnded(++ended);
     }
 
-    if (!plan.move && backupCount > 0) {
+    if (!plan.move && started > 0) {
         note(QStringLiteral("finishing backup…"));
-        backupsDone.acquire(int(backupCount));
+        backupsDone.acquire(int(started));
     }
     outcome.stopped = cancel && cancel->value();
     return outcome;
@@ -165,7 +188,12 @@ QString transferReport(const TransferOutcome &outcome,
     if (outcome.sidecarsLeft > 0)
         text += QStringLiteral(" · ") + QString::number(outcome.sidecarsLeft) + QLatin1Char(' ')
             + counted(outcome.sidecarsLeft, QStringLiteral("rating file")) + QStringLiteral(" stayed behind");
-    if (!backupNames.isEmpty()) {
+    QStringList skipped;
+    for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
+        if (outcome.backups.at(i).isDestination)
+            skipped.append(backupNames.at(i));
+    }
+    if (backupNames.size() > skipped.size()) {
         QStringList failing;
         for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
             if (outcome.backups.at(i).failed > 0)
@@ -180,6 +208,8 @@ QString transferReport(const TransferOutcome &outcome,
             text += QStringLiteral(" · backup: ") + failed + QStringLiteral(" in ") + QString::number(failing.size())
                 + QStringLiteral(" locations");
     }
+    for (const QString &name : std::as_const(skipped))
+        text += QStringLiteral(" · backup to ") + name + QStringLiteral(": the destination itself — skipped");
     if (outcome.stopped)
         text += QStringLiteral(" · stopped");
     return text;

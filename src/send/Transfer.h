@@ -44,7 +44,7 @@ struct TransferredFile {
 struct TransferOutcome {
     int done = 0; // groups
     int failed = 0;
-    int sidecarsLeft = 0; // rating files (.xmp) that did not come along with their photos
+    int sidecarsLeft = 0; // rating files (.xmp) that stayed behind while their photos went
     QList<BackupCount> backups; // one per backup location, in the plan's order
     QList<FilePair> pairs; // every file copied or moved, in order
     QList<TransferredFile> files; // every file tried, in order
@@ -56,8 +56,9 @@ struct TransferOutcome {
 // Runs a copy or move: measures the groups and sets every lane's total, starts one backup per location on the
 // utility queue, waits for them before a move ("backing up before the move…") or after a copy ("finishing
 // backup…"; note tells the main thread, empty clears it), copies or moves each group under one free suffix
-// (a failed sidecar never fails its group but is counted as left behind; a sidecar kept as a symlink
-// travels as the file it points to), and returns once the backups are done too. groupEnded (when given) is
+// (a failed sidecar never fails its group but is counted as left behind; a group whose photo or companion
+// failed keeps its sidecar where it was, uncounted; a sidecar kept as a symlink travels as the file it points
+// to), and returns once the backups are done too. groupEnded (when given) is
 // called after each group that was sent or failed, with the count so far. Blocking.
 TransferOutcome runTransfer(const TransferPlan &plan,
     const TransferLanes &lanes,

@@ -28,6 +28,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace quorl
 {
 
@@ -180,7 +182,11 @@ void Transfers::transfer(
                 self->m_loader.reload();
             if (outcome.failed > 0 || outcome.backupFailures() > 0)
                 Sound::beep();
-            if (!plan.backups.isEmpty())
+            const bool backedUp =
+                std::any_of(outcome.backups.cbegin(), outcome.backups.cend(), [](const BackupCount &c) {
+                    return !c.isDestination;
+                });
+            if (backedUp)
                 self->m_state.store().setLastBackup(QDateTime::currentDateTime());
             QStringList backupNames;
             for (const SendLocation &location : plan.backups)

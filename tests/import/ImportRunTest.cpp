@@ -6,6 +6,7 @@
 #include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
+#include "import/ImportTexts.h"
 #include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "shell/WindowOpener.h"
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorl;
 using test::TempDir;
@@ -490,4 +492,33 @@ TEST(ImportRun, SafeCopySkipsOnlyTheSameFile)
     EXPECT_EQ(ImportModel::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true).kind, Kind::alreadyThere)
         << "found under its number";
     EXPECT_EQ(tree(dir.file(QStringLiteral("to"))), (QStringList{"IMG_1 2.NEF", "IMG_1.NEF"}));
+}
+
+// A backup location that is the library folder itself (here through a symlink) would copy every photo onto
+// its own library copy: it is skipped for the run, and the summary says so as it does for one not connected.
+TEST(ImportRun, ABackupLocationThatIsTheLibraryFolderIsSkipped)
+{
+    RunFixture f;
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0002.JPG"), "2024:03:07 10:00:00");
+    QDir().mkpath(f.photos);
+    const QString link = f.dir.file(QStringLiteral("photos-link"));
+    ASSERT_EQ(::symlink(QFile::encodeName(f.photos).constData(), QFile::encodeName(link).constData()), 0);
+    f.settings.setBackups({SendLocation::forFolder(f.backup), SendLocation::forFolder(link)});
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+
+    const ImportSummary &summary = *f.model.summary();
+    EXPECT_EQ(summary.photos, 2);
+    EXPECT_EQ(summary.failed, 0);
+    ASSERT_EQ(summary.backups.size(), 2);
+    EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 2, 0, 0}));
+    EXPECT_EQ(summary.backups[1], (BackupResult{QStringLiteral("photos-link"), false, 0, 0, 0, true}));
+    EXPECT_EQ(tree(f.photos).size(), 2) << "no second copy of any photo";
+    const QList<ImportTexts::ResultLine> lines = ImportTexts::resultLines(summary, std::nullopt);
+    QStringList texts;
+    for (const ImportTexts::ResultLine &line : lines)
+        texts.append(line.text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("photos-link: the destination itself — skipped")))
+        << texts.join(QLatin1Char('|')).toStdString();
 }

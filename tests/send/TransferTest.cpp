@@ -4,6 +4,7 @@
 #include "browser/FolderLoader.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
+#include "metadata/RatingStore.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
@@ -18,9 +19,13 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -359,23 +364,39 @@ TEST_F(Transfer, AMoveWhoseSourceVanishedDuringTheCopyIsDone)
     const QString archive = other.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
 
-    // The other program: it removes the source the moment the copy's temporary appears.
+    // The other program: it removes the source while the copy opens it. The kernel holds the copy's open
+    // until this thread has answered its permission event (fanotify), so the removal always lands after the
+    // copy has the file open and before it has read a byte.
+    const int notify = ::fanotify_init(FAN_CLOEXEC | FAN_CLASS_CONTENT, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(notify, 0) << "fanotify needs root and a kernel with permission events: " << std::strerror(errno);
+    ASSERT_EQ(::fanotify_mark(notify, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(source).constData()), 0)
+        << std::strerror(errno);
     std::atomic<bool> removed = false;
     std::atomic<bool> quit = false;
-    const QByteArray temp = QFile::encodeName(FileTransfer::tempPath(archive + QStringLiteral("/IMG_9.NEF")));
     std::thread remover([&] {
-        struct stat st {
-        };
-
-        while (!quit && ::lstat(temp.constData(), &st) != 0) { }
-        removed = !quit && ::unlink(QFile::encodeName(source).constData()) == 0;
+        while (!quit) {
+            struct pollfd ready = {notify, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0)
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t got = ::read(notify, buffer, sizeof buffer); // the loop counts it down
+            for (auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer); got > 0 && FAN_EVENT_OK(event, got);
+                 event = FAN_EVENT_NEXT(event, got)) {
+                if (!removed)
+                    removed = ::unlink(QFile::encodeName(source).constData()) == 0;
+                const struct fanotify_response allow = {event->fd, FAN_ALLOW};
+                [[maybe_unused]] const ssize_t answered = ::write(notify, &allow, sizeof allow);
+                if (event->fd >= 0)
+                    ::close(event->fd);
+            }
+        }
     });
     context().transfers().transfer({source}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
     quit = true;
     remover.join();
-    if (!removed)
-        GTEST_SKIP() << "the copy ended before the source could be removed";
+    ::close(notify);
+    ASSERT_TRUE(removed) << "the copy opened the source";
 
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive"));
     EXPECT_EQ(
@@ -422,4 +443,162 @@ TEST_F(Transfer, ABackupNeverTakesAnotherBodysPhotoForThisOne)
     context().transfers().transfer({photo}, false, QStringLiteral("photo"), archive, true);
     drainBackgroundWork();
     EXPECT_EQ(entries(backupA.file(QStringLiteral("Trip"))), QStringList{QStringLiteral("IMG_0001.NEF")});
+}
+
+// A rating belongs to its photo: a group whose photo cannot be sent keeps its sidecar beside the photo,
+// for a copy as for a move; only a sidecar that stayed while its photo went counts as left behind.
+TEST_F(Transfer, ASidecarNeverGoesWithoutItsPhoto)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        test::TempDir source, target;
+        const QString gone = source.file(QStringLiteral("IMG_1.JPG")); // vanished after the plan was made
+        const QString there = source.file(QStringLiteral("IMG_2.JPG"));
+        ASSERT_TRUE(test::writeBytes(there, QByteArray(2000, '2')));
+        for (const QString &name : {QStringLiteral("IMG_1.xmp"), QStringLiteral("IMG_2.xmp")})
+            ASSERT_TRUE(test::writeBytes(source.file(name), sidecarWithRating(QStringLiteral("4")).toUtf8()));
+        // The sidecar first in its group: the order of the group's files does not matter.
+        TransferPlan plan{
+            {{source.file(QStringLiteral("IMG_1.xmp")), gone}, {there, source.file(QStringLiteral("IMG_2.xmp"))}},
+            target.path(),
+            move,
+            {},
+            QStringLiteral("Trip")};
+        TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
+            std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
+            {}};
+        const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
+        EXPECT_EQ(outcome.done, 1);
+        EXPECT_EQ(outcome.failed, 1);
+        EXPECT_EQ(outcome.sidecarsLeft, 0);
+        EXPECT_EQ(entries(target.path()), (QStringList{QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_2.xmp")}));
+        EXPECT_TRUE(FileOps::entryExists(source.file(QStringLiteral("IMG_1.xmp")))) << "the rating stays with it";
+        EXPECT_EQ(FileOps::entryExists(source.file(QStringLiteral("IMG_2.xmp"))), !move);
+        EXPECT_EQ(transferReport(outcome, move, QStringLiteral("photo"), target.path(), {}),
+            move ? QStringLiteral("Moved 1, 1 failed") : QStringLiteral("Copied 1, 1 failed"));
+    }
+}
+
+// The same on a full disk: the photos that find no room stay where they were with their ratings, and the
+// small sidecars that would still fit do not go without them.
+TEST_F(Transfer, OnAFullDiskTheFailedPhotosKeepTheirRatings)
+{
+    test::LoopMount small(8);
+    if (!small.isValid())
+        GTEST_SKIP() << "a full disk not tested (needs root to loop-mount an ext4 image): "
+                     << small.reason().toStdString();
+    addFolder(QStringLiteral("Trip"));
+    QStringList photos;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = QStringLiteral("Trip/IMG_%1").arg(i);
+        photos.append(add(name + QStringLiteral(".JPG"), QByteArray(1 << 20, char('0' + i))));
+        add(name + QStringLiteral(".xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
+    }
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+
+    struct statvfs fs {
+    };
+
+    ASSERT_EQ(::statvfs(QFile::encodeName(small.path()).constData(), &fs), 0);
+    const qint64 room = qint64(fs.f_bfree) * qint64(fs.f_frsize);
+    // Room for about two and a half photos, and for many sidecars.
+    ASSERT_TRUE(test::writeBytes(small.file(QStringLiteral("filler")), QByteArray(room - (5 << 19), 'f')));
+
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const QString there = small.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
+        QDir().mkpath(there);
+        context().transfers().transfer(photos, move, QStringLiteral("photo"), there);
+        drainBackgroundWork();
+        const QString toast = browser().toasts().flagToast();
+        EXPECT_TRUE(toast.contains(QStringLiteral(" failed"))) << toast.toStdString();
+        EXPECT_FALSE(toast.contains(QStringLiteral("rating file"))) << toast.toStdString();
+        int arrived = 0;
+        for (const QString &photo : photos) {
+            const QString name = QFileInfo(photo).fileName();
+            const QString sidecar = QFileInfo(photo).completeBaseName() + QStringLiteral(".xmp");
+            const bool went = FileOps::entryExists(there + QLatin1Char('/') + name);
+            arrived += went ? 1 : 0;
+            EXPECT_EQ(FileOps::entryExists(there + QLatin1Char('/') + sidecar), went) << name.toStdString();
+            if (!went || !move) {
+                EXPECT_TRUE(FileOps::entryExists(photo)) << name.toStdString();
+                EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 3) << name.toStdString();
+            }
+        }
+        EXPECT_GE(arrived, 1);
+        EXPECT_LT(arrived, int(photos.size()));
+        // What the copy took goes again, so that the move finds the same room.
+        if (!move) {
+            ASSERT_TRUE(QDir(there).removeRecursively());
+        }
+    }
+}
+
+// A backup location whose backup folder is the destination (here through a symlink to it) would copy every
+// file onto the job's own copies: it is skipped for the job and the toast says so; the other location still
+// backs up.
+TEST_F(Transfer, ABackupLocationThatIsTheDestinationIsSkipped)
+{
+    openTrip();
+    remember();
+    const QString archive = archiveRoot.file(QStringLiteral("Trip"));
+    QDir().mkpath(archive);
+    const QString link = backupB.file(QStringLiteral("Archive"));
+    ASSERT_EQ(::symlink(QFile::encodeName(archiveRoot.path()).constData(), QFile::encodeName(link).constData()), 0);
+    store().setBackups({SendLocation::forFolder(backupA.path()), SendLocation::forFolder(link)});
+    store().setBackupEnabled(true);
+    const int beeps = Sound::beepCount();
+
+    context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(),
+        QStringLiteral("Copied 3 photos to Trip · backed up · backup to Archive: the destination itself — skipped"));
+    EXPECT_EQ(Sound::beepCount(), beeps);
+    expectSameFiles(archive);
+    expectSameFiles(backupA.file(QStringLiteral("Trip")));
+
+    // The location itself the destination: skipped too, and with no other location nothing is backed up.
+    const QString again = archiveRoot.file(QStringLiteral("Again"));
+    QDir().mkpath(again);
+    store().setBackups({SendLocation::forFolder(again)});
+    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
+        again,
+        false,
+        store().activeBackupLocations(),
+        QStringLiteral("Trip")};
+    TransferLanes lanes{nullptr,
+        std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("internaldrive")),
+        {std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("externaldrive"))}};
+    const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
+    EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, true}}));
+    EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), again, {QStringLiteral("Again")}),
+        QStringLiteral("Copied 3 photos to Again · backup to Again: the destination itself — skipped"));
+    expectSameFiles(again);
+    EXPECT_FALSE(FileOps::entryExists(again + QStringLiteral("/Trip")));
+}
+
+// A copy killed mid-file left its temporary in the destination: the next transfer into that folder removes
+// it as it starts, whatever file it was for; the temporary of a copy still running there stays.
+TEST_F(Transfer, ATransferIntoAFolderRemovesWhatCopiesCutShortLeftThere)
+{
+    openTrip();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    const QString leftover = archive + QStringLiteral("/.OTHER.NEF.quorl-copy");
+    ASSERT_TRUE(test::writeBytes(leftover, QByteArray(300000, 'x')));
+    const QString running = FileTransfer::tempPath(archive + QStringLiteral("/BUSY.NEF"));
+    const int held = FileOps::createTemporary(running);
+    ASSERT_GE(held, 0);
+
+    context().transfers().transfer(
+        {dir.file(QStringLiteral("Trip/IMG_2.JPG"))}, false, QStringLiteral("photo"), archive);
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 1 photo to Archive"));
+    EXPECT_EQ(entries(archive), (QStringList{QStringLiteral(".BUSY.NEF.quorl-copy"), QStringLiteral("IMG_2.JPG")}));
+    ::close(held);
+    context().transfers().transfer(
+        {dir.file(QStringLiteral("Trip/IMG_3.JPG"))}, false, QStringLiteral("photo"), archive);
+    drainBackgroundWork();
+    EXPECT_EQ(entries(archive), (QStringList{QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_3.JPG")}));
 }
