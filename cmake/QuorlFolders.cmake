@@ -1,13 +1,16 @@
 # Each folder of src/ is a static library, quorl_<folder>, and each ui/ folder within one is another,
-# quorl_<folder>_ui. A folder names the folders it uses; it links those and sees their headers (and what
-# they use in turn), and no other folder's: the headers a folder shows are links in a folder of the build
-# tree (<build>/layers/<folder>/<dir>/…), so "viewer/ImageLoader.h" resolves for a folder that uses viewer
-# and fails to compile anywhere else. A folder may only use folders below it in QUORL_LAYERS, so the
-# folders cannot form a cycle.
+# quorl_<folder>_ui. A folder names the folders it uses; it sees their headers and its own, and no other
+# folder's, not even those of the folders its used folders use: the headers a folder shows are links in a
+# folder of the build tree (<build>/layers/<folder>/<dir>/…), which only the folder itself and the folders
+# naming it have on their include path, so "viewer/ImageLoader.h" resolves for a folder that uses viewer
+# and fails to compile anywhere else. Linking is transitive (a static library carries what it links), the
+# include path is not. A folder may only use folders below it in QUORL_LAYERS, so the folders cannot form
+# a cycle.
 
 # quorl_folder(NAME [DIR dir] [WIDGETS] [USES folder…] [LIBRARIES target…] SOURCES file…)
 #   DIR: the folder below src/ whose headers it shows (default: NAME, or x/ui for x_ui).
 #   WIDGETS: it builds on Qt Widgets.
+#   LIBRARIES: third-party libraries; their headers are seen by the folders that use this one, too.
 function(quorl_folder name)
     cmake_parse_arguments(F "WIDGETS" "DIR" "USES;SOURCES;LIBRARIES" ${ARGN})
     list(FIND QUORL_LAYERS ${name} own)
@@ -26,12 +29,18 @@ function(quorl_folder name)
     endif()
 
     add_library(quorl_${name} STATIC ${F_SOURCES})
-    target_link_libraries(quorl_${name} PUBLIC quorl_flags ${F_LIBRARIES})
+    # Every folder builds on Qt Core and Gui.
+    target_link_libraries(quorl_${name} PUBLIC quorl_flags Qt6::Core Qt6::Gui ${F_LIBRARIES})
+    # PRIVATE: the used folders' headers are on this folder's include path only; a static library still
+    # passes the libraries on to whoever links it (as link-only items).
     foreach(used IN LISTS F_USES)
-        target_link_libraries(quorl_${name} PUBLIC quorl_${used})
+        target_link_libraries(quorl_${name} PRIVATE quorl_${used})
     endforeach()
     if(F_WIDGETS)
         target_link_libraries(quorl_${name} PUBLIC Qt6::Widgets)
+        set_property(GLOBAL APPEND PROPERTY QUORL_WIDGET_FOLDERS ${name})
+    else()
+        set_property(GLOBAL APPEND PROPERTY QUORL_CORE_FOLDERS ${name})
     endif()
 
     # The folder's own headers, each linked under the path the includes write. A new header is linked

@@ -12,6 +12,7 @@
 #include "app/ui/Scenes.h"
 #include "app/ui/SettingsWindow.h"
 #include "app/ui/TrayMenu.h"
+#include "appwidgets/PhotoMenu.h"
 #include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
@@ -35,7 +36,6 @@
 #include "send/ui/SendPanel.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/FullScreenController.h"
-#include "widgets/PhotoMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -13,6 +13,8 @@
 #include "app/ui/ToolbarButtons.h"
 #include "app/ui/TrayMenu.h"
 #include "app/ui/ViewModePicker.h"
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/PhotoMenu.h"
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "chrome/Activity.h"
@@ -30,8 +32,6 @@
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 #include "viewer/Comparison.h"
-#include "widgets/AppCommands.h"
-#include "widgets/PhotoMenu.h"
 #include "widgets/Tip.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "widgets/PhotoMenu.h"
+#include "appwidgets/PhotoMenu.h"
 
 #include "TestApplication.h"
 #include "TestSupport.h"

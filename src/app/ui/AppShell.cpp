@@ -3,13 +3,13 @@
 #include "app/ui/AboutPanel.h"
 #include "app/ui/AppDelegate.h"
 #include "app/ui/Dialogs.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
 #include "viewer/ui/FullScreenController.h"
-#include "widgets/AppCommands.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

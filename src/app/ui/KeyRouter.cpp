@@ -1,11 +1,11 @@
 #include "app/ui/KeyRouter.h"
 
 #include "app/ui/AppDelegate.h"
+#include "appwidgets/AppCommands.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
-#include "widgets/AppCommands.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "app/ui/PhotoMenuBar.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "send/EditorStore.h"
-#include "widgets/AppCommands.h"
-#include "widgets/CommandMenu.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -1,6 +1,8 @@
 #include "app/ui/QuorlCommands.h"
 
 #include "app/ui/PhotoMenuBar.h"
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
@@ -10,8 +12,6 @@
 #include "model/ZoomState.h"
 #include "platform/Defaults.h"
 #include "viewer/ui/FullScreenController.h"
-#include "widgets/AppCommands.h"
-#include "widgets/CommandMenu.h"
 
 #include <QAction>
 #include <QApplication>

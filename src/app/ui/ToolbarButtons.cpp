@@ -1,11 +1,11 @@
 #include "app/ui/ToolbarButtons.h"
 
 #include "app/ToolbarTexts.h"
+#include "appwidgets/AppCommands.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
-#include "widgets/AppCommands.h"
 #include "widgets/Tip.h"
 
 namespace quorl

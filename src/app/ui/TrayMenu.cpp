@@ -1,11 +1,11 @@
 #include "app/ui/TrayMenu.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "context/AppContext.h"
 #include "import/ImportModel.h"
-#include "widgets/AppCommands.h"
-#include "widgets/CommandMenu.h"
 #include "widgets/Symbols.h"
 
 #include <QApplication>

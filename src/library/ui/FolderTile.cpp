@@ -1,5 +1,7 @@
 #include "library/ui/FolderTile.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/Favorites.h"
 #include "browser/FolderOpener.h"
 #include "browser/Navigation.h"
@@ -8,9 +10,7 @@
 #include "files/FolderActions.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "model/Browser.h"
-#include "widgets/AppCommands.h"
 #include "widgets/Badges.h"
-#include "widgets/CommandMenu.h"
 #include "widgets/FolderCloudBadge.h"
 #include "widgets/GridPalette.h"
 

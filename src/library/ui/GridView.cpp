@@ -1,5 +1,7 @@
 #include "library/ui/GridView.h"
 
+#include "appwidgets/GridAccessible.h"
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/FolderDrop.h"
@@ -20,8 +22,6 @@
 #include "viewer/ui/ThumbnailImage.h"
 #include "widgets/AccentTint.h"
 #include "widgets/CloudBadge.h"
-#include "widgets/GridAccessible.h"
-#include "widgets/PhotoMenu.h"
 #include "widgets/Tip.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appwidgets/GridAccessible.h"
 #include "library/GridLayout.h"
-#include "widgets/GridAccessible.h"
 
 #include <QAbstractItemView>
 #include <QPointer>

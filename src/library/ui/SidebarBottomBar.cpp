@@ -1,5 +1,6 @@
 #include "library/ui/SidebarBottomBar.h"
 
+#include "appwidgets/AppCommands.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
@@ -7,7 +8,6 @@
 #include "model/Panels.h"
 #include "model/ReviewMeter.h"
 #include "platform/Defaults.h"
-#include "widgets/AppCommands.h"
 #include "widgets/Symbols.h"
 #include "widgets/Tip.h"
 

@@ -1,5 +1,7 @@
 #include "library/ui/SidebarTree.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/Favorites.h"
 #include "browser/FolderOpener.h"
 #include "commands/CommandSet.h"
@@ -13,8 +15,6 @@
 #include "platform/Sound.h"
 #include "send/Transfers.h"
 #include "widgets/AccentTint.h"
-#include "widgets/AppCommands.h"
-#include "widgets/CommandMenu.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>

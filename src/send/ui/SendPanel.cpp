@@ -1,5 +1,6 @@
 #include "send/ui/SendPanel.h"
 
+#include "appwidgets/AppCommands.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
@@ -10,7 +11,6 @@
 #include "send/ui/ExportChoices.h"
 #include "send/ui/SegmentedPicker.h"
 #include "send/ui/SendRows.h"
-#include "widgets/AppCommands.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"

@@ -1,5 +1,6 @@
 #include "viewer/ui/CompareView.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/CompareState.h"
@@ -10,7 +11,6 @@
 #include "viewer/ui/ZoomableImage.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Badges.h"
-#include "widgets/PhotoMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,6 @@
 #include "viewer/ui/Filmstrip.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
@@ -12,7 +13,6 @@
 #include "viewer/ui/ThumbnailImage.h"
 #include "widgets/Badges.h"
 #include "widgets/GridPalette.h"
-#include "widgets/PhotoMenu.h"
 #include "widgets/Tip.h"
 
 #include <QAccessible>

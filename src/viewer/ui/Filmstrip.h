@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/GridAccessible.h"
+#include "appwidgets/GridAccessible.h"
 
 #include <QAbstractScrollArea>
 

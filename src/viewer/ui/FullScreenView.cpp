@@ -1,5 +1,6 @@
 #include "viewer/ui/FullScreenView.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
@@ -13,7 +14,6 @@
 #include "viewer/ui/ZoomableImage.h"
 #include "widgets/Badges.h"
 #include "widgets/FlagToast.h"
-#include "widgets/PhotoMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "viewer/ui/LoupeView.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/CloudWatch.h"
@@ -17,7 +18,6 @@
 #include "viewer/ui/ZoomableImage.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Badges.h"
-#include "widgets/PhotoMenu.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>

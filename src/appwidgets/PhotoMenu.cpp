@@ -1,5 +1,7 @@
-#include "widgets/PhotoMenu.h"
+#include "appwidgets/PhotoMenu.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "commands/CommandSet.h"
 #include "commands/Menus.h"
 #include "context/AppContext.h"
@@ -7,8 +9,6 @@
 #include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
-#include "widgets/AppCommands.h"
-#include "widgets/CommandMenu.h"
 
 #include <QMenu>
 

@@ -1,4 +1,4 @@
-#include "widgets/CommandMenu.h"
+#include "appwidgets/CommandMenu.h"
 
 #include "commands/CommandSet.h"
 

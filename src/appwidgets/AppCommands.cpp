@@ -1,4 +1,4 @@
-#include "widgets/AppCommands.h"
+#include "appwidgets/AppCommands.h"
 
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"

@@ -1,4 +1,4 @@
-#include "widgets/GridAccessible.h"
+#include "appwidgets/GridAccessible.h"
 
 #include "library/GridModel.h"
 #include "model/Browser.h"
