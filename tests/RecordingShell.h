@@ -27,6 +27,8 @@ public:
 
     void closeMainWindow() override { calls << QStringLiteral("closeMainWindow"); }
 
+    void closeActiveWindow() override { calls << QStringLiteral("closeActiveWindow"); }
+
     void quit() override { calls << QStringLiteral("quit"); }
 
     bool forwardTextUndo(bool redo) override

@@ -101,6 +101,7 @@ enum class CommandId {
     about,
     checkForUpdates,
     settings,
+    closeWindow, // the active window, whichever of Quorl's it is
     quit,
     // The photo's own rows of the Photo and Image menus and of its context menu
     openInLoupe, // the clicked photo, from the grid

@@ -136,6 +136,7 @@ QString toString(CommandId id)
         "about",
         "checkForUpdates",
         "settings",
+        "closeWindow",
         "quit",
         "openInLoupe",
         "compareThese",

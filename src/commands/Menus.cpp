@@ -122,7 +122,14 @@ QList<MenuDeclaration> commandMenuDeclarations()
     const MenuItem divider = MenuItem::divider();
     return {
         {QStringLiteral("Quorl"), {Id::about, Id::checkForUpdates, divider, Id::settings, divider, Id::quit}},
-        {QStringLiteral("File"), {Id::openFolder, Id::importPhotos, divider, Id::newFolder, Id::moveFolderToTrash}},
+        {QStringLiteral("File"),
+            {Id::openFolder,
+                Id::importPhotos,
+                divider,
+                Id::newFolder,
+                Id::moveFolderToTrash,
+                divider,
+                Id::closeWindow}},
         // The folder-tile pair stands in for the photo pair while tiles are selected in the grid.
         {QStringLiteral("Edit"),
             {Id::undo,

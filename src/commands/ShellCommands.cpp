@@ -89,6 +89,15 @@ void addApplication(Commands &list)
         .perform = [](AppContext &h, const S &, int) {
             h.shell().openSettings();
         }});
+    // The desktop's standard Close: the window in front, the main window as much as Settings or the import.
+    list.append({.id = Id::closeWindow,
+        .title = titled("Close Window"),
+        .shortcut = QKeySequence(Qt::CTRL | Qt::Key_W),
+        .scope = Scope::application,
+        .enabled = always,
+        .perform = [](AppContext &h, const S &, int) {
+            h.shell().closeActiveWindow();
+        }});
     // The application's one way out, which asks first while a copy or an import runs.
     list.append({.id = Id::quit,
         .title = titled("Quit Quorl"),

@@ -1,10 +1,14 @@
 #include "send/DesktopEntry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace quorl
 {
@@ -138,6 +142,11 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
             entry.exec = value;
         else if (key == QLatin1String("Icon"))
             entry.icon = value;
+        else if ((key == QLatin1String("NoDisplay") || key == QLatin1String("Hidden"))
+            && value == QLatin1String("true"))
+            entry.listed = false;
+        else if (key == QLatin1String("Type") && value != QLatin1String("Application"))
+            entry.listed = false;
     }
     if (entry.exec.isEmpty())
         return std::nullopt;
@@ -147,6 +156,29 @@ std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
 QString DesktopEntry::locate(const QString &desktopId)
 {
     return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
+}
+
+QList<DesktopEntry> DesktopEntry::installed()
+{
+    QSet<QString> seen;
+    QList<DesktopEntry> entries;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            // The desktop id: the path below the folder, its slashes as dashes.
+            const QString id = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (auto entry = read(path); entry && entry->listed && !entry->name.isEmpty())
+                entries.append(*entry);
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const DesktopEntry &a, const DesktopEntry &b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    return entries;
 }
 
 std::optional<QStringList> DesktopEntry::splitExec(const QString &exec)

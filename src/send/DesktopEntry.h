@@ -17,6 +17,8 @@ struct DesktopEntry {
     QString name; // "Name" of the [Desktop Entry] group
     QString exec; // "Exec", with the value escapes (\s, \n, \t, \r, \\) already undone
     QString icon;
+    // Whether application lists show it: not with NoDisplay or Hidden set, nor of a Type other than Application.
+    bool listed = true;
 
     // Reads the [Desktop Entry] group of a desktop file; none when it cannot be read or has no Exec.
     static std::optional<DesktopEntry> read(const QString &path);
@@ -24,6 +26,10 @@ struct DesktopEntry {
     // Finds a desktop file by its id ("org.gimp.GIMP.desktop") in the applications folders of
     // $XDG_DATA_HOME and $XDG_DATA_DIRS, in their order; empty when no folder has it.
     static QString locate(const QString &desktopId);
+
+    // The applications a list offers (listed ones), one per desktop id (the first applications folder of
+    // $XDG_DATA_HOME and $XDG_DATA_DIRS that has it wins, as for locate()), sorted by name. Reads the disk.
+    static QList<DesktopEntry> installed();
 
     // The Exec line split into its arguments by the desktop entry rules: spaces separate arguments,
     // double quotes group them, and inside quotes \", \`, \$ and \\ stand for the character. None when

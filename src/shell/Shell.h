@@ -24,6 +24,8 @@ public:
     virtual void hideFullScreen() = 0;
     virtual void toggleWindowFullScreen() = 0;
     virtual void closeMainWindow() = 0;
+    // Closes the active window (the main window, Settings, the import window…), as its close button would.
+    virtual void closeActiveWindow() = 0;
     virtual void quit() = 0;
     // Offers undo or redo to the text field being edited (or another window's responder) first; true when
     // it took it.

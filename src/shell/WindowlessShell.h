@@ -20,6 +20,8 @@ public:
 
     void closeMainWindow() override { }
 
+    void closeActiveWindow() override { }
+
     void quit() override { }
 
     bool forwardTextUndo(bool) override { return false; }

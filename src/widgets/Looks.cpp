@@ -36,6 +36,44 @@ QColor orange(const QPalette &palette)
     return Theme::dynamic(palette, QColor(0xF0, 0x80, 0x00), QColor(0xFF, 0x9F, 0x0A));
 }
 
+namespace
+{
+
+// A little above the 3:1 that controls need, so that rounding in the painted pixels cannot take it below.
+constexpr double kControlContrast = 3.3;
+// Labels on a chosen fill, a little above the 4.5:1 of text.
+constexpr double kLabelContrast = 4.6;
+
+} // namespace
+
+QColor controlEdge(const QPalette &palette)
+{
+    QColor ink = palette.color(QPalette::WindowText);
+    ink.setAlphaF(0.45f);
+    const QColor window = palette.color(QPalette::Window);
+    return TextTones::apart(TextTones::over(ink, window),
+        {window, palette.color(QPalette::Base), palette.color(QPalette::Button)},
+        kControlContrast);
+}
+
+QColor chosenFill(const QPalette &palette, const QList<QColor> &others)
+{
+    QColor fill = accent(palette);
+    for (double ratio = kControlContrast; ratio < 21; ratio += 0.1) {
+        fill = TextTones::apart(fill, others, ratio);
+        if (TextTones::contrast(chosenLabel(fill), fill) >= kLabelContrast)
+            break;
+    }
+    return fill;
+}
+
+QColor chosenLabel(const QColor &fill)
+{
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    return TextTones::contrast(white, fill) >= TextTones::contrast(black, fill) ? white : black;
+}
+
 QFont callout(QFont::Weight weight)
 {
     return Theme::font(12, weight);

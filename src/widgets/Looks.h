@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPalette>
 
 class QCheckBox;
@@ -20,6 +21,15 @@ QColor secondary(const QPalette &palette);
 QColor tertiary(const QPalette &palette);
 // Warnings: failures and a failed eject.
 QColor orange(const QPalette &palette);
+
+// The edge of a control's off state (an empty check box, a radio mark, a switch): the window text, faded
+// only so far that the edge stands 3:1 apart from the window, the base and the button colours it meets.
+QColor controlEdge(const QPalette &palette);
+// The fill of the chosen segment of a segmented control: the accent, lightened or darkened as far as it
+// takes to stand 3:1 apart from the grounds of the other segments and to carry a white or black label.
+QColor chosenFill(const QPalette &palette, const QList<QColor> &others);
+// The label on a chosen fill: white or black, whichever reads better.
+QColor chosenLabel(const QColor &fill);
 
 QFont callout(QFont::Weight weight = QFont::Normal);
 QFont caption();

@@ -6,7 +6,8 @@ namespace quorl
 {
 
 // A toolbar button whose icon is one of the chrome's symbols, drawn in the button's text colour and drawn
-// again when the palette changes (a switch between light and dark).
+// again when the palette or the style changes (a switch between light and dark), when the button is enabled
+// or disabled and when its window becomes active or inactive.
 class SymbolButton : public QToolButton
 {
     Q_OBJECT

@@ -185,6 +185,32 @@ QColor color(const QPalette &palette, TextTone tone)
     return text;
 }
 
+QColor apart(QColor ink, const QList<QColor> &grounds, double ratio)
+{
+    if (grounds.isEmpty())
+        return ink;
+    double lightness = 0;
+    for (const QColor &ground : grounds)
+        lightness += luminance(ground);
+    const bool darkGrounds = lightness / double(grounds.size()) < 0.18;
+    ink = over(ink, grounds.first());
+    auto stands = [&](const QColor &color) {
+        return std::all_of(grounds.begin(), grounds.end(), [&](const QColor &ground) {
+            return contrast(color, ground) >= ratio;
+        });
+    };
+    for (int step = 0; step < 100 && !stands(ink); ++step) {
+        float hue = 0;
+        float saturation = 0;
+        float light = 0;
+        float alpha = 1;
+        ink.getHslF(&hue, &saturation, &light, &alpha);
+        light = darkGrounds ? std::min(1.0f, light + 0.01f) : std::max(0.0f, light - 0.01f);
+        ink = QColor::fromHslF(hue, saturation, light, 1.0f);
+    }
+    return ink;
+}
+
 namespace
 {
 

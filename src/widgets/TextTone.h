@@ -7,6 +7,7 @@
 // text colour through paintText(), which derives it again whenever the palette they inherit changes.
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 
 #include <functional>
@@ -31,6 +32,11 @@ QColor over(const QColor &top, const QColor &bottom);
 QColor readable(QColor ink, const QPalette &palette);
 // The tone's colour in a palette.
 QColor color(const QPalette &palette, TextTone tone);
+
+// The ink, opaque and moved away from the grounds' lightness (lighter over dark grounds, darker over light
+// ones) only as far as it takes to stand ratio:1 apart from every one of them, keeping its hue: the edges,
+// marks and fills of controls, which need 3:1 where text needs 4.5:1.
+QColor apart(QColor ink, const QList<QColor> &grounds, double ratio);
 
 // Draws the widget's text (window text, text and button text) in the colour derived from the palette the
 // widget inherits from its parent (the application's for a window), now and again after every change of

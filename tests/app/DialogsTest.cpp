@@ -4,6 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -74,4 +79,120 @@ TEST(Dialogs, AlertsCarryTheApplicationsNameAsTitleAndTheWholeMessageInside)
     EXPECT_FALSE(reveal);
     EXPECT_EQ(refused.title, QStringLiteral("Quorl"));
     EXPECT_EQ(refused.text, message);
+}
+
+namespace
+{
+
+// What a folder panel showed once it was up; it is cancelled then.
+struct FolderPanelSeen {
+    QString title;
+    QString message; // the explanation inside the panel
+    QString directory;
+    bool nativeless = false;
+    bool inside = false; // the folder list is a visible part of the panel, not a window of its own
+};
+
+FolderPanelSeen cancelFolderPanel(const std::function<void()> &run)
+{
+    FolderPanelSeen seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *files = modal ? modal->findChild<QFileDialog *>() : nullptr;
+        if (!files || !modal->isVisible())
+            return;
+        poll.stop();
+        seen.title = modal->windowTitle();
+        if (auto *message = modal->findChild<QLabel *>(QStringLiteral("folderPanelMessage")))
+            seen.message = message->isVisible() ? message->text() : QString();
+        seen.directory = files->directory().absolutePath();
+        seen.nativeless = files->testOption(QFileDialog::DontUseNativeDialog);
+        seen.inside = !files->isWindow() && files->isVisible();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    poll.start();
+    run();
+    return seen;
+}
+
+} // namespace
+
+// A title bar cuts a long text off: the folder panel keeps its title short and shows its explanation inside.
+TEST(Dialogs, FolderPanelsKeepTheTitleShortAndShowTheExplanationInside)
+{
+    test::TempDir start;
+    const FolderRequest request{QStringLiteral("Add Destination Folder"),
+        QStringLiteral("Add Folder"),
+        QStringLiteral("Choose a folder to copy or move photos to. You can rename it in the list afterwards."),
+        start.path()};
+    QString chosen = QStringLiteral("unset");
+    const FolderPanelSeen seen = cancelFolderPanel([&] {
+        chosen = Dialogs::runFolderPanel(nullptr, request);
+    });
+    EXPECT_EQ(seen.title, request.title);
+    EXPECT_EQ(seen.message, request.message);
+    EXPECT_EQ(seen.directory, QDir(start.path()).absolutePath());
+    EXPECT_TRUE(seen.nativeless) << "the desktop's own panel has no room for the explanation";
+    EXPECT_TRUE(seen.inside) << "the folders are shown in the panel with the explanation";
+    EXPECT_EQ(chosen, QString()) << "cancelled";
+
+    // A panel without a title of its own ("Copy 2 Photos to…") has its short message as the title.
+    const FolderPanelSeen copy = cancelFolderPanel([&] {
+        Dialogs::runFolderPanel(
+            nullptr, {QString(), QStringLiteral("Copy Here"), QStringLiteral("Copy 2 photos to…"), start.path()});
+    });
+    EXPECT_EQ(copy.title, QStringLiteral("Copy 2 photos to…"));
+}
+
+// The editor chooser lists the installed applications by the names their desktop files give, with their icons,
+// and leaves out the ones that ask not to be listed.
+TEST(Dialogs, TheEditorChooserListsApplicationsByName)
+{
+    test::TempDir data;
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("applications")));
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(data.file(QStringLiteral("applications/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("org.example.Viewer.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Example Viewer\nExec=viewer %F\nIcon=image-x-generic\n");
+    write(QStringLiteral("org.example.Helper.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Hidden Helper\nExec=helper\nNoDisplay=true\n");
+    write(
+        QStringLiteral("org.example.Link.desktop"), "[Desktop Entry]\nType=Link\nName=A Link\nURL=https://x\nExec=x\n");
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+
+    QStringList names;
+    QString chosen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *list = modal ? modal->findChild<QListWidget *>() : nullptr;
+        if (modal && !list) {
+            // Another kind of chooser: nothing to read the names from.
+            qobject_cast<QDialog *>(modal)->reject();
+            return;
+        }
+        if (!list || list->count() == 0)
+            return;
+        poll.stop();
+        for (int i = 0; i < list->count(); ++i)
+            names.append(list->item(i)->text());
+        list->setCurrentRow(0);
+        qobject_cast<QDialog *>(modal)->accept();
+    });
+    poll.start();
+    chosen = Dialogs::chooseEditorApplication(nullptr);
+    qputenv("XDG_DATA_HOME", home);
+    qputenv("XDG_DATA_DIRS", dirs);
+
+    EXPECT_EQ(names, QStringList{QStringLiteral("Example Viewer")}) << "by name; hidden entries and links left out";
+    EXPECT_EQ(chosen, data.file(QStringLiteral("applications/org.example.Viewer.desktop")));
 }

@@ -104,7 +104,7 @@ TEST_F(MenuBarTable, MenusInEachState)
             Scene::noFolder,
             "File",
             QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N] off; "
-                           "Move Folder to Trash… off")},
+                           "Move Folder to Trash… off; --; Close Window [Ctrl+W]")},
         {"no folder: no photo to copy, trash or rename, but undo and redo never disabled",
             Scene::noFolder,
             "Edit",
@@ -131,7 +131,7 @@ TEST_F(MenuBarTable, MenusInEachState)
             Scene::threeTiles,
             "File",
             QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N]; "
-                           "Move Folder to Trash…")},
+                           "Move Folder to Trash…; --; Close Window [Ctrl+W]")},
         {"three tiles in the grid: the folder pair, renaming only one",
             Scene::threeTiles,
             "Edit",

@@ -1,6 +1,7 @@
 #include "chrome/ui/Appearance.h"
 
 #include "platform/Defaults.h"
+#include "widgets/ControlStyle.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -10,9 +11,21 @@
 
 using namespace quorl;
 
+namespace
+{
+
+// The style under the application's marks.
+QString styleName()
+{
+    const auto *ours = qobject_cast<const ControlStyle *>(QApplication::style());
+    return ours ? ours->baseName() : QApplication::style()->name();
+}
+
+} // namespace
+
 TEST(Appearance, LightAndDarkSwitchPalettesAndEverythingElseRestoresTheSystemLook)
 {
-    const QString systemStyle = QApplication::style()->name();
+    const QString systemStyle = styleName();
     const QColor systemWindow = QApplication::palette().color(QPalette::Window);
     QWidget existing; // windows already open follow the change
     existing.show();
@@ -38,14 +51,15 @@ TEST(Appearance, LightAndDarkSwitchPalettesAndEverythingElseRestoresTheSystemLoo
         const QColor window = QApplication::palette().color(QPalette::Window);
         EXPECT_EQ(existing.palette().color(QPalette::Window), window);
         if (row.fusion) {
-            EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+            EXPECT_EQ(styleName().toLower(), QStringLiteral("fusion"));
+            EXPECT_TRUE(qobject_cast<const ControlStyle *>(QApplication::style())) << "with the marks made plain";
             EXPECT_GE(window.lightness(), row.minLightness);
             EXPECT_LE(window.lightness(), row.maxLightness);
             // Text stays readable on its window.
             EXPECT_GT(
                 std::abs(QApplication::palette().color(QPalette::WindowText).lightness() - window.lightness()), 128);
         } else {
-            EXPECT_EQ(QApplication::style()->name(), systemStyle);
+            EXPECT_EQ(styleName(), systemStyle);
             EXPECT_EQ(window, systemWindow);
         }
     }

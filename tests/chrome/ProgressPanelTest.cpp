@@ -3,8 +3,10 @@
 #include "JobSimulator.h"
 #include "TestSupport.h"
 #include "chrome/Activity.h"
+#include "widgets/TextTone.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -141,4 +143,36 @@ TEST(ProgressPanel, HideMinimisesTheWindowThatHoldsThePanel)
     QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("hide")), Qt::LeftButton);
     QTRY_VERIFY(import.isMinimized());
     EXPECT_FALSE(progress.isMinimized()) << "Hide in the import window leaves the progress window";
+}
+
+// A switch of appearance while a job waits between ticks: the secondary texts (the counts' total, the bytes,
+// the lanes' states) and the flow arrow take the new palette's colours at once, not at the next tick.
+TEST(ProgressPanel, SecondaryColoursFollowASwitchOfAppearanceAtOnce)
+{
+    auto job = makeJob(1, true);
+    ProgressPanel panel(job.get(), QStringLiteral("progress"));
+    QPalette light = panel.palette();
+    light.setColor(QPalette::Window, QColor(239, 239, 239));
+    light.setColor(QPalette::WindowText, Qt::black);
+    panel.setPalette(light);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    panel.setPalette(dark);
+    test::processPendingEvents();
+    const QColor secondary = TextTones::color(panel.palette(), TextTone::secondary);
+    auto *bytes = panel.findChild<QLabel *>(QStringLiteral("bytes"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->palette().color(QPalette::WindowText), secondary);
+    EXPECT_TRUE(bytes->styleSheet().isEmpty()) << "a fixed colour in a style sheet would stay";
+    auto *counts = panel.findChild<QLabel *>(QStringLiteral("counts"));
+    ASSERT_TRUE(counts);
+    EXPECT_TRUE(counts->text().contains(secondary.name(QColor::HexArgb))) << counts->text().toStdString();
+    for (const char *name : {"laneState", "laneSpeed"}) {
+        for (QLabel *label : panel.findChildren<QLabel *>(QString::fromLatin1(name)))
+            EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 128) << name;
+    }
 }

@@ -162,8 +162,14 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     EXPECT_TRUE(summary->lineTexts().contains(QStringLiteral("Card ejected — you can remove it")));
     EXPECT_FALSE(summary->ejectButton()->isVisible());
     EXPECT_TRUE(summary->openButton()->isEnabled());
-    // "Open in Quorl" is the prominent button, filled with the accent.
+    // "Open in Quorl" is the prominent button, filled with the accent, and of the large size: taller than the
+    // summary's other buttons.
     EXPECT_TRUE(near(fillOf(summary->openButton()), summary->palette().color(QPalette::Highlight)));
+    for (QPushButton *button : summary->findChildren<QPushButton *>()) {
+        if (button != summary->openButton() && button->isVisible()) {
+            EXPECT_GE(summary->openButton()->height(), button->height() + 6) << button->text().toStdString();
+        }
+    }
 }
 
 TEST(ImportWindow, ButtonsFollowTheAccentLiveAndReadOnIt)

@@ -1,9 +1,15 @@
 // Every text the windows show, measured as a reader's eye meets it: the colour it is drawn in against the
 // colour painted behind it, in the light and the dark appearance, at start and after a switch while running.
+// And every mark that is not text: the edge of an empty check box or switch (in the windows and in the
+// Filter & Sort menu), the chosen segment of each segmented control against the others, and every symbol
+// (the toolbar's, the Settings tabs', the External Editors page's, the info panel's map link), 3:1 or more
+// against what is painted under it, measured in the painted pixels.
 
 #include "ExifEdit.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "app/ui/AppDelegate.h"
+#include "app/ui/FilterSortButton.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/Scenes.h"
 #include "app/ui/SettingsWindow.h"
@@ -13,18 +19,30 @@
 #include "chrome/ui/Appearance.h"
 #include "context/AppContext.h"
 #include "import/ui/ImportWindow.h"
+#include "library/ui/InfoPanel.h"
 #include "model/Browser.h"
 #include "model/Panels.h"
+#include "send/EditorStore.h"
+#include "send/ui/EditorsSettingsView.h"
+#include "send/ui/SendButton.h"
+#include "send/ui/SendPanel.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/SymbolButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -85,6 +103,48 @@ QColor ground(const QImage &image, const QRect &rect)
     return QColor::fromRgb(most);
 }
 
+// The colour most of the ring of the given width just outside rect is painted in: the ground a mark sits on.
+QColor groundAround(const QImage &image, const QRect &rect, int margin)
+{
+    QHash<QRgb, int> counts;
+    const QRect outer = rect.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (!rect.contains(x, y))
+                ++counts[image.pixel(x, y) | 0xFF000000u];
+        }
+    }
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor::fromRgb(most);
+}
+
+// The pixel of rect that stands furthest from the ground: the colour a line or a symbol is drawn in where it
+// is solid (its anti-aliased rims are fainter).
+QColor strongestInk(const QImage &image, const QRect &rect, const QColor &ground)
+{
+    QColor ink = ground;
+    double best = 1;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+            const double ratio = contrast(pixel, ground);
+            if (ratio > best) {
+                best = ratio;
+                ink = pixel;
+            }
+        }
+    }
+    return ink;
+}
+
 QString shownText(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
@@ -120,6 +180,181 @@ struct Measured {
     std::vector<std::string> low;
 };
 
+// The marks that are not text, each against the ground it is painted on.
+struct Marks {
+    int boxes = 0; // empty check boxes and switches
+    int segments = 0; // segmented controls
+    int symbols = 0;
+    std::vector<std::string> low;
+
+    void check(double ratio, double needed, const std::string &what, const QColor &ink, const QColor &ground)
+    {
+        if (ratio < needed) {
+            low.push_back(
+                QStringLiteral("%1:1 %2 on %3 for ").arg(ratio, 0, 'f', 2).arg(ink.name(), ground.name()).toStdString()
+                + what);
+        }
+    }
+};
+
+QRect inWindow(QWidget *window, QWidget *widget, const QRect &rect)
+{
+    return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
+}
+
+bool shown(QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled() && !widget->visibleRegion().isEmpty();
+}
+
+// Where a tool button draws its symbol: centred alone, or at its leading edge beside its text.
+QRect symbolRect(QToolButton *button)
+{
+    const QSize icon = button->iconSize();
+    const QRect box = button->rect();
+    if (button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return QRect(box.center() - QPoint(icon.width() / 2, icon.height() / 2), icon);
+    return QRect(box.left() + 2, box.center().y() - icon.height() / 2, icon.width() + 4, icon.height());
+}
+
+void measureSymbol(Marks &marks,
+    const QImage &image,
+    QWidget *window,
+    QWidget *widget,
+    const QRect &rect,
+    double needed = 3.0,
+    const QString &name = {})
+{
+    const QRect box = inWindow(window, widget, rect);
+    const QColor behind = ground(image, inWindow(window, widget, widget->rect()));
+    const QColor ink = strongestInk(image, box, behind);
+    ++marks.symbols;
+    marks.check(
+        contrast(ink, behind), needed, "the symbol " + name.toStdString() + " of " + where(widget), ink, behind);
+}
+
+// The marks of one window: empty check boxes, segmented controls and symbols.
+Marks measureMarks(QWidget *window)
+{
+    Marks marks;
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    const QList<QCheckBox *> boxes = window->findChildren<QCheckBox *>();
+    for (QCheckBox *box : boxes) {
+        if (!shown(box) || box->isChecked())
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator =
+            inWindow(window, box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box));
+        const QColor behind = groundAround(image, indicator, 3);
+        const QColor edge = strongestInk(image, indicator, behind);
+        ++marks.boxes;
+        marks.check(contrast(edge, behind), 3.0, "the empty box of " + where(box), edge, behind);
+    }
+
+    // Segments: the checkable buttons of one exclusive group, or of one segmented picker.
+    QMap<QObject *, QList<QAbstractButton *>> controls;
+    const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (!button->isCheckable() || !shown(button))
+            continue;
+        if (button->group() && button->group()->exclusive())
+            controls[button->group()].append(button);
+        else if (button->parentWidget()->inherits("quorl::SegmentedPicker"))
+            controls[button->parentWidget()].append(button);
+    }
+    for (const QList<QAbstractButton *> &segments : std::as_const(controls)) {
+        QAbstractButton *chosen = nullptr;
+        for (QAbstractButton *segment : segments) {
+            if (segment->isChecked())
+                chosen = segment;
+        }
+        if (!chosen || segments.size() < 2)
+            continue;
+        ++marks.segments;
+        const QColor fill = ground(image, inWindow(window, chosen, chosen->rect().adjusted(3, 3, -3, -3)));
+        for (QAbstractButton *other : segments) {
+            if (other == chosen)
+                continue;
+            const QColor face = ground(image, inWindow(window, other, other->rect().adjusted(3, 3, -3, -3)));
+            marks.check(contrast(fill, face),
+                3.0,
+                "the chosen segment \"" + chosen->text().toStdString() + "\" against \"" + other->text().toStdString()
+                    + "\" in " + where(chosen),
+                fill,
+                face);
+        }
+    }
+
+    // The toolbar's symbols, the Send button's among them, and the other symbol-only buttons.
+    const QList<QToolButton *> tools = window->findChildren<QToolButton *>();
+    for (QToolButton *tool : tools) {
+        if (!shown(tool) || tool->icon().isNull() || tool->text() == QStringLiteral("Open in Google Maps"))
+            continue;
+        const bool symbol = qobject_cast<SymbolButton *>(tool) || tool->parentWidget()->objectName() == "sendButton"
+            || tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+        if (symbol && tool->rect().width() >= 8)
+            measureSymbol(marks, image, window, tool, symbolRect(tool), 3.0, tool->accessibleName());
+    }
+    // The map link, symbol and text in one colour: the text's 4.5:1.
+    for (QAbstractButton *link : buttons) {
+        if (shown(link) && link->text() == QStringLiteral("Open in Google Maps"))
+            measureSymbol(marks, image, window, link, link->rect(), 4.5, link->text());
+    }
+    // The tabs' symbols, left of their titles.
+    const QList<QTabBar *> bars = window->findChildren<QTabBar *>();
+    for (QTabBar *bar : bars) {
+        if (!shown(bar))
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabIcon(i).isNull())
+                continue;
+            QStyleOptionTab option;
+            option.initFrom(bar);
+            option.rect = bar->tabRect(i);
+            option.text = bar->tabText(i);
+            option.icon = bar->tabIcon(i);
+            option.iconSize = bar->iconSize();
+            option.shape = bar->shape();
+            option.documentMode = bar->documentMode();
+            const QRect text = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+            const QRect tab = bar->tabRect(i);
+            const QRect symbol(tab.left(), tab.top(), text.left() - tab.left(), tab.height());
+            const QColor behind = ground(image, inWindow(window, bar, tab));
+            const QColor ink = strongestInk(image, inWindow(window, bar, symbol), behind);
+            ++marks.symbols;
+            marks.check(
+                contrast(ink, behind), 3.0, "the symbol of the tab " + bar->tabText(i).toStdString(), ink, behind);
+        }
+    }
+    // The External Editors page's add row: its plus, left of its title.
+    if (auto *editors = window->findChild<EditorsSettingsView *>(); editors && shown(editors->addButton())) {
+        QPushButton *add = editors->addButton();
+        const QRect symbol(4, 0, 14 + add->iconSize().width() + 2, add->height());
+        measureSymbol(marks, image, window, add, symbol, 3.0, QStringLiteral("plus"));
+    }
+    return marks;
+}
+
+// The empty check boxes of a menu that is open: their edges against the menu's ground.
+void measureMenuBoxes(Marks &marks, QMenu *menu)
+{
+    const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (!action->isCheckable() || action->isChecked() || action->actionGroup() || !action->isVisible())
+            continue;
+        const QRect row = menu->actionGeometry(action);
+        const QColor behind = ground(image, row);
+        const QRect mark(row.left(), row.top(), 30, row.height());
+        const QColor edge = strongestInk(image, mark, behind);
+        ++marks.boxes;
+        marks.check(
+            contrast(edge, behind), 3.0, "the empty box of the menu row " + action->text().toStdString(), edge, behind);
+    }
+}
+
 // Every visible, enabled text of the window against what is painted behind it. Labels on an accent fill
 // (a colour the user picks) and disabled controls are left out.
 Measured measure(QWidget *window)
@@ -139,7 +374,10 @@ Measured measure(QWidget *window)
         const QPalette &palette = widget->palette();
         if (contrast(behind, palette.color(QPalette::Highlight)) < 1.1)
             continue;
-        const QColor ink = over(palette.color(widget->foregroundRole()), behind);
+        QColor ink = over(palette.color(widget->foregroundRole()), behind);
+        // A chosen segment's label is drawn in the colour that reads on its fill: measured as painted.
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isChecked())
+            ink = strongestInk(image, box, behind);
         const double ratio = contrast(ink, behind);
         ++measured.texts;
         const double needed = isLarge(widget->font()) ? 3.0 : 4.5;
@@ -159,9 +397,9 @@ class Contrast : public ::testing::Test
 protected:
     ~Contrast() override { Prefs::applyAppearance(Prefs::Appearance::system); }
 
-    // The application as main() starts it with the stored appearance, on a folder of photos (one with EXIF)
-    // and a subfolder.
-    void start(QLatin1StringView appearance)
+    // The application as main() starts it with the stored appearance, on a folder of photos (one with EXIF
+    // and a place) and a subfolder, with one external editor; without the folder when open is false.
+    void start(QLatin1StringView appearance, bool open = true)
     {
         for (int i = 1; i <= 6; ++i)
             ASSERT_TRUE(writeImage(
@@ -170,11 +408,19 @@ protected:
             exif["Exif.Image.Make"] = std::string("ACME");
             exif["Exif.Image.Model"] = std::string("X100");
             setExifValue(exif, "Exif.Photo.ExposureTime", Exiv2::unsignedRational, "1/250");
+            setExifValue(exif, "Exif.GPSInfo.GPSLatitude", Exiv2::unsignedRational, "48/1 51/1 2376/100");
+            exif["Exif.GPSInfo.GPSLatitudeRef"] = std::string("N");
+            setExifValue(exif, "Exif.GPSInfo.GPSLongitude", Exiv2::unsignedRational, "2/1 21/1 792/100");
+            exif["Exif.GPSInfo.GPSLongitudeRef"] = std::string("E");
         });
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Edits")));
         Prefs::kAppearance.write(app.defaults(), QString(appearance));
+        app.context().editors().setEditors(
+            {ExternalEditor::make(QStringLiteral("Viewer"), QStringLiteral("/bin/true"))});
         app.application().finishLaunching();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow()));
+        if (!open)
+            return;
         app.context().opener().open(folder.path());
         QTRY_VERIFY(!app.context().loader().isLoading());
         QTRY_COMPARE(browser().photos().size(), 6);
@@ -210,14 +456,19 @@ protected:
         browser().setMode(ViewMode::grid);
         processPendingEvents();
         expectReadable(main, "grid");
+        expectMarks(main, "grid", true);
+        expectMenuBoxes(main);
+        expectSendPanelMarks(main);
 
         browser().panels().setShowFilmstrip(true);
         app.context().opener().open(folder.file(QStringLiteral("IMG_0002.jpg")));
         QTRY_VERIFY(!app.context().loader().isLoading());
         ASSERT_EQ(browser().mode(), ViewMode::loupe);
         QTRY_VERIFY(!main->findChildren<QLabel *>(QStringLiteral("Shutter")).isEmpty());
+        QTRY_VERIFY(main->findChild<InfoPanel *>()->mapLink()->isVisible());
         processPendingEvents();
         expectReadable(main, "loupe with the info panel");
+        expectMarks(main, "loupe with the info panel", true);
         // Secondary text stays visibly lighter than primary text: the row label against its value.
         auto *value = main->findChild<QLabel *>(QStringLiteral("Shutter"));
         QLabel *label = nullptr;
@@ -239,6 +490,7 @@ protected:
             settings->tabs()->setCurrentIndex(i);
             processPendingEvents();
             expectReadable(settings, settings->tabs()->tabText(i).toStdString().c_str());
+            expectMarks(settings, settings->tabs()->tabText(i).toStdString().c_str(), false);
         }
 
         QWidget *import = scenes().open(QString::fromLatin1(Scenes::kImport));
@@ -246,6 +498,60 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
         processPendingEvents();
         expectReadable(import, "import");
+        expectMarks(import, "import", false);
+    }
+
+    // The marks of a window; the main window's toolbar holds a segmented control and its symbols.
+    static void expectMarks(QWidget *window, const char *face, bool main)
+    {
+        const Marks marks = measureMarks(window);
+        if (main) {
+            EXPECT_GE(marks.segments, 1) << face << ": the walk found the view switch";
+            EXPECT_GE(marks.symbols, 4) << face << ": the walk found the toolbar's symbols";
+        }
+        std::string list;
+        for (const std::string &line : marks.low)
+            list += "\n  " + line;
+        EXPECT_TRUE(marks.low.empty()) << face << ": " << marks.low.size() << " marks below 3:1:" << list;
+    }
+
+    // The send panel, open below the Send button: its scope is a segmented control.
+    void expectSendPanelMarks(MainWindow *main)
+    {
+        auto *send = main->findChild<SendButton *>();
+        ASSERT_TRUE(send);
+        send->toggle();
+        QTRY_VERIFY(send->panel() && send->panel()->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(send->panel()->window()));
+        processPendingEvents();
+        const Marks marks = measureMarks(send->panel()->window());
+        send->toggle();
+        processPendingEvents();
+        EXPECT_GE(marks.segments, 1) << "the walk found the scope picker";
+        std::string list;
+        for (const std::string &line : marks.low)
+            list += "\n  " + line;
+        EXPECT_TRUE(marks.low.empty()) << "the send panel: " << list;
+    }
+
+    // The Filter & Sort menu, open over the main window: "Reverse Order" is an empty check box.
+    void expectMenuBoxes(MainWindow *main)
+    {
+        auto *button = main->findChild<FilterSortButton *>();
+        ASSERT_TRUE(button);
+        QMenu *menu = button->filterMenu();
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        processPendingEvents();
+        Marks marks;
+        measureMenuBoxes(marks, menu);
+        menu->close();
+        processPendingEvents();
+        EXPECT_GE(marks.boxes, 1) << "the walk found Reverse Order";
+        std::string list;
+        for (const std::string &line : marks.low)
+            list += "\n  " + line;
+        EXPECT_TRUE(marks.low.empty()) << "Filter & Sort: " << list;
     }
 
     static void expectReadable(QWidget *window, const char *face)
@@ -258,6 +564,8 @@ protected:
         EXPECT_TRUE(measured.low.empty())
             << face << ": " << measured.low.size() << " texts below the contrast they need:" << list;
     }
+
+    void checkToolbarAfterHandOff(QLatin1StringView appearance);
 
     TempDir folder;
     OwnApplication app;
@@ -283,4 +591,52 @@ TEST_F(Contrast, EveryTextReadsInTheLightAppearanceFromStart)
     checkEveryWindow("light from the start");
     pick(QString(Prefs::kAppearanceDark));
     checkEveryWindow("switched to dark");
+}
+
+// Started with no folder, the toolbar's buttons are disabled; a second launch with a folder (`quorl FOLDER`)
+// enables them, and their symbols are then drawn as enabled ones: in the button's text colour, not faded.
+void Contrast::checkToolbarAfterHandOff(QLatin1StringView appearance)
+{
+    ASSERT_NO_FATAL_FAILURE(start(appearance, false));
+    MainWindow *main = app.mainWindow();
+    QList<SymbolButton *> symbols = main->findChildren<SymbolButton *>();
+    symbols.removeIf([](SymbolButton *button) {
+        return !button->isVisible();
+    });
+    ASSERT_TRUE(std::any_of(symbols.begin(), symbols.end(), [](SymbolButton *button) {
+        return !button->isEnabled();
+    })) << "with no folder some symbols start disabled";
+
+    app.application().delegate().receiveHandOff({folder.path()});
+    QTRY_COMPARE(browser().photos().size(), 6);
+    QTRY_VERIFY(!app.context().loader().isLoading());
+    processPendingEvents();
+    const QImage image = main->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int enabled = 0;
+    for (SymbolButton *button : std::as_const(symbols)) {
+        if (!button->isEnabled())
+            continue;
+        ++enabled;
+        const QRect box(button->mapTo(main, QPoint(0, 0)), button->size());
+        const QColor behind = ground(image, box);
+        const QRect symbol(button->mapTo(main, symbolRect(button).topLeft()), symbolRect(button).size());
+        const QColor ink = strongestInk(image, symbol, behind);
+        const QColor expected = over(button->palette().color(QPalette::Active, QPalette::ButtonText), behind);
+        EXPECT_GE(contrast(ink, behind), 3.0) << button->accessibleName().toStdString();
+        // Drawn in the enabled colour: the faded one of a disabled button is far lighter or darker.
+        EXPECT_LT(contrast(ink, expected), 1.3)
+            << button->accessibleName().toStdString() << ": drawn " << ink.name().toStdString() << ", enabled "
+            << expected.name().toStdString();
+    }
+    EXPECT_GE(enabled, 3) << "Enclosing Folder, Filter & Sort, Import at least";
+}
+
+TEST_F(Contrast, ToolbarSymbolsShowEnabledOnceASecondLaunchOpensAFolderInTheDarkAppearance)
+{
+    checkToolbarAfterHandOff(Prefs::kAppearanceDark);
+}
+
+TEST_F(Contrast, ToolbarSymbolsShowEnabledOnceASecondLaunchOpensAFolderInTheLightAppearance)
+{
+    checkToolbarAfterHandOff(Prefs::kAppearanceLight);
 }

@@ -3,8 +3,10 @@
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 #include "send/ui/EditorsSettingsView.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,4 +116,42 @@ TEST_F(EditorsPage, NameFieldsSaveEveryKeystrokeAndAMissingAppIsMarked)
     EXPECT_FALSE(page().rows().at(0).warning->pixmap().isNull()) << "marked when the page is drawn again";
     EXPECT_EQ(tipText(page().rows().at(0).warning), QStringLiteral("App not found"));
     EXPECT_EQ(page().rows().at(0).app->accessibleName(), QStringLiteral("photo-tool.desktop"));
+}
+
+// The slots caption is secondary text of the page, though it sits on the add row, whose title is in the
+// accent; the shortcut chips and the remove symbols follow a change of palette (another appearance).
+TEST_F(EditorsPage, TheSlotsCaptionIsSecondaryAndTheRowsFollowThePalette)
+{
+    QTest::mouseClick(page().addButton(), Qt::LeftButton);
+    ASSERT_EQ(page().rows().size(), 1);
+    QPalette red = page().palette();
+    red.setColor(QPalette::Highlight, QColor(220, 0, 0));
+    page().setPalette(red);
+    test::processPendingEvents();
+    const QColor caption = page().slotsCaption()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(caption, TextTones::color(page().palette(), TextTone::secondary))
+        << "drawn " << caption.name().toStdString();
+    EXPECT_LT(caption.hslSaturation(), 20) << "a grey, not the accent";
+
+    // Another appearance: dark text on light becomes light text on dark.
+    QPalette dark = red;
+    dark.setColor(QPalette::Window, QColor(50, 50, 50));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    page().setPalette(dark);
+    test::processPendingEvents();
+    const EditorsSettingsView::Row &row = page().rows().first();
+    QColor chip = QColor(240, 240, 240);
+    chip.setAlphaF(0.07f);
+    EXPECT_EQ(row.shortcut->palette().color(QPalette::Window), chip) << "the chip's coat of the new text colour";
+    const QImage remove = row.remove->icon().pixmap(16, 16).toImage();
+    QColor strongest;
+    for (int y = 0; y < remove.height(); ++y) {
+        for (int x = 0; x < remove.width(); ++x) {
+            const QColor pixel = remove.pixelColor(x, y);
+            if (pixel.alpha() > strongest.alpha() || !strongest.isValid())
+                strongest = pixel;
+        }
+    }
+    EXPECT_GT(strongest.lightness(), 128) << "a light symbol on the dark page: " << strongest.name().toStdString();
 }

@@ -16,9 +16,13 @@
 #include "viewer/ui/ClippingLegend.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Tip.h"
+#include "widgets/WrapAnywhereLabel.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -248,4 +252,24 @@ TEST_F(InfoPanelTest, ALongNameWithoutSpacesKeepsEveryValueInsideTheNarrowestPan
     }
     ASSERT_TRUE(name);
     EXPECT_EQ(tipText(name), QStringLiteral("2024-06-15_summit_sunrise_final_v3")) << "the whole name";
+
+    // The File row's value has no space to wrap at: it wraps anywhere, on as many lines as the whole name
+    // takes in the room the panel leaves it, and selecting it all copies the name as it is.
+    QLabel *file = nullptr;
+    for (QLabel *label : panel()->findChildren<QLabel *>(QStringLiteral("File"))) {
+        if (label->isVisibleTo(panel()))
+            file = label;
+    }
+    ASSERT_TRUE(file);
+    const QString fileName = QStringLiteral("2024-06-15_summit_sunrise_final_v3.jpg");
+    const QFontMetrics metrics(file->font());
+    ASSERT_GT(metrics.horizontalAdvance(fileName), file->width()) << "the name is wider than its room";
+    const int lines = metrics.horizontalAdvance(fileName) / file->width() + 1;
+    EXPECT_GE(file->height(), lines * metrics.lineSpacing()) << "the name's lines are all shown";
+    EXPECT_EQ(file->accessibleDescription(), fileName);
+    file->setSelection(0, int(file->text().size()));
+    EXPECT_EQ(WrapAnywhereLabel::withoutBreaks(file->selectedText()), fileName);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(file, &copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), fileName) << "copied without the marks that break it";
 }

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -504,4 +505,24 @@ TEST_F(MenuBarKeys, TheLoupePicksRatesAndUndoesThroughTheKeys)
     EXPECT_EQ(b.rating(dir.file(QStringLiteral("IMG_2.JPG"))), 0);
     EXPECT_EQ(b.toasts().flagToast(), QStringLiteral("Undo Rating"));
     EXPECT_EQ(tags("IMG_1.JPG"), QStringList{QStringLiteral("Pick")}) << "only the last step is taken back";
+}
+
+// Ctrl+W, the desktop's Close, closes the window in front: Settings, the import window, the main window.
+TEST_F(MenuBarKeys, CtrlWClosesTheWindowInFront)
+{
+    for (const char *scene : {Scenes::kSettings, Scenes::kImport}) {
+        SCOPED_TRACE(scene);
+        QPointer<QWidget> window = app.application().scenes().open(QString::fromLatin1(scene));
+        ASSERT_TRUE(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        press(Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(!window || !window->isVisible()) << "closed";
+        EXPECT_TRUE(main->isVisible()) << "the main window stays";
+    }
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QPointer<MainWindow> mainWindow = main;
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(!mainWindow || !mainWindow->isVisible()) << "the main window closes as well";
 }

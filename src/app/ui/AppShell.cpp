@@ -6,12 +6,14 @@
 #include "appwidgets/AppCommands.h"
 #include "browser/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
+#include "model/Browser.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
@@ -42,11 +44,18 @@ AppShell::AppShell(Shell *answers)
 {
 }
 
-void AppShell::attach(FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates)
+void AppShell::attach(
+    FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates, const Browser *browser)
 {
     m_fullScreen = fullScreen;
     m_delegate = delegate;
     m_updates = updates;
+    m_browser = browser;
+}
+
+QString AppShell::openFolder() const
+{
+    return m_browser ? m_browser->folder() : QString();
 }
 
 void AppShell::showFullScreen()
@@ -71,6 +80,19 @@ void AppShell::closeMainWindow()
 {
     if (QWindow *main = MainWindowRef::shared().window())
         main->close();
+}
+
+void AppShell::closeActiveWindow()
+{
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        return;
+    // The full-screen viewer stands in front of the main window: closing it leaves full screen.
+    if (m_fullScreen && window == m_fullScreen->window()) {
+        m_fullScreen->hide();
+        return;
+    }
+    window->close();
 }
 
 void AppShell::quit()
@@ -129,12 +151,17 @@ QString AppShell::chooseFolderOrPhoto(const QString &openFolder)
 
 QStringList AppShell::chooseFavoriteFolders()
 {
-    return m_answers ? m_answers->chooseFavoriteFolders() : chooseFolders(dialogParent());
+    return m_answers ? m_answers->chooseFavoriteFolders() : chooseFolders(dialogParent(), openPanelStart(openFolder()));
 }
 
 QString AppShell::chooseFolder(const FolderRequest &request)
 {
-    return m_answers ? m_answers->chooseFolder(request) : Dialogs::runFolderPanel(dialogParent(), request);
+    // A panel that names no folder of its own starts where the user is, never in the directory Quorl was
+    // started from; so does one whose folder is gone (a location on a drive that is not attached).
+    FolderRequest asked = request;
+    if (asked.startFolder.isEmpty() || !QFileInfo(asked.startFolder).isDir())
+        asked.startFolder = openPanelStart(openFolder());
+    return m_answers ? m_answers->chooseFolder(asked) : Dialogs::runFolderPanel(dialogParent(), asked);
 }
 
 QString AppShell::chooseEditorApplication()

@@ -10,6 +10,7 @@ namespace quorl
 {
 
 class AppDelegate;
+class Browser;
 class FullScreenController;
 class UpdateChecker;
 
@@ -22,12 +23,15 @@ public:
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
-    void attach(FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates);
+    // The browser tells where folder panels start: in the open folder.
+    void attach(
+        FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates, const Browser *browser);
 
     void showFullScreen() override;
     void hideFullScreen() override;
     void toggleWindowFullScreen() override;
     void closeMainWindow() override;
+    void closeActiveWindow() override;
     void quit() override;
     bool forwardTextUndo(bool redo) override;
     bool editText(TextEdit edit) override;
@@ -50,10 +54,14 @@ public:
     void endEventLoop() override;
 
 private:
+    // The open folder, empty when none is open.
+    QString openFolder() const;
+
     Shell *m_answers;
     FullScreenController *m_fullScreen = nullptr;
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;
+    const Browser *m_browser = nullptr;
 };
 
 } // namespace quorl

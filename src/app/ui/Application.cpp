@@ -28,7 +28,7 @@ Application::Application(Defaults &defaults, const Options &options)
     if (!options.items.isEmpty())
         m_delegate->openItems(options.items);
     m_scenes = std::make_unique<Scenes>(*m_context);
-    m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker());
+    m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker(), &m_context->browser());
 
     m_scenes->open(QString::fromLatin1(Scenes::kMain));
     m_tray = std::make_unique<TrayItem>(*m_context);
@@ -39,7 +39,7 @@ Application::~Application()
 {
     // Windows go before the services they show, the services before the shell they ask.
     m_tray.reset();
-    m_shell->attach(nullptr, nullptr, nullptr);
+    m_shell->attach(nullptr, nullptr, nullptr, nullptr);
     m_scenes.reset();
     m_delegate.reset();
     m_context.reset();

@@ -1,15 +1,20 @@
 #include "app/ui/Dialogs.h"
 
+#include "platform/Dispatch.h"
+#include "send/DesktopEntry.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,25 +24,11 @@ namespace quorl::Dialogs
 namespace
 {
 
-// The folder of the installed applications: the system's, else the first applications folder there is.
-QString applicationsFolder()
-{
-    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString &folder : folders) {
-        if (folder.startsWith(QLatin1String("/usr/share")) && QDir(folder).exists())
-            return folder;
-    }
-    for (const QString &folder : folders) {
-        if (QDir(folder).exists())
-            return folder;
-    }
-    return QDir::homePath();
-}
-
 // An alert's window title names the application: the message, in full inside the alert, would be cut in a
 // title bar.
 const QString kAlertTitle = QStringLiteral("Quorl");
 
+constexpr int kAppIconSide = 24;
 constexpr int kFieldWidth = 300;
 constexpr int kFieldHeight = 24;
 
@@ -89,29 +80,79 @@ bool confirm(QWidget *parent, const Confirmation &confirmation)
 
 QString runFolderPanel(QWidget *parent, const FolderRequest &request)
 {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    // The panel has no line of its own for the message: the title carries it after the panel's own title.
-    dialog.setWindowTitle(
-        request.title.isEmpty() ? request.message : request.title + QStringLiteral(" — ") + request.message);
-    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    // A title bar cuts a long text off: the title stays short and the explanation is a line of the panel.
+    // The desktop's own dialog has no room for such a line, so the panel is Qt's, inside one of ours.
+    QDialog panel(parent);
+    panel.setObjectName(QStringLiteral("folderPanel"));
+    panel.setWindowTitle(request.title.isEmpty() ? request.message : request.title);
+    auto *column = new QVBoxLayout(&panel);
+    if (!request.message.isEmpty() && request.message != panel.windowTitle()) {
+        auto *message = new QLabel(request.message, &panel);
+        message->setObjectName(QStringLiteral("folderPanelMessage"));
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        column->addWidget(message);
+    }
+    auto *files = new QFileDialog(&panel);
+    // A part of the panel, not a window of its own (a dialog's constructor makes one of any widget).
+    files->setWindowFlags(Qt::Widget);
+    files->setOption(QFileDialog::DontUseNativeDialog, true);
+    files->setFileMode(QFileDialog::Directory);
+    files->setOption(QFileDialog::ShowDirsOnly, true);
+    files->setLabelText(QFileDialog::Accept, request.prompt);
     if (!request.startFolder.isEmpty())
-        dialog.setDirectory(request.startFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        files->setDirectory(request.startFolder);
+    column->addWidget(files);
+    QObject::connect(files, &QDialog::finished, &panel, &QDialog::done);
+    if (panel.exec() != QDialog::Accepted || files->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    return files->selectedFiles().first();
 }
 
 QString chooseEditorApplication(QWidget *parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Choose Editor"), applicationsFolder());
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Applications (*.desktop)"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose Editor"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The installed applications by their names and icons, as the desktop's application chooser lists them.
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("editorChooser"));
+    dialog.setWindowTitle(QStringLiteral("Choose Editor"));
+    auto *column = new QVBoxLayout(&dialog);
+    auto *list = new QListWidget(&dialog);
+    list->setAccessibleName(QStringLiteral("Applications"));
+    list->setIconSize(QSize(kAppIconSide, kAppIconSide));
+    list->setMinimumSize(360, 420);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *choose = buttons->addButton(QStringLiteral("Choose Editor"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    choose->setDefault(true);
+    choose->setEnabled(false);
+    column->addWidget(list);
+    column->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    QObject::connect(list, &QListWidget::currentItemChanged, choose, [choose](QListWidgetItem *item) {
+        choose->setEnabled(item != nullptr);
+    });
+    // Reading the applications' files is the disk's work: a worker reads them, the list fills when they are in.
+    QPointer<QListWidget> guard(list);
+    Dispatch::utility().async([guard] {
+        const QList<DesktopEntry> entries = DesktopEntry::installed();
+        Dispatch::toMain([guard, entries] {
+            if (!guard)
+                return;
+            for (const DesktopEntry &entry : entries) {
+                QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
+                if (icon.isNull())
+                    icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+                auto *item = new QListWidgetItem(icon, entry.name, guard);
+                item->setData(Qt::UserRole, entry.path);
+                item->setToolTip(entry.path);
+            }
+        });
+    });
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return QString();
-    return dialog.selectedFiles().first();
+    return list->currentItem()->data(Qt::UserRole).toString();
 }
 
 void alert(QWidget *parent, const QString &message, const QString &informative)

@@ -21,7 +21,7 @@ bool confirm(QWidget *parent, const Confirmation &confirmation);
 // A folder dialog: folders only, one of them, new folders allowed; the chosen folder's path, empty when
 // cancelled.
 QString runFolderPanel(QWidget *parent, const FolderRequest &request);
-// A .desktop file among the installed applications.
+// An installed application, listed by its name and icon; its .desktop file, empty when cancelled.
 QString chooseEditorApplication(QWidget *parent);
 // A warning with its informative text and OK.
 void alert(QWidget *parent, const QString &message, const QString &informative);

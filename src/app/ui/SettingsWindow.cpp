@@ -15,6 +15,7 @@
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,27 +37,43 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     column->addWidget(m_tabs);
 
     const QString note = QString::fromLatin1(SettingsPage::kNote);
-    const QColor ink = palette().color(QPalette::WindowText);
     m_tabs->addTab(
         new SettingsPage(note,
             new GeneralSettingsPage(
                 context.defaults(), context.browser(), context.loader(), context.updateChecker(), context.diskCache())),
-        Symbols::icon(QStringLiteral("gearshape"), ink),
+        QIcon(),
         QStringLiteral("General"));
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),
-        Symbols::icon(QStringLiteral("square.and.pencil"), ink),
+        QIcon(),
         QStringLiteral("External Editors"));
     m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(context.sendStore(), context.shell())),
-        Symbols::icon(QStringLiteral("square.and.arrow.up"), ink),
+        QIcon(),
         QStringLiteral("Destinations"));
     m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(context.importSettings(), context.shell())),
-        Symbols::icon(QStringLiteral("sdcard"), ink),
+        QIcon(),
         QStringLiteral("Import"));
+    renderSymbols();
     // A page's scrolled body is read out under the page's tab title.
     for (int page = 0; page < m_tabs->count(); ++page) {
         if (auto *body = m_tabs->widget(page)->findChild<QScrollArea *>(QStringLiteral("settingsBody")))
             body->setAccessibleName(m_tabs->tabText(page));
     }
+}
+
+void SettingsWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The appearance is switched on this very window: the tab symbols follow at once.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        renderSymbols();
+}
+
+void SettingsWindow::renderSymbols()
+{
+    static const char *const symbols[] = {"gearshape", "square.and.pencil", "square.and.arrow.up", "sdcard"};
+    const QColor ink = palette().color(QPalette::Active, QPalette::WindowText);
+    for (int page = 0; page < m_tabs->count() && page < int(std::size(symbols)); ++page)
+        m_tabs->setTabIcon(page, Symbols::icon(QString::fromLatin1(symbols[page]), ink));
 }
 
 } // namespace quorl

@@ -22,7 +22,12 @@ public:
 
     QTabWidget *tabs() const { return m_tabs; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void renderSymbols();
+
     QTabWidget *m_tabs;
 };
 

@@ -67,9 +67,9 @@ QString chooseFolderOrImage(QWidget *parent, const QString &start)
     return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
 }
 
-QStringList chooseFolders(QWidget *parent)
+QStringList chooseFolders(QWidget *parent, const QString &start)
 {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QStringLiteral("Add Favorite"), start);
     // Only the widget dialog lets several folders be chosen.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);

@@ -34,7 +34,8 @@ QString openPanelStart(const QString &openFolder);
 
 // Runs the dialog modally, starting in start; an empty result means cancelled.
 QString chooseFolderOrImage(QWidget *parent, const QString &start);
-// A folder dialog that allows several folders, prompt "Add to Favorites"; empty when cancelled.
-QStringList chooseFolders(QWidget *parent);
+// A folder dialog that allows several folders, prompt "Add to Favorites", starting in start; empty when
+// cancelled.
+QStringList chooseFolders(QWidget *parent, const QString &start);
 
 } // namespace quorl

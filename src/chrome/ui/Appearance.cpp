@@ -1,5 +1,7 @@
 #include "chrome/ui/Appearance.h"
 
+#include "widgets/ControlStyle.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -52,12 +54,14 @@ QPalette fusionDarkPalette()
     return palette;
 }
 
+// The style of that name under the application's marks (ControlStyle).
 void useStyle(const QString &name)
 {
-    if (QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
+    const auto *current = qobject_cast<const ControlStyle *>(QApplication::style());
+    if (current && current->baseName().compare(name, Qt::CaseInsensitive) == 0)
         return;
     if (QStyle *style = QStyleFactory::create(name))
-        QApplication::setStyle(style);
+        QApplication::setStyle(new ControlStyle(style));
 }
 
 } // namespace
@@ -70,7 +74,10 @@ void applyAppearance()
 void applyAppearance(Appearance appearance)
 {
     // The desktop's own style, noted before the first switch replaces it.
-    static const QString systemStyle = QApplication::style()->name();
+    static const QString systemStyle = [] {
+        const auto *ours = qobject_cast<const ControlStyle *>(QApplication::style());
+        return ours ? ours->baseName() : QApplication::style()->name();
+    }();
     switch (appearance) {
     case Appearance::light:
         useStyle(kFusion);

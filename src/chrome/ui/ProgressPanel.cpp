@@ -4,8 +4,10 @@
 #include "chrome/ProgressTexts.h"
 #include "shell/WindowOpener.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
@@ -199,7 +201,7 @@ public:
         detail->setObjectName(QStringLiteral("laneDetail"));
         detail->setText(verb.isEmpty() ? lane->detail() : lane->detail() + QStringLiteral(" · ") + verb);
         detail->setFont(sized(font(), 10));
-        detail->setForegroundRole(QPalette::PlaceholderText);
+        TextTones::paintText(detail, TextTone::secondary);
         column->addSpacing(3);
         column->addWidget(detail);
         column->addSpacing(10);
@@ -216,6 +218,9 @@ public:
         m_failed->setObjectName(QStringLiteral("laneFailed"));
         m_speed->setObjectName(QStringLiteral("laneSpeed"));
         m_speed->setYieldsRoom(true);
+        TextTones::paintText(m_state, TextTone::secondary);
+        TextTones::paintText(m_speed, TextTone::secondary);
+        TextTones::paintText(m_failed, Looks::orange);
         status->addWidget(m_state);
         status->addWidget(m_failed);
         status->addStretch(1);
@@ -270,10 +275,6 @@ private:
         const QColor secondary = Symbols::secondaryColor(palette());
         const QColor tint = m_isMain ? accentOf(this) : secondary;
         m_symbol->setPixmap(Symbols::icon(m_lane->icon(), tint, 16).pixmap(QSize(16, 16)));
-        const QString grey = QStringLiteral("color: %1").arg(colorName(secondary));
-        m_state->setStyleSheet(grey);
-        m_speed->setStyleSheet(grey);
-        m_failed->setStyleSheet(QStringLiteral("color: #FF9500"));
     }
 
     JobLanePtr m_lane;
@@ -332,9 +333,9 @@ ProgressPanel::ProgressPanel(JobProgress *job, const QString &windowID, QWidget 
         m_source->setObjectName(QStringLiteral("sourceCard"));
         m_source->setFixedWidth(ProgressTexts::sourceCardWidth(backups));
         flow->addWidget(m_source, 0, Qt::AlignVCenter);
-        auto *arrow = symbolLabel(QStringLiteral("arrow.right"), primaryOf(this, 0.3), 15, 1.25, this);
-        arrow->setObjectName(QStringLiteral("flowArrow"));
-        flow->addWidget(arrow, 0, Qt::AlignVCenter);
+        m_arrow = symbolLabel(QStringLiteral("arrow.right"), primaryOf(this, 0.3), 15, 1.25, this);
+        m_arrow->setObjectName(QStringLiteral("flowArrow"));
+        flow->addWidget(m_arrow, 0, Qt::AlignVCenter);
     }
     auto *targets = new QVBoxLayout;
     targets->setSpacing(8);
@@ -363,6 +364,7 @@ ProgressPanel::ProgressPanel(JobProgress *job, const QString &windowID, QWidget 
     bottom->setSpacing(10);
     m_bytes->setObjectName(QStringLiteral("bytes"));
     m_bytes->setFont(monospacedDigits(sized(font(), 12)));
+    TextTones::paintText(m_bytes, TextTone::secondary);
     bottom->addWidget(m_bytes);
     bottom->addStretch(1);
     auto *hide = new QPushButton(QStringLiteral("Hide"), this);
@@ -428,8 +430,20 @@ void ProgressPanel::refresh()
         card->refresh();
 
     m_bytes->setText(ProgressTexts::bytesOfTotal(target));
-    m_bytes->setStyleSheet(QStringLiteral("color: %1").arg(secondary));
     m_stop->setEnabled(!m_job->isStopping());
+}
+
+void ProgressPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // The counts' secondary parts are coloured in their rich text, the arrow in its picture: both again.
+    if (m_arrow) {
+        m_arrow->setPixmap(
+            Symbols::icon(QStringLiteral("arrow.right"), primaryOf(this, 0.3), 15, 1.25).pixmap(QSize(15, 15)));
+    }
+    refresh();
 }
 
 void ProgressPanel::hideWindow()

@@ -67,6 +67,9 @@ public:
     QString elapsedText() const;
     QString bytesText() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void hideWindow();
     void stop();
@@ -81,6 +84,7 @@ private:
     QList<LaneBox *> m_backups;
     QLabel *m_bytes;
     QPushButton *m_stop;
+    QLabel *m_arrow = nullptr;
 };
 
 } // namespace quorl

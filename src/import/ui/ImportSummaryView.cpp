@@ -55,6 +55,8 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
     auto *more = new QPushButton(QStringLiteral("Import More"), this);
     auto *reveal = new QPushButton(QStringLiteral("Show in File Manager"), this);
     m_open->setSymbol(QStringLiteral("photo.on.rectangle.angled"), 16);
+    // The large control size of the window's one prominent action, as the empty window's "Open Folder…".
+    m_open->setMinimumHeight(m_open->sizeHint().height() + 8);
     m_open->setDefault(true);
     connect(more, &QPushButton::clicked, &m_model, &ImportModel::importMore);
     connect(m_eject, &QPushButton::clicked, &m_model, &ImportModel::ejectNow);

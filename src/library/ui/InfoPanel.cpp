@@ -9,6 +9,7 @@
 #include "model/Browser.h"
 #include "model/Panels.h"
 #include "viewer/ui/ClippingLegend.h"
+#include "widgets/AccentButton.h"
 #include "widgets/Badges.h"
 #include "widgets/BrandViews.h"
 #include "widgets/ElidedLabel.h"
@@ -273,14 +274,12 @@ void InfoPanel::buildDetails()
     m_place = addValueRow(m_location, locationColumn, QStringLiteral("Place"));
     m_coordinates = addValueRow(m_location, locationColumn, QStringLiteral("Coordinates"));
     m_altitude = addValueRow(m_location, locationColumn, QStringLiteral("Altitude"), &m_altitudeRow);
-    m_mapLink = new QPushButton(QStringLiteral("Open in Google Maps"), m_location);
-    m_mapLink->setFlat(true);
-    m_mapLink->setCursor(Qt::PointingHandCursor);
+    // A link in the accent, in the tone of it that reads on the panel, taken when it paints.
+    m_mapLink = new PlainAccentButton(m_location);
+    m_mapLink->setText(QStringLiteral("Open in Google Maps"));
     m_mapLink->setFont(Theme::font(12));
-    m_mapLink->setIcon(Symbols::icon(QStringLiteral("map"), palette().color(QPalette::Link), 14));
-    m_mapLink->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: palette(link); }"));
-    connect(m_mapLink, &QPushButton::clicked, this, [this] {
+    m_mapLink->setSymbol(QStringLiteral("map"), 14);
+    connect(m_mapLink, &QAbstractButton::clicked, this, [this] {
         const PhotoInfo &info = m_model->info();
         if (!info.location)
             return;
@@ -390,6 +389,11 @@ void InfoPanel::refreshClipping()
 void InfoPanel::toggleClipping()
 {
     m_browser.panels().setShowClipping(!m_browser.panels().showClipping());
+}
+
+QAbstractButton *InfoPanel::mapLink() const
+{
+    return m_mapLink;
 }
 
 QString InfoPanel::placeText() const

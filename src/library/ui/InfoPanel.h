@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QScrollArea;
 
 namespace quorl
@@ -22,6 +22,7 @@ class PickRejectRow;
 class PlaceNames;
 class CapsHeader;
 class ElidedLabel;
+class PlainAccentButton;
 
 // The info panel beside the loupe: for the current photo a camera emblem, Pick and Reject toggles, the
 // photo's name, flag, rating and pairing, its histogram with clipping marks, the Camera, Location, File and
@@ -42,7 +43,7 @@ public:
     QString placeText() const;
     QStringList sectionTitles() const; // the shown sections' titles in order, as written ("Histogram", …)
 
-    QPushButton *mapLink() const { return m_mapLink; }
+    QAbstractButton *mapLink() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,7 +87,7 @@ private:
     QLabel *m_coordinates = nullptr;
     QWidget *m_altitudeRow = nullptr;
     QLabel *m_altitude = nullptr;
-    QPushButton *m_mapLink = nullptr;
+    PlainAccentButton *m_mapLink = nullptr;
     InfoSection *m_file = nullptr;
     InfoSection *m_credits = nullptr;
 };

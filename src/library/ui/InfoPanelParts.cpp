@@ -8,6 +8,7 @@
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
+#include "widgets/WrapAnywhereLabel.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -248,17 +249,16 @@ void InfoSection::setRows(const QList<InfoRow> &rows)
         auto *label = new QLabel(row.label, this);
         label->setFont(Theme::font(12));
         TextTones::paintText(label, TextTone::secondary);
-        auto *value = new QLabel(row.value, this);
+        // A value without a space (a long file name) wraps anywhere instead of running past the panel.
+        auto *value = new WrapAnywhereLabel(row.value, this);
         value->setObjectName(row.label);
         value->setFont(Theme::font(12));
-        value->setTextFormat(Qt::PlainText);
-        value->setWordWrap(true);
         value->setAlignment(Qt::AlignRight | Qt::AlignTop);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setAccessibleName(row.label);
         // The label gives screen readers no text to read: the value is the description of its name.
         value->setAccessibleDescription(row.value);
-        // Asks for no width of its own: a value without a place to wrap is cut, never pushed past the panel.
+        // Asks for no width of its own: it wraps within what the panel leaves it, never pushes past the panel.
         value->setMinimumWidth(1);
         m_grid->addWidget(label, line, 0, Qt::AlignLeft | Qt::AlignTop);
         m_grid->addWidget(value, line, 1);

@@ -29,6 +29,13 @@ namespace quorl
 namespace
 {
 
+const char *const kRemoveName = "removeLocation";
+
+QIcon removeSymbol(const QPalette &palette)
+{
+    return Symbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette), 16);
+}
+
 QString endingDetail(const SendStore &store)
 {
     return QStringLiteral("IMG_5024.jpg → IMG_5024") + store.exportSuffix() + QLatin1Char('.')
@@ -213,6 +220,16 @@ QString DestinationsSettingsView::choose(const FolderRequest &request)
     return m_shell.chooseFolder(request);
 }
 
+void DestinationsSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Another appearance: the remove symbols take its secondary colour.
+    if (event->type() == QEvent::PaletteChange) {
+        for (QToolButton *remove : findChildren<QToolButton *>(QLatin1String(kRemoveName)))
+            remove->setIcon(removeSymbol(palette()));
+    }
+}
+
 void DestinationsSettingsView::addDestination()
 {
     const QString chosen = choose({QStringLiteral("Add Destination Folder"),
@@ -323,7 +340,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             const QString chosen = choose({QStringLiteral("Change Folder"),
                 QStringLiteral("Choose"),
                 QStringLiteral("New folder for ") + location.name,
-                QString()});
+                location.path});
             if (!chosen.isEmpty())
                 write(id, [chosen](SendLocation &l) {
                     l.path = chosen;
@@ -331,7 +348,8 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
         });
         layout->addWidget(change);
         auto *remove = new QToolButton;
-        remove->setIcon(Symbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
+        remove->setObjectName(QLatin1String(kRemoveName));
+        remove->setIcon(removeSymbol(palette()));
         remove->setAutoRaise(true);
         remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
         tip(remove, QStringLiteral("Remove ") + location.name);

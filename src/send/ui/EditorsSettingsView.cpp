@@ -8,6 +8,7 @@
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +175,10 @@ EditorsSettingsView::EditorsSettingsView(EditorStore &store, QWidget *parent)
     addRow->addStretch(1);
     addRow->addWidget(m_slots);
     m_slots->setFont(Theme::font(11));
-    TextTones::paintText(m_slots, TextTone::secondary);
+    // Secondary text of the page, not of the add row, whose text is in the accent.
+    TextTones::paintText(m_slots, [this](const QPalette &) {
+        return TextTones::color(palette(), TextTone::secondary);
+    });
     group->addContent(m_add);
     connect(m_add, &QPushButton::clicked, this, [this] {
         m_store.chooseApp();
@@ -206,6 +210,29 @@ QString EditorsSettingsView::slotsText(int editorCount)
 QString EditorsSettingsView::shortcutText(int position)
 {
     return QStringLiteral("Alt+Ctrl+%1").arg(position);
+}
+
+void EditorsSettingsView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        renderLooks();
+}
+
+void EditorsSettingsView::renderLooks()
+{
+    const QPalette &colors = palette();
+    QColor chipFill = colors.color(QPalette::WindowText);
+    chipFill.setAlphaF(0.07f);
+    const QColor secondary = Symbols::secondaryColor(colors);
+    for (const Row &row : std::as_const(m_rows)) {
+        QPalette chip = row.shortcut->palette();
+        chip.setColor(QPalette::Window, chipFill);
+        row.shortcut->setPalette(chip);
+        row.remove->setIcon(minusCircle(secondary));
+    }
+    const bool canAdd = m_add->isEnabled();
+    m_add->setIcon(plusSymbol(canAdd ? TextTones::readable(colors.color(QPalette::Highlight), colors) : secondary));
 }
 
 void EditorsSettingsView::showEvent(QShowEvent *event)
@@ -240,14 +267,8 @@ EditorsSettingsView::Row EditorsSettingsView::makeRow(const QUuid &id)
     row.shortcut->setFont(mono);
     row.shortcut->setContentsMargins(8, 3, 8, 3);
     row.shortcut->setAutoFillBackground(true);
-    QPalette chip = row.shortcut->palette();
-    QColor fill = chip.color(QPalette::WindowText);
-    fill.setAlphaF(0.07);
-    chip.setColor(QPalette::Window, fill);
-    row.shortcut->setPalette(chip);
     row.remove = new QToolButton(line);
     row.remove->setAutoRaise(true);
-    row.remove->setIcon(minusCircle(Symbols::secondaryColor(palette())));
     layout->addWidget(row.icon);
     layout->addWidget(row.name);
     layout->addWidget(row.app, 1);
@@ -315,11 +336,11 @@ void EditorsSettingsView::refresh()
     m_empty->parentWidget()->setVisible(editors.isEmpty());
     const bool canAdd = editors.size() < EditorStore::kLimit;
     m_add->setEnabled(canAdd);
-    m_add->setIcon(plusSymbol(canAdd ? palette().color(QPalette::Highlight) : Symbols::secondaryColor(palette())));
     TextTones::paintText(m_add, [canAdd](const QPalette &palette) {
         return canAdd ? palette.color(QPalette::Highlight) : Symbols::secondaryColor(palette);
     });
     m_slots->setText(slotsText(int(editors.size())));
+    renderLooks();
 }
 
 } // namespace quorl

@@ -50,10 +50,13 @@ public:
     static QString shortcutText(int position);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void refresh();
+    // The colours taken from the palette: the shortcut chips, the remove and add symbols.
+    void renderLooks();
     void rebuild();
     void fill(Row &row, const ExternalEditor &editor, int position);
     Row makeRow(const QUuid &id);

@@ -2,6 +2,7 @@
 
 #include "widgets/BrandViews.h"
 #include "widgets/Looks.h"
+#include "widgets/TextTone.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +20,14 @@ constexpr int kInset = 2;
 QFont segmentFont(bool chosen)
 {
     return Theme::font(12, chosen ? QFont::DemiBold : QFont::Normal);
+}
+
+// The frame's faint fill, under the segments that are not chosen.
+QColor frameFill(const QPalette &palette)
+{
+    QColor fill = Looks::primary(palette);
+    fill.setAlphaF(0.07f);
+    return fill;
 }
 
 } // namespace
@@ -78,19 +87,19 @@ void Segment::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette &colors = palette();
     const QRectF box(rect());
+    QColor label = isEnabled() ? Looks::primary(colors) : Looks::tertiary(colors);
     if (isChecked()) {
-        // The chosen segment is a raised chip: the base colour with a faint edge.
-        QColor edge = Looks::primary(colors);
-        edge.setAlphaF(Theme::isDark(colors) ? 0.25 : 0.16);
-        QColor fill =
-            Theme::isDark(colors) ? colors.color(QPalette::Button).lighter(140) : colors.color(QPalette::Base);
-        painter.setPen(QPen(edge, 1));
+        // The chosen segment is filled with the accent, 3:1 apart from the frame the others sit on.
+        const QColor window = colors.color(QPalette::Window);
+        const QColor fill = Looks::chosenFill(colors, {TextTones::over(frameFill(colors), window), window});
+        painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        label = Looks::chosenLabel(fill);
     }
     painter.setOpacity(pressedOpacity());
     painter.setFont(segmentFont(isChecked()));
-    painter.setPen(isEnabled() ? Looks::primary(colors) : Looks::tertiary(colors));
+    painter.setPen(label);
     painter.drawText(box.adjusted(4, 0, -4, 0),
         Qt::AlignCenter | Qt::TextSingleLine,
         QFontMetrics(segmentFont(isChecked())).elidedText(text(), Qt::ElideRight, int(box.width()) - 8));
@@ -188,8 +197,7 @@ void SegmentedPicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = Looks::primary(palette());
-    fill.setAlphaF(0.07);
+    const QColor fill = frameFill(palette());
     QColor edge = Looks::primary(palette());
     edge.setAlphaF(0.12);
     painter.setPen(QPen(edge, 1));

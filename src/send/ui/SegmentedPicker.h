@@ -30,7 +30,7 @@ protected:
     void nextCheckState() override { }
 };
 
-// A segmented control: one segment per choice, side by side in one rounded frame, the chosen one raised. Its
+// A segmented control: one segment per choice, side by side in one rounded frame, the chosen one filled. Its
 // label is not shown but names the control for screen readers. It always shows the value it was last given;
 // a click or an arrow key asks for another through the choose action, whose owner then shows the new value.
 // Only the chosen segment is a Tab stop; Left and Right (or Up and Down) move the choice.

@@ -38,14 +38,17 @@ SendButton::SendButton(AppContext &context, QWidget *parent)
 void SendButton::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ActivationChange)
         renderIcon();
 }
 
 void SendButton::renderIcon()
 {
+    // In the enabled colour whatever the button's state now: the icon fades it itself while disabled. From
+    // this widget's palette: the button inside takes a new one only after this widget was told of it.
+    const QPalette::ColorGroup group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     m_button->setIcon(
-        Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(QPalette::ButtonText), 18, 1.25));
+        Symbols::icon(QStringLiteral("square.and.arrow.up"), palette().color(group, QPalette::ButtonText), 18, 1.25));
 }
 
 SendPanel *SendButton::panel() const
