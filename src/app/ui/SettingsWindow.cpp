@@ -37,10 +37,13 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
 
     const QString note = QString::fromLatin1(SettingsPage::kNote);
     const QColor ink = palette().color(QPalette::WindowText);
-    m_tabs->addTab(
-        new SettingsPage(note,
-            new GeneralSettingsPage(
-                context.defaults(), context.browser(), context.loader(), context.updateChecker(), context.diskCache())),
+    m_tabs->addTab(new SettingsPage(note,
+                       new GeneralSettingsPage(context.defaults(),
+                           context.browser(),
+                           context.loader(),
+                           context.updateChecker(),
+                           context.diskCache(),
+                           context.sharedDesktop())),
         Symbols::icon(QStringLiteral("gearshape"), ink),
         QStringLiteral("General"));
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),
