@@ -1,6 +1,8 @@
 #include "library/ui/ThumbnailCell.h"
 
+#include "commands/CommandSet.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/Alpha.h"
 #include "widgets/Badges.h"
 #include "widgets/CloudBadge.h"
 #include "widgets/GridPalette.h"
@@ -169,8 +171,7 @@ void paint(QPainter *painter,
 
     // The ground of the square, only where the thumbnail leaves it to be seen; a rejected photo's is
     // dimmed, its badges, ring and caption are not.
-    const QColor ground = in.isSelected ? GridPalette::withAlpha(accent, 0.14)
-                                        : GridPalette::withAlpha(GridPalette::primary(palette), 0.04);
+    const QColor ground = in.isSelected ? scaledAlpha(accent, 0.14) : scaledAlpha(GridPalette::primary(palette), 0.04);
     const QPixmap groundLook =
         look({"ground", g.square.size(), dpr, {ground.rgba64()}}, [&ground](QPainter &p, const QRectF &r) {
             p.setPen(Qt::NoPen);
