@@ -21,8 +21,16 @@ namespace CommandSet
 // look at it.
 enum class Trigger { key, menu };
 
+// Every command in id order. The first call checks the table (tableFaults) and stops the process with the
+// faults named when a command is missing or declared twice, so that no lookup ever finds another command.
 const QList<Command> &all();
 const Command &command(CommandId id);
+
+// The table's declarations as its parts make them, unchecked, in id order.
+QList<Command> declared();
+// What is wrong with a table: "command pick has no declaration", "command pick is declared 2 times";
+// empty for a sound one.
+QStringList tableFaults(const QList<Command> &declared);
 
 // Whether the command's feature exists yet. A command that is not built is disabled everywhere and its
 // keys pass on unconsumed.
