@@ -164,7 +164,7 @@ enum class Scope { mainWindow, application };
 // What a context menu was opened on, read when it opened. The menu bar, the keys, the buttons and the tray
 // have none: their commands act on the browser's own action targets.
 struct MenuTarget {
-    enum class Kind { none, photo, folderTile, sidebarRow };
+    enum class Kind { none, photo, folderTile, sidebarRow, folderPath }; // folderPath: the toolbar's path menu
 
     Kind kind = Kind::none;
     QString item; // the clicked photo or folder
@@ -181,7 +181,7 @@ struct MenuTarget {
 
     bool isPhoto() const { return kind == Kind::photo; }
 
-    bool isFolder() const { return kind == Kind::folderTile || kind == Kind::sidebarRow; }
+    bool isFolder() const { return kind == Kind::folderTile || kind == Kind::sidebarRow || kind == Kind::folderPath; }
 
     int count() const { return int(items.size()); }
 };
@@ -243,6 +243,8 @@ struct CommandState {
     bool escQuits = true; // Prefs::kEscQuitsFromGrid
     bool trayItemShown = false; // Esc closes the main window instead of quitting
     bool textFieldFocused = false; // a text field of the active window has the keyboard focus
+    // The toolbar's Filter & Sort menu, whose rows set their counts two spaces apart: "Picks  (3)".
+    bool filterSortMenu = false;
 
     MenuTarget target;
     TrayState tray;

@@ -204,13 +204,19 @@ CommandState snapshot(const Browser &b)
     return s;
 }
 
-CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors)
+CommandState countsState(const CommandState &state, const Browser &browser)
 {
     CommandState s = state;
     for (FlagFilter f : kAllFlagFilters)
         s.filterCounts[int(f)] = browser.count(f);
     for (int m = 0; m <= 5; ++m)
         s.minRatingCounts[m] = browser.countWithMinimumRating(m);
+    return s;
+}
+
+CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors)
+{
+    CommandState s = countsState(state, browser);
     s.editorNames = editorNames(editors);
     return s;
 }
@@ -273,6 +279,19 @@ QString keyHint(CommandId id)
     if (const std::optional<CommandId> also = command(id).hintAlso)
         keys += QStringLiteral(" or ") + keyText(hintKey(*also));
     return QLatin1Char('(') + keys + QLatin1Char(')');
+}
+
+QString flagKeyHint(Flag flag)
+{
+    switch (flag) {
+    case Flag::pick:
+        return keyHint(CommandId::pick);
+    case Flag::reject:
+        return keyHint(CommandId::reject);
+    case Flag::none:
+        break;
+    }
+    return {};
 }
 
 std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state)

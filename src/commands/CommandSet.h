@@ -43,6 +43,8 @@ CommandState snapshot(const Browser &browser);
 // The state completed with what the Photo, Image and context menus show besides: the photo counts of the
 // filters and minimum ratings, and the editors' names.
 CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors);
+// The state completed with the photo counts of the filters and minimum ratings only.
+CommandState countsState(const CommandState &state, const Browser &browser);
 // The editors' names in menu order, as the rows show them.
 QStringList editorNames(const EditorStore &editors);
 
@@ -66,6 +68,8 @@ QKeySequence shortcut(CommandId id, const CommandState &state, int arg = 0);
 QKeySequence hintKey(CommandId id);
 // "(P)", "(Ctrl+Shift+I)", "(Ctrl+D or Ctrl+Shift+A)": the hint that titles and tooltips show.
 QString keyHint(CommandId id);
+// The hint of the command that sets the flag: "(P)" for a pick, "(X)" for a reject, empty for none.
+QString flagKeyHint(Flag flag);
 
 // The command the router runs for key in this state: the one with that key whose key rule holds.
 std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state);

@@ -241,9 +241,9 @@ QString toolTipAt(const QRectF &cell, const ThumbnailCellInputs &in, QPointF pos
     const Geometry g = geometry(cell, in);
     // The comparison ring lies over everything else of the square.
     if (in.isSecondary && g.square.contains(pos))
-        return QStringLiteral("Marked for Compare. Press C");
+        return QStringLiteral("Marked for Compare. Press ") + keyText(CommandSet::hintKey(CommandId::compare));
     if (g.flag.contains(pos))
-        return FlagBadge::toolTip(in.flag);
+        return FlagBadge::toolTip(in.flag, CommandSet::flagKeyHint(in.flag));
     if (g.pair.contains(pos))
         return PairBadge::toolTip();
     if (g.stars.contains(pos))
