@@ -6,6 +6,7 @@
 // questions to the user (RecordingShell) and says whether the desktop has a tray. For the tests of windows,
 // the menu bar, the key routing, the tray and the scenes; nothing is shared between tests.
 
+#include "FakeDesktop.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "app/ui/Application.h"
@@ -19,12 +20,15 @@
 namespace quorl::test
 {
 
-// The options of a test's application: the cache in the given folder, no Pictures folder.
+// The options of a test's application: the cache in the given folder, no Pictures folder, a desktop
+// answered from memory.
 inline Application::Options applicationOptions(const QString &cacheFolder)
 {
-    return {false, cacheFolder, [] {
-                return QString();
-            }};
+    Application::Options options{false, cacheFolder, [] {
+                                     return QString();
+                                 }};
+    options.desktop = std::make_shared<FakeDesktop>();
+    return options;
 }
 
 // An application on settings of its own, made on first use so that a test can store settings (and set the

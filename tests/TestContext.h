@@ -1,9 +1,11 @@
 #pragma once
 
 // An application context of the test's own: its settings, its thumbnail cache in a folder of its own, a
-// shell that records what was asked of the windows, and no Pictures folder, so that nothing opens at start
-// unless the test stored a last folder first. Every test builds its own; nothing is shared between tests.
+// shell that records what was asked of the windows, a desktop answered from memory (FakeDesktop), and no
+// Pictures folder, so that nothing opens at start unless the test stored a last folder first. Every test
+// builds its own; nothing is shared between tests.
 
+#include "FakeDesktop.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "context/AppContext.h"
@@ -18,21 +20,25 @@ namespace quorl::test
 class TestContext
 {
 public:
-    // options' cache folder is the context's own when it names none.
+    // options' cache folder and desktop are the context's own when they name none.
     explicit TestContext(Defaults &defaults, AppContext::Options options = {})
-        : context(defaults, shell, withCache(std::move(options), cache.path()))
+        : context(defaults, shell, withOwn(std::move(options), cache.path(), desktop))
     {
     }
 
     TempDir cache;
     RecordingShell shell;
+    std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     AppContext context;
 
 private:
-    static AppContext::Options withCache(AppContext::Options options, const QString &folder)
+    static AppContext::Options withOwn(
+        AppContext::Options options, const QString &folder, const std::shared_ptr<FakeDesktop> &desktop)
     {
         if (options.cacheFolder.isEmpty())
             options.cacheFolder = folder;
+        if (!options.desktop)
+            options.desktop = desktop;
         return options;
     }
 };
@@ -62,6 +68,12 @@ public:
     {
         context();
         return m_context->shell;
+    }
+
+    FakeDesktop &desktop()
+    {
+        context();
+        return *m_context->desktop;
     }
 
 private:

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <iterator>
+
 namespace quorl::ToolbarTexts
 {
 
@@ -15,11 +17,6 @@ namespace
 {
 
 const QString kJoin = QStringLiteral(" \u00b7 ");
-
-QString withCount(const QString &title, int count)
-{
-    return title + QStringLiteral("  (") + QString::number(count) + QLatin1Char(')');
-}
 
 } // namespace
 
@@ -55,12 +52,19 @@ QString filterSortTooltip(const QString &summary)
 
 QString ratingRowTitle(int minimum, int count)
 {
-    return withCount(minimumRatingText(minimum), count);
+    CommandState state;
+    state.filterSortMenu = true;
+    if (minimum >= 0 && minimum < int(std::size(state.minRatingCounts)))
+        state.minRatingCounts[minimum] = count;
+    return CommandSet::title(CommandId::minimumRating, state, minimum);
 }
 
 QString filterRowTitle(FlagFilter filter, int count)
 {
-    return withCount(filterTitle(filter), count);
+    CommandState state;
+    state.filterSortMenu = true;
+    state.filterCounts[int(filter)] = count;
+    return CommandSet::title(CommandId::showFilter, state, int(filter));
 }
 
 QString subtitle(const QString &parentName, int subfolderCount, int photoCount)
@@ -110,7 +114,10 @@ QString importTooltip()
 
 QString sidebarToggleTitle(bool sidebarShown)
 {
-    return sidebarShown ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar");
+    CommandState state;
+    state.showSidebar = sidebarShown;
+    // The command's own title, without the key hint the menu bar adds: the button's tooltip names the key.
+    return CommandSet::command(CommandId::toggleSidebar).title(state, 0);
 }
 
 QString sidebarToggleTooltip(bool sidebarShown)

@@ -17,7 +17,6 @@ namespace ToolbarTexts
 
 inline constexpr const char *kFilterSortTitle = "Filter & Sort";
 inline constexpr const char *kEnclosingFolderTitle = "Enclosing Folder";
-inline constexpr const char *kShowInFileManager = "Show in File Manager";
 
 // Whether the filter or the minimum rating hides photos.
 bool isFiltering(FlagFilter filter, int minRating);

@@ -38,14 +38,29 @@ std::optional<Flag> onDisk(const QStringList &files)
         const std::optional<QStringList> tags = FileTags::read(file);
         if (!tags)
             continue;
-        if (tags->contains(kRejectTag))
-            return Flag::reject;
-        if (tags->contains(kPickTag))
-            result = Flag::pick;
-        else if (!result)
-            result = Flag::none;
+        result = combined(result.value_or(Flag::none), ofTags(*tags));
+        if (*result == Flag::reject)
+            break; // nothing overrules it
     }
     return result;
+}
+
+Flag ofTags(const QStringList &tags)
+{
+    if (tags.contains(kRejectTag))
+        return Flag::reject;
+    if (tags.contains(kPickTag))
+        return Flag::pick;
+    return Flag::none;
+}
+
+Flag combined(Flag a, Flag b)
+{
+    if (a == Flag::reject || b == Flag::reject)
+        return Flag::reject;
+    if (a == Flag::pick || b == Flag::pick)
+        return Flag::pick;
+    return Flag::none;
 }
 
 } // namespace quorl::FlagTags

@@ -1,5 +1,6 @@
 #include "browser/FolderLoader.h"
 
+#include "browser/FlagTags.h"
 #include "chrome/Prefs.h"
 #include "metadata/RatingStore.h"
 #include "model/Browser.h"
@@ -26,15 +27,6 @@ namespace quorl
 
 namespace
 {
-
-Flag flagOfTags(const QStringList &tags)
-{
-    if (tags.contains(QStringLiteral("Reject")))
-        return Flag::reject;
-    if (tags.contains(QStringLiteral("Pick")))
-        return Flag::pick;
-    return Flag::none;
-}
 
 QString standardized(const QString &path)
 {
@@ -218,7 +210,7 @@ FolderLoader::Loaded FolderLoader::scan(
     for (const Photo &photo : photos) {
         const FolderListing::Entry &shown = entries[size_t(photo.shown)];
         QString path = pathOf(shown);
-        Flag flag = flagOfTags(listing.tags(shown));
+        Flag flag = FlagTags::ofTags(listing.tags(shown));
         bool online = inCloud && CloudFiles::isCloudOnly(path);
         if (photo.grouped) {
             QStringList others;
@@ -227,10 +219,7 @@ FolderLoader::Loaded FolderLoader::scan(
                     continue;
                 const FolderListing::Entry &other = entries[size_t(i)];
                 others.append(pathOf(other));
-                // "Reject" on any file of the group wins, then "Pick".
-                const Flag f = flagOfTags(listing.tags(other));
-                if (f == Flag::reject || (f == Flag::pick && flag == Flag::none))
-                    flag = f;
+                flag = FlagTags::combined(flag, FlagTags::ofTags(listing.tags(other)));
                 online = online || (inCloud && CloudFiles::isCloudOnly(others.last()));
             }
             companions.insert(path, others);

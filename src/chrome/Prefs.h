@@ -16,6 +16,7 @@ namespace quorl
 {
 
 class Defaults;
+class Desktop;
 
 namespace Prefs
 {
@@ -95,18 +96,19 @@ QStringList viewerTypes();
 QStringList viewerTypes(const QStringList &declared);
 
 // Which headline types open in Quorl by default (`quorl`) and which open elsewhere or in nothing
-// (`others`), both in table order; a type the MIME database does not know is in neither list. Asks
-// `xdg-mime query default` once per type, so it blocks for a moment: call it off the UI thread.
+// (`others`), both in table order; a type the MIME database does not know is in neither list. Asks the
+// desktop for the default applications of all the types at once, so it blocks for a moment: call it off the
+// UI thread.
 struct ViewerStatus {
     QStringList quorl;
     QStringList others;
 };
 
-ViewerStatus defaultViewerStatus();
-ViewerStatus defaultViewerStatus(const QList<HeadlineType> &types);
+ViewerStatus defaultViewerStatus(Desktop &desktop);
+ViewerStatus defaultViewerStatus(Desktop &desktop, const QList<HeadlineType> &types);
 
-// Makes Quorl the default application for one MIME type (`xdg-mime default`); true when that succeeded.
-bool setDefaultViewer(const QString &mimeType);
+// Makes Quorl the default application for one MIME type; true when that succeeded.
+bool setDefaultViewer(Desktop &desktop, const QString &mimeType);
 
 // Asks for every type of viewerTypes() in turn; blocks while the requests run (call it off the UI
 // thread). `total` is the count of viewerTypes() read again afterwards.
@@ -115,7 +117,7 @@ struct MakeDefaultResult {
     int total = 0;
 };
 
-MakeDefaultResult makeDefaultViewer();
+MakeDefaultResult makeDefaultViewer(Desktop &desktop);
 
 } // namespace Prefs
 

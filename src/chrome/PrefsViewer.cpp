@@ -1,13 +1,13 @@
 // The default-viewer part of Prefs: which photo types the desktop file declares, which of them open in
-// Quorl by default, and the request to make Quorl their default, through xdg-utils' `xdg-mime`, the
-// desktop-neutral tool that reads and writes the freedesktop mimeapps.list files.
+// Quorl by default, and the request to make Quorl their default, asked of the desktop (xdg-utils' `xdg-mime`,
+// the desktop-neutral tool that reads and writes the freedesktop mimeapps.list files).
 
 #include "chrome/Prefs.h"
 #include "shell/AppInfo.h"
+#include "shell/Desktop.h"
 
 #include <QFile>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -36,45 +36,6 @@ const QStringList &fallbackTypes()
 
 // A folder is something Quorl opens, but never as anybody's default photo viewer.
 const QLatin1StringView kFolderType{"inode/directory"};
-
-// xdg-mime is a short shell script; anything longer than this is stuck.
-constexpr int kXdgMimeTimeoutMs = 10000;
-
-struct ProcessResult {
-    bool ok = false; // ran and exited with 0
-    QByteArray output;
-};
-
-ProcessResult runXdgMime(const QStringList &arguments)
-{
-    ProcessResult result;
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (program.isEmpty())
-        return result;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start();
-    if (!process.waitForFinished(kXdgMimeTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return result;
-    }
-    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    result.output = process.readAllStandardOutput();
-    return result;
-}
-
-// The desktop file xdg-mime names as the default application of a MIME type; empty when none.
-QString defaultApplication(const QString &mimeType)
-{
-    const ProcessResult result = runXdgMime({QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!result.ok)
-        return {};
-    return QString::fromUtf8(result.output).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
 
 // The desktop-entry list syntax: values separated by ";", where "\;" is a literal semicolon.
 QStringList splitDesktopList(const QString &value)
@@ -169,43 +130,50 @@ QStringList viewerTypes(const QStringList &declared)
     return types;
 }
 
-ViewerStatus defaultViewerStatus()
+ViewerStatus defaultViewerStatus(Desktop &desktop)
 {
-    return defaultViewerStatus(headlineTypes());
+    return defaultViewerStatus(desktop, headlineTypes());
 }
 
-ViewerStatus defaultViewerStatus(const QList<HeadlineType> &types)
+ViewerStatus defaultViewerStatus(Desktop &desktop, const QList<HeadlineType> &types)
 {
     const QMimeDatabase database;
-    const QString ours = desktopFileName();
-    ViewerStatus status;
+    QList<const HeadlineType *> known;
+    QStringList names;
     for (const HeadlineType &headline : types) {
         const QMimeType type = database.mimeTypeForName(headline.id);
         if (!type.isValid())
             continue;
-        if (defaultApplication(type.name()) == ours)
-            status.quorl.append(headline.name);
+        known.append(&headline);
+        names.append(type.name());
+    }
+    const QStringList applications = desktop.defaultApplications(names);
+    const QString ours = desktopFileName();
+    ViewerStatus status;
+    for (qsizetype i = 0; i < known.size(); ++i) {
+        if (applications.value(i) == ours)
+            status.quorl.append(known.at(i)->name);
         else
-            status.others.append(headline.name);
+            status.others.append(known.at(i)->name);
     }
     return status;
 }
 
-bool setDefaultViewer(const QString &mimeType)
+bool setDefaultViewer(Desktop &desktop, const QString &mimeType)
 {
     // Only names the MIME database knows reach the command line, so a desktop file edited by hand
     // cannot slip an option or an odd string into xdg-mime's argument list.
     const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
     if (!type.isValid())
         return false;
-    return runXdgMime({QStringLiteral("default"), desktopFileName(), type.name()}).ok;
+    return desktop.setDefaultApplication(desktopFileName(), type.name());
 }
 
-MakeDefaultResult makeDefaultViewer()
+MakeDefaultResult makeDefaultViewer(Desktop &desktop)
 {
     MakeDefaultResult result;
     for (const QString &type : viewerTypes()) {
-        if (setDefaultViewer(type))
+        if (setDefaultViewer(desktop, type))
             ++result.successes;
     }
     result.total = int(viewerTypes().size());

@@ -3,6 +3,7 @@
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "shell/AppInfo.h"
+#include "shell/Desktop.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -45,10 +46,11 @@ UpdateChecker::Config UpdateChecker::buildConfig()
         false};
 }
 
-UpdateChecker::UpdateChecker(Defaults &defaults, Config config, QObject *parent)
+UpdateChecker::UpdateChecker(Defaults &defaults, Config config, Desktop *desktop, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_config(std::move(config))
+    , m_desktop(desktop)
     , m_network(new QNetworkAccessManager(this))
 {
     // A redirect may go on to another HTTPS address, never down to plain HTTP.
@@ -56,6 +58,11 @@ UpdateChecker::UpdateChecker(Defaults &defaults, Config config, QObject *parent)
 }
 
 UpdateChecker::~UpdateChecker() = default;
+
+QDateTime UpdateChecker::now() const
+{
+    return m_desktop ? m_desktop->now() : QDateTime::currentDateTimeUtc();
+}
 
 void UpdateChecker::configure(Config config)
 {
@@ -127,7 +134,7 @@ void UpdateChecker::finished(QNetworkReply *reply, bool manual)
         return;
     }
 
-    Prefs::kUpdateLastCheck.write(m_defaults, QDateTime::currentDateTimeUtc());
+    Prefs::kUpdateLastCheck.write(m_defaults, now());
     if (isNewer(*version, m_config.currentVersion)) {
         setStatus(QStringLiteral("Quorl %1 is available").arg(*version));
         if (!manual && Prefs::kUpdateDismissedVersion.stored(m_defaults) == *version)
@@ -147,7 +154,7 @@ void UpdateChecker::checkIfDue()
     if (!Prefs::kUpdateCheckAutomatically.read(m_defaults))
         return;
     const std::optional<QDateTime> last = Prefs::kUpdateLastCheck.stored(m_defaults);
-    if (last && last->secsTo(QDateTime::currentDateTimeUtc()) <= kDueAfterSeconds)
+    if (last && last->secsTo(now()) <= kDueAfterSeconds)
         return;
     check(false);
 }

@@ -5,6 +5,7 @@
 // window's banner and on the General settings page; its archive and its changes page are only ever
 // opened in the user's browser. Nothing is downloaded or run by Quorl itself. Main thread only.
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,7 @@ namespace quorl
 {
 
 class Defaults;
+class Desktop;
 
 class UpdateChecker : public QObject
 {
@@ -42,7 +44,8 @@ public:
     // QUORL_UPDATE_DOWNLOAD_URL, QUORL_UPDATE_CHANGES_URL) and the running version.
     static Config buildConfig();
 
-    UpdateChecker(Defaults &defaults, Config config, QObject *parent = nullptr);
+    // The clock that says whether a check is due is the desktop's; none: the system's.
+    UpdateChecker(Defaults &defaults, Config config, Desktop *desktop = nullptr, QObject *parent = nullptr);
     ~UpdateChecker() override;
 
     // Points the checker at other addresses (tests use a local server); not while a check runs.
@@ -94,9 +97,11 @@ private:
     void setStatus(const QString &status);
     void setChecking(bool checking);
     bool addressAllowed(const QUrl &url) const;
+    QDateTime now() const;
 
     Defaults &m_defaults;
     Config m_config;
+    Desktop *m_desktop;
     QNetworkAccessManager *m_network;
     QString m_available;
     QString m_status;

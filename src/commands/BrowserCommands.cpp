@@ -73,6 +73,13 @@ QString escTitle(const S &s, int)
     return fixed("Esc");
 }
 
+// A picker row's count after its title: " (3)" in the menu bar, "  (3)" in the Filter & Sort menu.
+QString countText(const S &s, int count)
+{
+    return (s.filterSortMenu ? QStringLiteral("  (") : QStringLiteral(" (")) + QString::number(count)
+        + QLatin1Char(')');
+}
+
 void leaveFullScreenIfOpen(CommandShell &shell, const S &s)
 {
     if (s.fullScreen)
@@ -744,7 +751,7 @@ void addPhotoViews(Commands &list)
         .title =
             [](const S &s, int filter) {
                 const int count = filter >= 0 && filter < int(std::size(s.filterCounts)) ? s.filterCounts[filter] : 0;
-                return filterTitle(FlagFilter(filter)) + QStringLiteral(" (%1)").arg(count);
+                return filterTitle(FlagFilter(filter)) + countText(s, count);
             },
         .enabled = always,
         .checked =
@@ -760,7 +767,7 @@ void addPhotoViews(Commands &list)
             [](const S &s, int minimum) {
                 const int count =
                     minimum >= 0 && minimum < int(std::size(s.minRatingCounts)) ? s.minRatingCounts[minimum] : 0;
-                return minimumRatingText(minimum) + QStringLiteral(" (%1)").arg(count);
+                return minimumRatingText(minimum) + countText(s, count);
             },
         .enabled = always,
         .checked =

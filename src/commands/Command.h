@@ -21,125 +21,136 @@ namespace quorl
 
 class AppContext;
 
+// Every command id with its name, written once: the enum, toString() and the table's check at start-up
+// (CommandSet::tableFaults) all expand this list.
+#define QUORL_COMMAND_IDS(X)                                                                                           \
+    /* Culling */                                                                                                      \
+    X(rate0)                                                                                                           \
+    X(rate1)                                                                                                           \
+    X(rate2)                                                                                                           \
+    X(rate3)                                                                                                           \
+    X(rate4)                                                                                                           \
+    X(rate5)                                                                                                           \
+    X(pick)                                                                                                            \
+    X(reject)                                                                                                          \
+    X(unflag)                                                                                                          \
+    X(rotateRight)                                                                                                     \
+    X(rotateLeft)                                                                                                      \
+    X(copyPhoto)                                                                                                       \
+    /* Selection and navigation */                                                                                     \
+    X(moveLeft)                                                                                                        \
+    X(moveRight)                                                                                                       \
+    X(moveUp)                                                                                                          \
+    X(moveDown)                                                                                                        \
+    X(extendLeft)                                                                                                      \
+    X(extendRight)                                                                                                     \
+    X(extendUp)                                                                                                        \
+    X(extendDown)                                                                                                      \
+    X(folderFocusLeft)                                                                                                 \
+    X(folderFocusRight)                                                                                                \
+    X(folderFocusUp)                                                                                                   \
+    X(folderFocusDown)                                                                                                 \
+    X(folderExtendLeft)                                                                                                \
+    X(folderExtendRight)                                                                                               \
+    X(folderExtendUp)                                                                                                  \
+    X(folderExtendDown)                                                                                                \
+    X(selectAll)                                                                                                       \
+    X(deselect) /* Ctrl+D: ends a multi-selection */                                                                   \
+    X(deselectAll) /* Ctrl+Shift+A */                                                                                  \
+    X(selectAllFolders)                                                                                                \
+    X(clearFolderSelection)                                                                                            \
+    X(openSelection) /* Return: the focused folder tile, or the current photo in the loupe */                          \
+    X(spaceBar) /* the loupe, the grid or, in full screen, the next photo */                                           \
+    X(escape) /* the Esc cascade */                                                                                    \
+    X(nextPhoto)                                                                                                       \
+    X(previousPhoto)                                                                                                   \
+    /* Views and panels */                                                                                             \
+    X(grid)                                                                                                            \
+    X(loupe)                                                                                                           \
+    X(compare)                                                                                                         \
+    X(fullScreen) /* the full-screen photo viewer */                                                                   \
+    X(actualSize)                                                                                                      \
+    X(toggleInfo)                                                                                                      \
+    X(toggleClipping)                                                                                                  \
+    X(toggleSidebar)                                                                                                   \
+    X(toggleFilmstrip)                                                                                                 \
+    X(toggleAllPanels)                                                                                                 \
+    X(toggleReviewProgress)                                                                                            \
+    X(zoomIn)                                                                                                          \
+    X(zoomOut)                                                                                                         \
+    X(zoomToFit)                                                                                                       \
+    X(windowFullScreen) /* the main window's own full-screen state */                                                  \
+    /* Folders and favourites */                                                                                       \
+    X(enclosingFolder)                                                                                                 \
+    X(toggleFavorite) /* the open folder, or the folder a folder menu was opened on */                                 \
+    X(addFavorite)                                                                                                     \
+    X(refresh)                                                                                                         \
+    X(openFolder)                                                                                                      \
+    X(importPhotos)                                                                                                    \
+    X(newFolder)                                                                                                       \
+    X(moveFolderToTrash) /* the open folder */                                                                         \
+    X(trashSelectedFolders)                                                                                            \
+    X(renameSelectedFolder)                                                                                            \
+    X(moveToTrash)                                                                                                     \
+    X(renamePhoto)                                                                                                     \
+    /* Application */                                                                                                  \
+    X(undo)                                                                                                            \
+    X(redo)                                                                                                            \
+    X(cutText) /* the standard editing group, acting on the focused text field */                                      \
+    X(copyText)                                                                                                        \
+    X(pasteText)                                                                                                       \
+    X(selectAllText)                                                                                                   \
+    X(about)                                                                                                           \
+    X(checkForUpdates)                                                                                                 \
+    X(settings)                                                                                                        \
+    X(closeWindow) /* the active window, whichever of Quorl's it is */                                                 \
+    X(quit)                                                                                                            \
+    /* The photo's own rows of the Photo and Image menus and of its context menu */                                    \
+    X(openInLoupe) /* the clicked photo, from the grid */                                                              \
+    X(compareThese) /* the two photos of the multi-selection */                                                        \
+    X(compareWithSelected) /* the clicked photo with the current one */                                                \
+    X(fullScreenPhoto) /* full screen on the clicked photo */                                                          \
+    X(setDesktopPicture)                                                                                               \
+    X(toggleAutoAdvance)                                                                                               \
+    X(showFilter) /* arg: the FlagFilter */                                                                            \
+    X(minimumRating) /* arg: the minimum, 0 to 5 */                                                                    \
+    X(sortBy) /* arg: the PhotoSort */                                                                                 \
+    X(reverseSortOrder)                                                                                                \
+    X(openWithEditor) /* arg: the editor's position in the list */                                                     \
+    X(configureEditors)                                                                                                \
+    X(showInFileManager) /* the photos, or the folder a folder menu was opened on */                                   \
+    X(downloadPhotos)                                                                                                  \
+    X(freeUpSpace)                                                                                                     \
+    X(copyTo) /* the clicked photo's targets */                                                                        \
+    X(moveTo)                                                                                                          \
+    X(copySelectedTo) /* the selected photos */                                                                        \
+    X(moveSelectedTo)                                                                                                  \
+    X(copyPicksTo)                                                                                                     \
+    X(movePicksTo)                                                                                                     \
+    X(trashRejects)                                                                                                    \
+    /* The rows of a folder tile's and a sidebar folder's menus */                                                     \
+    X(openFolderItem)                                                                                                  \
+    X(newFolderInside)                                                                                                 \
+    X(renameFolder)                                                                                                    \
+    X(trashFolder)                                                                                                     \
+    X(refreshSubfolders)                                                                                               \
+    /* The tray's menu */                                                                                              \
+    X(importFromCard) /* arg: the card's position in the list of cards */                                              \
+    X(showImportProgress)                                                                                              \
+    X(showProgress)                                                                                                    \
+    X(importFromFolder)                                                                                                \
+    X(openMainWindow)                                                                                                  \
+    X(traySettings)
+
 enum class CommandId {
-    // Culling
-    rate0,
-    rate1,
-    rate2,
-    rate3,
-    rate4,
-    rate5,
-    pick,
-    reject,
-    unflag,
-    rotateRight,
-    rotateLeft,
-    copyPhoto,
-    // Selection and navigation
-    moveLeft,
-    moveRight,
-    moveUp,
-    moveDown,
-    extendLeft,
-    extendRight,
-    extendUp,
-    extendDown,
-    folderFocusLeft,
-    folderFocusRight,
-    folderFocusUp,
-    folderFocusDown,
-    folderExtendLeft,
-    folderExtendRight,
-    folderExtendUp,
-    folderExtendDown,
-    selectAll,
-    deselect, // Ctrl+D: ends a multi-selection
-    deselectAll, // Ctrl+Shift+A
-    selectAllFolders,
-    clearFolderSelection,
-    openSelection, // Return: the focused folder tile, or the current photo in the loupe
-    spaceBar, // the loupe, the grid or, in full screen, the next photo
-    escape, // the Esc cascade
-    nextPhoto,
-    previousPhoto,
-    // Views and panels
-    grid,
-    loupe,
-    compare,
-    fullScreen, // the full-screen photo viewer
-    actualSize,
-    toggleInfo,
-    toggleClipping,
-    toggleSidebar,
-    toggleFilmstrip,
-    toggleAllPanels,
-    toggleReviewProgress,
-    zoomIn,
-    zoomOut,
-    zoomToFit,
-    windowFullScreen, // the main window's own full-screen state
-    // Folders and favourites
-    enclosingFolder,
-    toggleFavorite, // the open folder, or the folder a folder menu was opened on
-    addFavorite,
-    refresh,
-    openFolder,
-    importPhotos,
-    newFolder,
-    moveFolderToTrash, // the open folder
-    trashSelectedFolders,
-    renameSelectedFolder,
-    moveToTrash,
-    renamePhoto,
-    // Application
-    undo,
-    redo,
-    cutText, // the standard editing group, acting on the focused text field
-    copyText,
-    pasteText,
-    selectAllText,
-    about,
-    checkForUpdates,
-    settings,
-    closeWindow, // the active window, whichever of Quorl's it is
-    quit,
-    // The photo's own rows of the Photo and Image menus and of its context menu
-    openInLoupe, // the clicked photo, from the grid
-    compareThese, // the two photos of the multi-selection
-    compareWithSelected, // the clicked photo with the current one
-    fullScreenPhoto, // full screen on the clicked photo
-    setDesktopPicture,
-    toggleAutoAdvance,
-    showFilter, // arg: the FlagFilter
-    minimumRating, // arg: the minimum, 0 to 5
-    sortBy, // arg: the PhotoSort
-    reverseSortOrder,
-    openWithEditor, // arg: the editor's position in the list
-    configureEditors,
-    showInFileManager, // the photos, or the folder a folder menu was opened on
-    downloadPhotos,
-    freeUpSpace,
-    copyTo, // the clicked photo's targets
-    moveTo,
-    copySelectedTo, // the selected photos
-    moveSelectedTo,
-    copyPicksTo,
-    movePicksTo,
-    trashRejects,
-    // The rows of a folder tile's and a sidebar folder's menus
-    openFolderItem,
-    newFolderInside,
-    renameFolder,
-    trashFolder,
-    refreshSubfolders,
-    // The tray's menu
-    importFromCard, // arg: the card's position in the list of cards
-    showImportProgress,
-    showProgress,
-    importFromFolder,
-    openMainWindow,
-    traySettings,
+#define QUORL_COMMAND_ENUM(name) name,
+    QUORL_COMMAND_IDS(QUORL_COMMAND_ENUM)
+#undef QUORL_COMMAND_ENUM
 };
+
+#define QUORL_COMMAND_ONE(name) +1
+inline constexpr int kCommandCount = 0 QUORL_COMMAND_IDS(QUORL_COMMAND_ONE);
+#undef QUORL_COMMAND_ONE
 
 // Every id, in declaration order.
 QList<CommandId> allCommandIds();
@@ -154,7 +165,7 @@ enum class Scope { mainWindow, application };
 // What a context menu was opened on, read when it opened. The menu bar, the keys, the buttons and the tray
 // have none: their commands act on the browser's own action targets.
 struct MenuTarget {
-    enum class Kind { none, photo, folderTile, sidebarRow };
+    enum class Kind { none, photo, folderTile, sidebarRow, folderPath }; // folderPath: the toolbar's path menu
 
     Kind kind = Kind::none;
     QString item; // the clicked photo or folder
@@ -171,7 +182,7 @@ struct MenuTarget {
 
     bool isPhoto() const { return kind == Kind::photo; }
 
-    bool isFolder() const { return kind == Kind::folderTile || kind == Kind::sidebarRow; }
+    bool isFolder() const { return kind == Kind::folderTile || kind == Kind::sidebarRow || kind == Kind::folderPath; }
 
     int count() const { return int(items.size()); }
 };
@@ -233,6 +244,8 @@ struct CommandState {
     bool escQuits = true; // Prefs::kEscQuitsFromGrid
     bool trayItemShown = false; // Esc closes the main window instead of quitting
     bool textFieldFocused = false; // a text field of the active window has the keyboard focus
+    // The toolbar's Filter & Sort menu, whose rows set their counts two spaces apart: "Picks  (3)".
+    bool filterSortMenu = false;
 
     MenuTarget target;
     TrayState tray;

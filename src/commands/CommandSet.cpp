@@ -26,9 +26,8 @@ using Id = CommandId;
 // unconsumed; the change that builds a feature takes its commands off this list.
 constexpr std::array<Id, 0> kNotBuiltYet{};
 
-constexpr Id kLastId = Id::traySettings;
-
-QList<Command> makeCommands()
+// The table's parts in id order; CommandSet::all() checks them before any surface reads them.
+QList<Command> declaredCommands()
 {
     QList<Command> list;
     CommandTable::addBrowserCommands(list);
@@ -38,7 +37,7 @@ QList<Command> makeCommands()
         if (!c.enabled)
             c.enabled = CommandTable::always;
     }
-    std::sort(list.begin(), list.end(), [](const Command &a, const Command &b) {
+    std::stable_sort(list.begin(), list.end(), [](const Command &a, const Command &b) {
         return int(a.id) < int(b.id);
     });
     return list;
@@ -55,124 +54,21 @@ bool inContextMenu(const CommandState &state)
 QList<CommandId> allCommandIds()
 {
     QList<CommandId> ids;
-    for (int i = 0; i <= int(kLastId); ++i)
+    for (int i = 0; i < kCommandCount; ++i)
         ids.append(CommandId(i));
     return ids;
 }
 
 QString toString(CommandId id)
 {
-    static const char *const names[] = {"rate0",
-        "rate1",
-        "rate2",
-        "rate3",
-        "rate4",
-        "rate5",
-        "pick",
-        "reject",
-        "unflag",
-        "rotateRight",
-        "rotateLeft",
-        "copyPhoto",
-        "moveLeft",
-        "moveRight",
-        "moveUp",
-        "moveDown",
-        "extendLeft",
-        "extendRight",
-        "extendUp",
-        "extendDown",
-        "folderFocusLeft",
-        "folderFocusRight",
-        "folderFocusUp",
-        "folderFocusDown",
-        "folderExtendLeft",
-        "folderExtendRight",
-        "folderExtendUp",
-        "folderExtendDown",
-        "selectAll",
-        "deselect",
-        "deselectAll",
-        "selectAllFolders",
-        "clearFolderSelection",
-        "openSelection",
-        "spaceBar",
-        "escape",
-        "nextPhoto",
-        "previousPhoto",
-        "grid",
-        "loupe",
-        "compare",
-        "fullScreen",
-        "actualSize",
-        "toggleInfo",
-        "toggleClipping",
-        "toggleSidebar",
-        "toggleFilmstrip",
-        "toggleAllPanels",
-        "toggleReviewProgress",
-        "zoomIn",
-        "zoomOut",
-        "zoomToFit",
-        "windowFullScreen",
-        "enclosingFolder",
-        "toggleFavorite",
-        "addFavorite",
-        "refresh",
-        "openFolder",
-        "importPhotos",
-        "newFolder",
-        "moveFolderToTrash",
-        "trashSelectedFolders",
-        "renameSelectedFolder",
-        "moveToTrash",
-        "renamePhoto",
-        "undo",
-        "redo",
-        "cutText",
-        "copyText",
-        "pasteText",
-        "selectAllText",
-        "about",
-        "checkForUpdates",
-        "settings",
-        "closeWindow",
-        "quit",
-        "openInLoupe",
-        "compareThese",
-        "compareWithSelected",
-        "fullScreenPhoto",
-        "setDesktopPicture",
-        "toggleAutoAdvance",
-        "showFilter",
-        "minimumRating",
-        "sortBy",
-        "reverseSortOrder",
-        "openWithEditor",
-        "configureEditors",
-        "showInFileManager",
-        "downloadPhotos",
-        "freeUpSpace",
-        "copyTo",
-        "moveTo",
-        "copySelectedTo",
-        "moveSelectedTo",
-        "copyPicksTo",
-        "movePicksTo",
-        "trashRejects",
-        "openFolderItem",
-        "newFolderInside",
-        "renameFolder",
-        "trashFolder",
-        "refreshSubfolders",
-        "importFromCard",
-        "showImportProgress",
-        "showProgress",
-        "importFromFolder",
-        "openMainWindow",
-        "traySettings"};
-    static_assert(std::size(names) == std::size_t(kLastId) + 1, "a name for every command");
-    return QString::fromLatin1(names[int(id)]);
+#define QUORL_COMMAND_NAME(name) #name,
+    static constexpr const char *names[] = {QUORL_COMMAND_IDS(QUORL_COMMAND_NAME)};
+#undef QUORL_COMMAND_NAME
+    static_assert(std::size(names) == std::size_t(kCommandCount));
+    const int index = int(id);
+    if (index < 0 || index >= kCommandCount)
+        return QStringLiteral("command#%1").arg(index);
+    return QString::fromLatin1(names[index]);
 }
 
 QString menuText(const QString &title)
@@ -223,17 +119,49 @@ bool Command::isKeyEnabled(const CommandState &state) const
 namespace CommandSet
 {
 
+QStringList tableFaults(const QList<Command> &declared)
+{
+    int counts[kCommandCount] = {};
+    QStringList faults;
+    for (const Command &c : declared) {
+        if (int(c.id) < 0 || int(c.id) >= kCommandCount)
+            faults.append(QStringLiteral("a command declares the unknown id %1").arg(int(c.id)));
+        else
+            ++counts[int(c.id)];
+    }
+    for (CommandId id : allCommandIds()) {
+        const int n = counts[int(id)];
+        if (n == 0)
+            faults.append(QStringLiteral("command %1 has no declaration").arg(toString(id)));
+        else if (n > 1)
+            faults.append(QStringLiteral("command %1 is declared %2 times").arg(toString(id)).arg(n));
+    }
+    return faults;
+}
+
 const QList<Command> &all()
 {
-    static const QList<Command> commands = makeCommands();
+    // Checked in every build before the first lookup: a command missing or declared twice would shift every
+    // later one, so that a key or a menu row ran its neighbour. The process stops here instead, naming it.
+    static const QList<Command> commands = [] {
+        QList<Command> list = declaredCommands();
+        const QStringList faults = tableFaults(list);
+        if (!faults.isEmpty())
+            qFatal("The command table is broken: %s", qPrintable(faults.join(QStringLiteral("; "))));
+        return list;
+    }();
     return commands;
 }
 
 const Command &command(CommandId id)
 {
-    const Command &c = all().at(int(id));
-    Q_ASSERT(c.id == id);
-    return c;
+    // all() holds each id once, in id order.
+    return all().at(int(id));
+}
+
+QList<Command> declared()
+{
+    return declaredCommands();
 }
 
 bool isBuilt(CommandId id)
@@ -276,13 +204,19 @@ CommandState snapshot(const Browser &b)
     return s;
 }
 
-CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors)
+CommandState countsState(const CommandState &state, const Browser &browser)
 {
     CommandState s = state;
     for (FlagFilter f : kAllFlagFilters)
         s.filterCounts[int(f)] = browser.count(f);
     for (int m = 0; m <= 5; ++m)
         s.minRatingCounts[m] = browser.countWithMinimumRating(m);
+    return s;
+}
+
+CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors)
+{
+    CommandState s = countsState(state, browser);
     s.editorNames = editorNames(editors);
     return s;
 }
@@ -345,6 +279,19 @@ QString keyHint(CommandId id)
     if (const std::optional<CommandId> also = command(id).hintAlso)
         keys += QStringLiteral(" or ") + keyText(hintKey(*also));
     return QLatin1Char('(') + keys + QLatin1Char(')');
+}
+
+QString flagKeyHint(Flag flag)
+{
+    switch (flag) {
+    case Flag::pick:
+        return keyHint(CommandId::pick);
+    case Flag::reject:
+        return keyHint(CommandId::reject);
+    case Flag::none:
+        break;
+    }
+    return {};
 }
 
 std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state)

@@ -21,8 +21,16 @@ namespace CommandSet
 // look at it.
 enum class Trigger { key, menu };
 
+// Every command in id order. The first call checks the table (tableFaults) and stops the process with the
+// faults named when a command is missing or declared twice, so that no lookup ever finds another command.
 const QList<Command> &all();
 const Command &command(CommandId id);
+
+// The table's declarations as its parts make them, unchecked, in id order.
+QList<Command> declared();
+// What is wrong with a table: "command pick has no declaration", "command pick is declared 2 times";
+// empty for a sound one.
+QStringList tableFaults(const QList<Command> &declared);
 
 // Whether the command's feature exists yet. A command that is not built is disabled everywhere and its
 // keys pass on unconsumed.
@@ -35,6 +43,8 @@ CommandState snapshot(const Browser &browser);
 // The state completed with what the Photo, Image and context menus show besides: the photo counts of the
 // filters and minimum ratings, and the editors' names.
 CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors);
+// The state completed with the photo counts of the filters and minimum ratings only.
+CommandState countsState(const CommandState &state, const Browser &browser);
 // The editors' names in menu order, as the rows show them.
 QStringList editorNames(const EditorStore &editors);
 
@@ -58,6 +68,8 @@ QKeySequence shortcut(CommandId id, const CommandState &state, int arg = 0);
 QKeySequence hintKey(CommandId id);
 // "(P)", "(Ctrl+Shift+I)", "(Ctrl+D or Ctrl+Shift+A)": the hint that titles and tooltips show.
 QString keyHint(CommandId id);
+// The hint of the command that sets the flag: "(P)" for a pick, "(X)" for a reject, empty for none.
+QString flagKeyHint(Flag flag);
 
 // The command the router runs for key in this state: the one with that key whose key rule holds.
 std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state);

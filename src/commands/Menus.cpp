@@ -211,6 +211,20 @@ QList<MenuItem> photoMenu()
         Id::trashRejects};
 }
 
+QList<MenuItem> filterSortMenu()
+{
+    QList<MenuItem> items;
+    for (PhotoSort order : kAllPhotoSorts)
+        items.append(MenuItem(Id::sortBy, int(order)));
+    items << Id::reverseSortOrder << MenuItem::divider();
+    for (int m = 0; m <= 5; ++m)
+        items.append(MenuItem(Id::minimumRating, m));
+    items << MenuItem::divider();
+    for (FlagFilter filter : kAllFlagFilters)
+        items.append(MenuItem(Id::showFilter, int(filter)));
+    return items;
+}
+
 QList<MenuItem> imageMenu(const CommandState &state)
 {
     QList<MenuItem> items = openWithRows(state);

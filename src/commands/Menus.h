@@ -76,6 +76,9 @@ QList<MenuDeclaration> commandMenuDeclarations();
 QList<MenuItem> photoMenu();
 // The Image menu: the editors of the state, or a line saying there are none.
 QList<MenuItem> imageMenu(const CommandState &state);
+// The toolbar's Filter & Sort menu: the sort orders and the reverse switch, the minimum ratings, the flag
+// filters. Its state says filterSortMenu.
+QList<MenuItem> filterSortMenu();
 // The context menu of a photo; the state's target is the clicked photo.
 QList<MenuItem> photoContextMenu(const CommandState &state);
 // The context menu of a folder tile of the grid and of a folder row of the sidebar; the state's target is

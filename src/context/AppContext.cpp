@@ -25,6 +25,7 @@
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/Transfers.h"
+#include "shell/SystemDesktop.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/Comparison.h"
 #include "viewer/ImageLoader.h"
@@ -40,9 +41,10 @@ namespace quorl
 AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     : m_defaults(defaults)
     , m_shell(shell)
+    , m_desktop(options.desktop ? std::move(options.desktop) : std::make_shared<SystemDesktop>())
     , m_volumes(options.volumes)
     , m_activity(std::make_unique<Activity>())
-    , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig()))
+    , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig(), m_desktop.get()))
     , m_imageLoader(
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
     , m_diskCache(std::make_unique<ThumbnailDiskCache>(options.cacheFolder, defaults))

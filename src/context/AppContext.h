@@ -24,6 +24,7 @@ class CloudWatch;
 class Comparison;
 class Culling;
 class Defaults;
+class Desktop;
 class Drops;
 class EditorStore;
 class Favorites;
@@ -64,6 +65,8 @@ public:
         VolumeMonitor *volumes = nullptr;
         // Decodes photos for the image loader, on its workers; none: ImageLoader::decode.
         std::function<ImageResult(const QString &path, int maxPixel, const CancelToken &cancel)> decoder;
+        // The desktop's programs, services and clock; none: the system's (SystemDesktop).
+        std::shared_ptr<Desktop> desktop;
     };
 
     // Runs the browser's start-up: favourites seeded with the Pictures folder, then the last folder or the
@@ -80,6 +83,11 @@ public:
 
     // The windows and the user, as the services and commands ask them.
     Shell &shell() const { return m_shell; }
+
+    // The desktop outside Quorl's windows; shared with the workers that ask it, which may outlast a window.
+    Desktop &desktop() const { return *m_desktop; }
+
+    const std::shared_ptr<Desktop> &sharedDesktop() const { return m_desktop; }
 
     Browser &browser() const { return *m_browser; }
 
@@ -144,6 +152,7 @@ public:
 private:
     Defaults &m_defaults;
     Shell &m_shell;
+    std::shared_ptr<Desktop> m_desktop;
     VolumeMonitor *m_volumes;
     std::unique_ptr<Activity> m_activity;
     std::unique_ptr<UpdateChecker> m_updateChecker;

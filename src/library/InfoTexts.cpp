@@ -86,9 +86,10 @@ QString altitudeText(double metres)
     return QString::asprintf("%.0f m", metres);
 }
 
-QString clippingTip(bool shown)
+QString clippingTip(bool shown, const QString &keyHint)
 {
-    return shown ? QStringLiteral("Hide clipping on the photo (J)") : QStringLiteral("Show clipping on the photo (J)");
+    return (shown ? QStringLiteral("Hide clipping on the photo ") : QStringLiteral("Show clipping on the photo "))
+        + keyHint;
 }
 
 } // namespace quorl::InfoTexts

@@ -50,8 +50,9 @@ QString capturedLine(const PhotoInfo &info);
 // The altitude row's value: "-12 m".
 QString altitudeText(double metres);
 
-// The clipping tooltip: "Hide clipping on the photo (J)" / "Show clipping on the photo (J)".
-QString clippingTip(bool shown);
+// The clipping tooltip with the clipping command's key hint: "Hide clipping on the photo (J)" / "Show
+// clipping on the photo (J)".
+QString clippingTip(bool shown, const QString &keyHint);
 
 } // namespace InfoTexts
 } // namespace quorl

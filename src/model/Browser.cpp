@@ -9,6 +9,7 @@
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "model/ZoomState.h"
+#include "platform/Assign.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/NameOrder.h"
@@ -26,15 +27,6 @@ namespace quorl
 
 namespace
 {
-
-// Stores the value and reports whether it changed; the caller emits and runs the field's observer.
-template <typename T> bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
 
 // A photo without any known date sorts as the distant past.
 qint64 msecs(const QDateTime &date)

@@ -1,22 +1,10 @@
 #include "send/SendStore.h"
 
+#include "platform/Assign.h"
 #include "platform/Defaults.h"
 
 namespace quorl
 {
-
-namespace
-{
-
-template <typename T> bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 SendStore::SendStore(Defaults &defaults, QObject *parent)
     : QObject(parent)

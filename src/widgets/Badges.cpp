@@ -80,13 +80,13 @@ void paint(QPainter *painter, QPointF topLeft, Flag flag, qreal size)
     painter->restore();
 }
 
-QString toolTip(Flag flag)
+QString toolTip(Flag flag, const QString &keyHint)
 {
     switch (flag) {
     case Flag::pick:
-        return QStringLiteral("Pick (P)");
+        return QStringLiteral("Pick ") + keyHint;
     case Flag::reject:
-        return QStringLiteral("Rejected (X)");
+        return QStringLiteral("Rejected ") + keyHint;
     case Flag::none:
         break;
     }

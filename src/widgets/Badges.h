@@ -27,7 +27,8 @@ namespace FlagBadge
 // shows nothing and takes no space.
 QSizeF sizeFor(Flag flag, qreal size);
 void paint(QPainter *painter, QPointF topLeft, Flag flag, qreal size);
-QString toolTip(Flag flag); // "Pick (P)", "Rejected (X)", or empty
+// "Pick (P)", "Rejected (X)" with the flag command's key hint (CommandSet::flagKeyHint), or empty.
+QString toolTip(Flag flag, const QString &keyHint);
 
 } // namespace FlagBadge
 

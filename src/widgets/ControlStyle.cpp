@@ -101,8 +101,7 @@ void ControlStyle::drawControl(
     ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
     if (overFusion() && chosen(option)) {
-        const QColor label =
-            Looks::chosenLabel(Looks::chosenFill(option->palette, unchosenGrounds(option->palette)));
+        const QColor label = Looks::chosenLabel(Looks::chosenFill(option->palette, unchosenGrounds(option->palette)));
         if (element == CE_PushButtonLabel) {
             if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
                 QStyleOptionButton onFill = *button;

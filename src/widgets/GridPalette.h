@@ -3,17 +3,13 @@
 // The colours the grid's cells and tiles draw with, read from the widget's palette: the accent colour
 // (the application's theme puts it in the highlight), the primary label colour and its secondary shade.
 
+#include "widgets/Alpha.h"
+
 #include <QColor>
 #include <QPalette>
 
 namespace quorl::GridPalette
 {
-
-inline QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
 
 inline QColor accent(const QPalette &palette)
 {
@@ -27,7 +23,7 @@ inline QColor primary(const QPalette &palette)
 
 inline QColor secondary(const QPalette &palette)
 {
-    return withAlpha(primary(palette), 0.6);
+    return scaledAlpha(primary(palette), 0.6);
 }
 
 } // namespace quorl::GridPalette

@@ -1,5 +1,7 @@
 #include "widgets/TextTone.h"
 
+#include "widgets/Alpha.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -32,12 +34,6 @@ constexpr double kTertiaryOpacity = 0.45;
 constexpr double kMinimumContrast = 4.6;
 // Texts also sit on cards and rows filled with a faint coat of the text colour (up to this much).
 constexpr double kCardCoat = 0.08;
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 // Keeps a widget's text colour derived from the palette it inherits.
 class TextColorKeeper : public QObject

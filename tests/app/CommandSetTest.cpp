@@ -85,6 +85,32 @@ QString keysOf(const Command &c)
 
 } // namespace
 
+// The table holds every id once, in id order, so that a lookup finds the command it names; a table with a
+// declaration missing or doubled is refused with the command named, before any surface reads it.
+TEST_F(CommandTable, EveryIdIsDeclaredOnceAndLooksUpItself)
+{
+    const QList<Command> declared = CommandSet::declared();
+    EXPECT_EQ(CommandSet::tableFaults(declared), QStringList());
+    ASSERT_EQ(CommandSet::all().size(), kCommandCount);
+    for (CommandId id : allCommandIds())
+        EXPECT_EQ(CommandSet::command(id).id, id) << toString(id).toStdString();
+
+    const auto without = [&declared](CommandId id) {
+        QList<Command> list = declared;
+        list.removeIf([id](const Command &c) {
+            return c.id == id;
+        });
+        return list;
+    };
+    EXPECT_EQ(CommandSet::tableFaults(without(CommandId::pick)),
+        QStringList{QStringLiteral("command pick has no declaration")});
+    EXPECT_EQ(CommandSet::tableFaults(without(CommandId::traySettings)),
+        QStringList{QStringLiteral("command traySettings has no declaration")});
+    QList<Command> doubled = declared;
+    doubled.append(CommandSet::command(CommandId::reject));
+    EXPECT_EQ(CommandSet::tableFaults(doubled), QStringList{QStringLiteral("command reject is declared 2 times")});
+}
+
 // Each command's keys, the router's and the menu item's own, as the Linux key table gives them.
 TEST_F(CommandTable, KeysOfEveryCommand)
 {

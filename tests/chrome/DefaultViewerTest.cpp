@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "chrome/Prefs.h"
 #include "platform/PhotoFiles.h"
+#include "shell/SystemDesktop.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,14 @@
 
 using namespace quorl;
 using namespace quorl::test;
+
+namespace
+{
+
+// The desktop's own programs, on the fixture's folders.
+SystemDesktop programs;
+
+} // namespace
 
 TEST(DefaultViewer, DeclaredTypesAreTheDesktopEntrysMimeTypeList)
 {
@@ -115,7 +124,7 @@ TEST(DefaultViewer, StatusAgreesWithXdgMime)
         "image/gif=org.quorl.Quorl.desktop\n"
         "image/webp=missing.desktop\n"));
 
-    const Prefs::ViewerStatus status = Prefs::defaultViewerStatus();
+    const Prefs::ViewerStatus status = Prefs::defaultViewerStatus(programs);
     EXPECT_TRUE(status.quorl.contains(QStringLiteral("JPG")));
     EXPECT_TRUE(status.quorl.contains(QStringLiteral("GIF")));
     EXPECT_TRUE(status.others.contains(QStringLiteral("PNG")));
@@ -133,8 +142,8 @@ TEST(DefaultViewer, StatusAgreesWithXdgMime)
 TEST(DefaultViewer, UnknownHeadlineTypeIsInNeitherList)
 {
     DesktopFixture desktop;
-    const Prefs::ViewerStatus status =
-        Prefs::defaultViewerStatus({{QStringLiteral("X"), QStringLiteral("image/x-quorl-nothing")},
+    const Prefs::ViewerStatus status = Prefs::defaultViewerStatus(programs,
+        {{QStringLiteral("X"), QStringLiteral("image/x-quorl-nothing")},
             {QStringLiteral("JPG"), QStringLiteral("image/jpeg")}});
     EXPECT_TRUE(status.quorl.isEmpty());
     EXPECT_EQ(status.others, QStringList{QStringLiteral("JPG")});
@@ -145,14 +154,14 @@ TEST(DefaultViewer, MakeDefaultClaimsEveryDeclaredType)
     DesktopFixture desktop;
     desktop.installQuorl();
 
-    const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer();
+    const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer(programs);
     EXPECT_EQ(result.total, Prefs::declaredMimeTypes(kPackagedDesktopFile).size());
     EXPECT_EQ(result.successes, result.total);
 
     const QString written =
         QString::fromUtf8(test::readBytes(desktop.dir.file(QStringLiteral("config/mimeapps.list"))));
     EXPECT_TRUE(written.contains(QStringLiteral("image/heif=org.quorl.Quorl.desktop")));
-    const Prefs::ViewerStatus status = Prefs::defaultViewerStatus();
+    const Prefs::ViewerStatus status = Prefs::defaultViewerStatus(programs);
     EXPECT_EQ(status.quorl.size(), Prefs::headlineTypes().size());
     EXPECT_TRUE(status.others.isEmpty());
 }
@@ -161,10 +170,10 @@ TEST(DefaultViewer, SetDefaultRefusesNamesTheDatabaseDoesNotKnow)
 {
     DesktopFixture desktop;
     desktop.installQuorl();
-    EXPECT_FALSE(Prefs::setDefaultViewer(QStringLiteral("--help")));
-    EXPECT_FALSE(Prefs::setDefaultViewer(QStringLiteral("image/x-quorl-nothing")));
+    EXPECT_FALSE(Prefs::setDefaultViewer(programs, QStringLiteral("--help")));
+    EXPECT_FALSE(Prefs::setDefaultViewer(programs, QStringLiteral("image/x-quorl-nothing")));
     EXPECT_FALSE(QFile::exists(desktop.dir.file(QStringLiteral("config/mimeapps.list"))));
-    EXPECT_TRUE(Prefs::setDefaultViewer(QStringLiteral("image/x-psd")));
+    EXPECT_TRUE(Prefs::setDefaultViewer(programs, QStringLiteral("image/x-psd")));
     EXPECT_TRUE(QString::fromUtf8(test::readBytes(desktop.dir.file(QStringLiteral("config/mimeapps.list"))))
                     .contains(QStringLiteral("image/vnd.adobe.photoshop=org.quorl.Quorl.desktop")));
 }

@@ -1,7 +1,7 @@
 #include "app/ui/SettingsWindow.h"
 
-#include "DesktopFixture.h"
 #include "LoopbackServer.h"
+#include "SettingsRows.h"
 #include "TestApplication.h"
 #include "TestContext.h"
 #include "TestSupport.h"
@@ -42,15 +42,6 @@ using namespace quorl::test;
 namespace
 {
 
-SettingsRow *rowNamed(QWidget *page, const QString &label)
-{
-    for (SettingsRow *row : page->findChildren<SettingsRow *>()) {
-        if (row->label() == label)
-            return row;
-    }
-    return nullptr;
-}
-
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -64,7 +55,7 @@ protected:
     {
         AppContext &context = own.context();
         page = std::make_unique<GeneralSettingsPage>(
-            defaults, context.browser(), context.loader(), checker, context.diskCache());
+            defaults, context.browser(), context.loader(), checker, context.diskCache(), context.sharedDesktop());
     }
 
     OwnContext own;
@@ -152,37 +143,34 @@ TEST_F(GeneralPageTest, CacheLimitOffersItsChoicesAndClearEmptiesTheThumbnails)
     EXPECT_FALSE(clear->isEnabled()) << "nothing left to clear";
 }
 
-TEST_F(GeneralPageTest, MakingQuorlTheDefaultReachesXdgMime)
+// The default-viewer row as the desktop answers (here from memory; desktop_tests runs xdg-mime itself).
+TEST_F(GeneralPageTest, MakingQuorlTheDefaultAsksTheDesktopForEveryPhotoType)
 {
-    DesktopFixture desktop;
-    desktop.installQuorl();
-    // Another viewer is the default for JPEG so far.
-    ASSERT_TRUE(writeBytes(desktop.applications(QStringLiteral("viewer.desktop")),
-        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\nMimeType=image/jpeg;\n"));
-    ASSERT_TRUE(writeBytes(desktop.dir.file(QStringLiteral("config/mimeapps.list")),
-        "[Default Applications]\nimage/jpeg=viewer.desktop\n"));
+    const QString quorl = Prefs::desktopFileName();
+    own.desktop().setDefault(QStringLiteral("image/jpeg"), QStringLiteral("viewer.desktop"));
     QSignalSpy read(page.get(), &GeneralSettingsPage::viewerStatusRead);
     page->show();
-    // xdg-mime is a shell script that runs once per photo type: on a loaded machine the dozen of them take
-    // tens of seconds.
-    ASSERT_TRUE(read.wait(60000));
+    ASSERT_TRUE(read.wait(5000));
     SettingsRow *row = rowNamed(page.get(), QStringLiteral("Default app"));
     ASSERT_TRUE(row);
     auto *button = qobject_cast<QPushButton *>(row->control());
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->text(), QLatin1String("Make Quorl the Default Photo Viewer"));
-    EXPECT_NE(xdgMimeDefault(QStringLiteral("image/jpeg")), QLatin1String("org.quorl.Quorl.desktop"));
-
-    QSignalSpy made(page.get(), &GeneralSettingsPage::madeDefault);
-    button->click();
-    ASSERT_TRUE(made.wait(60000));
-    EXPECT_EQ(xdgMimeDefault(QStringLiteral("image/jpeg")), QLatin1String("org.quorl.Quorl.desktop"));
-    EXPECT_EQ(row->detail(), QLatin1String("Done. The file manager may take a moment to show the new icons."));
-    EXPECT_EQ(button->text(), QLatin1String("Quorl Is the Default Viewer"));
-    EXPECT_FALSE(button->isEnabled());
     auto *line = page->findChild<QLabel *>(QStringLiteral("viewerStatus"));
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->text(), QLatin1String("All photo types"));
+    EXPECT_EQ(line->text(), QLatin1String("None yet"));
+    EXPECT_EQ(button->text(), QLatin1String("Make Quorl the Default Photo Viewer"));
+
+    // No desktop file is installed here: Quorl claims the fallback photo types, which leave three headline
+    // types to other applications.
+    QSignalSpy made(page.get(), &GeneralSettingsPage::madeDefault);
+    button->click();
+    ASSERT_TRUE(made.wait(5000));
+    for (const QString &type : Prefs::viewerTypes(QStringList()))
+        EXPECT_EQ(own.desktop().defaultFor(type), quorl) << qPrintable(type);
+    EXPECT_EQ(row->detail(), QLatin1String("Done. The file manager may take a moment to show the new icons."));
+    EXPECT_EQ(line->text(), QLatin1String("JPG, PNG, HEIC, WebP, GIF, TIFF, BMP, RAW\nNot yet: AVIF, JPEG XL, PSD"));
+    EXPECT_EQ(button->text(), QLatin1String("Make Quorl the Default Photo Viewer"));
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)

@@ -3,17 +3,17 @@
 
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "app/ui/Scenes.h"
 #include "app/ui/SettingsWindow.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/FolderLoader.h"
 #include "browser/FolderOpener.h"
 #include "commands/Command.h"
 #include "context/AppContext.h"
 #include "import/ImportModel.h"
-#include "app/ui/Scenes.h"
 #include "model/Browser.h"
 #include "send/SendLocation.h"
 #include "send/SendStore.h"
-#include "widgets/AppCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -115,6 +115,7 @@ TEST_F(FolderPanels, StartInTheOpenFolderAndNeverInTheDirectoryQuorlWasStartedFr
     EXPECT_EQ(favoriteBefore.directory, none);
 
     openPhotos();
+
     const struct {
         const char *what;
         std::function<void()> run;
@@ -136,6 +137,7 @@ TEST_F(FolderPanels, StartInTheOpenFolderAndNeverInTheDirectoryQuorlWasStartedFr
                 app.context().importModel().chooseFolder();
             }},
     };
+
     for (const auto &panel : panels) {
         SCOPED_TRACE(panel.what);
         const Seen seen = cancelPanel(panel.run);

@@ -1,5 +1,6 @@
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "commands/CommandSet.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/ThumbnailCell.h"
@@ -39,8 +40,8 @@ TEST(Badges, StarsFlagsAndPairLabelSayWhatTheyShow)
     }
     EXPECT_EQ(FlagBadge::sizeFor(Flag::none, 20), QSizeF(0, 0)) << "an unflagged photo's badge takes no space";
     EXPECT_EQ(FlagBadge::sizeFor(Flag::reject, 20), QSizeF(20, 20));
-    EXPECT_EQ(FlagBadge::toolTip(Flag::pick), QStringLiteral("Pick (P)"));
-    EXPECT_EQ(FlagBadge::toolTip(Flag::reject), QStringLiteral("Rejected (X)"));
+    EXPECT_EQ(FlagBadge::toolTip(Flag::pick, CommandSet::flagKeyHint(Flag::pick)), QStringLiteral("Pick (P)"));
+    EXPECT_EQ(FlagBadge::toolTip(Flag::reject, CommandSet::flagKeyHint(Flag::reject)), QStringLiteral("Rejected (X)"));
     EXPECT_EQ(PairBadge::toolTip(), QStringLiteral("RAW and JPEG shown as one photo"));
     EXPECT_GT(
         PairBadge::sizeFor(QStringLiteral("RAW+HEIC")).width(), PairBadge::sizeFor(QStringLiteral("RAW+JPG")).width());

@@ -8,6 +8,9 @@
 #include "CommandScenes.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "app/ui/FilterSortButton.h"
+#include "app/ui/FolderPathMenu.h"
+#include "app/ui/FolderTitle.h"
 #include "app/ui/MainToolbar.h"
 #include "app/ui/QuorlCommands.h"
 #include "app/ui/ToolbarButtons.h"
@@ -22,6 +25,8 @@
 #include "context/AppContext.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderTile.h"
+#include "library/ui/InfoPanel.h"
+#include "library/ui/InfoPanelParts.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
@@ -32,6 +37,8 @@
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
 #include "viewer/Comparison.h"
+#include "viewer/ui/ZoomBadge.h"
+#include "widgets/Badges.h"
 #include "widgets/Tip.h"
 
 #include <QAction>
@@ -109,6 +116,15 @@ QString firstKeyText(CommandId id)
 void checkTitleHint(const QString &text, CommandId id, const CommandState &state)
 {
     const QString title = QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (state.filterSortMenu) {
+        // Its rows end in a count two spaces apart, never in a key.
+        const std::optional<QString> count = titleHint(title);
+        bool number = true;
+        if (count)
+            count->toInt(&number);
+        EXPECT_TRUE(number) << qPrintable(title);
+        return;
+    }
     const bool named = CommandSet::command(id).hinted && state.target.kind == MenuTarget::Kind::none;
     EXPECT_EQ(titleHint(title), named ? std::optional<QString>(firstKeyText(id)) : std::nullopt) << qPrintable(title);
 }
@@ -203,6 +219,43 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
              CommandId::openWithEditor,
              CommandId::showInFileManager})
         EXPECT_TRUE(seen.contains(id)) << qPrintable(toString(id)) << ": the walk reached every menu";
+}
+
+// The toolbar's Filter & Sort menu lists the Photo menu's picker commands, with their counts two spaces apart;
+// the folder path menu ends in the registry's Show in File Manager for the open folder.
+TEST_F(MenuRegistry, EveryFilterSortMenuEntryIsARegistryCommand)
+{
+    for (const Scene s : kScenes) {
+        SCOPED_TRACE(sceneName(s));
+        AppContext &context = contextIn(s);
+        processPendingEvents();
+        FilterSortButton &button = *window().mainToolbar()->filterSort();
+        button.rebuildMenu();
+        CommandState state = CommandSet::countsState(AppCommands::currentState(context), context.browser());
+        state.filterSortMenu = true;
+        Walk walk;
+        checkMenu(button.filterMenu(), state, walk);
+        EXPECT_EQ(walk.texts, 0);
+        EXPECT_EQ(walk.commands,
+            (QSet<CommandId>{
+                CommandId::sortBy, CommandId::reverseSortOrder, CommandId::minimumRating, CommandId::showFilter}));
+
+        FolderPathMenu &path = *window().mainToolbar()->folderTitle()->pathMenu();
+        path.rebuild();
+        if (context.browser().folder().isEmpty()) {
+            EXPECT_TRUE(path.actions().isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(path.actions().isEmpty());
+        QAction *reveal = path.actions().last();
+        CommandState target = AppCommands::currentState(context);
+        target.target.kind = MenuTarget::Kind::folderPath;
+        target.target.item = context.browser().folder();
+        EXPECT_EQ(reveal->objectName(), toString(CommandId::showInFileManager));
+        EXPECT_EQ(reveal->text(), menuText(CommandSet::title(CommandId::showInFileManager, target)));
+        EXPECT_TRUE(reveal->shortcut().isEmpty()) << "the menu bar serves the key";
+        EXPECT_EQ(reveal->isEnabled(), CommandSet::isEnabled(CommandId::showInFileManager, target));
+    }
 }
 
 TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
@@ -374,5 +427,34 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
         ASSERT_TRUE(info);
         EXPECT_EQ(tooltipKeys(tipText(info)),
             s == Scene::loupe ? QStringList{firstKeyText(CommandId::toggleInfo)} : QStringList());
+
+        // The sidebar button's title is its command's own, without the hint its tooltip gives.
+        EXPECT_EQ(toolbar.sidebarToggle()->text(),
+            CommandSet::command(CommandId::toggleSidebar).title(AppCommands::currentState(m_app->context()), 0));
+        if (s != Scene::loupe)
+            continue;
+        // The loupe's own controls: the info panel's flag switches and clipping marks, the zoom badge's Fit.
+        PickRejectRow &flags = *window().findChild<InfoPanel *>()->pickRejectRow();
+        EXPECT_EQ(tooltipKeys(tipText(flags.pickToggle())), QStringList{firstKeyText(CommandId::pick)});
+        EXPECT_EQ(tooltipKeys(tipText(flags.rejectToggle())), QStringList{firstKeyText(CommandId::reject)});
+        const QList<ClipTriangle *> marks = window().findChildren<ClipTriangle *>();
+        ASSERT_FALSE(marks.isEmpty());
+        for (ClipTriangle *mark : marks)
+            EXPECT_EQ(tooltipKeys(tipText(mark)), QStringList{firstKeyText(CommandId::toggleClipping)});
+        ZoomBadge *zoom = window().findChild<ZoomBadge *>();
+        ASSERT_TRUE(zoom);
+        EXPECT_EQ(tooltipKeys(tipText(zoom->fitButton())), QStringList{firstKeyText(CommandId::zoomToFit)});
     }
+}
+
+// The flag badges of the grid and the filmstrip, and a flag switch once on, name their commands' keys.
+TEST(KeyHints, FlagTipsNameTheFlagCommandsKeys)
+{
+    EXPECT_EQ(tooltipKeys(FlagBadge::toolTip(Flag::pick, CommandSet::flagKeyHint(Flag::pick))),
+        QStringList{firstKeyText(CommandId::pick)});
+    EXPECT_EQ(tooltipKeys(FlagBadge::toolTip(Flag::reject, CommandSet::flagKeyHint(Flag::reject))),
+        QStringList{firstKeyText(CommandId::reject)});
+    EXPECT_EQ(FlagBadge::toolTip(Flag::none, CommandSet::flagKeyHint(Flag::none)), QString());
+    EXPECT_EQ(tooltipKeys(FlagToggle::tipText(QStringLiteral("Pick"), CommandId::pick, true)),
+        QStringList{firstKeyText(CommandId::unflag)});
 }

@@ -2,12 +2,12 @@
 #include "ProbeCulling.h"
 
 #include "Probe.h"
+#include "ProbeBrowser.h"
 #include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
-#include "metadata/RatingStore.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
@@ -127,7 +127,8 @@ bool click(AppContext &context, const QString &argument)
     return false;
 }
 
-// The photo's files and its sidecar go to the Trash as one undoable step.
+// The photo goes to the Trash as the menu's Move to Trash sends it: its files and its sidecar as one undoable
+// step, on the file queue, the window's photo list updated at once.
 bool trashPhoto(AppContext &context, const QString &name)
 {
     Browser &browser = context.browser();
@@ -137,22 +138,14 @@ bool trashPhoto(AppContext &context, const QString &name)
         return false;
     }
     const QString photo = browser.photos().at(index);
-    QStringList paths = browser.files(photo);
-    const QString sidecar = RatingStore::sidecarPath(photo);
-    if (FileOps::entryExists(sidecar))
-        paths.append(sidecar);
-    QList<Trash::Item> items;
-    for (const QString &path : paths) {
-        QString error;
-        if (const std::optional<Trash::Item> item = Trash::moveToTrash(path, &error))
-            items.append(*item);
-        else
-            err(QStringLiteral("quorl-probe: %1: %2").arg(path, error));
+    context.fileActions().moveToTrash(photo);
+    FolderLoader::departures().waitForDone();
+    ProbeBrowser::waitForBackgroundWork();
+    if (FileOps::entryExists(photo)) {
+        err(QStringLiteral("quorl-probe: %1 could not be moved to the Trash").arg(photo));
+        return false;
     }
-    if (!items.isEmpty())
-        context.fileActions().registerTrashUndo(items, QStringLiteral("Move to Trash"));
-    context.loader().reload();
-    return !items.isEmpty();
+    return true;
 }
 
 } // namespace

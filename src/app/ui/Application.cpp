@@ -23,6 +23,7 @@ Application::Application(Defaults &defaults, const Options &options)
     context.cacheFolder = options.cacheFolder.isEmpty() ? Places::cache() : options.cacheFolder;
     context.picturesFolder = options.picturesFolder ? options.picturesFolder : &AppContext::picturesFolder;
     context.volumes = options.volumes;
+    context.desktop = options.desktop;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_delegate = std::make_unique<AppDelegate>(*m_context, options.launchedAtLogin);
     if (!options.items.isEmpty())

@@ -17,6 +17,7 @@ class AppContext;
 class AppDelegate;
 class AppShell;
 class Defaults;
+class Desktop;
 class Scenes;
 class Shell;
 class TrayItem;
@@ -33,6 +34,8 @@ public:
         std::function<QString()> picturesFolder;
         // The watch of mounted volumes behind the import's card watch; none: the system's.
         VolumeMonitor *volumes = nullptr;
+        // The desktop's programs and clock; none: the system's.
+        std::shared_ptr<Desktop> desktop = {};
         // Answers the questions to the user and the desktop's facts instead of the dialogs and the
         // desktop (tests answer for the user); none: the dialogs.
         Shell *answers = nullptr;

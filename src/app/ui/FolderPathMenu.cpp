@@ -1,12 +1,12 @@
 #include "app/ui/FolderPathMenu.h"
 
 #include "app/FolderPath.h"
-#include "app/ToolbarTexts.h"
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/FolderOpener.h"
 #include "context/AppContext.h"
 #include "library/Location.h"
 #include "model/Browser.h"
-#include "platform/FileManager.h"
 #include "widgets/Symbols.h"
 
 namespace quorl
@@ -39,10 +39,10 @@ void FolderPathMenu::rebuild()
     if (folder.isEmpty())
         return;
     addSeparator();
-    QAction *reveal = addAction(QString::fromUtf8(ToolbarTexts::kShowInFileManager));
-    connect(reveal, &QAction::triggered, &m_browser, [folder] {
-        FileManager::showItems({folder});
-    });
+    CommandState state = AppCommands::currentState(m_context);
+    state.target.kind = MenuTarget::Kind::folderPath;
+    state.target.item = folder;
+    CommandMenu::fillContext(this, {CommandId::showInFileManager}, state, m_context);
 }
 
 } // namespace quorl

@@ -56,7 +56,7 @@ MainToolbar::MainToolbar(AppContext &context, QWidget *parent)
     auto *row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_filterSort = new FilterSortButton(m_browser, group);
+    m_filterSort = new FilterSortButton(context, group);
     m_cloud = new CloudStatusMenu(m_browser, context.cloud(), group);
     m_send = new SendButton(context, group);
     row->addWidget(m_filterSort);

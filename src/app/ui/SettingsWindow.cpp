@@ -37,10 +37,13 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     column->addWidget(m_tabs);
 
     const QString note = QString::fromLatin1(SettingsPage::kNote);
-    m_tabs->addTab(
-        new SettingsPage(note,
-            new GeneralSettingsPage(
-                context.defaults(), context.browser(), context.loader(), context.updateChecker(), context.diskCache())),
+    m_tabs->addTab(new SettingsPage(note,
+                       new GeneralSettingsPage(context.defaults(),
+                           context.browser(),
+                           context.loader(),
+                           context.updateChecker(),
+                           context.diskCache(),
+                           context.sharedDesktop())),
         QIcon(),
         QStringLiteral("General"));
     m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),

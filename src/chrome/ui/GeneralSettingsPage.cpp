@@ -7,6 +7,7 @@
 #include "platform/ByteCount.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
+#include "shell/Desktop.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "widgets/BrandViews.h"
 #include "widgets/SettingsKit.h"
@@ -42,7 +43,7 @@ constexpr int kRemeasureAfterLimitMs = 1000;
 constexpr int kTintSteps = 1000; // slider positions per 1.0 of tint
 
 // Runs work on the utility queue and hands its result to done on the main thread, unless the page went
-// meanwhile: measuring the cache and asking xdg-mime both touch the disk.
+// meanwhile: measuring the cache and asking the desktop's programs both touch the disk.
 template <typename T> void offMain(QObject *page, std::function<T()> work, std::function<void(const T &)> done)
 {
     QPointer<QObject> guard(page);
@@ -166,6 +167,7 @@ GeneralSettingsPage::GeneralSettingsPage(Defaults &defaults,
     FolderLoader &loader,
     UpdateChecker &updates,
     ThumbnailDiskCache &cache,
+    std::shared_ptr<Desktop> desktop,
     QWidget *parent)
     : QWidget(parent)
     , m_defaults(defaults)
@@ -173,6 +175,7 @@ GeneralSettingsPage::GeneralSettingsPage(Defaults &defaults,
     , m_loader(loader)
     , m_updates(updates)
     , m_cache(cache)
+    , m_desktop(std::move(desktop))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -505,11 +508,11 @@ void GeneralSettingsPage::showCacheSize()
 
 void GeneralSettingsPage::refreshViewerStatus()
 {
-    // Asks xdg-mime once per photo type: never on the UI thread.
+    // The desktop's programs answer: never on the UI thread.
     offMain<Prefs::ViewerStatus>(
         this,
-        [] {
-            return Prefs::defaultViewerStatus();
+        [desktop = m_desktop] {
+            return Prefs::defaultViewerStatus(*desktop);
         },
         [this](const Prefs::ViewerStatus &status) {
             m_viewerStatus = status;
@@ -537,9 +540,9 @@ void GeneralSettingsPage::makeDefault()
     using Outcome = std::pair<Prefs::MakeDefaultResult, Prefs::ViewerStatus>;
     offMain<Outcome>(
         this,
-        [] {
-            const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer();
-            return Outcome{result, Prefs::defaultViewerStatus()};
+        [desktop = m_desktop] {
+            const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer(*desktop);
+            return Outcome{result, Prefs::defaultViewerStatus(*desktop)};
         },
         [this](const Outcome &outcome) {
             m_defaultStatus = makeDefaultText(outcome.first);

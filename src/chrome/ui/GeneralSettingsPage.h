@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -23,6 +24,7 @@ namespace quorl
 class Browser;
 class FolderLoader;
 class Defaults;
+class Desktop;
 class SettingsRow;
 class ThumbnailDiskCache;
 class UpdateChecker;
@@ -45,6 +47,7 @@ public:
         FolderLoader &loader,
         UpdateChecker &updates,
         ThumbnailDiskCache &cache,
+        std::shared_ptr<Desktop> desktop,
         QWidget *parent = nullptr);
 
     // Measures the thumbnail cache off the main thread; the old figure stays until the new one arrives.
@@ -80,6 +83,8 @@ private:
     FolderLoader &m_loader;
     UpdateChecker &m_updates;
     ThumbnailDiskCache &m_cache;
+    // Shared with the workers that ask it, which may outlast the page.
+    std::shared_ptr<Desktop> m_desktop;
 
     QButtonGroup *m_appearance = nullptr;
     QCheckBox *m_systemAccent = nullptr;

@@ -4,6 +4,7 @@
 #include "library/SidebarModel.h"
 #include "library/ui/SidebarTree.h"
 #include "platform/CloudFiles.h"
+#include "widgets/Alpha.h"
 #include "widgets/FolderCloudBadge.h"
 
 #include <QApplication>
@@ -24,12 +25,6 @@ constexpr int kHeaderHeight = 30;
 constexpr int kHintHeight = 24;
 constexpr qreal kCornerRadius = 6;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(color.alphaF() * alpha);
-    return color;
-}
-
 QColor primary(const QStyleOptionViewItem &option)
 {
     return option.palette.color(QPalette::Active, QPalette::WindowText);
@@ -37,12 +32,12 @@ QColor primary(const QStyleOptionViewItem &option)
 
 QColor secondary(const QStyleOptionViewItem &option)
 {
-    return withAlpha(primary(option), 0.6);
+    return scaledAlpha(primary(option), 0.6);
 }
 
 QColor tertiary(const QStyleOptionViewItem &option)
 {
-    return withAlpha(primary(option), 0.35);
+    return scaledAlpha(primary(option), 0.35);
 }
 
 // The accent colour: the application's theme places it in the palette's highlight.
@@ -149,8 +144,8 @@ void FolderRowDelegate::paintHeader(
     ruleRect.setRight(area.right());
     if (ruleRect.width() > 0) {
         QLinearGradient gradient(ruleRect.topLeft(), ruleRect.topRight());
-        gradient.setColorAt(0, withAlpha(primary(option), 0.28));
-        gradient.setColorAt(1, withAlpha(primary(option), 0.0));
+        gradient.setColorAt(0, scaledAlpha(primary(option), 0.28));
+        gradient.setColorAt(1, scaledAlpha(primary(option), 0.0));
         painter->setPen(Qt::NoPen);
         painter->setBrush(gradient);
         painter->drawRoundedRect(ruleRect, 0.75, 0.75);
@@ -176,14 +171,14 @@ void FolderRowDelegate::paintFolder(
 
     if (selected) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(withAlpha(primary(option), 0.08));
+        painter->setBrush(scaledAlpha(primary(option), 0.08));
         painter->drawRoundedRect(row, kCornerRadius, kCornerRadius);
         painter->setBrush(accent(option));
         painter->drawRoundedRect(QRectF(row.left(), row.top() + 3, 2.5, row.height() - 6), 1, 1);
     }
     const SidebarTree *tree = treeOf(option);
     if (tree && tree->dropTarget() == index) {
-        painter->setBrush(withAlpha(accent(option), 0.16));
+        painter->setBrush(scaledAlpha(accent(option), 0.16));
         painter->setPen(QPen(accent(option), 2));
         painter->drawRoundedRect(row.adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
     }

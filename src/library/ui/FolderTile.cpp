@@ -10,6 +10,7 @@
 #include "files/FolderActions.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "model/Browser.h"
+#include "widgets/Alpha.h"
 #include "widgets/Badges.h"
 #include "widgets/FolderCloudBadge.h"
 #include "widgets/GridPalette.h"
@@ -91,8 +92,7 @@ void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bo
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(in.isSelected ? GridPalette::withAlpha(accent, 0.14)
-                                    : GridPalette::withAlpha(GridPalette::primary(palette), 0.05));
+    painter->setBrush(in.isSelected ? scaledAlpha(accent, 0.14) : scaledAlpha(GridPalette::primary(palette), 0.05));
     painter->drawRoundedRect(tile, kCornerRadius, kCornerRadius);
     if (in.isSelected) {
         painter->setBrush(Qt::NoBrush);
@@ -124,7 +124,7 @@ void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bo
     }
 
     if (dropTarget) {
-        painter->setBrush(GridPalette::withAlpha(accent, 0.16));
+        painter->setBrush(scaledAlpha(accent, 0.16));
         painter->setPen(QPen(accent, 2));
         painter->drawRoundedRect(tile.adjusted(1, 1, -1, -1), kCornerRadius - 1, kCornerRadius - 1);
     }

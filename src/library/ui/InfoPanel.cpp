@@ -1,6 +1,7 @@
 #include "library/ui/InfoPanel.h"
 
 #include "browser/Culling.h"
+#include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "library/InfoPanelModel.h"
 #include "library/InfoTexts.h"
@@ -45,7 +46,7 @@ public:
         m_flag = flag;
         setFixedSize(FlagBadge::sizeFor(flag, 18).toSize());
         setVisible(flag != Flag::none);
-        setAccessibleName(FlagBadge::toolTip(flag));
+        setAccessibleName(FlagBadge::toolTip(flag, CommandSet::flagKeyHint(flag)));
         update();
     }
 
@@ -383,7 +384,7 @@ void InfoPanel::refreshClipping()
     };
     TextTones::paintText(m_shadowText, clipInk(ClippingLegend::blue()));
     TextTones::paintText(m_highlightText, clipInk(ClippingLegend::red()));
-    tip(m_clipCaption, InfoTexts::clippingTip(on));
+    tip(m_clipCaption, InfoTexts::clippingTip(on, CommandSet::keyHint(CommandId::toggleClipping)));
 }
 
 void InfoPanel::toggleClipping()

@@ -1,6 +1,7 @@
 #include "library/ui/InfoPanelParts.h"
 
 #include "browser/Culling.h"
+#include "commands/CommandSet.h"
 #include "library/InfoTexts.h"
 #include "model/Browser.h"
 #include "widgets/BrandViews.h"
@@ -97,11 +98,11 @@ void InfoEmblem::paintEvent(QPaintEvent *)
 
 // ---- FlagToggle ----
 
-FlagToggle::FlagToggle(const QString &title, const QString &symbol, const QString &key, QWidget *parent)
+FlagToggle::FlagToggle(const QString &title, const QString &symbol, CommandId command, QWidget *parent)
     : QAbstractButton(parent)
     , m_title(title)
     , m_symbol(symbol)
-    , m_key(key)
+    , m_command(command)
 {
     setText(title);
     setAccessibleName(title);
@@ -109,14 +110,15 @@ FlagToggle::FlagToggle(const QString &title, const QString &symbol, const QStrin
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFont(Theme::font(12));
-    tip(this, tipText(title, key, false));
+    tip(this, tipText(title, command, false));
 }
 
-QString FlagToggle::tipText(const QString &title, const QString &key, bool on)
+QString FlagToggle::tipText(const QString &title, CommandId command, bool on)
 {
     if (on)
-        return QStringLiteral("Remove the ") + title.toLower() + QStringLiteral(" flag (U)");
-    return title + QStringLiteral(" (") + key + QLatin1Char(')');
+        return QStringLiteral("Remove the ") + title.toLower() + QStringLiteral(" flag ")
+            + CommandSet::keyHint(CommandId::unflag);
+    return title + QLatin1Char(' ') + CommandSet::keyHint(command);
 }
 
 void FlagToggle::setOn(bool on)
@@ -127,7 +129,7 @@ void FlagToggle::setOn(bool on)
     QFont f = font();
     f.setWeight(on ? QFont::DemiBold : QFont::Normal);
     setFont(f);
-    tip(this, tipText(m_title, m_key, on));
+    tip(this, tipText(m_title, m_command, on));
     updateGeometry();
     update();
 }
@@ -177,8 +179,8 @@ PickRejectRow::PickRejectRow(Browser &browser, Culling &culling, QWidget *parent
     : QWidget(parent)
     , m_browser(browser)
     , m_culling(culling)
-    , m_pick(new FlagToggle(QStringLiteral("Pick"), QStringLiteral("flag.fill"), QStringLiteral("P"), this))
-    , m_reject(new FlagToggle(QStringLiteral("Reject"), QStringLiteral("xmark"), QStringLiteral("X"), this))
+    , m_pick(new FlagToggle(QStringLiteral("Pick"), QStringLiteral("flag.fill"), CommandId::pick, this))
+    , m_reject(new FlagToggle(QStringLiteral("Reject"), QStringLiteral("xmark"), CommandId::reject, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -285,7 +287,7 @@ ClipTriangle::ClipTriangle(const QColor &color, bool leading, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(leading ? QStringLiteral("Shadow clipping") : QStringLiteral("Highlight clipping"));
-    tip(this, InfoTexts::clippingTip(false));
+    tip(this, InfoTexts::clippingTip(false, CommandSet::keyHint(CommandId::toggleClipping)));
 }
 
 void ClipTriangle::setState(bool lit, bool on)
@@ -294,7 +296,7 @@ void ClipTriangle::setState(bool lit, bool on)
         return;
     m_lit = lit;
     m_on = on;
-    tip(this, InfoTexts::clippingTip(on));
+    tip(this, InfoTexts::clippingTip(on, CommandSet::keyHint(CommandId::toggleClipping)));
     update();
 }
 

@@ -3,6 +3,7 @@
 // The small views the info panel is composed of. Each shows what it is given; only PickRejectRow reads
 // and changes the browser.
 
+#include "commands/Command.h"
 #include "library/PhotoInfo.h"
 #include "model/BrowserTypes.h"
 
@@ -48,14 +49,14 @@ class FlagToggle : public QAbstractButton
 {
     Q_OBJECT
 public:
-    FlagToggle(const QString &title, const QString &symbol, const QString &key, QWidget *parent = nullptr);
+    FlagToggle(const QString &title, const QString &symbol, CommandId command, QWidget *parent = nullptr);
 
     bool isOn() const { return m_on; }
 
     void setOn(bool on);
 
     // "Remove the pick flag (U)" while on, "Pick (P)" while off.
-    static QString tipText(const QString &title, const QString &key, bool on);
+    static QString tipText(const QString &title, CommandId command, bool on);
 
     QSize sizeHint() const override;
 
@@ -65,7 +66,7 @@ protected:
 private:
     QString m_title;
     QString m_symbol;
-    QString m_key;
+    CommandId m_command;
     bool m_on = false;
 };
 

@@ -8,6 +8,7 @@
 #include "model/Panels.h"
 #include "model/ReviewMeter.h"
 #include "platform/Defaults.h"
+#include "widgets/Alpha.h"
 #include "widgets/Symbols.h"
 #include "widgets/Tip.h"
 
@@ -21,12 +22,6 @@ namespace quorl
 
 namespace
 {
-
-QColor withAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 // Draws a symbol of size pixels centred in the rectangle.
 void drawSymbol(QPainter &painter, const QString &name, const QRectF &rect, const QColor &color, double size)
@@ -111,7 +106,7 @@ void ReviewProgressButton::paintEvent(QPaintEvent *)
     const QColor color = on ? accent : Symbols::secondaryColor(palette());
     const QRectF ring(ground.center().x() - 6.5, ground.center().y() - 6.5, 13, 13);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withAlpha(color, color.alphaF() * 0.35), 1.6));
+    painter.setPen(QPen(scaledAlpha(color, 0.35), 1.6));
     painter.drawEllipse(ring);
     // A fixed drawing of two thirds of the ring from the top, clockwise; it does not follow the progress.
     painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));

@@ -1,6 +1,8 @@
 #include "library/ui/ThumbnailCell.h"
 
+#include "commands/CommandSet.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/Alpha.h"
 #include "widgets/Badges.h"
 #include "widgets/CloudBadge.h"
 #include "widgets/GridPalette.h"
@@ -169,8 +171,7 @@ void paint(QPainter *painter,
 
     // The ground of the square, only where the thumbnail leaves it to be seen; a rejected photo's is
     // dimmed, its badges, ring and caption are not.
-    const QColor ground = in.isSelected ? GridPalette::withAlpha(accent, 0.14)
-                                        : GridPalette::withAlpha(GridPalette::primary(palette), 0.04);
+    const QColor ground = in.isSelected ? scaledAlpha(accent, 0.14) : scaledAlpha(GridPalette::primary(palette), 0.04);
     const QPixmap groundLook =
         look({"ground", g.square.size(), dpr, {ground.rgba64()}}, [&ground](QPainter &p, const QRectF &r) {
             p.setPen(Qt::NoPen);
@@ -240,9 +241,9 @@ QString toolTipAt(const QRectF &cell, const ThumbnailCellInputs &in, QPointF pos
     const Geometry g = geometry(cell, in);
     // The comparison ring lies over everything else of the square.
     if (in.isSecondary && g.square.contains(pos))
-        return QStringLiteral("Marked for Compare. Press C");
+        return QStringLiteral("Marked for Compare. Press ") + keyText(CommandSet::hintKey(CommandId::compare));
     if (g.flag.contains(pos))
-        return FlagBadge::toolTip(in.flag);
+        return FlagBadge::toolTip(in.flag, CommandSet::flagKeyHint(in.flag));
     if (g.pair.contains(pos))
         return PairBadge::toolTip();
     if (g.stars.contains(pos))

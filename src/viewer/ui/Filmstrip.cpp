@@ -2,6 +2,7 @@
 
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Navigation.h"
+#include "commands/CommandSet.h"
 #include "context/AppContext.h"
 #include "model/Browser.h"
 #include "model/CompareState.h"
@@ -101,7 +102,7 @@ Filmstrip::Filmstrip(AppContext &context, QWidget *parent)
         const QRectF badge(cellRect(*index).topLeft() + QPointF(2, 2), FlagBadge::sizeFor(flag, kFlagSize));
         if (!badge.contains(pos))
             return {};
-        return {FlagBadge::toolTip(flag), badge.toAlignedRect()};
+        return {FlagBadge::toolTip(flag, CommandSet::flagKeyHint(flag)), badge.toAlignedRect()};
     });
     relayout();
 }

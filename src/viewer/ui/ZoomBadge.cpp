@@ -1,5 +1,6 @@
 #include "viewer/ui/ZoomBadge.h"
 
+#include "commands/CommandSet.h"
 #include "model/Browser.h"
 #include "model/ZoomState.h"
 #include "widgets/Badges.h"
@@ -36,7 +37,7 @@ ZoomBadge::ZoomBadge(Browser &browser, QWidget *parent)
     m_fit->setText(QStringLiteral("Fit"));
     m_fit->setFont(font);
     m_fit->setAccessibleName(QStringLiteral("Fit"));
-    tip(m_fit, QStringLiteral("Zoom to fit (Ctrl+0)"));
+    tip(m_fit, QStringLiteral("Zoom to fit ") + CommandSet::keyHint(CommandId::zoomToFit));
     m_fit->setFocusPolicy(Qt::NoFocus);
     m_fit->setCursor(Qt::ArrowCursor);
     m_fit->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; border-radius: 9px;"

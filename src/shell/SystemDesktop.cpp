@@ -1,0 +1,86 @@
+#include "shell/SystemDesktop.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <memory>
+#include <vector>
+
+namespace quorl
+{
+
+namespace
+{
+
+// xdg-mime is a short shell script; anything longer than this is stuck.
+constexpr int kXdgMimeTimeoutMs = 10000;
+
+// An xdg-mime run with its argument list, started at once; its answer is read by finish().
+class XdgMime
+{
+public:
+    explicit XdgMime(const QStringList &arguments)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (program.isEmpty())
+            return;
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.setStandardInputFile(QProcess::nullDevice());
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        m_started = true;
+    }
+
+    // Waits for the run; true when it exited with 0. output, when given, takes what it printed.
+    bool finish(QByteArray *output = nullptr)
+    {
+        if (!m_started)
+            return false;
+        if (!m_process.waitForFinished(kXdgMimeTimeoutMs)) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+            return false;
+        }
+        if (output)
+            *output = m_process.readAllStandardOutput();
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+} // namespace
+
+QStringList SystemDesktop::defaultApplications(const QStringList &mimeTypes)
+{
+    // xdg-mime answers one type per run, following each desktop's own rules (KDE's trader, the
+    // mimeapps.list files, the installed program's check). The runs go side by side, so that the whole
+    // list takes about as long as one of them.
+    std::vector<std::unique_ptr<XdgMime>> runs;
+    runs.reserve(mimeTypes.size());
+    for (const QString &type : mimeTypes)
+        runs.push_back(
+            std::make_unique<XdgMime>(QStringList{QStringLiteral("query"), QStringLiteral("default"), type}));
+    QStringList answers;
+    for (const std::unique_ptr<XdgMime> &run : runs) {
+        QByteArray output;
+        answers.append(
+            run->finish(&output) ? QString::fromUtf8(output).section(QLatin1Char('\n'), 0, 0).trimmed() : QString());
+    }
+    return answers;
+}
+
+bool SystemDesktop::setDefaultApplication(const QString &desktopFile, const QString &mimeType)
+{
+    return XdgMime({QStringLiteral("default"), desktopFile, mimeType}).finish();
+}
+
+QDateTime SystemDesktop::now()
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+} // namespace quorl
