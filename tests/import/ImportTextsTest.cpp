@@ -178,6 +178,7 @@ TEST(ImportTexts, StatusAndButtonFollowThePlan)
     test::makeFolder(library, QString());
     ASSERT_TRUE(test::writeBytes(
         library + QStringLiteral("/IMG_0001.JPG"), test::readBytes(source + QStringLiteral("/IMG_0001.JPG"))));
+
     // With the card file's time, as an import's copy keeps it: known to be the same without reading.
     struct stat st {
     };
