@@ -190,7 +190,7 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
     const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
                                               "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
-    const QString app = QStringLiteral("undo redo about checkForUpdates settings quit");
+    const QString app = QStringLiteral("undo redo about checkForUpdates settings closeWindow quit");
     // The rows of the Photo and Image menus and of the tray, which follow the commands above in the table;
     // the context menus' rows need a clicked photo or folder, which a state of the browser alone has not.
     const QString choices = QStringLiteral(" toggleAutoAdvance showFilter minimumRating sortBy reverseSortOrder");
