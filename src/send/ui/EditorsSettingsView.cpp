@@ -230,6 +230,8 @@ void EditorsSettingsView::renderLooks()
         chip.setColor(QPalette::Window, chipFill);
         row.shortcut->setPalette(chip);
         row.remove->setIcon(minusCircle(secondary));
+        // A button drawn through a style sheet keeps the palette it was polished with: polished again.
+        row.app->setStyleSheet(row.app->styleSheet());
     }
     const bool canAdd = m_add->isEnabled();
     m_add->setIcon(plusSymbol(canAdd ? TextTones::readable(colors.color(QPalette::Highlight), colors) : secondary));
