@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Every window in the dark and the light appearance, from start and after switching both ways, through a real
+# X server with a window manager (openbox), as a user meets them: screenshots to look at.
+# Usage: tests/manual/appearances-under-xvfb.sh [BUILD_DIR]
+#        (needs xvfb, openbox, xdotool, vips, exiftool, x11-apps' xwd)
+#
+#   for each appearance to start in (dark, light):
+#     start Quorl on a folder of photos (one with a camera and a place)
+#                 => main-grid, main-loupe (a long name in the File row), main-loupe-map-link (the info
+#                    panel's map link), filter-sort and filter-sort-menu (the menu open)
+#     Ctrl+,      => settings-general, settings-editors, settings-destinations, settings-import
+#     click the other appearance, then back again: after each switch the same main window, menu and pages
+#     Ctrl+Shift+I, a folder chosen, Return
+#                 => import (the window ready), import-summary (after the import)
+#   the shots are BUILD_DIR/xvfb-shots/appearances/<start>-<step>-<what>.png; every control's state
+#   (check boxes on and off, the chosen segment, the symbols) is to be told in each.
+# Where the clicks land is measured on Quorl's windows as they open at the top-left of a 1600 × 1000 screen;
+# a layout change may move them: the variables below say where.
+set -euo pipefail
+build=$(realpath "${1:-build}")
+# The Filter & Sort button in the main window's toolbar, and the Appearance segments of Settings › General.
+FILTER_X=${FILTER_X:-1100}
+FILTER_Y=${FILTER_Y:-39}
+LIGHT_X=${LIGHT_X:-307}
+DARK_X=${DARK_X:-387}
+APPEARANCE_Y=${APPEARANCE_Y:-66}
+# The import window's "Import From Folder…" button.
+FOLDER_BUTTON_X=${FOLDER_BUTTON_X:-160}
+FOLDER_BUTTON_Y=${FOLDER_BUTTON_Y:-147}
+
+work=$(mktemp -d "$build/xvfb-appearances-XXXXXX")
+shots=$build/xvfb-shots/appearances
+mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics" "$work/card/DCIM" "$shots"
+chmod 700 "$work/runtime"
+rm -f "$shots"/*.png
+for n in 1 2 3 4; do vips gaussnoise "$work/pics/IMG_000$n.jpg" 640 427; done
+exiftool -q -overwrite_original -Make=ACME -Model=X100 -ExposureTime=1/250 -GPSLatitude=48.8566 \
+    -GPSLatitudeRef=N -GPSLongitude=2.3522 -GPSLongitudeRef=E "$work/pics/IMG_0001.jpg"
+mv "$work/pics/IMG_0004.jpg" "$work/pics/2024-06-15_summit_sunrise_panorama_final.jpg"
+for n in 1 2; do vips black "$work/card/DCIM/DSC_000$n.jpg" 64 48; done
+settings=$work/home/config/Quorl/settings.json
+
+here=$(dirname "$(realpath "$0")")
+. "$here/x-session.sh"
+unset DBUS_SESSION_BUS_ADDRESS
+start_x_session 93
+openbox >/dev/null 2>&1 &
+sleep 1
+
+window_of() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+xwd_to_png() { # xwd file, png file
+    python3 - "$1" "$2" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+header_size, width, height, byte_order, bpp, bytes_per_line, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+start = header_size + ncolors * 12
+rows = bytearray()
+for y in range(height):
+    rows.append(0)
+    line = data[start + y * bytes_per_line:]
+    for x in range(width):
+        o = x * (bpp // 8)
+        b, g, r = line[o], line[o + 1], line[o + 2]
+        rows += bytes((r, g, b) if byte_order == 0 else (line[o + 1], line[o + 2], line[o + 3]))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+PY
+}
+# A screenshot of one window; of the screen where a menu or a panel stands over it.
+shot() { # window, name
+    sleep 1
+    xwd -id "$1" -silent >"$work/shot.xwd"
+    xwd_to_png "$work/shot.xwd" "$shots/$2.png"
+    echo "shot $shots/$2.png"
+}
+screen_shot() { # name
+    sleep 2
+    xwd -root -silent >"$work/shot.xwd"
+    xwd_to_png "$work/shot.xwd" "$shots/$1.png"
+    echo "shot $shots/$1.png"
+}
+
+# The main window in the grid and in the loupe with its info panel, and the Filter & Sort menu open.
+main_window() { # prefix
+    xdotool windowactivate --sync "$main" key g
+    shot "$main" "$1-main-grid"
+    xdotool windowactivate --sync "$main" mousemove --window "$main" --sync "$FILTER_X" "$FILTER_Y" click 1
+    sleep 1
+    # The menu is a window of its own, above the main window.
+    shot "$(xdotool search --onlyvisible --pid "$quorl" | tail -1)" "$1-filter-sort-menu"
+    screen_shot "$1-filter-sort"
+    xdotool key Escape
+    sleep 0.5
+    xdotool windowactivate --sync "$main" key Home key l
+    shot "$main" "$1-main-loupe"
+    xdotool windowactivate --sync "$main" key Right
+    shot "$main" "$1-main-loupe-map-link"
+    xdotool windowactivate --sync "$main" key g
+}
+
+open_settings() {
+    xdotool windowactivate --sync "$main" key ctrl+comma
+    sleep 1
+    settings_window=$(window_of '^Settings$')
+    xdotool windowmove --sync "$settings_window" 0 0
+    xdotool windowactivate --sync "$settings_window"
+}
+
+# Every page of Settings, General first and last.
+settings_pages() { # prefix
+    open_settings
+    for page in general editors destinations import; do
+        shot "$settings_window" "$1-settings-$page"
+        xdotool windowactivate --sync "$settings_window" key ctrl+Tab
+    done
+}
+
+for start in dark light; do
+    other=$([[ $start == dark ]] && echo light || echo dark)
+    echo "{\"appearance\": \"$start\", \"externalEditors\": \"[{\\\"id\\\": \\\"{9b4a3c1e-0000-4000-8000-000000000001}\\\", \\\"name\\\": \\\"Viewer\\\", \\\"appPath\\\": \\\"/usr/share/applications/missing.desktop\\\"}]\"}" >"$settings"
+    "$build/quorl" "$work/pics" >"$work/quorl-$start.log" 2>&1 &
+    quorl=$!
+    main=$(window_of '^pics$')
+    xdotool windowmove --sync "$main" 0 0
+    main_window "$start-1-start"
+    settings_pages "$start-1-start"
+
+    step=2
+    for switch in "$other" "$start"; do
+        open_settings
+        x=$([[ $switch == dark ]] && echo "$DARK_X" || echo "$LIGHT_X")
+        xdotool mousemove --window "$settings_window" --sync "$x" "$APPEARANCE_Y" click 1
+        sleep 1
+        check "the appearance is stored" "$(grep -o "\"appearance\": *\"$switch\"" "$settings" | tr -d ' ')" \
+            "\"appearance\":\"$switch\""
+        settings_pages "$start-$step-to-$switch"
+        xdotool windowactivate --sync "$settings_window" key ctrl+w
+        sleep 0.5
+        check "Ctrl+W closed Settings" "$(xdotool search --onlyvisible --name '^Settings$' | wc -l)" "0"
+        main_window "$start-$step-to-$switch"
+        step=$((step + 1))
+    done
+
+    # The import window, ready on a folder, then its summary.
+    xdotool windowactivate --sync "$main" key ctrl+shift+i
+    sleep 2
+    import_window=$(xdotool getactivewindow)
+    xdotool windowmove --sync "$import_window" 0 0
+    xdotool mousemove --window "$import_window" --sync "$FOLDER_BUTTON_X" "$FOLDER_BUTTON_Y" click 1
+    sleep 1.5
+    screen_shot "$start-4-import-folder-panel"
+    xdotool type --delay 20 "$work/card"
+    xdotool key Return
+    sleep 2
+    shot "$import_window" "$start-4-import"
+    xdotool windowactivate --sync "$import_window" key Return
+    sleep 4
+    shot "$import_window" "$start-5-import-summary"
+    xdotool windowactivate --sync "$import_window" key ctrl+w
+    sleep 0.5
+    check "Ctrl+W closed the import window" "$(xdotool search --onlyvisible --name '.*' | grep -cx "$import_window" || true)" "0"
+    kill $quorl 2>/dev/null || true
+    wait $quorl 2>/dev/null || true
+done
+echo "the shots: $shots"
