@@ -3,15 +3,12 @@
 
 #include "Probe.h"
 #include "browser/Culling.h"
-#include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
-#include "metadata/RatingStore.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
-#include "platform/FileOps.h"
 #include "platform/Sound.h"
 
 #include <QFileInfo>
@@ -127,7 +124,8 @@ bool click(AppContext &context, const QString &argument)
     return false;
 }
 
-// The photo's files and its sidecar go to the Trash as one undoable step.
+// The photo's files and its sidecar go to the Trash as one undoable step, as the Delete key sends them: after
+// the sidecar writes asked before.
 bool trashPhoto(AppContext &context, const QString &name)
 {
     Browser &browser = context.browser();
@@ -136,23 +134,8 @@ bool trashPhoto(AppContext &context, const QString &name)
         err(QStringLiteral("quorl-probe: no shown photo named %1").arg(name));
         return false;
     }
-    const QString photo = browser.photos().at(index);
-    QStringList paths = browser.files(photo);
-    const QString sidecar = RatingStore::sidecarPath(photo);
-    if (FileOps::entryExists(sidecar))
-        paths.append(sidecar);
-    QList<Trash::Item> items;
-    for (const QString &path : paths) {
-        QString error;
-        if (const std::optional<Trash::Item> item = Trash::moveToTrash(path, &error))
-            items.append(*item);
-        else
-            err(QStringLiteral("quorl-probe: %1: %2").arg(path, error));
-    }
-    if (!items.isEmpty())
-        context.fileActions().registerTrashUndo(items, QStringLiteral("Move to Trash"));
-    context.loader().reload();
-    return !items.isEmpty();
+    context.fileActions().moveToTrash(browser.photos().at(index));
+    return true;
 }
 
 } // namespace
