@@ -13,6 +13,7 @@
 #include "model/Browser.h"
 #include "model/BrowserSettings.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 
 #include <QDir>
 #include <QHash>
@@ -152,17 +153,24 @@ TEST_F(QuitTest, AnUndoOfTheTrashPressedJustBeforeQuittingBringsEveryFileBack)
     EXPECT_EQ(entries(info), infosBefore) << "no .trashinfo stays behind";
 }
 
-// A redo waits as an undo does: rate, undo, redo, quit leaves the rating given.
-TEST_F(QuitTest, ARedoPressedJustBeforeQuittingReachesTheDisk)
+// A redo waits as an undo does: 2 given and written, then 3, undo, redo, undo and quit before the disk wrote
+// the 3 leaves the 2.
+TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
 {
     makePhotos(6);
     launchOnFolder();
     const QString photo = own.context().browser().current();
+    press(Qt::Key_2);
+    Dispatch::settle();
+    ASSERT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
     {
         QueueGate gate(SidecarWriter::queue());
-        press(Qt::Key_2);
+        press(Qt::Key_Left); // back to the photo auto-advance left
+        ASSERT_EQ(own.context().browser().current(), photo);
+        press(Qt::Key_3);
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key_Z, Qt::ControlModifier);
         quit();
     }
     end();
