@@ -49,5 +49,7 @@ int main(int argc, char *argv[])
     Application quorl(Defaults::standard(), options);
     QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
     quorl.finishLaunching();
-    return app.exec();
+    const int status = app.exec();
+    quorl.finishWork();
+    return status;
 }

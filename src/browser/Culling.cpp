@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 namespace quorl
 {
@@ -217,8 +218,10 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
     // taken now, so that an undo pressed before the disk answers takes back this rating.
     const quint64 place = m_browser.undoHistory().expectStep();
     const QPointer<Culling> self(this);
+    // The photo auto-advance shows once the rating is given; known below, heard back from later.
+    const auto shownAfter = std::make_shared<QString>();
     storeRatings(wanted,
-        [self, before, photos, stored, place](
+        [self, before, photos, stored, place, listForm, shownAfter](
             const QList<SidecarWriter::RatingResult> &results, const QStringList &failed) {
             QList<PhotoRating> changed;
             for (qsizetype i = 0; i < results.size() && i < before.size(); ++i) {
@@ -229,6 +232,12 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
                 Sound::beep();
                 self->m_browser.toasts().show(
                     failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
+                // Auto-advance went on from the one photo whose rating did not stick: the user who has not
+                // moved since is taken back to it.
+                Browser &browser = self->m_browser;
+                const int index = int(browser.photos().indexOf(photos.first()));
+                if (!listForm && index >= 0 && browser.current() == *shownAfter && *shownAfter != photos.first())
+                    browser.setSelection(index);
             }
             // Last: an undo that waited for these writes reports after them.
             self->m_browser.undoHistory().settleStep(
@@ -241,6 +250,7 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
             m_browser.resort();
         else
             didChangeCullingState(photos.first());
+        *shownAfter = m_browser.current();
         return;
     }
     m_browser.toasts().show(manyPhotos(ratingLabel(value, stored), photos.size()), Toasts::kSeconds);

@@ -331,8 +331,9 @@ void FolderLoader::start(Request request)
                                         select = m_request.select,
                                         pair,
                                         facts,
-                                        now = shownNow(m_request.folder)] {
-        departures().waitForDone();
+                                        now = shownNow(m_request.folder),
+                                        moves = departures().mark()] {
+        departures().waitForMark(moves);
         auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts, now));
         Dispatch::toMain([self, generation, state] {
             // Only the latest load publishes: one asked for later, or a synchronous one since, wins.

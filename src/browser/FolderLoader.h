@@ -28,8 +28,8 @@ public:
     FolderLoader(Browser &browser, PhotoImages &images, QObject *parent = nullptr);
 
     // The serial queue that takes photos' files out of their folder (to the Trash) after the window has let
-    // them go. A folder read on a worker starts once the moves asked before it are done, so that a photo on
-    // its way out is never listed again and left in the window without its file. Waited for at exit.
+    // them go, and back. A folder read on a worker starts once the moves asked before it are done, so that a
+    // photo on its way out is never listed again and left in the window without its file. Waited for at exit.
     static WorkQueue &departures();
 
     // Replaces the whole folder state with the folder's contents; select names a file to make current

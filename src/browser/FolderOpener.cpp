@@ -30,14 +30,15 @@ void FolderOpener::startUp(const std::function<QString()> &picturesFolder)
         }
     }
 
+    // Listed on a worker, as every other folder: the window shows at once and the folder lands in it.
     if (const std::optional<QString> last = kLastFolder.stored(m_browser.defaults());
         last && !last->isEmpty() && FileOps::isDirectory(*last)) {
-        m_loader.load(*last);
+        m_loader.open(*last);
         return;
     }
     for (const QString &favorite : std::as_const(m_browser.favorites())) {
         if (FileOps::isDirectory(favorite)) {
-            m_loader.load(favorite);
+            m_loader.open(favorite);
             return;
         }
     }

@@ -21,7 +21,8 @@ public:
     FolderOpener(Browser &browser, FolderLoader &loader, Shell &shell, QObject *parent = nullptr);
 
     // The start-up sequence: favourites seeded with the Pictures folder (picturesFolder answers it, or an
-    // empty text when the desktop names none), then the last folder or the first existing favourite opens.
+    // empty text when the desktop names none), then the last folder or the first existing favourite opens,
+    // read on a worker as open() reads it.
     void startUp(const std::function<QString()> &picturesFolder);
     // A folder opens in the grid; a file opens its folder in the loupe with the file current. The folder
     // is read on a worker (FolderLoader::open): the state changes when it is published.

@@ -1,6 +1,7 @@
 #include "files/FolderActions.h"
 
 #include "browser/FolderLoader.h"
+#include "files/PhotoFileActions.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "metadata/RatingStore.h"
@@ -8,6 +9,7 @@
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -165,19 +167,34 @@ std::optional<QString> FolderActions::askName(
     return name;
 }
 
-bool FolderActions::renameFiles(const QList<FilePair> &pairs)
+namespace
 {
-    for (const FilePair &pair : pairs) {
+
+// What became of a rename on the file queue: done, or the refusal or failure to report.
+struct Renamed {
+    bool done = false;
+    QString report;
+    double seconds = 0;
+};
+
+// The checks and moves of a rename, on the file queue. A sidecar that is not there (the photo has none) is no
+// part of it.
+Renamed renameNow(const QList<FilePair> &asked)
+{
+    QList<FilePair> pairs;
+    for (const FilePair &pair : asked) {
+        if (!(lowerExtension(pair.source) == QLatin1String("xmp") && !FileOps::entryExists(pair.source)))
+            pairs.append(pair);
+    }
+    for (const FilePair &pair : std::as_const(pairs)) {
         if (!FileOps::entryExists(pair.destination))
             continue;
         // A change of letter case alone passes here; the move below still never replaces another file.
         if (pair.destination.toLower() == pair.source.toLower())
             continue;
-        Sound::beep();
-        m_browser.toasts().show(
+        return {false,
             QStringLiteral("“") + QFileInfo(pair.destination).fileName() + QStringLiteral("” already exists"),
-            kRefusalSeconds);
-        return false;
+            kRefusalSeconds};
     }
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         int code = 0;
@@ -185,11 +202,30 @@ bool FolderActions::renameFiles(const QList<FilePair> &pairs)
             continue;
         for (qsizetype j = i - 1; j >= 0; --j)
             moveToName(pairs.at(j).destination, pairs.at(j).source, nullptr);
-        Sound::beep();
-        m_browser.toasts().show(QStringLiteral("Couldn’t rename: ") + systemError(code), kFailureSeconds);
-        return false;
+        return {false, QStringLiteral("Couldn’t rename: ") + systemError(code), kFailureSeconds};
     }
-    return true;
+    return {true, QString(), 0};
+}
+
+} // namespace
+
+void FolderActions::renameFiles(const QList<FilePair> &pairs, std::function<void(bool renamed)> done)
+{
+    // On the file queue, after the writes asked before: a rating given just before lands in the sidecar that
+    // then takes the new name, never beside a photo that has gone.
+    const QPointer<FolderActions> self(this);
+    PhotoFileActions::afterPhotoWork([self, pairs, done = std::move(done)] {
+        const Renamed renamed = renameNow(pairs);
+        Dispatch::toMain([self, renamed, done] {
+            if (!self)
+                return;
+            if (!renamed.done) {
+                Sound::beep();
+                self->m_browser.toasts().show(renamed.report, renamed.seconds);
+            }
+            done(renamed.done);
+        });
+    });
 }
 
 void FolderActions::renamePhoto(const QString &photo)
@@ -207,28 +243,40 @@ void FolderActions::renamePhoto(const QString &photo)
     if (!name)
         return;
 
+    // The sidecar goes along when it is there once the rename runs (a rating may be on its way).
     QList<FilePair> pairs;
     for (const QString &file : m_browser.files(shown))
         pairs.append({file, inFolder(folder, *name + extensionOf(QFileInfo(file).fileName()))});
-    const QString sidecar = RatingStore::sidecarPath(shown);
-    if (FileOps::entryExists(sidecar))
-        pairs.append({sidecar, inFolder(folder, *name + QStringLiteral(".xmp"))});
-    if (!renameFiles(pairs))
-        return;
-    m_images.forget(shown);
-
+    pairs.append({RatingStore::sidecarPath(shown), inFolder(folder, *name + QStringLiteral(".xmp"))});
     const QString renamed = pairs.first().destination;
+    const quint64 place = m_browser.undoHistory().expectStep();
     const QPointer<FolderActions> self(this);
-    m_browser.undoHistory().registerStep({QStringLiteral("Rename"),
-        [self, pairs, shown] {
-            if (self && self->renameFiles(turnedRound(pairs)))
-                self->m_loader.reloadSelecting(shown);
-        },
-        [self, pairs, renamed] {
-            if (self && self->renameFiles(pairs))
-                self->m_loader.reloadSelecting(renamed);
-        }});
-    m_loader.reloadSelecting(renamed);
+    renameFiles(pairs, [self, pairs, shown, renamed, place](bool done) {
+        if (!done) {
+            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            return;
+        }
+        self->m_images.forget(shown);
+        self->m_loader.reloadSelecting(renamed);
+        const auto again = [self](const QList<FilePair> &moves, const QString &select) {
+            if (!self)
+                return;
+            const quint64 step = self->m_browser.undoHistory().expectStep();
+            self->renameFiles(moves, [self, select, step](bool moved) {
+                if (moved)
+                    self->m_loader.reloadSelecting(select);
+                self->m_browser.undoHistory().settleStep(step, std::nullopt);
+            });
+        };
+        self->m_browser.undoHistory().settleStep(place,
+            UndoStep{QStringLiteral("Rename"),
+                [again, pairs, shown] {
+                    again(turnedRound(pairs), shown);
+                },
+                [again, pairs, renamed] {
+                    again(pairs, renamed);
+                }});
+    });
 }
 
 void FolderActions::renameFolder(const QString &folder)
@@ -243,20 +291,33 @@ void FolderActions::renameFolder(const QString &folder)
     if (!name)
         return;
     const QString renamed = inFolder(QFileInfo(old).absolutePath(), *name);
-    if (!renameFiles({{old, renamed}}))
-        return;
-    folderMoved(old, renamed);
-
+    const quint64 place = m_browser.undoHistory().expectStep();
     const QPointer<FolderActions> self(this);
-    m_browser.undoHistory().registerStep({QStringLiteral("Rename Folder"),
-        [self, old, renamed] {
-            if (self && self->renameFiles({{renamed, old}}))
-                self->folderMoved(renamed, old, false);
-        },
-        [self, old, renamed] {
-            if (self && self->renameFiles({{old, renamed}}))
-                self->folderMoved(old, renamed, false);
-        }});
+    renameFiles({{old, renamed}}, [self, old, renamed, place](bool done) {
+        if (!done) {
+            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            return;
+        }
+        self->folderMoved(old, renamed);
+        const auto again = [self](const QString &from, const QString &to) {
+            if (!self)
+                return;
+            const quint64 step = self->m_browser.undoHistory().expectStep();
+            self->renameFiles({{from, to}}, [self, from, to, step](bool moved) {
+                if (moved)
+                    self->folderMoved(from, to, false);
+                self->m_browser.undoHistory().settleStep(step, std::nullopt);
+            });
+        };
+        self->m_browser.undoHistory().settleStep(place,
+            UndoStep{QStringLiteral("Rename Folder"),
+                [again, old, renamed] {
+                    again(renamed, old);
+                },
+                [again, old, renamed] {
+                    again(old, renamed);
+                }});
+    });
 }
 
 void FolderActions::folderMoved(const QString &from, const QString &to, bool report)
@@ -384,32 +445,59 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
     const QStringList favorites = m_browser.favorites();
     const bool wasOpen = countsAsOpen(folder);
     const QString openFolder = m_browser.folder();
-    const std::optional<Trash::Item> item = trashFolderNow(folder, wasOpen);
-    if (!item)
-        return;
-
-    const auto box = makeUndoBox(*item);
+    const quint64 place = m_browser.undoHistory().expectStep();
     const QPointer<FolderActions> self(this);
-    m_browser.undoHistory().registerStep({QStringLiteral("Move Folder to Trash"),
+    trashInBackground(
+        {{folder, wasOpen}}, [self, place, name, favorites, wasOpen, openFolder](const QList<Trash::Item> &items) {
+            if (items.isEmpty()) {
+                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                return;
+            }
+            self->m_browser.toasts().show(
+                QStringLiteral("Moved ") + name + QStringLiteral(" to the Trash"), kTrashedSeconds);
+            self->m_browser.undoHistory().settleStep(
+                place, self->folderTrashStep(items.first(), favorites, wasOpen, openFolder));
+        });
+}
+
+UndoStep FolderActions::folderTrashStep(
+    const Trash::Item &item, const QStringList &favorites, bool wasOpen, const QString &openFolder)
+{
+    const auto box = makeUndoBox(item);
+    const QPointer<FolderActions> self(this);
+    return {QStringLiteral("Move Folder to Trash"),
         [self, box, favorites, wasOpen, openFolder] {
             if (!self)
                 return;
-            if (!Trash::restore(box->value)) {
-                Sound::beep();
-                return;
-            }
-            self->restoreFavorites(favorites);
-            self->folderListChanged(parentOf(box->value.originalPath));
-            if (wasOpen && !openFolder.isEmpty())
-                self->m_loader.open(openFolder);
+            const quint64 place = self->m_browser.undoHistory().expectStep();
+            PhotoFileActions::afterPhotoWork([self, box, favorites, wasOpen, openFolder, place] {
+                const bool restored = Trash::restore(box->value);
+                Dispatch::toMain([self, box, favorites, wasOpen, openFolder, place, restored] {
+                    if (!self)
+                        return;
+                    if (!restored) {
+                        Sound::beep();
+                    } else {
+                        self->restoreFavorites(favorites);
+                        self->folderListChanged(parentOf(box->value.originalPath));
+                        if (wasOpen && !openFolder.isEmpty())
+                            self->m_loader.open(openFolder);
+                    }
+                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                });
+            });
         },
         [self, box, wasOpen] {
             if (!self)
                 return;
-            if (const std::optional<Trash::Item> again = self->trashFolderNow(box->value.originalPath, wasOpen))
-                box->value = *again;
-        }});
-    m_browser.toasts().show(QStringLiteral("Moved ") + name + QStringLiteral(" to the Trash"), kTrashedSeconds);
+            const quint64 place = self->m_browser.undoHistory().expectStep();
+            self->trashInBackground(
+                {{box->value.originalPath, wasOpen}}, [self, box, place](const QList<Trash::Item> &again) {
+                    if (!again.isEmpty())
+                        box->value = again.first();
+                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                });
+        }};
 }
 
 void FolderActions::trashFolders(const QStringList &folders)
@@ -449,56 +537,102 @@ void FolderActions::trashFolders(const QStringList &folders)
 
     const QStringList favorites = m_browser.favorites();
     const QString openFolder = m_browser.folder();
-    QList<Trash::Item> items;
-    for (const QString &folder : kept) {
-        if (const std::optional<Trash::Item> item = trashFolderNow(folder, countsAsOpen(folder)))
-            items.append(*item);
-    }
+    QList<QPair<QString, bool>> going;
+    for (const QString &folder : kept)
+        going.append({folder, countsAsOpen(folder)});
     m_browser.folderTiles().clearFolderSelection();
-    if (items.isEmpty())
-        return;
+    const quint64 place = m_browser.undoHistory().expectStep();
+    const QPointer<FolderActions> self(this);
+    trashInBackground(going, [self, place, favorites, openFolder](const QList<Trash::Item> &items) {
+        if (items.isEmpty()) {
+            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            return;
+        }
+        self->m_browser.toasts().show(
+            QStringLiteral("Moved ") + QString::number(items.size()) + QStringLiteral(" folders to the Trash"),
+            kTrashedSeconds);
+        self->m_browser.undoHistory().settleStep(place, self->foldersTrashStep(items, favorites, openFolder));
+    });
+}
 
+UndoStep FolderActions::foldersTrashStep(
+    const QList<Trash::Item> &items, const QStringList &favorites, const QString &openFolder)
+{
     const auto box = makeUndoBox(items);
     const QPointer<FolderActions> self(this);
-    m_browser.undoHistory().registerStep({QStringLiteral("Move Folders to Trash"),
+    return {QStringLiteral("Move Folders to Trash"),
         [self, box, favorites, openFolder] {
             if (!self)
                 return;
-            bool failed = false;
-            for (const Trash::Item &item : std::as_const(box->value)) {
-                failed = !Trash::restore(item) || failed;
-                self->folderListChanged(parentOf(item.originalPath));
-            }
-            if (failed)
-                Sound::beep();
-            self->restoreFavorites(favorites);
-            if (!openFolder.isEmpty() && standardizedPath(openFolder) != standardizedPath(self->m_browser.folder()))
-                self->m_loader.open(openFolder);
+            const quint64 place = self->m_browser.undoHistory().expectStep();
+            PhotoFileActions::afterPhotoWork([self, box, favorites, openFolder, place] {
+                bool failed = false;
+                for (const Trash::Item &item : std::as_const(box->value))
+                    failed = !Trash::restore(item) || failed;
+                Dispatch::toMain([self, box, favorites, openFolder, place, failed] {
+                    if (!self)
+                        return;
+                    for (const Trash::Item &item : std::as_const(box->value))
+                        self->folderListChanged(parentOf(item.originalPath));
+                    if (failed)
+                        Sound::beep();
+                    self->restoreFavorites(favorites);
+                    if (!openFolder.isEmpty()
+                        && standardizedPath(openFolder) != standardizedPath(self->m_browser.folder()))
+                        self->m_loader.open(openFolder);
+                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                });
+            });
         },
         [self, box] {
             if (!self)
                 return;
-            QList<Trash::Item> again;
-            for (const Trash::Item &item : std::as_const(box->value)) {
-                if (const std::optional<Trash::Item> moved = self->trashFolderNow(item.originalPath, false))
-                    again.append(*moved);
-            }
-            box->value = again;
-        }});
-    m_browser.toasts().show(
-        QStringLiteral("Moved ") + QString::number(items.size()) + QStringLiteral(" folders to the Trash"),
-        kTrashedSeconds);
+            QList<QPair<QString, bool>> going;
+            for (const Trash::Item &item : std::as_const(box->value))
+                going.append({item.originalPath, false});
+            const quint64 place = self->m_browser.undoHistory().expectStep();
+            self->trashInBackground(going, [self, box, place](const QList<Trash::Item> &again) {
+                box->value = again;
+                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            });
+        }};
 }
 
-std::optional<Trash::Item> FolderActions::trashFolderNow(const QString &folder, bool wasOpen)
+void FolderActions::trashInBackground(
+    const QList<QPair<QString, bool>> &folders, std::function<void(const QList<Trash::Item> &)> done)
 {
-    QString error;
-    const std::optional<Trash::Item> item = Trash::moveToTrash(folder, &error);
-    if (!item) {
-        Sound::beep();
-        m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + error, kFailureSeconds);
-        return std::nullopt;
-    }
+    // A folder of thousands of photos, or one that must be copied to its disk's Trash, is no work for the
+    // UI thread; it goes after the writes asked for its photos before.
+    const QPointer<FolderActions> self(this);
+    PhotoFileActions::afterPhotoWork([self, folders, done = std::move(done)] {
+        QList<Trash::Item> items;
+        QList<QPair<QString, bool>> went;
+        QString error;
+        for (const auto &[folder, wasOpen] : folders) {
+            QString why;
+            if (const std::optional<Trash::Item> item = Trash::moveToTrash(folder, &why)) {
+                items.append(*item);
+                went.append({folder, wasOpen});
+            } else {
+                error = why;
+            }
+        }
+        Dispatch::toMain([self, items, went, error, done] {
+            if (!self)
+                return;
+            if (!error.isEmpty()) {
+                Sound::beep();
+                self->m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + error, kFailureSeconds);
+            }
+            for (const auto &[folder, wasOpen] : went)
+                self->folderTrashed(folder, wasOpen);
+            done(items);
+        });
+    });
+}
+
+void FolderActions::folderTrashed(const QString &folder, bool wasOpen)
+{
     QStringList favorites;
     for (const QString &favorite : m_browser.favorites()) {
         if (!isSameOrInside(favorite, folder))
@@ -515,7 +649,6 @@ std::optional<Trash::Item> FolderActions::trashFolderNow(const QString &folder, 
     } else if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == parent) {
         m_loader.reload();
     }
-    return item;
 }
 
 } // namespace quorl

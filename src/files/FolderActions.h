@@ -9,9 +9,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace quorl
@@ -41,11 +43,15 @@ public:
     std::optional<QString> askName(
         const QString &title, const QString &current, const QString &info, const QString &button, bool allowUnchanged);
     // Gives every pair its new name, or none: a taken name is refused before anything moves, and a failed
-    // move puts back the ones already made. Never replaces another file. Reports its refusals itself.
-    bool renameFiles(const QList<FilePair> &pairs);
-    // Renames the photo (none: the current photo) with its RAW+JPEG companions and its sidecar.
+    // move puts back the ones already made. Never replaces another file; a sidecar that is not there is left
+    // out. Runs on the file queue after the writes asked before; reports its refusals itself, then tells done
+    // here.
+    void renameFiles(const QList<FilePair> &pairs, std::function<void(bool renamed)> done);
+    // Renames the photo (none: the current photo) with its RAW+JPEG companions and its sidecar. The step, and
+    // its undo and redo, take their place in the history when asked for, as the files move on the file queue.
     void renamePhoto(const QString &photo = QString());
-    // Asks for a new name and renames the folder, moving the favourites, its node and the open folder along.
+    // Asks for a new name and renames the folder, moving the favourites, its node and the open folder along;
+    // on the file queue as renamePhoto().
     void renameFolder(const QString &folder);
     // The bookkeeping after a folder got a new path: favourites, the folder tree and the open folder follow
     // it. report shows "Renamed to …"; an undo or redo leaves its own toast on screen instead.
@@ -63,16 +69,24 @@ public:
     // The root, the home folder and every sidebar location can never be trashed from here.
     static bool isProtectedFolder(const QString &folder);
     // Asks for confirmation and moves the folder (none: the open folder) to the Trash; the file-system
-    // root, the home folder and every sidebar location are refused.
+    // root, the home folder and every sidebar location are refused. The move runs on the file queue; its
+    // undo step takes its place in the history now, and its undo and redo move the folder there too.
     void trashFolder(const std::optional<QString> &folder);
     // Asks for confirmation naming up to eight of them and moves the folders to the Trash (protected
-    // folders stay and are counted), then clears the folder-tile selection.
+    // folders stay and are counted), then clears the folder-tile selection. As trashFolder().
     void trashFolders(const QStringList &folders);
-    // Moves the folder to the Trash now and keeps favourites, the tree and the open folder in step; wasOpen
-    // says the open folder was it or inside it. None when the Trash refused it (reported here).
-    std::optional<Trash::Item> trashFolderNow(const QString &folder, bool wasOpen);
 
 private:
+    // Moves the folders (each with whether the open folder was it or inside it) to the Trash on the file
+    // queue; then, here, keeps favourites, the tree and the open folder in step for each that went, reports
+    // a refusal, and hands done what went.
+    void trashInBackground(
+        const QList<QPair<QString, bool>> &folders, std::function<void(const QList<Trash::Item> &)> done);
+    void folderTrashed(const QString &folder, bool wasOpen);
+    UndoStep folderTrashStep(
+        const Trash::Item &item, const QStringList &favorites, bool wasOpen, const QString &openFolder);
+    UndoStep foldersTrashStep(const QList<Trash::Item> &items, const QStringList &favorites, const QString &openFolder);
+
     // The open folder is the folder or lies inside it.
     bool countsAsOpen(const QString &folder) const;
     void restoreFavorites(const QStringList &favorites);

@@ -1,6 +1,7 @@
 #include "files/LosslessRotate.h"
 
 #include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "model/BrowserTypes.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
@@ -108,9 +109,9 @@ bool rotate(const QString &photo, bool clockwise)
 
 WorkQueue &queue()
 {
-    // A turn cut off at exit would leave its hidden temporary behind.
-    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.rotate"));
-    return s;
+    // A turn cut off at exit would leave its hidden temporary behind; it shares the sidecar writes' queue,
+    // since a RAW's turn rewrites the sidecar a rating writes, and a move waits for both alike.
+    return SidecarWriter::queue();
 }
 
 } // namespace quorl::LosslessRotate

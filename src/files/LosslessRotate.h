@@ -26,8 +26,8 @@ int turned(int orientation, bool clockwise);
 bool rotate(const QString &photo, bool clockwise);
 
 // The serial queue every rotation of the app runs on: each turn reads the orientation the previous one
-// wrote, so two quick turns of one photo never both start from the same value. Drained before the
-// application object goes.
+// wrote, so two quick turns of one photo never both start from the same value. The sidecar writes' queue,
+// finished before the process ends.
 WorkQueue &queue();
 
 } // namespace quorl::LosslessRotate

@@ -3,6 +3,7 @@
 #include "browser/FolderLoader.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
@@ -50,6 +51,9 @@ bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopA
 {
     bool allMoved = true;
     for (const QString &file : files) {
+        // Whether the photo has a sidecar is known only now: a rating asked before the move may have made it.
+        if (isSidecar(file) && !FileOps::entryExists(file))
+            continue;
         if (const std::optional<Trash::Item> item = Trash::moveToTrash(file)) {
             record.append(*item);
             continue;
@@ -95,16 +99,21 @@ PhotoFileActions::PhotoFileActions(
 
 QStringList PhotoFileActions::filesIncludingSidecar(const QString &photo) const
 {
+    QStringList result = filesToTrash(photo);
+    if (result.size() > m_browser.files(photo).size() && !FileOps::entryExists(result.last()))
+        result.removeLast();
+    return result;
+}
+
+QStringList PhotoFileActions::filesToTrash(const QString &photo) const
+{
     QStringList result = m_browser.files(photo);
-    const QString sidecar = RatingStore::sidecarPath(photo);
-    if (!FileOps::entryExists(sidecar))
-        return result;
     const QString base = baseName(photo);
     for (const QString &other : m_browser.allPhotos()) {
         if (other != photo && baseName(other) == base)
             return result;
     }
-    result.append(sidecar);
+    result.append(RatingStore::sidecarPath(photo));
     return result;
 }
 
@@ -141,7 +150,7 @@ void PhotoFileActions::moveToTrash(const QString &given)
     // Even one photo's move may be a copy to another disk's Trash: it runs on the file queue, and the window
     // takes the photo out now. A move that fails brings the photo back with a reload.
     const quint64 place = m_browser.undoHistory().expectStep();
-    moveInBackground({filesIncludingSidecar(photo)}, place, QStringLiteral("Move to Trash"), false, true);
+    const QStringList files = filesToTrash(photo);
     m_images.forget(photo);
 
     QStringList all = m_browser.allPhotos();
@@ -166,6 +175,7 @@ void PhotoFileActions::moveToTrash(const QString &given)
     m_browser.setSelection(shown.isEmpty() ? 0 : int(qMin(index, shown.size() - 1)));
     m_browser.zoomState().reset();
     m_images.prefetchAround();
+    moveInBackground({files}, place, QStringLiteral("Move to Trash"), OnePhoto{photo, m_browser.current()}, false);
 }
 
 void PhotoFileActions::moveToTrash(const QStringList &photos)
@@ -185,31 +195,47 @@ void PhotoFileActions::trashInBackground(const QStringList &photos, const QStrin
     // queue; the window drops the photos at once, and the step takes its place in the history now.
     QList<QStringList> files;
     for (const QString &photo : photos)
-        files.append(filesIncludingSidecar(photo));
+        files.append(filesToTrash(photo));
     for (const QString &photo : photos)
         m_images.forget(photo);
     const quint64 place = m_browser.undoHistory().expectStep();
     dropPhotos(photos);
-    moveInBackground(files, place, stepName, report, false);
+    moveInBackground(files, place, stepName, std::nullopt, report);
+}
+
+void PhotoFileActions::afterPhotoWork(std::function<void()> work)
+{
+    // A move takes the files as the writes and turns asked before it left them: a rating pressed just
+    // before Delete goes to the Trash with its photo, and never lands beside a photo that is gone.
+    queue().async([work = std::move(work), before = SidecarWriter::queue().mark()] {
+        SidecarWriter::queue().waitForMark(before);
+        work();
+    });
 }
 
 void PhotoFileActions::moveInBackground(
-    const QList<QStringList> &files, quint64 place, const QString &stepName, bool report, bool stopAtFailure)
+    const QList<QStringList> &files, quint64 place, const QString &stepName, std::optional<OnePhoto> one, bool report)
 {
     const QPointer<PhotoFileActions> self(this);
-    queue().async([self, files, place, stepName, report, stopAtFailure] {
+    const bool stopAtFailure = one.has_value();
+    afterPhotoWork([self, files, place, stepName, report, stopAtFailure, one] {
         QList<Trash::Item> record;
         int failed = 0;
         for (const QStringList &group : files) {
             if (!trashFiles(group, record, stopAtFailure))
                 ++failed;
         }
-        Dispatch::toMain([self, record, failed, place, stepName, report, asked = files.size()] {
+        Dispatch::toMain([self, record, failed, place, stepName, report, one, asked = files.size()] {
             if (!self)
                 return;
             if (failed > 0) {
                 Sound::beep();
-                self->m_loader.reload(); // the photos that stayed come back
+                // The photos that stayed come back. Auto-advance went on from the one photo that stayed: the
+                // user who has not moved since is taken back to it.
+                if (one && self->m_browser.current() == one->shownAfter)
+                    self->m_loader.reloadSelecting(one->photo);
+                else
+                    self->m_loader.reload();
             }
             if (report) {
                 // The report counts the photos that went: one whose own file stayed is no "moved" photo.
@@ -316,45 +342,81 @@ UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QStr
         trashed.append({item, std::nullopt});
     const auto box = makeUndoBox(trashed);
     const QPointer<PhotoFileActions> self(this);
+    // The files move on the file queue, as the move to the Trash did; each action takes its place in the
+    // history when it is asked for, so that an undo or redo pressed meanwhile waits for its files.
     auto undo = [self, box] {
-        int failed = 0;
-        for (TrashedItem &entry : box->value) {
-            entry.restoredAs.reset();
-            if (FileOps::entryExists(entry.item.originalPath))
-                continue;
-            // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
-            if (Trash::restore(entry.item))
-                entry.restoredAs = FileOps::identity(entry.item.originalPath);
-            else if (counts(entry.item.originalPath))
-                ++failed;
-        }
         if (!self)
             return;
-        self->m_loader.reloadSelecting(box->value.isEmpty() ? QString() : box->value.first().item.originalPath);
-        if (failed > 0) {
-            Sound::beep();
-            self->m_browser.toasts().show(
-                fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
-                Toasts::kReportSeconds);
-        }
+        const quint64 place = self->m_browser.undoHistory().expectStep();
+        afterPhotoWork([self, box, place, entries = box->value]() mutable {
+            int failed = 0;
+            for (TrashedItem &entry : entries) {
+                entry.restoredAs.reset();
+                if (FileOps::entryExists(entry.item.originalPath))
+                    continue;
+                // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
+                if (Trash::restore(entry.item))
+                    entry.restoredAs = FileOps::identity(entry.item.originalPath);
+                else if (counts(entry.item.originalPath))
+                    ++failed;
+            }
+            Dispatch::toMain([self, box, place, entries, failed] {
+                box->value = entries;
+                if (!self)
+                    return;
+                self->m_loader.reloadSelecting(entries.isEmpty() ? QString() : entries.first().item.originalPath);
+                if (failed > 0) {
+                    Sound::beep();
+                    self->m_browser.toasts().show(
+                        fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
+                        Toasts::kReportSeconds);
+                }
+                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            });
+        });
     };
     auto redo = [self, box] {
-        QList<TrashedItem> kept;
-        for (const TrashedItem &entry : std::as_const(box->value)) {
-            if (!entry.restoredAs) {
-                // Still in the Trash (the undo could not bring it back): nothing to move again.
-                if (FileOps::entryExists(entry.item.trashedPath))
-                    kept.append(entry);
-                continue;
+        if (!self)
+            return;
+        const quint64 place = self->m_browser.undoHistory().expectStep();
+        afterPhotoWork([self, box, place, entries = box->value] {
+            QList<TrashedItem> kept;
+            // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
+            QSet<QString> photosGone;
+            const auto sameShot = [](const QString &path) {
+                return QFileInfo(path).absolutePath() + QLatin1Char('/') + baseName(path);
+            };
+            for (const bool sidecars : {false, true}) {
+                for (const TrashedItem &entry : entries) {
+                    const QString &path = entry.item.originalPath;
+                    if (isSidecar(path) != sidecars)
+                        continue;
+                    if (!entry.restoredAs) {
+                        // Still in the Trash (the undo could not bring it back): nothing to move again.
+                        if (FileOps::entryExists(entry.item.trashedPath))
+                            kept.append(entry);
+                        continue;
+                    }
+                    const bool same = FileOps::identity(path) == entry.restoredAs;
+                    const bool withItsPhoto =
+                        sidecars && photosGone.contains(sameShot(path)) && FileOps::entryExists(path);
+                    if (!same && !withItsPhoto)
+                        continue; // replaced or gone since the undo: not the file this step put back
+                    if (const std::optional<Trash::Item> item = Trash::moveToTrash(path)) {
+                        kept.append({*item, std::nullopt});
+                        if (!sidecars)
+                            photosGone.insert(sameShot(path));
+                    }
+                }
             }
-            if (FileOps::identity(entry.item.originalPath) != entry.restoredAs)
-                continue; // replaced or gone since the undo: not the file this step put back
-            if (const std::optional<Trash::Item> item = Trash::moveToTrash(entry.item.originalPath))
-                kept.append({*item, std::nullopt});
-        }
-        box->value = kept;
-        if (self)
-            self->m_loader.reload();
+            Dispatch::toMain([self, box, place, kept] {
+                box->value = kept;
+                if (!self)
+                    return;
+                self->m_loader.reload();
+                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            });
+        });
     };
     return {name, undo, redo};
 }

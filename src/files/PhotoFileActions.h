@@ -12,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace quorl
 {
 
@@ -27,7 +30,8 @@ public:
     PhotoFileActions(
         Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
 
-    // The photo's files and, unless another photo of the folder shares its base name, its sidecar.
+    // The photo's files and, unless another photo of the folder shares its base name, its sidecar when it
+    // exists now.
     QStringList filesIncludingSidecar(const QString &photo) const;
     // Asks, then moves every rejected photo of the folder to the Trash with one undo step.
     void trashRejects();
@@ -40,20 +44,35 @@ public:
     // Makes the photo (none: the current photo) the desktop picture.
     void setAsDesktopPicture(const QString &photo = QString());
     // The undo step of items moved to the Trash: undo puts them back, redo trashes the very files it put
-    // back again.
+    // back again. Both move the files on the queue below, after the work asked before them.
     void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
 
-    // The serial queue the moves to the Trash run on; waited for at exit.
+    // The serial queue the moves to the Trash run on; waited for at exit. Each move starts once the sidecar
+    // writes and turns asked before it have run.
     static WorkQueue &queue();
+    // Runs work on that queue once the sidecar writes and turns queued before have run.
+    static void afterPhotoWork(std::function<void()> work);
 
 private:
+    // The one photo of a single move, and the photo auto-advance showed in its place.
+    struct OnePhoto {
+        QString photo;
+        QString shownAfter;
+    };
+
+    // The photo's files and, unless another photo shares its base name, the sidecar it will have when
+    // the move runs.
+    QStringList filesToTrash(const QString &photo) const;
     // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
     // step (named stepName) holds what really went. report: the list form's toast.
     void trashInBackground(const QStringList &photos, const QString &stepName, bool report);
     // Moves each group of files on the file queue and settles the step expected at place with what went.
-    // stopAtFailure: a group ends at its first photo file that stays.
-    void moveInBackground(
-        const QList<QStringList> &files, quint64 place, const QString &stepName, bool report, bool stopAtFailure);
+    // one: a single photo's move, which ends at its first photo file that stays.
+    void moveInBackground(const QList<QStringList> &files,
+        quint64 place,
+        const QString &stepName,
+        std::optional<OnePhoto> one,
+        bool report);
     // Takes photos out of the open folder's model; the current index stays, clamped to the shorter list.
     void dropPhotos(const QStringList &gone);
     UndoStep trashStep(const QList<Trash::Item> &items, const QString &name);

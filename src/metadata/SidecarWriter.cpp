@@ -1,12 +1,14 @@
 #include "metadata/SidecarWriter.h"
 
+#include "platform/FileOps.h"
+
 namespace quorl::SidecarWriter
 {
 
 WorkQueue &queue()
 {
     // A rating cut off at exit would be lost with the window that showed it.
-    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.sidecars"));
+    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.photofiles"));
     return s;
 }
 
@@ -16,6 +18,11 @@ QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
     results.reserve(writes.size());
     for (const RatingWrite &write : writes) {
         RatingResult result{write.photo, false, std::nullopt, 0};
+        // A photo that went (to the Trash, a move, another program) gets no sidecar left behind without it.
+        if (!FileOps::entryExists(write.photo)) {
+            results.append(std::move(result));
+            continue;
+        }
         if (write.restore) {
             result.written = RatingStore::restore(*write.restore, write.photo);
         } else {

@@ -23,7 +23,8 @@ struct RatingWrite {
     std::optional<RatingStore::Edit> restore;
 };
 
-// What became of one write. A photo whose write failed carries the rating its sidecar holds now.
+// What became of one write. A photo whose write failed carries the rating its sidecar holds now; a photo
+// no longer in its folder is not written, and its sidecar is neither made nor changed.
 struct RatingResult {
     QString photo;
     bool written = false;
@@ -31,7 +32,9 @@ struct RatingResult {
     int onDisk = 0;
 };
 
-// The serial queue every sidecar write goes through; waited for at exit, so no write is cut off.
+// The serial queue every sidecar write and every turn of a photo goes through, in the order asked (a turn
+// of a RAW writes its sidecar too); waited for at exit, so no write is cut off. Moves of photos out of their
+// folder wait for the work queued here before them.
 WorkQueue &queue();
 
 // Runs the writes in order on the queue, then hands every photo's result, in the same order, to done on

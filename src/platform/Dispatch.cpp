@@ -5,10 +5,24 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 #include <pthread.h>
 
 namespace quorl
 {
+
+namespace
+{
+
+// Set while a worker runs the work of a queue finished at exit: its callbacks to the main thread count.
+thread_local bool t_owesCallbacks = false;
+// Callbacks of that work posted to the main thread and not run yet.
+std::atomic<int> s_owedCallbacks{0};
+
+} // namespace
 
 WorkQueue::WorkQueue(QString label, int width)
     : m_label(std::move(label))
@@ -20,12 +34,49 @@ WorkQueue::WorkQueue(QString label, int width)
 void WorkQueue::async(std::function<void()> work, int priority)
 {
     const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
+    {
+        const QMutexLocker lock(&m_countLock);
+        ++m_queued;
+    }
+    // Counted as ended when the work has run, or when drain() drops it unrun: the runnable goes either way.
+    std::shared_ptr<void> ended(nullptr, [this](void *) {
+        this->ended();
+    });
     m_pool.start(
-        [work = std::move(work), name] {
+        [work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
             ::pthread_setname_np(::pthread_self(), name.constData());
+            t_owesCallbacks = owes;
             work();
+            t_owesCallbacks = false;
+            ended.reset();
         },
         priority);
+}
+
+void WorkQueue::ended()
+{
+    const QMutexLocker lock(&m_countLock);
+    ++m_ended;
+    m_endedOne.wakeAll();
+}
+
+quint64 WorkQueue::mark() const
+{
+    const QMutexLocker lock(&m_countLock);
+    return m_queued;
+}
+
+void WorkQueue::waitForMark(quint64 mark)
+{
+    QMutexLocker lock(&m_countLock);
+    while (m_ended < mark)
+        m_endedOne.wait(&m_countLock);
+}
+
+bool WorkQueue::isIdle() const
+{
+    const QMutexLocker lock(&m_countLock);
+    return m_ended == m_queued;
 }
 
 void WorkQueue::drain()
@@ -42,7 +93,18 @@ void toMain(std::function<void()> fn)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return; // at exit nobody is left to hear it
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    if (!t_owesCallbacks) {
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+        return;
+    }
+    ++s_owedCallbacks;
+    QMetaObject::invokeMethod(
+        app,
+        [fn = std::move(fn)] {
+            --s_owedCallbacks;
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
 bool isMainThread()
@@ -95,6 +157,7 @@ QList<WorkQueue *> &finishedAtExit()
 WorkQueue &serialFinishedAtExit(const QString &label)
 {
     auto *queue = new WorkQueue(label, 1);
+    queue->m_finishedAtExit = true;
     const QMutexLocker lock(&finishedAtExitLock);
     if (finishedAtExit().isEmpty()) {
         qAddPostRoutine([] {
@@ -109,6 +172,29 @@ WorkQueue &serialFinishedAtExit(const QString &label)
     }
     finishedAtExit().append(queue);
     return *queue;
+}
+
+void settle()
+{
+    const auto queues = [] {
+        const QMutexLocker lock(&finishedAtExitLock);
+        return finishedAtExit();
+    };
+    for (;;) {
+        for (WorkQueue *queue : queues())
+            queue->waitForDone();
+        // Only what was handed to the main thread runs here: no timer, window event or key of the windows
+        // going away.
+        if (QCoreApplication *app = QCoreApplication::instance(); app && isMainThread())
+            QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+        const QList<WorkQueue *> all = queues();
+        const bool idle = std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
+            return queue->isIdle();
+        });
+        // Without the event loop's thread nobody runs the callbacks: the queues' own work is all there is.
+        if (idle && (s_owedCallbacks.load() == 0 || !isMainThread()))
+            return;
+    }
 }
 
 } // namespace Dispatch

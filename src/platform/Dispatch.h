@@ -1,12 +1,21 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <functional>
 
 namespace quorl
 {
+
+class WorkQueue;
+
+namespace Dispatch
+{
+WorkQueue &serialFinishedAtExit(const QString &label);
+}
 
 // A named pool of worker threads with a fixed width; width 1 is a serial queue (work runs in the
 // order it was queued). The label names the threads, so a debugger or `top -H` shows whose work runs.
@@ -31,8 +40,27 @@ public:
     // Drops the work not started yet and waits for the running work to end.
     void drain();
 
+    // How much work was queued so far: a point in a serial queue's order that waitForMark() waits for, so
+    // that work on another queue can wait for what was asked before it without waiting for what comes after.
+    quint64 mark() const;
+    // Blocks until the work queued before the mark has ended (run, or dropped by drain()). Serial queues
+    // only; never from the queue's own work.
+    void waitForMark(quint64 mark);
+    // Nothing queued and nothing running.
+    bool isIdle() const;
+
 private:
+    friend WorkQueue &Dispatch::serialFinishedAtExit(const QString &label);
+    void ended();
+
     QString m_label;
+    // Callbacks its work hands to the main thread are owed to the user: waited for by Dispatch::settle().
+    bool m_finishedAtExit = false;
+    // Before the pool: its end (which ends or drops the work left) still counts into them.
+    mutable QMutex m_countLock;
+    QWaitCondition m_endedOne;
+    quint64 m_queued = 0;
+    quint64 m_ended = 0;
     QThreadPool m_pool;
 };
 
@@ -54,6 +82,12 @@ WorkQueue &utility();
 // A new serial queue whose work, queued and running, all finishes when the application object goes: for
 // writes that a cut-off would leave half done. Never released; callers keep it in a static of their own.
 WorkQueue &serialFinishedAtExit(const QString &label);
+
+// Main thread, before the process ends (and wherever every change asked for must be on disk): runs the
+// queues finished at exit until they are idle, and delivers every callback their work handed to the main
+// thread, with whatever those queue in turn (an undo that waited for a step, its writes, their results), in
+// order. Other callbacks handed to the main thread run on the way; nothing else of the event loop does.
+void settle();
 
 } // namespace Dispatch
 

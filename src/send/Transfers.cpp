@@ -6,6 +6,7 @@
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "model/Browser.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
@@ -166,7 +167,9 @@ void Transfers::transfer(
 
     const QPointer<Transfers> self(this);
     const QPointer<JobProgress> watched(job);
-    Dispatch::userInitiated().async([self, watched, plan, lanes, cancel, what] {
+    // The photos' files go as the ratings and turns asked before left them.
+    Dispatch::userInitiated().async([self, watched, plan, lanes, cancel, what, writes = SidecarWriter::queue().mark()] {
+        SidecarWriter::queue().waitForMark(writes);
         const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [watched](const QString &note) {
             Dispatch::toMain([watched, note] {
                 if (watched)

@@ -134,15 +134,9 @@ protected:
         }
     }
 
-    // Waits until the sidecar writes asked for so far are on disk and their results reached the browser,
-    // and the writes those results led to (an undo that waited for them).
-    static void settleSidecars()
-    {
-        for (int round = 0; round < 3; ++round) {
-            SidecarWriter::queue().waitForDone();
-            QCoreApplication::sendPostedEvents();
-        }
-    }
+    // Waits until the sidecar writes (and the turns and moves) asked for so far are on disk and their results
+    // reached the browser, and the work those results led to (an undo that waited for them).
+    static void settleSidecars() { Dispatch::settle(); }
 
     void TearDown() override { settleSidecars(); }
 

@@ -159,6 +159,7 @@ TEST_F(BrowserModel, FirstStartSeedsFavoritesWithThePicturesFolderAndOpensIt)
     Defaults store(settings.file(QStringLiteral("s.json")));
     TestContext app(store, answeringPictures(&AppContext::picturesFolder));
     const Browser &b = app.context.browser();
+    QTRY_VERIFY(!app.context.loader().isLoading()); // listed on a worker
     EXPECT_EQ(b.favorites(), QStringList{pictures});
     EXPECT_EQ(store.stringList(QStringLiteral("sidebarFolders")), QStringList{pictures});
     EXPECT_EQ(b.folder(), pictures);
@@ -207,6 +208,10 @@ TEST_F(BrowserModel, StartUpOpensTheLastFolderElseTheFirstExistingFavorite)
             return QStringLiteral("/should/not/be/used");
         }));
         const Browser &b = app.context.browser();
+        // The folder is listed on a worker, never while the application is made.
+        EXPECT_EQ(app.context.loader().isLoading(), !row.opened.isEmpty());
+        EXPECT_TRUE(b.folder().isEmpty());
+        QTRY_VERIFY(!app.context.loader().isLoading());
         EXPECT_EQ(b.favorites(), row.favorites);
         EXPECT_EQ(b.folder(), row.opened);
     }

@@ -528,3 +528,37 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     EXPECT_FALSE(FileOps::renameNoReplace(photo, dir.file(QStringLiteral("renamed.jpg"))));
     EXPECT_EQ(rawNames(dir.path()), before);
 }
+
+// A single photo's rating that cannot be saved: auto-advance went on, and the user who has not moved since is
+// taken back to the photo; one who has stays where they went.
+TEST_F(CullingTest, ARatingThatCannotBeSavedTakesTheUserWhoStayedBackToItsPhoto)
+{
+    const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    addFolder(QStringLiteral("A.xmp")); // a folder where the sidecar must go
+    browser().setAutoAdvance(true);
+
+    const struct {
+        const char *rule;
+        bool movesOn;
+        QString expected;
+    } rows[] = {
+        {"stayed: back to the photo", false, p[0]},
+        {"moved on: stays", true, p[2]},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        selectByName(QStringLiteral("A.jpg"));
+        {
+            test::QueueGate gate(SidecarWriter::queue());
+            context().culling().setRating(3);
+            EXPECT_EQ(currentName(), QStringLiteral("B.jpg")) << "auto-advance";
+            if (row.movesOn)
+                selectByName(QStringLiteral("C.jpg"));
+        }
+        settleSidecars();
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
+        EXPECT_EQ(browser().current(), row.expected);
+        EXPECT_EQ(browser().rating(p[0]), 0);
+    }
+}

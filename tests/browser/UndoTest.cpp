@@ -364,6 +364,8 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     ASSERT_EQ(browser().photos(), QStringList{c});
 
     browser().undoHistory().undo();
+
+    settleSidecars(); // the files move on the file queue
     waitForLoad();
     EXPECT_EQ(readBytes(a), QByteArray("first photo"));
     EXPECT_EQ(readBytes(b), QByteArray("second photo"));
@@ -377,11 +379,13 @@ TEST_F(Undo, TrashUndoPutsTheBytesBackWithoutATrashRecordAndRedoFollowsTheItem)
     const auto blocker = Trash::moveToTrash(add(QStringLiteral("elsewhere/A.jpg"), "other"));
     ASSERT_TRUE(blocker && blocker->trashedPath == first->trashedPath);
     browser().undoHistory().redo();
+    settleSidecars(); // the files move on the file queue
     waitForLoad();
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo::exists(b));
     EXPECT_EQ(browser().photos(), QStringList{c});
     browser().undoHistory().undo();
+    settleSidecars(); // the files move on the file queue
     EXPECT_EQ(readBytes(a), QByteArray("first photo"));
     EXPECT_EQ(readBytes(b), QByteArray("second photo"));
     EXPECT_EQ(readBytes(blocker->trashedPath), QByteArray("other"));
@@ -403,6 +407,7 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
 
     const int beeps = Sound::beepCount();
     browser().undoHistory().undo();
+    settleSidecars(); // the files move on the file queue
     EXPECT_EQ(Sound::beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
     expectToastFor(2.6);
@@ -412,6 +417,7 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     // Nothing came back, so a redo has nothing to move: it must not trash what now has the name.
     const QString newcomer = add(QStringLiteral("A.jpg"), "new");
     browser().undoHistory().redo();
+    settleSidecars(); // the files move on the file queue
     EXPECT_EQ(readBytes(newcomer), QByteArray("new"));
 }
 
@@ -426,10 +432,12 @@ TEST_F(Undo, TrashUndoLeavesANewFileAtTheOldNameAloneAndRedoDoesNotTrashIt)
 
     const int beeps = Sound::beepCount();
     browser().undoHistory().undo();
+    settleSidecars(); // the files move on the file queue
     EXPECT_EQ(Sound::beepCount(), beeps);
     EXPECT_EQ(readBytes(a), QByteArray("new"));
     EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
     browser().undoHistory().redo();
+    settleSidecars(); // the files move on the file queue
     EXPECT_EQ(readBytes(a), QByteArray("new"));
     EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
 }
@@ -581,12 +589,14 @@ TEST_F(Undo, TrashRedoLeavesAFileThatReplacedTheRestoredOneAlone)
     ASSERT_TRUE(item.has_value());
     context().fileActions().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
     browser().undoHistory().undo();
+    settleSidecars();
     ASSERT_EQ(readBytes(a), QByteArray("old"));
 
     // The user replaces the restored photo with another file of the same name before redoing.
     ASSERT_TRUE(QFile::remove(a));
     add(QStringLiteral("A.jpg"), "replacement");
     browser().undoHistory().redo();
+    settleSidecars();
     EXPECT_EQ(readBytes(a), QByteArray("replacement"));
 }
 

@@ -1,6 +1,8 @@
 #include "browser/BrowserFixture.h"
+#include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "files/FolderActions.h"
+#include "metadata/RatingStore.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
@@ -93,6 +95,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
 
     answer = QStringLiteral("Beach");
     context().folderActions().renamePhoto();
+    settleSidecars(); // on the file queue
     waitForLoad();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().current, QStringLiteral("IMG_1"));
@@ -108,6 +111,8 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
 
     browser().undoHistory().undo();
+
+    settleSidecars(); // on the file queue
     waitForLoad();
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.CR3"),
@@ -117,6 +122,7 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1.JPG"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rename"));
     browser().undoHistory().redo();
+    settleSidecars(); // on the file queue
     waitForLoad();
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Beach.JPG"))), QByteArray("jpeg"));
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
@@ -134,6 +140,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     const int beeps = Sound::beepCount();
     answer = QStringLiteral("Beach");
     context().folderActions().renamePhoto();
+    settleSidecars(); // on the file queue
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
     EXPECT_EQ(entries(dir.path()), before);
 
@@ -141,6 +148,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     // through, and the move refuses to replace it.
     answer = QStringLiteral("img_1");
     context().folderActions().renamePhoto(dir.file(QStringLiteral("IMG_1.JPG")));
+    settleSidecars(); // on the file queue
     EXPECT_TRUE(browser().toasts().flagToast().startsWith(QStringLiteral("Couldn’t rename: ")));
     EXPECT_GT(browser().toasts().flagToast().size(), QStringLiteral("Couldn’t rename: ").size());
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("img_1.JPG"))), QByteArray("another photo"));
@@ -152,9 +160,15 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     // A failed move part way puts back the ones already made: the sidecar's name is taken by a folder.
     addFolder(QStringLiteral("Sea.xmp"));
     add(QStringLiteral("Sea.xmp/inside"), "x");
-    ASSERT_FALSE(context().folderActions().renameFiles(
+    std::optional<bool> renamed;
+    context().folderActions().renameFiles(
         {{dir.file(QStringLiteral("IMG_1.JPG")), dir.file(QStringLiteral("Sea.JPG"))},
-            {dir.file(QStringLiteral("IMG_1.xmp")), dir.file(QStringLiteral("Sea.xmp/inside"))}}));
+            {dir.file(QStringLiteral("IMG_1.xmp")), dir.file(QStringLiteral("Sea.xmp/inside"))}},
+        [&renamed](bool done) {
+            renamed = done;
+        });
+    settleSidecars();
+    ASSERT_EQ(renamed, false);
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Sea.JPG"))));
 }
@@ -170,6 +184,7 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
 
     answer = QStringLiteral("Journeys");
     context().folderActions().renameFolder(trips);
+    settleSidecars(); // on the file queue
     waitForLoad(); // the open folder is read again under its new path
     const QString journeys = dir.file(QStringLiteral("Journeys"));
     EXPECT_EQ(browser().favorites(),
@@ -179,6 +194,8 @@ TEST_F(FileOperations, RenamingAFolderMovesFavouritesAndTheOpenFolderAlong)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Renamed to Journeys"));
 
     browser().undoHistory().undo();
+
+    settleSidecars(); // on the file queue
     waitForLoad();
     EXPECT_TRUE(QFileInfo(trips).isDir());
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Trips/2024")));
@@ -252,6 +269,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
 
     confirmed = true;
     context().folderActions().trashFolder(std::nullopt);
+    settleSidecars(); // the move runs on the file queue
     waitForLoad(); // the enclosing folder is read
     EXPECT_FALSE(FileOps::entryExists(day));
     EXPECT_EQ(browser().folder(), dir.file(QStringLiteral("Shoot")));
@@ -259,14 +277,19 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved Day 1 to the Trash"));
 
     browser().undoHistory().undo();
+    settleSidecars();
     waitForLoad();
     EXPECT_TRUE(QFileInfo(day + QStringLiteral("/IMG_1.JPG")).isFile());
     EXPECT_EQ(browser().favorites(), favorites) << "the favourite is back at its old place";
     EXPECT_EQ(browser().folder(), day);
     browser().undoHistory().redo();
-    EXPECT_FALSE(FileOps::entryExists(day));
-    browser().undoHistory().undo();
+    browser().undoHistory().undo(); // waits for the redo's move
+    settleSidecars();
     EXPECT_TRUE(QFileInfo(day).isDir());
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Move Folder to Trash"));
+    browser().undoHistory().redo();
+    settleSidecars();
+    EXPECT_FALSE(FileOps::entryExists(day));
 }
 
 TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
@@ -276,7 +299,13 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
         folders.append(addFolder(QStringLiteral("Shoot/F%1").arg(i)));
     context().loader().load(dir.file(QStringLiteral("Shoot")));
 
-    context().folderActions().trashFolders(folders + QStringList{QDir::homePath()});
+    {
+        // The folders move on the file queue, never on the UI thread.
+        test::QueueGate gate(FolderLoader::departures());
+        context().folderActions().trashFolders(folders + QStringList{QDir::homePath()});
+        EXPECT_TRUE(QFileInfo(folders.first()).isDir());
+    }
+    settleSidecars();
     waitForLoad();
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move 10 folders to the Trash?"));
@@ -285,9 +314,42 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
-    browser().undoHistory().undo();
+    {
+        test::QueueGate gate(FolderLoader::departures());
+        browser().undoHistory().undo();
+        EXPECT_FALSE(FileOps::entryExists(folders.first())) << "the undo moves them on the file queue too";
+    }
+    settleSidecars();
     for (const QString &folder : folders)
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     waitForLoad();
     EXPECT_EQ(browser().subfolders().size(), 10);
+}
+
+// A rating given just before a rename, before the disk has written it: the rename waits for it, and the new
+// sidecar takes the new name with the photo; Undo brings both back to the old name.
+TEST_F(FileOperations, ARatingGivenJustBeforeARenameGoesWithThePhoto)
+{
+    const QString photo = add(QStringLiteral("IMG_1.JPG"), "jpeg");
+    add(QStringLiteral("IMG_2.JPG"));
+    context().loader().load(dir.path(), photo);
+    answer = QStringLiteral("Beach");
+    {
+        test::QueueGate gate(SidecarWriter::queue());
+        context().culling().setRating(3, photo);
+        context().folderActions().renamePhoto(photo);
+        EXPECT_TRUE(FileOps::entryExists(photo)) << "the rename waits for the rating";
+    }
+    settleSidecars();
+    waitForLoad();
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("Beach.JPG"), QStringLiteral("Beach.xmp"), QStringLiteral("IMG_2.JPG")}));
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("Beach.xmp"))), 3);
+
+    browser().undoHistory().undo();
+    settleSidecars();
+    waitForLoad();
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp"), QStringLiteral("IMG_2.JPG")}));
+    EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("IMG_1.xmp"))), 3);
 }

@@ -2,6 +2,8 @@
 #include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "files/PhotoFileActions.h"
+#include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
@@ -10,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -47,11 +50,7 @@ protected:
     }
 
     // Waits until the queued moves are done and their results have reached the browser.
-    static void settleMoves()
-    {
-        PhotoFileActions::queue().waitForDone();
-        QCoreApplication::sendPostedEvents();
-    }
+    static void settleMoves() { Dispatch::settle(); }
 };
 
 TEST_F(PhotoTrash, APairGoesWithItsSidecarAndComesBackWhole)
@@ -73,6 +72,7 @@ TEST_F(PhotoTrash, APairGoesWithItsSidecarAndComesBackWhole)
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move to Trash"));
 
     browser().undoHistory().undo();
+    settleMoves();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         EXPECT_EQ(sha256(dir.file(it.key())), it.value()) << it.key().toStdString();
     EXPECT_EQ(entries(trashInfo()), infosBefore) << "no .trashinfo stays behind";
@@ -111,6 +111,8 @@ TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 
     browser().undoHistory().undo();
+
+    settleMoves();
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_3.JPG"), QStringLiteral("IMG_5.JPG")}));
 }
@@ -139,6 +141,7 @@ TEST_F(PhotoTrash, RejectsGoAfterConfirmationWithOneStep)
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_3.JPG")});
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move Rejects to Trash"));
     browser().undoHistory().undo();
+    settleMoves();
     EXPECT_EQ(entries(dir.path()).size(), 3);
 }
 
@@ -202,4 +205,139 @@ TEST_F(PhotoTrash, OnePhotoLeavesTheWindowAtOnceAndAMoveThatFailsBringsItBack)
     EXPECT_EQ(Sound::beepCount() - beeps, 1);
     QTRY_COMPARE(browser().allPhotos(), (QStringList{photos[0], photos[1]}));
     EXPECT_EQ(browser().undoHistory().undoTitle(), undoBefore);
+}
+
+// Rate, then Delete, before the disk has written a rating: each photo goes to the Trash with its sidecar at the
+// new rating (also the photos that had none), nothing of them stays in the folder, and Undo brings both back.
+TEST_F(PhotoTrash, RatedPhotosGoToTheTrashWithTheirNewRatingAndComeBackWithIt)
+{
+    QStringList photos;
+    for (int i = 1; i <= 6; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    for (int i = 1; i <= 6; i += 2)
+        add(QStringLiteral("IMG_%1.xmp").arg(i), sidecarWithRating(QStringLiteral("2")).toUtf8());
+    context().loader().load(dir.path());
+    const QStringList infosBefore = entries(trashInfo());
+    const QStringList trashedBefore = entries(trashFiles());
+    {
+        test::QueueGate gate(SidecarWriter::queue());
+        context().culling().setRating(4, photos);
+        context().fileActions().moveToTrash(photos);
+    }
+    settleMoves();
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << "no sidecar lands beside a photo that went";
+    QStringList sidecars;
+    for (const QString &name : entries(trashFiles())) {
+        if (name.endsWith(QLatin1String(".xmp")) && !trashedBefore.contains(name))
+            sidecars.append(name);
+    }
+    ASSERT_EQ(sidecars.size(), 6);
+    for (const QString &name : sidecars)
+        EXPECT_EQ(RatingStore::read(trashFiles() + QLatin1Char('/') + name), 4) << name.toStdString();
+
+    browser().undoHistory().undo();
+    settleMoves();
+    EXPECT_EQ(entries(dir.path()).size(), 12);
+    for (const QString &photo : photos)
+        EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 4) << photo.toStdString();
+    EXPECT_EQ(entries(trashInfo()), infosBefore);
+}
+
+// A rating for a photo that left its folder (another program moved it) makes no sidecar of its own.
+TEST_F(PhotoTrash, ARatingOfAPhotoThatWentMakesNoSidecar)
+{
+    const QString photo = add(QStringLiteral("IMG_1.JPG"));
+    add(QStringLiteral("IMG_2.JPG"));
+    context().loader().load(dir.path(), photo);
+    {
+        test::QueueGate gate(SidecarWriter::queue());
+        context().culling().setRating(5, photo);
+        QFile::remove(photo);
+    }
+    settleMoves();
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("IMG_2.JPG")});
+}
+
+// Undo and redo of the Trash move the files on the file queue, never on the UI thread, and in the order of the
+// keys: the undo of the rating before waits for the files to be back.
+TEST_F(PhotoTrash, UndoAndRedoMoveTheFilesOffTheUIThreadInTheOrderAsked)
+{
+    QStringList photos;
+    for (int i = 1; i <= 3; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    context().loader().load(dir.path());
+    context().culling().setRating(3, photos);
+    context().fileActions().moveToTrash(photos);
+    settleMoves();
+    ASSERT_TRUE(entries(dir.path()).isEmpty());
+
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        browser().undoHistory().undo(); // the Trash
+        browser().undoHistory().undo(); // the rating
+        EXPECT_TRUE(entries(dir.path()).isEmpty()) << "the files move on a worker";
+        EXPECT_EQ(browser().undoHistory().redoSteps().size(), 1) << "the rating's undo waits for the files";
+    }
+    settleMoves();
+    waitForLoad();
+    EXPECT_EQ(entries(dir.path()), QStringList({"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"}))
+        << "back, and the rating taken back from the sidecars after them";
+    EXPECT_EQ(browser().allPhotos().size(), 3);
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rating · 3 Photos"));
+
+    browser().undoHistory().redo(); // the rating
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        browser().undoHistory().redo(); // the Trash
+        EXPECT_TRUE(QFileInfo::exists(photos[0])) << "the files move on a worker";
+    }
+    settleMoves();
+    waitForLoad();
+    EXPECT_TRUE(entries(dir.path()).isEmpty()) << "the photos and the sidecars the rating wrote";
+    EXPECT_TRUE(browser().allPhotos().isEmpty());
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move to Trash"));
+}
+
+// When the move of one photo fails after auto-advance went on, the user who has not moved since is taken back to
+// that photo; one who has stays where they went.
+TEST_F(PhotoTrash, AFailedMoveOfOnePhotoTakesTheUserWhoStayedBackToIt)
+{
+    QStringList photos;
+    for (int i = 1; i <= 4; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    // A Trash whose files folder is a file: every move fails, for root too.
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    const QString aside = trash + QStringLiteral(".aside");
+    QDir().rename(trash, aside);
+    QDir().mkpath(trash);
+    ASSERT_TRUE(test::writeBytes(trash + QStringLiteral("/files"), "not a folder"));
+    const auto putBack = qScopeGuard([&] {
+        QDir(trash).removeRecursively();
+        QDir().rename(aside, trash);
+    });
+
+    const struct {
+        const char *rule;
+        bool movesOn;
+        QString expected;
+    } rows[] = {
+        {"stayed: back to the photo", false, photos[1]},
+        {"moved on: stays", true, photos[3]},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        context().loader().load(dir.path(), photos[1]);
+        {
+            test::QueueGate gate(PhotoFileActions::queue());
+            context().fileActions().moveToTrash();
+            EXPECT_EQ(browser().current(), photos[2]);
+            if (row.movesOn)
+                browser().setSelection(int(browser().photos().indexOf(photos[3])));
+        }
+        settleMoves();
+        waitForLoad();
+        EXPECT_EQ(browser().allPhotos().size(), 4);
+        EXPECT_EQ(browser().current(), row.expected);
+    }
 }

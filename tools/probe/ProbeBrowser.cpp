@@ -74,13 +74,17 @@ bool ProbeBrowser::setUp(QStringList &args)
 
 void ProbeBrowser::waitForBackgroundWork()
 {
-    // A completion may start more work (capture dates after a re-sort), so drain until nothing is left.
+    // A completion may start more work (capture dates after a re-sort, a reload after an undo of the Trash),
+    // so drain until nothing is left. The writes, moves and turns settle first: their results, and the undo
+    // waiting for them, may start folder work of their own.
     for (int round = 0; round < 4; ++round) {
+        Dispatch::settle();
         Dispatch::utility().waitForDone();
         Dispatch::userInitiated().waitForDone();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents();
     }
+    Dispatch::settle();
 }
 
 QJsonObject browserState(const Browser &browser)

@@ -30,8 +30,9 @@ public:
 
     Browser &browser() { return m_context->browser(); }
 
-    // Runs the event loop until the background work of the browser (sidecar downloads, capture dates) has
-    // been handed back and applied.
+    // Runs the event loop until the background work of the browser (sidecar writes, moves to the Trash,
+    // turns, sidecar downloads, capture dates, listings) has been handed back and applied, and the undo and
+    // redo waiting for it have run.
     static void waitForBackgroundWork();
 
 private:

@@ -4,14 +4,12 @@
 #include "Probe.h"
 #include "ProbeBrowser.h"
 #include "browser/Culling.h"
-#include "browser/FolderLoader.h"
 #include "browser/Navigation.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
-#include "platform/FileOps.h"
 #include "platform/Sound.h"
 
 #include <QFileInfo>
@@ -127,8 +125,8 @@ bool click(AppContext &context, const QString &argument)
     return false;
 }
 
-// The photo goes to the Trash as the menu's Move to Trash sends it: its files and its sidecar as one undoable
-// step, on the file queue, the window's photo list updated at once.
+// The photo's files and its sidecar go to the Trash as one undoable step, as the Delete key sends them: after
+// the sidecar writes asked before.
 bool trashPhoto(AppContext &context, const QString &name)
 {
     Browser &browser = context.browser();
@@ -139,7 +137,6 @@ bool trashPhoto(AppContext &context, const QString &name)
     }
     const QString photo = browser.photos().at(index);
     context.fileActions().moveToTrash(photo);
-    FolderLoader::departures().waitForDone();
     ProbeBrowser::waitForBackgroundWork();
     if (FileOps::entryExists(photo)) {
         err(QStringLiteral("quorl-probe: %1 could not be moved to the Trash").arg(photo));

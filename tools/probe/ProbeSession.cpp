@@ -124,6 +124,8 @@ int runSession(QStringList args)
         if (!runCommand(probe.context(), line))
             ++failures;
     }
+    // The end of the input, as a quit, carries out what the commands asked for before the process ends.
+    ProbeBrowser::waitForBackgroundWork();
     return failures == 0 ? 0 : 1;
 }
 
@@ -134,7 +136,9 @@ const bool registered = registerCommand({
     "photo), sort name|dateTaken|dateModified|rating, reverse, filter all|unreviewed|picks|unflagged|rejects, "
     "min N, open PATH (a folder opens in the grid, a file in the loupe), parent (the enclosing folder in the "
     "grid; nothing at /), reload, fav add|remove PATH, dump, quit. Each dump first lets background work "
-    "finish, then prints the state as `list` does. Empty lines and lines starting with # are skipped. Exit "
+    "finish (sidecar writes, moves to the Trash and turns included, with the undo and redo waiting for them), "
+    "then prints the state as `list` does; so does the end of the input before the probe ends. Empty lines and lines "
+    "starting with # are skipped. Exit "
     "status 1 when a command was not understood. --settings FILE keeps the settings in FILE (favourites "
     "are written to its \"sidebarFolders\") instead of a temporary file."
     " Culling: key K (P, X, U, 0 to 5, left, right, up, down, shift+left… as the main window's keyboard does), "

@@ -8,6 +8,7 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
+#include "platform/Dispatch.h"
 #include "platform/Places.h"
 #include "widgets/QuorlAccent.h"
 
@@ -38,12 +39,21 @@ Application::Application(Defaults &defaults, const Options &options)
 
 Application::~Application()
 {
+    finishWork();
     // Windows go before the services they show, the services before the shell they ask.
     m_tray.reset();
     m_shell->attach(nullptr, nullptr, nullptr, nullptr);
     m_scenes.reset();
     m_delegate.reset();
     m_context.reset();
+}
+
+void Application::finishWork()
+{
+    // The event loop has ended (Ctrl+Q) while writes were queued and steps unsettled: an undo pressed just
+    // before waits for its step, and must still run, and its own writes land, before anything goes. The
+    // window stays on screen meanwhile.
+    Dispatch::settle();
 }
 
 void Application::finishLaunching()

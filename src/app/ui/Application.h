@@ -55,6 +55,11 @@ public:
     // watchers, update check, key monitors).
     void finishLaunching();
 
+    // Carries out everything the user asked for that is still under way: the queued writes, moves and turns
+    // run, their results reach the window, and the undo and redo waiting for them run with their own work.
+    // The teardown runs it first; main() runs it once the event loop has ended.
+    void finishWork();
+
     AppContext &context() const { return *m_context; }
 
     AppDelegate &delegate() const { return *m_delegate; }

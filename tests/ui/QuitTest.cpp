@@ -1,0 +1,196 @@
+// What the user asked for just before quitting is on disk before the process ends, and the folder of the last
+// run is read off the UI thread: the application as main() builds it, keys as the keyboard delivers them, and
+// the end main() gives it.
+#include "TestApplication.h"
+#include "TestSupport.h"
+#include "app/ui/Application.h"
+#include "app/ui/MainWindow.h"
+#include "browser/FolderLoader.h"
+#include "context/AppContext.h"
+#include "files/PhotoFileActions.h"
+#include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
+#include "model/Browser.h"
+#include "model/BrowserSettings.h"
+#include "platform/Defaults.h"
+#include "platform/Dispatch.h"
+
+#include <QDir>
+#include <QHash>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A sidecar as another tool writes it: its own layout, and a rating text Quorl never writes.
+QByteArray foreignSidecar(int rating)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Other 1.0\">\n"
+                          "  <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                          "    <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
+                          "        xmp:Rating=\"%1.0\"/>\n  </rdf:RDF>\n</x:xmpmeta>\n")
+        .arg(rating)
+        .toUtf8();
+}
+
+class QuitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        own.answers.eventLoopEnd = [this] {
+            ++quits;
+        };
+    }
+
+    void TearDown() override { own.restart(); }
+
+    // Photos IMG_0…, every other one with a sidecar of another tool; returns what the folder holds.
+    QHash<QString, QByteArray> makePhotos(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("IMG_%1").arg(i, 3, 10, QLatin1Char('0'));
+            EXPECT_TRUE(writeImage(dir.file(name + QStringLiteral(".jpg"))));
+            if (i % 2 == 0) {
+                EXPECT_TRUE(writeBytes(dir.file(name + QStringLiteral(".xmp")), foreignSidecar(1 + i % 5)));
+            }
+        }
+        QHash<QString, QByteArray> held;
+        for (const QString &name : entries(dir.path()))
+            held.insert(name, readBytes(dir.file(name)));
+        return held;
+    }
+
+    // Starts with the folder as the last run left it, and waits until it is shown in the active window.
+    void launchOnFolder()
+    {
+        BrowserSettings::kLastFolder.write(own.defaults(), dir.path());
+        own.application().finishLaunching();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(own.mainWindow()));
+        QTRY_COMPARE(own.context().browser().folder(), dir.path());
+    }
+
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { pressInFocusWindow(key, modifiers); }
+
+    // Ctrl+Q ends the event loop.
+    void quit()
+    {
+        press(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quits, 1);
+    }
+
+    // Then main() ends, and the application with it. Whatever still runs on the queues afterwards is waited
+    // for too, so that only what was never carried out can be missing.
+    void end()
+    {
+        own.restart();
+        SidecarWriter::queue().waitForDone();
+        PhotoFileActions::queue().waitForDone();
+    }
+
+    void expectFolderHolds(const QHash<QString, QByteArray> &held)
+    {
+        QStringList names = held.keys();
+        names.sort();
+        EXPECT_EQ(entries(dir.path()), names);
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            EXPECT_EQ(readBytes(dir.file(it.key())), it.value()) << it.key().toStdString();
+    }
+
+    TempDir dir;
+    OwnApplication own;
+    int quits = 0;
+};
+
+} // namespace
+
+// Ctrl+A, 4, Ctrl+Z, Ctrl+Q before the disk has written one rating: the undo waits for the ratings it takes
+// back, and still runs, with its own writes, before the application is gone.
+TEST_F(QuitTest, AnUndoOfRatingsPressedJustBeforeQuittingReachesTheDisk)
+{
+    const QHash<QString, QByteArray> held = makePhotos(24);
+    launchOnFolder();
+    {
+        QueueGate gate(SidecarWriter::queue());
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_4);
+        EXPECT_EQ(own.context().browser().rating(own.context().browser().current()), 4);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        quit();
+    }
+    end();
+    expectFolderHolds(held);
+}
+
+// Ctrl+A, Delete, Ctrl+Z, Ctrl+Q before the moves ran: every photo and sidecar is back in the folder, and the
+// Trash keeps no record of them.
+TEST_F(QuitTest, AnUndoOfTheTrashPressedJustBeforeQuittingBringsEveryFileBack)
+{
+    const QHash<QString, QByteArray> held = makePhotos(24);
+    const QString info = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/info");
+    const QStringList infosBefore = entries(info);
+    launchOnFolder();
+    {
+        QueueGate gate(PhotoFileActions::queue());
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_Delete);
+        EXPECT_TRUE(own.context().browser().allPhotos().isEmpty());
+        press(Qt::Key_Z, Qt::ControlModifier);
+        quit();
+    }
+    end();
+    expectFolderHolds(held);
+    EXPECT_EQ(entries(info), infosBefore) << "no .trashinfo stays behind";
+}
+
+// A redo waits as an undo does: 2 given and written, then 3, undo, redo, undo and quit before the disk wrote
+// the 3 leaves the 2.
+TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
+{
+    makePhotos(6);
+    launchOnFolder();
+    const QString photo = own.context().browser().current();
+    press(Qt::Key_2);
+    Dispatch::settle();
+    ASSERT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
+    {
+        QueueGate gate(SidecarWriter::queue());
+        press(Qt::Key_Left); // back to the photo auto-advance left
+        ASSERT_EQ(own.context().browser().current(), photo);
+        press(Qt::Key_3);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        quit();
+    }
+    end();
+    EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
+}
+
+// The folder of the last run is listed on a worker: the window is there before the folder, which lands in it.
+TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
+{
+    makePhotos(4);
+    BrowserSettings::kLastFolder.write(own.defaults(), dir.path());
+    {
+        // The listing waits for the moves asked before it: held, it cannot have run on the UI thread.
+        QueueGate gate(FolderLoader::departures());
+        Application &application = own.application();
+        EXPECT_TRUE(application.context().loader().isLoading());
+        EXPECT_TRUE(application.context().browser().folder().isEmpty());
+        application.finishLaunching();
+        EXPECT_TRUE(own.mainWindow()->isVisible());
+    }
+    QTRY_COMPARE(own.context().browser().folder(), dir.path());
+    EXPECT_EQ(own.context().browser().allPhotos().size(), 4);
+}
