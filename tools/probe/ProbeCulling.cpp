@@ -10,6 +10,7 @@
 #include "model/FolderTiles.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
+#include "platform/FileOps.h"
 #include "platform/Sound.h"
 
 #include <QFileInfo>
