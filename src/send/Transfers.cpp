@@ -81,6 +81,18 @@ int sendEach(const QList<FilePair> &pairs, bool backwards, bool (*send)(const QS
     return failed;
 }
 
+// A photo rated just before the key had no sidecar when the job was planned: once the ratings asked before
+// have landed, its new sidecar goes with it, or a move would leave the rating behind.
+TransferPlan withSidecarsWritten(TransferPlan plan)
+{
+    for (QStringList &group : plan.groups) {
+        const QString sidecar = RatingStore::sidecarPath(group.constFirst());
+        if (!group.contains(sidecar) && FileOps::entryExists(sidecar))
+            group.append(sidecar);
+    }
+    return plan;
+}
+
 } // namespace
 
 Transfers::Transfers(Browser &browser, TransferState &state, FolderLoader &loader, QObject *parent)
@@ -170,12 +182,13 @@ void Transfers::transfer(
     // The photos' files go as the ratings and turns asked before left them.
     Dispatch::userInitiated().async([self, watched, plan, lanes, cancel, what, writes = SidecarWriter::queue().mark()] {
         SidecarWriter::queue().waitForMark(writes);
-        const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [watched](const QString &note) {
-            Dispatch::toMain([watched, note] {
-                if (watched)
-                    watched->setNote(note);
+        const TransferOutcome outcome =
+            runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
+                Dispatch::toMain([watched, note] {
+                    if (watched)
+                        watched->setNote(note);
+                });
             });
-        });
         Dispatch::toMain([self, plan, outcome, what] {
             if (!self)
                 return;

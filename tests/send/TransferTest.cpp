@@ -1,10 +1,12 @@
 #include "send/Transfer.h"
 
 #include "BrowserFixture.h"
+#include "browser/Culling.h"
 #include "browser/FolderLoader.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "model/Toasts.h"
 #include "model/UndoHistory.h"
 #include "platform/FileOps.h"
@@ -169,6 +171,31 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     EXPECT_EQ(entries(trip).size(), 5);
     expectSameFiles(trip);
     EXPECT_TRUE(entries(archive).isEmpty());
+}
+
+// A photo rated just before Copy or Move, its sidecar not yet written when the job is planned: the job waits
+// for the rating, and the new sidecar arrives with the photo (and, for a move, leaves with it).
+TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        openTrip();
+        const QString photo = trip + QStringLiteral("/IMG_2.JPG");
+        const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
+        QDir().mkpath(archive);
+        {
+            test::QueueGate gate(SidecarWriter::queue());
+            context().culling().setRating(5, photo);
+            context().transfers().transfer({photo}, move, QStringLiteral("photo"), archive);
+        }
+        drainBackgroundWork();
+        settleSidecars();
+        EXPECT_EQ(entries(archive), QStringList({QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_2.xmp")}));
+        EXPECT_EQ(RatingStore::read(archive + QStringLiteral("/IMG_2.xmp")), 5);
+        EXPECT_EQ(FileOps::entryExists(trip + QStringLiteral("/IMG_2.xmp")), !move)
+            << "a copy keeps its rating at home, a move takes it along";
+        QDir(trip).removeRecursively();
+    }
 }
 
 TEST_F(Transfer, RefusalsNeedNoWork)
