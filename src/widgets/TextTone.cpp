@@ -126,6 +126,18 @@ private:
     bool m_applied = false;
 };
 
+// One step of lightness away from the ground, the hue and saturation kept; an opaque ink stays opaque.
+QColor awayFrom(const QColor &ink, bool darkGround)
+{
+    float hue = 0;
+    float saturation = 0;
+    float lightness = 0;
+    float alpha = 1;
+    ink.getHslF(&hue, &saturation, &lightness, &alpha);
+    lightness = darkGround ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
+    return QColor::fromHslF(hue, saturation, lightness, alpha);
+}
+
 } // namespace
 
 double contrast(const QColor &a, const QColor &b)
@@ -155,15 +167,8 @@ QColor readable(QColor ink, const QPalette &palette)
         ink.setAlphaF(std::min(1.0f, ink.alphaF() + 0.01f));
     // Opaque and still too close: away from the ground's lightness, keeping the hue.
     const bool darkGround = luminance(window) < 0.18;
-    for (int step = 0; step < 100 && !reads(ink); ++step) {
-        float hue = 0;
-        float saturation = 0;
-        float lightness = 0;
-        float alpha = 1;
-        ink.getHslF(&hue, &saturation, &lightness, &alpha);
-        lightness = darkGround ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
-        ink = QColor::fromHslF(hue, saturation, lightness, alpha);
-    }
+    for (int step = 0; step < 100 && !reads(ink); ++step)
+        ink = awayFrom(ink, darkGround);
     return ink;
 }
 
@@ -195,15 +200,8 @@ QColor apart(QColor ink, const QList<QColor> &grounds, double ratio)
             return contrast(color, ground) >= ratio;
         });
     };
-    for (int step = 0; step < 100 && !stands(ink); ++step) {
-        float hue = 0;
-        float saturation = 0;
-        float light = 0;
-        float alpha = 1;
-        ink.getHslF(&hue, &saturation, &light, &alpha);
-        light = darkGrounds ? std::min(1.0f, light + 0.01f) : std::max(0.0f, light - 0.01f);
-        ink = QColor::fromHslF(hue, saturation, light, 1.0f);
-    }
+    for (int step = 0; step < 100 && !stands(ink); ++step)
+        ink = awayFrom(ink, darkGrounds);
     return ink;
 }
 
