@@ -43,3 +43,29 @@ noise_jpeg() {
     vips jpegsave "$1.v" "$1" --Q 95
     rm "$1.v"
 }
+
+# The first visible window whose title matches, waiting for it.
+window_of() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+# An xwd dump (24 or 32 bits a pixel) as a PNG, with no image tools needed.
+xwd_to_png() { # xwd file, png file
+    python3 - "$1" "$2" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+header_size, width, height, byte_order, bpp, bytes_per_line, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+start = header_size + ncolors * 12
+rows = bytearray()
+for y in range(height):
+    rows.append(0)
+    line = data[start + y * bytes_per_line:]
+    for x in range(width):
+        o = x * (bpp // 8)
+        b, g, r = line[o], line[o + 1], line[o + 2]
+        rows += bytes((r, g, b) if byte_order == 0 else (line[o + 1], line[o + 2], line[o + 3]))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+PY
+}
