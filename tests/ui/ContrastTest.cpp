@@ -83,34 +83,14 @@ QColor over(const QColor &top, const QColor &bottom)
         float(top.blueF() * a + bottom.blueF() * (1 - a)));
 }
 
-// The colour most of a rectangle of the window is painted in: what the text sits on.
-QColor ground(const QImage &image, const QRect &rect)
+// The colour most of the pixels of area is painted in, leaving out those of leave.
+QColor mostPainted(const QImage &image, const QRect &area, const QRect &leave = QRect())
 {
     QHash<QRgb, int> counts;
-    const QRect area = rect.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xFF000000u];
-    }
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            most = it.key();
-        }
-    }
-    return QColor::fromRgb(most);
-}
-
-// The colour most of the ring of the given width just outside rect is painted in: the ground a mark sits on.
-QColor groundAround(const QImage &image, const QRect &rect, int margin)
-{
-    QHash<QRgb, int> counts;
-    const QRect outer = rect.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        for (int x = outer.left(); x <= outer.right(); ++x) {
-            if (!rect.contains(x, y))
+    const QRect within = area.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (!leave.contains(x, y))
                 ++counts[image.pixel(x, y) | 0xFF000000u];
         }
     }
@@ -123,6 +103,18 @@ QColor groundAround(const QImage &image, const QRect &rect, int margin)
         }
     }
     return QColor::fromRgb(most);
+}
+
+// The colour most of a rectangle of the window is painted in: what the text sits on.
+QColor ground(const QImage &image, const QRect &rect)
+{
+    return mostPainted(image, rect);
+}
+
+// The colour most of the ring of the given width just outside rect is painted in: the ground a mark sits on.
+QColor groundAround(const QImage &image, const QRect &rect, int margin)
+{
+    return mostPainted(image, rect.adjusted(-margin, -margin, margin, margin), rect);
 }
 
 // The pixel of rect that stands furthest from the ground: the colour a line or a symbol is drawn in where it
