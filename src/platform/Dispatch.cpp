@@ -191,8 +191,9 @@ void settle()
         const bool idle = std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
             return queue->isIdle();
         });
-        // Without the event loop's thread nobody runs the callbacks: the queues' own work is all there is.
-        if (idle && (s_owedCallbacks.load() == 0 || !isMainThread()))
+        // Without the event loop's thread, or once the application object is gone, nobody runs the callbacks:
+        // the queues' own work is all there is.
+        if (idle && (s_owedCallbacks.load() == 0 || !isMainThread() || !QCoreApplication::instance()))
             return;
     }
 }
