@@ -8,15 +8,15 @@
 //
 //   bench_ui_stall        folders of its own in the working folder (the build tree: a real disk, not tmpfs)
 #include "BenchSupport.h"
-#include "browser/Culling.h"
-#include "browser/FolderLoader.h"
-#include "browser/FolderOpener.h"
-#include "browser/Navigation.h"
+#include "browser/Browser.h"
+#include "browser/UndoHistory.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
+#include "browsing/Navigation.h"
 #include "files/PhotoClipboard.h"
 #include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
-#include "model/Browser.h"
-#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 
 #include <QApplication>

@@ -9,10 +9,10 @@
 //
 //   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
+#include "browser/Browser.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "library/ui/GridView.h"
-#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"

@@ -7,10 +7,10 @@
 //
 //   bench_loupe_navigation [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
-#include "model/Browser.h"
-#include "model/Panels.h"
+#include "browser/Browser.h"
+#include "browser/Panels.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "platform/Defaults.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/PhotoImages.h"

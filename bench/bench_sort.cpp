@@ -5,8 +5,8 @@
 //                         dates in one process (the peer), in the same run. Folders are made once in
 //                         ./bench-sort-10000 and ./bench-dates-1000.
 #include "BenchSupport.h"
-#include "browser/FolderLoader.h"
-#include "model/Browser.h"
+#include "browser/Browser.h"
+#include "browsing/FolderLoader.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
 #include "platform/Libraries.h"

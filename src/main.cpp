@@ -1,5 +1,5 @@
-#include "app/ui/AppDelegate.h"
-#include "app/ui/Application.h"
+#include "app/AppDelegate.h"
+#include "app/Application.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "platform/Libraries.h"

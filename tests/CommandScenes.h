@@ -5,13 +5,13 @@
 // nothing one scene did is left for the next.
 
 #include "TestSupport.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
+#include "browser/Browser.h"
+#include "browser/FolderTiles.h"
+#include "browser/Panels.h"
+#include "browser/ZoomState.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "model/ZoomState.h"
 #include "viewer/Comparison.h"
 
 #include <QDir>

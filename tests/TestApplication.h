@@ -9,9 +9,9 @@
 #include "FakeDesktop.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
-#include "app/ui/Application.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/Scenes.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/Scenes.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 

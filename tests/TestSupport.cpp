@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "model/Browser.h"
-#include "model/BrowserSettings.h"
+#include "browser/Browser.h"
+#include "browser/BrowserSettings.h"
 #include "platform/Defaults.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "appwidgets/GridAccessible.h"
 
+#include "browser/Browser.h"
+#include "browser/FolderTiles.h"
 #include "library/GridModel.h"
-#include "model/Browser.h"
-#include "model/FolderTiles.h"
 #include "widgets/FolderCloudBadge.h"
 
 #include <QFileInfo>

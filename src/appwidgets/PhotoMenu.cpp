@@ -2,11 +2,11 @@
 
 #include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
+#include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "commands/CommandSet.h"
 #include "commands/Menus.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
-#include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
 

@@ -1,18 +1,18 @@
 // The commands of culling, selection and navigation, the views and panels, and the browser's choices.
 
-#include "browser/Culling.h"
-#include "browser/FolderOpener.h"
-#include "browser/Navigation.h"
+#include "browser/Browser.h"
+#include "browser/ChoiceTitles.h"
+#include "browser/CompareState.h"
+#include "browser/FolderTiles.h"
+#include "browser/Panels.h"
+#include "browser/ReviewMeter.h"
+#include "browser/ZoomState.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderOpener.h"
+#include "browsing/Navigation.h"
 #include "commands/CommandTable.h"
 #include "files/PhotoClipboard.h"
 #include "files/Rotation.h"
-#include "model/Browser.h"
-#include "model/ChoiceTitles.h"
-#include "model/CompareState.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "model/ReviewMeter.h"
-#include "model/ZoomState.h"
 #include "viewer/Comparison.h"
 
 #include <iterator>

@@ -5,7 +5,7 @@
 // tray all show and run commands from the one table of CommandSet, so a rule changed there changes every
 // surface at once.
 
-#include "model/BrowserTypes.h"
+#include "browser/BrowserTypes.h"
 #include "shell/Shell.h"
 
 #include <QKeySequence>

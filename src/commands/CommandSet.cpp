@@ -1,14 +1,14 @@
 #include "commands/CommandSet.h"
 
+#include "browser/Browser.h"
+#include "browser/FolderTiles.h"
+#include "browser/Panels.h"
+#include "browser/ReviewMeter.h"
+#include "browser/UndoHistory.h"
+#include "browser/ZoomState.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "model/ReviewMeter.h"
-#include "model/UndoHistory.h"
-#include "model/ZoomState.h"
 #include "send/EditorStore.h"
 
 #include <algorithm>

@@ -1,16 +1,16 @@
 // The commands of the open folder and the favourites, of the photos' files (editors, the file manager, cloud
 // storage, copies, moves and the Trash), and of the folder menus of the grid's tiles and the sidebar.
 
-#include "browser/Favorites.h"
-#include "browser/FolderLoader.h"
-#include "browser/FolderOpener.h"
+#include "browser/Browser.h"
+#include "browser/FolderTiles.h"
+#include "browsing/Favorites.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "commands/CommandTable.h"
 #include "files/CloudWatch.h"
 #include "files/FolderActions.h"
 #include "files/PhotoFileActions.h"
 #include "library/FolderTree.h"
-#include "model/Browser.h"
-#include "model/FolderTiles.h"
 #include "platform/FileManager.h"
 #include "send/EditorStore.h"
 #include "send/Transfers.h"

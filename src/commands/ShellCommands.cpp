@@ -1,9 +1,9 @@
 // The commands of the application and its windows: undo and redo, the Quorl menu, and the tray's menu.
 
+#include "browser/Browser.h"
+#include "browser/UndoHistory.h"
 #include "commands/CommandTable.h"
 #include "import/ImportModel.h"
-#include "model/Browser.h"
-#include "model/UndoHistory.h"
 
 namespace quorl::CommandTable
 {

@@ -1,9 +1,9 @@
 #include "files/CloudWatch.h"
 
-#include "browser/FolderLoader.h"
-#include "model/Browser.h"
-#include "model/CloudState.h"
-#include "model/Toasts.h"
+#include "browser/Browser.h"
+#include "browser/CloudState.h"
+#include "browser/Toasts.h"
+#include "browsing/FolderLoader.h"
 #include "platform/CloudFiles.h"
 #include "platform/Dispatch.h"
 #include "platform/FileManager.h"

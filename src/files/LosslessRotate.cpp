@@ -1,8 +1,8 @@
 #include "files/LosslessRotate.h"
 
+#include "browser/BrowserTypes.h"
 #include "metadata/RatingStore.h"
 #include "metadata/SidecarWriter.h"
-#include "model/BrowserTypes.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/ImageSource.h"

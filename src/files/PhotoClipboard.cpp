@@ -1,8 +1,8 @@
 #include "files/PhotoClipboard.h"
 
+#include "browser/Browser.h"
+#include "browser/Toasts.h"
 #include "files/ImagePasteData.h"
-#include "model/Browser.h"
-#include "model/Toasts.h"
 #include "platform/Dispatch.h"
 
 #include <QClipboard>

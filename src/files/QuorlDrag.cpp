@@ -1,6 +1,6 @@
 #include "files/QuorlDrag.h"
 
-#include "model/Browser.h"
+#include "browser/Browser.h"
 
 namespace quorl::QuorlDrag
 {

@@ -2,7 +2,7 @@
 
 // Lossless quarter turns of photos, on the one rotation queue, with their toasts and undo steps.
 
-#include "model/UndoStep.h"
+#include "browser/UndoStep.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,5 @@
+#include "browser/BrowserTypes.h"
 #include "import/MediaFile.h"
-#include "model/BrowserTypes.h"
 #include "platform/ImageMetadata.h"
 #include "platform/PhotoFiles.h"
 

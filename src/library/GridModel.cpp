@@ -1,10 +1,10 @@
 #include "library/GridModel.h"
 
+#include "browser/Browser.h"
+#include "browser/CloudState.h"
+#include "browser/CompareState.h"
+#include "browser/FolderTiles.h"
 #include "library/FolderTree.h"
-#include "model/Browser.h"
-#include "model/CloudState.h"
-#include "model/CompareState.h"
-#include "model/FolderTiles.h"
 
 #include <QFileInfo>
 

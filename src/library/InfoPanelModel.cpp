@@ -1,7 +1,7 @@
 #include "library/InfoPanelModel.h"
 
+#include "browser/Browser.h"
 #include "library/MetadataReader.h"
-#include "model/Browser.h"
 #include "platform/Dispatch.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "library/SidebarModel.h"
 
+#include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
-#include "model/Browser.h"
-#include "model/CloudState.h"
 #include "platform/PhotoFiles.h"
 #include "platform/VolumeMonitor.h"
 

@@ -1,7 +1,7 @@
 #include "send/SendPanelModel.h"
 
+#include "browser/Browser.h"
 #include "library/MetadataReader.h"
-#include "model/Browser.h"
 #include "platform/FileOps.h"
 #include "send/SendStore.h"
 #include "send/Transfers.h"

@@ -1,8 +1,8 @@
 #include "send/TransferState.h"
 
+#include "browser/Browser.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
-#include "model/Browser.h"
 #include "send/SendStore.h"
 #include "shell/Shell.h"
 

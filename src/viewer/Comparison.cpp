@@ -1,9 +1,9 @@
 #include "viewer/Comparison.h"
 
-#include "model/Browser.h"
-#include "model/CompareState.h"
-#include "model/Toasts.h"
-#include "model/ZoomState.h"
+#include "browser/Browser.h"
+#include "browser/CompareState.h"
+#include "browser/Toasts.h"
+#include "browser/ZoomState.h"
 #include "platform/Sound.h"
 
 namespace quorl

@@ -1,7 +1,7 @@
 #include "viewer/PhotoImages.h"
 
-#include "model/Browser.h"
-#include "model/CloudState.h"
+#include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 

@@ -1,8 +1,8 @@
 #include "viewer/ThumbnailDiskCache.h"
 
+#include "browser/BrowserTypes.h"
 #include "chrome/Prefs.h"
 #include "metadata/RatingStore.h"
-#include "model/BrowserTypes.h"
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"

@@ -1,7 +1,7 @@
 #include "widgets/FlagToast.h"
 
-#include "model/Browser.h"
-#include "model/Toasts.h"
+#include "browser/Browser.h"
+#include "browser/Toasts.h"
 #include "widgets/Badges.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "app/ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"

@@ -1,4 +1,4 @@
-#include "app/DetailChoice.h"
+#include "windowtexts/DetailChoice.h"
 
 #include <gtest/gtest.h>
 

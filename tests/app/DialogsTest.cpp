@@ -1,4 +1,4 @@
-#include "app/ui/Dialogs.h"
+#include "app/Dialogs.h"
 
 #include "TestSupport.h"
 

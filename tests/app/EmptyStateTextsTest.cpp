@@ -1,4 +1,4 @@
-#include "app/EmptyStateTexts.h"
+#include "windowtexts/EmptyStateTexts.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/FolderPath.h"
+#include "windowtexts/FolderPath.h"
 
 #include "TestSupport.h"
 #include "platform/Places.h"

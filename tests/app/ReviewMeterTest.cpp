@@ -1,4 +1,4 @@
-#include "model/ReviewMeter.h"
+#include "browser/ReviewMeter.h"
 
 #include "TestSupport.h"
 #include "platform/Defaults.h"

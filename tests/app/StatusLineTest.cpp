@@ -1,8 +1,8 @@
-#include "app/StatusLine.h"
+#include "windowtexts/StatusLine.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "model/Panels.h"
+#include "browser/Panels.h"
+#include "browsing/FolderLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/ToolbarTexts.h"
+#include "windowtexts/ToolbarTexts.h"
 
 #include "TestSupport.h"
-#include "model/ChoiceTitles.h"
+#include "browser/ChoiceTitles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "app/ToolbarTexts.h"
-#include "browser/Culling.h"
-#include "browser/FolderLoader.h"
-#include "browser/FolderOpener.h"
+#include "browser/Browser.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "platform/Defaults.h"
+#include "windowtexts/ToolbarTexts.h"
 
 #include <QDir>
 

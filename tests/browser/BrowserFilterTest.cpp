@@ -1,8 +1,8 @@
 #include "BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
+#include "browser/CloudState.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "files/CloudWatch.h"
-#include "model/CloudState.h"
 #include "platform/NameOrder.h"
 #include "viewer/PhotoImages.h"
 

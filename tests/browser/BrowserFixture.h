@@ -4,10 +4,10 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "browser/FolderLoader.h"
+#include "browser/Browser.h"
+#include "browser/Toasts.h"
+#include "browsing/FolderLoader.h"
 #include "metadata/SidecarWriter.h"
-#include "model/Browser.h"
-#include "model/Toasts.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"

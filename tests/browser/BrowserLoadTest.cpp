@@ -1,7 +1,7 @@
 #include "BrowserFixture.h"
-#include "browser/FolderLoader.h"
+#include "browser/CloudState.h"
+#include "browsing/FolderLoader.h"
 #include "files/CloudWatch.h"
-#include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 #include "platform/FolderListing.h"
 

@@ -1,9 +1,9 @@
 #include "BrowserFixture.h"
-#include "browser/Favorites.h"
-#include "browser/FolderLoader.h"
-#include "model/FolderTiles.h"
-#include "model/Panels.h"
-#include "model/ZoomState.h"
+#include "browser/FolderTiles.h"
+#include "browser/Panels.h"
+#include "browser/ZoomState.h"
+#include "browsing/Favorites.h"
+#include "browsing/FolderLoader.h"
 #include "platform/Places.h"
 
 #include <QJsonArray>

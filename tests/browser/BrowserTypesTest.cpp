@@ -1,4 +1,4 @@
-#include "model/BrowserTypes.h"
+#include "browser/BrowserTypes.h"
 
 #include "TestSupport.h"
 #include "platform/PhotoFiles.h"

@@ -1,8 +1,8 @@
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
-#include "model/CompareState.h"
-#include "model/Toasts.h"
+#include "browser/CompareState.h"
+#include "browser/Toasts.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "platform/Sound.h"
 #include "viewer/Comparison.h"
 

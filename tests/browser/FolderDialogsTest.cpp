@@ -1,4 +1,4 @@
-#include "browser/ui/FolderDialogs.h"
+#include "browsing/ui/FolderDialogs.h"
 
 #include "TestSupport.h"
 

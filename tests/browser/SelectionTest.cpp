@@ -1,11 +1,11 @@
 #include "BrowserFixture.h"
-#include "browser/Culling.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
-#include "model/CompareState.h"
-#include "model/FolderTiles.h"
-#include "model/GridGeometry.h"
-#include "model/Toasts.h"
+#include "browser/CompareState.h"
+#include "browser/FolderTiles.h"
+#include "browser/GridGeometry.h"
+#include "browser/Toasts.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "app/ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "chrome/Prefs.h"
 #include "chrome/UpdateChecker.h"
 #include "context/AppContext.h"

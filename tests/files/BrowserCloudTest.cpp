@@ -1,8 +1,8 @@
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
+#include "browser/CloudState.h"
+#include "browser/Toasts.h"
+#include "browsing/FolderLoader.h"
 #include "files/CloudWatch.h"
-#include "model/CloudState.h"
-#include "model/Toasts.h"
 #include "platform/CloudFiles.h"
 
 #include <QCryptographicHash>

@@ -1,11 +1,11 @@
 #include "ExifEdit.h"
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
+#include "browser/Toasts.h"
+#include "browsing/FolderLoader.h"
 #include "files/ImagePasteData.h"
 #include "files/PhotoClipboard.h"
 #include "files/StripPng.h"
 #include "metadata/RatingStore.h"
-#include "model/Toasts.h"
 #include "platform/Dispatch.h"
 #include "platform/ImageSource.h"
 

@@ -2,8 +2,8 @@
 
 #include "ImportFixtures.h"
 #include "TestApplication.h"
-#include "app/ui/Application.h"
-#include "app/ui/Scenes.h"
+#include "app/Application.h"
+#include "app/Scenes.h"
 #include "context/AppContext.h"
 #include "import/ui/ImportWindow.h"
 

@@ -1,9 +1,9 @@
 #include "library/GridLayout.h"
 
 #include "TestContext.h"
-#include "browser/Navigation.h"
-#include "model/Browser.h"
-#include "model/GridGeometry.h"
+#include "browser/Browser.h"
+#include "browser/GridGeometry.h"
+#include "browsing/Navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "library/GridModel.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
+#include "browser/CloudState.h"
+#include "browser/CompareState.h"
+#include "browser/FolderTiles.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "files/CloudWatch.h"
-#include "model/CloudState.h"
-#include "model/CompareState.h"
-#include "model/FolderTiles.h"
 
 #include <QSignalSpy>
 

@@ -2,8 +2,8 @@
 
 #include "PlaceNameFakes.h"
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "library/InfoTexts.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "library/SidebarModel.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/FolderOpener.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 

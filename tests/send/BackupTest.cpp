@@ -1,7 +1,7 @@
 #include "send/Backup.h"
 
 #include "BrowserFixture.h"
-#include "browser/FolderLoader.h"
+#include "browsing/FolderLoader.h"
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "platform/FileOps.h"

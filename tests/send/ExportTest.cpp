@@ -1,8 +1,8 @@
 #include "send/Export.h"
 
 #include "BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "model/Toasts.h"
+#include "browser/Toasts.h"
+#include "browsing/FolderLoader.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/SendTypes.h"

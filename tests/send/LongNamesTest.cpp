@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "browser/FolderLoader.h"
+#include "browsing/FolderLoader.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"

@@ -1,8 +1,8 @@
 #include "send/SendPanelModel.h"
 
 #include "BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "send/SendStore.h"
 
 #include <gtest/gtest.h>

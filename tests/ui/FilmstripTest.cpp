@@ -2,14 +2,14 @@
 
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
-#include "app/ui/MainWindow.h"
-#include "browser/Culling.h"
-#include "browser/FolderLoader.h"
-#include "browser/FolderOpener.h"
+#include "app/MainWindow.h"
+#include "browser/Browser.h"
+#include "browser/Panels.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
-#include "model/Browser.h"
-#include "model/Panels.h"
 #include "viewer/ui/ThumbnailImage.h"
 
 #include <QFileInfo>

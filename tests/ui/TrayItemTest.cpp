@@ -1,7 +1,7 @@
-#include "app/ui/TrayItem.h"
+#include "app/TrayItem.h"
 
 #include "TestApplication.h"
-#include "app/ui/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"

@@ -1,9 +1,9 @@
 #include "browser/BrowserFixture.h"
-#include "browser/Culling.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
-#include "model/CompareState.h"
-#include "model/ZoomState.h"
+#include "browser/CompareState.h"
+#include "browser/ZoomState.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 #include "viewer/Comparison.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "viewer/ui/ScrollRouter.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "model/CompareState.h"
-#include "model/Panels.h"
-#include "model/ZoomState.h"
+#include "browser/CompareState.h"
+#include "browser/Panels.h"
+#include "browser/ZoomState.h"
+#include "browsing/FolderLoader.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 

@@ -1,9 +1,9 @@
 #include "browser/BrowserFixture.h"
-#include "browser/FolderLoader.h"
-#include "browser/Navigation.h"
-#include "model/CompareState.h"
-#include "model/Toasts.h"
-#include "model/ZoomState.h"
+#include "browser/CompareState.h"
+#include "browser/Toasts.h"
+#include "browser/ZoomState.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/Navigation.h"
 
 #include <QSignalSpy>
 

@@ -1,9 +1,9 @@
 #include "ProbeBrowser.h"
 
 #include "Probe.h"
-#include "browser/Favorites.h"
+#include "browser/CloudState.h"
+#include "browsing/Favorites.h"
 #include "files/CloudWatch.h"
-#include "model/CloudState.h"
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>

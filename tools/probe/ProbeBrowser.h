@@ -2,8 +2,8 @@
 
 // What the browser commands of quorl-probe share: a browser on private settings, and its state as JSON.
 
+#include "browser/Browser.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "platform/Defaults.h"
 #include "shell/WindowlessShell.h"
 

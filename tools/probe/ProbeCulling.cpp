@@ -3,13 +3,13 @@
 
 #include "Probe.h"
 #include "ProbeBrowser.h"
-#include "browser/Culling.h"
-#include "browser/Navigation.h"
+#include "browser/FolderTiles.h"
+#include "browser/Toasts.h"
+#include "browser/UndoHistory.h"
+#include "browsing/Culling.h"
+#include "browsing/Navigation.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
-#include "model/FolderTiles.h"
-#include "model/Toasts.h"
-#include "model/UndoHistory.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
 

@@ -2,7 +2,7 @@
 
 // The culling, selection and undo commands of quorl-probe session.
 
-#include "model/Browser.h"
+#include "browser/Browser.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,7 @@
 // quorl-probe list: the browser's state after loading a folder.
 #include "Probe.h"
 #include "ProbeBrowser.h"
-#include "browser/FolderLoader.h"
+#include "browsing/FolderLoader.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 #include "Probe.h"
 #include "ProbeBrowser.h"
 #include "ProbeCulling.h"
-#include "browser/Favorites.h"
-#include "browser/FolderLoader.h"
-#include "browser/FolderOpener.h"
+#include "browsing/Favorites.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // quorl-probe transfer: a copy, move or export run headless by the real workers, its outcome as JSON.
 #include "Probe.h"
 #include "ProbeBrowser.h"
-#include "browser/FolderLoader.h"
+#include "browsing/FolderLoader.h"
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "send/Backup.h"

@@ -1,9 +1,9 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 
-#include "browser/FolderLoader.h"
+#include "browser/Browser.h"
+#include "browsing/FolderLoader.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
-#include "model/Browser.h"
 #include "platform/ByteCount.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"

@@ -1,8 +1,8 @@
 #include "files/ui/CloudStatusMenu.h"
 
+#include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "files/CloudWatch.h"
-#include "model/Browser.h"
-#include "model/CloudState.h"
 #include "platform/CloudFiles.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Symbols.h"

@@ -1,9 +1,9 @@
 #include "library/ui/InfoPanelParts.h"
 
-#include "browser/Culling.h"
+#include "browser/Browser.h"
+#include "browsing/Culling.h"
 #include "commands/CommandSet.h"
 #include "library/InfoTexts.h"
-#include "model/Browser.h"
 #include "widgets/BrandViews.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Symbols.h"

@@ -3,9 +3,9 @@
 // The small views the info panel is composed of. Each shows what it is given; only PickRejectRow reads
 // and changes the browser.
 
+#include "browser/BrowserTypes.h"
 #include "commands/Command.h"
 #include "library/PhotoInfo.h"
-#include "model/BrowserTypes.h"
 
 #include <QAbstractButton>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/BrowserTypes.h"
 #include "library/BottomBarLooks.h"
-#include "model/BrowserTypes.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "library/ui/SidebarView.h"
 
-#include "browser/Favorites.h"
+#include "browsing/Favorites.h"
 #include "context/AppContext.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"

@@ -1,10 +1,10 @@
 #include "send/ui/SendPanel.h"
 
 #include "appwidgets/AppCommands.h"
+#include "browser/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/Transfers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BrowserTypes.h"
+#include "browser/BrowserTypes.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "viewer/ui/FullScreenController.h"
 
-#include "browser/Navigation.h"
+#include "browser/Browser.h"
+#include "browser/ZoomState.h"
+#include "browsing/Navigation.h"
 #include "context/AppContext.h"
-#include "model/Browser.h"
-#include "model/ZoomState.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "viewer/PhotoImages.h"

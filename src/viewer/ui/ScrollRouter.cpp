@@ -1,8 +1,8 @@
 #include "viewer/ui/ScrollRouter.h"
 
-#include "model/Browser.h"
-#include "model/Panels.h"
-#include "model/ZoomState.h"
+#include "browser/Browser.h"
+#include "browser/Panels.h"
+#include "browser/ZoomState.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 

@@ -1,8 +1,8 @@
 #include "viewer/ui/ZoomBadge.h"
 
+#include "browser/Browser.h"
+#include "browser/ZoomState.h"
 #include "commands/CommandSet.h"
-#include "model/Browser.h"
-#include "model/ZoomState.h"
 #include "widgets/Badges.h"
 #include "widgets/Tip.h"
 

@@ -1,10 +1,10 @@
 #include "viewer/ui/ZoomableImage.h"
 
+#include "browser/Browser.h"
+#include "browser/Panels.h"
+#include "browser/ZoomState.h"
 #include "context/AppContext.h"
 #include "library/MetadataReader.h"
-#include "model/Browser.h"
-#include "model/Panels.h"
-#include "model/ZoomState.h"
 #include "platform/Dispatch.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"

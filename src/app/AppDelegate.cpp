@@ -1,0 +1,268 @@
+#include "app/AppDelegate.h"
+
+#include "app/EventMonitor.h"
+#include "app/KeyRouter.h"
+#include "browsing/FolderOpener.h"
+#include "chrome/Activity.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/Appearance.h"
+#include "context/AppContext.h"
+#include "import/ImportModel.h"
+#include "import/ImportSettings.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+#include "shell/OpenItems.h"
+#include "shell/Shell.h"
+#include "shell/WindowOpener.h"
+#include "viewer/ThumbnailDiskCache.h"
+#include "viewer/ui/ScrollRouter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+namespace quorl
+{
+
+namespace
+{
+
+bool isMinimised(const QWindow *window)
+{
+    return window->windowStates() & Qt::WindowMinimized;
+}
+
+void front(QWindow *window)
+{
+    if (isMinimised(window))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppContext &context, bool launchedAtLogin, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_launchedAtLogin(launchedAtLogin)
+    , m_jobs{[&context] {
+                 return !context.activity().jobs().isEmpty();
+             },
+          [&context] {
+              context.activity().stopAll();
+          }}
+{
+    // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
+    ImportSettings *settings = &context.importSettings();
+    Shell *shell = &context.shell();
+    Activation::setTrayProbe([settings, shell] {
+        return settings->menuBar() && shell->desktopHasTray();
+    });
+    connect(&context.activity(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
+}
+
+AppDelegate::~AppDelegate()
+{
+    Activation::setTrayProbe({});
+}
+
+void AppDelegate::didFinishLaunching()
+{
+    m_context.importModel().startWatching();
+    watchWindows();
+    if (m_launchedAtLogin && Activation::trayItemShown()) {
+        m_loginClose = new QTimer(this);
+        m_loginClose->setSingleShot(true);
+        connect(m_loginClose, &QTimer::timeout, this, [] {
+            if (QWindow *main = MainWindowRef::shared().window())
+                main->close();
+            Activation::setPolicy(ActivationPolicy::accessory);
+        });
+        m_loginClose->start(kLoginCloseDelayMs);
+    }
+    Prefs::applyAppearance(Prefs::appearance(m_context.defaults()));
+    m_context.diskCache().trimInBackground();
+    QTimer::singleShot(kUpdateCheckDelayMs, this, [this] {
+        m_context.updateChecker().checkIfDue();
+    });
+    installMonitors();
+}
+
+bool AppDelegate::isClosingForLogin() const
+{
+    return m_loginClose && m_loginClose->isActive();
+}
+
+void AppDelegate::watchWindows()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    // The browser asks to come forward after it opened a folder or photo: the main window shows it, and
+    // opens again when it was closed.
+    connect(&m_context.opener(), &FolderOpener::activationRequested, this, [] {
+        WindowOpener::show(QStringLiteral("main"), false);
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
+        if (Activation::counts(window) && Activation::policy() != ActivationPolicy::regular)
+            Activation::setPolicy(ActivationPolicy::regular);
+    });
+    m_windowWatcher = new EventMonitor(
+        {QEvent::Close, QEvent::WindowStateChange},
+        [this](QWindow *window, QEvent *event) {
+            if (event->type() == QEvent::WindowStateChange) {
+                if (isMinimised(window) && Activation::policy() != ActivationPolicy::regular)
+                    Activation::setPolicy(ActivationPolicy::regular);
+            } else if (Activation::counts(window)) {
+                // Decided on the next turn, once the window is gone from the screen.
+                QPointer<QWindow> closing(window);
+                QTimer::singleShot(0, this, [this, closing] {
+                    windowClosed(closing.data());
+                });
+            }
+            return false;
+        },
+        this);
+}
+
+void AppDelegate::installMonitors()
+{
+    if (m_keyMonitor)
+        return;
+    m_keyMonitor = new EventMonitor(
+        {QEvent::ShortcutOverride, QEvent::KeyPress},
+        [this](QWindow *window, QEvent *event) {
+            return KeyRouter::handle(m_context, window, static_cast<QKeyEvent *>(event));
+        },
+        this);
+    m_mouseMonitor = new EventMonitor(
+        {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick},
+        [this](QWindow *window, QEvent *event) {
+            return KeyRouter::handleMiddleClick(m_context, window, static_cast<QMouseEvent *>(event));
+        },
+        this);
+    m_scrollMonitor = new EventMonitor(
+        {QEvent::Wheel},
+        [this](QWindow *window, QEvent *event) {
+            return ScrollRouter::handle(m_context.browser(), window, static_cast<QWheelEvent *>(event));
+        },
+        this);
+}
+
+void AppDelegate::windowClosed(QWindow *window)
+{
+    Activation::updateForClosing(window, !m_context.activity().jobs().isEmpty());
+    if (m_quitting || Activation::hasOpenWindow(window) || !shouldTerminateAfterLastWindowClosed())
+        return;
+    // The user chose to keep a running job: the main window comes back, so that Quorl is not left
+    // running without any window and without a tray icon to reach it.
+    if (!quitWhenIdle())
+        WindowOpener::show(QStringLiteral("main"), false);
+}
+
+void AppDelegate::openItems(const QStringList &paths)
+{
+    const QString chosen = OpenItems::choose(paths);
+    if (!chosen.isEmpty())
+        m_context.opener().open(chosen);
+}
+
+void AppDelegate::receiveHandOff(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        reopen();
+    else
+        openItems(paths);
+}
+
+void AppDelegate::reopen()
+{
+    // The main window closed is what is missing, even while Settings or the import window stays open: on a
+    // desktop without a tray no menu is left that brings it back.
+    if (!WindowOpener::window(QStringLiteral("main"))) {
+        WindowOpener::show(QStringLiteral("main"), false);
+        return;
+    }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    QList<QWindow *> shown;
+    QList<QWindow *> minimised;
+    for (QWindow *window : windows) {
+        if (Activation::isOpen(window) && Activation::counts(window))
+            (isMinimised(window) ? minimised : shown).append(window);
+    }
+    if (!shown.isEmpty()) {
+        // A window is in view already; the desktop's counterpart of activating the application is raising
+        // it, the main window first.
+        QWindow *main = MainWindowRef::shared().window();
+        front(shown.contains(main) ? main : shown.first());
+        return;
+    }
+    if (minimised.isEmpty()) {
+        WindowOpener::show(QStringLiteral("main"), false);
+        return;
+    }
+    QWindow *chosen = minimised.first();
+    for (QWindow *window : minimised) {
+        if (window->objectName().startsWith(QLatin1String("progress"))
+            || window->objectName().startsWith(QLatin1String("import"))) {
+            chosen = window;
+            break;
+        }
+    }
+    front(chosen);
+}
+
+bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
+{
+    return !Activation::trayItemShown();
+}
+
+void AppDelegate::requestQuit()
+{
+    quitWhenIdle();
+}
+
+bool AppDelegate::quitWhenIdle()
+{
+    // A request while the alert is up (the tray's Quit) or while the jobs wind down adds nothing.
+    if (m_quitting || m_quitPending || m_asking)
+        return true;
+    if (!m_jobs.running()) {
+        finishQuit();
+        return true;
+    }
+    m_asking = true;
+    const bool stop = m_context.shell().askToStopJobs();
+    m_asking = false;
+    if (!stop)
+        return false;
+    m_quitPending = true;
+    m_jobs.stopAll();
+    jobsChanged(); // they may have ended while the alert was up
+    return true;
+}
+
+void AppDelegate::jobsChanged()
+{
+    if (m_quitPending && !m_jobs.running())
+        finishQuit();
+}
+
+void AppDelegate::finishQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_quitPending = false;
+    m_context.shell().endEventLoop();
+}
+
+void AppDelegate::setJobs(Jobs jobs)
+{
+    m_jobs = std::move(jobs);
+}
+
+} // namespace quorl

@@ -1,0 +1,215 @@
+#include "app/AppShell.h"
+
+#include "app/AboutPanel.h"
+#include "app/AppDelegate.h"
+#include "app/Dialogs.h"
+#include "appwidgets/AppCommands.h"
+#include "browser/Browser.h"
+#include "browsing/ui/FolderDialogs.h"
+#include "chrome/UpdateChecker.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+#include "shell/WindowOpener.h"
+#include "viewer/ui/FullScreenController.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
+
+namespace quorl
+{
+
+namespace
+{
+
+// Dialogs stand over the window the user works in: the active one, else the main window while it shows.
+QWidget *dialogParent()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWindow *main = MainWindowRef::shared().window();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (main && window->windowHandle() == main && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AppShell::AppShell(Shell *answers)
+    : m_answers(answers)
+{
+}
+
+void AppShell::attach(
+    FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates, const Browser *browser)
+{
+    m_fullScreen = fullScreen;
+    m_delegate = delegate;
+    m_updates = updates;
+    m_browser = browser;
+}
+
+QString AppShell::openFolder() const
+{
+    return m_browser ? m_browser->folder() : QString();
+}
+
+void AppShell::showFullScreen()
+{
+    if (m_fullScreen)
+        m_fullScreen->show();
+}
+
+void AppShell::hideFullScreen()
+{
+    if (m_fullScreen)
+        m_fullScreen->hide();
+}
+
+void AppShell::toggleWindowFullScreen()
+{
+    if (QWidget *window = AppCommands::fullScreenTarget())
+        window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+}
+
+void AppShell::closeMainWindow()
+{
+    if (QWindow *main = MainWindowRef::shared().window())
+        main->close();
+}
+
+void AppShell::closeActiveWindow()
+{
+    QWidget *window = QApplication::activeWindow();
+    if (!window)
+        return;
+    // The full-screen viewer stands in front of the main window: closing it leaves full screen.
+    if (m_fullScreen && window == m_fullScreen->window()) {
+        m_fullScreen->hide();
+        return;
+    }
+    window->close();
+}
+
+void AppShell::quit()
+{
+    if (m_delegate)
+        m_delegate->requestQuit();
+}
+
+bool AppShell::forwardTextUndo(bool redo)
+{
+    return AppCommands::forwardTextUndo(redo);
+}
+
+bool AppShell::editText(TextEdit edit)
+{
+    return AppCommands::editText(edit);
+}
+
+void AppShell::showAbout()
+{
+    AboutPanel::show();
+}
+
+void AppShell::checkForUpdates()
+{
+    if (m_updates)
+        m_updates->check(true);
+}
+
+void AppShell::openImportWindow()
+{
+    WindowOpener::show(QStringLiteral("import"), false);
+}
+
+void AppShell::openSettings()
+{
+    WindowOpener::show(QStringLiteral("settings"), false);
+}
+
+void AppShell::showWindow(const QString &scene, bool toFront)
+{
+    WindowOpener::show(scene, toFront);
+}
+
+void AppShell::becomeRegularApplication()
+{
+    Activation::setPolicy(ActivationPolicy::regular);
+}
+
+QString AppShell::chooseFolderOrPhoto(const QString &openFolder)
+{
+    if (m_answers)
+        return m_answers->chooseFolderOrPhoto(openFolder);
+    return chooseFolderOrImage(dialogParent(), openPanelStart(openFolder));
+}
+
+QStringList AppShell::chooseFavoriteFolders()
+{
+    return m_answers ? m_answers->chooseFavoriteFolders() : chooseFolders(dialogParent(), openPanelStart(openFolder()));
+}
+
+QString AppShell::chooseFolder(const FolderRequest &request)
+{
+    // A panel that names no folder of its own starts where the user is, never in the directory Quorl was
+    // started from; so does one whose folder is gone (a location on a drive that is not attached).
+    FolderRequest asked = request;
+    if (asked.startFolder.isEmpty() || !QFileInfo(asked.startFolder).isDir())
+        asked.startFolder = openPanelStart(openFolder());
+    return m_answers ? m_answers->chooseFolder(asked) : Dialogs::runFolderPanel(dialogParent(), asked);
+}
+
+QString AppShell::chooseEditorApplication()
+{
+    return m_answers ? m_answers->chooseEditorApplication() : Dialogs::chooseEditorApplication(dialogParent());
+}
+
+std::optional<QString> AppShell::askName(const NameRequest &request)
+{
+    return m_answers ? m_answers->askName(request) : Dialogs::askName(dialogParent(), request);
+}
+
+bool AppShell::confirm(const Confirmation &confirmation)
+{
+    return m_answers ? m_answers->confirm(confirmation) : Dialogs::confirm(dialogParent(), confirmation);
+}
+
+void AppShell::alert(const QString &message, const QString &informative)
+{
+    if (m_answers)
+        m_answers->alert(message, informative);
+    else
+        Dialogs::alert(dialogParent(), message, informative);
+}
+
+bool AppShell::alertFreeUpRefused(const QString &message, const QString &informative)
+{
+    if (m_answers)
+        return m_answers->alertFreeUpRefused(message, informative);
+    return Dialogs::alertFreeUpRefused(dialogParent(), message, informative);
+}
+
+bool AppShell::askToStopJobs()
+{
+    return m_answers ? m_answers->askToStopJobs() : Dialogs::askToStopJobs(dialogParent());
+}
+
+bool AppShell::desktopHasTray()
+{
+    return m_answers ? m_answers->desktopHasTray() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void AppShell::endEventLoop()
+{
+    if (m_answers)
+        m_answers->endEventLoop();
+    else
+        QCoreApplication::exit(0);
+}
+
+} // namespace quorl

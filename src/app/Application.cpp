@@ -1,0 +1,64 @@
+#include "app/Application.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppShell.h"
+#include "app/MainWindow.h"
+#include "app/Scenes.h"
+#include "app/TrayItem.h"
+#include "chrome/UpdateChecker.h"
+#include "chrome/ui/UpdateBanner.h"
+#include "context/AppContext.h"
+#include "platform/Dispatch.h"
+#include "platform/Places.h"
+#include "widgets/QuorlAccent.h"
+
+namespace quorl
+{
+
+Application::Application(Defaults &defaults, const Options &options)
+    : m_shell(std::make_unique<AppShell>(options.answers))
+{
+    // Every window takes the accent colour when it is first shown, and follows its settings from then on.
+    QuorlAccent::install(defaults);
+    AppContext::Options context;
+    context.cacheFolder = options.cacheFolder.isEmpty() ? Places::cache() : options.cacheFolder;
+    context.picturesFolder = options.picturesFolder ? options.picturesFolder : &AppContext::picturesFolder;
+    context.volumes = options.volumes;
+    context.desktop = options.desktop;
+    m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
+    m_delegate = std::make_unique<AppDelegate>(*m_context, options.launchedAtLogin);
+    if (!options.items.isEmpty())
+        m_delegate->openItems(options.items);
+    m_scenes = std::make_unique<Scenes>(*m_context);
+    m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker(), &m_context->browser());
+
+    m_scenes->open(QString::fromLatin1(Scenes::kMain));
+    m_tray = std::make_unique<TrayItem>(*m_context);
+    installUpdateAlerts(m_context->updateChecker());
+}
+
+Application::~Application()
+{
+    finishWork();
+    // Windows go before the services they show, the services before the shell they ask.
+    m_tray.reset();
+    m_shell->attach(nullptr, nullptr, nullptr, nullptr);
+    m_scenes.reset();
+    m_delegate.reset();
+    m_context.reset();
+}
+
+void Application::finishWork()
+{
+    // The event loop has ended (Ctrl+Q) while writes were queued and steps unsettled: an undo pressed just
+    // before waits for its step, and must still run, and its own writes land, before anything goes. The
+    // window stays on screen meanwhile.
+    Dispatch::settle();
+}
+
+void Application::finishLaunching()
+{
+    m_delegate->didFinishLaunching();
+}
+
+} // namespace quorl

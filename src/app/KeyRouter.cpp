@@ -1,0 +1,220 @@
+#include "app/KeyRouter.h"
+
+#include "app/AppDelegate.h"
+#include "appwidgets/AppCommands.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
+#include "shell/Activation.h"
+#include "shell/MainWindowRef.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace quorl::KeyRouter
+{
+
+Q_LOGGING_CATEGORY(lcKeys, "quorl.keys", QtWarningMsg)
+
+namespace
+{
+
+bool isAsciiLetter(const QString &text)
+{
+    return text.size() == 1 && text.at(0) >= QLatin1Char('a') && text.at(0) <= QLatin1Char('z');
+}
+
+// The letter a key press stands for with Ctrl: its character, or its position when the layout types no Latin
+// letter there (Cyrillic, Greek…). A Latin layout always goes by character, so that Ctrl+Q on AZERTY, whose Q
+// sits where QWERTY has A, still quits instead of selecting all.
+std::optional<Qt::Key> ctrlLetter(const KeyInput &in)
+{
+    if (isAsciiLetter(in.characters))
+        return Qt::Key(Qt::Key_A + (in.characters.at(0).unicode() - 'a'));
+    switch (in.key) {
+    case Key::a:
+        return Qt::Key_A;
+    case Key::c:
+        return Qt::Key_C;
+    case Key::d:
+        return Qt::Key_D;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Qt::Key> arrow(Key key)
+{
+    switch (key) {
+    case Key::left:
+        return Qt::Key_Left;
+    case Key::right:
+        return Qt::Key_Right;
+    case Key::down:
+        return Qt::Key_Down;
+    case Key::up:
+        return Qt::Key_Up;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Qt::Key> namedKey(Key key)
+{
+    switch (key) {
+    case Key::returnKey:
+    case Key::enter:
+        return Qt::Key_Return;
+    case Key::tab:
+        return Qt::Key_Tab;
+    case Key::space:
+        return Qt::Key_Space;
+    case Key::escape:
+        return Qt::Key_Escape;
+    default:
+        return arrow(key);
+    }
+}
+
+std::optional<Qt::Key> letterKey(const QString &characters)
+{
+    if (!isAsciiLetter(characters))
+        return std::nullopt;
+    return Qt::Key(Qt::Key_A + (characters.at(0).unicode() - 'a'));
+}
+
+QWindow *fullScreenWindow()
+{
+    return Activation::fullScreenWindow();
+}
+
+bool isTextBeingEdited()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)
+        || qobject_cast<QAbstractSpinBox *>(focus) || qobject_cast<QKeySequenceEdit *>(focus))
+        return true;
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->isEditable();
+    return false;
+}
+
+} // namespace
+
+std::optional<QKeySequence> keySequence(const KeyInput &in)
+{
+    switch (in.modifiers) {
+    case Modifiers::none:
+        if (in.key == Key::digit || in.key == Key::keypadDigit)
+            return QKeySequence(Qt::Key_0 + in.digit);
+        if (const auto key = namedKey(in.key))
+            return QKeySequence(*key);
+        if (const auto key = letterKey(in.characters))
+            return QKeySequence(*key);
+        return std::nullopt;
+    case Modifiers::shift: {
+        if (const auto key = arrow(in.key))
+            return QKeySequence(Qt::SHIFT | *key);
+        if (const auto key = letterKey(in.characters))
+            return QKeySequence(Qt::SHIFT | *key);
+        // Layouts whose digit row types digits only with Shift (AZERTY) rate that way too.
+        static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+        if (wholeNumber.match(in.typed).hasMatch()) {
+            bool ok = false;
+            const int value = in.typed.toInt(&ok);
+            if (ok && value >= 0 && value <= 9)
+                return QKeySequence(Qt::Key_0 + value);
+        }
+        return std::nullopt;
+    }
+    case Modifiers::ctrl:
+        if (const auto key = ctrlLetter(in))
+            return QKeySequence(Qt::CTRL | *key);
+        return std::nullopt;
+    case Modifiers::ctrlShift:
+        if (const auto key = ctrlLetter(in))
+            return QKeySequence(Qt::CTRL | Qt::SHIFT | *key);
+        return std::nullopt;
+    case Modifiers::other:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Routed> route(const KeyInput &key, const CommandState &state)
+{
+    if (key.modifiers == Modifiers::other)
+        return std::nullopt;
+    const std::optional<QKeySequence> sequence = keySequence(key);
+    // Keys the router never reads (Delete, the function keys) pass in every context, on to the menu's key
+    // equivalents: Delete moves the selected folder tiles to the Trash there.
+    if (!sequence)
+        return std::nullopt;
+    // Among selected folder tiles only the keys the commands let through reach them (the arrows, opening,
+    // leaving, the panels and the views); every other plain key is swallowed, so that no culling key acts on
+    // a photo the user does not see as selected, and the other Shift keys pass on.
+    const bool plainOrShift = key.modifiers == Modifiers::none || key.modifiers == Modifiers::shift;
+    if (state.folderKeys() && plainOrShift && !CommandSet::reachesAmongFolderTiles(*sequence))
+        return key.modifiers == Modifiers::none ? std::optional<Routed>(Routed{}) : std::nullopt;
+    if (const auto id = CommandSet::commandForKey(*sequence, state))
+        return Routed{*id};
+    return std::nullopt;
+}
+
+QString toString(const std::optional<Routed> &routed)
+{
+    if (!routed)
+        return QStringLiteral("pass");
+    if (!routed->command)
+        return QStringLiteral("consume");
+    return quorl::toString(*routed->command);
+}
+
+bool isListening(QWindow *window)
+{
+    if (QApplication::activePopupWidget() || !window)
+        return false;
+    if (window != MainWindowRef::shared().window() && window != fullScreenWindow())
+        return false;
+    return !isTextBeingEdited();
+}
+
+bool handle(AppContext &context, QWindow *window, QKeyEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!isListening(window))
+        return false;
+    const CommandState state = AppCommands::currentState(context);
+    const std::optional<Routed> routed = route(input(*event), state);
+    if (!routed)
+        return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress && routed->command) {
+        qCDebug(lcKeys) << "key command:" << toString(routed);
+        CommandSet::perform(*routed->command, context, state, CommandSet::Trigger::key);
+    }
+    return true;
+}
+
+bool handleMiddleClick(AppContext &context, QWindow *window, QMouseEvent *event)
+{
+    if (event->button() != Qt::MiddleButton)
+        return false;
+    if (!window || (window != MainWindowRef::shared().window() && window != fullScreenWindow()))
+        return false;
+    // The full-screen command's own rule: a current photo, or full screen open to leave.
+    return AppCommands::runIfEnabled(CommandId::fullScreen, context);
+}
+
+} // namespace quorl::KeyRouter

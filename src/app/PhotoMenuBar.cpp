@@ -1,0 +1,71 @@
+#include "app/PhotoMenuBar.h"
+
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
+#include "browser/Browser.h"
+#include "commands/CommandSet.h"
+#include "context/AppContext.h"
+#include "send/EditorStore.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+namespace quorl
+{
+
+void installPhotoMenus(QMenuBar *menuBar, AppContext &context)
+{
+    QMenu *photo = menuBar->addMenu(QStringLiteral("Photo"));
+    QMenu *image = menuBar->addMenu(QStringLiteral("Image"));
+    AppContext *c = &context;
+    Browser *b = &context.browser();
+    EditorStore *e = &context.editors();
+    // Checked against the state of the moment it is chosen, as the menu bar's other rows.
+    const CommandMenu::Run run = [c](CommandId id, int arg) {
+        AppCommands::run(id, *c, arg);
+    };
+    const QPointer<QMenu> photoMenu(photo);
+    const QPointer<QMenu> imageMenu(image);
+    const auto rebuild = [=] {
+        const CommandState state = CommandSet::menuState(AppCommands::currentState(*c), *b, *e);
+        if (photoMenu && !photoMenu->isVisible()) {
+            photoMenu->clear();
+            CommandMenu::fill(photoMenu, photoMenuRows(state), run);
+        }
+        if (imageMenu && !imageMenu->isVisible()) {
+            imageMenu->clear();
+            CommandMenu::fill(imageMenu, imageMenuRows(state), run);
+        }
+    };
+    rebuild();
+    QObject::connect(photo, &QMenu::aboutToShow, photo, rebuild);
+    QObject::connect(image, &QMenu::aboutToShow, image, rebuild);
+
+    // Many changes come in bursts (a folder load, a flag on several photos): one rebuild after them.
+    auto *pending = new QTimer(photo);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    QObject::connect(pending, &QTimer::timeout, photo, rebuild);
+    const auto later = [pending] {
+        pending->start();
+    };
+    for (auto signal : {&Browser::folderChanged,
+             &Browser::photosChanged,
+             &Browser::flagsChanged,
+             &Browser::ratingsChanged,
+             &Browser::filterChanged,
+             &Browser::minRatingChanged,
+             &Browser::sortOrderChanged,
+             &Browser::sortReversedChanged,
+             &Browser::autoAdvanceChanged,
+             &Browser::selectionChanged,
+             &Browser::pickedChanged,
+             &Browser::modeChanged,
+             &Browser::isTransferringChanged})
+        QObject::connect(b, signal, photo, later);
+    QObject::connect(e, &EditorStore::editorsChanged, photo, later);
+}
+
+} // namespace quorl

@@ -1,0 +1,49 @@
+#include "app/TrayItem.h"
+
+#include "app/TrayMenu.h"
+#include "context/AppContext.h"
+#include "import/ImportSettings.h"
+#include "shell/Activation.h"
+#include "widgets/Symbols.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+namespace quorl
+{
+
+TrayItem::TrayItem(AppContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+    connect(&context.importSettings(), &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
+    refresh();
+}
+
+TrayItem::~TrayItem() = default;
+
+bool TrayItem::isShown() const
+{
+    return m_tray && m_tray->isVisible();
+}
+
+void TrayItem::refresh()
+{
+    const bool wanted = Activation::trayItemShown();
+    if (wanted && !m_tray) {
+        // Made on first need: a tray icon registers itself with the desktop as soon as it exists.
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setToolTip(QStringLiteral("Quorl"));
+        m_tray->setIcon(
+            Symbols::icon(QStringLiteral("sdcard"), QApplication::palette().color(QPalette::WindowText), 22));
+        m_menu = std::make_unique<QMenu>();
+        m_tray->setContextMenu(m_menu.get());
+        TrayMenu::install(*m_tray, *m_menu, m_context);
+    }
+    if (m_tray)
+        m_tray->setVisible(wanted);
+}
+
+} // namespace quorl

@@ -1,0 +1,100 @@
+#include "app/TrayMenu.h"
+
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
+#include "chrome/Activity.h"
+#include "chrome/JobProgress.h"
+#include "context/AppContext.h"
+#include "import/ImportModel.h"
+#include "widgets/Symbols.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QSystemTrayIcon>
+
+#include <cmath>
+
+namespace quorl::TrayMenu
+{
+
+TrayState state(const ImportModel &model, const Activity &activity)
+{
+    TrayState tray;
+    for (const ImportSource &card : model.cards())
+        tray.cards.append({card.url, card.name, card.isCard});
+    // Cut, not rounded: a job at 0.999 is not done.
+    if (const JobProgress *job = model.job())
+        tray.importPercent = int(std::floor(job->fraction() * 100));
+    tray.sendJob = activity.sendJob() != nullptr;
+    return tray;
+}
+
+void fill(QMenu &menu, AppContext &context)
+{
+    menu.clear();
+    CommandState commands;
+    commands.tray = state(context.importModel(), context.activity());
+    CommandMenu::fillContext(&menu, trayMenu(commands), commands, context);
+}
+
+QIcon icon(bool cardMounted, std::optional<int> percent)
+{
+    const QColor ink = QApplication::palette().color(QPalette::WindowText);
+    const QString symbol = cardMounted ? QStringLiteral("sdcard.fill") : QStringLiteral("sdcard");
+    if (!percent)
+        return Symbols::icon(symbol, ink, 22);
+    // A tray icon has no text beside it: the progress is an arc round a smaller card.
+    constexpr int kSize = 22;
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(5, 5, Symbols::icon(symbol, ink, 12).pixmap(12, 12));
+    QColor faint = ink;
+    faint.setAlphaF(0.25);
+    const QRectF ring(1.5, 1.5, kSize - 3, kSize - 3);
+    painter.setPen(QPen(faint, 2));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(QApplication::palette().color(QPalette::Highlight), 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawArc(ring, 90 * 16, -int(std::clamp(*percent, 0, 100) * 360 * 16 / 100));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QString toolTip(std::optional<int> percent)
+{
+    return percent ? QStringLiteral("Quorl — %1%").arg(*percent) : QStringLiteral("Quorl");
+}
+
+void install(QSystemTrayIcon &tray, QMenu &menu, AppContext &context)
+{
+    ImportModel &model = context.importModel();
+    Activity &activity = context.activity();
+    const auto label = [&tray, &model, &activity] {
+        tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));
+        tray.setToolTip(toolTip(activity.percent()));
+    };
+    const auto items = [&menu, &context] {
+        fill(menu, context);
+    };
+    for (auto signal : {&ImportModel::cardsChanged, &ImportModel::jobChanged})
+        QObject::connect(&model, signal, &menu, items);
+    for (auto signal : {&Activity::sendJobChanged, &Activity::percentChanged})
+        QObject::connect(&activity, signal, &menu, items);
+    QObject::connect(&model, &ImportModel::cardsChanged, &menu, label);
+    QObject::connect(&activity, &Activity::percentChanged, &menu, label);
+    // The import's percent in its item is read again whenever the menu opens.
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, items);
+    // A plain click opens the same menu, as a right click does.
+    QObject::connect(&tray, &QSystemTrayIcon::activated, &menu, [&menu](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            menu.popup(QCursor::pos());
+    });
+    label();
+    items();
+}
+
+} // namespace quorl::TrayMenu

@@ -1,0 +1,68 @@
+#include "app/ViewModePicker.h"
+
+#include "browser/Browser.h"
+#include "browser/ChoiceTitles.h"
+#include "context/AppContext.h"
+#include "viewer/Comparison.h"
+#include "widgets/Tip.h"
+#include "windowtexts/ToolbarTexts.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace quorl
+{
+
+ViewModePicker::ViewModePicker(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_browser(context.browser())
+    , m_group(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("viewModePicker"));
+    setAccessibleName(QStringLiteral("View"));
+    tip(this, ToolbarTexts::viewModeTooltip());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_group->setExclusive(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (ViewMode mode : {ViewMode::grid, ViewMode::loupe, ViewMode::compare}) {
+        auto *button = new QToolButton(this);
+        button->setText(viewModeTitle(mode));
+        button->setCheckable(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_group->addButton(button, int(mode));
+        layout->addWidget(button);
+    }
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        choose(ViewMode(id));
+    });
+    connect(&m_browser, &Browser::modeChanged, this, &ViewModePicker::refresh);
+    refresh();
+}
+
+QAbstractButton *ViewModePicker::segment(ViewMode mode) const
+{
+    return m_group->button(int(mode));
+}
+
+void ViewModePicker::choose(ViewMode mode)
+{
+    if (mode == ViewMode::compare) {
+        if (m_browser.mode() != ViewMode::compare)
+            m_context.comparison().toggleCompare();
+    } else {
+        m_browser.setMode(mode);
+    }
+    // A refused Compare changes no mode, so nothing else would move the selection back.
+    refresh();
+}
+
+void ViewModePicker::refresh()
+{
+    segment(m_browser.mode())->setChecked(true);
+}
+
+} // namespace quorl

@@ -1,0 +1,301 @@
+#pragma once
+
+// The main window's published state: the open folder's photos in their order, their flags, ratings and
+// groups, the filter and sort, the selection and the view. It is read and written on the main thread
+// only; what the application does with it lives in the services of each subsystem, which take the state
+// they need by reference (browser/, viewer/, files/, send/).
+//
+// A published field is a getter, a xxxChanged() signal (emitted when the value really changed) and a
+// setter. A few setters keep the lists consistent on every assignment, also of an equal value: assigning
+// the filter re-filters, assigning the sort order stores it and re-sorts, and assigning the selection or
+// the view mode resets the zoom and announces it (selectionAssigned, modeAssigned) so that the decoder can
+// prefetch the new neighbours.
+//
+// State that only some readers need sits in facets the browser owns (Panels, FolderTiles, CloudState,
+// CompareState, ZoomState, UndoHistory, Toasts, GridGeometry): including one of those headers does not
+// rebuild every reader of the browser.
+
+#include "browser/BrowserTypes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorl
+{
+
+class CloudState;
+class CompareState;
+class Defaults;
+class FolderTiles;
+class GridGeometry;
+class Panels;
+class Toasts;
+class UndoHistory;
+class ZoomState;
+
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads a photo's capture date; called on a worker thread, so it must not touch the browser.
+    using CaptureDateReader = std::function<std::optional<QDateTime>(const QString &photo)>;
+
+    // Reads the stored switches and sort order. No folder is open until a service loads one.
+    explicit Browser(Defaults &defaults, CaptureDateReader captureDates = {}, QObject *parent = nullptr);
+    ~Browser() override;
+
+    Defaults &defaults() const { return m_defaults; }
+
+    Toasts &toasts() const { return *m_toasts; }
+
+    ZoomState &zoomState() const { return *m_zoom; }
+
+    CompareState &compare() const { return *m_compare; }
+
+    CloudState &cloud() const { return *m_cloud; }
+
+    FolderTiles &folderTiles() const { return *m_folderTiles; }
+
+    Panels &panels() const { return *m_panels; }
+
+    UndoHistory &undoHistory() const { return *m_undo; }
+
+    GridGeometry &gridGeometry() const { return *m_gridGeometry; }
+
+    // ---- The open folder ----
+    const QStringList &favorites() const { return m_favorites; } // as added (not standardized)
+
+    void setFavorites(const QStringList &value);
+    void saveFavorites(); // stores favorites in list order
+    // Two paths name the same favourite when they are equal once made absolute without "." and "..".
+    bool isFavorite(const QString &folder) const;
+
+    const QString &folder() const { return m_folder; } // empty: none
+
+    void setFolder(const QString &value);
+    QString parentFolder() const; // empty when no folder is open or it is "/"
+
+    const QStringList &subfolders() const { return m_subfolders; } // in name order
+
+    void setSubfolders(const QStringList &value);
+
+    const QStringList &allPhotos() const { return m_allPhotos; } // in sort order
+
+    void setAllPhotos(const QStringList &value);
+
+    const QStringList &photos() const { return m_photos; } // after filter and minimum rating
+
+    void setPhotos(const QStringList &value);
+
+    const QHash<QString, QStringList> &companions() const { return m_companions; } // grouped photos only
+
+    void setCompanions(const QHash<QString, QStringList> &value);
+
+    const QHash<QString, QDateTime> &modificationDates() const { return m_modificationDates; }
+
+    void setModificationDates(const QHash<QString, QDateTime> &value);
+
+    const QHash<QString, QDateTime> &captureDates() const { return m_captureDates; }
+
+    void setCaptureDates(const QHash<QString, QDateTime> &value) { m_captureDates = value; }
+
+    // Photos whose online-only sidecar is still to be read, with that sidecar.
+    const QHash<QString, QString> &pendingSidecars() const { return m_pendingSidecars; }
+
+    void setPendingSidecars(const QHash<QString, QString> &value);
+
+    // ---- Culling ----
+    const QHash<QString, Flag> &flags() const { return m_flags; } // pick and reject only
+
+    void setFlags(const QHash<QString, Flag> &value);
+
+    const QHash<QString, int> &ratings() const { return m_ratings; } // 1…5 only
+
+    void setRatings(const QHash<QString, int> &value);
+
+    const QHash<QString, int> &revisions() const { return m_revisions; } // raised when a file changes
+
+    void setRevisions(const QHash<QString, int> &value);
+    void bumpRevision(const QString &photo); // every view reloads the photo
+
+    int rating(const QString &photo) const { return m_ratings.value(photo, 0); }
+
+    Flag flag(const QString &photo) const { return m_flags.value(photo, Flag::none); }
+
+    int revision(const QString &photo) const { return m_revisions.value(photo, 0); }
+
+    bool isPair(const QString &photo) const { return !m_companions.value(photo).isEmpty(); }
+
+    QStringList files(const QString &photo) const; // the photo, then its companions
+    QString editingFile(const QString &photo) const; // the first RAW companion, else the photo
+    bool shownByFilter(const QString &photo) const; // its flag and rating pass filter and minRating
+    int count(Flag flag) const;
+    int count(FlagFilter filter) const;
+    int reviewedCount() const; // flagged or rated above 0
+    int countWithMinimumRating(int minimum) const; // all photos for a minimum below 1
+
+    // ---- Filter and order ----
+    FlagFilter filter() const { return m_filter; } // not stored
+
+    void setFilter(FlagFilter value);
+
+    int minRating() const { return m_minRating; } // 0…5, not stored
+
+    void setMinRating(int value);
+
+    PhotoSort sortOrder() const { return m_sortOrder; } // stored
+
+    void setSortOrder(PhotoSort value);
+
+    bool sortReversed() const { return m_sortReversed; } // stored
+
+    void setSortReversed(bool value);
+
+    bool autoAdvance() const { return m_autoAdvance; } // stored
+
+    void setAutoAdvance(bool value);
+    // Recomputes photos from allPhotos, narrows picked, keeps `keep` current when it is shown.
+    void applyFilter(const QString &keep = QString());
+    // Sorts allPhotos again (reading missing capture dates for that order) and refilters.
+    void resort();
+    // The order photos take under the sort settings.
+    QStringList sortedPhotos(const QStringList &list) const;
+
+    // What an order of photos depends on, taken apart from the browser so that a worker can sort.
+    struct SortFacts {
+        PhotoSort order = PhotoSort::name;
+        bool reversed = false;
+        QHash<QString, int> ratings;
+        QHash<QString, QDateTime> modificationDates;
+        QHash<QString, QDateTime> captureDates;
+    };
+
+    SortFacts sortFacts() const;
+    // The order photos take under these facts. Pure: safe on any thread.
+    static QStringList sortedPhotos(const QStringList &list, const SortFacts &facts);
+    // Reads the capture dates the date-taken order lacks, on a worker, then sorts again. While the user
+    // has not moved off firstUntilMoved, the selection goes to the first photo of the new order.
+    void loadCaptureDates(const QString &firstUntilMoved = QString());
+    // The date photos without any known date sort as.
+    static QDateTime distantPast();
+
+    // ---- Selection ----
+    int selection() const { return m_selection; } // index into photos
+
+    void setSelection(int value);
+    QString current() const; // the photo at selection; empty when none
+
+    const QSet<QString> &picked() const { return m_picked; } // empty: only the current photo
+
+    void setPicked(const QSet<QString> &value);
+
+    int selectionAnchor() const { return m_selectionAnchor; }
+
+    void setSelectionAnchor(int value) { m_selectionAnchor = value; }
+
+    bool isSelected(const QString &photo) const;
+    bool hasMultipleSelected() const;
+    QStringList selectedPhotos() const; // the multi-selection in display order, else the current photo
+    QStringList actionTargets() const; // the photos a command acts on
+    // The photo a flag or rating key acts on: the compare candidate while its pane is active in the compare
+    // view outside full screen (empty without a valid one), else the current photo.
+    QString culledPhoto() const;
+    QStringList targets(const QString &clicked) const; // what a context click or drag on a photo acts on
+
+    // ---- View ----
+    ViewMode mode() const { return m_mode; } // not stored
+
+    void setMode(ViewMode value);
+
+    int filmstripAnchor() const { return m_filmstripAnchor; }
+
+    void setFilmstripAnchor(int value);
+
+    ThumbSize thumbSize() const { return m_thumbSize; } // not stored
+
+    void setThumbSize(ThumbSize value);
+    bool isFullScreenOpen() const; // the full-screen viewer's window is open
+
+    // A copy, move, export or an undo that moves files runs; none other starts meanwhile.
+    bool isTransferring() const { return m_isTransferring; }
+
+    void setIsTransferring(bool value);
+
+Q_SIGNALS:
+    void favoritesChanged();
+    void folderChanged();
+    void subfoldersChanged();
+    void allPhotosChanged();
+    void photosChanged();
+    void companionsChanged();
+    void flagsChanged();
+    void ratingsChanged();
+    void revisionsChanged();
+    void filterChanged();
+    void minRatingChanged();
+    void sortOrderChanged();
+    void sortReversedChanged();
+    void autoAdvanceChanged();
+    void selectionChanged();
+    void pickedChanged();
+    void modeChanged();
+    void filmstripAnchorChanged();
+    void thumbSizeChanged();
+    void isTransferringChanged();
+    // Every assignment of the selection or the mode, also of an equal value: the photo on screen may be
+    // another one (the list changed under the same index), so its neighbours are prefetched again.
+    void selectionAssigned();
+    void modeAssigned();
+
+private:
+    Defaults &m_defaults;
+    CaptureDateReader m_captureDateReader;
+
+    QStringList m_favorites;
+    QString m_folder;
+    QStringList m_subfolders;
+    QStringList m_allPhotos;
+    QStringList m_photos;
+    QHash<QString, QStringList> m_companions;
+    QHash<QString, QDateTime> m_modificationDates;
+    QHash<QString, QDateTime> m_captureDates;
+    QHash<QString, QString> m_pendingSidecars;
+    QHash<QString, Flag> m_flags;
+    QHash<QString, int> m_ratings;
+    QHash<QString, int> m_revisions;
+    FlagFilter m_filter = FlagFilter::all;
+    int m_minRating = 0;
+    PhotoSort m_sortOrder = PhotoSort::name;
+    bool m_sortReversed = false;
+    bool m_autoAdvance = true;
+    int m_selection = 0;
+    QSet<QString> m_picked;
+    int m_selectionAnchor = 0;
+    ViewMode m_mode = ViewMode::grid;
+    int m_filmstripAnchor = 0;
+    ThumbSize m_thumbSize = ThumbSize::medium;
+    bool m_isTransferring = false;
+
+    // Facets, children of the browser.
+    Toasts *m_toasts;
+    ZoomState *m_zoom;
+    CompareState *m_compare;
+    CloudState *m_cloud;
+    FolderTiles *m_folderTiles;
+    Panels *m_panels;
+    UndoHistory *m_undo;
+    GridGeometry *m_gridGeometry;
+
+    // Lets background completions that outlive a browser (tests make many) find out it is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace quorl

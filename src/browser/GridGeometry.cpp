@@ -1,0 +1,11 @@
+#include "browser/GridGeometry.h"
+
+namespace quorl
+{
+
+GridGeometry::GridGeometry(QObject *parent)
+    : QObject(parent)
+{
+}
+
+} // namespace quorl

@@ -1,0 +1,167 @@
+#include "browser/UndoHistory.h"
+
+#include "browser/Browser.h"
+#include "browser/Toasts.h"
+#include "platform/Sound.h"
+
+namespace quorl
+{
+
+UndoHistory::UndoHistory(Browser &browser)
+    : QObject(&browser)
+    , m_browser(browser)
+{
+}
+
+void UndoHistory::setUndoSteps(const QList<UndoStep> &value)
+{
+    // Steps hold actions, which have no equality: every assignment is a change.
+    m_undoSteps = value;
+    Q_EMIT undoStepsChanged();
+}
+
+void UndoHistory::setRedoSteps(const QList<UndoStep> &value)
+{
+    m_redoSteps = value;
+    Q_EMIT redoStepsChanged();
+}
+
+void UndoHistory::registerStep(const UndoStep &step)
+{
+    if (!m_waiting.isEmpty()) {
+        m_waiting.append({Waiting::Kind::step, 0, true, step});
+        return;
+    }
+    push(step);
+}
+
+void UndoHistory::undo()
+{
+    if (!m_waiting.isEmpty()) {
+        m_waiting.append({Waiting::Kind::undo, 0, true, std::nullopt});
+        return;
+    }
+    undoNow();
+}
+
+void UndoHistory::redo()
+{
+    if (!m_waiting.isEmpty()) {
+        m_waiting.append({Waiting::Kind::redo, 0, true, std::nullopt});
+        return;
+    }
+    redoNow();
+}
+
+quint64 UndoHistory::expectStep()
+{
+    const quint64 ticket = m_nextTicket++;
+    m_waiting.append({Waiting::Kind::expected, ticket, false, std::nullopt});
+    return ticket;
+}
+
+void UndoHistory::settleStep(quint64 ticket, std::optional<UndoStep> step)
+{
+    for (Waiting &waiting : m_waiting) {
+        if (waiting.kind == Waiting::Kind::expected && waiting.ticket == ticket) {
+            waiting.settled = true;
+            waiting.step = std::move(step);
+            runSettled();
+            return;
+        }
+    }
+}
+
+void UndoHistory::runSettled()
+{
+    // Each entry leaves the queue before it runs: an undo action that expects a step of its own queues
+    // behind the rest, and what follows waits for it.
+    while (!m_waiting.isEmpty() && m_waiting.first().settled) {
+        const Waiting next = m_waiting.takeFirst();
+        switch (next.kind) {
+        case Waiting::Kind::expected:
+        case Waiting::Kind::step:
+            if (next.step)
+                push(*next.step);
+            break;
+        case Waiting::Kind::undo:
+            undoNow();
+            break;
+        case Waiting::Kind::redo:
+            redoNow();
+            break;
+        }
+    }
+}
+
+void UndoHistory::push(const UndoStep &step)
+{
+    QList<UndoStep> steps = m_undoSteps;
+    steps.append(step);
+    while (steps.size() > kUndoLimit)
+        steps.removeFirst();
+    setUndoSteps(steps);
+    setRedoSteps({});
+}
+
+void UndoHistory::undoNow()
+{
+    if (m_undoSteps.isEmpty()) {
+        Sound::beep();
+        return;
+    }
+    if (m_undoSteps.last().isTransfer && m_browser.isTransferring()) {
+        Sound::beep();
+        return;
+    }
+    QList<UndoStep> steps = m_undoSteps;
+    const UndoStep step = steps.takeLast();
+    setUndoSteps(steps);
+    Toasts &toasts = m_browser.toasts();
+    const quint64 toastsBefore = toasts.serial();
+    if (step.undo)
+        step.undo();
+    QList<UndoStep> redo = m_redoSteps;
+    redo.append(step);
+    setRedoSteps(redo);
+    // An action that reported a failure keeps its report on screen.
+    if (toasts.serial() == toastsBefore)
+        toasts.show(QStringLiteral("Undo ") + step.name, Toasts::kUndoSeconds);
+}
+
+void UndoHistory::redoNow()
+{
+    if (m_redoSteps.isEmpty()) {
+        Sound::beep();
+        return;
+    }
+    if (m_redoSteps.last().isTransfer && m_browser.isTransferring()) {
+        Sound::beep();
+        return;
+    }
+    QList<UndoStep> steps = m_redoSteps;
+    const UndoStep step = steps.takeLast();
+    setRedoSteps(steps);
+    Toasts &toasts = m_browser.toasts();
+    const quint64 toastsBefore = toasts.serial();
+    if (step.redo)
+        step.redo();
+    // No limit here: every redoable step was taken from the undo history, so it cannot grow past it.
+    QList<UndoStep> undo = m_undoSteps;
+    undo.append(step);
+    setUndoSteps(undo);
+    if (toasts.serial() == toastsBefore)
+        toasts.show(QStringLiteral("Redo ") + step.name, Toasts::kUndoSeconds);
+}
+
+QString UndoHistory::undoTitle() const
+{
+    return m_undoSteps.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + m_undoSteps.last().name;
+}
+
+QString UndoHistory::redoTitle() const
+{
+    return m_redoSteps.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + m_redoSteps.last().name;
+}
+
+} // namespace quorl

@@ -1,0 +1,79 @@
+#pragma once
+
+// The browser's undo history: the steps of culling, rotation, copies, moves and trash, newest last, and
+// the steps undone since the last new one. Each subsystem registers its own steps; undoing or redoing one
+// runs its action and toasts its name unless the action reported something itself.
+
+#include "browser/UndoStep.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace quorl
+{
+
+class Browser;
+
+class UndoHistory : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kUndoLimit = 100;
+
+    explicit UndoHistory(Browser &browser);
+
+    const QList<UndoStep> &undoSteps() const { return m_undoSteps; } // newest last
+
+    void setUndoSteps(const QList<UndoStep> &value);
+
+    const QList<UndoStep> &redoSteps() const { return m_redoSteps; } // newest last
+
+    void setRedoSteps(const QList<UndoStep> &value);
+
+    // Pushes a step, dropping the oldest past kUndoLimit, and ends the possibility of redo.
+    void registerStep(const UndoStep &step);
+    // With nothing to undo (or a transfer step while a transfer runs) they beep and do nothing.
+    void undo();
+    void redo();
+
+    // A change whose step is known only once its work has run on a worker (a turn, sidecar writes) takes
+    // its place in the history when it is asked for: steps registered, and undo or redo asked for, after
+    // it wait until it is settled, so the history follows the order of the user's keys whatever the disk
+    // takes. Returns the place's ticket for settleStep().
+    quint64 expectStep();
+    // Settles an expected place with the step of what really changed, or none when nothing did; then runs
+    // what waited behind it, in order.
+    void settleStep(quint64 ticket, std::optional<UndoStep> step);
+    QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
+    QString redoTitle() const;
+
+Q_SIGNALS:
+    void undoStepsChanged();
+    void redoStepsChanged();
+
+private:
+    // What waits behind an expected step that has not settled yet, in the order it was asked for.
+    struct Waiting {
+        enum class Kind { expected, step, undo, redo };
+        Kind kind = Kind::step;
+        quint64 ticket = 0;
+        bool settled = false;
+        std::optional<UndoStep> step;
+    };
+
+    void push(const UndoStep &step);
+    void undoNow();
+    void redoNow();
+    void runSettled();
+
+    Browser &m_browser;
+    QList<UndoStep> m_undoSteps;
+    QList<UndoStep> m_redoSteps;
+    QList<Waiting> m_waiting;
+    quint64 m_nextTicket = 1;
+};
+
+} // namespace quorl

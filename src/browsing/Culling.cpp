@@ -1,0 +1,358 @@
+#include "browsing/Culling.h"
+
+#include "browser/Browser.h"
+#include "browser/Toasts.h"
+#include "browser/UndoHistory.h"
+#include "browsing/FlagTags.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
+#include "platform/Sound.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString stars(int rating)
+{
+    return QString(rating, QChar(0x2605));
+}
+
+QString ratingLabel(int requested, int stored)
+{
+    return requested < 1 ? QStringLiteral("No rating") : stars(stored);
+}
+
+QString manyPhotos(const QString &label, qsizetype count)
+{
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
+}
+
+// A photo whose name is not valid text is shown but never written to; the toast says why.
+QString failureToast(const QString &text, const QStringList &photos)
+{
+    const bool undecoded = std::any_of(photos.cbegin(), photos.cend(), [](const QString &photo) {
+        return FileOps::isUndecodedName(photo);
+    });
+    return undecoded ? text + QStringLiteral(": the name isn’t valid text") : text;
+}
+
+// The label of a single item, or the label with the item count for any other number.
+QString stepName(const QString &label, qsizetype count)
+{
+    if (count == 1)
+        return label;
+    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
+}
+
+} // namespace
+
+Culling::Culling(Browser &browser, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
+{
+}
+
+void Culling::setFlag(Flag value, const QString &photo)
+{
+    setFlag(value, photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
+}
+
+Culling::StoredFlags Culling::storeFlags(const QList<PhotoFlag> &wanted)
+{
+    const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
+    StoredFlags result;
+    QHash<QString, Flag> model = m_browser.flags();
+    for (const PhotoFlag &entry : wanted) {
+        const PhotoFlag before{entry.photo,
+            m_browser.flag(entry.photo),
+            entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files};
+        int done = 0;
+        for (const QString &file : before.files)
+            done += FlagTags::write(entry.flag, file) ? 1 : 0;
+        Flag now = entry.flag;
+        if (done < before.files.size()) {
+            // What the files say now, not what was asked: a card without extended attributes or a
+            // read-only mount must not show a flag that is not stored anywhere.
+            result.failed = true;
+            now = FlagTags::onDisk(before.files).value_or(before.flag);
+        }
+        if (done > 0)
+            result.changed.append(before);
+        // Photos of another folder (an undo after the folder changed) keep only their files' tags.
+        if (!open.contains(entry.photo))
+            continue;
+        if (now == Flag::none)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, now);
+    }
+    m_browser.setFlags(model);
+    return result;
+}
+
+void Culling::setFlag(Flag value, const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    QList<PhotoFlag> wanted;
+    for (const QString &photo : photos)
+        wanted.append({photo, value, {}});
+    const StoredFlags stored = storeFlags(wanted);
+    // The undo step covers the photos whose files now carry a change.
+    if (!stored.changed.isEmpty())
+        registerFlagUndo(stored.changed, value);
+
+    if (stored.failed) {
+        Sound::beep();
+        m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save flag"), photos), Toasts::kSeconds);
+        // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
+        // on disk no longer passes the filter (for one photo, not while the compare view shows it).
+        if (photos.size() > 1 || m_browser.mode() != ViewMode::compare || m_browser.isFullScreenOpen())
+            didChangeCullingState(photos);
+        return;
+    }
+    if (photos.size() == 1) {
+        m_browser.toasts().show(flagLabel(value), Toasts::kSeconds);
+        didChangeCullingState(photos.first());
+    } else {
+        m_browser.toasts().show(manyPhotos(flagLabel(value), photos.size()), Toasts::kSeconds);
+        didChangeCullingState(photos);
+    }
+}
+
+void Culling::storeRatings(const QList<PhotoRating> &wanted, RatingsDone done)
+{
+    const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
+    QHash<QString, int> model = m_browser.ratings();
+    QList<SidecarWriter::RatingWrite> writes;
+    writes.reserve(wanted.size());
+    for (const PhotoRating &entry : wanted) {
+        const int value = std::clamp(entry.rating, 0, 5);
+        // An undo puts back the sidecar's own text; every other change writes the rating.
+        writes.append({entry.photo, value, entry.edit});
+        ++m_ratingsInFlight[entry.photo];
+        // Photos of another folder (an undo after the folder changed) keep only their sidecars.
+        if (!open.contains(entry.photo))
+            continue;
+        if (value < 1)
+            model.remove(entry.photo);
+        else
+            model.insert(entry.photo, value);
+    }
+    m_browser.setRatings(model);
+
+    const QPointer<Culling> self(this);
+    SidecarWriter::writeRatings(writes, [self, writes, done](const QList<SidecarWriter::RatingResult> &results) {
+        if (!self)
+            return;
+        Browser &browser = self->m_browser;
+        const QSet<QString> shown(browser.allPhotos().cbegin(), browser.allPhotos().cend());
+        QHash<QString, int> model = browser.ratings();
+        QStringList failed;
+        bool moved = false;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            const SidecarWriter::RatingResult &result = results[i];
+            if (!result.written)
+                failed.append(result.photo);
+            const auto inFlight = self->m_ratingsInFlight.find(result.photo);
+            if (inFlight != self->m_ratingsInFlight.end() && --inFlight.value() > 0)
+                continue; // a later rating of the photo is on its way and shows already; it settles the photo
+            if (inFlight != self->m_ratingsInFlight.end())
+                self->m_ratingsInFlight.erase(inFlight);
+            if (!shown.contains(result.photo))
+                continue;
+            // What the sidecar holds now, also when a reload read it before the write landed.
+            const int now = result.written ? writes[i].rating : result.onDisk;
+            if (model.value(result.photo, 0) == now)
+                continue;
+            if (now < 1)
+                model.remove(result.photo);
+            else
+                model.insert(result.photo, now);
+            moved = true;
+        }
+        if (moved) {
+            browser.setRatings(model);
+            browser.applyFilter(browser.current());
+        }
+        if (done)
+            done(results, failed);
+    });
+}
+
+void Culling::setRating(int value, const QString &photo)
+{
+    const QStringList targets = photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo};
+    if (targets.size() != 1) {
+        setRating(value, targets);
+        return;
+    }
+    rate(value, targets, false);
+}
+
+void Culling::setRating(int value, const QStringList &photos)
+{
+    if (photos.isEmpty())
+        return;
+    rate(value, photos, true);
+}
+
+void Culling::rate(int value, const QStringList &photos, bool listForm)
+{
+    const int stored = std::clamp(value, 0, 5);
+    QList<PhotoRating> before;
+    QList<PhotoRating> wanted;
+    for (const QString &photo : photos) {
+        before.append({photo, m_browser.rating(photo), std::nullopt});
+        wanted.append({photo, stored, std::nullopt});
+    }
+    // The window shows the rating now and moves on; the disk answers later. The undo step's place is
+    // taken now, so that an undo pressed before the disk answers takes back this rating.
+    const quint64 place = m_browser.undoHistory().expectStep();
+    const QPointer<Culling> self(this);
+    // The photo auto-advance shows once the rating is given; known below, heard back from later.
+    const auto shownAfter = std::make_shared<QString>();
+    storeRatings(wanted,
+        [self, before, photos, stored, place, listForm, shownAfter](
+            const QList<SidecarWriter::RatingResult> &results, const QStringList &failed) {
+            QList<PhotoRating> changed;
+            for (qsizetype i = 0; i < results.size() && i < before.size(); ++i) {
+                if (results[i].written)
+                    changed.append({before[i].photo, before[i].rating, results[i].edit});
+            }
+            if (!failed.isEmpty()) {
+                Sound::beep();
+                self->m_browser.toasts().show(
+                    failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
+                // Auto-advance went on from the one photo whose rating did not stick: the user who has not
+                // moved since is taken back to it.
+                Browser &browser = self->m_browser;
+                const int index = int(browser.photos().indexOf(photos.first()));
+                if (!listForm && index >= 0 && browser.current() == *shownAfter && *shownAfter != photos.first())
+                    browser.setSelection(index);
+            }
+            // Last: an undo that waited for these writes reports after them.
+            self->m_browser.undoHistory().settleStep(
+                place, changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(self->ratingStep(changed, stored)));
+        });
+
+    if (!listForm) {
+        m_browser.toasts().show(ratingLabel(value, stored), Toasts::kSeconds);
+        if (m_browser.sortOrder() == PhotoSort::rating && m_browser.mode() != ViewMode::compare)
+            m_browser.resort();
+        else
+            didChangeCullingState(photos.first());
+        *shownAfter = m_browser.current();
+        return;
+    }
+    m_browser.toasts().show(manyPhotos(ratingLabel(value, stored), photos.size()), Toasts::kSeconds);
+    if (m_browser.sortOrder() == PhotoSort::rating)
+        m_browser.resort();
+    else
+        didChangeCullingState(photos);
+}
+
+void Culling::didChangeCullingState(const QString &photo)
+{
+    // The compare view keeps both photos on screen; leaving it refilters.
+    if (m_browser.mode() == ViewMode::compare && !m_browser.isFullScreenOpen())
+        return;
+    const int index = int(m_browser.photos().indexOf(photo));
+    if (index < 0)
+        return;
+    if (m_browser.shownByFilter(photo)) {
+        if (m_browser.autoAdvance() && index == m_browser.selection() && index < m_browser.photos().size() - 1)
+            m_browser.setSelection(index + 1);
+        return;
+    }
+    QStringList shown = m_browser.photos();
+    shown.removeAt(index);
+    m_browser.setPhotos(shown);
+    m_browser.setSelection(std::max(0, std::min(index, int(shown.size()) - 1)));
+}
+
+void Culling::didChangeCullingState(const QStringList &photos)
+{
+    const bool someLeft = std::any_of(photos.cbegin(), photos.cend(), [this](const QString &photo) {
+        return !m_browser.shownByFilter(photo);
+    });
+    if (someLeft)
+        m_browser.applyFilter(m_browser.current());
+}
+
+void Culling::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
+{
+    QList<PhotoFlag> recorded = before;
+    for (PhotoFlag &entry : recorded) {
+        if (entry.files.isEmpty())
+            entry.files = m_browser.files(entry.photo);
+    }
+    QList<PhotoFlag> repeated = recorded;
+    for (PhotoFlag &entry : repeated)
+        entry.flag = after;
+    const QPointer<Culling> self(this);
+    m_browser.undoHistory().registerStep({
+        stepName(flagLabel(after), recorded.size()),
+        [self, recorded] {
+            if (self)
+                self->applyFlags(recorded);
+        },
+        [self, repeated] {
+            if (self)
+                self->applyFlags(repeated);
+        },
+    });
+}
+
+UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
+{
+    QList<PhotoRating> repeated = before;
+    for (PhotoRating &entry : repeated) {
+        entry.rating = after;
+        entry.edit.reset();
+    }
+    const QPointer<Culling> self(this);
+    return {
+        stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
+        [self, before] {
+            if (self)
+                self->applyRatings(before);
+        },
+        [self, repeated] {
+            if (self)
+                self->applyRatings(repeated);
+        },
+    };
+}
+
+void Culling::applyFlags(const QList<PhotoFlag> &flags)
+{
+    const bool failed = storeFlags(flags).failed;
+    m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
+    if (failed) {
+        Sound::beep();
+        m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
+    }
+}
+
+void Culling::applyRatings(const QList<PhotoRating> &ratings)
+{
+    const QPointer<Culling> self(this);
+    storeRatings(ratings, [self](const QList<SidecarWriter::RatingResult> &, const QStringList &failed) {
+        if (failed.isEmpty())
+            return;
+        Sound::beep();
+        self->m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
+    });
+    m_browser.applyFilter(ratings.size() == 1 ? ratings.first().photo : m_browser.current());
+}
+
+} // namespace quorl

@@ -1,0 +1,76 @@
+#pragma once
+
+// Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars, the
+// toast, the undo steps, and the filter and auto-advance rules that pick the next current photo.
+
+#include "browser/BrowserTypes.h"
+#include "browser/UndoStep.h"
+#include "metadata/SidecarWriter.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quorl
+{
+
+class Browser;
+
+class Culling : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Culling(Browser &browser, QObject *parent = nullptr);
+
+    // Sets the flag on every file of the photo's group (no photo: the action targets), registers the undo
+    // step, shows the toast and applies the filter and auto-advance rules. Never toggles.
+    void setFlag(Flag flag, const QString &photo = QString());
+    void setFlag(Flag flag, const QStringList &photos);
+    // Shows the rating (clamped to 0…5) at once and stores it in the photos' sidecars on the sidecar writer
+    // (no photo: the action targets). A photo whose write fails goes back to what its sidecar holds, with
+    // a toast; the undo step, whose place is taken now, holds the photos that really changed.
+    void setRating(int rating, const QString &photo = QString());
+    void setRating(int rating, const QStringList &photos);
+    // Filter and auto-advance after one photo's flag or rating changed.
+    void didChangeCullingState(const QString &photo);
+    // Refilter after several photos changed.
+    void didChangeCullingState(const QStringList &photos);
+
+    // Writes flags or ratings to the files and to the model (photos of the open folder only), then
+    // refilters; what an undo or redo of a culling step does.
+    void applyFlags(const QList<PhotoFlag> &flags);
+    void applyRatings(const QList<PhotoRating> &ratings);
+
+private:
+    // The one way flags are stored, for culling and for undo alike: each photo's files are written, and the
+    // model follows for the photos of the open folder. `changed` holds what the written photos had before
+    // (for the undo step).
+    struct StoredFlags {
+        QList<PhotoFlag> changed;
+        bool failed = false; // some file kept another flag
+    };
+
+    StoredFlags storeFlags(const QList<PhotoFlag> &flags);
+    // The one way ratings are stored, for culling and for undo alike: the model shows them at once (photos
+    // of the open folder) and the sidecar writer stores them. done hears back on this thread with every
+    // photo's result, once the photos whose write failed went back to what their sidecars hold.
+    using RatingsDone =
+        std::function<void(const QList<SidecarWriter::RatingResult> &results, const QStringList &failed)>;
+    void storeRatings(const QList<PhotoRating> &ratings, RatingsDone done);
+    void rate(int value, const QStringList &photos, bool listForm);
+    // A flag step's before list carries each photo's former flag (and its group's files).
+    void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
+
+    UndoStep ratingStep(const QList<PhotoRating> &before, int after);
+
+    Browser &m_browser;
+    // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
+    // only when no later one is on its way.
+    QHash<QString, int> m_ratingsInFlight;
+};
+
+} // namespace quorl

@@ -1,0 +1,83 @@
+#include "browsing/ui/FolderDialogs.h"
+
+#include "platform/PhotoFiles.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString imageFilter()
+{
+    QStringList patterns;
+    for (const QString &extension : imageExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    std::sort(patterns.begin(), patterns.end());
+    return QStringLiteral("Photos (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+FolderOrImageDialog::FolderOrImageDialog(QWidget *parent)
+    : QFileDialog(parent)
+{
+    // The platform's own dialog cannot choose a folder and a file in one panel.
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setNameFilters({imageFilter(), QStringLiteral("All files (*)")});
+    setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+}
+
+void FolderOrImageDialog::accept()
+{
+    const QStringList selected = selectedFiles();
+    if (selected.size() == 1 && QFileInfo(selected.first()).isDir()) {
+        m_chosen = selected.first();
+        QDialog::accept();
+        return;
+    }
+    QFileDialog::accept();
+    if (result() == QDialog::Accepted && !selectedFiles().isEmpty())
+        m_chosen = selectedFiles().first();
+}
+
+QString openPanelStart(const QString &openFolder)
+{
+    if (!openFolder.isEmpty() && QFileInfo(openFolder).isDir())
+        return openFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
+QString chooseFolderOrImage(QWidget *parent, const QString &start)
+{
+    FolderOrImageDialog dialog(parent);
+    dialog.setDirectory(start);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+}
+
+QStringList chooseFolders(QWidget *parent, const QString &start)
+{
+    QFileDialog dialog(parent, QStringLiteral("Add Favorite"), start);
+    // Only the widget dialog lets several folders be chosen.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add to Favorites"));
+    for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+} // namespace quorl

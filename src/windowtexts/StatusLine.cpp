@@ -1,0 +1,63 @@
+#include "windowtexts/StatusLine.h"
+
+#include "browser/Browser.h"
+#include "browser/Panels.h"
+
+#include <QFileInfo>
+
+namespace quorl
+{
+
+QString StatusLine::selectionText(int picked, int shown)
+{
+    return QString::number(picked) + QStringLiteral(" of ") + QString::number(shown) + QStringLiteral(" selected");
+}
+
+QString StatusLine::positionText(int selection, int shown)
+{
+    return QString::number(selection + 1) + QStringLiteral(" of ") + QString::number(shown);
+}
+
+QString StatusLine::countsText(int picks, int rejects)
+{
+    return QString::number(picks) + QStringLiteral(" picks \u00b7 ") + QString::number(rejects)
+        + QStringLiteral(" rejects");
+}
+
+QString StatusLine::keyHintFor(ViewMode mode)
+{
+    if (mode == ViewMode::grid)
+        return QStringLiteral("Ctrl-click or Shift-click to select several \u00b7 C compare \u00b7 P / X flag \u00b7 "
+                              "1\u20135 stars \u00b7 F full screen");
+    return QStringLiteral(
+        "P / X flag \u00b7 1\u20135 stars \u00b7 Z 100% \u00b7 R rotate \u00b7 C compare \u00b7 F full screen");
+}
+
+bool StatusLine::inspectorShown(const Browser &browser)
+{
+    return browser.mode() == ViewMode::loupe && browser.panels().showInfo() && !browser.current().isEmpty();
+}
+
+StatusLine StatusLine::of(const Browser &browser, bool showReviewProgress)
+{
+    StatusLine line;
+    const int shown = int(browser.photos().size());
+    const QString current = browser.current();
+    if (browser.picked().size() >= 2 && browser.mode() == ViewMode::grid) {
+        line.lead = Lead::selection;
+        line.selection = selectionText(int(browser.picked().size()), shown);
+    } else if (!current.isEmpty()) {
+        line.lead = Lead::position;
+        line.position = positionText(browser.selection(), shown);
+        line.fileName = QFileInfo(current).fileName();
+    }
+    const bool hasPhotos = !browser.allPhotos().isEmpty();
+    if (hasPhotos)
+        line.counts = countsText(browser.count(Flag::pick), browser.count(Flag::reject));
+    line.showsMeter = showReviewProgress && hasPhotos;
+    line.keyHint = keyHintFor(browser.mode());
+    line.showsBrand = !inspectorShown(browser);
+    return line;
+}
+
+} // namespace quorl
