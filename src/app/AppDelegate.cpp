@@ -7,7 +7,7 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
 #include "context/AppContext.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
@@ -71,7 +71,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::didFinishLaunching()
 {
-    m_context.importModel().startWatching();
+    m_context.importPlanner().startWatching();
     watchWindows();
     if (m_launchedAtLogin && Activation::trayItemShown()) {
         m_loginClose = new QTimer(this);

@@ -6,7 +6,6 @@
 #include "chrome/Activity.h"
 #include "chrome/ui/ProgressWindow.h"
 #include "context/AppContext.h"
-#include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportWindow.h"
 #include "shell/MainWindowRef.h"
@@ -49,7 +48,11 @@ QWidget *Scenes::make(const QString &identifier)
     if (identifier == QLatin1String(kProgress))
         return new ProgressWindow(m_context.activity());
     if (identifier == QLatin1String(kImport))
-        return new ImportWindow(m_context.importModel(), m_context.importSettings(), m_context.shell());
+        return new ImportWindow(m_context.importState(),
+            m_context.importPlanner(),
+            m_context.importRunner(),
+            m_context.importSettings(),
+            m_context.shell());
     return nullptr;
 }
 

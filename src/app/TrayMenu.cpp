@@ -5,7 +5,7 @@
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "context/AppContext.h"
-#include "import/ImportModel.h"
+#include "import/ImportState.h"
 #include "widgets/Symbols.h"
 
 #include <QApplication>
@@ -20,13 +20,13 @@
 namespace quorl::TrayMenu
 {
 
-TrayState state(const ImportModel &model, const Activity &activity)
+TrayState state(const ImportState &importState, const Activity &activity)
 {
     TrayState tray;
-    for (const ImportSource &card : model.cards())
+    for (const ImportSource &card : importState.cards())
         tray.cards.append({card.url, card.name, card.isCard});
     // Cut, not rounded: a job at 0.999 is not done.
-    if (const JobProgress *job = model.job())
+    if (const JobProgress *job = importState.job())
         tray.importPercent = int(std::floor(job->fraction() * 100));
     tray.sendJob = activity.sendJob() != nullptr;
     return tray;
@@ -36,7 +36,7 @@ void fill(QMenu &menu, AppContext &context)
 {
     menu.clear();
     CommandState commands;
-    commands.tray = state(context.importModel(), context.activity());
+    commands.tray = state(context.importState(), context.activity());
     CommandMenu::fillContext(&menu, trayMenu(commands), commands, context);
 }
 
@@ -71,20 +71,20 @@ QString toolTip(std::optional<int> percent)
 
 void install(QSystemTrayIcon &tray, QMenu &menu, AppContext &context)
 {
-    ImportModel &model = context.importModel();
+    ImportState &importState = context.importState();
     Activity &activity = context.activity();
-    const auto label = [&tray, &model, &activity] {
-        tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));
+    const auto label = [&tray, &importState, &activity] {
+        tray.setIcon(icon(!importState.cards().isEmpty(), activity.percent()));
         tray.setToolTip(toolTip(activity.percent()));
     };
     const auto items = [&menu, &context] {
         fill(menu, context);
     };
-    for (auto signal : {&ImportModel::cardsChanged, &ImportModel::jobChanged})
-        QObject::connect(&model, signal, &menu, items);
+    for (auto signal : {&ImportState::cardsChanged, &ImportState::jobChanged})
+        QObject::connect(&importState, signal, &menu, items);
     for (auto signal : {&Activity::sendJobChanged, &Activity::percentChanged})
         QObject::connect(&activity, signal, &menu, items);
-    QObject::connect(&model, &ImportModel::cardsChanged, &menu, label);
+    QObject::connect(&importState, &ImportState::cardsChanged, &menu, label);
     QObject::connect(&activity, &Activity::percentChanged, &menu, label);
     // The import's percent in its item is read again whenever the menu opens.
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, items);

@@ -96,11 +96,11 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
     const QString a = cardWithPhoto(f.dir.path(), QStringLiteral("A"));
     const QString b = cardWithPhoto(f.dir.path(), QStringLiteral("B"));
     f.settings.setOpenOnCard(false);
-    f.model.startWatching();
+    f.planner.startWatching();
     f.volumes.set({a, b});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 2;
+            return f.state.cards().size() == 2;
         },
         5000));
     TrayMenu::fill(menu, f.context);
@@ -114,17 +114,17 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
     menu.actions().at(1)->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
-    EXPECT_EQ(f.model.source()->name, QStringLiteral("B"));
-    f.model.startImport();
+    EXPECT_EQ(f.state.source()->name, QStringLiteral("B"));
+    f.runner.startImport();
     TrayMenu::fill(menu, f.context);
     EXPECT_EQ(items(menu).at(2), QStringLiteral("Show Import Progress (0%)"));
     go.release();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::done;
+            return f.state.phase() == ImportState::Phase::done;
         },
         5000));
     TrayMenu::fill(menu, f.context);

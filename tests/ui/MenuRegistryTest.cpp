@@ -322,7 +322,7 @@ TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
         SCOPED_TRACE(moment);
         TrayMenu::fill(menu, f.context);
         CommandState state;
-        state.tray = TrayMenu::state(f.model, f.context.activity());
+        state.tray = TrayMenu::state(f.state, f.context.activity());
         Walk walk;
         checkMenu(&menu, state, walk);
         EXPECT_TRUE(walk.commands.contains(expected));
@@ -331,11 +331,11 @@ TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
     check("no card", CommandId::importFromFolder);
 
     f.settings.setOpenOnCard(false);
-    f.model.startWatching();
+    f.planner.startWatching();
     f.volumes.set({cameraCard(f.dir.path(), QStringLiteral("A")), cameraCard(f.dir.path(), QStringLiteral("B"))});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 2;
+            return f.state.cards().size() == 2;
         },
         5000));
     check("two cards", CommandId::importFromCard);
@@ -344,18 +344,18 @@ TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
     f.holdCopies(go);
     f.settings.setPhotoFolder(f.dir.file(QStringLiteral("library")));
     f.settings.setBackups({});
-    f.model.select(f.model.cards().at(1));
+    f.planner.select(f.state.cards().at(1));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
-    f.model.startImport();
+    f.runner.startImport();
     check("an import running", CommandId::showImportProgress);
     go.release(100);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::done;
+            return f.state.phase() == ImportState::Phase::done;
         },
         10000));
 }
