@@ -8,6 +8,7 @@
 #include "CommandScenes.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "app/FilterSortButton.h"
 #include "app/FolderPathMenu.h"
 #include "app/FolderTitle.h"
@@ -276,9 +277,10 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
         }
         if (!b.folder().isEmpty()) {
             const QString tile = folder.photos.file("Sub1");
-            std::unique_ptr<QMenu> menu(FolderTile::menu(context, tile, nullptr));
+            std::unique_ptr<QMenu> menu(
+                FolderTile::menu(CommandRunner(context), b, context.navigation(), tile, nullptr));
             Walk walk;
-            checkMenu(menu.get(), FolderTile::menuState(context, tile), walk);
+            checkMenu(menu.get(), FolderTile::menuState(CommandRunner(context), b, context.navigation(), tile), walk);
             EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
             EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
         }

@@ -1,10 +1,8 @@
 #include "send/ui/SendPanel.h"
 
-#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/Transfers.h"
@@ -134,13 +132,13 @@ void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store)
     syncSwitch();
 }
 
-SendPanel::SendPanel(AppContext &context, QWidget *parent)
+SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
     : QFrame(parent, Qt::Popup)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_transfers(context.transfers())
-    , m_store(context.sendStore())
-    , m_model(context.browser(), context.transfers(), context.sendStore())
+    , m_commands(parts.commands)
+    , m_browser(parts.browser)
+    , m_transfers(parts.transfers)
+    , m_store(parts.store)
+    , m_model(parts.browser, parts.transfers, parts.store)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("sendPanel"));
@@ -289,12 +287,12 @@ void SendPanel::run(std::function<void(const SendPanelModel &)> action)
 
 void SendPanel::runCommand(CommandId id)
 {
-    AppContext *context = &m_context;
+    const CommandRunner commands = m_commands;
     QPointer<Browser> browser(&m_browser);
     close();
-    QTimer::singleShot(0, &m_browser, [browser, context, id] {
+    QTimer::singleShot(0, &m_browser, [browser, commands, id] {
         if (browser)
-            AppCommands::run(id, *context);
+            commands.run(id);
     });
 }
 
@@ -422,7 +420,7 @@ void SendPanel::refresh()
 
     refreshBackups();
     m_rejects->setTitle(m_model.rejectsTitle());
-    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, AppCommands::currentState(m_context));
+    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, m_commands.state());
     m_rejects->setDimmed(!canTrash);
     m_rejects->setEnabled(canTrash);
     setEnabled(!m_browser.isTransferring());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appwidgets/CommandRunner.h"
 #include "commands/Command.h"
 #include "send/SendPanelModel.h"
 
@@ -16,7 +17,6 @@ namespace quorl
 
 class BackupTickRow;
 class BigActionButton;
-class AppContext;
 class Browser;
 class Transfers;
 class ChoiceRow;
@@ -29,6 +29,15 @@ class SendStore;
 // location is set up.
 void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store);
 
+// What the send panel shows and runs: the browser's photos, the transfers that copy, move and export them,
+// the store of destinations, backups and export choices, and the commands of its buttons and rows.
+struct SendPanelParts {
+    Browser &browser;
+    Transfers &transfers;
+    SendStore &store;
+    CommandRunner commands;
+};
+
 // The send panel in its popup: the scope, the copy/move target with Copy and Move, the backup section,
 // the export options with Export, the folder's rejects and the way to the destinations settings. Its two
 // choices last only while it is shown; it closes before any action runs. It follows the browser and the
@@ -40,7 +49,7 @@ public:
     static constexpr int kWidth = 440;
     static constexpr int kMaxScrollHeight = 560;
 
-    explicit SendPanel(AppContext &context, QWidget *parent = nullptr);
+    explicit SendPanel(const SendPanelParts &parts, QWidget *parent = nullptr);
 
     const SendPanelModel &model() const { return m_model; }
 
@@ -81,7 +90,7 @@ private:
     void fitScrollArea();
     void orderTabs();
 
-    AppContext &m_context;
+    CommandRunner m_commands;
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;
