@@ -5,8 +5,7 @@
 #include "send/SendPanelModel.h"
 
 #include <QFrame>
-
-#include <functional>
+#include <QPointer>
 
 class QCheckBox;
 class QScrollArea;
@@ -70,16 +69,21 @@ public:
 
     PanelRow *editDestinationsRow() const { return m_editDestinations; }
 
-    // Closes the panel, then runs the action on a later turn, once the popup is gone.
-    void run(std::function<void(const SendPanelModel &)> action);
-    // The same for a command of the registry: the rows at the panel's foot are the menu's commands.
+    // What the panel's commands read now: the application's state with the panel's photos, the noun of
+    // its scope and its destination as the target of Copy, Move and Export.
+    CommandState commandState() const;
+
+    // Closes the panel, then runs the command on a later turn, once the popup is gone: with the state of the
+    // moment then (the rows at the panel's foot), or with the panel's own (its buttons).
     void runCommand(CommandId id);
+    void runCommand(CommandId id, const CommandState &state);
 
 protected:
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    BigActionButton *commandButton(CommandId id, const QString &systemImage);
     QWidget *actionSection(const QString &title, QWidget *content, QWidget *button);
     QWidget *choiceList();
     QWidget *backupSection();
@@ -110,7 +114,9 @@ private:
     BigActionButton *m_copy = nullptr;
     BigActionButton *m_move = nullptr;
     QList<QWidget *> m_exportControls;
-    QList<QWidget *> m_tabChain;
+    // Guarded: rows made again for new destinations or backups leave it until the refresh orders it anew,
+    // and a focused control disabled meanwhile walks it.
+    QList<QPointer<QWidget>> m_tabChain;
     BigActionButton *m_export = nullptr;
     PanelRow *m_rejects = nullptr;
     PanelRow *m_editDestinations = nullptr;
