@@ -14,6 +14,7 @@
 #include "browsing/Navigation.h"
 #include "library/ui/GridView.h"
 #include "platform/Defaults.h"
+#include "send/Transfers.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
@@ -28,6 +29,7 @@
 #include <QStandardItemModel>
 
 #include <memory>
+#include <type_traits>
 
 using namespace quorl;
 
@@ -149,7 +151,10 @@ void scrolling(const QString &home)
         kStep);
 
     ThumbnailLoader &thumbnails = context.thumbnails();
-    GridView grid(context);
+    GridView grid(browser,
+        context.folderTree(),
+        thumbnails,
+        GridActions{context.navigation(), context.transfers(), CommandRunner(context)});
     grid.resize(kWindow);
     grid.show();
     QCoreApplication::processEvents();
@@ -215,11 +220,29 @@ QStringList cellsOnScreen(const PhotoCells &cells)
     return photos;
 }
 
+// The grid or the filmstrip on the context's parts, as the application builds them.
+template <typename View> std::unique_ptr<View> makeView(AppContext &context)
+{
+    if constexpr (std::is_same_v<View, GridView>) {
+        return std::make_unique<GridView>(context.browser(),
+            context.folderTree(),
+            context.thumbnails(),
+            GridActions{context.navigation(), context.transfers(), CommandRunner(context)});
+    } else {
+        return std::make_unique<Filmstrip>(PhotoViewParts{context.browser(),
+            context.navigation(),
+            context.comparison(),
+            {context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()},
+            CommandRunner(context)});
+    }
+}
+
 // Shows a view of photo cells on cold loaders and returns once every cell on screen is painted with its
 // thumbnail; the number of those cells.
 template <typename View> int showCold(AppContext &context, QSize size)
 {
-    View view(context);
+    const std::unique_ptr<View> made = makeView<View>(context);
+    View &view = *made;
     view.resize(size);
     view.show();
     QStringList onScreen;
@@ -257,11 +280,11 @@ void coldScreen(
     {
         Session probe(home, QStringLiteral("cold-probe-") + tag, folder, middle);
         photos = qlonglong(probe.context->browser().photos().size());
-        View view(*probe.context);
-        view.resize(size);
-        view.show(); // sizes its viewport; its requests are cancelled when it goes
+        const std::unique_ptr<View> view = makeView<View>(*probe.context);
+        view->resize(size);
+        view->show(); // sizes its viewport; its requests are cancelled when it goes
         QCoreApplication::processEvents();
-        visible = cellsOnScreen(view);
+        visible = cellsOnScreen(*view);
     }
     for (const QString &photo : std::as_const(visible)) {
         QFile file(photo);

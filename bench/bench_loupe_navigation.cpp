@@ -52,7 +52,13 @@ int main(int argc, char **argv)
     context->loader().load(folder.path());
     browser.setMode(ViewMode::loupe);
     ImageLoader &images = context->imageLoader();
-    LoupeView loupe(*context);
+    LoupeView loupe(PhotoViewParts{browser,
+                        context->navigation(),
+                        context->comparison(),
+                        {images, context->thumbnails(), context->clippingMask(), context->defaults()},
+                        CommandRunner(*context)},
+        context->shell(),
+        context->cloud());
     loupe.resize(kLoupe);
     loupe.show();
     if (!QTest::qWaitForWindowExposed(&loupe)) {

@@ -32,6 +32,15 @@ DetailColumn::Factory placeholder(const char *name)
     };
 }
 
+PhotoViewParts photoViewParts(AppContext &c)
+{
+    return PhotoViewParts{c.browser(),
+        c.navigation(),
+        c.comparison(),
+        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
+        CommandRunner(c)};
+}
+
 } // namespace
 
 DetailColumn::DetailColumn(AppContext &context, QWidget *parent)
@@ -49,10 +58,10 @@ DetailColumn::DetailColumn(AppContext &context, QWidget *parent)
     };
     slotOf(DetailView::grid) = placeholder("grid");
     slotOf(DetailView::loupe) = [](AppContext &c, QWidget *p) {
-        return new LoupeView(c, p);
+        return new LoupeView(photoViewParts(c), c.shell(), c.cloud(), p);
     };
     slotOf(DetailView::compare) = [](AppContext &c, QWidget *p) {
-        return new CompareView(c, p);
+        return new CompareView(photoViewParts(c), p);
     };
 
     auto *column = new QVBoxLayout(this);

@@ -57,8 +57,8 @@ MainToolbar::MainToolbar(AppContext &context, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     m_filterSort = new FilterSortButton(context, group);
-    m_cloud = new CloudStatusMenu(m_browser, context.cloud(), group);
-    m_send = new SendButton(context, group);
+    m_cloud = new CloudStatusMenu(m_browser, CommandRunner(context), group);
+    m_send = new SendButton({m_browser, context.transfers(), context.sendStore(), CommandRunner(context)}, group);
     row->addWidget(m_filterSort);
     row->addWidget(m_cloud);
     row->addWidget(m_send);

@@ -12,6 +12,7 @@
 #include "files/Drops.h"
 #include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
+#include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "widgets/FlagToast.h"
 #include "windowtexts/DetailChoice.h"
@@ -58,9 +59,12 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     : QMainWindow(parent)
     , m_browser(context.browser())
     , m_drops(context.drops())
-    , m_sidebar(new SidebarView(context))
+    , m_sidebar(new SidebarView(context.browser(),
+          context.folderTree(),
+          context.defaults(),
+          {context.opener(), context.favorites(), context.transfers(), CommandRunner(context)}))
     , m_detail(new DetailColumn(context))
-    , m_info(new InfoPanel(context))
+    , m_info(new InfoPanel(context.browser(), context.culling(), context.placeNames()))
     , m_split(new QSplitter(Qt::Horizontal, this))
     , m_toolbar(new MainToolbar(context))
     , m_statusBar(new StatusBar(context.browser()))
@@ -71,7 +75,8 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     setAcceptDrops(true);
 
     m_detail->setFactory(DetailView::grid, [this](AppContext &c, QWidget *parent) {
-        auto *grid = new GridView(c, parent);
+        auto *grid = new GridView(
+            c.browser(), c.folderTree(), c.thumbnails(), {c.navigation(), c.transfers(), CommandRunner(c)}, parent);
         grid->setOuterDrop({[this](const QMimeData *data) {
                                 return takesDrop(data);
                             },

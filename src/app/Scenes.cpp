@@ -11,6 +11,7 @@
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
 #include "viewer/ui/FullScreenController.h"
+#include "viewer/ui/PhotoViewParts.h"
 
 #include <QWidget>
 
@@ -19,7 +20,14 @@ namespace quorl
 
 Scenes::Scenes(AppContext &context)
     : m_context(context)
-    , m_fullScreen(new FullScreenController(context))
+    , m_fullScreen(new FullScreenController(
+          PhotoViewParts{context.browser(),
+              context.navigation(),
+              context.comparison(),
+              {context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()},
+              CommandRunner(context)},
+          context.images(),
+          context.shell()))
 {
     WindowOpener::setAction([this](const QString &scene) {
         open(scene);

@@ -8,6 +8,7 @@
 #include "CommandScenes.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "app/FilterSortButton.h"
 #include "app/FolderPathMenu.h"
 #include "app/FolderTitle.h"
@@ -19,6 +20,7 @@
 #include "appwidgets/AppCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "browser/FolderTiles.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
@@ -27,6 +29,7 @@
 #include "chrome/Activity.h"
 #include "commands/CommandSet.h"
 #include "context/AppContext.h"
+#include "files/ui/CloudStatusMenu.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/InfoPanel.h"
@@ -36,6 +39,9 @@
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
+#include "send/ui/SendButton.h"
+#include "send/ui/SendPanel.h"
+#include "send/ui/SendRows.h"
 #include "viewer/Comparison.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "widgets/Badges.h"
@@ -52,6 +58,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -276,9 +283,10 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
         }
         if (!b.folder().isEmpty()) {
             const QString tile = folder.photos.file("Sub1");
-            std::unique_ptr<QMenu> menu(FolderTile::menu(context, tile, nullptr));
+            std::unique_ptr<QMenu> menu(
+                FolderTile::menu(CommandRunner(context), b, context.navigation(), tile, nullptr));
             Walk walk;
-            checkMenu(menu.get(), FolderTile::menuState(context, tile), walk);
+            checkMenu(menu.get(), FolderTile::menuState(CommandRunner(context), b, context.navigation(), tile), walk);
             EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
             EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
         }
@@ -312,6 +320,77 @@ TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
     }
     EXPECT_GE(rows, 2) << "the favourite and the locations";
     EXPECT_TRUE(fixed) << "a location, which can be neither renamed nor trashed";
+}
+
+// The toolbar's cloud status menu, on a folder in cloud storage with online-only photos: its summary is its
+// one line of text, every other row a command, with one picked photo and with several.
+TEST_F(MenuRegistry, EveryCloudStatusMenuEntryIsARegistryCommand)
+{
+    TempDir cloud;
+    const QString trip = cloud.file(QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs/Trip"));
+    ASSERT_TRUE(QDir().mkpath(trip));
+    for (int i = 0; i < 6; ++i) {
+        const QString photo = trip + QStringLiteral("/IMG_%1.jpg").arg(i);
+        ASSERT_TRUE(writeBytes(photo, i < 2 ? QByteArray() : QByteArray(4096, 'x')));
+        if (i < 2) {
+            ASSERT_EQ(::truncate(QFile::encodeName(photo).constData(), 2 << 20), 0);
+        }
+    }
+    m_app = std::make_unique<OwnApplication>();
+    AppContext &context = m_app->context();
+    Browser &b = context.browser();
+    context.loader().load(trip);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return b.cloud().cloudOnlyCount() == 2;
+        },
+        5000));
+    ASSERT_TRUE(window().mainToolbar());
+    CloudStatusMenu &menu = *window().mainToolbar()->cloudStatus();
+    for (const int picked : {1, 3}) {
+        SCOPED_TRACE(picked);
+        const QStringList photos = b.photos().mid(0, picked);
+        b.setPicked(QSet<QString>(photos.cbegin(), photos.cend()));
+        menu.fillMenu();
+        const CommandState state = menu.menuState();
+        Walk walk;
+        checkMenu(menu.menu(), state, walk);
+        EXPECT_EQ(walk.texts, 1) << "the summary";
+        QSet<CommandId> expected{CommandId::downloadAll, CommandId::freeUpSpaceForAll};
+        if (picked > 1)
+            expected.insert(CommandId::downloadSelected);
+        EXPECT_EQ(walk.commands, expected);
+    }
+}
+
+// The send panel's Copy, Move and Export are commands: each button shows its command's title with the count
+// of the panel's photos, and is enabled by the command's rule for the panel's state.
+TEST_F(MenuRegistry, TheSendPanelsButtonsAreRegistryCommands)
+{
+    for (const Scene s : {Scene::noFolder, Scene::photoSelected, Scene::threePicked, Scene::transferring}) {
+        SCOPED_TRACE(sceneName(s));
+        contextIn(s);
+        processPendingEvents();
+        SendButton &send = *window().mainToolbar()->sendButton();
+        send.toggle();
+        ASSERT_TRUE(send.panel());
+        SendPanel &panel = *send.panel();
+        const CommandState state = panel.commandState();
+        QSet<CommandId> seen;
+        for (BigActionButton *button : {panel.copyButton(), panel.moveButton(), panel.exportButton()}) {
+            SCOPED_TRACE(button->text().toStdString());
+            const std::optional<CommandId> id = commandNamed(button->objectName());
+            ASSERT_TRUE(id) << "a button that runs no command";
+            seen.insert(*id);
+            EXPECT_EQ(button->title(), CommandSet::title(*id, state));
+            EXPECT_EQ(button->text(),
+                CommandSet::title(*id, state) + QLatin1Char(' ') + QString::number(state.target.count()));
+            // The whole panel is inactive while a transfer runs; the button's own state is the command's.
+            EXPECT_EQ(button->isEnabledTo(&panel), CommandSet::isEnabled(*id, state));
+        }
+        EXPECT_EQ(seen, (QSet<CommandId>{CommandId::sendCopy, CommandId::sendMove, CommandId::sendExport}));
+        panel.close();
+    }
 }
 
 TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appwidgets/CommandRunner.h"
 #include "browser/BrowserTypes.h"
 #include "library/BottomBarLooks.h"
 
@@ -9,7 +10,6 @@
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class Defaults;
 
@@ -90,7 +90,8 @@ class SidebarBottomBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarBottomBar(AppContext &context, QWidget *parent = nullptr);
+    // The star and the full-screen switch run their commands; the review switch keeps its choice in defaults.
+    SidebarBottomBar(Browser &browser, Defaults &defaults, CommandRunner commands, QWidget *parent = nullptr);
 
     BarButton *star() const { return m_star; }
 
@@ -108,8 +109,8 @@ protected:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    CommandRunner m_commands;
     BarButton *m_star;
     ThumbSizeSwitch *m_sizes;
     ReviewProgressButton *m_review;
