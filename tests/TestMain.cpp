@@ -19,7 +19,9 @@ using TestApplication = QGuiApplication;
 #include <QPalette>
 #include <QWindow>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,20 +52,28 @@ std::unique_ptr<QTemporaryDir> makeHome()
 
 // Empties the home and makes its XDG folders again: the next test finds it as a new process would. The
 // folder stays where it is, since code may keep the home's path for the process (as the sync-folder rules
-// do).
-bool emptyHome(const QString &path)
+// do). Names go to the file system as bytes, so that a file whose name is not text (a test makes some) goes
+// too.
+bool emptyHome(const QString &path, std::string *failure)
 {
-    QDir home(path);
-    for (const QFileInfo &entry :
-        home.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                                 : QFile::remove(entry.filePath());
-        if (!removed)
+    const std::filesystem::path home(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(home, error)) {
+        if (std::filesystem::remove_all(entry.path(), error) == static_cast<std::uintmax_t>(-1) || error) {
+            *failure = entry.path().string() + ": " + error.message();
             return false;
+        }
     }
+    if (error) {
+        *failure = error.message();
+        return false;
+    }
+    QDir folder(path);
     for (const char *sub : {"config", "cache", "data", "runtime"})
-        if (!home.mkpath(QString::fromLatin1(sub)))
+        if (!folder.mkpath(QString::fromLatin1(sub))) {
+            *failure = std::string("cannot make ") + sub;
             return false;
+        }
     return QFile::setPermissions(
         path + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -100,8 +110,9 @@ public:
         m_locale = QLocale();
         m_palette = QGuiApplication::palette();
         m_font = QGuiApplication::font();
-        if (!emptyHome(m_home))
-            ADD_FAILURE() << "cannot empty the test home " << m_home.toStdString();
+        std::string failure;
+        if (!emptyHome(m_home, &failure))
+            ADD_FAILURE() << "cannot empty the test home " << m_home.toStdString() << ": " << failure;
     }
 
     void OnTestEnd(const ::testing::TestInfo &info) override
