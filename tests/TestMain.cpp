@@ -95,7 +95,7 @@ std::map<std::string, std::string> environment()
 // default locale, the application's palette and font) as it was. When a test ends, what it left running
 // ends as the process's end would end it: the queues whose writes are owed to the user finish, the shared
 // worker queues drop what has not started, and the callbacks and deletions it queued run. A window it
-// leaves open fails it, since the next test would find it.
+// leaves open fails it, since the next test would find it, and is closed, so that only that test fails.
 class EachTestAlone : public ::testing::EmptyTestEventListener
 {
 public:
@@ -145,14 +145,18 @@ private:
     {
         QStringList open;
         for (QWindow *window : QGuiApplication::topLevelWindows())
-            if (window->isVisible())
+            if (window->isVisible()) {
                 open.append(window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                            : window->objectName());
+                window->close();
+            }
 #ifdef QUORL_TEST_WIDGETS
         for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget->isVisible())
+            if (widget->isVisible()) {
                 open.append(
                     QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->windowTitle());
+                widget->close();
+            }
 #endif
         if (!open.isEmpty())
             ADD_FAILURE() << info.test_suite_name() << '.' << info.name()
