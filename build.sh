@@ -85,7 +85,22 @@ test)
     install_missing
     build
     test_env
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@"
+    status=0
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || status=$?
+    # A CTest test runs several cases of one suite (tests/TestGroups.cmake): name the cases that failed or
+    # skipped, from their output.
+    log=$BUILD_DIR/Testing/Temporary/LastTest.log
+    if [[ -f $log ]]; then
+        for outcome in SKIPPED FAILED; do
+            cases=$(sed -nE "s/^\[  $outcome *\] ([^ ]+) \(.*/\1/p" "$log" | sort -u)
+            [[ -z $cases ]] || printf 'build.sh: %s cases:\n%s\n' "${outcome,,}" "$(sed 's/^/    /' <<<"$cases")"
+        done
+        # A case that crashed or hung has a start and no outcome before its test's output ends.
+        cases=$(awk '/^\[ RUN      \] /{open=$4} /^\[ +(OK|FAILED|SKIPPED) +\] /{open=""}
+            /^<end of output>/{if (open != "") print open; open=""}' "$log" | sort -u)
+        [[ -z $cases ]] || printf 'build.sh: cases that never ended (crash, timeout):\n%s\n' "$(sed 's/^/    /' <<<"$cases")"
+    fi
+    exit $status
     ;;
 bench)
     install_missing

@@ -61,6 +61,66 @@ RecordedStarts readArgumentRecord(const QString &record)
     return result;
 }
 
+Exiftool::Exiftool() = default;
+
+Exiftool::~Exiftool()
+{
+    if (!m_process)
+        return;
+    m_process->write("-stay_open\nFalse\n");
+    m_process->closeWriteChannel();
+    if (!m_process->waitForFinished(10000))
+        m_process->kill();
+}
+
+bool Exiftool::isInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty();
+}
+
+QString Exiftool::run(const QStringList &arguments, bool *succeeded)
+{
+    if (succeeded)
+        *succeeded = false;
+    if (!m_process) {
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(QStandardPaths::findExecutable(QStringLiteral("exiftool")),
+            {QStringLiteral("-stay_open"), QStringLiteral("True"), QStringLiteral("-@"), QStringLiteral("-")});
+        if (!m_process->waitForStarted(30000))
+            return QStringLiteral("(exiftool did not start)");
+    }
+    // One argument a line; one that starts or ends with white space or starts with "#", or holds a line
+    // break, goes as a C string, which the argument file reads back exactly.
+    QByteArray input;
+    const QStringList all = arguments + QStringList{QStringLiteral("-echo3"), QStringLiteral("${status}")};
+    for (const QString &argument : all) {
+        QByteArray line = argument.toUtf8();
+        if (line.isEmpty() || line.contains('\n') || line.contains('\r') || line.front() == '#'
+            || QChar::isSpace(line.front()) || QChar::isSpace(line.back()))
+            line =
+                "#[CSTR]" + line.replace('\\', "\\\\").replace('\n', "\\n").replace('\r', "\\r").replace('\t', "\\t");
+        input += line + '\n';
+    }
+    const QByteArray ready = "{ready" + QByteArray::number(++m_command) + "}\n";
+    input += "-execute" + QByteArray::number(m_command) + '\n';
+    m_process->write(input);
+    QByteArray output;
+    while (!output.endsWith(ready)) {
+        if (!m_process->waitForReadyRead(30000))
+            return QStringLiteral("(exiftool did not finish)");
+        output += m_process->readAllStandardOutput();
+    }
+    output.chop(ready.size());
+    // The last line is the command's exit status (-echo3).
+    const qsizetype lineStart = output.lastIndexOf('\n', output.size() - 2) + 1;
+    const QByteArray status = output.mid(lineStart).trimmed();
+    output.truncate(lineStart);
+    if (succeeded)
+        *succeeded = status == "0";
+    return QString::fromUtf8(output).trimmed();
+}
+
 TempDir::TempDir()
 {
     // HOME is the per-process test home on the build tree's disk (see TestMain.cpp).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QProcess>
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,27 @@ public:
 private:
     std::shared_ptr<QSemaphore> m_open = std::make_shared<QSemaphore>();
     bool m_released = false;
+};
+
+// One exiftool that stays open for a test's commands (-stay_open): a Perl start costs a few hundred ms, a
+// command in the running tool a few. Each command line is run as exiftool would run it alone (its options end
+// with it). Not installed: isInstalled() is false, for the test's skip.
+class Exiftool
+{
+public:
+    Exiftool();
+    ~Exiftool();
+    Exiftool(const Exiftool &) = delete;
+    Exiftool &operator=(const Exiftool &) = delete;
+
+    static bool isInstalled();
+
+    // Runs one command line; its standard output, trimmed. succeeded: whether its exit status was 0.
+    QString run(const QStringList &arguments, bool *succeeded = nullptr);
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    int m_command = 0;
 };
 
 // A folder on the build tree's disk (never tmpfs), removed when the test ends.

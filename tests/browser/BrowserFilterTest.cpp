@@ -7,10 +7,8 @@
 #include "viewer/PhotoImages.h"
 
 #include <QMutex>
-#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -404,9 +402,9 @@ TEST_F(BrowserFilter, PrefetchWithFewerThanThreePhotosRepeatsThem)
 
 TEST_F(BrowserFilter, DateTakenOrderFromRealExifDates)
 {
-    const QString exiftool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
-    if (exiftool.isEmpty())
+    if (!test::Exiftool::isInstalled())
         GTEST_SKIP() << "exiftool is not installed";
+    test::Exiftool exiftool;
     const auto local = [](const char *text) {
         return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
@@ -426,14 +424,13 @@ TEST_F(BrowserFilter, DateTakenOrderFromRealExifDates)
         const QString path = dir.file(QString::fromLatin1(p.name));
         ASSERT_TRUE(writeImage(path));
         if (p.exifDate) {
-            QProcess tool;
-            tool.start(exiftool,
-                {QStringLiteral("-q"),
-                    QStringLiteral("-overwrite_original"),
-                    QStringLiteral("-DateTimeOriginal#=") + QString::fromLatin1(p.exifDate),
-                    path});
-            ASSERT_TRUE(tool.waitForFinished(30000));
-            ASSERT_EQ(tool.exitCode(), 0);
+            bool written = false;
+            exiftool.run({QStringLiteral("-q"),
+                             QStringLiteral("-overwrite_original"),
+                             QStringLiteral("-DateTimeOriginal#=") + QString::fromLatin1(p.exifDate),
+                             path},
+                &written);
+            ASSERT_TRUE(written);
         }
         setModified(path, p.modified.toSecsSinceEpoch());
     }

@@ -131,9 +131,14 @@ TEST(DefaultViewer, StatusAgreesWithXdgMime)
     EXPECT_EQ(status.quorl.size() + status.others.size(), Prefs::headlineTypes().size());
 
     const QMimeDatabase database;
-    for (const auto &headline : Prefs::headlineTypes()) {
+    QStringList types;
+    for (const auto &headline : Prefs::headlineTypes())
+        types.append(database.mimeTypeForName(headline.id).name());
+    const QStringList defaults = xdgMimeDefaults(types);
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        const auto &headline = Prefs::headlineTypes().at(i);
         SCOPED_TRACE(headline.name.toStdString());
-        const bool ours = xdgMimeDefault(database.mimeTypeForName(headline.id).name()) == Prefs::desktopFileName();
+        const bool ours = defaults.at(i) == Prefs::desktopFileName();
         EXPECT_EQ(status.quorl.contains(headline.name), ours);
         EXPECT_EQ(status.others.contains(headline.name), !ours);
     }

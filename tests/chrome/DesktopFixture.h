@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,13 +79,26 @@ struct DesktopFixture {
     }
 };
 
+// What xdg-mime itself answers for each type, in order: one run a type, all started at once.
+inline QStringList xdgMimeDefaults(const QStringList &mimeTypes)
+{
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QString &type : mimeTypes) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
+            {QStringLiteral("query"), QStringLiteral("default"), type});
+    }
+    QStringList answers;
+    for (const std::unique_ptr<QProcess> &run : runs) {
+        run->waitForFinished(60000);
+        answers.append(QString::fromUtf8(run->readAllStandardOutput()).trimmed());
+    }
+    return answers;
+}
+
 inline QString xdgMimeDefault(const QString &mimeType)
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
-        {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return xdgMimeDefaults({mimeType}).value(0);
 }
 
 } // namespace quorl::test

@@ -97,7 +97,7 @@ TEST(LosslessRotate, TurnsTheOrientationTagAndKeepsPixelsModeAndTags)
 TEST(LosslessRotate, PngAndTiffTurnTooAndExiftoolAgrees)
 {
     TempDir dir;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+    test::Exiftool tool;
     const QString png = dir.file(QStringLiteral("p.png"));
     ASSERT_TRUE(test::markedPicture(40, 30).save(png));
     // Extensions are compared in lower case: IMG.TIF turns (through a temporary ending ".TIF").
@@ -109,11 +109,9 @@ TEST(LosslessRotate, PngAndTiffTurnTooAndExiftoolAgrees)
         EXPECT_EQ(orientationOf(photo), 6);
         ASSERT_TRUE(LosslessRotate::rotate(photo, true));
         EXPECT_EQ(orientationOf(photo), 3);
-        if (!tool.isEmpty()) {
-            QProcess p;
-            p.start(tool, {QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), photo});
-            p.waitForFinished(30000);
-            EXPECT_EQ(p.readAllStandardOutput().trimmed(), QByteArray("3"));
+        if (test::Exiftool::isInstalled()) {
+            EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), photo}),
+                QStringLiteral("3"));
         }
         EXPECT_EQ(leftovers(dir.path()), QStringList());
     }

@@ -7,8 +7,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtConcurrent>
 
 #include <exiv2/exiv2.hpp>
@@ -41,12 +39,11 @@ void setShort(Exiv2::ExifData &exif, const char *key, uint16_t value)
     exif[key] = value;
 }
 
-bool exiftool(const QStringList &arguments)
+bool exiftool(test::Exiftool &tool, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("exiftool")),
-        QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")} + arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
+    bool succeeded = false;
+    tool.run(QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")} + arguments, &succeeded);
+    return succeeded;
 }
 
 // A plain image in a format Qt cannot write, through libvips.
@@ -93,13 +90,9 @@ QString value(const QList<InfoRow> &rows, const char *label)
     return QStringLiteral("-");
 }
 
-QString exiftoolValue(const QString &path, const QString &tag)
+QString exiftoolValue(test::Exiftool &tool, const QString &path, const QString &tag)
 {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("exiftool")),
-        {QStringLiteral("-s3"), QStringLiteral("-n"), QLatin1Char('-') + tag, path});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return tool.run({QStringLiteral("-s3"), QStringLiteral("-n"), QLatin1Char('-') + tag, path});
 }
 
 } // namespace
@@ -202,24 +195,25 @@ TEST(MetadataReader, CaptureDateTakesTheOriginalThenTheDigitizedDate)
 
 TEST(MetadataReader, CaptureDateOfFilesWrittenByExiftool)
 {
+    test::Exiftool tool;
     test::TempDir dir;
     const QDateTime leapDay(QDate(2024, 2, 29), QTime(13, 5, 0));
 
     const QString jpeg = dir.file(QStringLiteral("a.jpg"));
     ASSERT_TRUE(test::writeImage(jpeg));
-    ASSERT_TRUE(exiftool({QStringLiteral("-DateTimeOriginal=2024:02:29 13:05:00"), jpeg}));
+    ASSERT_TRUE(exiftool(tool, {QStringLiteral("-DateTimeOriginal=2024:02:29 13:05:00"), jpeg}));
     EXPECT_EQ(MetadataReader::captureDate(jpeg), leapDay);
 
     // HEIF keeps its EXIF in an item that exiv2 0.27 does not always find; libvips hands it over then.
     const QString heic = dir.file(QStringLiteral("b.heic"));
     ASSERT_TRUE(writeWithVips(heic, 64, 48, "hevc"));
-    ASSERT_TRUE(exiftool({QStringLiteral("-DateTimeOriginal=2024:02:29 13:05:00"), heic}));
+    ASSERT_TRUE(exiftool(tool, {QStringLiteral("-DateTimeOriginal=2024:02:29 13:05:00"), heic}));
     EXPECT_EQ(MetadataReader::captureDate(heic), leapDay);
 
     // exiftool calls the digitized date "CreateDate".
     const QString avif = dir.file(QStringLiteral("c.avif"));
     ASSERT_TRUE(writeWithVips(avif, 64, 48, "av1"));
-    ASSERT_TRUE(exiftool({QStringLiteral("-CreateDate=2024:02:29 13:05:00"), avif}));
+    ASSERT_TRUE(exiftool(tool, {QStringLiteral("-CreateDate=2024:02:29 13:05:00"), avif}));
     EXPECT_EQ(MetadataReader::captureDate(avif), leapDay);
 }
 
@@ -677,18 +671,21 @@ TEST(MetadataReader, LocationFromGpsTags)
 
 TEST(MetadataReader, AuthorFallsBackToTheIptcBylineOnlyWithoutAnArtist)
 {
+    test::Exiftool tool;
     test::TempDir dir;
     const QString withBlankArtist = dir.file(QStringLiteral("a.jpg"));
     const QString withoutArtist = dir.file(QStringLiteral("b.jpg"));
     for (const QString &path : {withBlankArtist, withoutArtist})
         ASSERT_TRUE(test::writeImage(path));
-    ASSERT_TRUE(exiftool({QStringLiteral("-IPTC:By-line=Ann Example"),
-        QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
-        QStringLiteral("-EXIF:Artist=  "),
-        withBlankArtist}));
-    ASSERT_TRUE(exiftool({QStringLiteral("-IPTC:By-line=Ann Example"),
-        QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
-        withoutArtist}));
+    ASSERT_TRUE(exiftool(tool,
+        {QStringLiteral("-IPTC:By-line=Ann Example"),
+            QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
+            QStringLiteral("-EXIF:Artist=  "),
+            withBlankArtist}));
+    ASSERT_TRUE(exiftool(tool,
+        {QStringLiteral("-IPTC:By-line=Ann Example"),
+            QStringLiteral("-IPTC:CopyrightNotice=Ann 2024"),
+            withoutArtist}));
 
     const PhotoInfo blank = MetadataReader::read(withBlankArtist);
     EXPECT_EQ(value(blank.credits, "Author"), QStringLiteral("-"));
@@ -698,32 +695,34 @@ TEST(MetadataReader, AuthorFallsBackToTheIptcBylineOnlyWithoutAnArtist)
 
 TEST(MetadataReader, AgreesWithExiftool)
 {
+    test::Exiftool tool;
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("a.jpg"));
     ASSERT_TRUE(test::writeImage(path, 120, 80));
-    ASSERT_TRUE(exiftool({QStringLiteral("-ExposureTime=0.004"),
-        QStringLiteral("-FNumber=5.6"),
-        QStringLiteral("-ISO=800"),
-        QStringLiteral("-FocalLength=35"),
-        QStringLiteral("-GPSLatitude=48.8566"),
-        QStringLiteral("-GPSLatitudeRef=N"),
-        QStringLiteral("-GPSLongitude=2.3522"),
-        QStringLiteral("-GPSLongitudeRef=E"),
-        path}));
+    ASSERT_TRUE(exiftool(tool,
+        {QStringLiteral("-ExposureTime=0.004"),
+            QStringLiteral("-FNumber=5.6"),
+            QStringLiteral("-ISO=800"),
+            QStringLiteral("-FocalLength=35"),
+            QStringLiteral("-GPSLatitude=48.8566"),
+            QStringLiteral("-GPSLatitudeRef=N"),
+            QStringLiteral("-GPSLongitude=2.3522"),
+            QStringLiteral("-GPSLongitudeRef=E"),
+            path}));
     const PhotoInfo info = MetadataReader::read(path);
 
-    const double exposure = exiftoolValue(path, QStringLiteral("ExposureTime")).toDouble();
+    const double exposure = exiftoolValue(tool, path, QStringLiteral("ExposureTime")).toDouble();
     EXPECT_EQ(value(info.shooting, "Shutter"), QStringLiteral("1/%1 s").arg(qRound(1 / exposure)));
     EXPECT_EQ(value(info.shooting, "Aperture"),
-        QString::asprintf("ƒ/%.1f", exiftoolValue(path, QStringLiteral("FNumber")).toDouble()));
-    EXPECT_EQ(value(info.shooting, "ISO"), exiftoolValue(path, QStringLiteral("ISO")));
+        QString::asprintf("ƒ/%.1f", exiftoolValue(tool, path, QStringLiteral("FNumber")).toDouble()));
+    EXPECT_EQ(value(info.shooting, "ISO"), exiftoolValue(tool, path, QStringLiteral("ISO")));
     EXPECT_EQ(value(info.rows, "Dimensions"),
         QStringLiteral("%1 × %2 (0.0 MP)")
-            .arg(
-                exiftoolValue(path, QStringLiteral("ImageWidth")), exiftoolValue(path, QStringLiteral("ImageHeight"))));
+            .arg(exiftoolValue(tool, path, QStringLiteral("ImageWidth")),
+                exiftoolValue(tool, path, QStringLiteral("ImageHeight"))));
     ASSERT_TRUE(info.location.has_value());
-    EXPECT_NEAR(info.location->latitude, exiftoolValue(path, QStringLiteral("GPSLatitude")).toDouble(), 1e-6);
-    EXPECT_NEAR(info.location->longitude, exiftoolValue(path, QStringLiteral("GPSLongitude")).toDouble(), 1e-6);
+    EXPECT_NEAR(info.location->latitude, exiftoolValue(tool, path, QStringLiteral("GPSLatitude")).toDouble(), 1e-6);
+    EXPECT_NEAR(info.location->longitude, exiftoolValue(tool, path, QStringLiteral("GPSLongitude")).toDouble(), 1e-6);
 }
 
 TEST(MetadataReader, UnreadableAndMalformedFilesNeverFail)

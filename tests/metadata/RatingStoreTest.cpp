@@ -75,19 +75,6 @@ QString xmlError(const QString &text)
     return reader.hasError() ? reader.errorString() : QString();
 }
 
-QString exiftool()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("exiftool"));
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 TEST(RatingStore, SidecarSitsNextToThePhotoWithItsExtensionReplaced)
@@ -621,9 +608,9 @@ TEST(RatingStore, OnlineOnlySidecarGivesNoOverrideAndIsNotFetched)
 
 TEST(RatingStore, SidecarsOfExiftoolReadAndStayValidAfterANewRating)
 {
-    const QString tool = exiftool();
-    if (tool.isEmpty())
+    if (!test::Exiftool::isInstalled())
         GTEST_SKIP() << "exiftool is not installed";
+    test::Exiftool tool;
     TempDir dir;
 
     const struct {
@@ -646,20 +633,20 @@ TEST(RatingStore, SidecarsOfExiftoolReadAndStayValidAfterANewRating)
         SCOPED_TRACE(row.rule);
         const QString photo = dir.file(QStringLiteral("S%1.CR2").arg(++n));
         const QString sidecar = RatingStore::sidecarPath(photo);
-        run(tool, QStringList{QStringLiteral("-q"), QStringLiteral("-o"), sidecar} + row.args);
+        tool.run(QStringList{QStringLiteral("-q"), QStringLiteral("-o"), sidecar} + row.args);
         ASSERT_TRUE(QFile::exists(sidecar));
         EXPECT_EQ(RatingStore::read(sidecar).value_or(0), row.before);
         ASSERT_TRUE(RatingStore::write(5, photo));
         EXPECT_EQ(RatingStore::read(sidecar), 5);
         EXPECT_EQ(xmlError(QString::fromUtf8(readBytes(sidecar))), QString());
-        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP-xmp:Rating"), sidecar}), QStringLiteral("5"));
-        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), sidecar}), QStringLiteral("t"));
+        EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP-xmp:Rating"), sidecar}), QStringLiteral("5"));
+        EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP-dc:Title"), sidecar}), QStringLiteral("t"));
     }
 
     // A fresh packet is read by exiftool as written.
     const QString photo = dir.file(QStringLiteral("F.jpg"));
     ASSERT_TRUE(RatingStore::write(3, photo));
-    EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP-xmp:Rating"), RatingStore::sidecarPath(photo)}),
+    EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP-xmp:Rating"), RatingStore::sidecarPath(photo)}),
         QStringLiteral("3"));
 }
 
@@ -716,9 +703,9 @@ TEST(RatingStore, UndoPutsBackExactlyWhatWasThere)
 
 TEST(RatingStore, RatingAndUndoLeaveExiftoolSidecarsByteIdentical)
 {
-    const QString tool = exiftool();
-    if (tool.isEmpty())
+    if (!test::Exiftool::isInstalled())
         GTEST_SKIP() << "exiftool is not installed";
+    test::Exiftool tool;
     TempDir dir;
 
     const struct {
@@ -737,13 +724,13 @@ TEST(RatingStore, RatingAndUndoLeaveExiftoolSidecarsByteIdentical)
         SCOPED_TRACE(row.rule);
         const QString photo = dir.file(QStringLiteral("E%1.NEF").arg(++n));
         const QString sidecar = RatingStore::sidecarPath(photo);
-        run(tool, QStringList{QStringLiteral("-q"), QStringLiteral("-o"), sidecar} + row.args);
+        tool.run(QStringList{QStringLiteral("-q"), QStringLiteral("-o"), sidecar} + row.args);
         const QByteArray before = readBytes(sidecar);
         ASSERT_FALSE(before.isEmpty());
         EXPECT_EQ(RatingStore::read(sidecar).value_or(0), row.shown);
         const std::optional<RatingStore::Edit> edit = RatingStore::write(5, photo);
         ASSERT_TRUE(edit);
-        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP-xmp:Rating"), sidecar}), QStringLiteral("5"));
+        EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP-xmp:Rating"), sidecar}), QStringLiteral("5"));
         ASSERT_TRUE(RatingStore::restore(*edit, photo));
         EXPECT_EQ(readBytes(sidecar), before);
     }
@@ -843,9 +830,9 @@ TEST(RatingStore, ASidecarWithTwoRatingsIsReadAsOtherToolsReadItAndWrittenEveryw
     ASSERT_GE(fd, 0);
     EXPECT_EQ(RatingStore::readAt(fd, "TWO.xmp"), 5);
 
-    const QString tool = exiftool();
-    if (!tool.isEmpty()) {
-        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}), QStringLiteral("5"));
+    test::Exiftool tool;
+    if (test::Exiftool::isInstalled()) {
+        EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}), QStringLiteral("5"));
     }
 
     const std::optional<RatingStore::Edit> edit = RatingStore::write(3, photo);
@@ -856,16 +843,16 @@ TEST(RatingStore, ASidecarWithTwoRatingsIsReadAsOtherToolsReadItAndWrittenEveryw
     EXPECT_EQ(RatingStore::read(sidecar), 3);
     EXPECT_EQ(RatingStore::readAt(fd, "TWO.xmp"), 3);
     EXPECT_EQ(viaXmlReader(readBytes(sidecar)), 3);
-    if (!tool.isEmpty()) {
-        EXPECT_EQ(run(tool, {QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}), QStringLiteral("3"));
+    if (test::Exiftool::isInstalled()) {
+        EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}), QStringLiteral("3"));
         // Every occurrence exiftool lists holds the new value.
-        EXPECT_EQ(run(tool, {QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}),
+        EXPECT_EQ(tool.run({QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-XMP:Rating"), sidecar}),
             QStringLiteral("3\n3"));
     }
 
     ASSERT_TRUE(RatingStore::restore(*edit, photo));
     EXPECT_EQ(readBytes(sidecar), two);
     ::close(fd);
-    if (tool.isEmpty())
+    if (!test::Exiftool::isInstalled())
         GTEST_SKIP() << "exiftool is not installed: its reading not compared";
 }

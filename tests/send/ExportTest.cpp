@@ -10,21 +10,11 @@
 
 #include <QImageReader>
 #include <QPainter>
-#include <QProcess>
 
 using namespace quorl;
 
 namespace
 {
-
-QString exiftool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("exiftool"), arguments);
-    if (!tool.waitForFinished(30000))
-        return QStringLiteral("(exiftool did not finish)");
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 
 // The first luminance quantiser of a JPEG's first DQT segment; 0 when there is none.
 int firstLuminanceQuantizer(const QByteArray &jpeg)
@@ -62,6 +52,7 @@ protected:
 
 TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
 {
+    test::Exiftool tool;
     // 6000 × 4000 stored, orientation 6: the photo is 4000 × 6000 upright, its stored top-left corner at the
     // upright top-right.
     QImage stored(6000, 4000, QImage::Format_RGB32);
@@ -70,8 +61,8 @@ TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
     const QString photo = dir.file(QStringLiteral("Trip/IMG_9.JPG"));
     QDir().mkpath(dir.file(QStringLiteral("Trip")));
     ASSERT_TRUE(stored.save(photo, "JPEG", 90));
-    exiftool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"), QStringLiteral("-Orientation=6"), photo});
-    ASSERT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), photo}),
+    tool.run({QStringLiteral("-overwrite_original"), QStringLiteral("-n"), QStringLiteral("-Orientation=6"), photo});
+    ASSERT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), photo}),
         QStringLiteral("6"));
     context().loader().load(dir.file(QStringLiteral("Trip")));
     drainBackgroundWork();
@@ -102,9 +93,10 @@ TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
 
 TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
 {
+    test::Exiftool tool;
     const QString photo = dir.file(QStringLiteral("IMG_1.JPG"));
     ASSERT_TRUE(test::writeImage(photo, 1200, 800));
-    exiftool({QStringLiteral("-overwrite_original"),
+    tool.run({QStringLiteral("-overwrite_original"),
         QStringLiteral("-n"),
         QStringLiteral("-Orientation=1"),
         QStringLiteral("-Model=Quorl Test Camera"),
@@ -120,7 +112,7 @@ TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
     EXPECT_TRUE(quorl::Export::one(photo, out, ExportFormat::jpg, 0.85, 1600, false, QString()));
     const QString bare = out + QStringLiteral("/IMG_1.jpg");
     EXPECT_EQ(
-        exiftool({QStringLiteral("-s3"), QStringLiteral("-EXIF:all"), QStringLiteral("-XMP:all"), bare}), QString())
+        tool.run({QStringLiteral("-s3"), QStringLiteral("-EXIF:all"), QStringLiteral("-XMP:all"), bare}), QString())
         << "no EXIF, no orientation tag, no XMP";
     EXPECT_EQ(QImageReader(bare).size(), QSize(1200, 800));
     // The IJG tables at quality 85 scale the luminance table's first entry, 16, to 5.
@@ -128,19 +120,19 @@ TEST_F(Export, JpegQualityAndMetadataAsTheSettingsSay)
 
     EXPECT_TRUE(quorl::Export::one(photo, out, ExportFormat::jpg, 0.85, 0, true, QString()));
     const QString kept = out + QStringLiteral("/IMG_1 2.jpg");
-    EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-Model"), kept}), QStringLiteral("Quorl Test Camera"));
-    EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), kept}),
+    EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-Model"), kept}), QStringLiteral("Quorl Test Camera"));
+    EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-n"), QStringLiteral("-Orientation"), kept}),
         QStringLiteral("1"));
-    EXPECT_FALSE(exiftool({QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"), kept}).isEmpty());
-    EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-XMP:all"), kept}), QString()) << "XMP is left out";
+    EXPECT_FALSE(tool.run({QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"), kept}).isEmpty());
+    EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-XMP:all"), kept}), QString()) << "XMP is left out";
 
     for (const ExportFormat format : {ExportFormat::png, ExportFormat::tiff, ExportFormat::heic}) {
         SCOPED_TRACE(toString(format).toStdString());
         EXPECT_TRUE(quorl::Export::one(photo, out, format, 0.85, 600, true, QStringLiteral("-s")));
         const QString file = out + QStringLiteral("/IMG_1-s.") + toString(format);
         EXPECT_EQ(
-            exiftool({QStringLiteral("-s3"), QStringLiteral("-Model"), file}), QStringLiteral("Quorl Test Camera"));
-        EXPECT_EQ(exiftool({QStringLiteral("-s3"), QStringLiteral("-ImageWidth"), file}), QStringLiteral("600"));
+            tool.run({QStringLiteral("-s3"), QStringLiteral("-Model"), file}), QStringLiteral("Quorl Test Camera"));
+        EXPECT_EQ(tool.run({QStringLiteral("-s3"), QStringLiteral("-ImageWidth"), file}), QStringLiteral("600"));
     }
     EXPECT_FALSE(
         quorl::Export::one(dir.file(QStringLiteral("missing.JPG")), out, ExportFormat::jpg, 0.85, 0, true, {}));

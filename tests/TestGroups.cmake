@@ -1,0 +1,103 @@
+# Run by CTest before the tests (see quorl_add_test in CMakeLists.txt): lists a test binary's GoogleTest
+# cases and writes the CTest tests that run them, GROUP_SIZE cases of one suite to a process, so that the
+# suite does not pay a process start (Qt, libvips, a QApplication) for every case. TestMain.cpp gives each
+# case a fresh home and puts back what it changed of the process, so a case runs as it would alone.
+# The cases named in ALONE (Suite.Case) run in a process of their own and start first (COST): the long ones.
+# Every listed case lands in exactly one CTest test; the script fails otherwise.
+# A group passes when its cases pass or skip; build.sh test names the skipped cases after the run.
+#
+# Input: EXECUTABLE, OUTPUT (the CTest file to write), GROUP_SIZE, ALONE (a ;-list), PROPERTIES (a ;-list).
+
+cmake_policy(VERSION 3.20) # if(IN_LIST), if(TRUE)
+
+execute_process(
+    COMMAND "${EXECUTABLE}" --gtest_list_tests
+    TIMEOUT 60
+    OUTPUT_VARIABLE listing
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}")
+endif()
+
+# "Suite.\n  Case\n  Case  # GetParam() = …\n": the full names, in the order the binary runs them.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(cases "")
+set(suite "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+        set(suite "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  ([^ ]+)")
+        list(APPEND cases "${suite}.${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+
+set(script "")
+set(covered 0)
+
+function(quote out text)
+    set(${out} "[==[${text}]==]" PARENT_SCOPE)
+endfunction()
+
+macro(add_group name filter)
+    quote(quoted_name "${name}")
+    quote(quoted_filter "--gtest_filter=${filter}")
+    quote(quoted_exe "${EXECUTABLE}")
+    string(APPEND script "add_test(${quoted_name} ${quoted_exe} ${quoted_filter} --gtest_also_run_disabled_tests)\n")
+    string(APPEND script "set_tests_properties(${quoted_name} PROPERTIES ${PROPERTIES})\n")
+endmacro()
+
+# The long cases first, each alone.
+set(grouped "")
+foreach(case IN LISTS cases)
+    if(case IN_LIST ALONE)
+        add_group("${case}" "${case}")
+        quote(quoted_name "${case}")
+        # A skip is reported as one here, where one process runs one case.
+        string(APPEND script "set_tests_properties(${quoted_name} PROPERTIES COST 1000 "
+                             "SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+        math(EXPR covered "${covered} + 1")
+    else()
+        list(APPEND grouped "${case}")
+    endif()
+endforeach()
+
+# The others by suite, GROUP_SIZE at a time: "Suite" when it fits in one, else "Suite:1", "Suite:2", ….
+set(pending "")
+set(pending_suite "")
+set(part 0)
+macro(flush_pending last)
+    if(pending)
+        list(LENGTH pending count)
+        if(part EQUAL 0 AND ${last})
+            set(group_name "${pending_suite}")
+        else()
+            math(EXPR part "${part} + 1")
+            set(group_name "${pending_suite}:${part}")
+        endif()
+        string(REPLACE ";" ":" filter "${pending}")
+        add_group("${group_name}" "${filter}")
+        math(EXPR covered "${covered} + ${count}")
+        set(pending "")
+    endif()
+endmacro()
+foreach(case IN LISTS grouped)
+    string(REGEX REPLACE "\\.[^.]*$" "" case_suite "${case}")
+    if(NOT case_suite STREQUAL pending_suite)
+        flush_pending(TRUE)
+        set(pending_suite "${case_suite}")
+        set(part 0)
+    endif()
+    list(LENGTH pending count)
+    if(count EQUAL GROUP_SIZE)
+        flush_pending(FALSE)
+    endif()
+    list(APPEND pending "${case}")
+endforeach()
+flush_pending(TRUE)
+
+list(LENGTH cases listed)
+if(NOT covered EQUAL listed)
+    message(FATAL_ERROR "${EXECUTABLE}: ${covered} of ${listed} cases are in a CTest test")
+endif()
+file(WRITE "${OUTPUT}" "${script}")
