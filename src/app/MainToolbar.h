@@ -7,11 +7,14 @@ class QAction;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
 class CloudStatusMenu;
+class CloudWatch;
+class Comparison;
 class EnclosingFolderButton;
 class FilterSortButton;
+class FolderOpener;
 class FolderTitle;
 class ImportToolbarButton;
 class SendButton;
@@ -25,7 +28,16 @@ class MainToolbar : public QToolBar
 {
     Q_OBJECT
 public:
-    explicit MainToolbar(AppContext &context, QWidget *parent = nullptr);
+    // The buttons run their commands through commands; the folder title's menu opens folders with opener,
+    // the view-mode switch enters compare through comparison, the cloud status menu follows cloud. The send
+    // button is made by the window's maker, which knows what it sends with.
+    MainToolbar(Browser &browser,
+        const AppCommands &commands,
+        FolderOpener &opener,
+        Comparison &comparison,
+        CloudWatch &cloud,
+        SendButton *send,
+        QWidget *parent = nullptr);
 
     SidebarToggleButton *sidebarToggle() const { return m_sidebarToggle; }
 
@@ -49,7 +61,6 @@ public:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
     SidebarToggleButton *m_sidebarToggle;
     ImportToolbarButton *m_import;

@@ -1,25 +1,39 @@
 #include "app/Scenes.h"
 
+#include "app/DetailColumn.h"
+#include "app/MainToolbar.h"
 #include "app/MainWindow.h"
 #include "app/QuorlCommands.h"
 #include "app/SettingsWindow.h"
 #include "chrome/Activity.h"
+#include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/ProgressWindow.h"
+#include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "import/ImportSettings.h"
+#include "import/ui/ImportSettingsView.h"
 #include "import/ui/ImportWindow.h"
+#include "library/ui/GridView.h"
+#include "library/ui/InfoPanel.h"
+#include "library/ui/SidebarView.h"
+#include "send/ui/DestinationsSettingsView.h"
+#include "send/ui/EditorsSettingsView.h"
+#include "send/ui/SendButton.h"
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
+#include "viewer/ui/CompareView.h"
 #include "viewer/ui/FullScreenController.h"
+#include "viewer/ui/LoupeView.h"
 
 #include <QWidget>
 
 namespace quorl
 {
 
-Scenes::Scenes(AppContext &context)
+Scenes::Scenes(AppContext &context, const AppCommands &commands)
     : m_context(context)
+    , m_commands(commands)
     , m_fullScreen(new FullScreenController(context))
 {
     WindowOpener::setAction([this](const QString &scene) {
@@ -38,19 +52,51 @@ Scenes::~Scenes()
 
 QWidget *Scenes::make(const QString &identifier)
 {
-    if (identifier == QLatin1String(kMain)) {
-        auto *window = new MainWindow(m_context);
-        // The menu bar's commands belong to the main window.
-        installCommands(window->menuBar(), m_context, *m_fullScreen);
-        return window;
-    }
+    if (identifier == QLatin1String(kMain))
+        return makeMainWindow();
     if (identifier == QLatin1String(kSettings))
-        return new SettingsWindow(m_context);
+        return makeSettingsWindow();
     if (identifier == QLatin1String(kProgress))
         return new ProgressWindow(m_context.activity());
     if (identifier == QLatin1String(kImport))
         return new ImportWindow(m_context.importModel(), m_context.importSettings(), m_context.shell());
     return nullptr;
+}
+
+QWidget *Scenes::makeMainWindow()
+{
+    AppContext &c = m_context;
+    MainWindow::Panes panes;
+    panes.sidebar = new SidebarView(c);
+    panes.detail = new DetailColumn(c.browser(), c.opener());
+    panes.detail->setFactory(DetailView::loupe, [&c](QWidget *parent) {
+        return new LoupeView(c, parent);
+    });
+    panes.detail->setFactory(DetailView::compare, [&c](QWidget *parent) {
+        return new CompareView(c, parent);
+    });
+    panes.info = new InfoPanel(c);
+    panes.toolbar = new MainToolbar(c.browser(), m_commands, c.opener(), c.comparison(), c.cloud(), new SendButton(c));
+    panes.banner = new UpdateBanner(c.updateChecker());
+    panes.grid = [&c](QWidget *parent) {
+        return new GridView(c, parent);
+    };
+    auto *window = new MainWindow(c.browser(), c.drops(), panes);
+    // The menu bar's commands belong to the main window.
+    installCommands(window->menuBar(), m_commands, *m_fullScreen);
+    return window;
+}
+
+QWidget *Scenes::makeSettingsWindow()
+{
+    AppContext &c = m_context;
+    SettingsWindow::Pages pages;
+    pages.general = new GeneralSettingsPage(
+        c.defaults(), c.browser(), c.loader(), c.updateChecker(), c.diskCache(), c.sharedDesktop());
+    pages.editors = new EditorsSettingsView(c.editors());
+    pages.destinations = new DestinationsSettingsView(c.sendStore(), c.shell());
+    pages.import = new ImportSettingsView(c.importSettings(), c.shell());
+    return new SettingsWindow(pages);
 }
 
 QWidget *Scenes::open(const QString &identifier)

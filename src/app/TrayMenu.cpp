@@ -4,7 +4,6 @@
 #include "appwidgets/CommandMenu.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
-#include "context/AppContext.h"
 #include "import/ImportModel.h"
 #include "widgets/Symbols.h"
 
@@ -32,12 +31,12 @@ TrayState state(const ImportModel &model, const Activity &activity)
     return tray;
 }
 
-void fill(QMenu &menu, AppContext &context)
+void fill(QMenu &menu, const ImportModel &model, const Activity &activity, const AppCommands &commands)
 {
     menu.clear();
-    CommandState commands;
-    commands.tray = state(context.importModel(), context.activity());
-    CommandMenu::fillContext(&menu, trayMenu(commands), commands, context);
+    CommandState tray;
+    tray.tray = state(model, activity);
+    CommandMenu::fillContext(&menu, trayMenu(tray), tray, commands);
 }
 
 QIcon icon(bool cardMounted, std::optional<int> percent)
@@ -69,16 +68,14 @@ QString toolTip(std::optional<int> percent)
     return percent ? QStringLiteral("Quorl — %1%").arg(*percent) : QStringLiteral("Quorl");
 }
 
-void install(QSystemTrayIcon &tray, QMenu &menu, AppContext &context)
+void install(QSystemTrayIcon &tray, QMenu &menu, ImportModel &model, Activity &activity, const AppCommands &commands)
 {
-    ImportModel &model = context.importModel();
-    Activity &activity = context.activity();
     const auto label = [&tray, &model, &activity] {
         tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));
         tray.setToolTip(toolTip(activity.percent()));
     };
-    const auto items = [&menu, &context] {
-        fill(menu, context);
+    const auto items = [&menu, &model, &activity, &commands] {
+        fill(menu, model, activity, commands);
     };
     for (auto signal : {&ImportModel::cardsChanged, &ImportModel::jobChanged})
         QObject::connect(&model, signal, &menu, items);

@@ -1,7 +1,7 @@
 #include "library/ui/FolderTile.h"
 
-#include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
+#include "appwidgets/ContextCommands.h"
 #include "browser/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
@@ -145,7 +145,7 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
 
 CommandState menuState(AppContext &context, const QString &folder)
 {
-    CommandState state = AppCommands::currentState(context);
+    CommandState state = commandsOf(context).currentState();
     state.target.kind = MenuTarget::Kind::folderTile;
     state.target.item = folder;
     state.target.items = context.navigation().folderTargets(folder);
@@ -155,7 +155,7 @@ CommandState menuState(AppContext &context, const QString &folder)
 
 QMenu *menu(AppContext &context, const QString &folder, QWidget *parent)
 {
-    return CommandMenu::makeContext(folderMenu(), menuState(context, folder), context, parent);
+    return CommandMenu::makeContext(folderMenu(), menuState(context, folder), commandsOf(context), parent);
 }
 
 } // namespace quorl::FolderTile

@@ -1,5 +1,6 @@
 #include "library/ui/GridView.h"
 
+#include "appwidgets/ContextCommands.h"
 #include "appwidgets/GridAccessible.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
@@ -616,7 +617,7 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     // The grid alone opens the clicked photo in the loupe from its menu.
-    PhotoMenu::show(m_context, path, event->globalPos(), true, this);
+    PhotoMenu::show(commandsOf(m_context), path, event->globalPos(), true, this);
 }
 
 QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)

@@ -1,6 +1,6 @@
 #include "library/ui/SidebarBottomBar.h"
 
-#include "appwidgets/AppCommands.h"
+#include "appwidgets/ContextCommands.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ReviewMeter.h"
@@ -238,7 +238,7 @@ SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
     layout->addWidget(m_fullScreen);
 
     connect(m_star, &QAbstractButton::clicked, this, [this] {
-        AppCommands::run(CommandId::toggleFavorite, m_context);
+        commandsOf(m_context).run(CommandId::toggleFavorite);
     });
     connect(m_info, &QAbstractButton::clicked, this, [this] {
         // The button switches the panel only; the menu item and the I key also bring up the loupe.
@@ -246,7 +246,7 @@ SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
     });
     connect(m_fullScreen, &QAbstractButton::clicked, this, [this] {
         // The window's own full screen, not the full-screen photo viewer.
-        AppCommands::run(CommandId::windowFullScreen, m_context);
+        commandsOf(m_context).run(CommandId::windowFullScreen);
     });
     connect(&m_browser, &Browser::folderChanged, this, &SidebarBottomBar::refresh);
     connect(&m_browser, &Browser::favoritesChanged, this, &SidebarBottomBar::refresh);

@@ -1,7 +1,7 @@
 #include "library/ui/SidebarTree.h"
 
-#include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
+#include "appwidgets/ContextCommands.h"
 #include "browser/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
@@ -115,7 +115,7 @@ void SidebarTree::activate(const QModelIndex &index)
 
 CommandState SidebarTree::contextMenuState(const QModelIndex &index) const
 {
-    CommandState state = AppCommands::currentState(m_context);
+    CommandState state = commandsOf(m_context).currentState();
     state.target.kind = MenuTarget::Kind::sidebarRow;
     state.target.item = m_model->path(index);
     state.target.items = {state.target.item};
@@ -130,7 +130,7 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
 {
     if (!m_model->node(index))
         return nullptr;
-    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), m_context, parent);
+    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), commandsOf(m_context), parent);
 }
 
 void SidebarTree::contextMenuEvent(QContextMenuEvent *event)

@@ -1,6 +1,6 @@
 #include "send/ui/SendPanel.h"
 
-#include "appwidgets/AppCommands.h"
+#include "appwidgets/ContextCommands.h"
 #include "browser/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
@@ -294,7 +294,7 @@ void SendPanel::runCommand(CommandId id)
     close();
     QTimer::singleShot(0, &m_browser, [browser, context, id] {
         if (browser)
-            AppCommands::run(id, *context);
+            commandsOf(*context).run(id);
     });
 }
 
@@ -422,7 +422,7 @@ void SendPanel::refresh()
 
     refreshBackups();
     m_rejects->setTitle(m_model.rejectsTitle());
-    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, AppCommands::currentState(m_context));
+    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, commandsOf(m_context).currentState());
     m_rejects->setDimmed(!canTrash);
     m_rejects->setEnabled(canTrash);
     setEnabled(!m_browser.isTransferring());

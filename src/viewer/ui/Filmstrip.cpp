@@ -1,5 +1,6 @@
 #include "viewer/ui/Filmstrip.h"
 
+#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
@@ -126,7 +127,7 @@ void Filmstrip::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    PhotoMenu::show(m_context, m_browser.photos().at(*index), event->globalPos(), false, this);
+    PhotoMenu::show(commandsOf(m_context), m_browser.photos().at(*index), event->globalPos(), false, this);
 }
 
 std::optional<int> Filmstrip::indexAt(QPoint point) const

@@ -1,5 +1,6 @@
 #include "viewer/ui/FullScreenView.h"
 
+#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
@@ -301,7 +302,7 @@ void FullScreenView::contextMenuEvent(QContextMenuEvent *event)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return;
-    PhotoMenu::show(m_context, photo, event->globalPos(), false, this);
+    PhotoMenu::show(commandsOf(m_context), photo, event->globalPos(), false, this);
 }
 
 } // namespace quorl

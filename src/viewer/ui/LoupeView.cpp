@@ -1,5 +1,6 @@
 #include "viewer/ui/LoupeView.h"
 
+#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
@@ -441,8 +442,11 @@ bool LoupeView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::ContextMenu && !m_browser.current().isEmpty()) {
-        PhotoMenu::show(
-            m_context, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
+        PhotoMenu::show(commandsOf(m_context),
+            m_browser.current(),
+            static_cast<QContextMenuEvent *>(event)->globalPos(),
+            false,
+            this);
         return true;
     }
     return QWidget::eventFilter(watched, event);
