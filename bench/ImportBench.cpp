@@ -3,8 +3,10 @@
 // after the other, as a photographer would copy a card by hand.
 #include "BenchSupport.h"
 #include "chrome/Activity.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
@@ -77,8 +79,10 @@ int main(int argc, char **argv)
     Activity activity;
     FolderTree folders;
     WindowlessShell shell;
-    ImportModel model(settings, volumes, activity, folders, shell);
-    model.setEjector([](const QString &) {
+    ImportState state;
+    ImportPlanner planner(state, settings, volumes, shell);
+    ImportRunner runner(state, planner, settings, activity, folders, shell);
+    runner.setEjector([](const QString &) {
         return std::optional<QString>();
     });
 
@@ -92,17 +96,17 @@ int main(int argc, char **argv)
     // The scan and plan run when the card is inserted, before the user asks for the import: not timed.
     const auto scan = [&] {
         clear();
-        model.select({corpus, QStringLiteral("BENCH"), true});
+        planner.select({corpus, QStringLiteral("BENCH"), true});
         ok = ok && waitFor([&] {
-            return model.phase() == ImportModel::Phase::ready;
+            return state.phase() == ImportState::Phase::ready;
         });
     };
     rounds.add(QStringLiteral("import"), scan, [&] {
-        model.startImport();
+        runner.startImport();
         ok = ok && waitFor([&] {
-            return model.phase() == ImportModel::Phase::done;
+            return state.phase() == ImportState::Phase::done;
         });
-        ok = ok && model.summary() && model.summary()->failed == 0 && model.summary()->backups.value(0).failed == 0;
+        ok = ok && state.summary() && state.summary()->failed == 0 && state.summary()->backups.value(0).failed == 0;
     });
     rounds.add(QStringLiteral("cp"), clear, [&] {
         for (const QString &target : {library, backup}) {

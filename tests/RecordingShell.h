@@ -56,6 +56,8 @@ public:
         calls << QStringLiteral("showWindow ") + scene + (toFront ? QStringLiteral(" in front") : QString());
     }
 
+    void askForAttention(const QString &scene) override { calls << QStringLiteral("askForAttention ") + scene; }
+
     void becomeRegularApplication() override { calls << QStringLiteral("becomeRegularApplication"); }
 
     // The test's answers to the questions; none: cancelled.

@@ -6,7 +6,7 @@
 #include "chrome/Activity.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
@@ -70,7 +70,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::didFinishLaunching()
 {
-    m_services.importModel.startWatching();
+    m_services.importPlanner.startWatching();
     watchWindows();
     if (m_launchedAtLogin && Activation::trayItemShown()) {
         m_loginClose = new QTimer(this);

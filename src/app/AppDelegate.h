@@ -21,7 +21,7 @@ class AppCommands;
 class Browser;
 class Defaults;
 class FolderOpener;
-class ImportModel;
+class ImportPlanner;
 class ImportSettings;
 class Shell;
 class ThumbnailDiskCache;
@@ -42,7 +42,7 @@ public:
         FolderOpener &opener; // opens the items handed over
         const AppCommands &commands; // run by the keyboard router and the middle button
         Browser &browser; // scrolled by the wheel
-        ImportModel &importModel; // its card watch starts at launch
+        ImportPlanner &importPlanner; // its card watch starts at launch
         ImportSettings &importSettings; // whether the tray icon is wanted
         Defaults &defaults; // the saved appearance
         ThumbnailDiskCache &diskCache; // trimmed at launch

@@ -137,6 +137,16 @@ void AppShell::showWindow(const QString &scene, bool toFront)
     WindowOpener::show(scene, toFront);
 }
 
+void AppShell::askForAttention(const QString &scene)
+{
+    QWindow *window = WindowOpener::window(scene);
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->alert(0);
+}
+
 void AppShell::becomeRegularApplication()
 {
     Activation::setPolicy(ActivationPolicy::regular);

@@ -40,6 +40,7 @@ public:
     void openImportWindow() override;
     void openSettings() override;
     void showWindow(const QString &scene, bool toFront) override;
+    void askForAttention(const QString &scene) override;
     void becomeRegularApplication() override;
     QString chooseFolderOrPhoto(const QString &openFolder) override;
     QStringList chooseFavoriteFolders() override;

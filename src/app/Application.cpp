@@ -37,7 +37,7 @@ Application::Application(Defaults &defaults, const Options &options)
 
     m_scenes->open(QString::fromLatin1(Scenes::kMain));
     m_tray = std::make_unique<TrayItem>(
-        m_context->importSettings(), m_context->importModel(), m_context->activity(), *m_commands);
+        m_context->importSettings(), m_context->importState(), m_context->activity(), *m_commands);
     installUpdateAlerts(m_context->updateChecker());
 }
 
@@ -66,7 +66,7 @@ AppDelegate::Services Application::delegateServices(AppContext &context, const A
         .opener = context.opener(),
         .commands = commands,
         .browser = context.browser(),
-        .importModel = context.importModel(),
+        .importPlanner = context.importPlanner(),
         .importSettings = context.importSettings(),
         .defaults = context.defaults(),
         .diskCache = context.diskCache(),

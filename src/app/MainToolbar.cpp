@@ -5,7 +5,6 @@
 #include "app/ToolbarButtons.h"
 #include "app/ViewModePicker.h"
 #include "browser/Browser.h"
-#include "files/CloudWatch.h"
 #include "files/ui/CloudStatusMenu.h"
 #include "send/ui/SendButton.h"
 #include "widgets/Tip.h"
@@ -31,7 +30,6 @@ MainToolbar::MainToolbar(Browser &browser,
     const AppCommands &commands,
     FolderOpener &opener,
     Comparison &comparison,
-    CloudWatch &cloud,
     SendButton *send,
     QWidget *parent)
     : QToolBar(parent)
@@ -61,7 +59,7 @@ MainToolbar::MainToolbar(Browser &browser,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     m_filterSort = new FilterSortButton(browser, commands, group);
-    m_cloud = new CloudStatusMenu(m_browser, cloud, group);
+    m_cloud = new CloudStatusMenu(m_browser, commands, group);
     m_send = send;
     m_send->setParent(group);
     row->addWidget(m_filterSort);

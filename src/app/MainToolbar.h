@@ -10,7 +10,6 @@ namespace quorl
 class AppCommands;
 class Browser;
 class CloudStatusMenu;
-class CloudWatch;
 class Comparison;
 class EnclosingFolderButton;
 class FilterSortButton;
@@ -28,14 +27,13 @@ class MainToolbar : public QToolBar
 {
     Q_OBJECT
 public:
-    // The buttons run their commands through commands; the folder title's menu opens folders with opener,
-    // the view-mode switch enters compare through comparison, the cloud status menu follows cloud. The send
-    // button is made by the window's maker, which knows what it sends with.
+    // The buttons and the cloud status menu run their commands through commands; the folder title's menu
+    // opens folders with opener, the view-mode switch enters compare through comparison. The send button is
+    // made by the window's maker, which knows what it sends with.
     MainToolbar(Browser &browser,
         const AppCommands &commands,
         FolderOpener &opener,
         Comparison &comparison,
-        CloudWatch &cloud,
         SendButton *send,
         QWidget *parent = nullptr);
 

@@ -10,12 +10,12 @@
 #include "chrome/ui/ProgressWindow.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
-#include "import/ImportModel.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportSettingsView.h"
 #include "import/ui/ImportWindow.h"
 #include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
+#include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
@@ -25,16 +25,31 @@
 #include "viewer/ui/CompareView.h"
 #include "viewer/ui/FullScreenController.h"
 #include "viewer/ui/LoupeView.h"
+#include "viewer/ui/PhotoViewParts.h"
 
 #include <QWidget>
 
 namespace quorl
 {
 
+namespace
+{
+
+PhotoViewParts photoViewParts(AppContext &c, const AppCommands &commands)
+{
+    return PhotoViewParts{c.browser(),
+        c.navigation(),
+        c.comparison(),
+        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
+        commands};
+}
+
+} // namespace
+
 Scenes::Scenes(AppContext &context, const AppCommands &commands)
     : m_context(context)
     , m_commands(commands)
-    , m_fullScreen(new FullScreenController(context))
+    , m_fullScreen(new FullScreenController(photoViewParts(context, commands), context.images(), context.shell()))
 {
     WindowOpener::setAction([this](const QString &scene) {
         open(scene);
@@ -59,27 +74,38 @@ QWidget *Scenes::make(const QString &identifier)
     if (identifier == QLatin1String(kProgress))
         return new ProgressWindow(m_context.activity());
     if (identifier == QLatin1String(kImport))
-        return new ImportWindow(m_context.importModel(), m_context.importSettings(), m_context.shell());
+        return new ImportWindow(m_context.importState(),
+            m_context.importPlanner(),
+            m_context.importRunner(),
+            m_context.importSettings(),
+            m_context.shell());
     return nullptr;
 }
 
 QWidget *Scenes::makeMainWindow()
 {
     AppContext &c = m_context;
+    const AppCommands &commands = m_commands;
     MainWindow::Panes panes;
-    panes.sidebar = new SidebarView(c);
+    panes.sidebar = new SidebarView(
+        c.browser(), c.folderTree(), c.defaults(), {c.opener(), c.favorites(), c.transfers(), commands});
     panes.detail = new DetailColumn(c.browser(), c.opener());
-    panes.detail->setFactory(DetailView::loupe, [&c](QWidget *parent) {
-        return new LoupeView(c, parent);
+    panes.detail->setFactory(DetailView::loupe, [&c, &commands](QWidget *parent) {
+        return new LoupeView(photoViewParts(c, commands), c.shell(), c.cloud(), parent);
     });
-    panes.detail->setFactory(DetailView::compare, [&c](QWidget *parent) {
-        return new CompareView(c, parent);
+    panes.detail->setFactory(DetailView::compare, [&c, &commands](QWidget *parent) {
+        return new CompareView(photoViewParts(c, commands), parent);
     });
-    panes.info = new InfoPanel(c);
-    panes.toolbar = new MainToolbar(c.browser(), m_commands, c.opener(), c.comparison(), c.cloud(), new SendButton(c));
+    panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames());
+    panes.toolbar = new MainToolbar(c.browser(),
+        commands,
+        c.opener(),
+        c.comparison(),
+        new SendButton({c.browser(), c.transfers(), c.sendStore(), commands}));
     panes.banner = new UpdateBanner(c.updateChecker());
-    panes.grid = [&c](QWidget *parent) {
-        return new GridView(c, parent);
+    panes.grid = [&c, &commands](QWidget *parent) {
+        return new GridView(
+            c.browser(), c.folderTree(), c.thumbnails(), {c.navigation(), c.transfers(), commands}, parent);
     };
     auto *window = new MainWindow(c.browser(), c.drops(), panes);
     // The menu bar's commands belong to the main window.

@@ -13,10 +13,13 @@
 namespace quorl
 {
 
-TrayItem::TrayItem(
-    ImportSettings &settings, ImportModel &model, Activity &activity, const AppCommands &commands, QObject *parent)
+TrayItem::TrayItem(ImportSettings &settings,
+    ImportState &importState,
+    Activity &activity,
+    const AppCommands &commands,
+    QObject *parent)
     : QObject(parent)
-    , m_model(model)
+    , m_importState(importState)
     , m_activity(activity)
     , m_commands(commands)
 {
@@ -42,7 +45,7 @@ void TrayItem::refresh()
             Symbols::icon(QStringLiteral("sdcard"), QApplication::palette().color(QPalette::WindowText), 22));
         m_menu = std::make_unique<QMenu>();
         m_tray->setContextMenu(m_menu.get());
-        TrayMenu::install(*m_tray, *m_menu, m_model, m_activity, m_commands);
+        TrayMenu::install(*m_tray, *m_menu, m_importState, m_activity, m_commands);
     }
     if (m_tray)
         m_tray->setVisible(wanted);

@@ -12,8 +12,8 @@ namespace quorl
 
 class Activity;
 class AppCommands;
-class ImportModel;
 class ImportSettings;
+class ImportState;
 
 // Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
 // while the setting kImportMenuBar is on (also when it was never stored) and the desktop has a tray to
@@ -23,10 +23,10 @@ class TrayItem : public QObject
 {
     Q_OBJECT
 public:
-    // The setting is read from settings; the menu reads the cards of model and the jobs of activity, and
+    // The setting is read from settings; the menu reads the cards of importState and the jobs of activity, and
     // runs its rows through commands.
     TrayItem(ImportSettings &settings,
-        ImportModel &model,
+        ImportState &importState,
         Activity &activity,
         const AppCommands &commands,
         QObject *parent = nullptr);
@@ -41,7 +41,7 @@ public:
     void refresh();
 
 private:
-    ImportModel &m_model;
+    ImportState &m_importState;
     Activity &m_activity;
     const AppCommands &m_commands;
     // The menu outlives the icon that shows it.

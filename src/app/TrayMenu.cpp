@@ -4,7 +4,7 @@
 #include "appwidgets/CommandMenu.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
-#include "import/ImportModel.h"
+#include "import/ImportState.h"
 #include "widgets/Symbols.h"
 
 #include <QApplication>
@@ -19,23 +19,23 @@
 namespace quorl::TrayMenu
 {
 
-TrayState state(const ImportModel &model, const Activity &activity)
+TrayState state(const ImportState &importState, const Activity &activity)
 {
     TrayState tray;
-    for (const ImportSource &card : model.cards())
+    for (const ImportSource &card : importState.cards())
         tray.cards.append({card.url, card.name, card.isCard});
     // Cut, not rounded: a job at 0.999 is not done.
-    if (const JobProgress *job = model.job())
+    if (const JobProgress *job = importState.job())
         tray.importPercent = int(std::floor(job->fraction() * 100));
     tray.sendJob = activity.sendJob() != nullptr;
     return tray;
 }
 
-void fill(QMenu &menu, const ImportModel &model, const Activity &activity, const AppCommands &commands)
+void fill(QMenu &menu, const ImportState &importState, const Activity &activity, const AppCommands &commands)
 {
     menu.clear();
     CommandState tray;
-    tray.tray = state(model, activity);
+    tray.tray = state(importState, activity);
     CommandMenu::fillContext(&menu, trayMenu(tray), tray, commands);
 }
 
@@ -68,20 +68,21 @@ QString toolTip(std::optional<int> percent)
     return percent ? QStringLiteral("Quorl — %1%").arg(*percent) : QStringLiteral("Quorl");
 }
 
-void install(QSystemTrayIcon &tray, QMenu &menu, ImportModel &model, Activity &activity, const AppCommands &commands)
+void install(
+    QSystemTrayIcon &tray, QMenu &menu, ImportState &importState, Activity &activity, const AppCommands &commands)
 {
-    const auto label = [&tray, &model, &activity] {
-        tray.setIcon(icon(!model.cards().isEmpty(), activity.percent()));
+    const auto label = [&tray, &importState, &activity] {
+        tray.setIcon(icon(!importState.cards().isEmpty(), activity.percent()));
         tray.setToolTip(toolTip(activity.percent()));
     };
-    const auto items = [&menu, &model, &activity, &commands] {
-        fill(menu, model, activity, commands);
+    const auto items = [&menu, &importState, &activity, &commands] {
+        fill(menu, importState, activity, commands);
     };
-    for (auto signal : {&ImportModel::cardsChanged, &ImportModel::jobChanged})
-        QObject::connect(&model, signal, &menu, items);
+    for (auto signal : {&ImportState::cardsChanged, &ImportState::jobChanged})
+        QObject::connect(&importState, signal, &menu, items);
     for (auto signal : {&Activity::sendJobChanged, &Activity::percentChanged})
         QObject::connect(&activity, signal, &menu, items);
-    QObject::connect(&model, &ImportModel::cardsChanged, &menu, label);
+    QObject::connect(&importState, &ImportState::cardsChanged, &menu, label);
     QObject::connect(&activity, &Activity::percentChanged, &menu, label);
     // The import's percent in its item is read again whenever the menu opens.
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, items);

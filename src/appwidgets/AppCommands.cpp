@@ -158,6 +158,15 @@ void AppCommands::run(CommandId id, int arg) const
         Sound::beep();
 }
 
+void AppCommands::run(CommandId id, const CommandState &state, int arg) const
+{
+    if (!CommandSet::isEnabled(id, state)) {
+        Sound::beep();
+        return;
+    }
+    perform(id, state, CommandSet::Trigger::menu, arg);
+}
+
 void AppCommands::perform(CommandId id, const CommandState &state, CommandSet::Trigger trigger, int arg) const
 {
     m_runner(id, state, trigger, arg);

@@ -36,6 +36,10 @@ public:
     // Runs the command when it is enabled now; a click on something that cannot act now beeps.
     void run(CommandId id, int arg = 0) const;
 
+    // Runs the command with the state a surface showed it in (a panel's own target), when it is enabled in
+    // that state; a click on something that cannot act beeps.
+    void run(CommandId id, const CommandState &state, int arg = 0) const;
+
     // Runs the command with the state its rule was read in (a context menu's, the key router's); the caller
     // has checked that it is enabled.
     void perform(CommandId id, const CommandState &state, CommandSet::Trigger trigger, int arg = 0) const;

@@ -127,6 +127,14 @@ namespace quorl
     X(copyPicksTo)                                                                                                     \
     X(movePicksTo)                                                                                                     \
     X(trashRejects)                                                                                                    \
+    /* The toolbar's cloud status menu: the open folder's photos */                                                    \
+    X(downloadAll)                                                                                                     \
+    X(downloadSelected)                                                                                                \
+    X(freeUpSpaceForAll)                                                                                               \
+    /* The send panel's buttons: the photos of its scope to its chosen destination */                                  \
+    X(sendCopy)                                                                                                        \
+    X(sendMove)                                                                                                        \
+    X(sendExport)                                                                                                      \
     /* The rows of a folder tile's and a sidebar folder's menus */                                                     \
     X(openFolderItem)                                                                                                  \
     X(newFolderInside)                                                                                                 \
@@ -164,7 +172,8 @@ enum class Scope { mainWindow, application };
 // What a context menu was opened on, read when it opened. The menu bar, the keys, the buttons and the tray
 // have none: their commands act on the browser's own action targets.
 struct MenuTarget {
-    enum class Kind { none, photo, folderTile, sidebarRow, folderPath }; // folderPath: the toolbar's path menu
+    // folderPath: the toolbar's path menu; sendPanel: the send panel, whose photos and destination it chose
+    enum class Kind { none, photo, folderTile, sidebarRow, folderPath, sendPanel };
 
     Kind kind = Kind::none;
     QString item; // the clicked photo or folder
@@ -174,10 +183,13 @@ struct MenuTarget {
     bool cloudFolder = false; // the open folder lies in cloud storage
     bool anyCloudOnly = false; // a target is online-only
     bool anyLocal = false; // a target is not online-only
-    // A folder's:
+    // A folder's; the send panel's: its destination (item; empty for one a folder panel asks for) takes
+    // photos now.
     bool exists = true;
     bool fixedTitle = false; // a location of the sidebar, which is neither renamed nor trashed
     bool isFavorite = false;
+    // The send panel's: what its messages call the photos, "photo" or "pick".
+    QString noun;
 
     bool isPhoto() const { return kind == Kind::photo; }
 
@@ -236,6 +248,10 @@ struct CommandState {
     // Of the menus:
     int filterCounts[5] = {}; // by FlagFilter, the whole folder
     int minRatingCounts[6] = {}; // by minimum 0…5, the whole folder
+    // Of the cloud status menu (CommandSet::cloudState()):
+    bool cloudFolder = false; // the open folder lies in cloud storage
+    int cloudOnlyCount = 0; // photos of the open folder that are only in the cloud
+    int allPhotoCount = 0; // photos of the open folder, whatever the filter
     QStringList editorNames; // in menu order
     // Of the windows, not the browser:
     bool fullScreen = false; // the full-screen viewer is open

@@ -1,6 +1,7 @@
 #include "commands/CommandSet.h"
 
 #include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "browser/FolderTiles.h"
 #include "browser/Panels.h"
 #include "browser/ReviewMeter.h"
@@ -9,6 +10,7 @@
 #include "chrome/Prefs.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
 
 #include <algorithm>
@@ -211,6 +213,15 @@ CommandState countsState(const CommandState &state, const Browser &browser)
         s.filterCounts[int(f)] = browser.count(f);
     for (int m = 0; m <= 5; ++m)
         s.minRatingCounts[m] = browser.countWithMinimumRating(m);
+    return s;
+}
+
+CommandState cloudState(const CommandState &state, const Browser &browser)
+{
+    CommandState s = state;
+    s.cloudFolder = !browser.folder().isEmpty() && CloudFiles::provider(browser.folder()).has_value();
+    s.cloudOnlyCount = browser.cloud().cloudOnlyCount();
+    s.allPhotoCount = int(browser.allPhotos().size());
     return s;
 }
 

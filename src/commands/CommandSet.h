@@ -35,6 +35,8 @@ CommandState snapshot(const Browser &browser);
 CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors);
 // The state completed with the photo counts of the filters and minimum ratings only.
 CommandState countsState(const CommandState &state, const Browser &browser);
+// The state completed with the open folder's cloud counts, which the cloud status menu's rows read.
+CommandState cloudState(const CommandState &state, const Browser &browser);
 // The editors' names in menu order, as the rows show them.
 QStringList editorNames(const EditorStore &editors);
 

@@ -333,6 +333,68 @@ void addPhotoFiles(Commands &list)
                     h.transfers().transferPicks(move);
                 }});
     }
+    // The cloud status menu acts on the photos of an open folder in cloud storage, all of them or the
+    // selected ones; the selected ones are offered only while there are several.
+    const auto severalPicked = [](const S &s) {
+        return s.pickedCount >= 2;
+    };
+    list.append({.id = Id::downloadAll,
+        .title = titled("Download All to This Computer"),
+        .enabled =
+            [](const S &s) {
+                return s.cloudFolder && s.cloudOnlyCount != 0;
+            },
+        .perform =
+            [](AppContext &h, const S &, int) {
+                h.cloud().downloadLocally(h.browser().allPhotos());
+            }});
+    list.append({.id = Id::downloadSelected,
+        .title =
+            [](const S &s, int) {
+                return QStringLiteral("Download %1 Selected").arg(s.pickedCount);
+            },
+        .shown = severalPicked,
+        .enabled =
+            [severalPicked](const S &s) {
+                return s.cloudFolder && severalPicked(s);
+            },
+        .perform =
+            [](AppContext &h, const S &, int) {
+                h.cloud().downloadLocally(h.browser().selectedPhotos());
+            }});
+    list.append({.id = Id::freeUpSpaceForAll,
+        .title = titled("Free Up Space for All…"),
+        .enabled =
+            [](const S &s) {
+                return s.cloudFolder && s.cloudOnlyCount != s.allPhotoCount;
+            },
+        .perform =
+            [](AppContext &h, const S &, int) {
+                h.cloud().freeUpSpace(h.browser().allPhotos());
+            }});
+    // The send panel's buttons act on the photos of its scope and the destination it chose (none: a folder
+    // panel asks), with the backup locations in parallel. Their titles are the buttons' own.
+    const auto sendsNow = [](const S &s) {
+        return s.target.kind == MenuTarget::Kind::sendPanel && s.target.count() > 0;
+    };
+    for (const bool move : {false, true}) {
+        list.append({.id = move ? Id::sendMove : Id::sendCopy,
+            .title = move ? titled("Move") : titled("Copy"),
+            .enabled =
+                [sendsNow](const S &s) {
+                    return sendsNow(s) && s.target.exists;
+                },
+            .perform =
+                [move](AppContext &h, const S &s, int) {
+                    h.transfers().transfer(s.target.items, move, s.target.noun, s.target.item, true);
+                }});
+    }
+    list.append({.id = Id::sendExport,
+        .title = titled("Export"),
+        .enabled = sendsNow,
+        .perform = [](AppContext &h, const S &s, int) {
+            h.transfers().export_(s.target.items);
+        }});
     list.append({.id = Id::trashRejects,
         .title = titled("Move Rejects to Trash…"),
         .enabled =

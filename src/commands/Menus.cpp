@@ -268,6 +268,12 @@ QList<MenuItem> folderMenu()
         Id::trashFolder};
 }
 
+QList<MenuItem> cloudStatusMenu(const QString &summary)
+{
+    const MenuItem divider = MenuItem::divider();
+    return {MenuItem::label(summary), divider, Id::downloadAll, Id::downloadSelected, divider, Id::freeUpSpaceForAll};
+}
+
 QList<MenuItem> trayMenu(const CommandState &state)
 {
     QList<MenuItem> items;

@@ -84,6 +84,9 @@ QList<MenuItem> photoContextMenu(const CommandState &state);
 // The context menu of a folder tile of the grid and of a folder row of the sidebar; the state's target is
 // the folder.
 QList<MenuItem> folderMenu();
+// The toolbar's cloud status menu: the open folder's summary line, downloading all or the selected photos,
+// and freeing up space for all. Its state is completed by CommandSet::cloudState().
+QList<MenuItem> cloudStatusMenu(const QString &summary);
 // The tray's menu: a row per mounted card (or a line saying there is none), the running jobs, the windows.
 QList<MenuItem> trayMenu(const CommandState &state);
 

@@ -3,7 +3,7 @@
 #include "browser/Browser.h"
 #include "browser/UndoHistory.h"
 #include "commands/CommandTable.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 
 namespace quorl::CommandTable
 {
@@ -124,10 +124,10 @@ void addTray(Commands &list)
             },
         .perform =
             [](AppContext &h, const S &s, int card) {
-                // The card as the menu listed it. Ignored by the model while an import runs: the window then
+                // The card as the menu listed it. Ignored by the planner while an import runs: the window then
                 // shows that import.
                 const TrayState::Card listed = s.tray.cards.value(card);
-                h.importModel().select(ImportSource{listed.url, listed.name, listed.isCard});
+                h.importPlanner().select(ImportSource{listed.url, listed.name, listed.isCard});
                 h.shell().showWindow(QStringLiteral("import"), false);
             }});
     list.append({.id = Id::showImportProgress,
@@ -163,7 +163,7 @@ void addTray(Commands &list)
         .enabled = always,
         .perform = [](AppContext &h, const S &, int) {
             h.shell().showWindow(QStringLiteral("import"), false);
-            h.importModel().chooseFolder();
+            h.importPlanner().chooseFolder();
         }});
     list.append({.id = Id::openMainWindow,
         .title = titled("Open Quorl"),

@@ -14,8 +14,10 @@
 #include "files/PhotoClipboard.h"
 #include "files/PhotoFileActions.h"
 #include "files/Rotation.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "library/MetadataReader.h"
 #include "library/PlaceNames.h"
@@ -60,7 +62,10 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
                                : Browser::CaptureDateReader(&MetadataReader::captureDate)))
     , m_editors(std::make_unique<EditorStore>(defaults, shell, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
-    , m_importModel(std::make_unique<ImportModel>(*m_importSettings, volumes(), *m_activity, *m_folderTree, shell))
+    , m_importState(std::make_unique<ImportState>())
+    , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
+    , m_importRunner(std::make_unique<ImportRunner>(
+          *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
     , m_comparison(std::make_unique<Comparison>(*m_browser))
     , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_images))
@@ -79,8 +84,8 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
 {
     // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"
     // opens the folder the photos went to.
-    QObject::connect(m_importModel.get(),
-        &ImportModel::photoFoldersChanged,
+    QObject::connect(m_importRunner.get(),
+        &ImportRunner::photoFoldersChanged,
         m_browser.get(),
         [this](const QString &photoFolder, const QStringList &changed) {
             const QString open = m_browser->folder();
@@ -91,7 +96,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
                 m_loader->reload();
         });
     QObject::connect(
-        m_importModel.get(), &ImportModel::openFolderRequested, m_browser.get(), [this](const QString &folder) {
+        m_importRunner.get(), &ImportRunner::openFolderRequested, m_browser.get(), [this](const QString &folder) {
             m_opener->goTo(folder);
             m_browser->setMode(ViewMode::grid);
         });

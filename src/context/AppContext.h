@@ -33,8 +33,10 @@ class FolderLoader;
 class FolderOpener;
 class FolderTree;
 class ImageLoader;
-class ImportModel;
+class ImportPlanner;
+class ImportRunner;
 class ImportSettings;
+class ImportState;
 class Navigation;
 class PhotoClipboard;
 class PhotoFileActions;
@@ -114,7 +116,11 @@ public:
 
     ImportSettings &importSettings() const { return *m_importSettings; }
 
-    ImportModel &importModel() const { return *m_importModel; }
+    ImportState &importState() const { return *m_importState; }
+
+    ImportPlanner &importPlanner() const { return *m_importPlanner; }
+
+    ImportRunner &importRunner() const { return *m_importRunner; }
 
     VolumeMonitor &volumes() const;
 
@@ -166,7 +172,9 @@ private:
     std::unique_ptr<Browser> m_browser;
     std::unique_ptr<EditorStore> m_editors;
     std::unique_ptr<ImportSettings> m_importSettings;
-    std::unique_ptr<ImportModel> m_importModel;
+    std::unique_ptr<ImportState> m_importState;
+    std::unique_ptr<ImportPlanner> m_importPlanner;
+    std::unique_ptr<ImportRunner> m_importRunner;
     std::unique_ptr<PhotoImages> m_images;
     std::unique_ptr<Comparison> m_comparison;
     std::unique_ptr<FolderLoader> m_loader;

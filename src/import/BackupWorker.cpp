@@ -1,6 +1,6 @@
 #include "import/BackupWorker.h"
 
-#include "import/ImportModel.h"
+#include "import/ImportWork.h"
 
 #include <QFileInfo>
 #include <QUuid>
@@ -31,23 +31,23 @@ void BackupWorker::add(const QString &file, const QString &relative, qint64 size
         }
         m_lane->markStarted();
         const QString target = m_root + QLatin1Char('/') + relative;
-        const ImportModel::CopyResult result = ImportModel::safeCopy(file, target, true);
+        const ImportWork::CopyResult result = ImportWork::safeCopy(file, target, true);
         {
             QMutexLocker lock(&m_lock);
             switch (result.kind) {
-            case ImportModel::CopyResult::Kind::copied:
+            case ImportWork::CopyResult::Kind::copied:
                 ++m_counts.copied;
                 m_counts.folders.insert(QFileInfo(result.url).absolutePath());
                 break;
-            case ImportModel::CopyResult::Kind::alreadyThere:
+            case ImportWork::CopyResult::Kind::alreadyThere:
                 ++m_counts.alreadyThere;
                 break;
-            case ImportModel::CopyResult::Kind::failed:
+            case ImportWork::CopyResult::Kind::failed:
                 ++m_counts.failed;
                 break;
             }
         }
-        m_lane->add(size, result.kind == ImportModel::CopyResult::Kind::failed);
+        m_lane->add(size, result.kind == ImportWork::CopyResult::Kind::failed);
     });
 }
 

@@ -1,17 +1,15 @@
-#include "import/ImportModel.h"
 #include "import/ImportPattern.h"
+#include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "platform/Dispatch.h"
 #include "platform/FileMatch.h"
 #include "platform/FileOps.h"
 #include "platform/FreeName.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QSet>
-
-#include <sys/stat.h>
 
 namespace quorl
 {
@@ -26,19 +24,9 @@ QString joined(const QString &root, const QString &relative)
 
 } // namespace
 
-std::optional<qint64> ImportModel::fileSize(const QString &path)
+void ImportPlanner::replan()
 {
-    struct stat st {
-    };
-
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return qint64(st.st_size);
-}
-
-void ImportModel::replan()
-{
-    const QString card = m_source ? m_source->name : QString();
+    const QString card = m_state.source() ? m_state.source()->name : QString();
     const QString photoRoot = QDir::cleanPath(m_settings.photoFolder());
     const QString videoRoot = QDir::cleanPath(m_settings.videoURL());
     const bool skip = m_settings.skipImported();
@@ -53,8 +41,8 @@ void ImportModel::replan()
     QList<ByteCheck> unchecked;
 
     QList<ImportItem> plan;
-    plan.reserve(m_files.size());
-    for (const MediaFile &file : std::as_const(m_files)) {
+    plan.reserve(m_state.files().size());
+    for (const MediaFile &file : m_state.files()) {
         ImportItem item{file, file.kind == MediaKind::video ? videoRoot : photoRoot, {}, false};
         const QString pattern =
             ImportPattern::relativePath(file, m_settings.folderPattern(), m_settings.namePattern(), card);
@@ -101,26 +89,26 @@ void ImportModel::replan()
         taken.insert(key(item.root, item.relative));
         plan.append(item);
     }
-    setPlan(std::move(plan));
+    m_state.setPlan(std::move(plan));
     checkBytes(unchecked);
 }
 
-QString ImportModel::ByteCheck::key() const
+QString ImportPlanner::ByteCheck::key() const
 {
     return source + QLatin1Char('\n') + destination + QLatin1Char('\n') + QString::number(sourceStamp.size)
         + QLatin1Char(' ') + QString::number(sourceStamp.modifiedNs) + QLatin1Char(' ')
         + QString::number(destinationStamp.modifiedNs);
 }
 
-void ImportModel::checkBytes(const QList<ByteCheck> &checks)
+void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
 {
     m_checkToken = QUuid::createUuid();
     if (checks.isEmpty()) {
-        setChecking(false);
+        m_state.setChecking(false);
         return;
     }
-    setChecking(true);
-    const QPointer<ImportModel> self(this);
+    m_state.setChecking(true);
+    const QPointer<ImportPlanner> self(this);
     Dispatch::userInitiated().async([self, checks, token = m_checkToken] {
         QHash<QString, bool> answers;
         for (const ByteCheck &check : checks) {
@@ -137,63 +125,6 @@ void ImportModel::checkBytes(const QList<ByteCheck> &checks)
             self->replan();
         });
     });
-}
-
-void ImportModel::setChecking(bool checking)
-{
-    if (checking == m_checking)
-        return;
-    m_checking = checking;
-    Q_EMIT planChanged();
-}
-
-QList<ImportItem> ImportModel::newItems() const
-{
-    QList<ImportItem> items;
-    for (const ImportItem &item : m_plan) {
-        if (!item.alreadyImported)
-            items.append(item);
-    }
-    return items;
-}
-
-int ImportModel::newPhotoCount() const
-{
-    return int(std::count_if(m_plan.begin(), m_plan.end(), [](const ImportItem &item) {
-        return !item.alreadyImported && item.file.kind == MediaKind::photo;
-    }));
-}
-
-int ImportModel::newVideoCount() const
-{
-    return int(std::count_if(m_plan.begin(), m_plan.end(), [](const ImportItem &item) {
-        return !item.alreadyImported && item.file.kind == MediaKind::video;
-    }));
-}
-
-int ImportModel::alreadyCount() const
-{
-    return int(std::count_if(m_plan.begin(), m_plan.end(), [](const ImportItem &item) {
-        return item.alreadyImported;
-    }));
-}
-
-qint64 ImportModel::newBytes() const
-{
-    qint64 bytes = 0;
-    for (const ImportItem &item : m_plan) {
-        if (!item.alreadyImported)
-            bytes += item.file.size;
-    }
-    return bytes;
-}
-
-void ImportModel::setPlan(QList<ImportItem> plan)
-{
-    if (plan == m_plan)
-        return;
-    m_plan = std::move(plan);
-    Q_EMIT planChanged();
 }
 
 } // namespace quorl

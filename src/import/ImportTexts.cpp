@@ -56,20 +56,20 @@ QString readingLine(const QString &sourceName, int scanned)
         + QStringLiteral(" files");
 }
 
-QString newLine(const ImportModel &model)
+QString newLine(const ImportState &state)
 {
-    switch (model.phase()) {
-    case ImportModel::Phase::idle:
+    switch (state.phase()) {
+    case ImportState::Phase::idle:
         return QStringLiteral("Insert a card or choose a folder");
-    case ImportModel::Phase::scanning:
+    case ImportState::Phase::scanning:
         return QStringLiteral("Reading…");
     default:
         break;
     }
-    if (model.checking())
+    if (state.checking())
         return QStringLiteral("Checking…");
-    const int photos = model.newPhotoCount();
-    const int videos = model.newVideoCount();
+    const int photos = state.newPhotoCount();
+    const int videos = state.newVideoCount();
     if (photos + videos == 0)
         return QStringLiteral("Nothing new to import");
     QStringList parts;
@@ -77,7 +77,7 @@ QString newLine(const ImportModel &model)
         parts.append(counted(photos, QStringLiteral("new photo")));
     if (videos >= 1)
         parts.append(counted(videos, QStringLiteral("new video")));
-    parts.append(ByteCount::fileText(model.newBytes()));
+    parts.append(ByteCount::fileText(state.newBytes()));
     return parts.join(kJoin);
 }
 
@@ -86,23 +86,23 @@ QString alreadyLine(int count)
     return count >= 1 ? QString::number(count) + QStringLiteral(" already imported — skipped") : QString();
 }
 
-bool canImport(const ImportModel &model, const ImportSettings &settings)
+bool canImport(const ImportState &state, const ImportSettings &settings)
 {
-    if (model.phase() != ImportModel::Phase::ready || model.checking())
+    if (state.phase() != ImportState::Phase::ready || state.checking())
         return false;
-    return !model.newItems().isEmpty() || (!settings.activeBackups().isEmpty() && !model.plan().isEmpty());
+    return !state.newItems().isEmpty() || (!settings.activeBackups().isEmpty() && !state.plan().isEmpty());
 }
 
-QString importTitle(const ImportModel &model, const ImportSettings &settings)
+QString importTitle(const ImportState &state, const ImportSettings &settings)
 {
-    if (const qsizetype fresh = model.newItems().size(); fresh > 0)
+    if (const qsizetype fresh = state.newItems().size(); fresh > 0)
         return QStringLiteral("Import ") + QString::number(fresh);
-    return canImport(model, settings) ? QStringLiteral("Check Backup") : QStringLiteral("Import");
+    return canImport(state, settings) ? QStringLiteral("Check Backup") : QStringLiteral("Import");
 }
 
-QString examplePath(const ImportModel &model)
+QString examplePath(const ImportState &state)
 {
-    return model.plan().isEmpty() ? QString::fromUtf8(kSampleExample) : model.plan().first().relative;
+    return state.plan().isEmpty() ? QString::fromUtf8(kSampleExample) : state.plan().first().relative;
 }
 
 QString summaryTitle(const ImportSummary &summary)

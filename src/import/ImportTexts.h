@@ -1,9 +1,9 @@
 #pragma once
 
-// The composed texts of the import window, its summary and the tray menu, made from the import model and
+// The composed texts of the import window, its summary and the tray menu, made from the import's state and
 // settings so that every surface words a state the same way.
 
-#include "import/ImportModel.h"
+#include "import/ImportState.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,20 +40,20 @@ QString readingLine(const QString &sourceName, int scanned);
 
 // The status under the setup: what the plan would copy, or what the phase is doing ("Checking…" while
 // files of one name and size are compared byte by byte).
-QString newLine(const ImportModel &model);
+QString newLine(const ImportState &state);
 
 // Under the status while files are skipped: "3 already imported — skipped"; empty for none.
 QString alreadyLine(int count);
 
 // Whether the Import button starts anything: a ready plan, not being checked, with new items, or with
 // active backup locations to bring every planned file to.
-bool canImport(const ImportModel &model, const ImportSettings &settings);
+bool canImport(const ImportState &state, const ImportSettings &settings);
 
 // The Import button: "Import 12", "Check Backup" when only the backups have work, else "Import".
-QString importTitle(const ImportModel &model, const ImportSettings &settings);
+QString importTitle(const ImportState &state, const ImportSettings &settings);
 
 // The first planned item's path below its library folder, or the sample while nothing is planned.
-QString examplePath(const ImportModel &model);
+QString examplePath(const ImportState &state);
 
 // The summary's headline: "Import stopped", "Imported 12 photos and 3 videos", "Nothing new to import",
 // "Nothing could be imported".

@@ -129,14 +129,4 @@ QString SendPanelModel::backupSummary() const
     return text;
 }
 
-void SendPanelModel::copyOrMove(bool move, const QString &target) const
-{
-    m_transfers.transfer(photos(), move, what(), target, true);
-}
-
-void SendPanelModel::exportPhotos() const
-{
-    m_transfers.export_(photos());
-}
-
 } // namespace quorl

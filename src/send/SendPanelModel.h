@@ -1,6 +1,6 @@
 #pragma once
 
-// What the send panel shows and does, computed from the browser and the send settings at every read: the
+// What the send panel shows and its commands act on, computed from the browser and the send settings at every read: the
 // default scope and target, whether Copy and Move can run, the noun of the transfer, the rejects row and
 // the backup summary. The panel's two choices are transient and never stored.
 
@@ -46,16 +46,9 @@ public:
     QString url(const Choice &choice) const;
     bool canRun(const Choice &choice) const;
 
-    bool canExport() const { return !photos().isEmpty(); }
-
     int rejects() const;
     QString rejectsTitle() const;
     QString backupSummary() const;
-
-    // The actions, as the panel runs them once it is closed. Copy and Move take the folder their choice named
-    // at the click (empty: a folder is asked for).
-    void copyOrMove(bool move, const QString &target) const;
-    void exportPhotos() const;
 
 private:
     Browser &m_browser;

@@ -38,6 +38,8 @@ public:
 
     void showWindow(const QString &, bool) override { }
 
+    void askForAttention(const QString &) override { }
+
     void becomeRegularApplication() override { }
 
     QString chooseFolderOrPhoto(const QString &) override { return {}; }

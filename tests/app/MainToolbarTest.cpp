@@ -39,8 +39,11 @@ protected:
         if (!m_toolbar) {
             AppContext &c = context();
             m_commands = Application::commandsFor(c);
-            m_toolbar = std::make_unique<MainToolbar>(
-                c.browser(), *m_commands, c.opener(), c.comparison(), c.cloud(), new SendButton(c));
+            m_toolbar = std::make_unique<MainToolbar>(c.browser(),
+                *m_commands,
+                c.opener(),
+                c.comparison(),
+                new SendButton({c.browser(), c.transfers(), c.sendStore(), *m_commands}));
             show(*m_toolbar);
         }
         return *m_toolbar;

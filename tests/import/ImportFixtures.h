@@ -3,8 +3,10 @@
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "chrome/Activity.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
@@ -51,16 +53,16 @@ private:
     std::unique_ptr<VolumeMonitor> m_monitor;
 };
 
-// Makes every library copy of the model wait for a release of go, so that a test sees the import while it runs.
-inline void holdCopies(ImportModel &model, QSemaphore &go)
+// Makes every library copy of the runner wait for a release of go, so that a test sees the import while it runs.
+inline void holdCopies(ImportRunner &runner, QSemaphore &go)
 {
-    model.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+    runner.setCopier([&go](const QString &source, const QString &destination, bool skip) {
         go.acquire();
-        return ImportModel::safeCopy(source, destination, skip);
+        return ImportWork::safeCopy(source, destination, skip);
     });
 }
 
-// A model on its own settings file and fake volumes, with its own job registry and folder tree.
+// An import on its own settings file and fake volumes, with its own job registry, folder tree and shell.
 struct ImportFixture {
     TempDir dir;
     Defaults defaults{dir.file("settings.json")};
@@ -69,9 +71,11 @@ struct ImportFixture {
     Activity activity;
     FolderTree folders;
     RecordingShell shell;
-    ImportModel model{settings, volumes.monitor(), activity, folders, shell};
+    ImportState state;
+    ImportPlanner planner{state, settings, volumes.monitor(), shell};
+    ImportRunner runner{state, planner, settings, activity, folders, shell};
 
-    void holdCopies(QSemaphore &go) { test::holdCopies(model, go); }
+    void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }
 };
 
 } // namespace quorl::test

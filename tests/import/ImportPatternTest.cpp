@@ -1,7 +1,7 @@
 #include "import/ImportPattern.h"
 
 #include "TestSupport.h"
-#include "import/ImportModel.h"
+#include "import/ImportTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "ImportFixtures.h"
 #include "TestSupport.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "import/ImportTexts.h"
 #include "platform/Defaults.h"
 
@@ -38,10 +39,10 @@ struct PlanFixture : test::ImportFixture {
 
     QStringList plan()
     {
-        model.select({source, QStringLiteral("source"), false});
+        planner.select({source, QStringLiteral("source"), false});
         if (!QTest::qWaitFor(
                 [&] {
-                    return model.phase() == ImportModel::Phase::ready && !model.checking();
+                    return state.phase() == ImportState::Phase::ready && !state.checking();
                 },
                 5000))
             return {QStringLiteral("(no plan)")};
@@ -51,7 +52,7 @@ struct PlanFixture : test::ImportFixture {
     QStringList relatives() const
     {
         QStringList list;
-        for (const ImportItem &item : model.plan())
+        for (const ImportItem &item : state.plan())
             list.append(item.relative + (item.alreadyImported ? QStringLiteral(" (already)") : QString()));
         return list;
     }
@@ -92,8 +93,8 @@ TEST(ImportPlan, NamesTakenInThePlanOrOnDiskAreNumbered)
             "2024/2024-03-08/IMG_2.jpg",
             "2024/2024-03-08/img_2 2.JPG",
             "2024/2024-03-09/IMG_3 2.JPG"}));
-    EXPECT_EQ(f.model.newPhotoCount(), 5);
-    EXPECT_EQ(f.model.alreadyCount(), 0);
+    EXPECT_EQ(f.state.newPhotoCount(), 5);
+    EXPECT_EQ(f.state.alreadyCount(), 0);
 }
 
 TEST(ImportPlan, SameNameAndSizeIsAlreadyImported)
@@ -106,9 +107,9 @@ TEST(ImportPlan, SameNameAndSizeIsAlreadyImported)
     ASSERT_TRUE(test::writeBytes(f.library + "/2024/2024-03-07/IMG_2.JPG", "another size"));
 
     EXPECT_EQ(f.plan(), (QStringList{"2024/2024-03-07/IMG_1.JPG (already)", "2024/2024-03-07/IMG_2 2.JPG"}));
-    EXPECT_EQ(f.model.alreadyCount(), 1);
-    EXPECT_EQ(f.model.newItems().size(), 1);
-    EXPECT_EQ(f.model.newBytes(), QFileInfo(f.source + "/DCIM/IMG_2.JPG").size());
+    EXPECT_EQ(f.state.alreadyCount(), 1);
+    EXPECT_EQ(f.state.newItems().size(), 1);
+    EXPECT_EQ(f.state.newBytes(), QFileInfo(f.source + "/DCIM/IMG_2.JPG").size());
 
     // Skipping off re-plans at once while ready: everything is new and numbered.
     f.settings.setSkipImported(false);
@@ -154,8 +155,8 @@ TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
     ASSERT_TRUE(test::writeBytes(day + QStringLiteral("/IMG_E.JPG"), "...because this one was there"));
 
     QStringList lines;
-    QObject::connect(&f.model, &ImportModel::planChanged, [&] {
-        lines.append(ImportTexts::newLine(f.model));
+    QObject::connect(&f.state, &ImportState::planChanged, [&] {
+        lines.append(ImportTexts::newLine(f.state));
     });
     EXPECT_EQ(f.plan(),
         (QStringList{"2024/2024-03-07/IMG_A.JPG (already)",
@@ -164,13 +165,13 @@ TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
             "2024/2024-03-07/IMG_D.JPG (already)",
             "2024/2024-03-07/IMG_E 2.JPG (already)"}));
     EXPECT_TRUE(lines.contains(QStringLiteral("Checking…"))) << "the bytes of B and C were compared meanwhile";
-    EXPECT_EQ(ImportTexts::newLine(f.model), lines.last());
-    EXPECT_EQ(f.model.newItems().size(), 1);
+    EXPECT_EQ(ImportTexts::newLine(f.state), lines.last());
+    EXPECT_EQ(f.state.newItems().size(), 1);
 
     // Planned again, the answers are known: nothing is read again.
     lines.clear();
-    f.model.replan();
-    EXPECT_EQ(f.model.alreadyCount(), 4);
-    EXPECT_FALSE(f.model.checking());
+    f.planner.replan();
+    EXPECT_EQ(f.state.alreadyCount(), 4);
+    EXPECT_FALSE(f.state.checking());
     EXPECT_FALSE(lines.contains(QStringLiteral("Checking…")));
 }

@@ -5,11 +5,12 @@
 #include "browsing/FolderOpener.h"
 #include "chrome/JobProgress.h"
 #include "context/AppContext.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "import/ImportTexts.h"
 #include "platform/Defaults.h"
-#include "shell/WindowOpener.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -45,7 +46,7 @@ struct RunFixture : test::ImportFixture {
         settings.setVideoFolder(videos);
         settings.setBackups({SendLocation::forFolder(backup)});
         settings.setBackupEnabled(true);
-        model.setEjector([this](const QString &volume) -> std::optional<QString> {
+        runner.setEjector([this](const QString &volume) -> std::optional<QString> {
             ejected.append(volume); // the import worker's only call, made while the test waits
             return std::nullopt;
         });
@@ -59,10 +60,10 @@ struct RunFixture : test::ImportFixture {
 
     bool ready()
     {
-        model.select({card, QStringLiteral("EOS_DIGITAL"), true});
+        planner.select({card, QStringLiteral("EOS_DIGITAL"), true});
         return QTest::qWaitFor(
             [&] {
-                return model.phase() == ImportModel::Phase::ready;
+                return state.phase() == ImportState::Phase::ready;
             },
             5000);
     }
@@ -70,25 +71,25 @@ struct RunFixture : test::ImportFixture {
     // Plans again after an import, as "Import More" does, and waits until the plan is settled.
     bool importMore()
     {
-        model.importMore();
+        planner.importMore();
         return QTest::qWaitFor(
             [&] {
-                return model.phase() == ImportModel::Phase::ready && !model.checking();
+                return state.phase() == ImportState::Phase::ready && !state.checking();
             },
             5000);
     }
 
     bool import()
     {
-        model.startImport();
-        if (model.phase() != ImportModel::Phase::importing)
+        runner.startImport();
+        if (state.phase() != ImportState::Phase::importing)
             return false;
         return QTest::qWaitFor(
                    [&] {
-                       return model.phase() == ImportModel::Phase::done;
+                       return state.phase() == ImportState::Phase::done;
                    },
                    10000)
-            && model.summary().has_value();
+            && state.summary().has_value();
     }
 };
 
@@ -173,7 +174,7 @@ TEST(ImportRun, CopiesIntoTheLibraryAndTheBackupAndEjects)
     }
     EXPECT_EQ(sha256(f.videos + '/' + clipPath), sha256(clip));
 
-    const ImportSummary &summary = *f.model.summary();
+    const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.photos, 4);
     EXPECT_EQ(summary.videos, 1);
     EXPECT_EQ(summary.failed, 0);
@@ -182,8 +183,8 @@ TEST(ImportRun, CopiesIntoTheLibraryAndTheBackupAndEjects)
     EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 5, 0, 0}));
     EXPECT_EQ(f.ejected, QStringList{f.card}) << "asked once, for the card's root";
     EXPECT_TRUE(summary.ejected);
-    EXPECT_EQ(f.model.job(), nullptr);
-    EXPECT_EQ(f.model.importedPhotoFolder(), f.photos + QStringLiteral("/2024"));
+    EXPECT_EQ(f.state.job(), nullptr);
+    EXPECT_EQ(f.state.importedPhotoFolder(), f.photos + QStringLiteral("/2024"));
 }
 
 TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
@@ -195,8 +196,8 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     ASSERT_TRUE(f.import());
 
     ASSERT_TRUE(f.importMore());
-    EXPECT_EQ(f.model.alreadyCount(), 2);
-    EXPECT_TRUE(f.model.newItems().isEmpty());
+    EXPECT_EQ(f.state.alreadyCount(), 2);
+    EXPECT_TRUE(f.state.newItems().isEmpty());
 
     const QString lost = f.backup + QStringLiteral("/2024/2024-03-07/IMG_0002.JPG");
     ASSERT_TRUE(QFile::remove(lost));
@@ -204,7 +205,7 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     ASSERT_TRUE(f.import()) << "with a backup on, a plan of imported files still runs";
     EXPECT_EQ(tree(f.photos), library);
     EXPECT_EQ(sha256(lost), sha256(f.card + QStringLiteral("/DCIM/100CANON/IMG_0002.JPG")));
-    const ImportSummary &summary = *f.model.summary();
+    const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.skipped, 2);
     EXPECT_EQ(summary.photos, 0);
     EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 1, 0}));
@@ -212,8 +213,8 @@ TEST(ImportRun, ASecondImportOnlyRestoresWhatTheBackupLacks)
     // Without backups there is nothing to do.
     ASSERT_TRUE(f.importMore());
     f.settings.setBackupEnabled(false);
-    f.model.startImport();
-    EXPECT_EQ(f.model.phase(), ImportModel::Phase::ready);
+    f.runner.startImport();
+    EXPECT_EQ(f.state.phase(), ImportState::Phase::ready);
 }
 
 TEST(ImportRun, AFolderThatCannotBeMadeFailsItsFilesAndKeepsTheCard)
@@ -227,7 +228,7 @@ TEST(ImportRun, AFolderThatCannotBeMadeFailsItsFilesAndKeepsTheCard)
 
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.import());
-    const ImportSummary &summary = *f.model.summary();
+    const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.failed, 1);
     EXPECT_EQ(summary.photos, 1);
     ASSERT_EQ(summary.failures.size(), 1);
@@ -251,8 +252,8 @@ TEST(ImportRun, StopAfterTheThirdFile)
             QStringLiteral("2024:03:07 09:00:%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData());
     QSemaphore third, resume;
     int copies = 0;
-    f.model.setCopier([&](const QString &from, const QString &to, bool skip) {
-        const ImportModel::CopyResult result = ImportModel::safeCopy(from, to, skip);
+    f.runner.setCopier([&](const QString &from, const QString &to, bool skip) {
+        const ImportWork::CopyResult result = ImportWork::safeCopy(from, to, skip);
         if (++copies == 3) {
             third.release();
             resume.acquire();
@@ -261,18 +262,18 @@ TEST(ImportRun, StopAfterTheThirdFile)
     });
 
     ASSERT_TRUE(f.ready());
-    f.model.startImport();
+    f.runner.startImport();
     ASSERT_TRUE(third.tryAcquire(1, 10000));
-    ASSERT_NE(f.model.job(), nullptr);
-    f.model.job()->cancelFlag()->set(); // the Stop button
+    ASSERT_NE(f.state.job(), nullptr);
+    f.state.job()->cancelFlag()->set(); // the Stop button
     resume.release();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::done;
+            return f.state.phase() == ImportState::Phase::done;
         },
         10000));
 
-    const ImportSummary &summary = *f.model.summary();
+    const ImportSummary &summary = *f.state.summary();
     EXPECT_TRUE(summary.cancelled);
     EXPECT_EQ(summary.photos, 3);
     EXPECT_EQ(tree(f.photos),
@@ -290,80 +291,100 @@ TEST(ImportRun, SafeCopyNumbersAroundTakenNamesAndSkipsSameSize)
     ASSERT_TRUE(test::writeBytes(dir.file("to/IMG_1.JPG"), "other"));
     ASSERT_TRUE(test::writeBytes(dir.file("to/IMG_1 2.JPG"), "longer one"));
 
-    using Kind = ImportModel::CopyResult::Kind;
+    using Kind = ImportWork::CopyResult::Kind;
     // Name, size and time agree (an earlier import's copy keeps the time): taken as the same without reading.
     const struct timespec times[2] = {{1709802302, 0}, {1709802302, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("src.JPG")).constData(), times, 0), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("to/IMG_1.JPG")).constData(), times, 0), 0);
-    EXPECT_EQ(ImportModel::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true).kind, Kind::alreadyThere)
+    EXPECT_EQ(ImportWork::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true).kind, Kind::alreadyThere)
         << "same size and time";
-    const auto copied = ImportModel::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), false);
+    const auto copied = ImportWork::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), false);
     EXPECT_EQ(copied.kind, Kind::copied);
     EXPECT_EQ(copied.url, dir.file("to/IMG_1 3.JPG"));
     EXPECT_EQ(test::readBytes(copied.url), QByteArray("12345"));
-    const auto missing = ImportModel::safeCopy(dir.file("gone.JPG"), dir.file("to/gone.JPG"), false);
+    const auto missing = ImportWork::safeCopy(dir.file("gone.JPG"), dir.file("to/gone.JPG"), false);
     EXPECT_EQ(missing.kind, Kind::failed);
     EXPECT_EQ(missing.message, QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(tree(dir.file("to")), (QStringList{"IMG_1 2.JPG", "IMG_1 3.JPG", "IMG_1.JPG"}));
 
     // A name near the file system's limit still gets a temporary it takes, and no temporary stays.
     const QString longName = QString(246, QLatin1Char('a')) + QStringLiteral(".JPG");
-    const auto longCopy = ImportModel::safeCopy(dir.file("src.JPG"), dir.file("long/") + longName, false);
+    const auto longCopy = ImportWork::safeCopy(dir.file("src.JPG"), dir.file("long/") + longName, false);
     EXPECT_EQ(longCopy.kind, Kind::copied) << longCopy.message.toStdString();
     EXPECT_EQ(tree(dir.file("long")), QStringList{longName});
+}
+
+// The summary may be ready long after the user went to another window: the end of a run, and only the end,
+// asks for the user's attention to the import window.
+TEST(ImportRun, TheEndOfARunAsksForAttention)
+{
+    RunFixture f;
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    ASSERT_TRUE(f.ready());
+    QSemaphore go;
+    f.holdCopies(go);
+    f.runner.startImport();
+    ASSERT_EQ(f.state.phase(), ImportState::Phase::importing);
+    EXPECT_TRUE(f.shell.calls.filter(QStringLiteral("askForAttention")).isEmpty()) << "not while it runs";
+    go.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.state.phase() == ImportState::Phase::done;
+        },
+        10000));
+    EXPECT_EQ(
+        f.shell.calls.filter(QStringLiteral("askForAttention")), QStringList{QStringLiteral("askForAttention import")});
 }
 
 TEST(ImportRun, CardsComingAndGoingDuringAndAfterAnImport)
 {
     RunFixture f;
-    QStringList opened;
-    WindowOpener::setAction([&](const QString &identifier) {
-        opened.append(identifier);
-    });
+    const auto opened = [&] {
+        return f.shell.calls.filter(QStringLiteral("showWindow "));
+    };
     f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
-    f.model.startWatching();
+    f.planner.startWatching();
     f.volumes.set({f.card});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
-    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(opened(), QStringList{QStringLiteral("showWindow import in front")});
 
     QSemaphore first, resume;
-    f.model.setCopier([&](const QString &from, const QString &to, bool skip) {
+    f.runner.setCopier([&](const QString &from, const QString &to, bool skip) {
         first.release();
         resume.acquire();
-        return ImportModel::safeCopy(from, to, skip);
+        return ImportWork::safeCopy(from, to, skip);
     });
-    f.model.startImport();
+    f.runner.startImport();
     ASSERT_TRUE(first.tryAcquire(1, 10000));
     const QString other = test::makeFolder(f.dir.path(), QStringLiteral("OTHER/DCIM"));
     f.volumes.set({f.card, QFileInfo(other).absolutePath()});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 2;
+            return f.state.cards().size() == 2;
         },
         5000));
-    EXPECT_EQ(f.model.source()->url, f.card) << "a card mounted during an import is only listed";
-    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(f.state.source()->url, f.card) << "a card mounted during an import is only listed";
+    EXPECT_EQ(opened().size(), 1);
     resume.release();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::done;
+            return f.state.phase() == ImportState::Phase::done;
         },
         10000));
 
     f.volumes.set({QFileInfo(other).absolutePath()});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 1;
+            return f.state.cards().size() == 1;
         },
         5000));
-    EXPECT_EQ(f.model.phase(), ImportModel::Phase::done) << "unmounting keeps the summary on screen";
-    EXPECT_TRUE(f.model.summary().has_value());
-    EXPECT_TRUE(f.model.source().has_value());
-    WindowOpener::setAction({});
+    EXPECT_EQ(f.state.phase(), ImportState::Phase::done) << "unmounting keeps the summary on screen";
+    EXPECT_TRUE(f.state.summary().has_value());
+    EXPECT_TRUE(f.state.source().has_value());
 }
 
 // The application's browser follows the import: the open folder shows the photos an import put into it, and
@@ -374,7 +395,9 @@ TEST(ImportRun, TheBrowserShowsWhatTheImportBrought)
     AppContext &context = own.context();
     Browser &browser = context.browser();
     ImportSettings &settings = context.importSettings();
-    ImportModel &model = context.importModel();
+    ImportState &state = context.importState();
+    ImportPlanner &planner = context.importPlanner();
+    ImportRunner &runner = context.importRunner();
     TempDir dir;
     const QString library = dir.file(QStringLiteral("library"));
     settings.setPhotoFolder(library);
@@ -391,16 +414,16 @@ TEST(ImportRun, TheBrowserShowsWhatTheImportBrought)
     context.opener().goTo(day);
     QTRY_COMPARE(browser.allPhotos(), QStringList{day + QStringLiteral("/EARLIER.JPG")});
 
-    model.select({shoot, QStringLiteral("shoot"), false});
+    planner.select({shoot, QStringLiteral("shoot"), false});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return model.phase() == ImportModel::Phase::ready;
+            return state.phase() == ImportState::Phase::ready;
         },
         5000));
-    model.startImport();
+    runner.startImport();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return model.phase() == ImportModel::Phase::done;
+            return state.phase() == ImportState::Phase::done;
         },
         10000));
     QTRY_COMPARE(browser.allPhotos(),
@@ -408,13 +431,13 @@ TEST(ImportRun, TheBrowserShowsWhatTheImportBrought)
 
     // The photos went into two days: their year opens, in the grid.
     browser.setMode(ViewMode::loupe);
-    model.openInQuorl();
+    runner.openInQuorl();
     QTRY_COMPARE(browser.folder(), library + QStringLiteral("/2024"));
     EXPECT_EQ(browser.mode(), ViewMode::grid);
 
     // Asked again while that folder is open in the loupe, it comes back to the grid.
     browser.setMode(ViewMode::loupe);
-    model.openInQuorl();
+    runner.openInQuorl();
     EXPECT_EQ(browser.folder(), library + QStringLiteral("/2024"));
     EXPECT_EQ(browser.mode(), ViewMode::grid);
 }
@@ -437,12 +460,12 @@ TEST(ImportRun, TheSecondBodysPhotoIsImportedBesideTheFirst)
     const QByteArray second = sha256(raw);
     ASSERT_NE(first, second);
     ASSERT_TRUE(f.importMore());
-    ASSERT_EQ(f.model.plan().size(), 1);
-    EXPECT_FALSE(f.model.plan().first().alreadyImported);
-    EXPECT_EQ(f.model.plan().first().relative, folder + QStringLiteral("/IMG_0001 2.NEF"));
+    ASSERT_EQ(f.state.plan().size(), 1);
+    EXPECT_FALSE(f.state.plan().first().alreadyImported);
+    EXPECT_EQ(f.state.plan().first().relative, folder + QStringLiteral("/IMG_0001 2.NEF"));
     ASSERT_TRUE(f.import());
-    EXPECT_EQ(f.model.summary()->photos, 1);
-    EXPECT_EQ(f.model.summary()->backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 0, 0}));
+    EXPECT_EQ(f.state.summary()->photos, 1);
+    EXPECT_EQ(f.state.summary()->backups[0], (BackupResult{QStringLiteral("backup"), true, 1, 0, 0}));
     for (const QString &root : {f.photos, f.backup}) {
         SCOPED_TRACE(root.toStdString());
         EXPECT_EQ(tree(root), (QStringList{folder + QStringLiteral("/IMG_0001 2.NEF"), folder + "/IMG_0001.NEF"}));
@@ -465,12 +488,12 @@ TEST(ImportRun, ImportingACardAgainFindsItsNumberedFiles)
 
     for (int again = 0; again < 2; ++again) {
         ASSERT_TRUE(f.importMore());
-        EXPECT_EQ(f.model.newItems().size(), 0);
-        EXPECT_EQ(f.model.alreadyCount(), 2);
+        EXPECT_EQ(f.state.newItems().size(), 0);
+        EXPECT_EQ(f.state.alreadyCount(), 2);
         ASSERT_TRUE(f.import()) << "the backup is checked";
         EXPECT_EQ(tree(f.photos), library) << "the library gains no file";
         EXPECT_EQ(tree(f.backup), library);
-        EXPECT_EQ(f.model.summary()->backups[0], (BackupResult{QStringLiteral("backup"), true, 0, 2, 0}));
+        EXPECT_EQ(f.state.summary()->backups[0], (BackupResult{QStringLiteral("backup"), true, 0, 2, 0}));
     }
 }
 
@@ -484,12 +507,12 @@ TEST(ImportRun, SafeCopySkipsOnlyTheSameFile)
     test::makeFolder(dir.path(), QStringLiteral("to"));
     writeRaw(dir.file(QStringLiteral("to/IMG_1.NEF")), 4000, 'b', 1709802310); // the other body's
 
-    using Kind = ImportModel::CopyResult::Kind;
-    const auto copied = ImportModel::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true);
+    using Kind = ImportWork::CopyResult::Kind;
+    const auto copied = ImportWork::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true);
     EXPECT_EQ(copied.kind, Kind::copied);
     EXPECT_EQ(copied.url, dir.file(QStringLiteral("to/IMG_1 2.NEF")));
     EXPECT_EQ(sha256(copied.url), sha256(source));
-    EXPECT_EQ(ImportModel::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true).kind, Kind::alreadyThere)
+    EXPECT_EQ(ImportWork::safeCopy(source, dir.file(QStringLiteral("to/IMG_1.NEF")), true).kind, Kind::alreadyThere)
         << "found under its number";
     EXPECT_EQ(tree(dir.file(QStringLiteral("to"))), (QStringList{"IMG_1 2.NEF", "IMG_1.NEF"}));
 }
@@ -508,7 +531,7 @@ TEST(ImportRun, ABackupLocationThatIsTheLibraryFolderIsSkipped)
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.import());
 
-    const ImportSummary &summary = *f.model.summary();
+    const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.photos, 2);
     EXPECT_EQ(summary.failed, 0);
     ASSERT_EQ(summary.backups.size(), 2);

@@ -2,8 +2,9 @@
 
 #include "ImportFixtures.h"
 #include "TestSupport.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "platform/ByteCount.h"
 
 #include <QFile>
@@ -23,11 +24,11 @@ MediaFile media(MediaKind kind, const char *date, qint64 size)
     return {QStringLiteral("/card/x"), kind, QDateTime::fromString(QString::fromUtf8(date), Qt::ISODate), size};
 }
 
-bool ready(ImportModel &model)
+bool ready(ImportState &state)
 {
     return QTest::qWaitFor(
         [&] {
-            return model.phase() == ImportModel::Phase::ready;
+            return state.phase() == ImportState::Phase::ready;
         },
         5000);
 }
@@ -158,21 +159,21 @@ TEST(ImportTexts, StatusAndButtonFollowThePlan)
     f.settings.setPhotoFolder(library);
     f.settings.setFolderPattern(QString());
     f.settings.setBackups({});
-    EXPECT_EQ(ImportTexts::newLine(f.model), QStringLiteral("Insert a card or choose a folder"));
-    EXPECT_EQ(ImportTexts::importTitle(f.model, f.settings), QStringLiteral("Import"));
-    EXPECT_FALSE(ImportTexts::canImport(f.model, f.settings));
-    EXPECT_EQ(ImportTexts::examplePath(f.model), QStringLiteral("2026/2026-12-07/IMG_0001.CR3"));
+    EXPECT_EQ(ImportTexts::newLine(f.state), QStringLiteral("Insert a card or choose a folder"));
+    EXPECT_EQ(ImportTexts::importTitle(f.state, f.settings), QStringLiteral("Import"));
+    EXPECT_FALSE(ImportTexts::canImport(f.state, f.settings));
+    EXPECT_EQ(ImportTexts::examplePath(f.state), QStringLiteral("2026/2026-12-07/IMG_0001.CR3"));
 
     ASSERT_TRUE(test::writeImage(source + QStringLiteral("/IMG_0001.JPG")));
     const qint64 size = QFileInfo(source + QStringLiteral("/IMG_0001.JPG")).size();
-    f.model.select({source, QStringLiteral("shoot"), false});
-    EXPECT_EQ(ImportTexts::newLine(f.model), QStringLiteral("Reading…"));
-    ASSERT_TRUE(ready(f.model));
-    EXPECT_EQ(ImportTexts::newLine(f.model), QStringLiteral("1 new photo · ") + ByteCount::fileText(size));
-    EXPECT_EQ(ImportTexts::importTitle(f.model, f.settings), QStringLiteral("Import 1"));
-    EXPECT_TRUE(ImportTexts::canImport(f.model, f.settings));
-    EXPECT_EQ(ImportTexts::examplePath(f.model), QStringLiteral("IMG_0001.JPG"));
-    EXPECT_EQ(ImportTexts::alreadyLine(f.model.alreadyCount()), QString());
+    f.planner.select({source, QStringLiteral("shoot"), false});
+    EXPECT_EQ(ImportTexts::newLine(f.state), QStringLiteral("Reading…"));
+    ASSERT_TRUE(ready(f.state));
+    EXPECT_EQ(ImportTexts::newLine(f.state), QStringLiteral("1 new photo · ") + ByteCount::fileText(size));
+    EXPECT_EQ(ImportTexts::importTitle(f.state, f.settings), QStringLiteral("Import 1"));
+    EXPECT_TRUE(ImportTexts::canImport(f.state, f.settings));
+    EXPECT_EQ(ImportTexts::examplePath(f.state), QStringLiteral("IMG_0001.JPG"));
+    EXPECT_EQ(ImportTexts::alreadyLine(f.state.alreadyCount()), QString());
 
     // The same file already in the library: nothing new, the button only backs up when a backup is active.
     test::makeFolder(library, QString());
@@ -187,23 +188,23 @@ TEST(ImportTexts, StatusAndButtonFollowThePlan)
     const struct timespec times[2] = {st.st_mtim, st.st_mtim};
     ASSERT_EQ(
         ::utimensat(AT_FDCWD, QFile::encodeName(library + QStringLiteral("/IMG_0001.JPG")).constData(), times, 0), 0);
-    f.model.replan();
-    EXPECT_EQ(ImportTexts::newLine(f.model), QStringLiteral("Nothing new to import"));
-    EXPECT_EQ(ImportTexts::alreadyLine(f.model.alreadyCount()), QStringLiteral("1 already imported — skipped"));
-    EXPECT_EQ(ImportTexts::importTitle(f.model, f.settings), QStringLiteral("Import"));
-    EXPECT_FALSE(ImportTexts::canImport(f.model, f.settings));
+    f.planner.replan();
+    EXPECT_EQ(ImportTexts::newLine(f.state), QStringLiteral("Nothing new to import"));
+    EXPECT_EQ(ImportTexts::alreadyLine(f.state.alreadyCount()), QStringLiteral("1 already imported — skipped"));
+    EXPECT_EQ(ImportTexts::importTitle(f.state, f.settings), QStringLiteral("Import"));
+    EXPECT_FALSE(ImportTexts::canImport(f.state, f.settings));
     f.settings.setBackups({SendLocation::forFolder(test::makeFolder(f.dir.path(), QStringLiteral("backup")))});
     f.settings.setBackupEnabled(true);
-    EXPECT_EQ(ImportTexts::importTitle(f.model, f.settings), QStringLiteral("Check Backup"));
-    EXPECT_TRUE(ImportTexts::canImport(f.model, f.settings));
+    EXPECT_EQ(ImportTexts::importTitle(f.state, f.settings), QStringLiteral("Check Backup"));
+    EXPECT_TRUE(ImportTexts::canImport(f.state, f.settings));
 }
 
-TEST(ImportModel, ChoosingAFolderMakesItTheSource)
+TEST(ImportPlanner, ChoosingAFolderMakesItTheSource)
 {
     test::ImportFixture f;
     const QString shoot = test::makeFolder(f.dir.path(), QStringLiteral("shoot"));
-    f.model.chooseFolder();
-    EXPECT_FALSE(f.model.source()) << "nothing happens when the panel is cancelled";
+    f.planner.chooseFolder();
+    EXPECT_FALSE(f.state.source()) << "nothing happens when the panel is cancelled";
 
     QString answer;
     int asked = 0;
@@ -212,13 +213,13 @@ TEST(ImportModel, ChoosingAFolderMakesItTheSource)
         EXPECT_EQ(request.title, QStringLiteral("Import From Folder"));
         return answer;
     };
-    f.model.chooseFolder();
+    f.planner.chooseFolder();
     EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(f.model.source()) << "a cancelled panel changes nothing";
+    EXPECT_FALSE(f.state.source()) << "a cancelled panel changes nothing";
 
     answer = shoot + QLatin1Char('/');
-    f.model.chooseFolder();
-    ASSERT_TRUE(f.model.source());
-    EXPECT_EQ(*f.model.source(), (ImportSource{shoot, QStringLiteral("shoot"), false}));
-    EXPECT_TRUE(ready(f.model));
+    f.planner.chooseFolder();
+    ASSERT_TRUE(f.state.source());
+    EXPECT_EQ(*f.state.source(), (ImportSource{shoot, QStringLiteral("shoot"), false}));
+    EXPECT_TRUE(ready(f.state));
 }

@@ -78,7 +78,7 @@ TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
     };
     QMenu menu;
     TrayMenu::fill(
-        menu, app.context().importModel(), app.context().activity(), *Application::commandsFor(app.context()));
+        menu, app.context().importState(), app.context().activity(), *Application::commandsFor(app.context()));
     menu.actions().constLast()->trigger();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(quits, 0) << "the answer was to keep the job running";
@@ -88,7 +88,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
 {
     test::ImportAppFixture f;
     QMenu menu;
-    TrayMenu::fill(menu, f.context.importModel(), f.context.activity(), *Application::commandsFor(f.context));
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_EQ(items(menu),
         (QStringList{"No card inserted", "Import From Folder…", "—", "Open Quorl", "Settings…", "—", "Quit Quorl"}));
     EXPECT_FALSE(menu.actions().at(0)->isEnabled());
@@ -98,14 +98,14 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
     const QString a = cardWithPhoto(f.dir.path(), QStringLiteral("A"));
     const QString b = cardWithPhoto(f.dir.path(), QStringLiteral("B"));
     f.settings.setOpenOnCard(false);
-    f.model.startWatching();
+    f.planner.startWatching();
     f.volumes.set({a, b});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 2;
+            return f.state.cards().size() == 2;
         },
         5000));
-    TrayMenu::fill(menu, f.context.importModel(), f.context.activity(), *Application::commandsFor(f.context));
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_EQ(items(menu).mid(0, 3), (QStringList{"Import From “A”…", "Import From “B”…", "Import From Folder…"}));
 
     // During an import its progress is offered, cut to a whole percent.
@@ -116,20 +116,20 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
     menu.actions().at(1)->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
-    EXPECT_EQ(f.model.source()->name, QStringLiteral("B"));
-    f.model.startImport();
-    TrayMenu::fill(menu, f.context.importModel(), f.context.activity(), *Application::commandsFor(f.context));
+    EXPECT_EQ(f.state.source()->name, QStringLiteral("B"));
+    f.runner.startImport();
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_EQ(items(menu).at(2), QStringLiteral("Show Import Progress (0%)"));
     go.release();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::done;
+            return f.state.phase() == ImportState::Phase::done;
         },
         5000));
-    TrayMenu::fill(menu, f.context.importModel(), f.context.activity(), *Application::commandsFor(f.context));
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_FALSE(items(menu).join(QLatin1Char('|')).contains(QStringLiteral("Show Import Progress")));
 }
 

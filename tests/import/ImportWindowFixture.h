@@ -24,9 +24,11 @@ struct ImportAppFixture {
     Application application{defaults, onVolumes(applicationOptions(cache.path()), volumes, answers)};
     AppContext &context = application.context();
     ImportSettings &settings = context.importSettings();
-    ImportModel &model = context.importModel();
+    ImportState &state = context.importState();
+    ImportPlanner &planner = context.importPlanner();
+    ImportRunner &runner = context.importRunner();
 
-    void holdCopies(QSemaphore &go) { test::holdCopies(model, go); }
+    void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }
 
 private:
     static Application::Options onVolumes(Application::Options options, FakeVolumes &volumes, Shell &answers)
@@ -55,11 +57,11 @@ struct ImportWindowFixture : ImportAppFixture {
             panelTitles.append(request.title);
             return panelAnswers.isEmpty() ? QString() : panelAnswers.takeFirst();
         };
-        model.setEjector([this](const QString &volume) -> std::optional<QString> {
+        runner.setEjector([this](const QString &volume) -> std::optional<QString> {
             ejected.append(volume);
             return std::nullopt;
         });
-        model.startWatching();
+        planner.startWatching();
     }
 
     // The "import" scene, opened as the tray, the menu and the card watch open it (shown again when the card
@@ -78,11 +80,11 @@ struct ImportWindowFixture : ImportAppFixture {
     // A card of three photos of 7 Dec 2026 and a video, in the test's folder "media".
     QString card(const QString &name) { return cameraCard(dir.path(), name); }
 
-    bool waitFor(ImportModel::Phase phase)
+    bool waitFor(ImportState::Phase phase)
     {
         return QTest::qWaitFor(
             [&] {
-                return model.phase() == phase;
+                return state.phase() == phase;
             },
             10000);
     }

@@ -26,6 +26,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -77,11 +78,11 @@ TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
     // The folder button asks for a folder; cancelling changes nothing, a folder becomes the selected source.
     f.view().folderButton()->click();
     EXPECT_EQ(f.panelTitles, QStringList{QStringLiteral("Import From Folder")});
-    EXPECT_FALSE(f.model.source());
+    EXPECT_FALSE(f.state.source());
     const QString shoot = test::makeFolder(f.dir.path(), QStringLiteral("shoot"));
     f.panelAnswers = {shoot};
     f.view().folderButton()->click();
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
     ASSERT_EQ(f.view().sourceRows().size(), 1);
     EXPECT_EQ(f.view().sourceRows().at(0)->title(), QStringLiteral("shoot"));
     EXPECT_TRUE(f.view().sourceRows().at(0)->isSelected());
@@ -97,7 +98,7 @@ TEST(ImportWindow, ACardMountedWhileOpenIsTakenUpAndPlanned)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
     const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
     f.volumes.set({card});
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
 
     ASSERT_EQ(f.view().sourceRows().size(), 1);
     EXPECT_EQ(f.view().sourceRows().at(0)->title(), QStringLiteral("EOS_DIGITAL"));
@@ -132,15 +133,15 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     const QString card = f.card(QStringLiteral("EOS_DIGITAL"));
     f.volumes.set({card});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
 
     QTest::keyClick(f.view().importButton(), Qt::Key_Return);
-    ASSERT_EQ(f.model.phase(), ImportModel::Phase::importing) << "Return starts the import";
+    ASSERT_EQ(f.state.phase(), ImportState::Phase::importing) << "Return starts the import";
     ASSERT_NE(f.view().progressPanel(), nullptr);
     EXPECT_TRUE(f.view().progressPanel()->isVisible());
     EXPECT_FALSE(f.view().setupFace()->isVisible()) << "the panel alone shows during the import";
     go.release(4);
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::done));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
 
     ImportSummaryView *summary = f.view().summaryView();
     EXPECT_TRUE(summary->isVisible());
@@ -155,7 +156,7 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
     summary->ejectButton()->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.summary() && f.model.summary()->ejected;
+            return f.state.summary() && f.state.summary()->ejected;
         },
         5000));
     EXPECT_EQ(f.ejected, QStringList{card});
@@ -170,6 +171,28 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
             EXPECT_GE(summary->openButton()->height(), button->height() + 6) << button->text().toStdString();
         }
     }
+}
+
+// An import window the user minimised while the files were copied comes back when the summary is there.
+TEST(ImportWindow, AWindowMinimisedDuringTheRunComesBackWithTheSummary)
+{
+    test::ImportWindowFixture f;
+    QSemaphore go;
+    f.holdCopies(go);
+    f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+    f.runner.startImport();
+    ASSERT_EQ(f.state.phase(), ImportState::Phase::importing);
+    f.window().showMinimized();
+    QWindow *window = f.window().windowHandle();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->windowStates() & Qt::WindowMinimized);
+
+    go.release(4);
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
+    EXPECT_FALSE(window->windowStates() & Qt::WindowMinimized);
+    EXPECT_TRUE(f.view().summaryView()->isVisibleTo(&f.window()));
 }
 
 TEST(ImportWindow, ButtonsFollowTheAccentLiveAndReadOnIt)
@@ -188,7 +211,7 @@ TEST(ImportWindow, ButtonsFollowTheAccentLiveAndReadOnIt)
     EXPECT_FALSE(near(fillOf(import), yellow, 60));
 
     f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
     ASSERT_TRUE(import->isEnabled());
     for (const QColor &accent : {yellow, blue}) {
         SCOPED_TRACE(accent.name().toStdString());
@@ -228,7 +251,7 @@ TEST(ImportWindow, EachFaceKeepsTheTopEdgeWhereTheUserLeftItWithinTheScreen)
     window.move(area.left(), area.bottom() + 1 - bare);
     test::processPendingEvents();
     f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
     test::processPendingEvents();
     ASSERT_GT(window.frameGeometry().height(), bare) << "the plan makes the setup taller";
     EXPECT_EQ(bottom(), area.bottom()) << "from " << top() << " to " << bottom();
@@ -239,12 +262,12 @@ TEST(ImportWindow, EachFaceKeepsTheTopEdgeWhereTheUserLeftItWithinTheScreen)
     test::processPendingEvents();
     const int setupHeight = window.frameGeometry().height();
     QTest::keyClick(f.view().importButton(), Qt::Key_Return);
-    ASSERT_EQ(f.model.phase(), ImportModel::Phase::importing);
+    ASSERT_EQ(f.state.phase(), ImportState::Phase::importing);
     test::processPendingEvents();
     ASSERT_NE(window.frameGeometry().height(), setupHeight) << "the panel is a face of another height";
     EXPECT_EQ(top(), area.top() + 30);
     go.release(4);
-    ASSERT_TRUE(f.waitFor(ImportModel::Phase::done));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
     test::processPendingEvents();
     EXPECT_EQ(top(), area.top() + 30);
     EXPECT_LE(bottom(), area.bottom());
@@ -364,7 +387,7 @@ TEST(ImportWindow, HeaderAndRowsKeepWhatMatters)
     row.show();
     QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(row.width() - 5, row.height() / 2));
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(row.isSelected()) << "the model, not the click, selects";
+    EXPECT_FALSE(row.isSelected()) << "the state, not the click, selects";
 
     // Presets replace the whole pattern; the empty one shows a dash.
     EXPECT_EQ(

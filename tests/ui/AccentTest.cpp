@@ -1,5 +1,6 @@
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
@@ -113,7 +114,8 @@ TEST_F(Accent, TheTintFollowsItsAmountAndTheSwitchOfEachArea)
 TEST_F(Accent, TheSidebarIsTintedBlueAndRepaintsWhenTheSettingChanges)
 {
     test::TestContext own(defaults);
-    SidebarView sidebar(own.context);
+    SidebarView sidebar(
+        own.context.browser(), own.context.folderTree(), own.context.defaults(), test::sidebarActions(own.context));
     sidebar.resize(240, 500);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

@@ -507,7 +507,7 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
     // The tray menu as it is filled at that moment, and the window's own drop-down menus.
     QMenu tray(QStringLiteral("tray"));
     const auto checkMenusNow = [&] {
-        TrayMenu::fill(tray, f.context.importModel(), f.context.activity(), *Application::commandsFor(f.context));
+        TrayMenu::fill(tray, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
         QList<QMenu *> menus{&tray};
         for (QToolButton *button : f.window().findChildren<QToolButton *>()) {
             if (button->isVisible())
@@ -532,39 +532,39 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
         {"a card's row and its plan",
             [&] {
                 f.volumes.set({card});
-                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
                 ASSERT_EQ(view.sourceRows().size(), 1);
                 EXPECT_TRUE(view.importButton()->isEnabled());
                 ASSERT_FALSE(view.backupEditor()->rows().isEmpty());
             }},
         {"scanning",
             [&] {
-                f.model.select(f.model.cards().first());
-                ASSERT_EQ(f.model.phase(), ImportModel::Phase::scanning);
+                f.planner.select(f.state.cards().first());
+                ASSERT_EQ(f.state.phase(), ImportState::Phase::scanning);
             },
             false},
         {"importing",
             [&] {
-                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
                 view.importButton()->click();
-                ASSERT_EQ(f.model.phase(), ImportModel::Phase::importing);
+                ASSERT_EQ(f.state.phase(), ImportState::Phase::importing);
                 ASSERT_TRUE(view.progressPanel());
                 EXPECT_TRUE(view.progressPanel()->isVisible());
             }},
         {"summary",
             [&] {
                 go.release(4);
-                ASSERT_TRUE(f.waitFor(ImportModel::Phase::done));
+                ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
                 EXPECT_TRUE(view.summaryView()->isVisible());
                 EXPECT_TRUE(view.summaryView()->ejectButton()->isVisible());
             }},
         {"a chosen folder",
             [&] {
-                f.model.importMore();
-                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                f.planner.importMore();
+                ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
                 f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("shoot"))};
                 view.folderButton()->click();
-                ASSERT_TRUE(f.waitFor(ImportModel::Phase::ready));
+                ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
                 ASSERT_EQ(view.sourceRows().size(), 2);
                 SourceRow *chosen = view.sourceRows().at(1);
                 EXPECT_EQ(chosen->title(), QStringLiteral("shoot"));

@@ -12,7 +12,7 @@
 #include "browsing/FolderOpener.h"
 #include "commands/Command.h"
 #include "context/AppContext.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 #include "send/SendLocation.h"
 #include "send/SendStore.h"
 
@@ -135,7 +135,7 @@ TEST_F(FolderPanels, StartInTheOpenFolderAndNeverInTheDirectoryQuorlWasStartedFr
             }},
         {"Import From Folder",
             [&] {
-                app.context().importModel().chooseFolder();
+                app.context().importPlanner().chooseFolder();
             }},
     };
 

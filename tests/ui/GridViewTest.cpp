@@ -2,6 +2,7 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/FolderTiles.h"
@@ -110,7 +111,8 @@ protected:
         if (!m_view) {
             if (browser().folder() != dir.path())
                 context().loader().load(dir.path());
-            m_view = std::make_unique<GridView>(context());
+            m_view = std::make_unique<GridView>(
+                context().browser(), context().folderTree(), context().thumbnails(), test::gridActions(context()));
             m_view->resize(size);
             m_view->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));

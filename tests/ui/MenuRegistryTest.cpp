@@ -20,6 +20,7 @@
 #include "appwidgets/AppCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
+#include "browser/CloudState.h"
 #include "browser/FolderTiles.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
@@ -29,6 +30,7 @@
 #include "commands/CommandSet.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "files/ui/CloudStatusMenu.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/InfoPanel.h"
@@ -38,6 +40,9 @@
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
+#include "send/ui/SendButton.h"
+#include "send/ui/SendPanel.h"
+#include "send/ui/SendRows.h"
 #include "viewer/Comparison.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "widgets/Badges.h"
@@ -54,6 +59,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -282,9 +288,12 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
         }
         if (!b.folder().isEmpty()) {
             const QString tile = folder.photos.file("Sub1");
-            std::unique_ptr<QMenu> menu(FolderTile::menu(context, tile, nullptr));
+            std::unique_ptr<QMenu> menu(
+                FolderTile::menu(*Application::commandsFor(context), b, context.navigation(), tile, nullptr));
             Walk walk;
-            checkMenu(menu.get(), FolderTile::menuState(context, tile), walk);
+            checkMenu(menu.get(),
+                FolderTile::menuState(*Application::commandsFor(context), b, context.navigation(), tile),
+                walk);
             EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
             EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
         }
@@ -320,15 +329,86 @@ TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
     EXPECT_TRUE(fixed) << "a location, which can be neither renamed nor trashed";
 }
 
+// The toolbar's cloud status menu, on a folder in cloud storage with online-only photos: its summary is its
+// one line of text, every other row a command, with one picked photo and with several.
+TEST_F(MenuRegistry, EveryCloudStatusMenuEntryIsARegistryCommand)
+{
+    TempDir cloud;
+    const QString trip = cloud.file(QStringLiteral("Library/Mobile Documents/com~apple~CloudDocs/Trip"));
+    ASSERT_TRUE(QDir().mkpath(trip));
+    for (int i = 0; i < 6; ++i) {
+        const QString photo = trip + QStringLiteral("/IMG_%1.jpg").arg(i);
+        ASSERT_TRUE(writeBytes(photo, i < 2 ? QByteArray() : QByteArray(4096, 'x')));
+        if (i < 2) {
+            ASSERT_EQ(::truncate(QFile::encodeName(photo).constData(), 2 << 20), 0);
+        }
+    }
+    m_app = std::make_unique<OwnApplication>();
+    AppContext &context = m_app->context();
+    Browser &b = context.browser();
+    context.loader().load(trip);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return b.cloud().cloudOnlyCount() == 2;
+        },
+        5000));
+    ASSERT_TRUE(window().mainToolbar());
+    CloudStatusMenu &menu = *window().mainToolbar()->cloudStatus();
+    for (const int picked : {1, 3}) {
+        SCOPED_TRACE(picked);
+        const QStringList photos = b.photos().mid(0, picked);
+        b.setPicked(QSet<QString>(photos.cbegin(), photos.cend()));
+        menu.fillMenu();
+        const CommandState state = menu.menuState();
+        Walk walk;
+        checkMenu(menu.menu(), state, walk);
+        EXPECT_EQ(walk.texts, 1) << "the summary";
+        QSet<CommandId> expected{CommandId::downloadAll, CommandId::freeUpSpaceForAll};
+        if (picked > 1)
+            expected.insert(CommandId::downloadSelected);
+        EXPECT_EQ(walk.commands, expected);
+    }
+}
+
+// The send panel's Copy, Move and Export are commands: each button shows its command's title with the count
+// of the panel's photos, and is enabled by the command's rule for the panel's state.
+TEST_F(MenuRegistry, TheSendPanelsButtonsAreRegistryCommands)
+{
+    for (const Scene s : {Scene::noFolder, Scene::photoSelected, Scene::threePicked, Scene::transferring}) {
+        SCOPED_TRACE(sceneName(s));
+        contextIn(s);
+        processPendingEvents();
+        SendButton &send = *window().mainToolbar()->sendButton();
+        send.toggle();
+        ASSERT_TRUE(send.panel());
+        SendPanel &panel = *send.panel();
+        const CommandState state = panel.commandState();
+        QSet<CommandId> seen;
+        for (BigActionButton *button : {panel.copyButton(), panel.moveButton(), panel.exportButton()}) {
+            SCOPED_TRACE(button->text().toStdString());
+            const std::optional<CommandId> id = commandNamed(button->objectName());
+            ASSERT_TRUE(id) << "a button that runs no command";
+            seen.insert(*id);
+            EXPECT_EQ(button->title(), CommandSet::title(*id, state));
+            EXPECT_EQ(button->text(),
+                CommandSet::title(*id, state) + QLatin1Char(' ') + QString::number(state.target.count()));
+            // The whole panel is inactive while a transfer runs; the button's own state is the command's.
+            EXPECT_EQ(button->isEnabledTo(&panel), CommandSet::isEnabled(*id, state));
+        }
+        EXPECT_EQ(seen, (QSet<CommandId>{CommandId::sendCopy, CommandId::sendMove, CommandId::sendExport}));
+        panel.close();
+    }
+}
+
 TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
 {
     ImportAppFixture f;
     QMenu menu;
     const auto check = [&](const char *moment, CommandId expected) {
         SCOPED_TRACE(moment);
-        TrayMenu::fill(menu, f.context.importModel(), f.context.activity(), *Application::commandsFor(f.context));
+        TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
         CommandState state;
-        state.tray = TrayMenu::state(f.model, f.context.activity());
+        state.tray = TrayMenu::state(f.state, f.context.activity());
         Walk walk;
         checkMenu(&menu, state, walk);
         EXPECT_TRUE(walk.commands.contains(expected));
@@ -337,11 +417,11 @@ TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
     check("no card", CommandId::importFromFolder);
 
     f.settings.setOpenOnCard(false);
-    f.model.startWatching();
+    f.planner.startWatching();
     f.volumes.set({cameraCard(f.dir.path(), QStringLiteral("A")), cameraCard(f.dir.path(), QStringLiteral("B"))});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 2;
+            return f.state.cards().size() == 2;
         },
         5000));
     check("two cards", CommandId::importFromCard);
@@ -350,18 +430,18 @@ TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
     f.holdCopies(go);
     f.settings.setPhotoFolder(f.dir.file(QStringLiteral("library")));
     f.settings.setBackups({});
-    f.model.select(f.model.cards().at(1));
+    f.planner.select(f.state.cards().at(1));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
-    f.model.startImport();
+    f.runner.startImport();
     check("an import running", CommandId::showImportProgress);
     go.release(100);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::done;
+            return f.state.phase() == ImportState::Phase::done;
         },
         10000));
 }

@@ -2,6 +2,7 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "browser/Browser.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
@@ -112,7 +113,7 @@ protected:
 
     SendPanel *shownPanel()
     {
-        auto *panel = new SendPanel(context);
+        auto *panel = new SendPanel(test::sendPanelParts(context));
         panel->popUp(QRect(0, 0, 60, 24));
         return panel;
     }
@@ -176,7 +177,7 @@ TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)
 {
     browser.setIsTransferring(true);
     {
-        SendPanel busy(context);
+        SendPanel busy(test::sendPanelParts(context));
         EXPECT_FALSE(busy.isEnabled());
         for (const auto role : {QAccessible::Button, QAccessible::RadioButton}) {
             for (QAccessibleInterface *control : elements(&busy, role)) {
@@ -193,7 +194,7 @@ TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)
             context.culling().setFlag(Flag::none, photo);
     }
     ASSERT_EQ(browser.count(Flag::reject), 0);
-    SendPanel panel(context);
+    SendPanel panel(test::sendPanelParts(context));
     QAccessibleInterface *rejects = element(&panel, QAccessible::Button, QStringLiteral("Move 0 Rejects to Trash…"));
     ASSERT_TRUE(rejects);
     EXPECT_TRUE(rejects->state().disabled);
@@ -335,7 +336,7 @@ TEST(SendRows, ATintColoursSymbolAndTitleAndADisabledTileTakesNoClick)
 
 TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
 {
-    SendButton button(context);
+    SendButton button(test::sendPanelParts(context));
     button.toggle();
     ASSERT_TRUE(button.panel());
     button.toggle();
@@ -366,7 +367,7 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     EXPECT_EQ(SendPanelModel(browser, context.transfers(), store).backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
     {
-        SendPanel panel(context);
+        SendPanel panel(test::sendPanelParts(context));
         auto *summary = panel.findChild<QLabel *>(QStringLiteral("backupSummary"));
         ASSERT_TRUE(summary);
         EXPECT_EQ(

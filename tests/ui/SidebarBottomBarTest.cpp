@@ -3,6 +3,7 @@
 #include "TestApplication.h"
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "app/ReviewProgress.h"
 #include "app/StatusBar.h"
 #include "browser/Browser.h"
@@ -44,7 +45,8 @@ protected:
     SidebarBottomBar &bar()
     {
         if (!m_bar) {
-            m_bar = std::make_unique<SidebarBottomBar>(context);
+            m_bar =
+                std::make_unique<SidebarBottomBar>(context.browser(), context.defaults(), test::commandsFor(context));
             m_bar->resize(240, 44);
             m_bar->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_bar.get()));
@@ -185,7 +187,7 @@ TEST_F(BottomBar, FullScreenSwitchTogglesTheMainWindow)
 
 TEST_F(BottomBar, SidebarPinsTheBarBelowAddFavorite)
 {
-    SidebarView sidebar(context);
+    SidebarView sidebar(context.browser(), context.folderTree(), context.defaults(), test::sidebarActions(context));
     sidebar.resize(240, 600);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

@@ -1,5 +1,6 @@
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
@@ -56,7 +57,8 @@ protected:
     SidebarView &sidebar()
     {
         if (!m_sidebar) {
-            m_sidebar = std::make_unique<SidebarView>(context());
+            m_sidebar = std::make_unique<SidebarView>(
+                context().browser(), context().folderTree(), context().defaults(), test::sidebarActions(context()));
             m_sidebar->resize(240, 600);
             m_sidebar->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sidebar.get()));

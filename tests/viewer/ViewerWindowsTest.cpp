@@ -1,3 +1,4 @@
+#include "ViewParts.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
@@ -41,7 +42,7 @@ protected:
     {
         context().loader().load(folder.isEmpty() ? dir.path() : folder);
         browser().setMode(ViewMode::loupe);
-        loupe = std::make_unique<LoupeView>(context());
+        loupe = std::make_unique<LoupeView>(test::photoViewParts(context()), context().shell(), context().cloud());
         loupe->resize(900, 700);
         loupe->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(loupe.get()));
@@ -176,7 +177,7 @@ TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
     EXPECT_EQ(strip->centredIndex(), 3);
 
     browser().setMode(ViewMode::compare);
-    loupe = std::make_unique<LoupeView>(context());
+    loupe = std::make_unique<LoupeView>(test::photoViewParts(context()), context().shell(), context().cloud());
     loupe->resize(900, 700);
     loupe->show();
     strip = loupe->filmstrip();

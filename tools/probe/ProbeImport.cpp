@@ -1,9 +1,12 @@
-// quorl-probe import: an import planned and run headless by the import model, its plan and result as JSON.
+// quorl-probe import: an import planned and run headless by the import's planner and runner, its plan and result as
+// JSON.
 #include "Probe.h"
 #include "ProbeBrowser.h"
 #include "chrome/JobProgress.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "import/ImportTexts.h"
 
 #include <QCoreApplication>
@@ -78,27 +81,27 @@ bool waitUntil(const std::function<bool()> &done, int milliseconds)
     return true;
 }
 
-QJsonObject planState(const ImportModel &model, const ImportSettings &settings)
+QJsonObject planState(const ImportState &state, const ImportSettings &settings)
 {
     QJsonArray items;
-    for (const ImportItem &item : model.plan()) {
+    for (const ImportItem &item : state.plan()) {
         items.append(QJsonObject{{QStringLiteral("source"), item.file.url},
             {QStringLiteral("relative"), item.relative},
             {QStringLiteral("size"), double(item.file.size)},
             {QStringLiteral("alreadyImported"), item.alreadyImported}});
     }
     return QJsonObject{{QStringLiteral("items"), items},
-        {QStringLiteral("new"), int(model.newItems().size())},
-        {QStringLiteral("already"), model.alreadyCount()},
-        {QStringLiteral("newBytes"), double(model.newBytes())},
-        {QStringLiteral("status"), ImportTexts::newLine(model)},
-        {QStringLiteral("alreadyLine"), ImportTexts::alreadyLine(model.alreadyCount())},
-        {QStringLiteral("button"), ImportTexts::importTitle(model, settings)}};
+        {QStringLiteral("new"), int(state.newItems().size())},
+        {QStringLiteral("already"), state.alreadyCount()},
+        {QStringLiteral("newBytes"), double(state.newBytes())},
+        {QStringLiteral("status"), ImportTexts::newLine(state)},
+        {QStringLiteral("alreadyLine"), ImportTexts::alreadyLine(state.alreadyCount())},
+        {QStringLiteral("button"), ImportTexts::importTitle(state, settings)}};
 }
 
-QJsonObject summaryState(const ImportModel &model)
+QJsonObject summaryState(const ImportState &state)
 {
-    const ImportSummary &summary = *model.summary();
+    const ImportSummary &summary = *state.summary();
     QJsonArray backups;
     for (const BackupResult &backup : summary.backups) {
         backups.append(QJsonObject{{QStringLiteral("name"), backup.name},
@@ -108,7 +111,7 @@ QJsonObject summaryState(const ImportModel &model)
             {QStringLiteral("failed"), backup.failed}});
     }
     QJsonArray lines;
-    for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(summary, model.importedPhotoFolder()))
+    for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(summary, state.importedPhotoFolder()))
         lines.append(line.text);
     return QJsonObject{{QStringLiteral("photos"), summary.photos},
         {QStringLiteral("videos"), summary.videos},
@@ -138,7 +141,9 @@ int runImportCommand(QStringList args)
         return 2;
     }
     ImportSettings &settings = probe.context().importSettings();
-    ImportModel &model = probe.context().importModel();
+    ImportState &state = probe.context().importState();
+    ImportPlanner &planner = probe.context().importPlanner();
+    ImportRunner &runner = probe.context().importRunner();
     settings.setPhotoFolder(request->library);
     settings.setVideoFolder(request->library);
     settings.setSeparateVideos(false);
@@ -160,10 +165,10 @@ int runImportCommand(QStringList args)
     QSemaphore flagReady;
     int copies = 0;
     if (request->stopAfter > 0) {
-        model.setCopier([&](const QString &from, const QString &to, bool skip) {
+        runner.setCopier([&](const QString &from, const QString &to, bool skip) {
             if (copies == 0)
                 flagReady.acquire();
-            const ImportModel::CopyResult result = ImportModel::safeCopy(from, to, skip);
+            const ImportWork::CopyResult result = ImportWork::safeCopy(from, to, skip);
             QMutexLocker locked(&lock);
             if (++copies == request->stopAfter)
                 stop->set();
@@ -173,11 +178,11 @@ int runImportCommand(QStringList args)
 
     // A folder that looks like a card (DCIM…) is read as a card, but never ejected; a card mounted from a
     // loop device is not listed among the cards, so it is named here.
-    const bool card = ImportModel::isCard(request->source);
-    model.select({request->source, QFileInfo(request->source).fileName(), card});
+    const bool card = ImportWork::isCard(request->source);
+    planner.select({request->source, QFileInfo(request->source).fileName(), card});
     if (!waitUntil(
             [&] {
-                return model.phase() == ImportModel::Phase::ready && !model.checking();
+                return state.phase() == ImportState::Phase::ready && !state.checking();
             },
             600000)) {
         err(QStringLiteral("quorl-probe: the scan did not end"));
@@ -185,23 +190,23 @@ int runImportCommand(QStringList args)
     }
     QJsonObject result{{QStringLiteral("source"), request->source},
         {QStringLiteral("card"), card},
-        {QStringLiteral("plan"), planState(model, settings)}};
-    const bool runs = ImportTexts::canImport(model, settings);
+        {QStringLiteral("plan"), planState(state, settings)}};
+    const bool runs = ImportTexts::canImport(state, settings);
     if (runs) {
-        model.startImport();
+        runner.startImport();
         if (request->stopAfter > 0) {
             {
                 QMutexLocker locked(&lock);
-                stop = model.job()->cancelFlag();
+                stop = state.job()->cancelFlag();
             }
             flagReady.release();
         }
         waitUntil(
             [&] {
-                return model.phase() == ImportModel::Phase::done;
+                return state.phase() == ImportState::Phase::done;
             },
             24 * 3600 * 1000);
-        result.insert(QStringLiteral("summary"), summaryState(model));
+        result.insert(QStringLiteral("summary"), summaryState(state));
     }
     result.insert(QStringLiteral("ran"), runs);
     printJson(result);

@@ -1,8 +1,10 @@
 #include "files/ui/CloudStatusMenu.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
-#include "files/CloudWatch.h"
+#include "commands/CommandSet.h"
 #include "platform/CloudFiles.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Symbols.h"
@@ -31,11 +33,6 @@ QString toolTip(const QString &provider, int onlineOnly)
     return provider + QStringLiteral(" folder: all photos are on this computer");
 }
 
-QString downloadSelected(int picked)
-{
-    return QStringLiteral("Download %1 Selected").arg(picked);
-}
-
 } // namespace CloudStatusTexts
 
 namespace
@@ -45,10 +42,10 @@ constexpr int kSymbolSize = 14;
 
 } // namespace
 
-CloudStatusMenu::CloudStatusMenu(Browser &browser, CloudWatch &cloud, QWidget *parent)
+CloudStatusMenu::CloudStatusMenu(Browser &browser, const AppCommands &commands, QWidget *parent)
     : QToolButton(parent)
     , m_browser(browser)
-    , m_cloud(cloud)
+    , m_commands(commands)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("cloudStatusMenu"));
@@ -90,28 +87,16 @@ void CloudStatusMenu::fillMenu()
         m_browser.folder().isEmpty() ? std::nullopt : CloudFiles::provider(m_browser.folder());
     if (!provider)
         return;
-    const int onlineOnly = m_browser.cloud().cloudOnlyCount();
-    const int total = int(m_browser.allPhotos().size());
-    QAction *summary = m_menu->addAction(CloudStatusTexts::summary(*provider, onlineOnly, total));
-    summary->setEnabled(false);
-    m_menu->addSeparator();
-    Browser *browser = &m_browser;
-    CloudWatch *cloud = &m_cloud;
-    QAction *all = m_menu->addAction(QStringLiteral("Download All to This Computer"), m_menu, [browser, cloud] {
-        cloud->downloadLocally(browser->allPhotos());
-    });
-    all->setEnabled(onlineOnly != 0);
-    const int picked = int(m_browser.picked().size());
-    if (picked >= 2) {
-        m_menu->addAction(CloudStatusTexts::downloadSelected(picked), m_menu, [browser, cloud] {
-            cloud->downloadLocally(browser->selectedPhotos());
-        });
-    }
-    m_menu->addSeparator();
-    QAction *free = m_menu->addAction(QStringLiteral("Free Up Space for All…"), m_menu, [browser, cloud] {
-        cloud->freeUpSpace(browser->allPhotos());
-    });
-    free->setEnabled(onlineOnly != total);
+    const CommandState state = menuState();
+    CommandMenu::fillContext(m_menu,
+        cloudStatusMenu(CloudStatusTexts::summary(*provider, state.cloudOnlyCount, state.allPhotoCount)),
+        state,
+        m_commands);
+}
+
+CommandState CloudStatusMenu::menuState() const
+{
+    return CommandSet::cloudState(m_commands.currentState(), m_browser);
 }
 
 QSize CloudStatusMenu::sizeHint() const

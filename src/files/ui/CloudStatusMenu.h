@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/Command.h"
+
 #include <QString>
 #include <QToolButton>
 
@@ -8,17 +10,18 @@ class QMenu;
 namespace quorl
 {
 
+class AppCommands;
 class Browser;
-class CloudWatch;
 
 // The toolbar's cloud-storage status menu for the open folder: a cloud with the number of photos pending
 // download (else online-only), and a menu with the folder's summary, downloading all or the selected photos
-// and freeing up space for all. It shows nothing unless the open folder lies in cloud storage.
+// and freeing up space for all, whose rows are commands. It shows nothing unless the open folder lies in
+// cloud storage.
 class CloudStatusMenu : public QToolButton
 {
     Q_OBJECT
 public:
-    CloudStatusMenu(Browser &browser, CloudWatch &cloud, QWidget *parent = nullptr);
+    CloudStatusMenu(Browser &browser, const AppCommands &commands, QWidget *parent = nullptr);
 
     // What the label shows: the symbol's name and the number beside it (empty: none).
     QString symbolName() const { return m_symbol; }
@@ -27,6 +30,8 @@ public:
 
     // Fills the menu for the browser's state now (it is filled again each time it opens).
     void fillMenu();
+    // The state its rows show and run with now: the commands' state with the open folder's cloud counts.
+    CommandState menuState() const;
 
     QSize sizeHint() const override;
 
@@ -37,7 +42,7 @@ private:
     void refresh();
 
     Browser &m_browser;
-    CloudWatch &m_cloud;
+    const AppCommands &m_commands;
     QMenu *m_menu;
     QString m_symbol;
     QString m_number;
@@ -49,7 +54,6 @@ namespace CloudStatusTexts
 
 QString summary(const QString &provider, int onlineOnly, int total);
 QString toolTip(const QString &provider, int onlineOnly);
-QString downloadSelected(int picked);
 
 } // namespace CloudStatusTexts
 

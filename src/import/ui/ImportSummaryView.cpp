@@ -1,6 +1,8 @@
 #include "import/ui/ImportSummaryView.h"
 
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
+#include "import/ImportState.h"
 #include "import/ImportTexts.h"
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
@@ -15,9 +17,11 @@
 namespace quorl
 {
 
-ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
+ImportSummaryView::ImportSummaryView(ImportState &state, ImportPlanner &planner, ImportRunner &runner, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_state(state)
+    , m_planner(planner)
+    , m_runner(runner)
     , m_symbol(new QLabel(this))
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
@@ -58,13 +62,13 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
     // The large control size of the window's one prominent action, as the empty window's "Open Folder…".
     m_open->setMinimumHeight(m_open->sizeHint().height() + 8);
     m_open->setDefault(true);
-    connect(more, &QPushButton::clicked, &m_model, &ImportModel::importMore);
-    connect(m_eject, &QPushButton::clicked, &m_model, &ImportModel::ejectNow);
-    connect(reveal, &QPushButton::clicked, &m_model, &ImportModel::showInFileManager);
+    connect(more, &QPushButton::clicked, &m_planner, &ImportPlanner::importMore);
+    connect(m_eject, &QPushButton::clicked, &m_runner, &ImportRunner::ejectNow);
+    connect(reveal, &QPushButton::clicked, &m_runner, &ImportRunner::showInFileManager);
     connect(m_open, &QPushButton::clicked, this, [this] {
-        if (!m_model.importedPhotoFolder())
+        if (!m_state.importedPhotoFolder())
             return;
-        m_model.openInQuorl();
+        m_runner.openInQuorl();
         Q_EMIT dismissed();
     });
     // Return opens the photos, as the prominent button says.
@@ -93,8 +97,8 @@ ImportSummaryView::ImportSummaryView(ImportModel &model, QWidget *parent)
     column->addWidget(divider);
     column->addLayout(buttons);
 
-    connect(&m_model, &ImportModel::summaryChanged, this, &ImportSummaryView::refresh);
-    connect(&m_model, &ImportModel::sourceChanged, this, &ImportSummaryView::refresh);
+    connect(&m_state, &ImportState::summaryChanged, this, &ImportSummaryView::refresh);
+    connect(&m_state, &ImportState::sourceChanged, this, &ImportSummaryView::refresh);
     refresh();
 }
 
@@ -125,7 +129,7 @@ void ImportSummaryView::refresh()
     }
     m_lineTexts.clear();
 
-    const std::optional<ImportSummary> &summary = m_model.summary();
+    const std::optional<ImportSummary> &summary = m_state.summary();
     if (!summary) {
         m_title->clear();
         m_subtitle->clear();
@@ -141,7 +145,7 @@ void ImportSummaryView::refresh()
     m_subtitle->setText(ImportTexts::summarySubtitle(*summary));
     Looks::paintText(m_subtitle, Looks::secondary);
 
-    const std::optional<QString> photoFolder = m_model.importedPhotoFolder();
+    const std::optional<QString> photoFolder = m_state.importedPhotoFolder();
     for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(*summary, photoFolder)) {
         auto *text = new QLabel(line.text, this);
         text->setTextFormat(Qt::PlainText);
@@ -171,7 +175,7 @@ void ImportSummaryView::refresh()
         m_lines->addLayout(row);
     }
 
-    m_eject->setVisible(m_model.source() && m_model.source()->isCard && !summary->ejected);
+    m_eject->setVisible(m_state.source() && m_state.source()->isCard && !summary->ejected);
     m_open->setEnabled(photoFolder.has_value());
 }
 

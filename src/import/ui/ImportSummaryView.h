@@ -11,11 +11,13 @@ class QVBoxLayout;
 namespace quorl
 {
 
-class ImportModel;
+class ImportPlanner;
+class ImportRunner;
+class ImportState;
 
 // The import window's face after an import: the headline with size and duration, one line per result
 // (skipped, failed with the failure texts, each backup location, the eject, the photo folder) and the
-// buttons Import More, Eject Card, Show in File Manager and Open in Quorl. It follows the model's summary,
+// buttons Import More, Eject Card, Show in File Manager and Open in Quorl. It follows the state's summary,
 // so that an eject from here shows at once.
 class ImportSummaryView : public QWidget
 {
@@ -23,7 +25,7 @@ class ImportSummaryView : public QWidget
 public:
     static constexpr int kWidth = 720;
 
-    explicit ImportSummaryView(ImportModel &model, QWidget *parent = nullptr);
+    ImportSummaryView(ImportState &state, ImportPlanner &planner, ImportRunner &runner, QWidget *parent = nullptr);
 
     QString title() const;
     // The texts of the result lines, in order.
@@ -33,7 +35,7 @@ public:
 
     QPushButton *openButton() const { return m_open; }
 
-    // Reads the model's summary again.
+    // Reads the state's summary again.
     void refresh();
 
 Q_SIGNALS:
@@ -41,7 +43,9 @@ Q_SIGNALS:
     void dismissed();
 
 private:
-    ImportModel &m_model;
+    ImportState &m_state;
+    ImportPlanner &m_planner;
+    ImportRunner &m_runner;
     QLabel *m_symbol;
     QLabel *m_title;
     QLabel *m_subtitle;

@@ -1,8 +1,10 @@
 #include "import/ui/ImportView.h"
 
 #include "chrome/ui/ProgressPanel.h"
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
+#include "import/ImportState.h"
 #include "import/ImportTexts.h"
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportPanels.h"
@@ -41,9 +43,16 @@ void setChecked(QCheckBox *box, bool on)
 
 } // namespace
 
-ImportView::ImportView(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent)
+ImportView::ImportView(ImportState &state,
+    ImportPlanner &planner,
+    ImportRunner &runner,
+    ImportSettings &settings,
+    Shell &shell,
+    QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
+    , m_state(state)
+    , m_planner(planner)
+    , m_runner(runner)
     , m_settings(settings)
     , m_shell(shell)
     , m_column(new QVBoxLayout(this))
@@ -63,29 +72,29 @@ ImportView::ImportView(ImportModel &model, ImportSettings &settings, Shell &shel
     headerColumn->addWidget(divider(m_header));
 
     makeSetup();
-    m_summary = new ImportSummaryView(model, this);
+    m_summary = new ImportSummaryView(state, planner, runner, this);
     connect(m_summary, &ImportSummaryView::dismissed, this, &ImportView::dismissed);
     m_column->addWidget(m_header);
     m_column->addWidget(m_setup);
     m_column->addWidget(m_summary);
 
-    connect(&model, &ImportModel::phaseChanged, this, &ImportView::showFace);
-    connect(&model, &ImportModel::jobChanged, this, &ImportView::showFace);
-    connect(&model, &ImportModel::cardsChanged, this, [this] {
+    connect(&state, &ImportState::phaseChanged, this, &ImportView::showFace);
+    connect(&state, &ImportState::jobChanged, this, &ImportView::showFace);
+    connect(&state, &ImportState::cardsChanged, this, [this] {
         refreshSources();
         // A card inserted while the window is open and nothing is chosen is taken up at once.
-        if (isVisible() && !m_model.source() && m_model.phase() == ImportModel::Phase::idle
-            && !m_model.cards().isEmpty())
-            m_model.select(m_model.cards().first());
+        if (isVisible() && !m_state.source() && m_state.phase() == ImportState::Phase::idle
+            && !m_state.cards().isEmpty())
+            m_planner.select(m_state.cards().first());
     });
-    connect(&model, &ImportModel::sourceChanged, this, [this] {
+    connect(&state, &ImportState::sourceChanged, this, [this] {
         refreshSources();
         refreshContents();
     });
-    for (auto signal : {&ImportModel::phaseChanged, &ImportModel::filesChanged, &ImportModel::scannedCountChanged})
-        connect(&model, signal, this, &ImportView::refreshContents);
-    for (auto signal : {&ImportModel::phaseChanged, &ImportModel::planChanged})
-        connect(&model, signal, this, &ImportView::refreshPlan);
+    for (auto signal : {&ImportState::phaseChanged, &ImportState::filesChanged, &ImportState::scannedCountChanged})
+        connect(&state, signal, this, &ImportView::refreshContents);
+    for (auto signal : {&ImportState::phaseChanged, &ImportState::planChanged})
+        connect(&state, signal, this, &ImportView::refreshPlan);
     for (auto signal : {&ImportSettings::backupsChanged, &ImportSettings::backupEnabledChanged})
         connect(&settings, signal, this, &ImportView::refreshPlan);
     for (auto signal : {&ImportSettings::photoFolderChanged,
@@ -266,7 +275,7 @@ QWidget *ImportView::makeBottomBar()
     m_import->setFont(font);
     m_import->setMinimumSize(240 + 24, 34 + 8);
     importButton->setSymbol(QStringLiteral("square.and.arrow.down"), 18);
-    connect(m_import, &QPushButton::clicked, &m_model, &ImportModel::startImport);
+    connect(m_import, &QPushButton::clicked, &m_runner, &ImportRunner::startImport);
     for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto *shortcut = new QShortcut(key, m_setup);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -318,7 +327,7 @@ QString ImportView::alreadyText() const
 
 void ImportView::chooseFolder()
 {
-    m_model.chooseFolder();
+    m_planner.chooseFolder();
 }
 
 void ImportView::showEvent(QShowEvent *event)
@@ -329,24 +338,24 @@ void ImportView::showEvent(QShowEvent *event)
 
 void ImportView::selectFirstCardIfNoSource()
 {
-    if (!m_model.source() && !m_model.cards().isEmpty())
-        m_model.select(m_model.cards().first());
+    if (!m_state.source() && !m_state.cards().isEmpty())
+        m_planner.select(m_state.cards().first());
 }
 
 void ImportView::showFace()
 {
-    const ImportModel::Phase phase = m_model.phase();
-    const bool importing = phase == ImportModel::Phase::importing && m_model.job();
-    if (importing && (!m_progress || m_progress->job() != m_model.job())) {
+    const ImportState::Phase phase = m_state.phase();
+    const bool importing = phase == ImportState::Phase::importing && m_state.job();
+    if (importing && (!m_progress || m_progress->job() != m_state.job())) {
         delete m_progress;
-        m_progress = new ProgressPanel(m_model.job(), QStringLiteral("import"), this);
+        m_progress = new ProgressPanel(m_state.job(), QStringLiteral("import"), this);
         m_column->addWidget(m_progress);
     } else if (!importing && m_progress) {
         delete m_progress;
     }
     m_header->setVisible(!importing);
-    m_setup->setVisible(!importing && phase != ImportModel::Phase::done);
-    m_summary->setVisible(!importing && phase == ImportModel::Phase::done);
+    m_setup->setVisible(!importing && phase != ImportState::Phase::done);
+    m_summary->setVisible(!importing && phase == ImportState::Phase::done);
     if (m_progress)
         m_progress->setVisible(importing);
 }
@@ -360,15 +369,15 @@ void ImportView::refreshSources()
         delete item;
     }
     QWidget *content = m_folderButton->parentWidget();
-    const std::optional<ImportSource> &source = m_model.source();
-    for (const ImportSource &card : m_model.cards()) {
+    const std::optional<ImportSource> &source = m_state.source();
+    for (const ImportSource &card : m_state.cards()) {
         auto *row = new SourceRow(
             QStringLiteral("sdcard"),
             card.name,
             QDir::cleanPath(card.url),
             source == card,
             [this, card] {
-                m_model.select(card);
+                m_planner.select(card);
             },
             content);
         m_sourceRows.append(row);
@@ -382,7 +391,7 @@ void ImportView::refreshSources()
         m_sources->addWidget(row);
         m_sources->addWidget(new SettingsDivider(content));
     }
-    const QString text = m_model.cards().isEmpty() ? QStringLiteral("No card inserted — Import From Folder…")
+    const QString text = m_state.cards().isEmpty() ? QStringLiteral("No card inserted — Import From Folder…")
                                                    : QStringLiteral("Import From Folder…");
     m_folderButton->setText(text);
     m_folderButton->setAccessibleName(text);
@@ -390,19 +399,19 @@ void ImportView::refreshSources()
 
 void ImportView::refreshContents()
 {
-    const std::optional<ImportSource> &source = m_model.source();
+    const std::optional<ImportSource> &source = m_state.source();
     m_contents->setVisible(source.has_value());
     if (!source)
         return;
     const QColor ink = Looks::secondary(palette());
-    const bool scanning = m_model.phase() == ImportModel::Phase::scanning;
+    const bool scanning = m_state.phase() == ImportState::Phase::scanning;
     m_busy->setVisible(scanning);
     m_contentsSymbol->setVisible(!scanning);
     if (scanning) {
-        m_contentsText->setText(ImportTexts::readingLine(source->name, m_model.scannedCount()));
-    } else if (!m_model.files().isEmpty()) {
+        m_contentsText->setText(ImportTexts::readingLine(source->name, m_state.scannedCount()));
+    } else if (!m_state.files().isEmpty()) {
         Symbols::show(m_contentsSymbol, QStringLiteral("photo.on.rectangle"), ink, 16);
-        m_contentsText->setText(ImportTexts::contentsLine(m_model.files()));
+        m_contentsText->setText(ImportTexts::contentsLine(m_state.files()));
     } else {
         Symbols::show(m_contentsSymbol, QStringLiteral("exclamationmark.circle"), ink, 16);
         m_contentsText->setText(QStringLiteral("No photos or videos found."));
@@ -424,15 +433,15 @@ void ImportView::refreshFolders()
 
 void ImportView::refreshPlan()
 {
-    m_status->setText(ImportTexts::newLine(m_model));
-    const QString already = ImportTexts::alreadyLine(m_model.alreadyCount());
+    m_status->setText(ImportTexts::newLine(m_state));
+    const QString already = ImportTexts::alreadyLine(m_state.alreadyCount());
     m_already->setText(already);
     m_already->setVisible(!already.isEmpty());
-    const QString title = ImportTexts::importTitle(m_model, m_settings);
+    const QString title = ImportTexts::importTitle(m_state, m_settings);
     m_import->setText(title);
     m_import->setAccessibleName(title);
-    m_import->setEnabled(ImportTexts::canImport(m_model, m_settings));
-    m_example->setExample(ImportTexts::examplePath(m_model));
+    m_import->setEnabled(ImportTexts::canImport(m_state, m_settings));
+    m_example->setExample(ImportTexts::examplePath(m_state));
 }
 
 } // namespace quorl

@@ -14,8 +14,10 @@ namespace quorl
 {
 
 class ImportBackupEditor;
-class ImportModel;
+class ImportPlanner;
+class ImportRunner;
 class ImportSettings;
+class ImportState;
 class Shell;
 class ImportSummaryView;
 class PanelHeader;
@@ -25,9 +27,9 @@ class ProgressPanel;
 class SettingsRow;
 class SourceRow;
 
-// The import window's content, one of three faces by the import model's phase: the setup (what to import,
+// The import window's content, one of three faces by the import's phase: the setup (what to import,
 // where to, how, and the Import button), the progress panel while an import runs, and the summary after
-// it. It keeps no state of its own: everything is read from the model and the settings, and every edit
+// it. It keeps no state of its own: everything is read from the import's state and the settings, and every edit
 // goes to them at once.
 class ImportView : public QWidget
 {
@@ -35,7 +37,12 @@ class ImportView : public QWidget
 public:
     static constexpr int kSetupWidth = 1000;
 
-    ImportView(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
+    ImportView(ImportState &state,
+        ImportPlanner &planner,
+        ImportRunner &runner,
+        ImportSettings &settings,
+        Shell &shell,
+        QWidget *parent = nullptr);
 
     // What the parts show now, as a user reads them.
     QList<SourceRow *> sourceRows() const;
@@ -63,7 +70,7 @@ public:
 
     QWidget *setupFace() const { return m_setup; }
 
-    // Calls the model's choice of a source folder (the folder button).
+    // Calls the planner's choice of a source folder (the folder button).
     void chooseFolder();
 
 Q_SIGNALS:
@@ -88,7 +95,9 @@ private:
     void refreshFolders();
     void refreshPlan();
 
-    ImportModel &m_model;
+    ImportState &m_state;
+    ImportPlanner &m_planner;
+    ImportRunner &m_runner;
     ImportSettings &m_settings;
     Shell &m_shell;
     QVBoxLayout *m_column;

@@ -13,9 +13,14 @@
 namespace quorl
 {
 
-ImportWindow::ImportWindow(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent)
+ImportWindow::ImportWindow(ImportState &state,
+    ImportPlanner &planner,
+    ImportRunner &runner,
+    ImportSettings &settings,
+    Shell &shell,
+    QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_view(new ImportView(model, settings, shell, this))
+    , m_view(new ImportView(state, planner, runner, settings, shell, this))
 {
     setObjectName(QStringLiteral("import"));
     setWindowTitle(QStringLiteral("Quorl"));

@@ -5,20 +5,27 @@
 namespace quorl
 {
 
-class ImportModel;
+class ImportPlanner;
+class ImportRunner;
 class ImportSettings;
+class ImportState;
 class Shell;
 class ImportView;
 
 // The "import" scene: the import view under a slim title area carrying the product's name, as wide and
-// high as the face it shows. Closing it changes nothing in the model: a scan or an import goes on and the
+// high as the face it shows. Closing it changes nothing in the import: a scan or an import goes on and the
 // window shows the current face when it opens again. Another face keeps the window's top edge where the
 // user left it, moved up only as far as the screen needs.
 class ImportWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ImportWindow(ImportModel &model, ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
+    ImportWindow(ImportState &state,
+        ImportPlanner &planner,
+        ImportRunner &runner,
+        ImportSettings &settings,
+        Shell &shell,
+        QWidget *parent = nullptr);
 
     ImportView *view() const { return m_view; }
 

@@ -36,7 +36,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
-    // The model decides the selection; a click only asks for it.
+    // The planner decides the selection; a click only asks for it.
     void nextCheckState() override { }
 
 private:

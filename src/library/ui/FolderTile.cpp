@@ -1,13 +1,12 @@
 #include "library/ui/FolderTile.h"
 
+#include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
-#include "appwidgets/ContextCommands.h"
 #include "browser/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
 #include "browsing/Navigation.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "files/FolderActions.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "widgets/Alpha.h"
@@ -143,19 +142,20 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
     return toolTip(in);
 }
 
-CommandState menuState(AppContext &context, const QString &folder)
+CommandState menuState(const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder)
 {
-    CommandState state = commandsOf(context).currentState();
+    CommandState state = commands.currentState();
     state.target.kind = MenuTarget::Kind::folderTile;
     state.target.item = folder;
-    state.target.items = context.navigation().folderTargets(folder);
-    state.target.isFavorite = context.browser().isFavorite(folder);
+    state.target.items = navigation.folderTargets(folder);
+    state.target.isFavorite = browser.isFavorite(folder);
     return state;
 }
 
-QMenu *menu(AppContext &context, const QString &folder, QWidget *parent)
+QMenu *menu(
+    const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder, QWidget *parent)
 {
-    return CommandMenu::makeContext(folderMenu(), menuState(context, folder), commandsOf(context), parent);
+    return CommandMenu::makeContext(folderMenu(), menuState(commands, browser, navigation, folder), commands, parent);
 }
 
 } // namespace quorl::FolderTile

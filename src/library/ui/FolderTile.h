@@ -15,8 +15,9 @@ class QWidget;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
+class Navigation;
 
 // One immediate subfolder of the open folder, above the photo cells: a folder icon with its cloud badge
 // and the folder's name on up to two lines, on a rounded ground that shows the folder-tile selection and
@@ -50,9 +51,10 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
 // The tile's context menu, built for the moment it opens: Open, the favourite entry, New Folder Inside…,
 // Rename…, Show in File Manager, and the trash entry, which acts on every selected tile when the folder is
 // one of two or more selected tiles ("Move 3 Folders to Trash…") and on the folder alone otherwise.
-QMenu *menu(AppContext &context, const QString &folder, QWidget *parent);
+QMenu *menu(
+    const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder, QWidget *parent);
 // What that menu shows and acts on now: the commands' state with the folder and the tiles its trash takes.
-CommandState menuState(AppContext &context, const QString &folder);
+CommandState menuState(const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder);
 
 } // namespace FolderTile
 

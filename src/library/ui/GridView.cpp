@@ -1,6 +1,5 @@
 #include "library/ui/GridView.h"
 
-#include "appwidgets/ContextCommands.h"
 #include "appwidgets/GridAccessible.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
@@ -9,7 +8,6 @@
 #include "browser/FolderTiles.h"
 #include "browser/GridGeometry.h"
 #include "browsing/Navigation.h"
-#include "context/AppContext.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "library/FolderTree.h"
@@ -51,12 +49,14 @@ constexpr int kScrollStep = 40;
 
 } // namespace
 
-GridView::GridView(AppContext &context, QWidget *parent)
+GridView::GridView(
+    Browser &browser, FolderTree &folders, ThumbnailLoader &thumbnails, const GridActions &actions, QWidget *parent)
     : QAbstractItemView(parent)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_model(new GridModel(context.browser(), context.folderTree(), this))
-    , m_band(new ThumbnailBand(context.thumbnails(), this))
+    , m_browser(browser)
+    , m_folders(folders)
+    , m_actions(actions)
+    , m_model(new GridModel(browser, folders, this))
+    , m_band(new ThumbnailBand(thumbnails, this))
     , m_scroll(new QVariantAnimation(this))
 {
     connect(m_band, &ThumbnailBand::imageChanged, this, &GridView::thumbnailArrived);
@@ -215,7 +215,7 @@ QRect GridView::tileRect(int tile) const
 
 void GridView::pressTile(const QString &folder)
 {
-    m_context.navigation().clickFolder(folder);
+    m_actions.navigation.clickFolder(folder);
 }
 
 void GridView::pressCell(int photo)
@@ -480,7 +480,7 @@ void GridView::updateThumbnails()
         for (int tile = firstTile; tile < endTile; ++tile) {
             shown.insert(folders.at(tile));
             if (!m_shownTiles.contains(folders.at(tile)))
-                m_context.folderTree().node(folders.at(tile))->loadCloudState(false);
+                m_folders.node(folders.at(tile))->loadCloudState(false);
         }
     }
     m_shownTiles = shown;
@@ -549,7 +549,7 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
     if (!hit || hit->kind != press.hit.kind || hit->index != press.hit.index)
         return;
     if (hit->kind == GridLayout::Hit::Kind::tile)
-        m_context.navigation().clickFolder(pathOf(*hit), event->modifiers(), press.clickCount);
+        m_actions.navigation.clickFolder(pathOf(*hit), event->modifiers(), press.clickCount);
     else
         clickPhoto(hit->index, event->modifiers(), press.clickCount);
 }
@@ -560,14 +560,14 @@ void GridView::clickPhoto(int photo, Qt::KeyboardModifiers modifiers, int clickC
     m_browser.folderTiles().clearFolderSelection();
     // Ctrl wins over Shift; neither opens the loupe.
     if (modifiers & Qt::ControlModifier) {
-        m_context.navigation().toggleSelected(photo);
+        m_actions.navigation.toggleSelected(photo);
         return;
     }
     if (modifiers & Qt::ShiftModifier) {
-        m_context.navigation().selectRange(photo);
+        m_actions.navigation.selectRange(photo);
         return;
     }
-    m_context.navigation().selectOnly(photo);
+    m_actions.navigation.selectOnly(photo);
     if (clickCount >= 2)
         m_browser.setMode(ViewMode::loupe);
 }
@@ -617,12 +617,12 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     // The grid alone opens the clicked photo in the loupe from its menu.
-    PhotoMenu::show(commandsOf(m_context), path, event->globalPos(), true, this);
+    PhotoMenu::show(m_actions.commands, path, event->globalPos(), true, this);
 }
 
 QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)
 {
-    return FolderTile::menu(m_context, folder, parent);
+    return FolderTile::menu(m_actions.commands, m_browser, m_actions.navigation, folder, parent);
 }
 
 TipSpot GridView::tipAt(const QPoint &pos) const
@@ -706,7 +706,7 @@ void GridView::dropEvent(QDropEvent *event)
         }
         return;
     }
-    m_context.transfers().acceptDrop(event, pathOf(*hit));
+    m_actions.transfers.acceptDrop(event, pathOf(*hit));
 }
 
 } // namespace quorl

@@ -20,8 +20,11 @@ namespace quorl
 
 struct TipSpot;
 
-class AppContext;
+class AppCommands;
 class Browser;
+class FolderTree;
+class Navigation;
+class Transfers;
 class GridModel;
 class ThumbnailBand;
 class ThumbnailImage;
@@ -38,11 +41,24 @@ class ThumbnailLoader;
 // thumbnail request, those off screen only once the screen has its thumbnails (ThumbnailBand); a cell that
 // leaves that band drops its image object, which cancels its request.
 // Nothing here reads files or decodes.
+// What clicks, drops and context clicks on the grid act through: the selection and the folder tiles, files
+// dropped on a tile, and the commands of the photo and tile menus.
+struct GridActions {
+    Navigation &navigation;
+    Transfers &transfers;
+    const AppCommands &commands;
+};
+
 class GridView : public QAbstractItemView, public PhotoCells
 {
     Q_OBJECT
 public:
-    explicit GridView(AppContext &context, QWidget *parent = nullptr);
+    // The tiles show the folder tree's subfolders, the cells the thumbnail loader's thumbnails.
+    GridView(Browser &browser,
+        FolderTree &folders,
+        ThumbnailLoader &thumbnails,
+        const GridActions &actions,
+        QWidget *parent = nullptr);
     ~GridView() override;
 
     static constexpr int kScrollAnimationMs = 150;
@@ -147,8 +163,9 @@ private:
     void centreCurrent();
     void setDropTarget(const QString &folder);
 
-    AppContext &m_context;
     Browser &m_browser;
+    FolderTree &m_folders;
+    GridActions m_actions;
     GridModel *m_model;
     mutable GridLayout m_layout;
     mutable bool m_layoutValid = false;

@@ -4,7 +4,6 @@
 #include "browser/Panels.h"
 #include "browsing/Culling.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "library/InfoPanelModel.h"
 #include "library/InfoTexts.h"
 #include "library/PlaceNames.h"
@@ -140,12 +139,12 @@ QLabel *addValueRow(QWidget *section, QVBoxLayout *column, const QString &title,
 
 } // namespace
 
-InfoPanel::InfoPanel(AppContext &context, QWidget *parent)
+InfoPanel::InfoPanel(Browser &browser, Culling &culling, PlaceNames &places, QWidget *parent)
     : QWidget(parent)
-    , m_browser(context.browser())
-    , m_model(new InfoPanelModel(context.browser(), context.placeNames(), &InfoPanelModel::readPhoto, this))
+    , m_browser(browser)
+    , m_model(new InfoPanelModel(browser, places, &InfoPanelModel::readPhoto, this))
     , m_emblem(new InfoEmblem(this))
-    , m_pickReject(new PickRejectRow(context.browser(), context.culling(), this))
+    , m_pickReject(new PickRejectRow(browser, culling, this))
     , m_scroll(new QScrollArea(this))
     , m_details(new QWidget)
     , m_footer(new InfoFooter(this))

@@ -9,7 +9,6 @@ class QScrollArea;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class ClipTriangle;
 class FlagBadgeView;
@@ -18,6 +17,7 @@ class InfoEmblem;
 class InfoFooter;
 class InfoPanelModel;
 class InfoSection;
+class Culling;
 class PickRejectRow;
 class PlaceNames;
 class CapsHeader;
@@ -33,7 +33,8 @@ class InfoPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit InfoPanel(AppContext &context, QWidget *parent = nullptr);
+    // The pick and reject buttons flag through culling; the location line is named by place names.
+    InfoPanel(Browser &browser, Culling &culling, PlaceNames &places, QWidget *parent = nullptr);
 
     InfoPanelModel &model() const { return *m_model; }
 

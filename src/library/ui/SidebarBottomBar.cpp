@@ -1,12 +1,11 @@
 #include "library/ui/SidebarBottomBar.h"
 
-#include "appwidgets/ContextCommands.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ReviewMeter.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "widgets/Alpha.h"
 #include "widgets/Symbols.h"
@@ -209,13 +208,13 @@ void ThumbSizeSwitch::paintEvent(QPaintEvent *)
 
 // ---- SidebarBottomBar ----
 
-SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
+SidebarBottomBar::SidebarBottomBar(Browser &browser, Defaults &defaults, const AppCommands &commands, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_commands(commands)
     , m_star(new BarButton(this))
-    , m_sizes(new ThumbSizeSwitch(context.browser(), this))
-    , m_review(new ReviewProgressButton(context.defaults(), this))
+    , m_sizes(new ThumbSizeSwitch(browser, this))
+    , m_review(new ReviewProgressButton(defaults, this))
     , m_info(new BarButton(this))
     , m_fullScreen(new BarButton(this))
 {
@@ -238,7 +237,7 @@ SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
     layout->addWidget(m_fullScreen);
 
     connect(m_star, &QAbstractButton::clicked, this, [this] {
-        commandsOf(m_context).run(CommandId::toggleFavorite);
+        m_commands.run(CommandId::toggleFavorite);
     });
     connect(m_info, &QAbstractButton::clicked, this, [this] {
         // The button switches the panel only; the menu item and the I key also bring up the loupe.
@@ -246,7 +245,7 @@ SidebarBottomBar::SidebarBottomBar(AppContext &context, QWidget *parent)
     });
     connect(m_fullScreen, &QAbstractButton::clicked, this, [this] {
         // The window's own full screen, not the full-screen photo viewer.
-        commandsOf(m_context).run(CommandId::windowFullScreen);
+        m_commands.run(CommandId::windowFullScreen);
     });
     connect(&m_browser, &Browser::folderChanged, this, &SidebarBottomBar::refresh);
     connect(&m_browser, &Browser::favoritesChanged, this, &SidebarBottomBar::refresh);

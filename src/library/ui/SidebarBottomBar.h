@@ -9,7 +9,7 @@
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
 class Defaults;
 
@@ -90,7 +90,8 @@ class SidebarBottomBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarBottomBar(AppContext &context, QWidget *parent = nullptr);
+    // The star and the full-screen switch run their commands; the review switch keeps its choice in defaults.
+    SidebarBottomBar(Browser &browser, Defaults &defaults, const AppCommands &commands, QWidget *parent = nullptr);
 
     BarButton *star() const { return m_star; }
 
@@ -108,8 +109,8 @@ protected:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    const AppCommands &m_commands;
     BarButton *m_star;
     ThumbSizeSwitch *m_sizes;
     ReviewProgressButton *m_review;

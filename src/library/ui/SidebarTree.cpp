@@ -1,12 +1,11 @@
 #include "library/ui/SidebarTree.h"
 
+#include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
-#include "appwidgets/ContextCommands.h"
 #include "browser/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "files/FolderActions.h"
 #include "files/FolderDrop.h"
 #include "library/FolderTree.h"
@@ -29,10 +28,10 @@ namespace quorl
 
 const QString SidebarTree::kFavoriteMimeType = QStringLiteral("application/x-quorl-favorite-offset");
 
-SidebarTree::SidebarTree(AppContext &context, SidebarModel *model, QWidget *parent)
+SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, const SidebarActions &actions, QWidget *parent)
     : QTreeView(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_actions(actions)
     , m_model(model)
 {
     setModel(model);
@@ -108,14 +107,14 @@ void SidebarTree::activate(const QModelIndex &index)
     // The folder may have gone since the row was drawn (an unplugged drive): test again before opening.
     node->refreshExists();
     if (node->exists())
-        m_context.opener().goTo(m_model->path(index));
+        m_actions.opener.goTo(m_model->path(index));
     else
         Sound::beep();
 }
 
 CommandState SidebarTree::contextMenuState(const QModelIndex &index) const
 {
-    CommandState state = commandsOf(m_context).currentState();
+    CommandState state = m_actions.commands.currentState();
     state.target.kind = MenuTarget::Kind::sidebarRow;
     state.target.item = m_model->path(index);
     state.target.items = {state.target.item};
@@ -130,7 +129,7 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
 {
     if (!m_model->node(index))
         return nullptr;
-    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), commandsOf(m_context), parent);
+    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), m_actions.commands, parent);
 }
 
 void SidebarTree::contextMenuEvent(QContextMenuEvent *event)
@@ -298,7 +297,7 @@ void SidebarTree::dropEvent(QDropEvent *event)
         }
         event->setDropAction(Qt::MoveAction);
         event->accept();
-        m_context.favorites().moveFavorites({source}, destination);
+        m_actions.favorites.moveFavorites({source}, destination);
         return;
     }
     const QModelIndex index = indexAt(pos);
@@ -306,7 +305,7 @@ void SidebarTree::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    m_context.transfers().acceptDrop(event, m_model->path(index));
+    m_actions.transfers.acceptDrop(event, m_model->path(index));
 }
 
 void SidebarTree::paintEvent(QPaintEvent *event)

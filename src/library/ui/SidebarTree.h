@@ -10,9 +10,21 @@ class QMenu;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
+class Favorites;
+class FolderOpener;
 class SidebarModel;
+class Transfers;
+
+// What the sidebar's rows act through: a click opens a folder, a favourite is dragged to its place, files
+// are dropped on a folder, and a row's menu and the sidebar's buttons run commands.
+struct SidebarActions {
+    FolderOpener &opener;
+    Favorites &favorites;
+    Transfers &transfers;
+    const AppCommands &commands;
+};
 
 // The list of the sidebar: favourites and locations with their lazily disclosed subfolders. It has no
 // selection of its own: a click opens the folder in the browser (a missing folder beeps), the disclosure
@@ -22,7 +34,7 @@ class SidebarTree : public QTreeView
 {
     Q_OBJECT
 public:
-    SidebarTree(AppContext &context, SidebarModel *model, QWidget *parent = nullptr);
+    SidebarTree(Browser &browser, SidebarModel *model, const SidebarActions &actions, QWidget *parent = nullptr);
 
     SidebarModel *sidebarModel() const { return m_model; }
 
@@ -64,8 +76,8 @@ private:
     // The offset a favourite drag of this list carries, or -1 for any other data.
     int draggedFavorite(const QMimeData *data) const;
 
-    AppContext &m_context;
     Browser &m_browser;
+    SidebarActions m_actions;
     SidebarModel *m_model;
     QPersistentModelIndex m_dropTarget;
     QPersistentModelIndex m_pressed;

@@ -1,7 +1,6 @@
 #include "library/ui/SidebarView.h"
 
 #include "browsing/Favorites.h"
-#include "context/AppContext.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
@@ -39,10 +38,11 @@ QIcon plusIcon(const QPalette &palette)
 
 } // namespace
 
-SidebarView::SidebarView(AppContext &context, QWidget *parent)
+SidebarView::SidebarView(
+    Browser &browser, FolderTree &folders, Defaults &defaults, const SidebarActions &actions, QWidget *parent)
     : QWidget(parent)
-    , m_model(new SidebarModel(context.browser(), context.folderTree(), this))
-    , m_tree(new SidebarTree(context, m_model, this))
+    , m_model(new SidebarModel(browser, folders, this))
+    , m_tree(new SidebarTree(browser, m_model, actions, this))
 {
     setObjectName(QStringLiteral("sidebar"));
     setMinimumWidth(200);
@@ -56,8 +56,9 @@ SidebarView::SidebarView(AppContext &context, QWidget *parent)
     m_addFavorite->setAutoRaise(true);
     m_addFavorite->setFont(FolderRowDelegate::font(12));
     TextTones::paintText(m_addFavorite, TextTone::secondary);
-    connect(m_addFavorite, &QToolButton::clicked, this, [&context] {
-        context.favorites().chooseFavorite();
+    Favorites *favorites = &actions.favorites;
+    connect(m_addFavorite, &QToolButton::clicked, this, [favorites] {
+        favorites->chooseFavorite();
     });
 
     auto *layout = new QVBoxLayout(this);
@@ -75,7 +76,7 @@ SidebarView::SidebarView(AppContext &context, QWidget *parent)
     bottom->setContentsMargins(16, 8, 16, 10);
     bottom->addWidget(m_addFavorite, 0, Qt::AlignLeft);
     layout->addLayout(bottom);
-    m_bottomBar = new SidebarBottomBar(context, this);
+    m_bottomBar = new SidebarBottomBar(browser, defaults, actions.commands, this);
     layout->addWidget(m_bottomBar);
 }
 

@@ -7,8 +7,10 @@ class QToolButton;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
+class Defaults;
+class FolderTree;
+struct SidebarActions;
 class SidebarBottomBar;
 class SidebarModel;
 class SidebarTree;
@@ -21,7 +23,13 @@ class SidebarView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SidebarView(AppContext &context, QWidget *parent = nullptr);
+    // The trees show the browser's favourites and the folder tree's nodes; the bottom bar keeps the review
+    // switch's choice in defaults.
+    SidebarView(Browser &browser,
+        FolderTree &folders,
+        Defaults &defaults,
+        const SidebarActions &actions,
+        QWidget *parent = nullptr);
 
     SidebarTree *tree() const { return m_tree; }
 

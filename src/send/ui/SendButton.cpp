@@ -1,6 +1,5 @@
 #include "send/ui/SendButton.h"
 
-#include "context/AppContext.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/ui/SendPanel.h"
@@ -16,10 +15,9 @@
 namespace quorl
 {
 
-SendButton::SendButton(AppContext &context, QWidget *parent)
+SendButton::SendButton(const SendPanelParts &parts, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_parts(parts)
     , m_button(new QToolButton(this))
 {
     setObjectName(QStringLiteral("sendButton"));
@@ -63,7 +61,7 @@ void SendButton::toggle()
         return;
     }
     // A fresh panel every time: its scope and target start from their defaults again.
-    m_panel = new SendPanel(m_context, this);
+    m_panel = new SendPanel(m_parts, this);
     connect(m_panel, &QObject::destroyed, this, [this] {
         m_panel = nullptr;
     });

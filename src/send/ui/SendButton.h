@@ -1,5 +1,7 @@
 #pragma once
 
+#include "send/ui/SendPanel.h"
+
 #include <QWidget>
 
 class QToolButton;
@@ -7,16 +9,13 @@ class QToolButton;
 namespace quorl
 {
 
-class AppContext;
-class Browser;
-class SendPanel;
-
 // The toolbar button that opens the send panel in a popup below it; a second click closes it.
 class SendButton : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SendButton(AppContext &context, QWidget *parent = nullptr);
+    // The panel it opens is made of parts.
+    explicit SendButton(const SendPanelParts &parts, QWidget *parent = nullptr);
 
     // The panel while it is shown; none otherwise.
     SendPanel *panel() const;
@@ -29,8 +28,7 @@ protected:
 private:
     void renderIcon();
 
-    AppContext &m_context;
-    Browser &m_browser;
+    SendPanelParts m_parts;
     QToolButton *m_button;
     SendPanel *m_panel = nullptr;
 };

@@ -1,10 +1,9 @@
 #include "send/ui/SendPanel.h"
 
-#include "appwidgets/ContextCommands.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/Transfers.h"
@@ -134,13 +133,13 @@ void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store)
     syncSwitch();
 }
 
-SendPanel::SendPanel(AppContext &context, QWidget *parent)
+SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
     : QFrame(parent, Qt::Popup)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_transfers(context.transfers())
-    , m_store(context.sendStore())
-    , m_model(context.browser(), context.transfers(), context.sendStore())
+    , m_commands(parts.commands)
+    , m_browser(parts.browser)
+    , m_transfers(parts.transfers)
+    , m_store(parts.store)
+    , m_model(parts.browser, parts.transfers, parts.store)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("sendPanel"));
@@ -182,30 +181,15 @@ SendPanel::SendPanel(AppContext &context, QWidget *parent)
     auto *tiles = new QVBoxLayout;
     tiles->setSpacing(8);
     tiles->setAlignment(Qt::AlignHCenter);
-    m_copy = new BigActionButton(QStringLiteral("Copy"), 0, QStringLiteral("doc.on.doc"), false, [this] {
-        const QString target = m_model.url(m_model.choice());
-        run([target](const SendPanelModel &model) {
-            model.copyOrMove(false, target);
-        });
-    });
-    m_move =
-        new BigActionButton(QStringLiteral("Move"), 0, QStringLiteral("arrow.right.doc.on.clipboard"), false, [this] {
-            const QString target = m_model.url(m_model.choice());
-            run([target](const SendPanelModel &model) {
-                model.copyOrMove(true, target);
-            });
-        });
+    m_copy = commandButton(CommandId::sendCopy, QStringLiteral("doc.on.doc"));
+    m_move = commandButton(CommandId::sendMove, QStringLiteral("arrow.right.doc.on.clipboard"));
     tiles->addWidget(m_copy);
     tiles->addWidget(m_move);
     sections->addWidget(actionSection(QStringLiteral("Copy or move to"), choiceList(), box(tiles, content)));
     sections->addWidget(divider(content));
     sections->addWidget(backupSection());
     sections->addWidget(divider(content));
-    m_export = new BigActionButton(QStringLiteral("Export"), 0, QStringLiteral("square.and.arrow.down"), false, [this] {
-        run([](const SendPanelModel &model) {
-            model.exportPhotos();
-        });
-    });
+    m_export = commandButton(CommandId::sendExport, QStringLiteral("square.and.arrow.down"));
     sections->addWidget(actionSection(QStringLiteral("Export as"), exportOptions(), m_export));
     m_scroll = new QScrollArea(this);
     m_scroll->setAccessibleName(QStringLiteral("Send options"));
@@ -276,25 +260,46 @@ void SendPanel::popUp(const QRect &anchor)
     show();
 }
 
-void SendPanel::run(std::function<void(const SendPanelModel &)> action)
+CommandState SendPanel::commandState() const
 {
-    const SendPanelModel model = m_model;
-    QPointer<Browser> browser(&m_browser);
-    close();
-    QTimer::singleShot(0, &m_browser, [browser, model, action] {
-        if (browser)
-            action(model);
+    CommandState state = m_commands.currentState();
+    state.target.kind = MenuTarget::Kind::sendPanel;
+    state.target.items = m_model.photos();
+    state.target.item = m_model.url(m_model.choice());
+    state.target.exists = m_model.canRun(m_model.choice());
+    state.target.noun = m_model.what();
+    return state;
+}
+
+BigActionButton *SendPanel::commandButton(CommandId id, const QString &systemImage)
+{
+    // Its title is the command's; the state it runs with is the panel's at the click.
+    auto *button = new BigActionButton(CommandSet::title(id, commandState()), 0, systemImage, false, [this, id] {
+        runCommand(id, commandState());
     });
+    button->setObjectName(toString(id));
+    return button;
 }
 
 void SendPanel::runCommand(CommandId id)
 {
-    AppContext *context = &m_context;
+    const AppCommands *commands = &m_commands;
     QPointer<Browser> browser(&m_browser);
     close();
-    QTimer::singleShot(0, &m_browser, [browser, context, id] {
+    QTimer::singleShot(0, &m_browser, [browser, commands, id] {
         if (browser)
-            commandsOf(*context).run(id);
+            commands->run(id);
+    });
+}
+
+void SendPanel::runCommand(CommandId id, const CommandState &state)
+{
+    const AppCommands *commands = &m_commands;
+    QPointer<Browser> browser(&m_browser);
+    close();
+    QTimer::singleShot(0, &m_browser, [browser, commands, id, state] {
+        if (browser)
+            commands->run(id, state);
     });
 }
 
@@ -414,15 +419,15 @@ void SendPanel::refresh()
         int(std::find(kAllSendScopes.begin(), kAllSendScopes.end(), scope) - kAllSendScopes.begin()));
 
     refreshChoices();
-    const int count = int(m_model.photos().size());
-    const bool runs = m_model.canRun(m_model.choice());
-    m_copy->set(count, runs);
-    m_move->set(count, runs);
-    m_export->set(count, m_model.canExport());
+    const CommandState state = commandState();
+    const int count = state.target.count();
+    m_copy->set(count, CommandSet::isEnabled(CommandId::sendCopy, state));
+    m_move->set(count, CommandSet::isEnabled(CommandId::sendMove, state));
+    m_export->set(count, CommandSet::isEnabled(CommandId::sendExport, state));
 
     refreshBackups();
     m_rejects->setTitle(m_model.rejectsTitle());
-    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, commandsOf(m_context).currentState());
+    const bool canTrash = CommandSet::isEnabled(CommandId::trashRejects, state);
     m_rejects->setDimmed(!canTrash);
     m_rejects->setEnabled(canTrash);
     setEnabled(!m_browser.isTransferring());
@@ -519,7 +524,9 @@ void SendPanel::orderTabs()
         chain.append(row->tick());
     chain += m_exportControls;
     chain += {m_export, m_rejects, m_editDestinations};
-    m_tabChain = chain;
+    m_tabChain.clear();
+    for (QWidget *widget : std::as_const(chain))
+        m_tabChain.append(widget);
 }
 
 void SendPanel::mousePressEvent(QMouseEvent *event)
@@ -537,7 +544,7 @@ bool SendPanel::focusNextPrevChild(bool next)
     // keyboard: one segment of each picker and the chosen destination stand for their group.
     QList<QWidget *> stops;
     for (QWidget *widget : std::as_const(m_tabChain)) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled())
+        if (widget && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabled())
             stops.append(widget);
     }
     if (stops.isEmpty())
@@ -557,7 +564,7 @@ bool SendPanel::focusNextPrevChild(bool next)
         const qsizetype count = m_tabChain.size();
         for (qsizetype step = 1; step <= count && !target; ++step) {
             QWidget *candidate = m_tabChain.at(((index + (next ? step : -step)) % count + count) % count);
-            if (stops.contains(candidate))
+            if (candidate && stops.contains(candidate))
                 target = candidate;
         }
     }

@@ -4,8 +4,7 @@
 #include "send/SendPanelModel.h"
 
 #include <QFrame>
-
-#include <functional>
+#include <QPointer>
 
 class QCheckBox;
 class QScrollArea;
@@ -14,9 +13,9 @@ class QVBoxLayout;
 namespace quorl
 {
 
+class AppCommands;
 class BackupTickRow;
 class BigActionButton;
-class AppContext;
 class Browser;
 class Transfers;
 class ChoiceRow;
@@ -29,6 +28,15 @@ class SendStore;
 // location is set up.
 void bindBackupSwitch(QCheckBox *backupSwitch, SendStore &store);
 
+// What the send panel shows and runs: the browser's photos, the transfers that copy, move and export them,
+// the store of destinations, backups and export choices, and the commands of its buttons and rows.
+struct SendPanelParts {
+    Browser &browser;
+    Transfers &transfers;
+    SendStore &store;
+    const AppCommands &commands;
+};
+
 // The send panel in its popup: the scope, the copy/move target with Copy and Move, the backup section,
 // the export options with Export, the folder's rejects and the way to the destinations settings. Its two
 // choices last only while it is shown; it closes before any action runs. It follows the browser and the
@@ -40,7 +48,7 @@ public:
     static constexpr int kWidth = 440;
     static constexpr int kMaxScrollHeight = 560;
 
-    explicit SendPanel(AppContext &context, QWidget *parent = nullptr);
+    explicit SendPanel(const SendPanelParts &parts, QWidget *parent = nullptr);
 
     const SendPanelModel &model() const { return m_model; }
 
@@ -61,16 +69,21 @@ public:
 
     PanelRow *editDestinationsRow() const { return m_editDestinations; }
 
-    // Closes the panel, then runs the action on a later turn, once the popup is gone.
-    void run(std::function<void(const SendPanelModel &)> action);
-    // The same for a command of the registry: the rows at the panel's foot are the menu's commands.
+    // What the panel's commands read now: the application's state with the panel's photos, the noun of
+    // its scope and its destination as the target of Copy, Move and Export.
+    CommandState commandState() const;
+
+    // Closes the panel, then runs the command on a later turn, once the popup is gone: with the state of the
+    // moment then (the rows at the panel's foot), or with the panel's own (its buttons).
     void runCommand(CommandId id);
+    void runCommand(CommandId id, const CommandState &state);
 
 protected:
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    BigActionButton *commandButton(CommandId id, const QString &systemImage);
     QWidget *actionSection(const QString &title, QWidget *content, QWidget *button);
     QWidget *choiceList();
     QWidget *backupSection();
@@ -81,7 +94,7 @@ private:
     void fitScrollArea();
     void orderTabs();
 
-    AppContext &m_context;
+    const AppCommands &m_commands;
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;
@@ -101,7 +114,9 @@ private:
     BigActionButton *m_copy = nullptr;
     BigActionButton *m_move = nullptr;
     QList<QWidget *> m_exportControls;
-    QList<QWidget *> m_tabChain;
+    // Guarded: rows made again for new destinations or backups leave it until the refresh orders it anew,
+    // and a focused control disabled meanwhile walks it.
+    QList<QPointer<QWidget>> m_tabChain;
     BigActionButton *m_export = nullptr;
     PanelRow *m_rejects = nullptr;
     PanelRow *m_editDestinations = nullptr;

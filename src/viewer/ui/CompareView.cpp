@@ -1,12 +1,10 @@
 #include "viewer/ui/CompareView.h"
 
-#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
-#include "context/AppContext.h"
 #include "viewer/ui/Filmstrip.h"
 #include "viewer/ui/ZoomBadge.h"
 #include "viewer/ui/ZoomableImage.h"
@@ -163,13 +161,15 @@ private:
 
 } // namespace
 
-ComparePaneView::ComparePaneView(AppContext &context, ComparePane pane, QWidget *parent)
+ComparePaneView::ComparePaneView(const PhotoViewParts &parts, ComparePane pane, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(parts.browser)
+    , m_commands(parts.commands)
     , m_pane(pane)
-    , m_image(new ZoomableImage(
-          context, pane == ComparePane::left ? ZoomSurface::compareLeft : ZoomSurface::compareRight, this))
+    , m_image(new ZoomableImage(parts.browser,
+          parts.sources,
+          pane == ComparePane::left ? ZoomSurface::compareLeft : ZoomSurface::compareRight,
+          this))
     , m_overlay(new PaneOverlay(this))
 {
     setAccessibleName(pane == ComparePane::left ? QStringLiteral("Left") : QStringLiteral("Right"));
@@ -233,25 +233,23 @@ bool ComparePaneView::eventFilter(QObject *watched, QEvent *event)
             m_browser.compare().setActiveComparePane(m_pane);
         m_press.reset();
     } else if (event->type() == QEvent::ContextMenu && !m_photo.isEmpty()) {
-        PhotoMenu::show(
-            commandsOf(m_context), m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
+        PhotoMenu::show(m_commands, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-CompareView::CompareView(AppContext &context, QWidget *parent)
+CompareView::CompareView(const PhotoViewParts &parts, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(parts.browser)
     , m_row(new QWidget(this))
-    , m_left(new ComparePaneView(context, ComparePane::left, m_row))
-    , m_right(new ComparePaneView(context, ComparePane::right, m_row))
+    , m_left(new ComparePaneView(parts, ComparePane::left, m_row))
+    , m_right(new ComparePaneView(parts, ComparePane::right, m_row))
     , m_placeholder(new QLabel(QStringLiteral("Pick a second photo in the filmstrip"), m_row))
     , m_hints(new Hints(m_row))
-    , m_badge(new ZoomBadge(context.browser(), m_row))
+    , m_badge(new ZoomBadge(parts.browser, m_row))
     , m_divider(new QFrame(this))
-    , m_filmstrip(new Filmstrip(context, this))
+    , m_filmstrip(new Filmstrip(parts, this))
 {
     setObjectName(QStringLiteral("compare"));
     setAccessibleName(QStringLiteral("Compare"));

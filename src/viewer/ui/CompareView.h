@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/BrowserTypes.h"
+#include "viewer/ui/PhotoViewParts.h"
 
 #include <QWidget>
 
@@ -9,7 +10,6 @@
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class Filmstrip;
 class ZoomBadge;
@@ -22,7 +22,8 @@ class ComparePaneView : public QWidget
 {
     Q_OBJECT
 public:
-    ComparePaneView(AppContext &context, ComparePane pane, QWidget *parent = nullptr);
+    // Of its parts it uses the browser, the photo's sources and the photo menu's commands.
+    ComparePaneView(const PhotoViewParts &parts, ComparePane pane, QWidget *parent = nullptr);
 
     ComparePane pane() const { return m_pane; }
 
@@ -45,8 +46,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    AppContext &m_context;
     Browser &m_browser;
+    const AppCommands &m_commands;
     ComparePane m_pane;
     QString m_photo;
     ZoomableImage *m_image;
@@ -61,7 +62,8 @@ class CompareView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CompareView(AppContext &context, QWidget *parent = nullptr);
+    // Its panes and filmstrip take their parts from parts.
+    explicit CompareView(const PhotoViewParts &parts, QWidget *parent = nullptr);
 
     static QString hints();
 
@@ -80,7 +82,6 @@ private:
     void follow();
     void place();
 
-    AppContext &m_context;
     Browser &m_browser;
     QWidget *m_row;
     ComparePaneView *m_left;

@@ -1,13 +1,11 @@
 #include "viewer/ui/Filmstrip.h"
 
-#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/ZoomState.h"
 #include "browsing/Navigation.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "viewer/Comparison.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/EaseOut.h"
@@ -40,11 +38,11 @@ constexpr qreal kCornerRadius = 5;
 
 } // namespace
 
-Filmstrip::Filmstrip(AppContext &context, QWidget *parent)
+Filmstrip::Filmstrip(const PhotoViewParts &parts, QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_band(new ThumbnailBand(context.thumbnails(), this))
+    , m_parts(parts)
+    , m_browser(parts.browser)
+    , m_band(new ThumbnailBand(parts.sources.thumbnails, this))
     , m_scroll(new QVariantAnimation(this))
 {
     connect(m_band, &ThumbnailBand::imageChanged, viewport(), qOverload<>(&QWidget::update));
@@ -127,7 +125,7 @@ void Filmstrip::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    PhotoMenu::show(commandsOf(m_context), m_browser.photos().at(*index), event->globalPos(), false, this);
+    PhotoMenu::show(m_parts.commands, m_browser.photos().at(*index), event->globalPos(), false, this);
 }
 
 std::optional<int> Filmstrip::indexAt(QPoint point) const
@@ -386,9 +384,9 @@ void Filmstrip::pressCell(int index)
     if (index < 0 || index >= m_browser.photos().size())
         return;
     if (m_browser.mode() == ViewMode::compare)
-        m_context.comparison().setCandidate(m_browser.photos().at(index));
+        m_parts.comparison.setCandidate(m_browser.photos().at(index));
     else
-        m_context.navigation().selectOnly(index);
+        m_parts.navigation.selectOnly(index);
 }
 
 } // namespace quorl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appwidgets/GridAccessible.h"
+#include "viewer/ui/PhotoViewParts.h"
 
 #include <QAbstractScrollArea>
 
@@ -12,7 +13,6 @@ class QVariantAnimation;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class ThumbnailBand;
 class ThumbnailImage;
@@ -40,7 +40,9 @@ public:
     static constexpr qreal kRejectedOpacity = 0.35;
     static constexpr qreal kOtherOpacity = 0.72;
 
-    explicit Filmstrip(AppContext &context, QWidget *parent = nullptr);
+    // Of its parts it uses the browser, the moves between photos, the compare candidate, the thumbnails and
+    // the photo menu's commands.
+    explicit Filmstrip(const PhotoViewParts &parts, QWidget *parent = nullptr);
     ~Filmstrip() override;
 
     Browser &browser() const override { return m_browser; }
@@ -86,7 +88,7 @@ private:
     void reportFrame();
     void watchAncestors();
 
-    AppContext &m_context;
+    PhotoViewParts m_parts;
     Browser &m_browser;
     ThumbnailBand *m_band;
     QVariantAnimation *m_scroll;

@@ -3,7 +3,6 @@
 #include "browser/Browser.h"
 #include "browser/ZoomState.h"
 #include "browsing/Navigation.h"
-#include "context/AppContext.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 #include "viewer/PhotoImages.h"
@@ -16,9 +15,12 @@
 namespace quorl
 {
 
-FullScreenController::FullScreenController(AppContext &context, QObject *parent)
+FullScreenController::FullScreenController(
+    const PhotoViewParts &parts, PhotoImages &images, Shell &shell, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_parts(parts)
+    , m_images(images)
+    , m_shell(shell)
 {
     // Model code asks the application's probe whether full screen is open.
     Activation::setFullScreenWindowProbe([this]() -> QWindow * {
@@ -26,7 +28,7 @@ FullScreenController::FullScreenController(AppContext &context, QObject *parent)
         return window ? window->windowHandle() : nullptr;
     });
     // Stepping through photos hides the pointer until it moves while the viewer is open.
-    connect(&context.navigation(), &Navigation::pointerHidingRequested, this, [this](bool hidden) {
+    connect(&parts.navigation, &Navigation::pointerHidingRequested, this, [this](bool hidden) {
         if (QWidget *window = m_window.data(); window && hidden)
             window->setCursor(Qt::BlankCursor);
     });
@@ -48,7 +50,7 @@ void FullScreenController::show()
 {
     if (m_window)
         return;
-    Browser &browser = m_context.browser();
+    Browser &browser = m_parts.browser;
     if (browser.current().isEmpty())
         return;
     browser.zoomState().reset();
@@ -64,7 +66,7 @@ void FullScreenController::show()
     if (!screen)
         return;
 
-    auto *window = new FullScreenView(m_context);
+    auto *window = new FullScreenView(m_parts, m_shell);
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(QStringLiteral("Quorl"));
@@ -79,14 +81,14 @@ void FullScreenController::show()
     window->show();
     window->raise();
     window->activateWindow();
-    m_context.images().prefetchAround();
+    m_images.prefetchAround();
 }
 
 void FullScreenController::hide()
 {
     if (!m_window)
         return;
-    m_context.browser().zoomState().reset();
+    m_parts.browser.zoomState().reset();
     QWidget *window = m_window;
     m_window = nullptr;
     window->hide();

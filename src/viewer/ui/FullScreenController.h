@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/ui/PhotoViewParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -7,8 +9,9 @@
 namespace quorl
 {
 
-class AppContext;
 class FullScreenView;
+class PhotoImages;
+class Shell;
 
 // The borderless full-screen viewer. Its window is present exactly while the viewer is open: that is the
 // application's test for full screen. The window covers the whole screen of the main window, above the
@@ -18,7 +21,9 @@ class FullScreenController : public QObject
     Q_OBJECT
 public:
     // Answers the application's full-screen probe from now on.
-    explicit FullScreenController(AppContext &context, QObject *parent = nullptr);
+    // The viewer shows photos through parts and has images prefetch around the photo it opens on; its Exit
+    // asks the shell.
+    FullScreenController(const PhotoViewParts &parts, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
     ~FullScreenController() override;
 
     QWidget *window() const { return m_window.data(); }
@@ -32,10 +37,12 @@ public:
     void hide();
 
 private:
-    AppContext &m_context;
+    PhotoViewParts m_parts;
+    PhotoImages &m_images;
+    Shell &m_shell;
     QPointer<QWidget> m_window;
     // A window hidden and waiting for its deferred deletion: it goes with the controller at the latest, as
-    // it shows the context's photos.
+    // it shows the browser's photos.
     QPointer<QWidget> m_closing;
 };
 

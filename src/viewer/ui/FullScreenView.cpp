@@ -1,12 +1,10 @@
 #include "viewer/ui/FullScreenView.h"
 
-#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
 #include "browsing/Navigation.h"
-#include "context/AppContext.h"
 #include "shell/Shell.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/EaseOut.h"
@@ -97,16 +95,17 @@ protected:
 
 } // namespace
 
-FullScreenView::FullScreenView(AppContext &context, QWidget *parent)
+FullScreenView::FullScreenView(const PhotoViewParts &parts, Shell &shell, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_photo(new ZoomableImage(context, ZoomSurface::fullScreen, this))
-    , m_badge(new ZoomBadge(context.browser(), this))
+    , m_parts(parts)
+    , m_shell(shell)
+    , m_browser(parts.browser)
+    , m_photo(new ZoomableImage(parts.browser, parts.sources, ZoomSurface::fullScreen, this))
+    , m_badge(new ZoomBadge(parts.browser, this))
     , m_legend(new ClippingLegend(this))
     , m_previous(new EdgeZone(Chevron::left, QStringLiteral("Previous"), this))
     , m_next(new EdgeZone(Chevron::right, QStringLiteral("Next"), this))
-    , m_status(new StatusMarks(context.browser(), this))
+    , m_status(new StatusMarks(parts.browser, this))
     , m_hud(new HudCapsule(this))
     , m_name(new QLabel(m_hud))
     , m_position(new QLabel(m_hud))
@@ -142,7 +141,7 @@ FullScreenView::FullScreenView(AppContext &context, QWidget *parent)
                                          " padding: 4px 10px; background: rgba(255, 255, 255, 41); }"
                                          "QToolButton:pressed { background: rgba(255, 255, 255, 80); }"));
     connect(m_exit, &QToolButton::clicked, this, [this] {
-        m_context.shell().hideFullScreen();
+        m_shell.hideFullScreen();
     });
     auto *row = new QHBoxLayout(m_hud);
     row->setContentsMargins(16, 9, 16, 9);
@@ -153,10 +152,10 @@ FullScreenView::FullScreenView(AppContext &context, QWidget *parent)
     row->addWidget(m_exit);
 
     connect(m_previous, &QAbstractButton::clicked, this, [this] {
-        m_context.navigation().previous();
+        m_parts.navigation.previous();
     });
     connect(m_next, &QAbstractButton::clicked, this, [this] {
-        m_context.navigation().next();
+        m_parts.navigation.next();
     });
 
     // The HUD and the edge zones fade together.
@@ -302,7 +301,7 @@ void FullScreenView::contextMenuEvent(QContextMenuEvent *event)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return;
-    PhotoMenu::show(commandsOf(m_context), photo, event->globalPos(), false, this);
+    PhotoMenu::show(m_parts.commands, photo, event->globalPos(), false, this);
 }
 
 } // namespace quorl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/ui/PhotoViewParts.h"
+
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -11,10 +13,10 @@ class QVariantAnimation;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class ClippingLegend;
 class EdgeZone;
+class Shell;
 class ZoomBadge;
 class ZoomableImage;
 
@@ -31,7 +33,8 @@ public:
     static constexpr const char *kKeyHints = "\u2190 \u2192 browse \u00b7 Z 100% \u00b7 P/X flag \u00b7 1\u20135 stars "
                                              "\u00b7 Esc exit";
 
-    explicit FullScreenView(AppContext &context, QWidget *parent = nullptr);
+    // Exit asks the shell to leave full screen.
+    FullScreenView(const PhotoViewParts &parts, Shell &shell, QWidget *parent = nullptr);
 
     // "7 / 120": the current photo's position among the shown photos.
     static QString positionText(int selection, int count);
@@ -61,7 +64,8 @@ private:
     void setHudVisible(bool visible);
     void trackMouse(QWidget *widget);
 
-    AppContext &m_context;
+    PhotoViewParts m_parts;
+    Shell &m_shell;
     Browser &m_browser;
     ZoomableImage *m_photo;
     ZoomBadge *m_badge;

@@ -1,13 +1,11 @@
 #include "viewer/ui/LoupeView.h"
 
-#include "appwidgets/ContextCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
 #include "browsing/Navigation.h"
-#include "context/AppContext.h"
 #include "files/CloudWatch.h"
 #include "platform/CloudFiles.h"
 #include "shell/Shell.h"
@@ -272,20 +270,22 @@ private:
 
 } // namespace
 
-LoupeView::LoupeView(AppContext &context, QWidget *parent)
+LoupeView::LoupeView(const PhotoViewParts &parts, Shell &shell, CloudWatch &cloud, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_stage(new Stage(context.browser(), this))
-    , m_photo(new ZoomableImage(context, ZoomSurface::loupe, m_stage))
-    , m_badge(new ZoomBadge(context.browser(), m_stage))
-    , m_chip(new StatusChip(context.browser(), m_stage))
+    , m_parts(parts)
+    , m_shell(shell)
+    , m_cloud(cloud)
+    , m_browser(parts.browser)
+    , m_stage(new Stage(parts.browser, this))
+    , m_photo(new ZoomableImage(parts.browser, parts.sources, ZoomSurface::loupe, m_stage))
+    , m_badge(new ZoomBadge(parts.browser, m_stage))
+    , m_chip(new StatusChip(parts.browser, m_stage))
     , m_capsule(new DownloadCapsule(m_stage))
     , m_legend(new ClippingLegend(m_stage))
     , m_previous(new NavButton(Chevron::left, QStringLiteral("Previous (\u2190)"), m_stage))
     , m_next(new NavButton(Chevron::right, QStringLiteral("Next (\u2192)"), m_stage))
     , m_divider(new QFrame(this))
-    , m_filmstrip(new Filmstrip(context, this))
+    , m_filmstrip(new Filmstrip(parts, this))
     , m_poll(new QTimer(this))
 {
     setObjectName(QStringLiteral("loupe"));
@@ -304,10 +304,10 @@ LoupeView::LoupeView(AppContext &context, QWidget *parent)
     column->addWidget(m_filmstrip);
 
     connect(m_previous, &QAbstractButton::clicked, this, [this] {
-        m_context.navigation().previous();
+        m_parts.navigation.previous();
     });
     connect(m_next, &QAbstractButton::clicked, this, [this] {
-        m_context.navigation().next();
+        m_parts.navigation.next();
     });
     // Double clicks and context clicks anywhere on the photo's area, also on its padding.
     m_stage->installEventFilter(this);
@@ -406,7 +406,7 @@ void LoupeView::poll()
         return;
     m_poll->stop();
     m_polled.clear();
-    m_context.cloud().refreshCloudStates();
+    m_cloud.refreshCloudStates();
 }
 
 void LoupeView::place()
@@ -438,15 +438,12 @@ bool LoupeView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_stage && event->type() == QEvent::Resize)
         place();
     if (event->type() == QEvent::MouseButtonDblClick && !m_browser.current().isEmpty()) {
-        m_context.shell().showFullScreen();
+        m_shell.showFullScreen();
         return true;
     }
     if (event->type() == QEvent::ContextMenu && !m_browser.current().isEmpty()) {
-        PhotoMenu::show(commandsOf(m_context),
-            m_browser.current(),
-            static_cast<QContextMenuEvent *>(event)->globalPos(),
-            false,
-            this);
+        PhotoMenu::show(
+            m_parts.commands, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

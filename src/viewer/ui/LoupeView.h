@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/ui/PhotoViewParts.h"
+
 #include <QWidget>
 
 class QTimer;
@@ -7,11 +9,12 @@ class QTimer;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
+class CloudWatch;
 class ClippingLegend;
 class Filmstrip;
 class NavButton;
+class Shell;
 class ZoomBadge;
 class ZoomableImage;
 
@@ -30,7 +33,9 @@ class LoupeView : public QWidget
 public:
     static constexpr int kPollMs = 400;
 
-    explicit LoupeView(AppContext &context, QWidget *parent = nullptr);
+    // A double click asks the shell for full screen; an online-only photo that arrives has the cloud
+    // states read again.
+    LoupeView(const PhotoViewParts &parts, Shell &shell, CloudWatch &cloud, QWidget *parent = nullptr);
 
     // The chip's texts for a photo: "Pick"/"Rejected", the stars, "RAW+JPG"; empty parts left out.
     static QString pairLabel(const QString &photo);
@@ -61,7 +66,9 @@ private:
     void place();
     void poll();
 
-    AppContext &m_context;
+    PhotoViewParts m_parts;
+    Shell &m_shell;
+    CloudWatch &m_cloud;
     Browser &m_browser;
     QWidget *m_stage;
     ZoomableImage *m_photo;

@@ -1,6 +1,5 @@
 #include "viewer/ui/NavButtons.h"
 
-#include "context/AppContext.h"
 #include "widgets/Tip.h"
 
 #include <QPainter>

@@ -3,13 +3,13 @@
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
-#include "context/AppContext.h"
 #include "library/MetadataReader.h"
 #include "platform/Dispatch.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/PhotoImage.h"
+#include "viewer/ui/PhotoViewParts.h"
 
 #include <QMouseEvent>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,10 +17,10 @@
 namespace quorl
 {
 
-ZoomableImage::ZoomableImage(AppContext &context, ZoomSurface surface, QWidget *parent)
-    : ZoomableImage(context.browser(),
+ZoomableImage::ZoomableImage(Browser &browser, const PhotoSources &sources, ZoomSurface surface, QWidget *parent)
+    : ZoomableImage(browser,
         surface,
-        new PhotoImage(context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()),
+        new PhotoImage(sources.images, sources.thumbnails, sources.clipping, sources.defaults),
         parent)
 {
 }

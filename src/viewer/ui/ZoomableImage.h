@@ -13,9 +13,9 @@
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class PhotoImage;
+struct PhotoSources;
 
 // One photo on one zoom surface: the photo view magnified by the browser's shared zoom and moved by its pan,
 // clipped to this view's rectangle. A zoomed photo follows a drag point for point up to its pan limits.
@@ -30,7 +30,7 @@ public:
     static constexpr int kDragStartDistance = 2;
 
     // On the shared loaders.
-    ZoomableImage(AppContext &context, ZoomSurface surface, QWidget *parent = nullptr);
+    ZoomableImage(Browser &browser, const PhotoSources &sources, ZoomSurface surface, QWidget *parent = nullptr);
     // With a photo view of the caller's (made on other loaders); the view becomes this one's child.
     ZoomableImage(Browser &browser, ZoomSurface surface, PhotoImage *photo, QWidget *parent = nullptr);
     ~ZoomableImage() override;

@@ -1,10 +1,9 @@
-#include "import/ImportModel.h"
+#include "import/ImportPlanner.h"
 
 #include "ImportFixtures.h"
 #include "TestSupport.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
-#include "shell/WindowOpener.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,22 +16,19 @@ using test::TempDir;
 namespace
 {
 
-// A model on its own settings and fake volumes, with the window opener's requests recorded.
-struct ModelFixture : test::ImportFixture {
-    QStringList opened;
-    QList<ImportModel::Phase> phases;
+// An import on its own settings and fake volumes, with the phases it went through.
+struct PlannerFixture : test::ImportFixture {
+    QList<ImportState::Phase> phases;
 
-    ModelFixture()
+    PlannerFixture()
     {
-        WindowOpener::setAction([this](const QString &identifier) {
-            opened.append(identifier);
-        });
-        QObject::connect(&model, &ImportModel::phaseChanged, &model, [this] {
-            phases.append(model.phase());
+        QObject::connect(&state, &ImportState::phaseChanged, &state, [this] {
+            phases.append(state.phase());
         });
     }
 
-    ~ModelFixture() { WindowOpener::setAction({}); }
+    // The windows the import asked the shell to show, as the shell recorded them.
+    QStringList opened() const { return shell.calls.filter(QStringLiteral("showWindow ")); }
 
     // A folder standing in for a mounted card.
     QString card(const QString &name)
@@ -46,7 +42,7 @@ struct ModelFixture : test::ImportFixture {
 
 } // namespace
 
-TEST(ImportModel, CardsAreVolumesWithACameraFolder)
+TEST(ImportPlanner, CardsAreVolumesWithACameraFolder)
 {
     TempDir dir;
 
@@ -73,46 +69,46 @@ TEST(ImportModel, CardsAreVolumesWithACameraFolder)
         if (row.file) {
             ASSERT_TRUE(test::writeBytes(volume + QLatin1Char('/') + QString::fromUtf8(row.file), "x"));
         }
-        EXPECT_EQ(ImportModel::isCard(volume), row.card);
+        EXPECT_EQ(ImportWork::isCard(volume), row.card);
     }
 }
 
-TEST(ImportModel, ListsCardsAmongTheVolumesAndPublishesOnlyChanges)
+TEST(ImportPlanner, ListsCardsAmongTheVolumesAndPublishesOnlyChanges)
 {
-    ModelFixture f;
+    PlannerFixture f;
     const QString a = f.card(QStringLiteral("EOS_DIGITAL"));
     const QString stick = test::makeFolder(f.dir.path(), QStringLiteral("media/STICK"));
     QSignalSpy mounted(&f.volumes.monitor(), &VolumeMonitor::volumesChanged);
     f.volumes.set({QStringLiteral("/"), stick, a});
     ASSERT_TRUE(mounted.wait(5000));
-    QSignalSpy cards(&f.model, &ImportModel::cardsChanged);
-    f.model.startWatching();
+    QSignalSpy cards(&f.state, &ImportState::cardsChanged);
+    f.planner.startWatching();
     ASSERT_TRUE(cards.wait(5000));
-    ASSERT_EQ(f.model.cards().size(), 1) << "neither the start-up volume nor a stick without camera folders";
-    EXPECT_EQ(f.model.cards().at(0), (ImportSource{a, QStringLiteral("EOS_DIGITAL"), true}));
+    ASSERT_EQ(f.state.cards().size(), 1) << "neither the start-up volume nor a stick without camera folders";
+    EXPECT_EQ(f.state.cards().at(0), (ImportSource{a, QStringLiteral("EOS_DIGITAL"), true}));
 
-    f.model.refreshCards();
-    f.model.refreshCards();
+    f.planner.refreshCards();
+    f.planner.refreshCards();
     EXPECT_FALSE(cards.wait(300)) << "the same volumes publish nothing";
-    EXPECT_TRUE(f.opened.isEmpty()) << "cards present at start open no window";
+    EXPECT_TRUE(f.opened().isEmpty()) << "cards present at start open no window";
 }
 
-TEST(ImportModel, AMountedCardIsSelectedScannedAndOpened)
+TEST(ImportPlanner, AMountedCardIsSelectedScannedAndOpened)
 {
-    ModelFixture f;
-    f.model.startWatching();
+    PlannerFixture f;
+    f.planner.startWatching();
     const QString a = f.card(QStringLiteral("A"));
     f.volumes.set({a});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
-    ASSERT_TRUE(f.model.source());
-    EXPECT_EQ(f.model.source()->url, a);
-    EXPECT_EQ(f.phases, (QList<ImportModel::Phase>{ImportModel::Phase::scanning, ImportModel::Phase::ready}));
-    EXPECT_EQ(f.model.files().size(), 1);
-    EXPECT_EQ(f.opened, QStringList{QStringLiteral("import")});
+    ASSERT_TRUE(f.state.source());
+    EXPECT_EQ(f.state.source()->url, a);
+    EXPECT_EQ(f.phases, (QList<ImportState::Phase>{ImportState::Phase::scanning, ImportState::Phase::ready}));
+    EXPECT_EQ(f.state.files().size(), 1);
+    EXPECT_EQ(f.opened(), QStringList{QStringLiteral("showWindow import in front")});
 
     // A second card with the setting off is only listed.
     f.settings.setOpenOnCard(false);
@@ -120,60 +116,60 @@ TEST(ImportModel, AMountedCardIsSelectedScannedAndOpened)
     f.volumes.set({a, b});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 2;
+            return f.state.cards().size() == 2;
         },
         5000));
-    EXPECT_EQ(f.model.source()->url, a);
-    EXPECT_EQ(f.opened.size(), 1);
+    EXPECT_EQ(f.state.source()->url, a);
+    EXPECT_EQ(f.opened().size(), 1);
 
-    // Unmounting another card changes the list only; unmounting the source while ready empties the model.
+    // Unmounting another card changes the list only; unmounting the source while ready empties the import.
     f.volumes.set({a});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().size() == 1;
+            return f.state.cards().size() == 1;
         },
         5000));
-    EXPECT_EQ(f.model.phase(), ImportModel::Phase::ready);
+    EXPECT_EQ(f.state.phase(), ImportState::Phase::ready);
     f.volumes.set({});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::idle;
+            return f.state.phase() == ImportState::Phase::idle;
         },
         5000));
-    EXPECT_FALSE(f.model.source());
-    EXPECT_TRUE(f.model.files().isEmpty());
+    EXPECT_FALSE(f.state.source());
+    EXPECT_TRUE(f.state.files().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.cards().isEmpty();
+            return f.state.cards().isEmpty();
         },
         5000));
 }
 
-TEST(ImportModel, ScanPublishesItsCountEveryFortyFilesAndDropsSupersededResults)
+TEST(ImportPlanner, ScanPublishesItsCountEveryFortyFilesAndDropsSupersededResults)
 {
-    ModelFixture f;
+    PlannerFixture f;
     const QString folder = test::makeFolder(f.dir.path(), QStringLiteral("clips"));
     for (int i = 0; i < 85; ++i)
         ASSERT_TRUE(test::writeBytes(folder + QStringLiteral("/c%1.mp4").arg(i), "v"));
     QList<int> counts;
-    QObject::connect(&f.model, &ImportModel::scannedCountChanged, &f.model, [&] {
-        counts.append(f.model.scannedCount());
+    QObject::connect(&f.state, &ImportState::scannedCountChanged, &f.state, [&] {
+        counts.append(f.state.scannedCount());
     });
 
-    f.model.select({folder, QStringLiteral("clips"), false});
+    f.planner.select({folder, QStringLiteral("clips"), false});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return f.model.phase() == ImportModel::Phase::ready;
+            return f.state.phase() == ImportState::Phase::ready;
         },
         5000));
     EXPECT_EQ(counts, (QList<int>{40, 80, 85}));
-    EXPECT_EQ(f.model.files().size(), 85);
+    EXPECT_EQ(f.state.files().size(), 85);
 
     // A cleared source drops the result of the scan still running.
-    QSignalSpy files(&f.model, &ImportModel::filesChanged);
-    f.model.select({folder, QStringLiteral("clips"), false});
-    f.model.clearSource();
+    QSignalSpy files(&f.state, &ImportState::filesChanged);
+    f.planner.select({folder, QStringLiteral("clips"), false});
+    f.planner.clearSource();
     EXPECT_FALSE(files.wait(500));
-    EXPECT_EQ(f.model.phase(), ImportModel::Phase::idle);
-    EXPECT_TRUE(f.model.files().isEmpty());
+    EXPECT_EQ(f.state.phase(), ImportState::Phase::idle);
+    EXPECT_TRUE(f.state.files().isEmpty());
 }

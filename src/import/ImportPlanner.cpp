@@ -1,0 +1,190 @@
+#include "import/ImportPlanner.h"
+
+#include "import/ImportSettings.h"
+#include "import/ImportState.h"
+#include "import/ImportWork.h"
+#include "platform/Dispatch.h"
+#include "platform/VolumeMonitor.h"
+#include "shell/Shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace quorl
+{
+
+namespace
+{
+
+// Card probes run one after the other, so their results arrive in the order the volumes changed.
+WorkQueue &cardQueue()
+{
+    static auto *s = new WorkQueue(QStringLiteral("quorl.import.cards"), 1);
+    return *s;
+}
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+ImportPlanner::ImportPlanner(
+    ImportState &state, ImportSettings &settings, VolumeMonitor &volumes, Shell &shell, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_settings(settings)
+    , m_volumes(volumes)
+    , m_shell(shell)
+{
+    connect(&m_settings, &ImportSettings::planKeyChanged, this, [this] {
+        if (m_state.phase() == ImportState::Phase::ready)
+            replan();
+    });
+}
+
+void ImportPlanner::startWatching()
+{
+    if (m_watching)
+        return;
+    m_watching = true;
+    connect(&m_volumes, &VolumeMonitor::mounted, this, &ImportPlanner::volumeMounted);
+    connect(&m_volumes, &VolumeMonitor::unmounted, this, &ImportPlanner::volumeUnmounted);
+    refreshCards();
+}
+
+void ImportPlanner::refreshCards()
+{
+    probeCards({});
+}
+
+void ImportPlanner::probeCards(std::function<void()> then)
+{
+    const QStringList volumes = m_volumes.volumes();
+    const QPointer<ImportPlanner> self(this);
+    cardQueue().async([self, volumes, then = std::move(then)] {
+        QList<ImportSource> cards = ImportWork::cards(volumes);
+        Dispatch::toMain([self, cards = std::move(cards), then] {
+            if (!self)
+                return;
+            self->m_state.setCards(cards);
+            if (then)
+                then();
+        });
+    });
+}
+
+void ImportPlanner::volumeMounted(const QString &volume)
+{
+    const QPointer<ImportPlanner> self(this);
+    probeCards([self, volume] {
+        if (!self)
+            return;
+        for (const ImportSource &card : self->m_state.cards()) {
+            if (standardized(card.url) != standardized(volume))
+                continue;
+            // During an import a new card is only listed: the run keeps its source and the window.
+            if (self->m_settings.openOnCard() && self->m_state.phase() != ImportState::Phase::importing) {
+                self->select(card);
+                self->m_shell.showWindow(QStringLiteral("import"), true);
+            }
+            return;
+        }
+    });
+}
+
+void ImportPlanner::volumeUnmounted(const QString &volume)
+{
+    refreshCards();
+    // An import in progress and a summary on screen keep their source.
+    const std::optional<ImportSource> &source = m_state.source();
+    if (source && standardized(source->url) == standardized(volume) && m_state.phase() != ImportState::Phase::importing
+        && m_state.phase() != ImportState::Phase::done)
+        clearSource();
+}
+
+void ImportPlanner::select(const ImportSource &source)
+{
+    if (m_state.phase() == ImportState::Phase::importing)
+        return;
+    m_state.setSource(source);
+    m_state.setSummary(std::nullopt);
+    scan();
+}
+
+void ImportPlanner::clearSource()
+{
+    m_scanToken = QUuid::createUuid();
+    m_state.setSource(std::nullopt);
+    m_state.setFiles({});
+    m_state.setPlan({});
+    m_byteChecks.clear();
+    checkBytes({});
+    m_state.setPhase(ImportState::Phase::idle);
+}
+
+void ImportPlanner::importMore()
+{
+    m_state.setSummary(std::nullopt);
+    if (!m_state.source()) {
+        m_state.setPhase(ImportState::Phase::idle);
+        return;
+    }
+    select(*m_state.source());
+}
+
+void ImportPlanner::chooseFolder()
+{
+    if (m_state.phase() == ImportState::Phase::importing)
+        return;
+    const QString folder = m_shell.chooseFolder({QStringLiteral("Import From Folder"),
+        QStringLiteral("Choose"),
+        QStringLiteral("Choose a folder with photos or videos to import (subfolders included)."),
+        {}});
+    // The panel is modal: an import may have started from another surface while it was open.
+    if (folder.isEmpty() || m_state.phase() == ImportState::Phase::importing)
+        return;
+    const QString path = standardized(folder);
+    select({path, QFileInfo(path).fileName(), false});
+}
+
+void ImportPlanner::scan()
+{
+    if (!m_state.source())
+        return;
+    const QUuid token = QUuid::createUuid();
+    m_scanToken = token;
+    m_state.setPhase(ImportState::Phase::scanning);
+    m_state.setFiles({});
+    m_state.setPlan({});
+    m_byteChecks.clear();
+    checkBytes({});
+    m_state.setScannedCount(0);
+
+    const QPointer<ImportPlanner> self(this);
+    const QString url = m_state.source()->url;
+    const bool card = m_state.source()->isCard;
+    Dispatch::userInitiated().async([self, url, card, token] {
+        const auto progress = [self, token](int count) {
+            Dispatch::toMain([self, token, count] {
+                if (self && self->m_scanToken == token)
+                    self->m_state.setScannedCount(count);
+            });
+        };
+        QList<MediaFile> files = ImportScan::collect(url, card, progress);
+        Dispatch::toMain([self, token, files = std::move(files)]() mutable {
+            // A scan superseded by another selection (or a cleared source) finds another token.
+            if (!self || self->m_scanToken != token)
+                return;
+            const int count = int(files.size());
+            self->m_state.setFiles(std::move(files));
+            self->m_state.setScannedCount(count);
+            self->replan();
+            self->m_state.setPhase(ImportState::Phase::ready);
+        });
+    });
+}
+
+} // namespace quorl

@@ -1,0 +1,87 @@
+#pragma once
+
+// What comes before an import: the card watch, the choice of a source, its scan in the background and the
+// plan that says where each file goes and which are already in the library. It writes the import's state;
+// the import window and the tray menu call it.
+
+#include "import/ImportTypes.h"
+#include "platform/FileMatch.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+
+namespace quorl
+{
+
+class ImportSettings;
+class ImportState;
+class Shell;
+class VolumeMonitor;
+
+class ImportPlanner : public QObject
+{
+    Q_OBJECT
+public:
+    ImportPlanner(
+        ImportState &state, ImportSettings &settings, VolumeMonitor &volumes, Shell &shell, QObject *parent = nullptr);
+
+    // Lists the mounted camera cards, then follows mounts and unmounts for the rest of the run; later calls
+    // do nothing. A card mounted while the settings ask for it becomes the source and brings the import
+    // window to the front, except during an import.
+    void startWatching();
+
+    // Lists the cards again in the background (the volumes are never touched on the main thread); the
+    // state's cards change only when the list differs.
+    void refreshCards();
+
+    // Makes the source current and scans it; refused while importing.
+    void select(const ImportSource &source);
+
+    // Drops the source and everything scanned or planned from it; a running scan's result is dropped.
+    void clearSource();
+
+    // After an import: clears the summary and scans the same source again.
+    void importMore();
+
+    // Asks for a folder (Shell::chooseFolder) and makes it the source; refused while importing, and nothing
+    // when the user cancels.
+    void chooseFolder();
+
+    // Scans the current source in the background; without a source it does nothing.
+    void scan();
+
+    // Builds the plan from the files and the current settings; a plan shown while a planning setting
+    // changes is made again. Main thread: it reads the attributes of the library's entries, never their
+    // bytes; pairs that need their bytes compared go to a worker (ImportState::checking()), whose answers
+    // plan again.
+    void replan();
+
+private:
+    // A card file and a library file of one name and size whose times differ.
+    struct ByteCheck {
+        QString source;
+        QString destination;
+        FileMatch::Stamp sourceStamp;
+        FileMatch::Stamp destinationStamp;
+        QString key() const;
+    };
+
+    void checkBytes(const QList<ByteCheck> &checks);
+    void probeCards(std::function<void()> then);
+    void volumeMounted(const QString &volume);
+    void volumeUnmounted(const QString &volume);
+
+    ImportState &m_state;
+    ImportSettings &m_settings;
+    VolumeMonitor &m_volumes;
+    Shell &m_shell;
+    QUuid m_scanToken = QUuid::createUuid();
+    QUuid m_checkToken = QUuid::createUuid();
+    QHash<QString, bool> m_byteChecks; // ByteCheck::key() → same bytes, for the files of this scan
+    bool m_watching = false;
+};
+
+} // namespace quorl

@@ -1,0 +1,229 @@
+#include "import/ImportRunner.h"
+
+#include "chrome/Activity.h"
+#include "chrome/JobProgress.h"
+#include "import/BackupWorker.h"
+#include "import/ImportPlanner.h"
+#include "import/ImportSettings.h"
+#include "import/ImportState.h"
+#include "library/FolderTree.h"
+#include "platform/Dispatch.h"
+#include "platform/FileManager.h"
+#include "platform/FileOps.h"
+#include "platform/Places.h"
+#include "platform/Sound.h"
+#include "platform/VolumeEject.h"
+#include "shell/Shell.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace quorl
+{
+
+namespace
+{
+
+QString lastComponent(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
+} // namespace
+
+ImportRunner::ImportRunner(ImportState &state,
+    ImportPlanner &planner,
+    ImportSettings &settings,
+    Activity &activity,
+    FolderTree &folders,
+    Shell &shell,
+    QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_planner(planner)
+    , m_settings(settings)
+    , m_activity(activity)
+    , m_folders(folders)
+    , m_shell(shell)
+    , m_ejector(&VolumeEject::eject)
+{
+}
+
+void ImportRunner::startImport()
+{
+    const std::optional<ImportSource> &source = m_state.source();
+    if (m_state.phase() != ImportState::Phase::ready || !source || m_state.checking())
+        return;
+    const QList<ImportItem> fresh = m_state.newItems();
+    QList<SendLocation> active;
+    QSet<QString> seen;
+    for (const SendLocation &location : m_settings.activeBackups()) {
+        // The same folder listed twice would copy every file onto itself: it is used once.
+        if (!seen.contains(QDir::cleanPath(location.path))) {
+            seen.insert(QDir::cleanPath(location.path));
+            active.append(location);
+        }
+    }
+    if (fresh.isEmpty() && (active.isEmpty() || m_state.plan().isEmpty()))
+        return;
+
+    ImportWork::Run run;
+    run.plan = m_state.plan();
+    run.ejectWish = m_settings.ejectAfter() && source->isCard;
+    run.sourceUrl = source->url;
+    run.ejector = m_ejector;
+    run.copier = m_copier ? m_copier : ImportWork::Copier(&ImportWork::safeCopy);
+
+    qint64 newBytes = 0;
+    bool videos = false;
+    for (const ImportItem &item : fresh) {
+        newBytes += item.file.size;
+        videos = videos || item.file.kind == MediaKind::video;
+    }
+    qint64 planBytes = 0;
+    for (const ImportItem &item : run.plan)
+        planBytes += item.file.size;
+
+    const QString photoFolder = QDir::cleanPath(m_settings.photoFolder());
+    run.source = std::make_shared<JobLane>(source->name,
+        source->isCard ? QStringLiteral("Card") : Places::tildePath(source->url),
+        source->isCard ? QStringLiteral("sdcard") : QStringLiteral("folder"),
+        newBytes);
+    QString targetDetail = Places::tildePath(photoFolder);
+    if (videos && m_settings.separateVideos())
+        targetDetail += QStringLiteral(" · videos to ") + lastComponent(m_settings.videoFolder());
+    run.target =
+        std::make_shared<JobLane>(lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes);
+    run.cancel = std::make_shared<ImportCancelFlag>();
+
+    QList<JobLanePtr> backupLanes;
+    const QString videoFolder = QDir::cleanPath(m_settings.videoURL());
+    for (const SendLocation &location : std::as_const(active)) {
+        if (!location.isConnected()) {
+            run.unconnected.append({location.title(), false, 0, 0, 0});
+            continue;
+        }
+        // Backing up into the library folder itself would copy every file onto its own library copy.
+        if (FileOps::sameDirectory(location.path, photoFolder) || FileOps::sameDirectory(location.path, videoFolder)) {
+            run.unconnected.append({location.title(), false, 0, 0, 0, true});
+            continue;
+        }
+        auto lane = std::make_shared<JobLane>(
+            location.title(), Places::tildePath(location.path), QStringLiteral("externaldrive"), planBytes);
+        backupLanes.append(lane);
+        run.workers.append(
+            std::make_shared<BackupWorker>(location.title(), QDir::cleanPath(location.path), run.cancel, lane));
+    }
+
+    auto *job = new JobProgress(JobProgress::Kind::importing,
+        videos ? QStringLiteral("files") : QStringLiteral("photos"),
+        run.source,
+        run.target,
+        backupLanes,
+        int(fresh.size()),
+        run.cancel,
+        this);
+    m_state.setJob(job);
+    m_state.setPhase(ImportState::Phase::importing);
+    m_state.setSummary(std::nullopt);
+    // The import shows its progress in the import window, not in the progress window.
+    m_activity.begin(job, false);
+
+    run.clock.start();
+    const QPointer<ImportRunner> self(this);
+    const QPointer<JobProgress> guardedJob(job);
+    Dispatch::userInitiated().async([self, guardedJob, run = std::move(run)] {
+        const ImportSummary summary = ImportWork::runImport(run, guardedJob);
+        Dispatch::toMain([self, guardedJob, summary] {
+            if (self)
+                self->finish(summary, guardedJob);
+        });
+    });
+}
+
+void ImportRunner::finish(const ImportSummary &summary, JobProgress *job)
+{
+    if (job) {
+        m_activity.end(job);
+        job->deleteLater();
+    }
+    m_state.setJob(nullptr);
+    m_state.setSummary(summary);
+    m_state.setPhase(ImportState::Phase::done);
+
+    if (summary.ejected)
+        m_planner.refreshCards();
+
+    const QString photoFolder = FolderTree::standardizedPath(m_settings.photoFolder());
+    if (FolderNode *node = m_folders.node(photoFolder))
+        node->loadChildren(true);
+    Q_EMIT photoFoldersChanged(photoFolder, QStringList(summary.photoFolders.cbegin(), summary.photoFolders.cend()));
+    // The summary is waiting: a window the user minimised or left behind another one asks to be seen.
+    m_shell.askForAttention(QStringLiteral("import"));
+}
+
+void ImportRunner::ejectNow()
+{
+    const std::optional<ImportSource> &source = m_state.source();
+    if (!source || !source->isCard || !m_ejector)
+        return;
+    const QPointer<ImportRunner> self(this);
+    Dispatch::userInitiated().async([self, ejector = m_ejector, url = source->url] {
+        const std::optional<QString> error = ejector(url);
+        Dispatch::toMain([self, error] {
+            if (!self)
+                return;
+            if (self->m_state.summary()) {
+                ImportSummary summary = *self->m_state.summary();
+                summary.ejected = summary.ejected || !error;
+                if (error)
+                    summary.ejectError = error;
+                self->m_state.setSummary(summary);
+            }
+            if (error)
+                Sound::beep();
+            else
+                self->m_planner.refreshCards();
+        });
+    });
+}
+
+void ImportRunner::openInQuorl()
+{
+    const std::optional<QString> folder = m_state.importedPhotoFolder();
+    if (folder && QFileInfo(*folder).isDir()) {
+        Q_EMIT openFolderRequested(*folder);
+        m_shell.showWindow(QStringLiteral("main"), false);
+        return;
+    }
+    const std::optional<ImportSummary> &summary = m_state.summary();
+    if (summary && !summary->videoFolders.isEmpty()) {
+        QStringList videos(summary->videoFolders.begin(), summary->videoFolders.end());
+        videos.sort();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(videos.first()));
+    }
+}
+
+void ImportRunner::showInFileManager()
+{
+    QStringList folders;
+    if (const std::optional<ImportSummary> &summary = m_state.summary()) {
+        QSet<QString> all = summary->photoFolders;
+        all.unite(summary->videoFolders);
+        folders = QStringList(all.begin(), all.end());
+        folders.sort();
+    }
+    if (folders.isEmpty()) {
+        if (const auto folder = m_state.importedPhotoFolder())
+            folders.append(*folder);
+    }
+    if (!folders.isEmpty())
+        FileManager::showItems(folders);
+}
+
+} // namespace quorl

@@ -1,0 +1,85 @@
+#pragma once
+
+// The import's work off the main thread: probing volumes for cards, the verified copy and the run itself.
+// Free functions on values copied when the work starts, so that a worker never touches published state and
+// the runner and the backup workers share one copy routine.
+
+#include "chrome/ImportCancelFlag.h"
+#include "chrome/JobLane.h"
+#include "import/ImportTypes.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorl
+{
+
+class BackupWorker;
+class JobProgress;
+
+namespace ImportWork
+{
+
+// One verified copy: the final file (possibly numbered), or why it failed, or the same file already at the
+// destination or one of its numbered names when skipping was asked.
+struct CopyResult {
+    enum class Kind { copied, failed, alreadyThere } kind = Kind::failed;
+    QString url; // copied: the final file
+    QString message; // failed: why
+
+    bool operator==(const CopyResult &) const = default;
+};
+
+// Unmounts and powers off the volume mounted at the path; none on success, else the system's text.
+using Ejector = std::function<std::optional<QString>(const QString &mountPoint)>;
+// A library copy as safeCopy() makes it (tests wrap it to stop a run at a given file).
+using Copier = std::function<CopyResult(const QString &source, const QString &destination, bool skipIfPresent)>;
+
+// A volume holding a folder "DCIM", "PRIVATE/M4ROOT", "AVCHD" or "PRIVATE/AVCHD" is a camera card.
+bool isCard(const QString &volume);
+
+// The volumes that are camera cards, in the given order, named after their folders. The start-up volume
+// is never a card, whatever folders it holds.
+QList<ImportSource> cards(const QStringList &volumes);
+
+// The deepest folder holding all the paths; none for an empty list or when only "/" is shared.
+std::optional<QString> commonFolder(const QStringList &paths);
+
+// Copies source to destination through the hidden temporary "." + name + ".quorl-import" beside it,
+// flushed to the disk and checked for its size before it takes its name (never replacing anything). A
+// taken destination gives the first free "name N.ext"; with skipIfPresent the copy is skipped instead
+// when the destination or a numbered name before that one holds the same file (FileMatch::sameFile,
+// which reads both files only when their times differ). A leftover temporary of an interrupted copy is
+// removed first.
+CopyResult safeCopy(const QString &source, const QString &destination, bool skipIfPresent);
+
+// Everything a run needs, copied on the main thread when it starts.
+struct Run {
+    QList<ImportItem> plan;
+    JobLanePtr source;
+    JobLanePtr target;
+    ImportCancelFlagPtr cancel;
+    QList<std::shared_ptr<BackupWorker>> workers;
+    QList<BackupResult> unconnected;
+    bool ejectWish = false;
+    QString sourceUrl;
+    Ejector ejector;
+    Copier copier;
+    QElapsedTimer clock;
+};
+
+// Copies the plan's new items into the library in plan order while the workers back up every item then in
+// the library, flushes the folders that received files, waits for the backups and ejects the card when
+// asked and nothing failed. The job (gone: none) only gets a note from the main thread.
+ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job);
+
+} // namespace ImportWork
+
+} // namespace quorl
