@@ -9,6 +9,8 @@
 //
 //   bench_grid [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
+#include "app/Application.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
@@ -46,6 +48,7 @@ struct Session {
     Session(const QString &home, const QString &name, const QString &folder, bool middle)
         : context(
             home + QStringLiteral("/config/") + name + QStringLiteral(".json"), home + QStringLiteral("/cache-") + name)
+        , commands(Application::commandsFor(*context))
     {
         context->loader().load(folder);
         if (middle)
@@ -53,6 +56,8 @@ struct Session {
     }
 
     bench::Context context;
+    // The commands the views run, as the application makes them.
+    std::unique_ptr<AppCommands> commands;
 };
 
 struct Frames {
@@ -154,7 +159,7 @@ void scrolling(const QString &home)
     GridView grid(browser,
         context.folderTree(),
         thumbnails,
-        GridActions{context.navigation(), context.transfers(), CommandRunner(context)});
+        GridActions{context.navigation(), context.transfers(), *session.commands});
     grid.resize(kWindow);
     grid.show();
     QCoreApplication::processEvents();
@@ -221,27 +226,27 @@ QStringList cellsOnScreen(const PhotoCells &cells)
 }
 
 // The grid or the filmstrip on the context's parts, as the application builds them.
-template <typename View> std::unique_ptr<View> makeView(AppContext &context)
+template <typename View> std::unique_ptr<View> makeView(AppContext &context, const AppCommands &commands)
 {
     if constexpr (std::is_same_v<View, GridView>) {
         return std::make_unique<GridView>(context.browser(),
             context.folderTree(),
             context.thumbnails(),
-            GridActions{context.navigation(), context.transfers(), CommandRunner(context)});
+            GridActions{context.navigation(), context.transfers(), commands});
     } else {
         return std::make_unique<Filmstrip>(PhotoViewParts{context.browser(),
             context.navigation(),
             context.comparison(),
             {context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()},
-            CommandRunner(context)});
+            commands});
     }
 }
 
 // Shows a view of photo cells on cold loaders and returns once every cell on screen is painted with its
 // thumbnail; the number of those cells.
-template <typename View> int showCold(AppContext &context, QSize size)
+template <typename View> int showCold(AppContext &context, const AppCommands &commands, QSize size)
 {
-    const std::unique_ptr<View> made = makeView<View>(context);
+    const std::unique_ptr<View> made = makeView<View>(context, commands);
     View &view = *made;
     view.resize(size);
     view.show();
@@ -280,7 +285,7 @@ void coldScreen(
     {
         Session probe(home, QStringLiteral("cold-probe-") + tag, folder, middle);
         photos = qlonglong(probe.context->browser().photos().size());
-        const std::unique_ptr<View> view = makeView<View>(*probe.context);
+        const std::unique_ptr<View> view = makeView<View>(*probe.context, *probe.commands);
         view->resize(size);
         view->show(); // sizes its viewport; its requests are cancelled when it goes
         QCoreApplication::processEvents();
@@ -309,7 +314,7 @@ void coldScreen(
     int shownCells = 0;
     bench::Rounds rounds;
     rounds.add(QStringLiteral("view"), fresh, [&] {
-        shownCells = showCold<View>(*session->context, size);
+        shownCells = showCold<View>(*session->context, *session->commands, size);
         session->context->diskCache().waitForWrites();
     });
     rounds.add(QStringLiteral("loader"), fresh, [&] {

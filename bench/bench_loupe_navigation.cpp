@@ -7,6 +7,8 @@
 //
 //   bench_loupe_navigation [CORPUS]     the corpus of make-corpus.sh (DCIM/100BENCH), or $QUORL_CORPUS
 #include "BenchSupport.h"
+#include "app/Application.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browsing/FolderLoader.h"
@@ -52,11 +54,12 @@ int main(int argc, char **argv)
     context->loader().load(folder.path());
     browser.setMode(ViewMode::loupe);
     ImageLoader &images = context->imageLoader();
+    const std::unique_ptr<AppCommands> commands = Application::commandsFor(*context);
     LoupeView loupe(PhotoViewParts{browser,
                         context->navigation(),
                         context->comparison(),
                         {images, context->thumbnails(), context->clippingMask(), context->defaults()},
-                        CommandRunner(*context)},
+                        *commands},
         context->shell(),
         context->cloud());
     loupe.resize(kLoupe);

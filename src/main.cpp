@@ -46,7 +46,9 @@ int main(int argc, char *argv[])
     Application::Options options;
     options.launchedAtLogin = atLogin;
     options.items = items;
-    Application quorl(Defaults::standard(), options);
+    // The user's settings, written for the last time when the store goes at the end of main().
+    Defaults defaults(Defaults::standardFilePath());
+    Application quorl(defaults, options);
     QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
     quorl.finishLaunching();
     const int status = app.exec();

@@ -3,15 +3,39 @@
 // The parts a single view is built from, taken from a test's context as the application takes them from
 // its own. Tests that build whole windows build them through the application instead.
 
-#include "appwidgets/CommandRunner.h"
+#include "app/Application.h"
+#include "appwidgets/AppCommands.h"
+#include "browser/Browser.h"
 #include "context/AppContext.h"
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarTree.h"
 #include "send/ui/SendPanel.h"
 #include "viewer/ui/PhotoViewParts.h"
 
+#include <QObject>
+
+#include <memory>
+
 namespace quorl::test
 {
+
+// The commands of a test's context, made as the application makes them, once per context: they live as
+// long as the context's browser, so that every view a test builds runs its commands through the same ones.
+inline const AppCommands &commandsFor(AppContext &c)
+{
+    struct Holder : QObject {
+        std::unique_ptr<AppCommands> commands;
+    };
+
+    const QString name = QStringLiteral("testCommands");
+    if (QObject *held = c.browser().findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return *static_cast<Holder *>(held)->commands;
+    auto *holder = new Holder;
+    holder->setObjectName(name);
+    holder->commands = Application::commandsFor(c);
+    holder->setParent(&c.browser());
+    return *holder->commands;
+}
 
 inline PhotoViewParts photoViewParts(AppContext &c)
 {
@@ -19,22 +43,22 @@ inline PhotoViewParts photoViewParts(AppContext &c)
         c.navigation(),
         c.comparison(),
         {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
-        CommandRunner(c)};
+        commandsFor(c)};
 }
 
 inline GridActions gridActions(AppContext &c)
 {
-    return GridActions{c.navigation(), c.transfers(), CommandRunner(c)};
+    return GridActions{c.navigation(), c.transfers(), commandsFor(c)};
 }
 
 inline SidebarActions sidebarActions(AppContext &c)
 {
-    return SidebarActions{c.opener(), c.favorites(), c.transfers(), CommandRunner(c)};
+    return SidebarActions{c.opener(), c.favorites(), c.transfers(), commandsFor(c)};
 }
 
 inline SendPanelParts sendPanelParts(AppContext &c)
 {
-    return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), CommandRunner(c)};
+    return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), commandsFor(c)};
 }
 
 } // namespace quorl::test

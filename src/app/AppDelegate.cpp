@@ -6,7 +6,6 @@
 #include "chrome/Activity.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
-#include "context/AppContext.h"
 #include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
 #include "shell/Activation.h"
@@ -44,24 +43,24 @@ void front(QWindow *window)
 
 } // namespace
 
-AppDelegate::AppDelegate(AppContext &context, bool launchedAtLogin, QObject *parent)
+AppDelegate::AppDelegate(const Services &services, bool launchedAtLogin, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_services(services)
     , m_launchedAtLogin(launchedAtLogin)
-    , m_jobs{[&context] {
-                 return !context.activity().jobs().isEmpty();
+    , m_jobs{[activity = &services.activity] {
+                 return !activity->jobs().isEmpty();
              },
-          [&context] {
-              context.activity().stopAll();
+          [activity = &services.activity] {
+              activity->stopAll();
           }}
 {
     // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
-    ImportSettings *settings = &context.importSettings();
-    Shell *shell = &context.shell();
+    ImportSettings *settings = &services.importSettings;
+    Shell *shell = &services.shell;
     Activation::setTrayProbe([settings, shell] {
         return settings->menuBar() && shell->desktopHasTray();
     });
-    connect(&context.activity(), &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
+    connect(&services.activity, &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
 }
 
 AppDelegate::~AppDelegate()
@@ -71,7 +70,7 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::didFinishLaunching()
 {
-    m_context.importPlanner().startWatching();
+    m_services.importPlanner.startWatching();
     watchWindows();
     if (m_launchedAtLogin && Activation::trayItemShown()) {
         m_loginClose = new QTimer(this);
@@ -83,10 +82,10 @@ void AppDelegate::didFinishLaunching()
         });
         m_loginClose->start(kLoginCloseDelayMs);
     }
-    Prefs::applyAppearance(Prefs::appearance(m_context.defaults()));
-    m_context.diskCache().trimInBackground();
+    Prefs::applyAppearance(Prefs::appearance(m_services.defaults));
+    m_services.diskCache.trimInBackground();
     QTimer::singleShot(kUpdateCheckDelayMs, this, [this] {
-        m_context.updateChecker().checkIfDue();
+        m_services.updateChecker.checkIfDue();
     });
     installMonitors();
 }
@@ -103,7 +102,7 @@ void AppDelegate::watchWindows()
     m_watching = true;
     // The browser asks to come forward after it opened a folder or photo: the main window shows it, and
     // opens again when it was closed.
-    connect(&m_context.opener(), &FolderOpener::activationRequested, this, [] {
+    connect(&m_services.opener, &FolderOpener::activationRequested, this, [] {
         WindowOpener::show(QStringLiteral("main"), false);
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
@@ -135,26 +134,26 @@ void AppDelegate::installMonitors()
     m_keyMonitor = new EventMonitor(
         {QEvent::ShortcutOverride, QEvent::KeyPress},
         [this](QWindow *window, QEvent *event) {
-            return KeyRouter::handle(m_context, window, static_cast<QKeyEvent *>(event));
+            return KeyRouter::handle(m_services.commands, window, static_cast<QKeyEvent *>(event));
         },
         this);
     m_mouseMonitor = new EventMonitor(
         {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick},
         [this](QWindow *window, QEvent *event) {
-            return KeyRouter::handleMiddleClick(m_context, window, static_cast<QMouseEvent *>(event));
+            return KeyRouter::handleMiddleClick(m_services.commands, window, static_cast<QMouseEvent *>(event));
         },
         this);
     m_scrollMonitor = new EventMonitor(
         {QEvent::Wheel},
         [this](QWindow *window, QEvent *event) {
-            return ScrollRouter::handle(m_context.browser(), window, static_cast<QWheelEvent *>(event));
+            return ScrollRouter::handle(m_services.browser, window, static_cast<QWheelEvent *>(event));
         },
         this);
 }
 
 void AppDelegate::windowClosed(QWindow *window)
 {
-    Activation::updateForClosing(window, !m_context.activity().jobs().isEmpty());
+    Activation::updateForClosing(window, !m_services.activity.jobs().isEmpty());
     if (m_quitting || Activation::hasOpenWindow(window) || !shouldTerminateAfterLastWindowClosed())
         return;
     // The user chose to keep a running job: the main window comes back, so that Quorl is not left
@@ -167,7 +166,7 @@ void AppDelegate::openItems(const QStringList &paths)
 {
     const QString chosen = OpenItems::choose(paths);
     if (!chosen.isEmpty())
-        m_context.opener().open(chosen);
+        m_services.opener.open(chosen);
 }
 
 void AppDelegate::receiveHandOff(const QStringList &paths)
@@ -235,7 +234,7 @@ bool AppDelegate::quitWhenIdle()
         return true;
     }
     m_asking = true;
-    const bool stop = m_context.shell().askToStopJobs();
+    const bool stop = m_services.shell.askToStopJobs();
     m_asking = false;
     if (!stop)
         return false;
@@ -257,7 +256,7 @@ void AppDelegate::finishQuit()
         return;
     m_quitting = true;
     m_quitPending = false;
-    m_context.shell().endEventLoop();
+    m_services.shell.endEventLoop();
 }
 
 void AppDelegate::setJobs(Jobs jobs)

@@ -16,7 +16,16 @@ class QWindow;
 namespace quorl
 {
 
-class AppContext;
+class Activity;
+class AppCommands;
+class Browser;
+class Defaults;
+class FolderOpener;
+class ImportPlanner;
+class ImportSettings;
+class Shell;
+class ThumbnailDiskCache;
+class UpdateChecker;
 class EventMonitor;
 
 class AppDelegate : public QObject
@@ -26,9 +35,23 @@ public:
     static constexpr int kLoginCloseDelayMs = 400;
     static constexpr int kUpdateCheckDelayMs = 4000;
 
+    // What the delegate works with, each for its own steps.
+    struct Services {
+        Shell &shell; // asks before stopping jobs, ends the event loop, tells whether the desktop has a tray
+        Activity &activity; // the running jobs
+        FolderOpener &opener; // opens the items handed over
+        const AppCommands &commands; // run by the keyboard router and the middle button
+        Browser &browser; // scrolled by the wheel
+        ImportPlanner &importPlanner; // its card watch starts at launch
+        ImportSettings &importSettings; // whether the tray icon is wanted
+        Defaults &defaults; // the saved appearance
+        ThumbnailDiskCache &diskCache; // trimmed at launch
+        UpdateChecker &updateChecker; // checks when due, after launch
+    };
+
     // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch). Installs the
     // tray probe of Activation.
-    AppDelegate(AppContext &context, bool launchedAtLogin, QObject *parent = nullptr);
+    AppDelegate(const Services &services, bool launchedAtLogin, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     bool launchedAtLogin() const { return m_launchedAtLogin; }
@@ -85,7 +108,7 @@ private:
     bool quitWhenIdle();
     void finishQuit();
 
-    AppContext &m_context;
+    Services m_services;
     bool m_launchedAtLogin;
     bool m_watching = false;
     bool m_quitPending = false;

@@ -1,15 +1,17 @@
 #include "app/Application.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppShell.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
 #include "app/TrayItem.h"
+#include "appwidgets/AppCommands.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "platform/Dispatch.h"
 #include "platform/Places.h"
+#include "shell/Activation.h"
 #include "widgets/QuorlAccent.h"
 
 namespace quorl
@@ -26,14 +28,16 @@ Application::Application(Defaults &defaults, const Options &options)
     context.volumes = options.volumes;
     context.desktop = options.desktop;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
-    m_delegate = std::make_unique<AppDelegate>(*m_context, options.launchedAtLogin);
+    m_commands = commandsFor(*m_context);
+    m_delegate = std::make_unique<AppDelegate>(delegateServices(*m_context, *m_commands), options.launchedAtLogin);
     if (!options.items.isEmpty())
         m_delegate->openItems(options.items);
-    m_scenes = std::make_unique<Scenes>(*m_context);
+    m_scenes = std::make_unique<Scenes>(*m_context, *m_commands);
     m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker(), &m_context->browser());
 
     m_scenes->open(QString::fromLatin1(Scenes::kMain));
-    m_tray = std::make_unique<TrayItem>(*m_context);
+    m_tray = std::make_unique<TrayItem>(
+        m_context->importSettings(), m_context->importState(), m_context->activity(), *m_commands);
     installUpdateAlerts(m_context->updateChecker());
 }
 
@@ -45,7 +49,28 @@ Application::~Application()
     m_shell->attach(nullptr, nullptr, nullptr, nullptr);
     m_scenes.reset();
     m_delegate.reset();
+    m_commands.reset();
     m_context.reset();
+}
+
+std::unique_ptr<AppCommands> Application::commandsFor(AppContext &context)
+{
+    return std::make_unique<AppCommands>(
+        context.browser(), context.editors(), &Activation::trayItemShown, CommandTable::runner(context));
+}
+
+AppDelegate::Services Application::delegateServices(AppContext &context, const AppCommands &commands)
+{
+    return {.shell = context.shell(),
+        .activity = context.activity(),
+        .opener = context.opener(),
+        .commands = commands,
+        .browser = context.browser(),
+        .importPlanner = context.importPlanner(),
+        .importSettings = context.importSettings(),
+        .defaults = context.defaults(),
+        .diskCache = context.diskCache(),
+        .updateChecker = context.updateChecker()};
 }
 
 void Application::finishWork()

@@ -4,6 +4,8 @@
 // commands talk to, the application context with its state and services, the application delegate, the
 // window scenes and the tray item, made and wired in this one order.
 
+#include "app/AppDelegate.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,8 @@
 namespace quorl
 {
 
+class AppCommands;
 class AppContext;
-class AppDelegate;
 class AppShell;
 class Defaults;
 class Desktop;
@@ -60,7 +62,15 @@ public:
     // The teardown runs it first; main() runs it once the event loop has ended.
     void finishWork();
 
+    // The command table installed on a context: the runner the views and routers of that context use.
+    static std::unique_ptr<AppCommands> commandsFor(AppContext &context);
+
+    // What the delegate works with, taken from the context.
+    static AppDelegate::Services delegateServices(AppContext &context, const AppCommands &commands);
+
     AppContext &context() const { return *m_context; }
+
+    const AppCommands &commands() const { return *m_commands; }
 
     AppDelegate &delegate() const { return *m_delegate; }
 
@@ -71,6 +81,7 @@ public:
 private:
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<AppContext> m_context;
+    std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<Scenes> m_scenes;
     std::unique_ptr<TrayItem> m_tray;

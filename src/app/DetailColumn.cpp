@@ -2,9 +2,6 @@
 
 #include "app/EmptyStateViews.h"
 #include "browser/Browser.h"
-#include "context/AppContext.h"
-#include "viewer/ui/CompareView.h"
-#include "viewer/ui/LoupeView.h"
 
 #include <QVBoxLayout>
 
@@ -25,44 +22,32 @@ QVBoxLayout *slotIn(QVBoxLayout *column)
 
 DetailColumn::Factory placeholder(const char *name)
 {
-    return [name](AppContext &, QWidget *parent) {
+    return [name](QWidget *parent) {
         auto *view = new QWidget(parent);
         view->setObjectName(QString::fromLatin1(name));
         return view;
     };
 }
 
-PhotoViewParts photoViewParts(AppContext &c)
-{
-    return PhotoViewParts{c.browser(),
-        c.navigation(),
-        c.comparison(),
-        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
-        CommandRunner(c)};
-}
-
 } // namespace
 
-DetailColumn::DetailColumn(AppContext &context, QWidget *parent)
+DetailColumn::DetailColumn(Browser &browser, FolderOpener &opener, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
     , m_content(new QWidget(this))
 {
     setObjectName(QStringLiteral("detail"));
-    slotOf(DetailView::emptyFolder) = [](AppContext &c, QWidget *p) {
-        return new EmptyFolderView(c, p);
+    Browser *b = &browser;
+    FolderOpener *o = &opener;
+    slotOf(DetailView::emptyFolder) = [b, o](QWidget *p) {
+        return new EmptyFolderView(*b, *o, p);
     };
-    slotOf(DetailView::emptyFilter) = [](AppContext &c, QWidget *p) {
-        return new EmptyFilterView(c.browser(), p);
+    slotOf(DetailView::emptyFilter) = [b](QWidget *p) {
+        return new EmptyFilterView(*b, p);
     };
     slotOf(DetailView::grid) = placeholder("grid");
-    slotOf(DetailView::loupe) = [](AppContext &c, QWidget *p) {
-        return new LoupeView(photoViewParts(c), c.shell(), c.cloud(), p);
-    };
-    slotOf(DetailView::compare) = [](AppContext &c, QWidget *p) {
-        return new CompareView(photoViewParts(c), p);
-    };
+    slotOf(DetailView::loupe) = placeholder("loupe");
+    slotOf(DetailView::compare) = placeholder("compare");
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +96,7 @@ void DetailColumn::present(DetailView kind)
     }
     const bool changed = kind != m_view;
     m_view = kind;
-    m_current = slotOf(kind)(m_context, m_content);
+    m_current = slotOf(kind)(m_content);
     m_contentLayout->addWidget(m_current);
     // Beneath the overlays (the toast) that are children of the same area.
     m_current->lower();

@@ -17,20 +17,21 @@ class QVBoxLayout;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
+class FolderOpener;
 
 class DetailColumn : public QWidget
 {
     Q_OBJECT
 public:
     // Makes the view of one kind as a child of parent; it reads the browser itself.
-    using Factory = std::function<QWidget *(AppContext &context, QWidget *parent)>;
+    using Factory = std::function<QWidget *(QWidget *parent)>;
 
-    explicit DetailColumn(AppContext &context, QWidget *parent = nullptr);
+    // The empty folder view's button opens a folder with opener.
+    DetailColumn(Browser &browser, FolderOpener &opener, QWidget *parent = nullptr);
 
     // Replaces how a kind of view is made. The empty states are built in; the grid, loupe and compare
-    // views are given by the window (an empty placeholder until then). The shown view is made again when
+    // views are given by the window's maker (an empty placeholder until then). The shown view is made again when
     // its kind's factory changes.
     void setFactory(DetailView kind, Factory factory);
 
@@ -59,7 +60,6 @@ private:
 
     Factory &slotOf(DetailView kind) { return m_factories[static_cast<size_t>(kind)]; }
 
-    AppContext &m_context;
     Browser &m_browser;
     std::array<Factory, 5> m_factories; // by DetailView
     QVBoxLayout *m_toolBarSlot;

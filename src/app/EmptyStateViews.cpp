@@ -2,7 +2,6 @@
 
 #include "browser/Browser.h"
 #include "browsing/FolderOpener.h"
-#include "context/AppContext.h"
 #include "widgets/AccentButton.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
@@ -110,10 +109,10 @@ QLabel *centredLabel(QWidget *parent)
 
 } // namespace
 
-EmptyFolderView::EmptyFolderView(AppContext &context, QWidget *parent)
+EmptyFolderView::EmptyFolderView(Browser &browser, FolderOpener &opener, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_opener(opener)
     , m_title(centredLabel(this))
     , m_hint(centredLabel(this))
     , m_open(new FilledAccentButton(QString::fromUtf8(EmptyStateTexts::kOpenFolder), this))
@@ -134,7 +133,7 @@ EmptyFolderView::EmptyFolderView(AppContext &context, QWidget *parent)
     m_open->setMinimumWidth(m_open->sizeHint().width() + 16);
     stack->addWidget(m_open, 0, Qt::AlignHCenter);
     connect(m_open, &QPushButton::clicked, this, [this] {
-        m_context.opener().chooseFolder();
+        m_opener.chooseFolder();
     });
 
     refresh();

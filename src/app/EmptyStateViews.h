@@ -11,14 +11,14 @@ class QPushButton;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
+class FolderOpener;
 
 class EmptyFolderView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit EmptyFolderView(AppContext &context, QWidget *parent = nullptr);
+    EmptyFolderView(Browser &browser, FolderOpener &opener, QWidget *parent = nullptr);
 
     QLabel *titleLabel() const { return m_title; }
 
@@ -30,8 +30,8 @@ public:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    FolderOpener &m_opener;
     QLabel *m_title;
     QLabel *m_hint;
     QPushButton *m_open;

@@ -4,7 +4,6 @@
 #include "browser/Browser.h"
 #include "commands/CommandSet.h"
 #include "commands/Menus.h"
-#include "context/AppContext.h"
 #include "widgets/Tip.h"
 #include "windowtexts/ToolbarTexts.h"
 
@@ -13,10 +12,10 @@
 namespace quorl
 {
 
-FilterSortButton::FilterSortButton(AppContext &context, QWidget *parent)
+FilterSortButton::FilterSortButton(Browser &browser, const AppCommands &commands, QWidget *parent)
     : SymbolButton(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_commands(commands)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("filterSort"));
@@ -46,7 +45,7 @@ void FilterSortButton::rebuildMenu()
     m_menu->clear();
     CommandState state = CommandSet::countsState(CommandSet::snapshot(m_browser), m_browser);
     state.filterSortMenu = true;
-    CommandMenu::fillContext(m_menu, filterSortMenu(), state, m_context);
+    CommandMenu::fillContext(m_menu, filterSortMenu(), state, m_commands);
 }
 
 } // namespace quorl

@@ -7,7 +7,7 @@ class QMenu;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
 
 // The toolbar's Filter & Sort menu: sort order and reverse switch, minimum rating and flag filter, each
@@ -18,7 +18,7 @@ class FilterSortButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit FilterSortButton(AppContext &context, QWidget *parent = nullptr);
+    FilterSortButton(Browser &browser, const AppCommands &commands, QWidget *parent = nullptr);
 
     QMenu *filterMenu() const { return m_menu; }
 
@@ -28,8 +28,8 @@ public:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    const AppCommands &m_commands;
     QMenu *m_menu;
 };
 

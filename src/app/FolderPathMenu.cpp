@@ -4,7 +4,6 @@
 #include "appwidgets/CommandMenu.h"
 #include "browser/Browser.h"
 #include "browsing/FolderOpener.h"
-#include "context/AppContext.h"
 #include "library/Location.h"
 #include "widgets/Symbols.h"
 #include "windowtexts/FolderPath.h"
@@ -12,10 +11,11 @@
 namespace quorl
 {
 
-FolderPathMenu::FolderPathMenu(AppContext &context, QWidget *parent)
+FolderPathMenu::FolderPathMenu(Browser &browser, FolderOpener &opener, const AppCommands &commands, QWidget *parent)
     : QMenu(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_opener(opener)
+    , m_commands(commands)
 {
     setObjectName(QStringLiteral("folderPathMenu"));
     connect(this, &QMenu::aboutToShow, this, &FolderPathMenu::rebuild);
@@ -33,16 +33,16 @@ void FolderPathMenu::rebuild()
         item->setText(item->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(ancestor);
         connect(item, &QAction::triggered, &m_browser, [this, ancestor] {
-            m_context.opener().goTo(ancestor);
+            m_opener.goTo(ancestor);
         });
     }
     if (folder.isEmpty())
         return;
     addSeparator();
-    CommandState state = AppCommands::currentState(m_context);
+    CommandState state = m_commands.currentState();
     state.target.kind = MenuTarget::Kind::folderPath;
     state.target.item = folder;
-    CommandMenu::fillContext(this, {CommandId::showInFileManager}, state, m_context);
+    CommandMenu::fillContext(this, {CommandId::showInFileManager}, state, m_commands);
 }
 
 } // namespace quorl

@@ -5,8 +5,9 @@
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
+class FolderOpener;
 
 // The menu of the folder title: the folders enclosing the open folder, nearest first (up to the home
 // folder, or the root outside it), each opening that folder in the grid, then "Show in File Manager" for
@@ -15,14 +16,15 @@ class FolderPathMenu : public QMenu
 {
     Q_OBJECT
 public:
-    explicit FolderPathMenu(AppContext &context, QWidget *parent = nullptr);
+    FolderPathMenu(Browser &browser, FolderOpener &opener, const AppCommands &commands, QWidget *parent = nullptr);
 
     // Fills the menu from the browser's open folder now.
     void rebuild();
 
 private:
-    AppContext &m_context;
     Browser &m_browser;
+    FolderOpener &m_opener;
+    const AppCommands &m_commands;
 };
 
 } // namespace quorl

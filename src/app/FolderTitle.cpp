@@ -2,7 +2,6 @@
 
 #include "app/FolderPathMenu.h"
 #include "browser/Browser.h"
-#include "context/AppContext.h"
 #include "widgets/SymbolButton.h"
 #include "widgets/TextTone.h"
 #include "windowtexts/ToolbarTexts.h"
@@ -14,13 +13,12 @@
 namespace quorl
 {
 
-FolderTitle::FolderTitle(AppContext &context, QWidget *parent)
+FolderTitle::FolderTitle(Browser &browser, FolderOpener &opener, const AppCommands &commands, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
     , m_name(new QToolButton(this))
     , m_subtitle(new QLabel(this))
-    , m_menu(new FolderPathMenu(context, this))
+    , m_menu(new FolderPathMenu(browser, opener, commands, this))
 {
     setObjectName(QStringLiteral("folderTitle"));
     m_name->setObjectName(QStringLiteral("folderName"));

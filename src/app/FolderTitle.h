@@ -8,8 +8,9 @@ class QToolButton;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
+class FolderOpener;
 class FolderPathMenu;
 
 // The open folder's name as a button that opens the folder path menu, with the subtitle below it: the
@@ -18,7 +19,7 @@ class FolderTitle : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FolderTitle(AppContext &context, QWidget *parent = nullptr);
+    FolderTitle(Browser &browser, FolderOpener &opener, const AppCommands &commands, QWidget *parent = nullptr);
 
     QToolButton *nameButton() const { return m_name; }
 
@@ -29,7 +30,6 @@ public:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
     QToolButton *m_name;
     QLabel *m_subtitle;

@@ -3,7 +3,6 @@
 #include "app/AppDelegate.h"
 #include "appwidgets/AppCommands.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "shell/Activation.h"
 #include "shell/MainWindowRef.h"
 
@@ -189,32 +188,32 @@ bool isListening(QWindow *window)
     return !isTextBeingEdited();
 }
 
-bool handle(AppContext &context, QWindow *window, QKeyEvent *event)
+bool handle(const AppCommands &commands, QWindow *window, QKeyEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     if (!isListening(window))
         return false;
-    const CommandState state = AppCommands::currentState(context);
+    const CommandState state = commands.currentState();
     const std::optional<Routed> routed = route(input(*event), state);
     if (!routed)
         return false;
     event->accept();
     if (event->type() == QEvent::KeyPress && routed->command) {
         qCDebug(lcKeys) << "key command:" << toString(routed);
-        CommandSet::perform(*routed->command, context, state, CommandSet::Trigger::key);
+        commands.perform(*routed->command, state, CommandSet::Trigger::key);
     }
     return true;
 }
 
-bool handleMiddleClick(AppContext &context, QWindow *window, QMouseEvent *event)
+bool handleMiddleClick(const AppCommands &commands, QWindow *window, QMouseEvent *event)
 {
     if (event->button() != Qt::MiddleButton)
         return false;
     if (!window || (window != MainWindowRef::shared().window() && window != fullScreenWindow()))
         return false;
     // The full-screen command's own rule: a current photo, or full screen open to leave.
-    return AppCommands::runIfEnabled(CommandId::fullScreen, context);
+    return commands.runIfEnabled(CommandId::fullScreen);
 }
 
 } // namespace quorl::KeyRouter

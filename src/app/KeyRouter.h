@@ -27,7 +27,7 @@ class QWindow;
 
 namespace quorl
 {
-class AppContext;
+class AppCommands;
 }
 
 namespace quorl::KeyRouter
@@ -80,9 +80,9 @@ bool isListening(QWindow *window);
 // A ShortcutOverride answers whether the key will be consumed (accepted then, so that no menu shortcut
 // takes it first) and changes nothing; a KeyPress is acted on. Each is taken once, as it reaches its
 // window. True when the event is consumed.
-bool handle(AppContext &context, QWindow *window, QKeyEvent *event);
+bool handle(const AppCommands &commands, QWindow *window, QKeyEvent *event);
 
 // The middle button over the main or full-screen window opens full screen on the current photo or leaves it.
-bool handleMiddleClick(AppContext &context, QWindow *window, QMouseEvent *event);
+bool handleMiddleClick(const AppCommands &commands, QWindow *window, QMouseEvent *event);
 
 } // namespace quorl::KeyRouter

@@ -5,8 +5,6 @@
 #include "app/ToolbarButtons.h"
 #include "app/ViewModePicker.h"
 #include "browser/Browser.h"
-#include "context/AppContext.h"
-#include "files/CloudWatch.h"
 #include "files/ui/CloudStatusMenu.h"
 #include "send/ui/SendButton.h"
 #include "widgets/Tip.h"
@@ -28,15 +26,19 @@ QWidget *stretch(QWidget *parent)
 
 } // namespace
 
-MainToolbar::MainToolbar(AppContext &context, QWidget *parent)
+MainToolbar::MainToolbar(Browser &browser,
+    const AppCommands &commands,
+    FolderOpener &opener,
+    Comparison &comparison,
+    SendButton *send,
+    QWidget *parent)
     : QToolBar(parent)
-    , m_context(context)
-    , m_browser(context.browser())
-    , m_sidebarToggle(new SidebarToggleButton(context, this))
-    , m_import(new ImportToolbarButton(context, this))
-    , m_enclosing(new EnclosingFolderButton(context, this))
-    , m_title(new FolderTitle(context, this))
-    , m_picker(new ViewModePicker(context, this))
+    , m_browser(browser)
+    , m_sidebarToggle(new SidebarToggleButton(browser, commands, this))
+    , m_import(new ImportToolbarButton(commands, this))
+    , m_enclosing(new EnclosingFolderButton(browser, commands, this))
+    , m_title(new FolderTitle(browser, opener, commands, this))
+    , m_picker(new ViewModePicker(browser, comparison, this))
 {
     setObjectName(QStringLiteral("mainToolbar"));
     setMovable(false);
@@ -56,9 +58,10 @@ MainToolbar::MainToolbar(AppContext &context, QWidget *parent)
     auto *row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_filterSort = new FilterSortButton(context, group);
-    m_cloud = new CloudStatusMenu(m_browser, CommandRunner(context), group);
-    m_send = new SendButton({m_browser, context.transfers(), context.sendStore(), CommandRunner(context)}, group);
+    m_filterSort = new FilterSortButton(browser, commands, group);
+    m_cloud = new CloudStatusMenu(m_browser, commands, group);
+    m_send = send;
+    m_send->setParent(group);
     row->addWidget(m_filterSort);
     row->addWidget(m_cloud);
     row->addWidget(m_send);

@@ -7,11 +7,13 @@ class QAction;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
 class CloudStatusMenu;
+class Comparison;
 class EnclosingFolderButton;
 class FilterSortButton;
+class FolderOpener;
 class FolderTitle;
 class ImportToolbarButton;
 class SendButton;
@@ -25,7 +27,15 @@ class MainToolbar : public QToolBar
 {
     Q_OBJECT
 public:
-    explicit MainToolbar(AppContext &context, QWidget *parent = nullptr);
+    // The buttons and the cloud status menu run their commands through commands; the folder title's menu
+    // opens folders with opener, the view-mode switch enters compare through comparison. The send button is
+    // made by the window's maker, which knows what it sends with.
+    MainToolbar(Browser &browser,
+        const AppCommands &commands,
+        FolderOpener &opener,
+        Comparison &comparison,
+        SendButton *send,
+        QWidget *parent = nullptr);
 
     SidebarToggleButton *sidebarToggle() const { return m_sidebarToggle; }
 
@@ -49,7 +59,6 @@ public:
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
     SidebarToggleButton *m_sidebarToggle;
     ImportToolbarButton *m_import;

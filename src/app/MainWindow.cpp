@@ -5,14 +5,9 @@
 #include "app/StatusBar.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
-#include "chrome/UpdateChecker.h"
-#include "chrome/ui/UpdateBanner.h"
-#include "context/AppContext.h"
 #include "files/DroppedFiles.h"
 #include "files/Drops.h"
 #include "library/ui/GridView.h"
-#include "library/ui/InfoPanel.h"
-#include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "widgets/FlagToast.h"
 #include "windowtexts/DetailChoice.h"
@@ -55,28 +50,24 @@ void setPaneShown(QSplitter *split, int index, bool shown, int idealWidth)
 
 } // namespace
 
-MainWindow::MainWindow(AppContext &context, QWidget *parent)
+MainWindow::MainWindow(Browser &browser, Drops &drops, const Panes &panes, QWidget *parent)
     : QMainWindow(parent)
-    , m_browser(context.browser())
-    , m_drops(context.drops())
-    , m_sidebar(new SidebarView(context.browser(),
-          context.folderTree(),
-          context.defaults(),
-          {context.opener(), context.favorites(), context.transfers(), CommandRunner(context)}))
-    , m_detail(new DetailColumn(context))
-    , m_info(new InfoPanel(context.browser(), context.culling(), context.placeNames()))
+    , m_browser(browser)
+    , m_drops(drops)
+    , m_sidebar(panes.sidebar)
+    , m_detail(panes.detail)
+    , m_info(panes.info)
     , m_split(new QSplitter(Qt::Horizontal, this))
-    , m_toolbar(new MainToolbar(context))
-    , m_statusBar(new StatusBar(context.browser()))
+    , m_toolbar(panes.toolbar)
+    , m_statusBar(new StatusBar(browser))
 {
     setObjectName(QStringLiteral("main"));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
     setAcceptDrops(true);
 
-    m_detail->setFactory(DetailView::grid, [this](AppContext &c, QWidget *parent) {
-        auto *grid = new GridView(
-            c.browser(), c.folderTree(), c.thumbnails(), {c.navigation(), c.transfers(), CommandRunner(c)}, parent);
+    m_detail->setFactory(DetailView::grid, [this, makeGrid = panes.grid](QWidget *parent) {
+        GridView *grid = makeGrid(parent);
         grid->setOuterDrop({[this](const QMimeData *data) {
                                 return takesDrop(data);
                             },
@@ -88,7 +79,7 @@ MainWindow::MainWindow(AppContext &context, QWidget *parent)
     // Over whichever view fills the column; it lets every click through.
     FlagToast::attach(m_browser, m_detail->content());
     m_detail->setToolBar(m_toolbar);
-    m_detail->setBanner(new UpdateBanner(context.updateChecker()));
+    m_detail->setBanner(panes.banner);
     m_detail->setStatusBar(m_statusBar);
     m_sidebar->setMinimumWidth(kSidebarMinWidth);
     m_sidebar->setMaximumWidth(kSidebarMaxWidth);

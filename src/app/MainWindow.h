@@ -8,13 +8,14 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QMimeData;
 class QSplitter;
 
 namespace quorl
 {
 
-class AppContext;
 class Browser;
 class DetailColumn;
 class Drops;
@@ -37,7 +38,20 @@ public:
     static constexpr int kInfoIdealWidth = 272;
     static constexpr int kInfoMaxWidth = 340;
 
-    explicit MainWindow(AppContext &context, QWidget *parent = nullptr);
+    // The panes, made by the window's maker (Scenes) with what each of them uses.
+    struct Panes {
+        SidebarView *sidebar;
+        DetailColumn *detail;
+        QWidget *info;
+        MainToolbar *toolbar;
+        // Above the detail column's view, while it has something to say (the update banner).
+        QWidget *banner;
+        // Makes the grid the detail column shows; the window adds the drop of files from outside to it.
+        std::function<GridView *(QWidget *parent)> grid;
+    };
+
+    // Drops of files on the window go to drops.
+    MainWindow(Browser &browser, Drops &drops, const Panes &panes, QWidget *parent = nullptr);
 
     SidebarView *sidebar() const { return m_sidebar; }
 

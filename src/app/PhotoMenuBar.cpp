@@ -4,7 +4,6 @@
 #include "appwidgets/CommandMenu.h"
 #include "browser/Browser.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "send/EditorStore.h"
 
 #include <QMenu>
@@ -15,21 +14,21 @@
 namespace quorl
 {
 
-void installPhotoMenus(QMenuBar *menuBar, AppContext &context)
+void installPhotoMenus(QMenuBar *menuBar, const AppCommands &commands)
 {
     QMenu *photo = menuBar->addMenu(QStringLiteral("Photo"));
     QMenu *image = menuBar->addMenu(QStringLiteral("Image"));
-    AppContext *c = &context;
-    Browser *b = &context.browser();
-    EditorStore *e = &context.editors();
+    const AppCommands *c = &commands;
+    Browser *b = &commands.browser();
+    EditorStore *e = &commands.editors();
     // Checked against the state of the moment it is chosen, as the menu bar's other rows.
     const CommandMenu::Run run = [c](CommandId id, int arg) {
-        AppCommands::run(id, *c, arg);
+        c->run(id, arg);
     };
     const QPointer<QMenu> photoMenu(photo);
     const QPointer<QMenu> imageMenu(image);
     const auto rebuild = [=] {
-        const CommandState state = CommandSet::menuState(AppCommands::currentState(*c), *b, *e);
+        const CommandState state = CommandSet::menuState(c->currentState(), *b, *e);
         if (photoMenu && !photoMenu->isVisible()) {
             photoMenu->clear();
             CommandMenu::fill(photoMenu, photoMenuRows(state), run);

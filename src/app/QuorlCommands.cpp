@@ -9,7 +9,6 @@
 #include "browser/UndoHistory.h"
 #include "browser/ZoomState.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "viewer/ui/FullScreenController.h"
 
@@ -34,17 +33,17 @@ namespace
 class CommandMenus : public QObject
 {
 public:
-    CommandMenus(QMenuBar *menuBar, AppContext &context, FullScreenController &fullScreen)
+    CommandMenus(QMenuBar *menuBar, const AppCommands &commands, FullScreenController &fullScreen)
         : QObject(menuBar)
-        , m_context(context)
+        , m_commands(commands)
         , m_fullScreen(fullScreen)
     {
-        Browser &browser = context.browser();
-        const CommandState state = AppCommands::currentState(context);
+        Browser &browser = commands.browser();
+        const CommandState state = commands.currentState();
         // Checked against the state of the moment it is chosen: a menu or key acting on a stale title beeps.
-        AppContext *c = &context;
+        const AppCommands *c = &commands;
         const CommandMenu::Run run = [c](CommandId id, int arg) {
-            AppCommands::run(id, *c, arg);
+            c->run(id, arg);
         };
         for (const MenuDeclaration &declaration : commandMenuDeclarations()) {
             QMenu *menu = menuBar->addMenu(declaration.title);
@@ -57,7 +56,7 @@ public:
                     continue;
                 // A shortcut of an empty key sequence too, so that the action is the key's one owner.
                 actions.at(i)->setShortcut(rows.at(i).shortcut);
-                const bool everywhere = CommandSet::command(*rows.at(i).command).scope == Scope::application;
+                const bool everywhere = CommandSet::scope(*rows.at(i).command) == Scope::application;
                 actions.at(i)->setShortcutContext(everywhere ? Qt::ApplicationShortcut : Qt::WindowShortcut);
             }
             m_menus.append({declaration.items, actions});
@@ -107,7 +106,7 @@ protected:
 private:
     void refresh()
     {
-        const CommandState state = AppCommands::currentState(m_context);
+        const CommandState state = m_commands.currentState();
         for (const Menu &menu : std::as_const(m_menus))
             CommandMenu::update(menu.actions, menuRows(menu.items, state));
     }
@@ -133,7 +132,7 @@ private:
         QList<QAction *> actions; // one per row, separators included, in row order
     };
 
-    AppContext &m_context;
+    const AppCommands &m_commands;
     FullScreenController &m_fullScreen;
     QList<Menu> m_menus;
     QTimer m_pending;
@@ -142,10 +141,10 @@ private:
 
 } // namespace
 
-void installCommands(QMenuBar *menuBar, AppContext &context, FullScreenController &fullScreen)
+void installCommands(QMenuBar *menuBar, const AppCommands &commands, FullScreenController &fullScreen)
 {
-    new CommandMenus(menuBar, context, fullScreen);
-    installPhotoMenus(menuBar, context);
+    new CommandMenus(menuBar, commands, fullScreen);
+    installPhotoMenus(menuBar, commands);
 }
 
 } // namespace quorl

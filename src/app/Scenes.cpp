@@ -1,16 +1,30 @@
 #include "app/Scenes.h"
 
+#include "app/DetailColumn.h"
+#include "app/MainToolbar.h"
 #include "app/MainWindow.h"
 #include "app/QuorlCommands.h"
 #include "app/SettingsWindow.h"
 #include "chrome/Activity.h"
+#include "chrome/ui/GeneralSettingsPage.h"
 #include "chrome/ui/ProgressWindow.h"
+#include "chrome/ui/UpdateBanner.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
+#include "import/ui/ImportSettingsView.h"
 #include "import/ui/ImportWindow.h"
+#include "library/ui/GridView.h"
+#include "library/ui/InfoPanel.h"
+#include "library/ui/SidebarTree.h"
+#include "library/ui/SidebarView.h"
+#include "send/ui/DestinationsSettingsView.h"
+#include "send/ui/EditorsSettingsView.h"
+#include "send/ui/SendButton.h"
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
+#include "viewer/ui/CompareView.h"
 #include "viewer/ui/FullScreenController.h"
+#include "viewer/ui/LoupeView.h"
 #include "viewer/ui/PhotoViewParts.h"
 
 #include <QWidget>
@@ -18,16 +32,24 @@
 namespace quorl
 {
 
-Scenes::Scenes(AppContext &context)
+namespace
+{
+
+PhotoViewParts photoViewParts(AppContext &c, const AppCommands &commands)
+{
+    return PhotoViewParts{c.browser(),
+        c.navigation(),
+        c.comparison(),
+        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
+        commands};
+}
+
+} // namespace
+
+Scenes::Scenes(AppContext &context, const AppCommands &commands)
     : m_context(context)
-    , m_fullScreen(new FullScreenController(
-          PhotoViewParts{context.browser(),
-              context.navigation(),
-              context.comparison(),
-              {context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()},
-              CommandRunner(context)},
-          context.images(),
-          context.shell()))
+    , m_commands(commands)
+    , m_fullScreen(new FullScreenController(photoViewParts(context, commands), context.images(), context.shell()))
 {
     WindowOpener::setAction([this](const QString &scene) {
         open(scene);
@@ -45,14 +67,10 @@ Scenes::~Scenes()
 
 QWidget *Scenes::make(const QString &identifier)
 {
-    if (identifier == QLatin1String(kMain)) {
-        auto *window = new MainWindow(m_context);
-        // The menu bar's commands belong to the main window.
-        installCommands(window->menuBar(), m_context, *m_fullScreen);
-        return window;
-    }
+    if (identifier == QLatin1String(kMain))
+        return makeMainWindow();
     if (identifier == QLatin1String(kSettings))
-        return new SettingsWindow(m_context);
+        return makeSettingsWindow();
     if (identifier == QLatin1String(kProgress))
         return new ProgressWindow(m_context.activity());
     if (identifier == QLatin1String(kImport))
@@ -62,6 +80,49 @@ QWidget *Scenes::make(const QString &identifier)
             m_context.importSettings(),
             m_context.shell());
     return nullptr;
+}
+
+QWidget *Scenes::makeMainWindow()
+{
+    AppContext &c = m_context;
+    const AppCommands &commands = m_commands;
+    MainWindow::Panes panes;
+    panes.sidebar = new SidebarView(
+        c.browser(), c.folderTree(), c.defaults(), {c.opener(), c.favorites(), c.transfers(), commands});
+    panes.detail = new DetailColumn(c.browser(), c.opener());
+    panes.detail->setFactory(DetailView::loupe, [&c, &commands](QWidget *parent) {
+        return new LoupeView(photoViewParts(c, commands), c.shell(), c.cloud(), parent);
+    });
+    panes.detail->setFactory(DetailView::compare, [&c, &commands](QWidget *parent) {
+        return new CompareView(photoViewParts(c, commands), parent);
+    });
+    panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames());
+    panes.toolbar = new MainToolbar(c.browser(),
+        commands,
+        c.opener(),
+        c.comparison(),
+        new SendButton({c.browser(), c.transfers(), c.sendStore(), commands}));
+    panes.banner = new UpdateBanner(c.updateChecker());
+    panes.grid = [&c, &commands](QWidget *parent) {
+        return new GridView(
+            c.browser(), c.folderTree(), c.thumbnails(), {c.navigation(), c.transfers(), commands}, parent);
+    };
+    auto *window = new MainWindow(c.browser(), c.drops(), panes);
+    // The menu bar's commands belong to the main window.
+    installCommands(window->menuBar(), m_commands, *m_fullScreen);
+    return window;
+}
+
+QWidget *Scenes::makeSettingsWindow()
+{
+    AppContext &c = m_context;
+    SettingsWindow::Pages pages;
+    pages.general = new GeneralSettingsPage(
+        c.defaults(), c.browser(), c.loader(), c.updateChecker(), c.diskCache(), c.sharedDesktop());
+    pages.editors = new EditorsSettingsView(c.editors());
+    pages.destinations = new DestinationsSettingsView(c.sendStore(), c.shell());
+    pages.import = new ImportSettingsView(c.importSettings(), c.shell());
+    return new SettingsWindow(pages);
 }
 
 QWidget *Scenes::open(const QString &identifier)

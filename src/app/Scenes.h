@@ -14,6 +14,7 @@ class QWidget;
 namespace quorl
 {
 
+class AppCommands;
 class AppContext;
 class FullScreenController;
 class MainWindow;
@@ -26,8 +27,8 @@ public:
     static constexpr const char *kProgress = "progress";
     static constexpr const char *kSettings = "settings";
 
-    // Hands WindowOpener its opener of scenes.
-    explicit Scenes(AppContext &context);
+    // Hands WindowOpener its opener of scenes. The windows' views run their commands through commands.
+    Scenes(AppContext &context, const AppCommands &commands);
     ~Scenes();
     Scenes(const Scenes &) = delete;
     Scenes &operator=(const Scenes &) = delete;
@@ -43,8 +44,11 @@ public:
 
 private:
     QWidget *make(const QString &identifier);
+    QWidget *makeMainWindow();
+    QWidget *makeSettingsWindow();
 
     AppContext &m_context;
+    const AppCommands &m_commands;
     FullScreenController *m_fullScreen;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

@@ -1,17 +1,5 @@
 #include "app/SettingsWindow.h"
 
-#include "browsing/FolderLoader.h"
-#include "chrome/UpdateChecker.h"
-#include "chrome/ui/GeneralSettingsPage.h"
-#include "context/AppContext.h"
-#include "import/ImportSettings.h"
-#include "import/ui/ImportSettingsView.h"
-#include "platform/Defaults.h"
-#include "send/EditorStore.h"
-#include "send/SendStore.h"
-#include "send/ui/DestinationsSettingsView.h"
-#include "send/ui/EditorsSettingsView.h"
-#include "viewer/ThumbnailDiskCache.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
 
@@ -23,7 +11,7 @@
 namespace quorl
 {
 
-SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
+SettingsWindow::SettingsWindow(const Pages &pages, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_tabs(new QTabWidget(this))
 {
@@ -37,24 +25,10 @@ SettingsWindow::SettingsWindow(AppContext &context, QWidget *parent)
     column->addWidget(m_tabs);
 
     const QString note = QString::fromLatin1(SettingsPage::kNote);
-    m_tabs->addTab(new SettingsPage(note,
-                       new GeneralSettingsPage(context.defaults(),
-                           context.browser(),
-                           context.loader(),
-                           context.updateChecker(),
-                           context.diskCache(),
-                           context.sharedDesktop())),
-        QIcon(),
-        QStringLiteral("General"));
-    m_tabs->addTab(new SettingsPage(note, new EditorsSettingsView(context.editors())),
-        QIcon(),
-        QStringLiteral("External Editors"));
-    m_tabs->addTab(new SettingsPage(note, new DestinationsSettingsView(context.sendStore(), context.shell())),
-        QIcon(),
-        QStringLiteral("Destinations"));
-    m_tabs->addTab(new SettingsPage(note, new ImportSettingsView(context.importSettings(), context.shell())),
-        QIcon(),
-        QStringLiteral("Import"));
+    m_tabs->addTab(new SettingsPage(note, pages.general), QIcon(), QStringLiteral("General"));
+    m_tabs->addTab(new SettingsPage(note, pages.editors), QIcon(), QStringLiteral("External Editors"));
+    m_tabs->addTab(new SettingsPage(note, pages.destinations), QIcon(), QStringLiteral("Destinations"));
+    m_tabs->addTab(new SettingsPage(note, pages.import), QIcon(), QStringLiteral("Import"));
     renderSymbols();
     // A page's scrolled body is read out under the page's tab title.
     for (int page = 0; page < m_tabs->count(); ++page) {

@@ -7,8 +7,6 @@ class QTabWidget;
 namespace quorl
 {
 
-class AppContext;
-
 // The Settings window: the General, External Editors, Destinations and Import pages as tabs, every page
 // 900 × 760 so that the window keeps its size from tab to tab. The pages of the destinations and import
 // come with those features; until then their tabs show an empty page.
@@ -18,7 +16,15 @@ class SettingsWindow : public QWidget
 public:
     static constexpr const char *kIdentifier = "settings";
 
-    explicit SettingsWindow(AppContext &context, QWidget *parent = nullptr);
+    // The pages' contents, made by the window's maker (Scenes) with the settings each of them edits.
+    struct Pages {
+        QWidget *general;
+        QWidget *editors;
+        QWidget *destinations;
+        QWidget *import;
+    };
+
+    explicit SettingsWindow(const Pages &pages, QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return m_tabs; }
 

@@ -4,22 +4,21 @@
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "widgets/Tip.h"
 #include "windowtexts/ToolbarTexts.h"
 
 namespace quorl
 {
 
-SidebarToggleButton::SidebarToggleButton(AppContext &context, QWidget *parent)
+SidebarToggleButton::SidebarToggleButton(Browser &browser, const AppCommands &commands, QWidget *parent)
     : SymbolButton(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_commands(commands)
 {
     setObjectName(QStringLiteral("sidebarToggle"));
     setSymbol(QStringLiteral("sidebar.left"));
     connect(this, &QToolButton::clicked, this, [this] {
-        AppCommands::run(CommandId::toggleSidebar, m_context);
+        m_commands.run(CommandId::toggleSidebar);
     });
     connect(&m_browser.panels(), &Panels::showSidebarChanged, this, &SidebarToggleButton::refresh);
     refresh();
@@ -31,7 +30,7 @@ void SidebarToggleButton::refresh()
     tip(this, ToolbarTexts::sidebarToggleTooltip(m_browser.panels().showSidebar()));
 }
 
-ImportToolbarButton::ImportToolbarButton(AppContext &context, QWidget *parent)
+ImportToolbarButton::ImportToolbarButton(const AppCommands &commands, QWidget *parent)
     : SymbolButton(parent)
 {
     setObjectName(QStringLiteral("importButton"));
@@ -40,22 +39,22 @@ ImportToolbarButton::ImportToolbarButton(AppContext &context, QWidget *parent)
     setSymbol(QStringLiteral("sdcard"));
     setText(QStringLiteral("Import"));
     tip(this, ToolbarTexts::importTooltip());
-    connect(this, &QToolButton::clicked, this, [&context] {
-        AppCommands::run(CommandId::importPhotos, context);
+    connect(this, &QToolButton::clicked, this, [&commands] {
+        commands.run(CommandId::importPhotos);
     });
 }
 
-EnclosingFolderButton::EnclosingFolderButton(AppContext &context, QWidget *parent)
+EnclosingFolderButton::EnclosingFolderButton(Browser &browser, const AppCommands &commands, QWidget *parent)
     : SymbolButton(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_commands(commands)
 {
     setObjectName(QStringLiteral("enclosingFolder"));
     setSymbol(QStringLiteral("chevron.up"));
     setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
     tip(this, ToolbarTexts::enclosingFolderTooltip());
     connect(this, &QToolButton::clicked, this, [this] {
-        AppCommands::run(CommandId::enclosingFolder, m_context);
+        m_commands.run(CommandId::enclosingFolder);
     });
     connect(&m_browser, &Browser::folderChanged, this, &EnclosingFolderButton::refresh);
     refresh();

@@ -5,7 +5,7 @@
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 class Browser;
 
 // Shows or hides the sidebar (Browser::showSidebar).
@@ -13,13 +13,13 @@ class SidebarToggleButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit SidebarToggleButton(AppContext &context, QWidget *parent = nullptr);
+    SidebarToggleButton(Browser &browser, const AppCommands &commands, QWidget *parent = nullptr);
 
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    const AppCommands &m_commands;
 };
 
 // Opens the import window.
@@ -27,7 +27,7 @@ class ImportToolbarButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit ImportToolbarButton(AppContext &context, QWidget *parent = nullptr);
+    explicit ImportToolbarButton(const AppCommands &commands, QWidget *parent = nullptr);
 };
 
 // Opens the folder enclosing the open one in the grid; off while there is none (no folder, or "/").
@@ -35,13 +35,13 @@ class EnclosingFolderButton : public SymbolButton
 {
     Q_OBJECT
 public:
-    explicit EnclosingFolderButton(AppContext &context, QWidget *parent = nullptr);
+    EnclosingFolderButton(Browser &browser, const AppCommands &commands, QWidget *parent = nullptr);
 
 private:
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    const AppCommands &m_commands;
 };
 
 } // namespace quorl

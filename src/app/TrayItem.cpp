@@ -1,7 +1,6 @@
 #include "app/TrayItem.h"
 
 #include "app/TrayMenu.h"
-#include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "shell/Activation.h"
 #include "widgets/Symbols.h"
@@ -14,11 +13,17 @@
 namespace quorl
 {
 
-TrayItem::TrayItem(AppContext &context, QObject *parent)
+TrayItem::TrayItem(ImportSettings &settings,
+    ImportState &importState,
+    Activity &activity,
+    const AppCommands &commands,
+    QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_importState(importState)
+    , m_activity(activity)
+    , m_commands(commands)
 {
-    connect(&context.importSettings(), &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
+    connect(&settings, &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
     refresh();
 }
 
@@ -40,7 +45,7 @@ void TrayItem::refresh()
             Symbols::icon(QStringLiteral("sdcard"), QApplication::palette().color(QPalette::WindowText), 22));
         m_menu = std::make_unique<QMenu>();
         m_tray->setContextMenu(m_menu.get());
-        TrayMenu::install(*m_tray, *m_menu, m_context);
+        TrayMenu::install(*m_tray, *m_menu, m_importState, m_activity, m_commands);
     }
     if (m_tray)
         m_tray->setVisible(wanted);

@@ -10,7 +10,10 @@ class QSystemTrayIcon;
 namespace quorl
 {
 
-class AppContext;
+class Activity;
+class AppCommands;
+class ImportSettings;
+class ImportState;
 
 // Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
 // while the setting kImportMenuBar is on (also when it was never stored) and the desktop has a tray to
@@ -20,7 +23,13 @@ class TrayItem : public QObject
 {
     Q_OBJECT
 public:
-    explicit TrayItem(AppContext &context, QObject *parent = nullptr);
+    // The setting is read from settings; the menu reads the cards of importState and the jobs of activity, and
+    // runs its rows through commands.
+    TrayItem(ImportSettings &settings,
+        ImportState &importState,
+        Activity &activity,
+        const AppCommands &commands,
+        QObject *parent = nullptr);
     ~TrayItem() override;
 
     bool isShown() const;
@@ -32,7 +41,9 @@ public:
     void refresh();
 
 private:
-    AppContext &m_context;
+    ImportState &m_importState;
+    Activity &m_activity;
+    const AppCommands &m_commands;
     // The menu outlives the icon that shows it.
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;

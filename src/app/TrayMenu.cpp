@@ -4,7 +4,6 @@
 #include "appwidgets/CommandMenu.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
-#include "context/AppContext.h"
 #include "import/ImportState.h"
 #include "widgets/Symbols.h"
 
@@ -32,12 +31,12 @@ TrayState state(const ImportState &importState, const Activity &activity)
     return tray;
 }
 
-void fill(QMenu &menu, AppContext &context)
+void fill(QMenu &menu, const ImportState &importState, const Activity &activity, const AppCommands &commands)
 {
     menu.clear();
-    CommandState commands;
-    commands.tray = state(context.importState(), context.activity());
-    CommandMenu::fillContext(&menu, trayMenu(commands), commands, context);
+    CommandState tray;
+    tray.tray = state(importState, activity);
+    CommandMenu::fillContext(&menu, trayMenu(tray), tray, commands);
 }
 
 QIcon icon(bool cardMounted, std::optional<int> percent)
@@ -69,16 +68,15 @@ QString toolTip(std::optional<int> percent)
     return percent ? QStringLiteral("Quorl — %1%").arg(*percent) : QStringLiteral("Quorl");
 }
 
-void install(QSystemTrayIcon &tray, QMenu &menu, AppContext &context)
+void install(
+    QSystemTrayIcon &tray, QMenu &menu, ImportState &importState, Activity &activity, const AppCommands &commands)
 {
-    ImportState &importState = context.importState();
-    Activity &activity = context.activity();
     const auto label = [&tray, &importState, &activity] {
         tray.setIcon(icon(!importState.cards().isEmpty(), activity.percent()));
         tray.setToolTip(toolTip(activity.percent()));
     };
-    const auto items = [&menu, &context] {
-        fill(menu, context);
+    const auto items = [&menu, &importState, &activity, &commands] {
+        fill(menu, importState, activity, commands);
     };
     for (auto signal : {&ImportState::cardsChanged, &ImportState::jobChanged})
         QObject::connect(&importState, signal, &menu, items);

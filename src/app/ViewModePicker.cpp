@@ -2,7 +2,6 @@
 
 #include "browser/Browser.h"
 #include "browser/ChoiceTitles.h"
-#include "context/AppContext.h"
 #include "viewer/Comparison.h"
 #include "widgets/Tip.h"
 #include "windowtexts/ToolbarTexts.h"
@@ -14,10 +13,10 @@
 namespace quorl
 {
 
-ViewModePicker::ViewModePicker(AppContext &context, QWidget *parent)
+ViewModePicker::ViewModePicker(Browser &browser, Comparison &comparison, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_browser(context.browser())
+    , m_browser(browser)
+    , m_comparison(comparison)
     , m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("viewModePicker"));
@@ -52,7 +51,7 @@ void ViewModePicker::choose(ViewMode mode)
 {
     if (mode == ViewMode::compare) {
         if (m_browser.mode() != ViewMode::compare)
-            m_context.comparison().toggleCompare();
+            m_comparison.toggleCompare();
     } else {
         m_browser.setMode(mode);
     }

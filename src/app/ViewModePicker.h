@@ -10,8 +10,8 @@ class QButtonGroup;
 namespace quorl
 {
 
-class AppContext;
 class Browser;
+class Comparison;
 
 // The segmented Grid | Loupe | Compare switch of the toolbar. It always shows the browser's mode: a
 // Compare that the browser refuses (fewer than two shown photos) leaves the previous segment selected.
@@ -19,7 +19,7 @@ class ViewModePicker : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ViewModePicker(AppContext &context, QWidget *parent = nullptr);
+    ViewModePicker(Browser &browser, Comparison &comparison, QWidget *parent = nullptr);
 
     QAbstractButton *segment(ViewMode mode) const;
 
@@ -27,8 +27,8 @@ private:
     void choose(ViewMode mode);
     void refresh();
 
-    AppContext &m_context;
     Browser &m_browser;
+    Comparison &m_comparison;
     QButtonGroup *m_group;
 };
 

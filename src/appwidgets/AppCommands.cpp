@@ -1,9 +1,7 @@
 #include "appwidgets/AppCommands.h"
 
 #include "commands/CommandSet.h"
-#include "context/AppContext.h"
 #include "platform/Sound.h"
-#include "shell/Activation.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -13,7 +11,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-namespace quorl::AppCommands
+namespace quorl
 {
 
 namespace
@@ -43,7 +41,7 @@ QLineEdit *innerField(QWidget *focus)
 
 } // namespace
 
-bool forwardTextUndo(bool redo)
+bool AppCommands::forwardTextUndo(bool redo)
 {
     // Without an active window there is nothing whose typing the request could mean.
     if (!QApplication::activeWindow())
@@ -66,7 +64,7 @@ bool forwardTextUndo(bool redo)
     return false;
 }
 
-QWidget *focusedTextField()
+QWidget *AppCommands::focusedTextField()
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus || !QApplication::activeWindow() || focus->window() != QApplication::activeWindow())
@@ -105,7 +103,7 @@ template <typename Field> void apply(Field *field, Shell::TextEdit edit)
 
 } // namespace
 
-bool editText(Shell::TextEdit edit)
+bool AppCommands::editText(Shell::TextEdit edit)
 {
     QWidget *field = focusedTextField();
     if (auto *line = qobject_cast<QLineEdit *>(field))
@@ -119,36 +117,59 @@ bool editText(Shell::TextEdit edit)
     return true;
 }
 
-QWidget *fullScreenTarget()
+QWidget *AppCommands::fullScreenTarget()
 {
     if (QWidget *main = mainWidget())
         return main;
     return QApplication::activeWindow();
 }
 
-CommandState currentState(const AppContext &context)
+AppCommands::AppCommands(
+    Browser &browser, EditorStore &editors, std::function<bool()> trayItemShown, CommandSet::Runner runner)
+    : m_browser(browser)
+    , m_editors(editors)
+    , m_trayItemShown(std::move(trayItemShown))
+    , m_runner(std::move(runner))
 {
-    CommandState state = CommandSet::snapshot(context.browser());
+}
+
+CommandState AppCommands::currentState() const
+{
+    CommandState state = CommandSet::snapshot(m_browser);
     const QWidget *main = mainWidget();
     state.windowFullScreen = main && main->isFullScreen();
-    state.trayItemShown = Activation::trayItemShown();
+    state.trayItemShown = m_trayItemShown && m_trayItemShown();
     state.textFieldFocused = focusedTextField() != nullptr;
     return state;
 }
 
-bool runIfEnabled(CommandId id, AppContext &context, int arg)
+bool AppCommands::runIfEnabled(CommandId id, int arg) const
 {
-    const CommandState state = currentState(context);
+    const CommandState state = currentState();
     if (!CommandSet::isEnabled(id, state))
         return false;
-    CommandSet::perform(id, context, state, CommandSet::Trigger::menu, arg);
+    perform(id, state, CommandSet::Trigger::menu, arg);
     return true;
 }
 
-void run(CommandId id, AppContext &context, int arg)
+void AppCommands::run(CommandId id, int arg) const
 {
-    if (!runIfEnabled(id, context, arg))
+    if (!runIfEnabled(id, arg))
         Sound::beep();
 }
 
-} // namespace quorl::AppCommands
+void AppCommands::run(CommandId id, const CommandState &state, int arg) const
+{
+    if (!CommandSet::isEnabled(id, state)) {
+        Sound::beep();
+        return;
+    }
+    perform(id, state, CommandSet::Trigger::menu, arg);
+}
+
+void AppCommands::perform(CommandId id, const CommandState &state, CommandSet::Trigger trigger, int arg) const
+{
+    m_runner(id, state, trigger, arg);
+}
+
+} // namespace quorl

@@ -1,5 +1,6 @@
 #include "appwidgets/CommandMenu.h"
 
+#include "appwidgets/AppCommands.h"
 #include "commands/CommandSet.h"
 
 #include <QMenu>
@@ -72,18 +73,18 @@ void update(const QList<QAction *> &actions, const QList<MenuRow> &rows)
     }
 }
 
-void fillContext(QMenu *menu, const QList<MenuItem> &items, const CommandState &state, AppContext &host)
+void fillContext(QMenu *menu, const QList<MenuItem> &items, const CommandState &state, const AppCommands &commands)
 {
-    AppContext *context = &host;
-    fill(menu, shownRows(items, state), [context, state](CommandId id, int arg) {
-        CommandSet::perform(id, *context, state, CommandSet::Trigger::menu, arg);
+    fill(menu, shownRows(items, state), [commands, state](CommandId id, int arg) {
+        commands.perform(id, state, CommandSet::Trigger::menu, arg);
     });
 }
 
-QMenu *makeContext(const QList<MenuItem> &items, const CommandState &state, AppContext &host, QWidget *parent)
+QMenu *makeContext(
+    const QList<MenuItem> &items, const CommandState &state, const AppCommands &commands, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    fillContext(menu, items, state, host);
+    fillContext(menu, items, state, commands);
     return menu;
 }
 

@@ -14,7 +14,12 @@ class QAction;
 class QMenu;
 class QWidget;
 
-namespace quorl::CommandMenu
+namespace quorl
+{
+
+class AppCommands;
+
+namespace CommandMenu
 {
 
 // What choosing a row does: run its command with the row's argument.
@@ -29,8 +34,11 @@ QList<QAction *> fill(QMenu *menu, const QList<MenuRow> &rows, const Run &run);
 void update(const QList<QAction *> &actions, const QList<MenuRow> &rows);
 
 // A context menu (a photo's, a folder's), or the tray's: its shown rows for the state, each of which runs
-// its command on host with the state the menu was built in, the one its rows showed.
-void fillContext(QMenu *menu, const QList<MenuItem> &items, const CommandState &state, AppContext &host);
-QMenu *makeContext(const QList<MenuItem> &items, const CommandState &state, AppContext &host, QWidget *parent);
+// its command through commands with the state the menu was built in, the one its rows showed.
+void fillContext(QMenu *menu, const QList<MenuItem> &items, const CommandState &state, const AppCommands &commands);
+QMenu *makeContext(
+    const QList<MenuItem> &items, const CommandState &state, const AppCommands &commands, QWidget *parent);
 
-} // namespace quorl::CommandMenu
+} // namespace CommandMenu
+
+} // namespace quorl

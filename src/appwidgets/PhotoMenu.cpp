@@ -6,7 +6,6 @@
 #include "browser/CloudState.h"
 #include "commands/CommandSet.h"
 #include "commands/Menus.h"
-#include "context/AppContext.h"
 #include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
 
@@ -37,27 +36,27 @@ MenuTarget targetOf(const Browser &browser, const QString &photo, bool offersOpe
 
 } // namespace
 
-CommandState menuState(const AppContext &context, const QString &photo, bool offersOpen)
+CommandState menuState(const AppCommands &commands, const QString &photo, bool offersOpen)
 {
-    CommandState state = AppCommands::currentState(context);
-    state.editorNames = CommandSet::editorNames(context.editors());
-    state.target = targetOf(context.browser(), photo, offersOpen);
+    CommandState state = commands.currentState();
+    state.editorNames = CommandSet::editorNames(commands.editors());
+    state.target = targetOf(commands.browser(), photo, offersOpen);
     return state;
 }
 
-QMenu *make(AppContext &context, const QString &photo, bool offersOpen, QWidget *parent)
+QMenu *make(const AppCommands &commands, const QString &photo, bool offersOpen, QWidget *parent)
 {
-    const CommandState state = menuState(context, photo, offersOpen);
-    QMenu *menu = CommandMenu::makeContext(photoContextMenu(state), state, context, parent);
+    const CommandState state = menuState(commands, photo, offersOpen);
+    QMenu *menu = CommandMenu::makeContext(photoContextMenu(state), state, commands, parent);
     menu->setAccessibleName(QStringLiteral("Photo"));
     return menu;
 }
 
-void show(AppContext &context, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent)
+void show(const AppCommands &commands, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent)
 {
     if (photo.isEmpty())
         return;
-    QMenu *menu = make(context, photo, offersOpen, parent);
+    QMenu *menu = make(commands, photo, offersOpen, parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }

@@ -11,7 +11,7 @@ class QWidget;
 namespace quorl
 {
 
-class AppContext;
+class AppCommands;
 
 namespace PhotoMenu
 {
@@ -19,13 +19,13 @@ namespace PhotoMenu
 // The context menu of a photo wherever one is shown (grid, loupe, filmstrip, compare panes, full screen), at
 // a global position; it acts on Browser::targets(photo). The grid alone offers "Open in Loupe" (offersOpen).
 // The selection is not changed.
-void show(AppContext &context, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent);
+void show(const AppCommands &commands, const QString &photo, const QPoint &globalPos, bool offersOpen, QWidget *parent);
 
 // What the menu of photo shows and acts on now: the commands' state with the photo and its targets.
-CommandState menuState(const AppContext &context, const QString &photo, bool offersOpen);
+CommandState menuState(const AppCommands &commands, const QString &photo, bool offersOpen);
 
 // The menu itself, built from the state of this moment; the caller shows and owns it.
-QMenu *make(AppContext &context, const QString &photo, bool offersOpen, QWidget *parent);
+QMenu *make(const AppCommands &commands, const QString &photo, bool offersOpen, QWidget *parent);
 
 } // namespace PhotoMenu
 

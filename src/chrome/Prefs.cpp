@@ -9,29 +9,14 @@
 namespace quorl::Prefs
 {
 
-bool pairRawJpeg()
-{
-    return pairRawJpeg(Defaults::standard());
-}
-
 bool pairRawJpeg(const Defaults &defaults)
 {
     return kPairRawJpeg.read(defaults);
 }
 
-bool showHDR()
-{
-    return showHDR(Defaults::standard());
-}
-
 bool showHDR(const Defaults &defaults)
 {
     return kShowHDR.read(defaults);
-}
-
-bool escQuits()
-{
-    return escQuits(Defaults::standard());
 }
 
 bool escQuits(const Defaults &defaults)
@@ -72,11 +57,6 @@ const QList<HeadlineType> &headlineTypes()
         {QStringLiteral("RAW"), QStringLiteral("image/x-dcraw")},
     };
     return types;
-}
-
-Appearance appearance()
-{
-    return appearance(Defaults::standard());
 }
 
 Appearance appearance(const Defaults &defaults)

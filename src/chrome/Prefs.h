@@ -45,13 +45,10 @@ inline const SettingKey<QDateTime> kUpdateLastCheck{"updateLastCheck", {}};
 inline const SettingKey<QString> kUpdateDismissedVersion{"updateDismissedVersion", {}};
 
 // The Boolean getters: a stored Boolean is returned as it is; anything else (absent, a text, a number)
-// reads as true. Without an argument they read Defaults::standard(); safe from any thread.
-bool pairRawJpeg();
+// reads as true. Safe from any thread.
 bool pairRawJpeg(const Defaults &defaults);
-bool showHDR();
 bool showHDR(const Defaults &defaults);
-bool escQuits(); // kEscQuitsFromGrid
-bool escQuits(const Defaults &defaults);
+bool escQuits(const Defaults &defaults); // kEscQuitsFromGrid
 
 // One accent colour preset of the General page; its identity is its hex text.
 struct AccentPreset {
@@ -77,7 +74,6 @@ const QList<HeadlineType> &headlineTypes();
 // The appearance setting as applyAppearance() (chrome/ui/Appearance.h) reads it: exactly "light" or
 // "dark" (case-sensitive) choose that look; anything else, absent included, follows the system.
 enum class Appearance { system, light, dark };
-Appearance appearance();
 Appearance appearance(const Defaults &defaults);
 
 // The desktop file that makes Quorl an application of the desktop: "org.quorl.Quorl.desktop".

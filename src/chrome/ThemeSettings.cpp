@@ -19,6 +19,17 @@ ThemeSettings ThemeSettings::read(const Defaults &defaults)
     return s;
 }
 
+ThemeSettings ThemeSettings::documented()
+{
+    ThemeSettings s;
+    s.accentHex = Prefs::kAccentHex.fallback;
+    s.useSystemAccent = Prefs::kUseSystemAccent.fallback;
+    s.tintAmount = Prefs::kTintAmount.fallback;
+    s.tintSidebar = Prefs::kTintSidebar.fallback;
+    s.tintPhotos = Prefs::kTintPhotos.fallback;
+    return s;
+}
+
 bool ThemeSettings::isThemeKey(const QString &key)
 {
     return Prefs::kAccentHex.matches(key) || Prefs::kUseSystemAccent.matches(key) || Prefs::kTintAmount.matches(key)

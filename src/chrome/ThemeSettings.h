@@ -21,6 +21,8 @@ struct ThemeSettings {
     bool tintPhotos = true;
 
     static ThemeSettings read(const Defaults &defaults);
+    // Every setting at its documented default, as a store without any of them reads.
+    static ThemeSettings documented();
     // Whether a changed key is one of the settings above.
     static bool isThemeKey(const QString &key);
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// A user command, declared once: its title, the keys that reach it, where those keys work, when it is shown,
-// enabled and checked, and what it does. The key router, the menu bar, the context menus, the toolbar and the
-// tray all show and run commands from the one table of CommandSet, so a rule changed there changes every
-// surface at once.
+// The user commands by id, and the state their titles and rules read. Each command is declared once in the
+// table (CommandTable.h): its title, the keys that reach it, where those keys work, when it is shown, enabled
+// and checked, and what it does. The key router, the menu bar, the context menus, the toolbar and the tray all
+// show and run commands from that one table through CommandSet, so a rule changed there changes every surface
+// at once.
 
 #include "browser/BrowserTypes.h"
 #include "shell/Shell.h"
@@ -18,8 +19,6 @@
 
 namespace quorl
 {
-
-class AppContext;
 
 // Every command id with its name, written once: the enum, toString() and the table's check at start-up
 // (CommandSet::tableFaults) all expand this list.
@@ -281,44 +280,5 @@ QString menuText(const QString &title);
 
 // "Ctrl+Shift+I", "Alt+Up", "Ctrl+Meta+T", "Shift+F", "Delete": a key as the Linux key table writes it.
 QString keyText(const QKeySequence &key);
-
-struct Command {
-    CommandId id;
-    // The title from the state and the argument; a context menu's state holds its target, whose count the
-    // title names. Without the key hint, which CommandSet::title() adds where the menus show one.
-    std::function<QString(const CommandState &, int arg)> title;
-    // The keys the key router takes for it in the main and the full-screen window; the first is the one the
-    // key hint names.
-    QList<QKeySequence> keys = {};
-    // The menu item's own key equivalent (Ctrl combinations, F6, F11), served by the menu bar.
-    QKeySequence shortcut = {};
-    // A key equivalent that depends on the argument (an editor's position); empty: shortcut.
-    std::function<QKeySequence(int arg)> argShortcut = {};
-    Scope scope = Scope::mainWindow;
-    // The menu bar's title names the first key after two spaces: "Pick  (P)".
-    bool hinted = false;
-    // A command whose first key the hint names as well: "Deselect  (Ctrl+D or Ctrl+Shift+A)".
-    std::optional<CommandId> hintAlso = {};
-    // Its keys reach the commands also while folder tiles hold the keyboard (opening, leaving, the panels and
-    // the views); every other plain key is swallowed there.
-    bool folderTileKey = false;
-    // Whether a menu offers it in this state; empty: always. A row that is not shown takes no space.
-    std::function<bool(const CommandState &)> shown = {};
-    std::function<bool(const CommandState &)> enabled = {};
-    // The router's rule for the keys where it is narrower than the menu item's; empty: enabled.
-    std::function<bool(const CommandState &)> keyEnabled = {};
-    // Whether its row carries a check mark; empty for commands whose row shows none (a toggle whose title
-    // says which way it goes, as "Hide Info" and "Show Info").
-    std::function<bool(const CommandState &, int arg)> checked = {};
-    std::function<void(AppContext &, const CommandState &, int arg)> perform = {};
-    // The router key's effect where it differs from the menu item's; empty: perform.
-    std::function<void(AppContext &, const CommandState &)> keyPerform = {};
-
-    bool isShown(const CommandState &state) const;
-    bool isEnabled(const CommandState &state) const;
-    bool isKeyEnabled(const CommandState &state) const;
-
-    bool isCheckable() const { return bool(checked); }
-};
 
 } // namespace quorl

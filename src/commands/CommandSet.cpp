@@ -321,6 +321,21 @@ bool reachesAmongFolderTiles(const QKeySequence &key)
     });
 }
 
+bool isCheckable(CommandId id)
+{
+    return command(id).isCheckable();
+}
+
+Scope scope(CommandId id)
+{
+    return command(id).scope;
+}
+
+QString bareTitle(CommandId id, const CommandState &state, int arg)
+{
+    return command(id).title(state, arg);
+}
+
 void perform(CommandId id, AppContext &host, const CommandState &state, Trigger trigger, int arg)
 {
     const Command &c = command(id);
@@ -331,5 +346,13 @@ void perform(CommandId id, AppContext &host, const CommandState &state, Trigger 
 }
 
 } // namespace CommandSet
+
+CommandSet::Runner CommandTable::runner(AppContext &context)
+{
+    AppContext *host = &context;
+    return [host](CommandId id, const CommandState &state, CommandSet::Trigger trigger, int arg) {
+        CommandSet::perform(id, *host, state, trigger, arg);
+    };
+}
 
 } // namespace quorl

@@ -6,6 +6,7 @@
 
 #include "commands/Command.h"
 
+#include <functional>
 #include <optional>
 
 namespace quorl
@@ -20,17 +21,6 @@ namespace CommandSet
 // How a command was started; the few commands whose key does something other than their menu item
 // look at it.
 enum class Trigger { key, menu };
-
-// Every command in id order. The first call checks the table (tableFaults) and stops the process with the
-// faults named when a command is missing or declared twice, so that no lookup ever finds another command.
-const QList<Command> &all();
-const Command &command(CommandId id);
-
-// The table's declarations as its parts make them, unchecked, in id order.
-QList<Command> declared();
-// What is wrong with a table: "command pick has no declaration", "command pick is declared 2 times";
-// empty for a sound one.
-QStringList tableFaults(const QList<Command> &declared);
 
 // Whether the command's feature exists yet. A command that is not built is disabled everywhere and its
 // keys pass on unconsumed.
@@ -79,8 +69,18 @@ std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandSta
 // Whether the key reaches the commands while folder tiles hold the keyboard.
 bool reachesAmongFolderTiles(const QKeySequence &key);
 
-// Runs the command; the caller has checked that it is enabled.
-void perform(CommandId id, AppContext &host, const CommandState &state, Trigger trigger, int arg = 0);
+// Whether a menu row of the command carries a check mark.
+bool isCheckable(CommandId id);
+
+// Where the command's key equivalent works.
+Scope scope(CommandId id);
+
+// The title as its rule makes it, without a key hint and without the menus' escaping.
+QString bareTitle(CommandId id, const CommandState &state, int arg = 0);
+
+// Runs a command that the caller found enabled, with the state its rule was read in, on the application the
+// table was installed with (CommandTable.h): the one way views and routers reach a command's action.
+using Runner = std::function<void(CommandId id, const CommandState &state, Trigger trigger, int arg)>;
 
 } // namespace CommandSet
 

@@ -20,7 +20,7 @@ MenuRow commandRow(const MenuItem &item, const CommandState &state)
     row.arg = item.arg;
     row.shortcut = CommandSet::shortcut(item.id, state, item.arg);
     row.enabled = CommandSet::isEnabled(item.id, state);
-    row.checkable = CommandSet::command(item.id).isCheckable();
+    row.checkable = CommandSet::isCheckable(item.id);
     row.checked = CommandSet::isChecked(item.id, state, item.arg);
     row.visible = CommandSet::isShown(item.id, state);
     return row;

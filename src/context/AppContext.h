@@ -1,8 +1,9 @@
 #pragma once
 
 // The application's long-lived state and services, made once and wired by their constructors: main()
-// builds one for the app, every test builds its own on a settings file and caches of its own. Windows
-// and views take what they use from it. It outlives every window; its workers are drained when it goes.
+// builds one for the app, every test builds its own on a settings file and caches of its own. Only the
+// composition root (app/Application, app/Scenes) and the command table's installation see it whole: they
+// hand each window and view the few services it uses. It outlives every window; its workers are drained when it goes.
 
 #include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"

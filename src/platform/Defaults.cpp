@@ -63,19 +63,6 @@ QString Defaults::standardFilePath()
         + QStringLiteral("/Quorl/settings.json");
 }
 
-Defaults &Defaults::standard()
-{
-    static auto *s = [] {
-        auto *store = new Defaults(standardFilePath());
-        // The store lives as long as the process: its last change is written when the application goes.
-        qAddPostRoutine([] {
-            Defaults::standard().flush();
-        });
-        return store;
-    }();
-    return *s;
-}
-
 void Defaults::load()
 {
     QFile file(m_filePath);

@@ -17,7 +17,7 @@ namespace quorl
 
 // The user's preferences: one typed key/value store persisted as JSON. Changes are held at once and reach
 // the file off the UI thread, those that come within a short interval in one write; the last one is written
-// when the store goes (at quit for the standard store), so none is lost. Typed reads give "absent" for a
+// when the store goes (at the end of main() for the application's), so none is lost. Typed reads give "absent" for a
 // value of another type, so each caller applies its documented default. Reads are safe from any thread;
 // writes happen on the main thread.
 class Defaults : public QObject
@@ -33,7 +33,6 @@ public:
     static constexpr int kSaveIntervalMs = 300;
 
     // $XDG_CONFIG_HOME/Quorl/settings.json
-    static Defaults &standard();
     static QString standardFilePath();
 
     QString filePath() const { return m_filePath; }

@@ -56,9 +56,6 @@ template <typename T> struct SettingKey {
     // The stored value, or the documented default.
     T read(const Defaults &defaults) const { return stored(defaults).value_or(fallback); }
 
-    // The standard store's value (safe from any thread, like every Defaults read).
-    T read() const { return read(Defaults::standard()); }
-
     void write(Defaults &defaults, const T &value) const
     {
         if constexpr (std::is_same_v<T, QStringList>)

@@ -19,7 +19,7 @@ void paint(QPainter *painter, const QRectF &rect, TintArea area, bool overlay)
     Q_UNUSED(overlay);
     if (!painter)
         return;
-    const QColor color = colorOf(ThemeSettings::read(QuorlAccent::defaults()), area);
+    const QColor color = colorOf(QuorlAccent::settings(), area);
     if (color.alpha() == 0)
         return;
     painter->save();

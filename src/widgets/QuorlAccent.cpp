@@ -67,9 +67,10 @@ void QuorlAccent::install(Defaults &defaults)
     installed()->applyAll();
 }
 
-Defaults &QuorlAccent::defaults()
+ThemeSettings QuorlAccent::settings()
 {
-    return installedDefaults() ? *installedDefaults() : Defaults::standard();
+    const Defaults *store = installedDefaults().data();
+    return store ? ThemeSettings::read(*store) : ThemeSettings::documented();
 }
 
 QColor QuorlAccent::systemAccent()
@@ -94,7 +95,7 @@ void QuorlAccent::apply(QWidget *window, const ThemeSettings &settings)
 
 void QuorlAccent::applyAll()
 {
-    const ThemeSettings settings = ThemeSettings::read(defaults());
+    const ThemeSettings settings = QuorlAccent::settings();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (takesAccent(window) && window->property(kAccentedProperty).toBool())
@@ -111,7 +112,7 @@ bool QuorlAccent::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (takesAccent(widget) && !widget->property(kAccentedProperty).toBool())
-            apply(widget, ThemeSettings::read(defaults()));
+            apply(widget, settings());
     } else if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
         // A switch of the appearance: the system's highlight may be another one now.
         QMetaObject::invokeMethod(this, &QuorlAccent::applyAll, Qt::QueuedConnection);

@@ -22,8 +22,9 @@ public:
     // Installs the accent for the run, following the given store (a second call follows another one).
     // Main thread only.
     static void install(Defaults &defaults);
-    // The store the accent and the tint follow: the installed one while it exists, else Defaults::standard().
-    static Defaults &defaults();
+    // The settings the accent and the tint follow: the installed store's while it exists, else the
+    // documented defaults.
+    static ThemeSettings settings();
     // The system's accent: the highlight of the application palette.
     static QColor systemAccent();
 

@@ -117,7 +117,7 @@ QString sidebarToggleTitle(bool sidebarShown)
     CommandState state;
     state.showSidebar = sidebarShown;
     // The command's own title, without the key hint the menu bar adds: the button's tooltip names the key.
-    return CommandSet::command(CommandId::toggleSidebar).title(state, 0);
+    return CommandSet::bareTitle(CommandId::toggleSidebar, state);
 }
 
 QString sidebarToggleTooltip(bool sidebarShown)

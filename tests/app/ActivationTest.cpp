@@ -3,6 +3,8 @@
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/Application.h"
+#include "appwidgets/AppCommands.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
@@ -42,8 +44,11 @@ protected:
     // test's own context and a desktop that has a tray or not.
     void desktopWithTray(bool tray)
     {
-        if (!m_delegate)
-            m_delegate = std::make_unique<AppDelegate>(m_own.context(), false);
+        if (!m_delegate) {
+            m_commands = Application::commandsFor(m_own.context());
+            m_delegate =
+                std::make_unique<AppDelegate>(Application::delegateServices(m_own.context(), *m_commands), false);
+        }
         m_own.shell().tray = tray;
     }
 
@@ -66,6 +71,7 @@ protected:
 
 private:
     OwnContext m_own;
+    std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<AppDelegate> m_delegate;
 };
 

@@ -10,6 +10,7 @@
 #include "browser/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "files/LosslessRotate.h"
 #include "files/PhotoFileActions.h"

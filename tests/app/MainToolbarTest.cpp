@@ -1,12 +1,14 @@
 #include "app/MainToolbar.h"
 
 #include "BarsFixture.h"
+#include "app/Application.h"
 #include "app/FilterSortButton.h"
 #include "app/FolderPathMenu.h"
 #include "app/FolderTitle.h"
 #include "app/StatusBar.h"
 #include "app/ToolbarButtons.h"
 #include "app/ViewModePicker.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/Panels.h"
 #include "browser/Toasts.h"
 #include "browsing/Culling.h"
@@ -14,6 +16,7 @@
 #include "browsing/FolderOpener.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
+#include "send/ui/SendButton.h"
 #include "widgets/Tip.h"
 
 #include <QAbstractButton>
@@ -34,7 +37,13 @@ protected:
     MainToolbar &toolbar()
     {
         if (!m_toolbar) {
-            m_toolbar = std::make_unique<MainToolbar>(context());
+            AppContext &c = context();
+            m_commands = Application::commandsFor(c);
+            m_toolbar = std::make_unique<MainToolbar>(c.browser(),
+                *m_commands,
+                c.opener(),
+                c.comparison(),
+                new SendButton({c.browser(), c.transfers(), c.sendStore(), *m_commands}));
             show(*m_toolbar);
         }
         return *m_toolbar;
@@ -62,6 +71,7 @@ protected:
     }
 
 private:
+    std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MainToolbar> m_toolbar;
 };
 

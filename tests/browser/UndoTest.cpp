@@ -5,6 +5,7 @@
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "commands/CommandSet.h"
+#include "commands/CommandTable.h"
 #include "files/LosslessRotate.h"
 #include "files/PhotoFileActions.h"
 #include "files/Rotation.h"

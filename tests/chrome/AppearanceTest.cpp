@@ -1,5 +1,7 @@
 #include "chrome/ui/Appearance.h"
 
+#include "TestSupport.h"
+#include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "widgets/ControlStyle.h"
 
@@ -43,10 +45,12 @@ TEST(Appearance, LightAndDarkSwitchPalettesAndEverythingElseRestoresTheSystemLoo
         {"a missing value follows the system", QJsonValue(QJsonValue::Undefined), false, -1, -1},
     };
 
+    test::TempDir dir;
+    Defaults store(dir.file(QStringLiteral("settings.json")));
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        Defaults::standard().setObject(QStringLiteral("appearance"), row.stored);
-        Prefs::applyAppearance();
+        store.setObject(QStringLiteral("appearance"), row.stored);
+        Prefs::applyAppearance(Prefs::appearance(store));
         QCoreApplication::processEvents();
         const QColor window = QApplication::palette().color(QPalette::Window);
         EXPECT_EQ(existing.palette().color(QPalette::Window), window);

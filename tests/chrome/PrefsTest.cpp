@@ -48,15 +48,15 @@ TEST(Prefs, BooleanGettersReadOnlyAStoredBooleanAndOtherwiseTrue)
     }
 }
 
-TEST(Prefs, GettersWithoutArgumentReadTheStandardStore)
+TEST(Prefs, GettersReadTheStoreOfTheStandardFile)
 {
-    Defaults &standard = Defaults::standard();
+    Defaults standard(Defaults::standardFilePath());
     standard.setBool(QStringLiteral("showHDR"), false);
-    EXPECT_FALSE(Prefs::showHDR());
+    EXPECT_FALSE(Prefs::showHDR(standard));
     standard.setString(QStringLiteral("showHDR"), QStringLiteral("no"));
-    EXPECT_TRUE(Prefs::showHDR());
+    EXPECT_TRUE(Prefs::showHDR(standard));
     standard.remove(QStringLiteral("showHDR"));
-    EXPECT_TRUE(Prefs::showHDR());
+    EXPECT_TRUE(Prefs::showHDR(standard));
 }
 
 TEST(Prefs, AppearanceFollowsTheSystemUnlessExactlyLightOrDark)

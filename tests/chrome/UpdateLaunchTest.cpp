@@ -2,6 +2,8 @@
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/Application.h"
+#include "appwidgets/AppCommands.h"
 #include "chrome/Prefs.h"
 #include "chrome/UpdateChecker.h"
 #include "context/AppContext.h"
@@ -34,7 +36,8 @@ std::optional<qint64> firstRequestAfterLaunch(std::optional<double> lastCheckHou
     AppContext &context = own.context();
     context.updateChecker().configure({server.url(), {}, {}, QStringLiteral("2.9"), true});
 
-    AppDelegate delegate(context, false);
+    const std::unique_ptr<AppCommands> commands = Application::commandsFor(context);
+    AppDelegate delegate(Application::delegateServices(context, *commands), false);
     QElapsedTimer clock;
     clock.start();
     delegate.didFinishLaunching();

@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/Application.h"
 #include "app/TrayMenu.h"
+#include "appwidgets/AppCommands.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportSettingsView.h"
 #include "shell/OpenItems.h"
@@ -76,7 +77,8 @@ TEST(TrayMenu, QuitAsksFirstWhileAJobRuns)
         ++quits;
     };
     QMenu menu;
-    TrayMenu::fill(menu, app.context());
+    TrayMenu::fill(
+        menu, app.context().importState(), app.context().activity(), *Application::commandsFor(app.context()));
     menu.actions().constLast()->trigger();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(quits, 0) << "the answer was to keep the job running";
@@ -86,7 +88,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
 {
     test::ImportAppFixture f;
     QMenu menu;
-    TrayMenu::fill(menu, f.context);
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_EQ(items(menu),
         (QStringList{"No card inserted", "Import From Folder…", "—", "Open Quorl", "Settings…", "—", "Quit Quorl"}));
     EXPECT_FALSE(menu.actions().at(0)->isEnabled());
@@ -103,7 +105,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
             return f.state.cards().size() == 2;
         },
         5000));
-    TrayMenu::fill(menu, f.context);
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_EQ(items(menu).mid(0, 3), (QStringList{"Import From “A”…", "Import From “B”…", "Import From Folder…"}));
 
     // During an import its progress is offered, cut to a whole percent.
@@ -119,7 +121,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
         5000));
     EXPECT_EQ(f.state.source()->name, QStringLiteral("B"));
     f.runner.startImport();
-    TrayMenu::fill(menu, f.context);
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_EQ(items(menu).at(2), QStringLiteral("Show Import Progress (0%)"));
     go.release();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -127,7 +129,7 @@ TEST(TrayMenu, ListsTheCardsTheJobsAndTheWindows)
             return f.state.phase() == ImportState::Phase::done;
         },
         5000));
-    TrayMenu::fill(menu, f.context);
+    TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
     EXPECT_FALSE(items(menu).join(QLatin1Char('|')).contains(QStringLiteral("Show Import Progress")));
 }
 

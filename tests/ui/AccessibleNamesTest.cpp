@@ -6,12 +6,14 @@
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/AboutPanel.h"
+#include "app/Application.h"
 #include "app/DetailColumn.h"
 #include "app/MainToolbar.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
 #include "app/SettingsWindow.h"
 #include "app/TrayMenu.h"
+#include "appwidgets/AppCommands.h"
 #include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/FolderTiles.h"
@@ -447,7 +449,8 @@ TEST_F(AccessibleNames, EveryMenuEntryIsNamed)
         else if (auto *push = qobject_cast<QPushButton *>(button))
             collectMenus(push->menu(), menus);
     }
-    std::unique_ptr<QMenu> photoMenu(PhotoMenu::make(context(), browser().current(), true, main));
+    std::unique_ptr<QMenu> photoMenu(
+        PhotoMenu::make(*Application::commandsFor(context()), browser().current(), true, main));
     collectMenus(photoMenu.get(), menus);
     std::unique_ptr<QMenu> tileMenu(main->grid()->tileMenu(folder.file(QStringLiteral("Edits")), main));
     collectMenus(tileMenu.get(), menus);
@@ -504,7 +507,7 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
     // The tray menu as it is filled at that moment, and the window's own drop-down menus.
     QMenu tray(QStringLiteral("tray"));
     const auto checkMenusNow = [&] {
-        TrayMenu::fill(tray, f.context);
+        TrayMenu::fill(tray, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
         QList<QMenu *> menus{&tray};
         for (QToolButton *button : f.window().findChildren<QToolButton *>()) {
             if (button->isVisible())

@@ -2,6 +2,7 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
+#include "ViewParts.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
 #include "browsing/FolderLoader.h"
@@ -77,7 +78,7 @@ protected:
 TEST_F(CloudStatusMenuTest, FortyPhotosOfWhichTwelveAreOnlineOnly)
 {
     context.loader().load(icloudFolder(40, 12));
-    CloudStatusMenu menu(browser, CommandRunner(context));
+    CloudStatusMenu menu(browser, test::commandsFor(context));
     EXPECT_FALSE(menu.isHidden());
     EXPECT_EQ(menu.symbolName(), QStringLiteral("icloud"));
     EXPECT_EQ(menu.number(), QStringLiteral("12"));
@@ -101,7 +102,7 @@ TEST_F(CloudStatusMenuTest, FortyPhotosOfWhichTwelveAreOnlineOnly)
 TEST_F(CloudStatusMenuTest, AllLocalAllOnlineAndOutsideTheCloud)
 {
     context.loader().load(icloudFolder(40, 0));
-    CloudStatusMenu menu(browser, CommandRunner(context));
+    CloudStatusMenu menu(browser, test::commandsFor(context));
     EXPECT_EQ(menu.number(), QString());
     EXPECT_EQ(tipText(&menu), QStringLiteral("iCloud Drive folder: all photos are on this computer"));
     QStringList texts = menuTexts(menu);

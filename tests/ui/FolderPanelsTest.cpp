@@ -3,6 +3,7 @@
 
 #include "TestApplication.h"
 #include "TestSupport.h"
+#include "app/Application.h"
 #include "app/Scenes.h"
 #include "app/SettingsWindow.h"
 #include "appwidgets/AppCommands.h"
@@ -109,7 +110,7 @@ TEST_F(FolderPanels, StartInTheOpenFolderAndNeverInTheDirectoryQuorlWasStartedFr
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString none = QDir(pictures).exists() ? path(pictures) : path(QDir::homePath());
     const Seen favoriteBefore = cancelPanel([&] {
-        AppCommands::run(CommandId::addFavorite, app.context());
+        Application::commandsFor(app.context())->run(CommandId::addFavorite);
     });
     ASSERT_TRUE(favoriteBefore.shown);
     EXPECT_EQ(favoriteBefore.directory, none);
@@ -122,15 +123,15 @@ TEST_F(FolderPanels, StartInTheOpenFolderAndNeverInTheDirectoryQuorlWasStartedFr
     } panels[] = {
         {"Copy Selected Photo to…",
             [&] {
-                AppCommands::run(CommandId::copySelectedTo, app.context());
+                Application::commandsFor(app.context())->run(CommandId::copySelectedTo);
             }},
         {"Move Selected Photo to…",
             [&] {
-                AppCommands::run(CommandId::moveSelectedTo, app.context());
+                Application::commandsFor(app.context())->run(CommandId::moveSelectedTo);
             }},
         {"Add Favorite…",
             [&] {
-                AppCommands::run(CommandId::addFavorite, app.context());
+                Application::commandsFor(app.context())->run(CommandId::addFavorite);
             }},
         {"Import From Folder",
             [&] {

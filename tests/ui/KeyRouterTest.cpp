@@ -4,8 +4,10 @@
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/FolderTiles.h"
@@ -14,6 +16,7 @@
 #include "browsing/FolderLoader.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
@@ -595,7 +598,7 @@ TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
     QWindow *window = main->windowHandle();
     const auto click = [this](QWindow *target, Qt::MouseButton button) {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), button, button, Qt::NoModifier);
-        return KeyRouter::handleMiddleClick(context(), target, &event);
+        return KeyRouter::handleMiddleClick(*Application::commandsFor(context()), target, &event);
     };
     FullScreenController &fullScreen = app.application().scenes().fullScreen();
     EXPECT_TRUE(click(window, Qt::MiddleButton));

@@ -8,7 +8,7 @@
 #include "CommandScenes.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
-#include "ViewParts.h"
+#include "app/Application.h"
 #include "app/FilterSortButton.h"
 #include "app/FolderPathMenu.h"
 #include "app/FolderTitle.h"
@@ -28,6 +28,7 @@
 #include "browsing/Navigation.h"
 #include "chrome/Activity.h"
 #include "commands/CommandSet.h"
+#include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "files/ui/CloudStatusMenu.h"
 #include "library/SidebarModel.h"
@@ -205,8 +206,8 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
         SCOPED_TRACE(sceneName(s));
         AppContext &context = contextIn(s);
         processPendingEvents();
-        const CommandState state =
-            CommandSet::menuState(AppCommands::currentState(context), context.browser(), context.editors());
+        const CommandState state = CommandSet::menuState(
+            Application::commandsFor(context)->currentState(), context.browser(), context.editors());
         Walk walk;
         QStringList menus;
         for (QAction *action : window().menuBar()->actions()) {
@@ -238,7 +239,8 @@ TEST_F(MenuRegistry, EveryFilterSortMenuEntryIsARegistryCommand)
         processPendingEvents();
         FilterSortButton &button = *window().mainToolbar()->filterSort();
         button.rebuildMenu();
-        CommandState state = CommandSet::countsState(AppCommands::currentState(context), context.browser());
+        CommandState state =
+            CommandSet::countsState(Application::commandsFor(context)->currentState(), context.browser());
         state.filterSortMenu = true;
         Walk walk;
         checkMenu(button.filterMenu(), state, walk);
@@ -255,7 +257,7 @@ TEST_F(MenuRegistry, EveryFilterSortMenuEntryIsARegistryCommand)
         }
         ASSERT_FALSE(path.actions().isEmpty());
         QAction *reveal = path.actions().last();
-        CommandState target = AppCommands::currentState(context);
+        CommandState target = Application::commandsFor(context)->currentState();
         target.target.kind = MenuTarget::Kind::folderPath;
         target.target.item = context.browser().folder();
         EXPECT_EQ(reveal->objectName(), toString(CommandId::showInFileManager));
@@ -273,9 +275,12 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
         Browser &b = context.browser();
         if (!b.current().isEmpty()) {
             for (const bool offersOpen : {true, false}) {
-                std::unique_ptr<QMenu> menu(PhotoMenu::make(context, b.current(), offersOpen, nullptr));
+                std::unique_ptr<QMenu> menu(
+                    PhotoMenu::make(*Application::commandsFor(context), b.current(), offersOpen, nullptr));
                 Walk walk;
-                checkMenu(menu.get(), PhotoMenu::menuState(context, b.current(), offersOpen), walk);
+                checkMenu(menu.get(),
+                    PhotoMenu::menuState(*Application::commandsFor(context), b.current(), offersOpen),
+                    walk);
                 EXPECT_TRUE(walk.commands.contains(CommandId::moveToTrash));
                 const bool oneTarget = b.targets(b.current()).size() == 1;
                 EXPECT_EQ(walk.commands.contains(CommandId::openInLoupe), offersOpen && oneTarget);
@@ -284,9 +289,11 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
         if (!b.folder().isEmpty()) {
             const QString tile = folder.photos.file("Sub1");
             std::unique_ptr<QMenu> menu(
-                FolderTile::menu(CommandRunner(context), b, context.navigation(), tile, nullptr));
+                FolderTile::menu(*Application::commandsFor(context), b, context.navigation(), tile, nullptr));
             Walk walk;
-            checkMenu(menu.get(), FolderTile::menuState(CommandRunner(context), b, context.navigation(), tile), walk);
+            checkMenu(menu.get(),
+                FolderTile::menuState(*Application::commandsFor(context), b, context.navigation(), tile),
+                walk);
             EXPECT_TRUE(walk.commands.contains(CommandId::openFolderItem));
             EXPECT_FALSE(walk.commands.contains(CommandId::refreshSubfolders)) << "a sidebar row's only";
         }
@@ -399,7 +406,7 @@ TEST_F(MenuRegistry, EveryTrayMenuEntryIsARegistryCommand)
     QMenu menu;
     const auto check = [&](const char *moment, CommandId expected) {
         SCOPED_TRACE(moment);
-        TrayMenu::fill(menu, f.context);
+        TrayMenu::fill(menu, f.context.importState(), f.context.activity(), *Application::commandsFor(f.context));
         CommandState state;
         state.tray = TrayMenu::state(f.state, f.context.activity());
         Walk walk;
@@ -509,7 +516,8 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
 
         // The sidebar button's title is its command's own, without the hint its tooltip gives.
         EXPECT_EQ(toolbar.sidebarToggle()->text(),
-            CommandSet::command(CommandId::toggleSidebar).title(AppCommands::currentState(m_app->context()), 0));
+            CommandSet::command(CommandId::toggleSidebar)
+                .title(Application::commandsFor(m_app->context())->currentState(), 0));
         if (s != Scene::loupe)
             continue;
         // The loupe's own controls: the info panel's flag switches and clipping marks, the zoom badge's Fit.

@@ -114,7 +114,7 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     load({"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.jpg"}, 2);
     const QString photo = browser.photos().first();
     ASSERT_TRUE(browser.isPair(photo));
-    std::unique_ptr<QMenu> menu(PhotoMenu::make(context, photo, false, nullptr));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(*Application::commandsFor(context), photo, false, nullptr));
     QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
     ASSERT_TRUE(reveal);
     reveal->trigger();
@@ -216,7 +216,7 @@ TEST_F(PhotoMenuTest, RotatingSeveralPhotosFromTheLoupeIsOneTurnWithOneUndoStep)
     browser.setMode(ViewMode::loupe);
     browser.toasts().setFlagToast(QString());
     // The filmstrip's, the compare panes' and the full-screen menus are this menu of a photo.
-    std::unique_ptr<QMenu> menu(PhotoMenu::make(context, browser.current(), false, &window));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(*Application::commandsFor(context), browser.current(), false, &window));
     QAction *rotate = actionTitled(menu.get(), QStringLiteral("Rotate Right 3 Photos"));
     ASSERT_TRUE(rotate);
     rotate->trigger();
@@ -228,3 +228,5 @@ TEST_F(PhotoMenuTest, RotatingSeveralPhotosFromTheLoupeIsOneTurnWithOneUndoStep)
 }
 
 #include "PhotoMenuTest.moc"
+#include "app/Application.h"
+#include "appwidgets/AppCommands.h"

@@ -45,7 +45,8 @@ protected:
     SidebarBottomBar &bar()
     {
         if (!m_bar) {
-            m_bar = std::make_unique<SidebarBottomBar>(context.browser(), context.defaults(), CommandRunner(context));
+            m_bar =
+                std::make_unique<SidebarBottomBar>(context.browser(), context.defaults(), test::commandsFor(context));
             m_bar->resize(240, 44);
             m_bar->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_bar.get()));

@@ -66,7 +66,8 @@ const bool thumbRegistered = registerCommand({
         }
         // The application's own disk cache and settings, as a thumbnail request of the app would find them.
         ImageLoader images;
-        ThumbnailDiskCache disk(Places::cache(), Defaults::standard());
+        Defaults defaults(Defaults::standardFilePath());
+        ThumbnailDiskCache disk(Places::cache(), defaults);
         ThumbnailLoader thumbnails(images, disk);
         QFuture<std::optional<QImage>> future = thumbnails.thumbnail(QFileInfo(args[0]).absoluteFilePath(), *pixels);
         future.waitForFinished();

@@ -66,11 +66,6 @@ void useStyle(const QString &name)
 
 } // namespace
 
-void applyAppearance()
-{
-    applyAppearance(appearance());
-}
-
 void applyAppearance(Appearance appearance)
 {
     // The desktop's own style, noted before the first switch replaces it.

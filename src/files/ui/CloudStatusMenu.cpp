@@ -1,5 +1,7 @@
 #include "files/ui/CloudStatusMenu.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
 #include "commands/CommandSet.h"
@@ -40,7 +42,7 @@ constexpr int kSymbolSize = 14;
 
 } // namespace
 
-CloudStatusMenu::CloudStatusMenu(Browser &browser, CommandRunner commands, QWidget *parent)
+CloudStatusMenu::CloudStatusMenu(Browser &browser, const AppCommands &commands, QWidget *parent)
     : QToolButton(parent)
     , m_browser(browser)
     , m_commands(commands)
@@ -86,14 +88,15 @@ void CloudStatusMenu::fillMenu()
     if (!provider)
         return;
     const CommandState state = menuState();
-    m_commands.fillMenu(m_menu,
+    CommandMenu::fillContext(m_menu,
         cloudStatusMenu(CloudStatusTexts::summary(*provider, state.cloudOnlyCount, state.allPhotoCount)),
-        state);
+        state,
+        m_commands);
 }
 
 CommandState CloudStatusMenu::menuState() const
 {
-    return CommandSet::cloudState(m_commands.state(), m_browser);
+    return CommandSet::cloudState(m_commands.currentState(), m_browser);
 }
 
 QSize CloudStatusMenu::sizeHint() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appwidgets/CommandRunner.h"
+#include "commands/Command.h"
 
 #include <QString>
 #include <QToolButton>
@@ -10,6 +10,7 @@ class QMenu;
 namespace quorl
 {
 
+class AppCommands;
 class Browser;
 
 // The toolbar's cloud-storage status menu for the open folder: a cloud with the number of photos pending
@@ -20,7 +21,7 @@ class CloudStatusMenu : public QToolButton
 {
     Q_OBJECT
 public:
-    CloudStatusMenu(Browser &browser, CommandRunner commands, QWidget *parent = nullptr);
+    CloudStatusMenu(Browser &browser, const AppCommands &commands, QWidget *parent = nullptr);
 
     // What the label shows: the symbol's name and the number beside it (empty: none).
     QString symbolName() const { return m_symbol; }
@@ -41,7 +42,7 @@ private:
     void refresh();
 
     Browser &m_browser;
-    CommandRunner m_commands;
+    const AppCommands &m_commands;
     QMenu *m_menu;
     QString m_symbol;
     QString m_number;

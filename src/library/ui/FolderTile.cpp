@@ -1,6 +1,7 @@
 #include "library/ui/FolderTile.h"
 
-#include "appwidgets/CommandRunner.h"
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
@@ -141,9 +142,9 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
     return toolTip(in);
 }
 
-CommandState menuState(const CommandRunner &commands, Browser &browser, Navigation &navigation, const QString &folder)
+CommandState menuState(const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder)
 {
-    CommandState state = commands.state();
+    CommandState state = commands.currentState();
     state.target.kind = MenuTarget::Kind::folderTile;
     state.target.item = folder;
     state.target.items = navigation.folderTargets(folder);
@@ -152,9 +153,9 @@ CommandState menuState(const CommandRunner &commands, Browser &browser, Navigati
 }
 
 QMenu *menu(
-    const CommandRunner &commands, Browser &browser, Navigation &navigation, const QString &folder, QWidget *parent)
+    const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder, QWidget *parent)
 {
-    return commands.contextMenu(folderMenu(), menuState(commands, browser, navigation, folder), parent);
+    return CommandMenu::makeContext(folderMenu(), menuState(commands, browser, navigation, folder), commands, parent);
 }
 
 } // namespace quorl::FolderTile

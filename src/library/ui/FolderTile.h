@@ -15,8 +15,8 @@ class QWidget;
 namespace quorl
 {
 
+class AppCommands;
 class Browser;
-class CommandRunner;
 class Navigation;
 
 // One immediate subfolder of the open folder, above the photo cells: a folder icon with its cloud badge
@@ -52,9 +52,9 @@ QString toolTipAt(const QRectF &tile, const FolderTileInputs &in, const QPointF 
 // Rename…, Show in File Manager, and the trash entry, which acts on every selected tile when the folder is
 // one of two or more selected tiles ("Move 3 Folders to Trash…") and on the folder alone otherwise.
 QMenu *menu(
-    const CommandRunner &commands, Browser &browser, Navigation &navigation, const QString &folder, QWidget *parent);
+    const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder, QWidget *parent);
 // What that menu shows and acts on now: the commands' state with the folder and the tiles its trash takes.
-CommandState menuState(const CommandRunner &commands, Browser &browser, Navigation &navigation, const QString &folder);
+CommandState menuState(const AppCommands &commands, Browser &browser, Navigation &navigation, const QString &folder);
 
 } // namespace FolderTile
 

@@ -1,6 +1,7 @@
 #include "library/ui/GridView.h"
 
 #include "appwidgets/GridAccessible.h"
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
 #include "browser/CompareState.h"
@@ -616,7 +617,7 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     // The grid alone opens the clicked photo in the loupe from its menu.
-    m_actions.commands.showPhotoMenu(path, event->globalPos(), true, this);
+    PhotoMenu::show(m_actions.commands, path, event->globalPos(), true, this);
 }
 
 QMenu *GridView::tileMenu(const QString &folder, QWidget *parent)

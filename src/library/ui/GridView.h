@@ -1,6 +1,5 @@
 #pragma once
 
-#include "appwidgets/CommandRunner.h"
 #include "appwidgets/GridAccessible.h"
 #include "library/GridLayout.h"
 
@@ -21,6 +20,7 @@ namespace quorl
 
 struct TipSpot;
 
+class AppCommands;
 class Browser;
 class FolderTree;
 class Navigation;
@@ -46,7 +46,7 @@ class ThumbnailLoader;
 struct GridActions {
     Navigation &navigation;
     Transfers &transfers;
-    CommandRunner commands;
+    const AppCommands &commands;
 };
 
 class GridView : public QAbstractItemView, public PhotoCells

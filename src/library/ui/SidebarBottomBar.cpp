@@ -1,5 +1,6 @@
 #include "library/ui/SidebarBottomBar.h"
 
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ReviewMeter.h"
@@ -207,7 +208,7 @@ void ThumbSizeSwitch::paintEvent(QPaintEvent *)
 
 // ---- SidebarBottomBar ----
 
-SidebarBottomBar::SidebarBottomBar(Browser &browser, Defaults &defaults, CommandRunner commands, QWidget *parent)
+SidebarBottomBar::SidebarBottomBar(Browser &browser, Defaults &defaults, const AppCommands &commands, QWidget *parent)
     : QWidget(parent)
     , m_browser(browser)
     , m_commands(commands)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "appwidgets/CommandRunner.h"
 #include "browser/BrowserTypes.h"
 #include "library/BottomBarLooks.h"
 
@@ -10,6 +9,7 @@
 namespace quorl
 {
 
+class AppCommands;
 class Browser;
 class Defaults;
 
@@ -91,7 +91,7 @@ class SidebarBottomBar : public QWidget
     Q_OBJECT
 public:
     // The star and the full-screen switch run their commands; the review switch keeps its choice in defaults.
-    SidebarBottomBar(Browser &browser, Defaults &defaults, CommandRunner commands, QWidget *parent = nullptr);
+    SidebarBottomBar(Browser &browser, Defaults &defaults, const AppCommands &commands, QWidget *parent = nullptr);
 
     BarButton *star() const { return m_star; }
 
@@ -110,7 +110,7 @@ private:
     void refresh();
 
     Browser &m_browser;
-    CommandRunner m_commands;
+    const AppCommands &m_commands;
     BarButton *m_star;
     ThumbSizeSwitch *m_sizes;
     ReviewProgressButton *m_review;

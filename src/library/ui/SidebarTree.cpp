@@ -1,5 +1,7 @@
 #include "library/ui/SidebarTree.h"
 
+#include "appwidgets/AppCommands.h"
+#include "appwidgets/CommandMenu.h"
 #include "browser/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
@@ -112,7 +114,7 @@ void SidebarTree::activate(const QModelIndex &index)
 
 CommandState SidebarTree::contextMenuState(const QModelIndex &index) const
 {
-    CommandState state = m_actions.commands.state();
+    CommandState state = m_actions.commands.currentState();
     state.target.kind = MenuTarget::Kind::sidebarRow;
     state.target.item = m_model->path(index);
     state.target.items = {state.target.item};
@@ -127,7 +129,7 @@ QMenu *SidebarTree::contextMenu(const QModelIndex &index, QWidget *parent)
 {
     if (!m_model->node(index))
         return nullptr;
-    return m_actions.commands.contextMenu(folderMenu(), contextMenuState(index), parent);
+    return CommandMenu::makeContext(folderMenu(), contextMenuState(index), m_actions.commands, parent);
 }
 
 void SidebarTree::contextMenuEvent(QContextMenuEvent *event)

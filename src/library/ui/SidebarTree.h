@@ -1,6 +1,5 @@
 #pragma once
 
-#include "appwidgets/CommandRunner.h"
 #include "commands/Command.h"
 
 #include <QPersistentModelIndex>
@@ -11,6 +10,7 @@ class QMenu;
 namespace quorl
 {
 
+class AppCommands;
 class Browser;
 class Favorites;
 class FolderOpener;
@@ -23,7 +23,7 @@ struct SidebarActions {
     FolderOpener &opener;
     Favorites &favorites;
     Transfers &transfers;
-    CommandRunner commands;
+    const AppCommands &commands;
 };
 
 // The list of the sidebar: favourites and locations with their lazily disclosed subfolders. It has no

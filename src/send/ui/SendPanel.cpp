@@ -1,5 +1,6 @@
 #include "send/ui/SendPanel.h"
 
+#include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
@@ -261,7 +262,7 @@ void SendPanel::popUp(const QRect &anchor)
 
 CommandState SendPanel::commandState() const
 {
-    CommandState state = m_commands.state();
+    CommandState state = m_commands.currentState();
     state.target.kind = MenuTarget::Kind::sendPanel;
     state.target.items = m_model.photos();
     state.target.item = m_model.url(m_model.choice());
@@ -282,23 +283,23 @@ BigActionButton *SendPanel::commandButton(CommandId id, const QString &systemIma
 
 void SendPanel::runCommand(CommandId id)
 {
-    const CommandRunner commands = m_commands;
+    const AppCommands *commands = &m_commands;
     QPointer<Browser> browser(&m_browser);
     close();
     QTimer::singleShot(0, &m_browser, [browser, commands, id] {
         if (browser)
-            commands.run(id);
+            commands->run(id);
     });
 }
 
 void SendPanel::runCommand(CommandId id, const CommandState &state)
 {
-    const CommandRunner commands = m_commands;
+    const AppCommands *commands = &m_commands;
     QPointer<Browser> browser(&m_browser);
     close();
     QTimer::singleShot(0, &m_browser, [browser, commands, id, state] {
         if (browser)
-            commands.run(id, state);
+            commands->run(id, state);
     });
 }
 

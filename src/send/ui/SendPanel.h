@@ -1,6 +1,5 @@
 #pragma once
 
-#include "appwidgets/CommandRunner.h"
 #include "commands/Command.h"
 #include "send/SendPanelModel.h"
 
@@ -14,6 +13,7 @@ class QVBoxLayout;
 namespace quorl
 {
 
+class AppCommands;
 class BackupTickRow;
 class BigActionButton;
 class Browser;
@@ -34,7 +34,7 @@ struct SendPanelParts {
     Browser &browser;
     Transfers &transfers;
     SendStore &store;
-    CommandRunner commands;
+    const AppCommands &commands;
 };
 
 // The send panel in its popup: the scope, the copy/move target with Copy and Move, the backup section,
@@ -94,7 +94,7 @@ private:
     void fitScrollArea();
     void orderTabs();
 
-    CommandRunner m_commands;
+    const AppCommands &m_commands;
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;

@@ -1,5 +1,6 @@
 #include "viewer/ui/CompareView.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/Panels.h"
@@ -232,7 +233,7 @@ bool ComparePaneView::eventFilter(QObject *watched, QEvent *event)
             m_browser.compare().setActiveComparePane(m_pane);
         m_press.reset();
     } else if (event->type() == QEvent::ContextMenu && !m_photo.isEmpty()) {
-        m_commands.showPhotoMenu(m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
+        PhotoMenu::show(m_commands, m_photo, static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -47,7 +47,7 @@ protected:
 
 private:
     Browser &m_browser;
-    CommandRunner m_commands;
+    const AppCommands &m_commands;
     ComparePane m_pane;
     QString m_photo;
     ZoomableImage *m_image;

@@ -1,5 +1,6 @@
 #include "viewer/ui/Filmstrip.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/ZoomState.h"
@@ -124,7 +125,7 @@ void Filmstrip::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    m_parts.commands.showPhotoMenu(m_browser.photos().at(*index), event->globalPos(), false, this);
+    PhotoMenu::show(m_parts.commands, m_browser.photos().at(*index), event->globalPos(), false, this);
 }
 
 std::optional<int> Filmstrip::indexAt(QPoint point) const

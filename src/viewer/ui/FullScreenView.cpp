@@ -1,5 +1,6 @@
 #include "viewer/ui/FullScreenView.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
@@ -300,7 +301,7 @@ void FullScreenView::contextMenuEvent(QContextMenuEvent *event)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return;
-    m_parts.commands.showPhotoMenu(photo, event->globalPos(), false, this);
+    PhotoMenu::show(m_parts.commands, photo, event->globalPos(), false, this);
 }
 
 } // namespace quorl

@@ -1,5 +1,6 @@
 #include "viewer/ui/LoupeView.h"
 
+#include "appwidgets/PhotoMenu.h"
 #include "browser/Browser.h"
 #include "browser/CloudState.h"
 #include "browser/Panels.h"
@@ -441,8 +442,8 @@ bool LoupeView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (event->type() == QEvent::ContextMenu && !m_browser.current().isEmpty()) {
-        m_parts.commands.showPhotoMenu(
-            m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
+        PhotoMenu::show(
+            m_parts.commands, m_browser.current(), static_cast<QContextMenuEvent *>(event)->globalPos(), false, this);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "appwidgets/CommandRunner.h"
-
 namespace quorl
 {
 
+class AppCommands;
 class Browser;
 class ClippingMask;
 class Comparison;
@@ -30,7 +29,7 @@ struct PhotoViewParts {
     Navigation &navigation;
     Comparison &comparison;
     PhotoSources sources;
-    CommandRunner commands;
+    const AppCommands &commands;
 };
 
 } // namespace quorl
