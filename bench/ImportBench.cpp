@@ -11,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
 #include "send/SendLocation.h"
+#include "shell/SystemDesktop.h"
 #include "shell/WindowlessShell.h"
 
 #include <QDirIterator>
@@ -76,12 +77,13 @@ int main(int argc, char **argv)
     VolumeMonitor volumes(VolumeMonitor::Reader([] {
         return QStringList();
     }));
-    Activity activity;
+    SystemDesktop desktop;
+    Activity activity(desktop);
     FolderTree folders;
     WindowlessShell shell;
     ImportState state;
     ImportPlanner planner(state, settings, volumes, shell);
-    ImportRunner runner(state, planner, settings, activity, folders, shell);
+    ImportRunner runner(state, planner, settings, activity, folders, shell, desktop);
     runner.setEjector([](const QString &) {
         return std::optional<QString>();
     });

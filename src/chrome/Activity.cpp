@@ -1,8 +1,8 @@
 #include "chrome/Activity.h"
 
 #include "chrome/JobProgress.h"
-#include "platform/LauncherProgress.h"
 #include "shell/Activation.h"
+#include "shell/Desktop.h"
 #include "shell/WindowOpener.h"
 
 #include <QPointer>
@@ -13,6 +13,12 @@
 
 namespace quorl
 {
+
+Activity::Activity(Desktop &desktop, QObject *parent)
+    : QObject(parent)
+    , m_desktop(desktop)
+{
+}
 
 void Activity::begin(JobProgress *job, bool showsWindow)
 {
@@ -68,7 +74,7 @@ void Activity::jobTicked()
         m_percent = percent;
         Q_EMIT percentChanged();
     }
-    LauncherProgress::show(fraction);
+    m_desktop.showProgress(fraction);
 }
 
 void Activity::stopAll()

@@ -15,6 +15,7 @@
 namespace quorl
 {
 
+class Desktop;
 class JobProgress;
 
 class Activity : public QObject
@@ -25,6 +26,9 @@ public:
     // short job never flashes a window.
     static constexpr int kWindowDelayMs = 800;
     static constexpr const char *kProgressWindow = "progress";
+
+    // desktop: where the taskbar entry's progress bar goes.
+    explicit Activity(Desktop &desktop, QObject *parent = nullptr);
 
     const QList<JobProgress *> &jobs() const { return m_jobs; }
 
@@ -61,6 +65,7 @@ private:
     void setSendJob(JobProgress *job);
     void forget(QObject *job);
 
+    Desktop &m_desktop;
     QList<JobProgress *> m_jobs;
     JobProgress *m_sendJob = nullptr; // cleared by end() or when the job is destroyed
     std::optional<int> m_percent;

@@ -11,9 +11,9 @@
 #include "files/FolderActions.h"
 #include "files/PhotoFileActions.h"
 #include "library/FolderTree.h"
-#include "platform/FileManager.h"
 #include "send/EditorStore.h"
 #include "send/Transfers.h"
+#include "shell/Desktop.h"
 
 namespace quorl::CommandTable
 {
@@ -255,7 +255,7 @@ void addPhotoFiles(Commands &list)
         .perform =
             [](AppContext &h, const S &s, int) {
                 if (onFolder(s))
-                    FileManager::showItems({s.target.item});
+                    h.desktop().showItems({s.target.item});
                 else if (onPhoto(s))
                     h.fileActions().showInFileManager(s.target.items);
                 else

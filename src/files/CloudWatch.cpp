@@ -6,7 +6,7 @@
 #include "browsing/FolderLoader.h"
 #include "platform/CloudFiles.h"
 #include "platform/Dispatch.h"
-#include "platform/FileManager.h"
+#include "shell/Desktop.h"
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
@@ -39,12 +39,14 @@ QString sidecarOf(const QString &photo)
 
 } // namespace
 
-CloudWatch::CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent)
+CloudWatch::CloudWatch(
+    Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, Desktop &desktop, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
+    , m_desktop(desktop)
 {
     connect(&loader, &FolderLoader::loaded, this, &CloudWatch::start);
 }
@@ -249,7 +251,7 @@ void CloudWatch::freeUpSpace(const QStringList &photos)
         QStringList reveal;
         for (const QString &photo : std::as_const(kept))
             reveal += m_browser.files(photo);
-        FileManager::showItems(reveal);
+        m_desktop.showItems(reveal);
     }
 }
 

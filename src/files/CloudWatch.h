@@ -16,6 +16,7 @@ namespace quorl
 {
 
 class Browser;
+class Desktop;
 class FolderLoader;
 class PhotoImages;
 class Shell;
@@ -28,7 +29,12 @@ class CloudWatch : public QObject
 {
     Q_OBJECT
 public:
-    CloudWatch(Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
+    CloudWatch(Browser &browser,
+        FolderLoader &loader,
+        PhotoImages &images,
+        Shell &shell,
+        Desktop &desktop,
+        QObject *parent = nullptr);
     ~CloudWatch() override;
 
     // Whether Quorl is the active application; the poll rests in the background unless downloads are
@@ -67,6 +73,7 @@ private:
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;
+    Desktop &m_desktop;
     ActiveTest m_active;
     QTimer *m_cloudTimer = nullptr;
     std::vector<std::unique_ptr<WorkQueue>> m_queues;

@@ -9,10 +9,10 @@
 #include "metadata/RatingStore.h"
 #include "metadata/SidecarWriter.h"
 #include "platform/Dispatch.h"
-#include "platform/FileManager.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
+#include "shell/Desktop.h"
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
@@ -87,13 +87,18 @@ struct TrashedItem {
 
 } // namespace
 
-PhotoFileActions::PhotoFileActions(
-    Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent)
+PhotoFileActions::PhotoFileActions(Browser &browser,
+    FolderLoader &loader,
+    PhotoImages &images,
+    Shell &shell,
+    std::shared_ptr<Desktop> desktop,
+    QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
+    , m_desktop(std::move(desktop))
 {
 }
 
@@ -304,7 +309,7 @@ void PhotoFileActions::showInFileManager(const QStringList &photos)
         items += m_browser.companions().value(photo);
     }
     if (!items.isEmpty())
-        FileManager::showItems(items);
+        m_desktop->showItems(items);
 }
 
 void PhotoFileActions::setAsDesktopPicture(const QString &given)
@@ -315,8 +320,8 @@ void PhotoFileActions::setAsDesktopPicture(const QString &given)
     // The copy may be a full decode and re-encode, and the desktop's setting is another program: neither
     // belongs on the UI thread.
     const QPointer<PhotoFileActions> self(this);
-    Dispatch::utility().async([self, photo] {
-        const bool set = Wallpaper::set(photo).has_value();
+    Dispatch::utility().async([self, photo, desktop = m_desktop] {
+        const bool set = Wallpaper::set(*desktop, photo).has_value();
         Dispatch::toMain([self, set] {
             if (!self)
                 return;

@@ -13,12 +13,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorl
 {
 
 class Browser;
+class Desktop;
 class Shell;
 class FolderLoader;
 class PhotoImages;
@@ -27,8 +29,13 @@ class PhotoFileActions : public QObject
 {
     Q_OBJECT
 public:
-    PhotoFileActions(
-        Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
+    // desktop: shared with the worker that sets the desktop picture, which may outlast this object.
+    PhotoFileActions(Browser &browser,
+        FolderLoader &loader,
+        PhotoImages &images,
+        Shell &shell,
+        std::shared_ptr<Desktop> desktop,
+        QObject *parent = nullptr);
 
     // The photo's files and, unless another photo of the folder shares its base name, its sidecar when it
     // exists now.
@@ -81,6 +88,7 @@ private:
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;
+    std::shared_ptr<Desktop> m_desktop;
 };
 
 } // namespace quorl

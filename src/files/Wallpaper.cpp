@@ -1,10 +1,10 @@
 #include "files/Wallpaper.h"
 
-#include "platform/DesktopPicture.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Places.h"
+#include "shell/Desktop.h"
 #include "viewer/ImageLoader.h"
 
 #include <QBuffer>
@@ -93,7 +93,7 @@ QString copyName(const QString &photo, qint64 seconds)
         + (copied ? extension : QStringLiteral("jpg"));
 }
 
-std::optional<QString> set(const QString &photo, QString *error)
+std::optional<QString> set(Desktop &desktop, const QString &photo, QString *error)
 {
     if (FileOps::isUndecodedName(photo))
         return failed(error, QStringLiteral("The name isn’t valid text"));
@@ -110,7 +110,7 @@ std::optional<QString> set(const QString &photo, QString *error)
         return std::nullopt;
     }
     bool named = false;
-    if (!DesktopPicture::set(target, error, &named)) {
+    if (!desktop.setDesktopPicture(target, error, &named)) {
         // A copy no setting names is shown nowhere: it goes, so that failed attempts do not pile up. Once
         // one names it the desktop may be showing it, and it stays.
         if (!named)

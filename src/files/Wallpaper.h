@@ -5,6 +5,11 @@
 
 #include <optional>
 
+namespace quorl
+{
+class Desktop;
+}
+
 namespace quorl::Wallpaper
 {
 
@@ -25,6 +30,6 @@ QString copyName(const QString &photo, qint64 seconds);
 // the desktop cannot show) in folder(), then the desktop's setting. The path of the copy, or none with a
 // reason. A copy never replaces a file: the same photo twice within one second fails the second time. A
 // failure before any desktop setting names the copy removes it again.
-std::optional<QString> set(const QString &photo, QString *error = nullptr);
+std::optional<QString> set(Desktop &desktop, const QString &photo, QString *error = nullptr);
 
 } // namespace quorl::Wallpaper

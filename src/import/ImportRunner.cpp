@@ -8,11 +8,11 @@
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Dispatch.h"
-#include "platform/FileManager.h"
 #include "platform/FileOps.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeEject.h"
+#include "shell/Desktop.h"
 #include "shell/Shell.h"
 
 #include <QDesktopServices>
@@ -42,6 +42,7 @@ ImportRunner::ImportRunner(ImportState &state,
     Activity &activity,
     FolderTree &folders,
     Shell &shell,
+    Desktop &desktop,
     QObject *parent)
     : QObject(parent)
     , m_state(state)
@@ -50,6 +51,7 @@ ImportRunner::ImportRunner(ImportState &state,
     , m_activity(activity)
     , m_folders(folders)
     , m_shell(shell)
+    , m_desktop(desktop)
     , m_ejector(&VolumeEject::eject)
 {
 }
@@ -223,7 +225,7 @@ void ImportRunner::showInFileManager()
             folders.append(*folder);
     }
     if (!folders.isEmpty())
-        FileManager::showItems(folders);
+        m_desktop.showItems(folders);
 }
 
 } // namespace quorl

@@ -17,6 +17,7 @@ class Activity;
 class FolderTree;
 class ImportPlanner;
 class ImportSettings;
+class Desktop;
 class ImportState;
 class JobProgress;
 class Shell;
@@ -31,6 +32,7 @@ public:
         Activity &activity,
         FolderTree &folders,
         Shell &shell,
+        Desktop &desktop,
         QObject *parent = nullptr);
 
     // Starts the import of the ready plan: the new items are copied into the library while every item then
@@ -68,6 +70,7 @@ private:
     Activity &m_activity;
     FolderTree &m_folders;
     Shell &m_shell;
+    Desktop &m_desktop;
     ImportWork::Ejector m_ejector;
     ImportWork::Copier m_copier;
 };

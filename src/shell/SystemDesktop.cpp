@@ -1,5 +1,9 @@
 #include "shell/SystemDesktop.h"
 
+#include "platform/DesktopPicture.h"
+#include "platform/FileManager.h"
+#include "platform/LauncherProgress.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -76,6 +80,21 @@ QStringList SystemDesktop::defaultApplications(const QStringList &mimeTypes)
 bool SystemDesktop::setDefaultApplication(const QString &desktopFile, const QString &mimeType)
 {
     return XdgMime({QStringLiteral("default"), desktopFile, mimeType}).finish();
+}
+
+void SystemDesktop::showItems(const QStringList &paths)
+{
+    FileManager::showItems(paths);
+}
+
+bool SystemDesktop::setDesktopPicture(const QString &imagePath, QString *error, bool *named)
+{
+    return DesktopPicture::set(imagePath, error, named);
+}
+
+void SystemDesktop::showProgress(std::optional<double> fraction)
+{
+    LauncherProgress::show(fraction);
 }
 
 QDateTime SystemDesktop::now()

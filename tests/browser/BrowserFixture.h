@@ -67,6 +67,8 @@ protected:
 
     RecordingShell &shell() { return m_own.shell(); }
 
+    FakeDesktop &desktop() { return m_own.desktop(); }
+
     // A file in the photo folder (folders on the way are made); bytes default to a little content.
     QString add(const QString &name, const QByteArray &bytes = QByteArray(64, 'x'))
     {

@@ -1,5 +1,6 @@
 #include "chrome/Activity.h"
 
+#include "FakeDesktop.h"
 #include "FakeJobClock.h"
 #include "TestSupport.h"
 #include "chrome/JobProgress.h"
@@ -53,7 +54,8 @@ protected:
     }
 
     test::FakeJobClock m_clock;
-    Activity activity;
+    test::FakeDesktop desktop;
+    Activity activity{desktop};
     std::vector<std::unique_ptr<JobProgress>> m_jobs;
 };
 
@@ -86,6 +88,13 @@ TEST_F(ActivityTest, PercentFollowsTheFirstJobAndChangesOnlyOnWholePercents)
     activity.end(second);
     EXPECT_FALSE(activity.percent()) << "none while no job runs";
     EXPECT_EQ(jobsSpy.count(), 4);
+
+    // The taskbar follows the same first job, to the fraction, and loses its bar with the last job.
+    const QList<std::optional<double>> told = desktop.progress();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.contains(std::optional<double>(0.125)));
+    EXPECT_TRUE(told.contains(std::optional<double>(0.9)));
+    EXPECT_EQ(told.last(), std::nullopt);
 }
 
 TEST_F(ActivityTest, TheNewestWindowJobIsShownUntilItEnds)

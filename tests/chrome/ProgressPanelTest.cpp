@@ -1,5 +1,6 @@
 #include "chrome/ui/ProgressPanel.h"
 
+#include "FakeDesktop.h"
 #include "JobSimulator.h"
 #include "TestSupport.h"
 #include "chrome/Activity.h"
@@ -96,7 +97,8 @@ TEST(ProgressPanel, StopHaltsTheWorkerBeforeItsNextFile)
     spec.files = 200;
     spec.fileMs = 30;
     spec.backups = 1;
-    Activity activity;
+    test::FakeDesktop desktop;
+    Activity activity(desktop);
     probe::SimulatedJob sim(spec, activity);
     sim.start();
     ProgressPanel panel(sim.job(), QStringLiteral("progress"));

@@ -4,6 +4,8 @@
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "files/FolderActions.h"
+#include "files/PhotoFileActions.h"
+#include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -352,4 +354,35 @@ TEST_F(FileOperations, ARatingGivenJustBeforeARenameGoesWithThePhoto)
     EXPECT_EQ(entries(dir.path()),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp"), QStringLiteral("IMG_2.JPG")}));
     EXPECT_EQ(RatingStore::read(dir.file(QStringLiteral("IMG_1.xmp"))), 3);
+}
+
+// The desktop picture and the file manager are the desktop's: the actions reach them through the context's
+// desktop, the picture from a worker, and say how it went.
+TEST_F(FileOperations, TheDesktopPictureAndTheFileManagerAreAskedOfTheDesktop)
+{
+    add(QStringLiteral("IMG_1.CR2"));
+    add(QStringLiteral("IMG_1.JPG"));
+    add(QStringLiteral("IMG_1.xmp"), QByteArray());
+    ASSERT_TRUE(test::writeImage(dir.file(QStringLiteral("IMG_2.jpg")), 16, 16));
+    context().loader().load(dir.path());
+    waitForLoad();
+    const QString pair = dir.file(QStringLiteral("IMG_1.CR2"));
+    const QString jpeg = dir.file(QStringLiteral("IMG_2.jpg"));
+
+    context().fileActions().showInFileManager(QStringList{pair});
+    ASSERT_EQ(desktop().shownItems().size(), 1);
+    EXPECT_EQ(desktop().shownItems().first(), browser().files(pair)) << "the RAW and the JPEG, not the sidecar";
+
+    context().fileActions().setAsDesktopPicture(jpeg);
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("Desktop picture set"));
+    ASSERT_EQ(desktop().pictures().size(), 1);
+    EXPECT_EQ(QFileInfo(desktop().pictures().first()).absolutePath(), Wallpaper::folder());
+    EXPECT_TRUE(QFileInfo::exists(desktop().pictures().first()));
+
+    desktop().setPicturesTaken(false);
+    browser().toasts().setFlagToast(QString());
+    context().fileActions().setAsDesktopPicture(jpeg);
+    QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("Couldn’t set desktop picture"));
+    EXPECT_EQ(desktop().pictures().size(), 1);
+    QDir(Wallpaper::folder()).removeRecursively();
 }

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/DesktopPicture.h"
 #include "platform/Places.h"
+#include "shell/SystemDesktop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,6 +22,14 @@ using quorl::test::TempDir;
 
 namespace
 {
+
+// Through the desktop the application runs on: these tests run its gsettings (or the test's own first on the
+// PATH), where every other test answers from a FakeDesktop.
+std::optional<QString> setWallpaper(const QString &photo, QString *error = nullptr)
+{
+    SystemDesktop desktop;
+    return Wallpaper::set(desktop, photo, error);
+}
 
 // GNOME's settings kept in a keyfile below the test's own config folder, never the session's dconf.
 class WallpaperTest : public ::testing::Test
@@ -98,7 +107,7 @@ TEST_F(WallpaperTest, APhotoBecomesTheDesktopPictureFromACopyInTheWallpapersFold
     const QString photo = dir.file(QStringLiteral("it's a photo.png"));
     ASSERT_TRUE(test::writeImage(photo, 32, 24));
     QString error;
-    const std::optional<QString> copy = Wallpaper::set(photo, &error);
+    const std::optional<QString> copy = setWallpaper(photo, &error);
     ASSERT_TRUE(copy) << error.toStdString();
     EXPECT_EQ(QFileInfo(*copy).absolutePath(), Wallpaper::folder());
     EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith(QStringLiteral("it's a photo-")));
@@ -115,7 +124,7 @@ TEST_F(WallpaperTest, AFormatTheDesktopCannotShowIsConvertedToJpeg)
     ASSERT_TRUE(test::writeImage(png, 40, 30));
     const QString webp = dir.file(QStringLiteral("W.webp"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("vips"), {QStringLiteral("copy"), png, webp}), 0);
-    const std::optional<QString> copy = Wallpaper::set(webp);
+    const std::optional<QString> copy = setWallpaper(webp);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->endsWith(QStringLiteral(".jpg")));
     QImageReader reader(*copy);
@@ -136,7 +145,7 @@ TEST_F(WallpaperTest, ASecondCopyWithinOneSecondFailsAndNeverReplacesTheFirst)
         ASSERT_TRUE(test::writeBytes(taken.last(), "the first copy"));
     }
     QString error;
-    EXPECT_FALSE(Wallpaper::set(photo, &error));
+    EXPECT_FALSE(setWallpaper(photo, &error));
     EXPECT_FALSE(error.isEmpty());
     for (const QString &first : taken)
         EXPECT_EQ(readBytes(first), QByteArray("the first copy"));
@@ -148,7 +157,7 @@ TEST_F(WallpaperTest, ADesktopWithoutAKnownSettingIsAFailure)
     const QString photo = dir.file(QStringLiteral("P.png"));
     ASSERT_TRUE(test::writeImage(photo, 16, 16));
     QString error;
-    EXPECT_FALSE(Wallpaper::set(photo, &error));
+    EXPECT_FALSE(setWallpaper(photo, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QDir(Wallpaper::folder()).entryList(QDir::Files).isEmpty()) << "no setting names the copy";
 }
@@ -211,7 +220,7 @@ TEST(WallpaperCopies, AFailedCallRemovesItsCopyOnlyWhileNoSettingNamesIt)
         const QString photo = dir.file(QStringLiteral("P%1.jpg").arg(index++));
         ASSERT_TRUE(test::writeImage(photo, 16, 16));
         QString error;
-        const std::optional<QString> copy = Wallpaper::set(photo, &error);
+        const std::optional<QString> copy = setWallpaper(photo, &error);
         EXPECT_EQ(copy.has_value(), row.succeeds) << error.toStdString();
         const QStringList copies = QDir(Wallpaper::folder()).entryList(QDir::Files);
         EXPECT_EQ(copies.size(), row.copyStays ? 1 : 0) << copies.join(QLatin1Char(' ')).toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeDesktop.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "chrome/Activity.h"
@@ -68,12 +69,13 @@ struct ImportFixture {
     Defaults defaults{dir.file("settings.json")};
     ImportSettings settings{defaults};
     FakeVolumes volumes;
-    Activity activity;
+    FakeDesktop desktop;
+    Activity activity{desktop};
     FolderTree folders;
     RecordingShell shell;
     ImportState state;
     ImportPlanner planner{state, settings, volumes.monitor(), shell};
-    ImportRunner runner{state, planner, settings, activity, folders, shell};
+    ImportRunner runner{state, planner, settings, activity, folders, shell, desktop};
 
     void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }
 };

@@ -11,6 +11,7 @@
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
+#include "shell/SystemDesktop.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -98,9 +99,24 @@ public Q_SLOTS:
 
 } // namespace
 
+TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar)
+{
+    auto &desktop = static_cast<test::FakeDesktop &>(context.desktop());
+    load({"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.jpg"}, 2);
+    const QString photo = browser.photos().first();
+    ASSERT_TRUE(browser.isPair(photo));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(app.application().commands(), photo, false, nullptr));
+    QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
+    ASSERT_TRUE(reveal);
+    reveal->trigger();
+    ASSERT_EQ(desktop.shownItems().size(), 1);
+    EXPECT_EQ(desktop.shownItems().first(), browser.files(photo));
+    EXPECT_EQ(desktop.shownItems().first().size(), 2) << "the RAW and the JPEG, not the sidecar";
+}
+
 // Runs under its own session bus (dbus-run-session, see CMakeLists.txt); elsewhere it would take the
 // desktop's file-manager name, so it only runs where the private bus is promised.
-TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar)
+TEST(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
 {
     if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
         GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
@@ -111,13 +127,12 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     ASSERT_TRUE(bus.registerObject(
         QStringLiteral("/org/freedesktop/FileManager1"), &recorder, QDBusConnection::ExportAllSlots));
 
-    load({"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.jpg"}, 2);
-    const QString photo = browser.photos().first();
-    ASSERT_TRUE(browser.isPair(photo));
-    std::unique_ptr<QMenu> menu(PhotoMenu::make(*Application::commandsFor(context), photo, false, nullptr));
-    QAction *reveal = actionTitled(menu.get(), QStringLiteral("Show in File Manager"));
-    ASSERT_TRUE(reveal);
-    reveal->trigger();
+    const TempDir shoot;
+    const QStringList files{shoot.file(QStringLiteral("IMG 1.CR2")), shoot.file(QStringLiteral("IMG_1#é.JPG"))};
+    for (const QString &file : files)
+        ASSERT_TRUE(test::writeBytes(file, "x"));
+    SystemDesktop desktop;
+    desktop.showItems(files);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return recorder.calls > 0;
@@ -125,10 +140,9 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
         5000));
     EXPECT_EQ(recorder.calls, 1);
     QStringList expected;
-    for (const QString &file : browser.files(photo))
+    for (const QString &file : files)
         expected.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
     EXPECT_EQ(recorder.uris, expected);
-    EXPECT_EQ(recorder.uris.size(), 2) << "the RAW and the JPEG, not the sidecar";
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
 }
@@ -216,7 +230,7 @@ TEST_F(PhotoMenuTest, RotatingSeveralPhotosFromTheLoupeIsOneTurnWithOneUndoStep)
     browser.setMode(ViewMode::loupe);
     browser.toasts().setFlagToast(QString());
     // The filmstrip's, the compare panes' and the full-screen menus are this menu of a photo.
-    std::unique_ptr<QMenu> menu(PhotoMenu::make(*Application::commandsFor(context), browser.current(), false, &window));
+    std::unique_ptr<QMenu> menu(PhotoMenu::make(app.application().commands(), browser.current(), false, &window));
     QAction *rotate = actionTitled(menu.get(), QStringLiteral("Rotate Right 3 Photos"));
     ASSERT_TRUE(rotate);
     rotate->trigger();

@@ -5,6 +5,7 @@
 #include "ProbeBrowser.h"
 #include "chrome/Activity.h"
 #include "shell/AppInfo.h"
+#include "shell/SystemDesktop.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -75,7 +76,8 @@ int run(const QStringList &args)
 
     // The taskbar entry the signals speak for.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppInfo::kDesktopId));
-    Activity activity;
+    SystemDesktop desktop;
+    Activity activity(desktop);
     SimulatedJob job(spec, activity);
     job.start();
     JobProgress *progress = job.job();
