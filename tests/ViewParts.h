@@ -4,6 +4,7 @@
 // its own. Tests that build whole windows build them through the application instead.
 
 #include "app/Application.h"
+#include "app/Scenes.h"
 #include "appwidgets/AppCommands.h"
 #include "browser/Browser.h"
 #include "context/AppContext.h"
@@ -39,26 +40,22 @@ inline const AppCommands &commandsFor(AppContext &c)
 
 inline PhotoViewParts photoViewParts(AppContext &c)
 {
-    return PhotoViewParts{c.browser(),
-        c.navigation(),
-        c.comparison(),
-        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
-        commandsFor(c)};
+    return Scenes::photoViewParts(c, commandsFor(c));
 }
 
 inline GridActions gridActions(AppContext &c)
 {
-    return GridActions{c.navigation(), c.transfers(), commandsFor(c)};
+    return Scenes::gridActions(c, commandsFor(c));
 }
 
 inline SidebarActions sidebarActions(AppContext &c)
 {
-    return SidebarActions{c.opener(), c.favorites(), c.transfers(), commandsFor(c)};
+    return Scenes::sidebarActions(c, commandsFor(c));
 }
 
 inline SendPanelParts sendPanelParts(AppContext &c)
 {
-    return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), commandsFor(c)};
+    return Scenes::sendPanelParts(c, commandsFor(c));
 }
 
 } // namespace quorl::test

@@ -20,6 +20,7 @@
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "send/ui/SendButton.h"
+#include "send/ui/SendPanel.h"
 #include "shell/MainWindowRef.h"
 #include "shell/WindowOpener.h"
 #include "viewer/ui/CompareView.h"
@@ -31,20 +32,6 @@
 
 namespace quorl
 {
-
-namespace
-{
-
-PhotoViewParts photoViewParts(AppContext &c, const AppCommands &commands)
-{
-    return PhotoViewParts{c.browser(),
-        c.navigation(),
-        c.comparison(),
-        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
-        commands};
-}
-
-} // namespace
 
 Scenes::Scenes(AppContext &context, const AppCommands &commands)
     : m_context(context)
@@ -63,6 +50,30 @@ Scenes::~Scenes()
     delete m_fullScreen;
     for (const QPointer<QWidget> &window : std::as_const(m_windows))
         delete window.data();
+}
+
+PhotoViewParts Scenes::photoViewParts(AppContext &c, const AppCommands &commands)
+{
+    return PhotoViewParts{c.browser(),
+        c.navigation(),
+        c.comparison(),
+        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
+        commands};
+}
+
+GridActions Scenes::gridActions(AppContext &c, const AppCommands &commands)
+{
+    return GridActions{c.navigation(), c.transfers(), commands};
+}
+
+SidebarActions Scenes::sidebarActions(AppContext &c, const AppCommands &commands)
+{
+    return SidebarActions{c.opener(), c.favorites(), c.transfers(), commands};
+}
+
+SendPanelParts Scenes::sendPanelParts(AppContext &c, const AppCommands &commands)
+{
+    return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), commands};
 }
 
 QWidget *Scenes::make(const QString &identifier)
@@ -87,8 +98,7 @@ QWidget *Scenes::makeMainWindow()
     AppContext &c = m_context;
     const AppCommands &commands = m_commands;
     MainWindow::Panes panes;
-    panes.sidebar = new SidebarView(
-        c.browser(), c.folderTree(), c.defaults(), {c.opener(), c.favorites(), c.transfers(), commands});
+    panes.sidebar = new SidebarView(c.browser(), c.folderTree(), c.defaults(), sidebarActions(c, commands));
     panes.detail = new DetailColumn(c.browser(), c.opener());
     panes.detail->setFactory(DetailView::loupe, [&c, &commands](QWidget *parent) {
         return new LoupeView(photoViewParts(c, commands), c.shell(), c.cloud(), parent);
@@ -97,15 +107,11 @@ QWidget *Scenes::makeMainWindow()
         return new CompareView(photoViewParts(c, commands), parent);
     });
     panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames());
-    panes.toolbar = new MainToolbar(c.browser(),
-        commands,
-        c.opener(),
-        c.comparison(),
-        new SendButton({c.browser(), c.transfers(), c.sendStore(), commands}));
+    panes.toolbar =
+        new MainToolbar(c.browser(), commands, c.opener(), c.comparison(), new SendButton(sendPanelParts(c, commands)));
     panes.banner = new UpdateBanner(c.updateChecker());
     panes.grid = [&c, &commands](QWidget *parent) {
-        return new GridView(
-            c.browser(), c.folderTree(), c.thumbnails(), {c.navigation(), c.transfers(), commands}, parent);
+        return new GridView(c.browser(), c.folderTree(), c.thumbnails(), gridActions(c, commands), parent);
     };
     auto *window = new MainWindow(c.browser(), c.drops(), panes);
     // The menu bar's commands belong to the main window.

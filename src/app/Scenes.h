@@ -18,6 +18,10 @@ class AppCommands;
 class AppContext;
 class FullScreenController;
 class MainWindow;
+struct GridActions;
+struct PhotoViewParts;
+struct SendPanelParts;
+struct SidebarActions;
 
 class Scenes
 {
@@ -41,6 +45,13 @@ public:
     MainWindow *mainWindow() const;
 
     FullScreenController &fullScreen() const { return *m_fullScreen; }
+
+    // What the views of the scenes are built from, taken from the context; tests that build one view alone
+    // take them here too, so that it gets what the application gives it.
+    static PhotoViewParts photoViewParts(AppContext &c, const AppCommands &commands);
+    static GridActions gridActions(AppContext &c, const AppCommands &commands);
+    static SidebarActions sidebarActions(AppContext &c, const AppCommands &commands);
+    static SendPanelParts sendPanelParts(AppContext &c, const AppCommands &commands);
 
 private:
     QWidget *make(const QString &identifier);
