@@ -19,7 +19,10 @@
 #include <QHash>
 #include <QTest>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -175,6 +178,24 @@ TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
     }
     end();
     EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
+}
+
+// The session ends (SIGTERM) just after Ctrl+A, 4, Ctrl+Z, before the disk has written one rating: Quorl ends
+// as after Ctrl+Q, and the undo still reaches the disk.
+TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
+{
+    const QHash<QString, QByteArray> held = makePhotos(24);
+    launchOnFolder();
+    {
+        QueueGate gate(SidecarWriter::queue());
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_4);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        QTRY_COMPARE(quits, 1);
+    }
+    end();
+    expectFolderHolds(held);
 }
 
 // The folder of the last run is listed on a worker: the window is there before the folder, which lands in it.
