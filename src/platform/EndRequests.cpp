@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,8 +22,8 @@ void handle(int signal)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
-    if (s_writeEnd >= 0)
-        [[maybe_unused]] const ssize_t written = ::write(s_writeEnd, &byte, 1);
+    if (s_writeEnd >= 0) [[maybe_unused]]
+        const ssize_t written = ::write(s_writeEnd, &byte, 1);
     errno = saved;
 }
 
@@ -39,7 +40,9 @@ EndRequests::EndRequests(QObject *parent)
     m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &EndRequests::readSignals);
 
-    struct sigaction action{};
+    struct sigaction action {
+    };
+
     action.sa_handler = &handle;
     sigemptyset(&action.sa_mask);
     // Interrupted reads and waits elsewhere go on as if nothing had happened.

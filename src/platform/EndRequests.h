@@ -5,7 +5,8 @@
 // from closes, SIGINT from Ctrl+C in it. Left to their default, they end the process at once, and the
 // ratings, turns and moves still queued, and an undo waiting for them, never reach the disk. While a watch
 // exists, each such signal becomes received() on the main thread instead, so that the application can end
-// the way Quit does; a signal ignored when the watch starts (nohup) stays ignored. A second signal of the same kind while the first is handled is the same request.
+// the way Quit does; a signal ignored when the watch starts (nohup) stays ignored. A second signal of the same kind
+// while the first is handled is the same request.
 //
 // Signal dispositions belong to the process: one watch at a time, made on the main thread; it puts the
 // earlier dispositions back when it goes.

@@ -6,9 +6,9 @@
 
 #include <csignal>
 #include <thread>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 
@@ -18,7 +18,9 @@ namespace
 // The disposition of a signal as the process has it now.
 void (*dispositionOf(int signal))(int)
 {
-    struct sigaction now{};
+    struct sigaction now {
+    };
+
     ::sigaction(signal, nullptr, &now);
     return now.sa_handler;
 }
