@@ -11,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
 #include "send/SendLocation.h"
+#include "shell/AppWindows.h"
 #include "shell/SystemDesktop.h"
 #include "shell/WindowlessShell.h"
 
@@ -78,7 +79,8 @@ int main(int argc, char **argv)
         return QStringList();
     }));
     SystemDesktop desktop;
-    Activity activity(desktop);
+    AppWindows windows;
+    Activity activity(desktop, windows);
     FolderTree folders;
     WindowlessShell shell;
     ImportState state;

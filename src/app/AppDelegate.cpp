@@ -7,12 +7,9 @@
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
 #include "import/ImportPlanner.h"
-#include "import/ImportSettings.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 #include "shell/OpenItems.h"
 #include "shell/Shell.h"
-#include "shell/WindowOpener.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ui/ScrollRouter.h"
 
@@ -54,31 +51,22 @@ AppDelegate::AppDelegate(const Services &services, bool launchedAtLogin, QObject
               activity->stopAll();
           }}
 {
-    // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
-    ImportSettings *settings = &services.importSettings;
-    Shell *shell = &services.shell;
-    Activation::setTrayProbe([settings, shell] {
-        return settings->menuBar() && shell->desktopHasTray();
-    });
     connect(&services.activity, &Activity::jobsChanged, this, &AppDelegate::jobsChanged);
 }
 
-AppDelegate::~AppDelegate()
-{
-    Activation::setTrayProbe({});
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::didFinishLaunching()
 {
     m_services.importPlanner.startWatching();
     watchWindows();
-    if (m_launchedAtLogin && Activation::trayItemShown()) {
+    if (m_launchedAtLogin && m_services.windows.trayItemShown()) {
         m_loginClose = new QTimer(this);
         m_loginClose->setSingleShot(true);
-        connect(m_loginClose, &QTimer::timeout, this, [] {
-            if (QWindow *main = MainWindowRef::shared().window())
+        connect(m_loginClose, &QTimer::timeout, this, [&windows = m_services.windows] {
+            if (QWindow *main = windows.mainWindow())
                 main->close();
-            Activation::setPolicy(ActivationPolicy::accessory);
+            windows.setPolicy(ActivationPolicy::accessory);
         });
         m_loginClose->start(kLoginCloseDelayMs);
     }
@@ -102,20 +90,21 @@ void AppDelegate::watchWindows()
     m_watching = true;
     // The browser asks to come forward after it opened a folder or photo: the main window shows it, and
     // opens again when it was closed.
-    connect(&m_services.opener, &FolderOpener::activationRequested, this, [] {
-        WindowOpener::show(QStringLiteral("main"), false);
+    AppWindows &windows = m_services.windows;
+    connect(&m_services.opener, &FolderOpener::activationRequested, this, [&windows] {
+        windows.show(QStringLiteral("main"), false);
     });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *window) {
-        if (Activation::counts(window) && Activation::policy() != ActivationPolicy::regular)
-            Activation::setPolicy(ActivationPolicy::regular);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [&windows](QWindow *window) {
+        if (windows.counts(window) && windows.policy() != ActivationPolicy::regular)
+            windows.setPolicy(ActivationPolicy::regular);
     });
     m_windowWatcher = new EventMonitor(
         {QEvent::Close, QEvent::WindowStateChange},
-        [this](QWindow *window, QEvent *event) {
+        [this, &windows](QWindow *window, QEvent *event) {
             if (event->type() == QEvent::WindowStateChange) {
-                if (isMinimised(window) && Activation::policy() != ActivationPolicy::regular)
-                    Activation::setPolicy(ActivationPolicy::regular);
-            } else if (Activation::counts(window)) {
+                if (isMinimised(window) && windows.policy() != ActivationPolicy::regular)
+                    windows.setPolicy(ActivationPolicy::regular);
+            } else if (windows.counts(window)) {
                 // Decided on the next turn, once the window is gone from the screen.
                 QPointer<QWindow> closing(window);
                 QTimer::singleShot(0, this, [this, closing] {
@@ -134,32 +123,35 @@ void AppDelegate::installMonitors()
     m_keyMonitor = new EventMonitor(
         {QEvent::ShortcutOverride, QEvent::KeyPress},
         [this](QWindow *window, QEvent *event) {
-            return KeyRouter::handle(m_services.commands, window, static_cast<QKeyEvent *>(event));
+            return KeyRouter::handle(m_services.commands, m_services.windows, window, static_cast<QKeyEvent *>(event));
         },
         this);
     m_mouseMonitor = new EventMonitor(
         {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick},
         [this](QWindow *window, QEvent *event) {
-            return KeyRouter::handleMiddleClick(m_services.commands, window, static_cast<QMouseEvent *>(event));
+            return KeyRouter::handleMiddleClick(
+                m_services.commands, m_services.windows, window, static_cast<QMouseEvent *>(event));
         },
         this);
     m_scrollMonitor = new EventMonitor(
         {QEvent::Wheel},
         [this](QWindow *window, QEvent *event) {
-            return ScrollRouter::handle(m_services.browser, window, static_cast<QWheelEvent *>(event));
+            return ScrollRouter::handle(
+                m_services.browser, m_services.windows, window, static_cast<QWheelEvent *>(event));
         },
         this);
 }
 
 void AppDelegate::windowClosed(QWindow *window)
 {
-    Activation::updateForClosing(window, !m_services.activity.jobs().isEmpty());
-    if (m_quitting || Activation::hasOpenWindow(window) || !shouldTerminateAfterLastWindowClosed())
+    AppWindows &windows = m_services.windows;
+    windows.updateForClosing(window, !m_services.activity.jobs().isEmpty());
+    if (m_quitting || windows.hasOpenWindow(window) || !shouldTerminateAfterLastWindowClosed())
         return;
     // The user chose to keep a running job: the main window comes back, so that Quorl is not left
     // running without any window and without a tray icon to reach it.
     if (!quitWhenIdle())
-        WindowOpener::show(QStringLiteral("main"), false);
+        windows.show(QStringLiteral("main"), false);
 }
 
 void AppDelegate::openItems(const QStringList &paths)
@@ -181,26 +173,27 @@ void AppDelegate::reopen()
 {
     // The main window closed is what is missing, even while Settings or the import window stays open: on a
     // desktop without a tray no menu is left that brings it back.
-    if (!WindowOpener::window(QStringLiteral("main"))) {
-        WindowOpener::show(QStringLiteral("main"), false);
+    AppWindows &windows = m_services.windows;
+    if (!windows.window(QStringLiteral("main"))) {
+        windows.show(QStringLiteral("main"), false);
         return;
     }
-    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const QWindowList topLevel = QGuiApplication::topLevelWindows();
     QList<QWindow *> shown;
     QList<QWindow *> minimised;
-    for (QWindow *window : windows) {
-        if (Activation::isOpen(window) && Activation::counts(window))
+    for (QWindow *window : topLevel) {
+        if (AppWindows::isOpen(window) && windows.counts(window))
             (isMinimised(window) ? minimised : shown).append(window);
     }
     if (!shown.isEmpty()) {
         // A window is in view already; the desktop's counterpart of activating the application is raising
         // it, the main window first.
-        QWindow *main = MainWindowRef::shared().window();
+        QWindow *main = windows.mainWindow();
         front(shown.contains(main) ? main : shown.first());
         return;
     }
     if (minimised.isEmpty()) {
-        WindowOpener::show(QStringLiteral("main"), false);
+        windows.show(QStringLiteral("main"), false);
         return;
     }
     QWindow *chosen = minimised.first();
@@ -216,7 +209,7 @@ void AppDelegate::reopen()
 
 bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
 {
-    return !Activation::trayItemShown();
+    return !m_services.windows.trayItemShown();
 }
 
 void AppDelegate::requestQuit()

@@ -18,11 +18,11 @@ namespace quorl
 
 class Activity;
 class AppCommands;
+class AppWindows;
 class Browser;
 class Defaults;
 class FolderOpener;
 class ImportPlanner;
-class ImportSettings;
 class Shell;
 class ThumbnailDiskCache;
 class UpdateChecker;
@@ -38,19 +38,18 @@ public:
     // What the delegate works with, each for its own steps.
     struct Services {
         Shell &shell; // asks before stopping jobs, ends the event loop, tells whether the desktop has a tray
+        AppWindows &windows; // regular or tray-only, the main and full-screen windows, the opener of scenes
         Activity &activity; // the running jobs
         FolderOpener &opener; // opens the items handed over
         const AppCommands &commands; // run by the keyboard router and the middle button
         Browser &browser; // scrolled by the wheel
         ImportPlanner &importPlanner; // its card watch starts at launch
-        ImportSettings &importSettings; // whether the tray icon is wanted
         Defaults &defaults; // the saved appearance
         ThumbnailDiskCache &diskCache; // trimmed at launch
         UpdateChecker &updateChecker; // checks when due, after launch
     };
 
-    // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch). Installs the
-    // tray probe of Activation.
+    // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch).
     AppDelegate(const Services &services, bool launchedAtLogin, QObject *parent = nullptr);
     ~AppDelegate() override;
 

@@ -7,9 +7,7 @@
 #include "browser/Browser.h"
 #include "browsing/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
-#include "shell/WindowOpener.h"
+#include "shell/AppWindows.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QApplication>
@@ -21,32 +19,18 @@
 namespace quorl
 {
 
-namespace
-{
-
-// Dialogs stand over the window the user works in: the active one, else the main window while it shows.
-QWidget *dialogParent()
-{
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    const QWindow *main = MainWindowRef::shared().window();
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (main && window->windowHandle() == main && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 AppShell::AppShell(Shell *answers)
     : m_answers(answers)
 {
 }
 
-void AppShell::attach(
-    FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates, const Browser *browser)
+void AppShell::attach(AppWindows *windows,
+    FullScreenController *fullScreen,
+    AppDelegate *delegate,
+    UpdateChecker *updates,
+    const Browser *browser)
 {
+    m_windows = windows;
     m_fullScreen = fullScreen;
     m_delegate = delegate;
     m_updates = updates;
@@ -56,6 +40,18 @@ void AppShell::attach(
 QString AppShell::openFolder() const
 {
     return m_browser ? m_browser->folder() : QString();
+}
+
+QWidget *AppShell::dialogParent() const
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWindow *main = m_windows ? m_windows->mainWindow() : nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (main && window->windowHandle() == main && window->isVisible())
+            return window;
+    }
+    return nullptr;
 }
 
 void AppShell::showFullScreen()
@@ -78,7 +74,7 @@ void AppShell::toggleWindowFullScreen()
 
 void AppShell::closeMainWindow()
 {
-    if (QWindow *main = MainWindowRef::shared().window())
+    if (QWindow *main = m_windows ? m_windows->mainWindow() : nullptr)
         main->close();
 }
 
@@ -124,22 +120,23 @@ void AppShell::checkForUpdates()
 
 void AppShell::openImportWindow()
 {
-    WindowOpener::show(QStringLiteral("import"), false);
+    showWindow(QStringLiteral("import"), false);
 }
 
 void AppShell::openSettings()
 {
-    WindowOpener::show(QStringLiteral("settings"), false);
+    showWindow(QStringLiteral("settings"), false);
 }
 
 void AppShell::showWindow(const QString &scene, bool toFront)
 {
-    WindowOpener::show(scene, toFront);
+    if (m_windows)
+        m_windows->show(scene, toFront);
 }
 
 void AppShell::askForAttention(const QString &scene)
 {
-    QWindow *window = WindowOpener::window(scene);
+    QWindow *window = m_windows ? m_windows->window(scene) : nullptr;
     if (!window)
         return;
     if (window->windowStates() & Qt::WindowMinimized)
@@ -149,7 +146,8 @@ void AppShell::askForAttention(const QString &scene)
 
 void AppShell::becomeRegularApplication()
 {
-    Activation::setPolicy(ActivationPolicy::regular);
+    if (m_windows)
+        m_windows->setPolicy(ActivationPolicy::regular);
 }
 
 QString AppShell::chooseFolderOrPhoto(const QString &openFolder)

@@ -6,10 +6,13 @@
 
 #include "shell/Shell.h"
 
+class QWidget;
+
 namespace quorl
 {
 
 class AppDelegate;
+class AppWindows;
 class Browser;
 class FullScreenController;
 class UpdateChecker;
@@ -23,9 +26,12 @@ public:
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
-    // The browser tells where folder panels start: in the open folder.
-    void attach(
-        FullScreenController *fullScreen, AppDelegate *delegate, UpdateChecker *updates, const Browser *browser);
+    // The browser tells where folder panels start: in the open folder. The windows are the context's.
+    void attach(AppWindows *windows,
+        FullScreenController *fullScreen,
+        AppDelegate *delegate,
+        UpdateChecker *updates,
+        const Browser *browser);
 
     void showFullScreen() override;
     void hideFullScreen() override;
@@ -57,8 +63,11 @@ public:
 private:
     // The open folder, empty when none is open.
     QString openFolder() const;
+    // Dialogs stand over the window the user works in: the active one, else the main window while it shows.
+    QWidget *dialogParent() const;
 
     Shell *m_answers;
+    AppWindows *m_windows = nullptr;
     FullScreenController *m_fullScreen = nullptr;
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;

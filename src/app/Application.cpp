@@ -12,7 +12,7 @@
 #include "platform/Dispatch.h"
 #include "platform/EndRequests.h"
 #include "platform/Places.h"
-#include "shell/Activation.h"
+#include "shell/AppWindows.h"
 #include "widgets/QuorlAccent.h"
 
 namespace quorl
@@ -34,11 +34,18 @@ Application::Application(Defaults &defaults, const Options &options)
     if (!options.items.isEmpty())
         m_delegate->openItems(options.items);
     m_scenes = std::make_unique<Scenes>(*m_context, *m_commands);
-    m_shell->attach(&m_scenes->fullScreen(), m_delegate.get(), &m_context->updateChecker(), &m_context->browser());
+    m_shell->attach(&m_context->windows(),
+        &m_scenes->fullScreen(),
+        m_delegate.get(),
+        &m_context->updateChecker(),
+        &m_context->browser());
 
     m_scenes->open(QString::fromLatin1(Scenes::kMain));
-    m_tray = std::make_unique<TrayItem>(
-        m_context->importSettings(), m_context->importState(), m_context->activity(), *m_commands);
+    m_tray = std::make_unique<TrayItem>(m_context->importSettings(),
+        m_context->importState(),
+        m_context->activity(),
+        m_context->windows(),
+        *m_commands);
     installUpdateAlerts(m_context->updateChecker());
     // The end of the session, `kill` and Ctrl+C in a terminal end Quorl the way Quit does, with what the user
     // asked for written first.
@@ -51,7 +58,7 @@ Application::~Application()
     finishWork();
     // Windows go before the services they show, the services before the shell they ask.
     m_tray.reset();
-    m_shell->attach(nullptr, nullptr, nullptr, nullptr);
+    m_shell->attach(nullptr, nullptr, nullptr, nullptr, nullptr);
     m_scenes.reset();
     m_delegate.reset();
     m_commands.reset();
@@ -60,19 +67,25 @@ Application::~Application()
 
 std::unique_ptr<AppCommands> Application::commandsFor(AppContext &context)
 {
+    const AppWindows *windows = &context.windows();
     return std::make_unique<AppCommands>(
-        context.browser(), context.editors(), &Activation::trayItemShown, CommandTable::runner(context));
+        context.browser(),
+        context.editors(),
+        [windows] {
+            return windows->trayItemShown();
+        },
+        CommandTable::runner(context));
 }
 
 AppDelegate::Services Application::delegateServices(AppContext &context, const AppCommands &commands)
 {
     return {.shell = context.shell(),
+        .windows = context.windows(),
         .activity = context.activity(),
         .opener = context.opener(),
         .commands = commands,
         .browser = context.browser(),
         .importPlanner = context.importPlanner(),
-        .importSettings = context.importSettings(),
         .defaults = context.defaults(),
         .diskCache = context.diskCache(),
         .updateChecker = context.updateChecker()};

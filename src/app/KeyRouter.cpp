@@ -3,8 +3,7 @@
 #include "app/AppDelegate.h"
 #include "appwidgets/AppCommands.h"
 #include "commands/CommandSet.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -90,9 +89,10 @@ std::optional<Qt::Key> letterKey(const QString &characters)
     return Qt::Key(Qt::Key_A + (characters.at(0).unicode() - 'a'));
 }
 
-QWindow *fullScreenWindow()
+// The main window or the full-screen viewer's.
+bool isRoutedWindow(const AppWindows &windows, const QWindow *window)
 {
-    return Activation::fullScreenWindow();
+    return window && (window == windows.mainWindow() || window == windows.fullScreenWindow());
 }
 
 bool isTextBeingEdited()
@@ -179,20 +179,18 @@ QString toString(const std::optional<Routed> &routed)
     return quorl::toString(*routed->command);
 }
 
-bool isListening(QWindow *window)
+bool isListening(const AppWindows &windows, QWindow *window)
 {
-    if (QApplication::activePopupWidget() || !window)
-        return false;
-    if (window != MainWindowRef::shared().window() && window != fullScreenWindow())
+    if (QApplication::activePopupWidget() || !isRoutedWindow(windows, window))
         return false;
     return !isTextBeingEdited();
 }
 
-bool handle(const AppCommands &commands, QWindow *window, QKeyEvent *event)
+bool handle(const AppCommands &commands, const AppWindows &windows, QWindow *window, QKeyEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
-    if (!isListening(window))
+    if (!isListening(windows, window))
         return false;
     const CommandState state = commands.currentState();
     const std::optional<Routed> routed = route(input(*event), state);
@@ -206,11 +204,11 @@ bool handle(const AppCommands &commands, QWindow *window, QKeyEvent *event)
     return true;
 }
 
-bool handleMiddleClick(const AppCommands &commands, QWindow *window, QMouseEvent *event)
+bool handleMiddleClick(const AppCommands &commands, const AppWindows &windows, QWindow *window, QMouseEvent *event)
 {
     if (event->button() != Qt::MiddleButton)
         return false;
-    if (!window || (window != MainWindowRef::shared().window() && window != fullScreenWindow()))
+    if (!isRoutedWindow(windows, window))
         return false;
     // The full-screen command's own rule: a current photo, or full screen open to leave.
     return commands.runIfEnabled(CommandId::fullScreen);

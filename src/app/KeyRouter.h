@@ -28,7 +28,8 @@ class QWindow;
 namespace quorl
 {
 class AppCommands;
-}
+class AppWindows;
+} // namespace quorl
 
 namespace quorl::KeyRouter
 {
@@ -74,15 +75,15 @@ QString toString(const std::optional<Routed> &routed);
 
 // Whether a key press delivered to window reaches the commands: no popup is open (X11 delivers keys to the
 // window under an open menu, which passes them on to the menu), the window is the main or the full-screen
-// window, and its focus widget is no text field, text view, spin box or editable combo box.
-bool isListening(QWindow *window);
+// window of windows, and its focus widget is no text field, text view, spin box or editable combo box.
+bool isListening(const AppWindows &windows, QWindow *window);
 
 // A ShortcutOverride answers whether the key will be consumed (accepted then, so that no menu shortcut
 // takes it first) and changes nothing; a KeyPress is acted on. Each is taken once, as it reaches its
 // window. True when the event is consumed.
-bool handle(const AppCommands &commands, QWindow *window, QKeyEvent *event);
+bool handle(const AppCommands &commands, const AppWindows &windows, QWindow *window, QKeyEvent *event);
 
 // The middle button over the main or full-screen window opens full screen on the current photo or leaves it.
-bool handleMiddleClick(const AppCommands &commands, QWindow *window, QMouseEvent *event);
+bool handleMiddleClick(const AppCommands &commands, const AppWindows &windows, QWindow *window, QMouseEvent *event);
 
 } // namespace quorl::KeyRouter

@@ -21,8 +21,7 @@
 #include "send/ui/EditorsSettingsView.h"
 #include "send/ui/SendButton.h"
 #include "send/ui/SendPanel.h"
-#include "shell/MainWindowRef.h"
-#include "shell/WindowOpener.h"
+#include "shell/AppWindows.h"
 #include "viewer/ui/CompareView.h"
 #include "viewer/ui/FullScreenController.h"
 #include "viewer/ui/LoupeView.h"
@@ -36,17 +35,18 @@ namespace quorl
 Scenes::Scenes(AppContext &context, const AppCommands &commands)
     : m_context(context)
     , m_commands(commands)
-    , m_fullScreen(new FullScreenController(photoViewParts(context, commands), context.images(), context.shell()))
+    , m_fullScreen(new FullScreenController(
+          photoViewParts(context, commands), context.images(), context.shell(), context.windows()))
 {
-    WindowOpener::setAction([this](const QString &scene) {
+    context.windows().setOpener([this](const QString &scene) {
         open(scene);
     });
 }
 
 Scenes::~Scenes()
 {
-    WindowOpener::setAction({});
-    MainWindowRef::shared().setWindow(nullptr);
+    m_context.windows().setOpener({});
+    m_context.windows().setMainWindow(nullptr);
     delete m_fullScreen;
     for (const QPointer<QWidget> &window : std::as_const(m_windows))
         delete window.data();
@@ -152,7 +152,7 @@ QWidget *Scenes::open(const QString &identifier)
         window->activateWindow();
     }
     if (identifier == QLatin1String(kMain))
-        MainWindowRef::shared().setWindow(window->windowHandle());
+        m_context.windows().setMainWindow(window->windowHandle());
     return window;
 }
 

@@ -31,14 +31,15 @@ public:
     static constexpr const char *kProgress = "progress";
     static constexpr const char *kSettings = "settings";
 
-    // Hands WindowOpener its opener of scenes. The windows' views run their commands through commands.
+    // Hands the context's windows its opener of scenes. The windows' views run their commands through
+    // commands.
     Scenes(AppContext &context, const AppCommands &commands);
     ~Scenes();
     Scenes(const Scenes &) = delete;
     Scenes &operator=(const Scenes &) = delete;
 
     // Opens (or shows again) the scene's window and brings it forward; null for an unknown identifier. The
-    // main window becomes the main window reference.
+    // main window becomes the context's main window.
     QWidget *open(const QString &identifier);
 
     // The main scene's window once it was made, else null.

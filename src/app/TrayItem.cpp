@@ -2,7 +2,7 @@
 
 #include "app/TrayMenu.h"
 #include "import/ImportSettings.h"
-#include "shell/Activation.h"
+#include "shell/AppWindows.h"
 #include "widgets/Symbols.h"
 
 #include <QApplication>
@@ -16,11 +16,13 @@ namespace quorl
 TrayItem::TrayItem(ImportSettings &settings,
     ImportState &importState,
     Activity &activity,
+    const AppWindows &windows,
     const AppCommands &commands,
     QObject *parent)
     : QObject(parent)
     , m_importState(importState)
     , m_activity(activity)
+    , m_windows(windows)
     , m_commands(commands)
 {
     connect(&settings, &ImportSettings::menuBarChanged, this, &TrayItem::refresh);
@@ -36,7 +38,7 @@ bool TrayItem::isShown() const
 
 void TrayItem::refresh()
 {
-    const bool wanted = Activation::trayItemShown();
+    const bool wanted = m_windows.trayItemShown();
     if (wanted && !m_tray) {
         // Made on first need: a tray icon registers itself with the desktop as soon as it exists.
         m_tray = std::make_unique<QSystemTrayIcon>();

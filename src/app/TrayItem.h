@@ -12,6 +12,7 @@ namespace quorl
 
 class Activity;
 class AppCommands;
+class AppWindows;
 class ImportSettings;
 class ImportState;
 
@@ -23,11 +24,12 @@ class TrayItem : public QObject
 {
     Q_OBJECT
 public:
-    // The setting is read from settings; the menu reads the cards of importState and the jobs of activity, and
-    // runs its rows through commands.
+    // The setting's changes come from settings, whether the item is wanted from windows; the menu reads the
+    // cards of importState and the jobs of activity, and runs its rows through commands.
     TrayItem(ImportSettings &settings,
         ImportState &importState,
         Activity &activity,
+        const AppWindows &windows,
         const AppCommands &commands,
         QObject *parent = nullptr);
     ~TrayItem() override;
@@ -43,6 +45,7 @@ public:
 private:
     ImportState &m_importState;
     Activity &m_activity;
+    const AppWindows &m_windows;
     const AppCommands &m_commands;
     // The menu outlives the icon that shows it.
     std::unique_ptr<QMenu> m_menu;

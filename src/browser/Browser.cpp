@@ -14,7 +14,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NameOrder.h"
 #include "platform/PhotoFiles.h"
-#include "shell/Activation.h"
+#include "shell/AppWindows.h"
 
 #include <QCollatorSortKey>
 
@@ -47,12 +47,13 @@ QStringView fileNameView(const QString &path)
 
 } // namespace
 
-Browser::Browser(Defaults &defaults, CaptureDateReader captureDates, QObject *parent)
+Browser::Browser(Defaults &defaults, const AppWindows &windows, CaptureDateReader captureDates, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_windows(windows)
     , m_captureDateReader(std::move(captureDates))
     , m_toasts(new Toasts(this))
-    , m_zoom(new ZoomState(*this))
+    , m_zoom(new ZoomState(*this, windows))
     , m_compare(new CompareState(*this))
     , m_cloud(new CloudState(*this))
     , m_folderTiles(new FolderTiles(*this))
@@ -241,7 +242,7 @@ void Browser::bumpRevision(const QString &photo)
 
 bool Browser::isFullScreenOpen() const
 {
-    return Activation::fullScreenWindow() != nullptr;
+    return m_windows.fullScreenWindow() != nullptr;
 }
 
 QString Browser::parentFolder() const

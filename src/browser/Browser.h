@@ -31,6 +31,7 @@
 namespace quorl
 {
 
+class AppWindows;
 class CloudState;
 class CompareState;
 class Defaults;
@@ -48,8 +49,10 @@ public:
     // Reads a photo's capture date; called on a worker thread, so it must not touch the browser.
     using CaptureDateReader = std::function<std::optional<QDateTime>(const QString &photo)>;
 
-    // Reads the stored switches and sort order. No folder is open until a service loads one.
-    explicit Browser(Defaults &defaults, CaptureDateReader captureDates = {}, QObject *parent = nullptr);
+    // Reads the stored switches and sort order. No folder is open until a service loads one. The windows
+    // tell whether full screen is open and where the zoom reads the pointer and the screen.
+    Browser(
+        Defaults &defaults, const AppWindows &windows, CaptureDateReader captureDates = {}, QObject *parent = nullptr);
     ~Browser() override;
 
     Defaults &defaults() const { return m_defaults; }
@@ -257,6 +260,7 @@ Q_SIGNALS:
 
 private:
     Defaults &m_defaults;
+    const AppWindows &m_windows;
     CaptureDateReader m_captureDateReader;
 
     QStringList m_favorites;

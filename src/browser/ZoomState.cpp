@@ -3,8 +3,7 @@
 #include "browser/Browser.h"
 #include "browser/CompareState.h"
 #include "browser/Toasts.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -19,17 +18,17 @@ namespace quorl
 namespace
 {
 
-QWindow *windowOf(ZoomSurface surface)
+QWindow *windowOf(const AppWindows &windows, ZoomSurface surface)
 {
-    return surface == ZoomSurface::fullScreen ? Activation::fullScreenWindow() : MainWindowRef::shared().window();
+    return surface == ZoomSurface::fullScreen ? windows.fullScreenWindow() : windows.mainWindow();
 }
 
 } // namespace
 
-ZoomState::ZoomState(Browser &browser)
+ZoomState::ZoomState(Browser &browser, const AppWindows &windows)
     : QObject(&browser)
     , m_browser(browser)
-    , m_screen(windowScreen(browser))
+    , m_screen(windowScreen(browser, windows))
 {
 }
 
@@ -86,13 +85,14 @@ void ZoomState::toggleActualSize(ZoomSurface surface)
         m_browser.toasts().show(QStringLiteral("Already at 100% or larger"), Toasts::kSeconds);
 }
 
-ZoomScreen ZoomState::windowScreen(const Browser &browser)
+ZoomScreen ZoomState::windowScreen(const Browser &browser, const AppWindows &windows)
 {
-    // The browser outlives its facet, and the facet is the only holder of these.
+    // The browser and the windows outlive the facet, and the facet is the only holder of these.
     const Browser *b = &browser;
+    const AppWindows *w = &windows;
     return ZoomScreen{
-        [b](ZoomSurface surface) -> std::optional<QPointF> {
-            QWindow *window = windowOf(surface);
+        [b, w](ZoomSurface surface) -> std::optional<QPointF> {
+            QWindow *window = windowOf(*w, surface);
             if (!window)
                 return std::nullopt;
             const QPointF point = window->mapFromGlobal(QCursor::pos());
@@ -101,8 +101,8 @@ ZoomScreen ZoomState::windowScreen(const Browser &browser)
                 return std::nullopt;
             return point - frame.center();
         },
-        [](ZoomSurface surface) -> std::optional<double> {
-            if (QWindow *window = windowOf(surface))
+        [w](ZoomSurface surface) -> std::optional<double> {
+            if (QWindow *window = windowOf(*w, surface))
                 return window->devicePixelRatio();
             if (QScreen *screen = QGuiApplication::primaryScreen())
                 return screen->devicePixelRatio();

@@ -23,6 +23,7 @@
 namespace quorl
 {
 
+class AppWindows;
 class Browser;
 
 // What the zoom model reads of the screen for a surface: where the mouse pointer is, as an offset from the
@@ -40,7 +41,8 @@ class ZoomState : public QObject
 public:
     static constexpr double kMaxZoom = 16;
 
-    explicit ZoomState(Browser &browser);
+    // The screen is read from the windows' main and full-screen windows.
+    ZoomState(Browser &browser, const AppWindows &windows);
 
     // Back to fit with no pan.
     void reset();
@@ -103,7 +105,7 @@ public:
     void setScreen(ZoomScreen screen) { m_screen = std::move(screen); }
 
     // The windows' reading: the main window's, or the full-screen window's for that surface.
-    static ZoomScreen windowScreen(const Browser &browser);
+    static ZoomScreen windowScreen(const Browser &browser, const AppWindows &windows);
 
 Q_SIGNALS:
     void zoomChanged();

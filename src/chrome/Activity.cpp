@@ -1,9 +1,8 @@
 #include "chrome/Activity.h"
 
 #include "chrome/JobProgress.h"
-#include "shell/Activation.h"
+#include "shell/AppWindows.h"
 #include "shell/Desktop.h"
-#include "shell/WindowOpener.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,9 +13,10 @@
 namespace quorl
 {
 
-Activity::Activity(Desktop &desktop, QObject *parent)
+Activity::Activity(Desktop &desktop, AppWindows &windows, QObject *parent)
     : QObject(parent)
     , m_desktop(desktop)
+    , m_windows(windows)
 {
 }
 
@@ -35,10 +35,10 @@ void Activity::begin(JobProgress *job, bool showsWindow)
         QTimer::singleShot(kWindowDelayMs, this, [this, guarded] {
             // Only the newest window job's opening still finds itself the window's job.
             if (guarded && !guarded->isFinished() && m_sendJob == guarded)
-                WindowOpener::show(QLatin1String(kProgressWindow), false);
+                m_windows.show(QLatin1String(kProgressWindow), false);
         });
     }
-    Activation::setPolicy(ActivationPolicy::regular);
+    m_windows.setPolicy(ActivationPolicy::regular);
     jobTicked();
     Q_EMIT jobsChanged();
 }
@@ -52,13 +52,13 @@ void Activity::end(JobProgress *job)
     disconnect(job, &QObject::destroyed, this, &Activity::forget);
     if (m_sendJob == job) {
         setSendJob(nullptr);
-        if (QWindow *window = WindowOpener::window(QLatin1String(kProgressWindow)))
+        if (QWindow *window = m_windows.window(QLatin1String(kProgressWindow)))
             window->close();
     }
     jobTicked();
     Q_EMIT jobsChanged();
     if (m_jobs.isEmpty())
-        Activation::updateForClosing(nullptr, false);
+        m_windows.updateForClosing(nullptr, false);
 }
 
 void Activity::jobTicked()
@@ -103,7 +103,7 @@ void Activity::forget(QObject *job)
     jobTicked();
     Q_EMIT jobsChanged();
     if (m_jobs.isEmpty())
-        Activation::updateForClosing(nullptr, false);
+        m_windows.updateForClosing(nullptr, false);
 }
 
 } // namespace quorl

@@ -15,6 +15,7 @@
 namespace quorl
 {
 
+class AppWindows;
 class Desktop;
 class JobProgress;
 
@@ -27,8 +28,9 @@ public:
     static constexpr int kWindowDelayMs = 800;
     static constexpr const char *kProgressWindow = "progress";
 
-    // desktop: where the taskbar entry's progress bar goes.
-    explicit Activity(Desktop &desktop, QObject *parent = nullptr);
+    // desktop: where the taskbar entry's progress bar goes; windows: the progress window opens and closes
+    // there, and a job keeps Quorl regular there.
+    Activity(Desktop &desktop, AppWindows &windows, QObject *parent = nullptr);
 
     const QList<JobProgress *> &jobs() const { return m_jobs; }
 
@@ -66,6 +68,7 @@ private:
     void forget(QObject *job);
 
     Desktop &m_desktop;
+    AppWindows &m_windows;
     QList<JobProgress *> m_jobs;
     JobProgress *m_sendJob = nullptr; // cleared by end() or when the job is destroyed
     std::optional<int> m_percent;

@@ -27,6 +27,8 @@
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/Transfers.h"
+#include "shell/AppWindows.h"
+#include "shell/Shell.h"
 #include "shell/SystemDesktop.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/Comparison.h"
@@ -45,7 +47,11 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_shell(shell)
     , m_desktop(options.desktop ? std::move(options.desktop) : std::make_shared<SystemDesktop>())
     , m_volumes(options.volumes)
-    , m_activity(std::make_unique<Activity>(*m_desktop))
+    // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
+    , m_windows(std::make_unique<AppWindows>([this] {
+        return m_importSettings && m_importSettings->menuBar() && m_shell.desktopHasTray();
+    }))
+    , m_activity(std::make_unique<Activity>(*m_desktop, *m_windows))
     , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig(), m_desktop.get()))
     , m_imageLoader(
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
@@ -58,6 +64,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_browser(std::make_unique<Browser>(defaults,
+          *m_windows,
           options.captureDates ? std::move(options.captureDates)
                                : Browser::CaptureDateReader(&MetadataReader::captureDate)))
     , m_editors(std::make_unique<EditorStore>(defaults, shell, m_browser.get()))

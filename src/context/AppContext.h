@@ -19,6 +19,7 @@ namespace quorl
 {
 
 class Activity;
+class AppWindows;
 class Browser;
 class ClippingMask;
 class CloudWatch;
@@ -92,6 +93,9 @@ public:
 
     const std::shared_ptr<Desktop> &sharedDesktop() const { return m_desktop; }
 
+    // This context's windows: the main and full-screen windows, the opener of scenes, regular or tray-only.
+    AppWindows &windows() const { return *m_windows; }
+
     Browser &browser() const { return *m_browser; }
 
     // Stores, loaders and caches shared by the subsystems.
@@ -161,6 +165,7 @@ private:
     Shell &m_shell;
     std::shared_ptr<Desktop> m_desktop;
     VolumeMonitor *m_volumes;
+    std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<Activity> m_activity;
     std::unique_ptr<UpdateChecker> m_updateChecker;
     std::unique_ptr<ImageLoader> m_imageLoader;

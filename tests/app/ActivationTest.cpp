@@ -1,13 +1,9 @@
-#include "shell/Activation.h"
-
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "app/AppDelegate.h"
-#include "app/Application.h"
-#include "appwidgets/AppCommands.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "shell/AppWindows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,31 +22,11 @@ namespace
 class ActivationTest : public ::testing::Test
 {
 protected:
-    // The policy and the probes are the process's own: each test starts from the state of a fresh run.
-    void SetUp() override
-    {
-        Activation::setPolicy(ActivationPolicy::regular);
-        Activation::setTrayProbe({});
-        Activation::setFullScreenWindowProbe({});
-    }
+    // The windows of the test's own context: the tray answer is the one the application runs with, from
+    // the context's tray setting and a desktop that has a tray or not.
+    AppWindows &windows() { return m_own.context().windows(); }
 
-    void TearDown() override
-    {
-        m_delegate.reset();
-        SetUp();
-    }
-
-    // The tray probe the application runs with, as its delegate installs it: the tray setting of the
-    // test's own context and a desktop that has a tray or not.
-    void desktopWithTray(bool tray)
-    {
-        if (!m_delegate) {
-            m_commands = Application::commandsFor(m_own.context());
-            m_delegate =
-                std::make_unique<AppDelegate>(Application::delegateServices(m_own.context(), *m_commands), false);
-        }
-        m_own.shell().tray = tray;
-    }
+    void desktopWithTray(bool tray) { m_own.shell().tray = tray; }
 
     ImportSettings &settings() { return m_own.context().importSettings(); }
 
@@ -71,8 +47,6 @@ protected:
 
 private:
     OwnContext m_own;
-    std::unique_ptr<AppCommands> m_commands;
-    std::unique_ptr<AppDelegate> m_delegate;
 };
 
 } // namespace
@@ -80,9 +54,7 @@ private:
 TEST_F(ActivationTest, OnlyTitledWindowsAndTheFullScreenViewerCount)
 {
     QWindow *fullScreen = open(Qt::Window | Qt::FramelessWindowHint);
-    Activation::setFullScreenWindowProbe([fullScreen] {
-        return fullScreen;
-    });
+    windows().setFullScreenWindow(fullScreen);
 
     const struct {
         const char *rule;
@@ -98,10 +70,10 @@ TEST_F(ActivationTest, OnlyTitledWindowsAndTheFullScreenViewerCount)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        EXPECT_EQ(Activation::counts(open(row.flags)), row.counts);
+        EXPECT_EQ(windows().counts(open(row.flags)), row.counts);
     }
-    EXPECT_TRUE(Activation::counts(fullScreen)) << "the full-screen viewer counts without a title bar";
-    EXPECT_FALSE(Activation::counts(nullptr));
+    EXPECT_TRUE(windows().counts(fullScreen)) << "the full-screen viewer counts without a title bar";
+    EXPECT_FALSE(windows().counts(nullptr));
 }
 
 TEST_F(ActivationTest, TrayOnlyAfterTheLastWindowClosesWhileTheTrayIconShows)
@@ -126,7 +98,7 @@ TEST_F(ActivationTest, TrayOnlyAfterTheLastWindowClosesWhileTheTrayIconShows)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         m_windows.clear();
-        Activation::setPolicy(ActivationPolicy::regular);
+        windows().setPolicy(ActivationPolicy::regular);
         settings().setMenuBar(row.setting);
         desktopWithTray(row.tray);
         QWindow *closing = open();
@@ -134,19 +106,19 @@ TEST_F(ActivationTest, TrayOnlyAfterTheLastWindowClosesWhileTheTrayIconShows)
             open()->setWindowStates(row.other == 2 ? Qt::WindowMinimized : Qt::WindowNoState);
         if (row.other == 3)
             open(Qt::Dialog);
-        Activation::updateForClosing(closing, row.jobs);
-        EXPECT_EQ(Activation::policy(), row.expected);
+        windows().updateForClosing(closing, row.jobs);
+        EXPECT_EQ(windows().policy(), row.expected);
     }
 }
 
 TEST_F(ActivationTest, WithoutATrayTheSettingStaysButBehavesAsOff)
 {
     desktopWithTray(false);
-    EXPECT_FALSE(Activation::trayItemShown());
+    EXPECT_FALSE(windows().trayItemShown());
     EXPECT_TRUE(settings().menuBar());
     EXPECT_TRUE(defaults().boolean(kImportMenuBar.key()).value_or(true));
     desktopWithTray(true);
-    EXPECT_TRUE(Activation::trayItemShown());
+    EXPECT_TRUE(windows().trayItemShown());
 }
 
 TEST(ImportSettings, MenuBarReadsAStoredBooleanAndWritesOnlyChanges)

@@ -4,7 +4,7 @@
 #include "FakeJobClock.h"
 #include "TestSupport.h"
 #include "chrome/JobProgress.h"
-#include "shell/Activation.h"
+#include "shell/AppWindows.h"
 
 #include <QSignalSpy>
 #include <QWindow>
@@ -21,21 +21,10 @@ namespace
 class ActivityTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Activation::setPolicy(ActivationPolicy::regular);
-        // The tray icon is on and the desktop shows it.
-        Activation::setTrayProbe([] {
-            return true;
-        });
-    }
-
     void TearDown() override
     {
         for (const auto &job : m_jobs)
             activity.end(job.get());
-        Activation::setTrayProbe({});
-        Activation::setPolicy(ActivationPolicy::regular);
     }
 
     // A registered job whose target lane plans 1000 bytes.
@@ -55,7 +44,11 @@ protected:
 
     test::FakeJobClock m_clock;
     test::FakeDesktop desktop;
-    Activity activity{desktop};
+    // The tray icon is on and the desktop shows it.
+    AppWindows windows{[] {
+        return true;
+    }};
+    Activity activity{desktop, windows};
     std::vector<std::unique_ptr<JobProgress>> m_jobs;
 };
 
@@ -136,7 +129,7 @@ TEST_F(ActivityTest, TheLastJobEndingFallsBackToTrayOnlyByTheWindowRule)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        Activation::setPolicy(ActivationPolicy::accessory);
+        windows.setPolicy(ActivationPolicy::accessory);
         QWindow window;
         if (row.window) {
             window.resize(100, 100);
@@ -145,9 +138,9 @@ TEST_F(ActivityTest, TheLastJobEndingFallsBackToTrayOnlyByTheWindowRule)
         }
         JobProgress *other = row.otherJob ? begin() : nullptr;
         JobProgress *job = begin();
-        EXPECT_EQ(Activation::policy(), ActivationPolicy::regular) << "a job makes Quorl regular";
+        EXPECT_EQ(windows.policy(), ActivationPolicy::regular) << "a job makes Quorl regular";
         activity.end(job);
-        EXPECT_EQ(Activation::policy(), row.expected);
+        EXPECT_EQ(windows.policy(), row.expected);
         if (other)
             activity.end(other);
     }

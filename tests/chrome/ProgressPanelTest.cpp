@@ -4,6 +4,7 @@
 #include "JobSimulator.h"
 #include "TestSupport.h"
 #include "chrome/Activity.h"
+#include "shell/AppWindows.h"
 #include "widgets/TextTone.h"
 
 #include <QApplication>
@@ -98,7 +99,8 @@ TEST(ProgressPanel, StopHaltsTheWorkerBeforeItsNextFile)
     spec.fileMs = 30;
     spec.backups = 1;
     test::FakeDesktop desktop;
-    Activity activity(desktop);
+    AppWindows windows;
+    Activity activity(desktop, windows);
     probe::SimulatedJob sim(spec, activity);
     sim.start();
     ProgressPanel panel(sim.job(), QStringLiteral("progress"));

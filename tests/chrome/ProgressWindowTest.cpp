@@ -6,7 +6,7 @@
 #include "app/Scenes.h"
 #include "chrome/Activity.h"
 #include "context/AppContext.h"
-#include "shell/WindowOpener.h"
+#include "shell/AppWindows.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -34,7 +34,7 @@ struct WindowTimeline {
 
 bool onScreen()
 {
-    QWindow *window = WindowOpener::window(QLatin1String(Activity::kProgressWindow));
+    QWindow *window = AppWindows::sceneWindow(QLatin1String(Activity::kProgressWindow));
     return window && window->isExposed();
 }
 

@@ -11,6 +11,7 @@
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
 #include "platform/VolumeMonitor.h"
+#include "shell/AppWindows.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -70,7 +71,8 @@ struct ImportFixture {
     ImportSettings settings{defaults};
     FakeVolumes volumes;
     FakeDesktop desktop;
-    Activity activity{desktop};
+    AppWindows windows;
+    Activity activity{desktop, windows};
     FolderTree folders;
     RecordingShell shell;
     ImportState state;

@@ -11,9 +11,7 @@
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
-#include "shell/WindowOpener.h"
+#include "shell/AppWindows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,11 +33,10 @@ namespace
 class AppDelegateTest : public ::testing::Test
 {
 protected:
-    // Quorl starts as a regular application. The user's answer to stopping the jobs is answerStop, and the
-    // end of the event loop is counted instead of ending the test.
+    // The user's answer to stopping the jobs is answerStop, and the end of the event loop is counted instead
+    // of ending the test.
     void SetUp() override
     {
-        Activation::setPolicy(ActivationPolicy::regular);
         answers.eventLoopEnd = [this] {
             ++quits;
         };
@@ -82,6 +79,9 @@ protected:
     void setDesktopTray(bool tray) { answers.tray = tray; }
 
     ImportSettings &importSettings() { return application->context().importSettings(); }
+
+    // The running application's windows: Quorl starts there as a regular application.
+    AppWindows &windows() { return application->context().windows(); }
 
     TempDir settings;
     TempDir cache;
@@ -208,9 +208,8 @@ TEST_F(AppDelegateTest, ClosingTheLastWindowQuitsOnlyWithoutTheTrayIcon)
         main->close();
         test::processPendingEvents();
         EXPECT_EQ(quits, row.quits);
-        EXPECT_EQ(Activation::policy(), row.policy);
+        EXPECT_EQ(windows().policy(), row.policy);
         EXPECT_TRUE(importSettings().menuBar() == row.setting) << "the stored setting never changes";
-        Activation::setPolicy(ActivationPolicy::regular); // the next row starts Quorl again
     }
 }
 
@@ -265,9 +264,8 @@ TEST_F(AppDelegateTest, LoginStartWithTheTrayIconBecomesTrayOnly)
         EXPECT_EQ(application->delegate().isClosingForLogin(), !row.mainStays);
         QTRY_VERIFY(!application->delegate().isClosingForLogin());
         EXPECT_EQ(main->isVisible(), row.mainStays);
-        EXPECT_EQ(Activation::policy(), row.policy);
+        EXPECT_EQ(windows().policy(), row.policy);
         EXPECT_EQ(quits, 0);
-        Activation::setPolicy(ActivationPolicy::regular); // the next row starts Quorl again
     }
 }
 
@@ -276,9 +274,9 @@ TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
     make(true);
     setDesktopTray(true);
     delete application->scenes().mainWindow();
-    ASSERT_EQ(MainWindowRef::shared().window(), nullptr);
+    ASSERT_EQ(windows().mainWindow(), nullptr);
     application->finishLaunching();
-    QTRY_COMPARE(Activation::policy(), ActivationPolicy::accessory);
+    QTRY_COMPARE(windows().policy(), ActivationPolicy::accessory);
 }
 
 TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)
@@ -287,15 +285,15 @@ TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)
     QWidget *import = application->scenes().open(QStringLiteral("import"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
 
-    Activation::setPolicy(ActivationPolicy::accessory);
+    windows().setPolicy(ActivationPolicy::accessory);
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    EXPECT_EQ(Activation::policy(), ActivationPolicy::regular) << "a titled window became active";
+    EXPECT_EQ(windows().policy(), ActivationPolicy::regular) << "a titled window became active";
 
-    Activation::setPolicy(ActivationPolicy::accessory);
+    windows().setPolicy(ActivationPolicy::accessory);
     import->showMinimized();
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        return Activation::policy() == ActivationPolicy::regular;
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        return windows().policy() == ActivationPolicy::regular;
     })) << "a window was minimised";
 }
 

@@ -20,7 +20,7 @@
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 #include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
@@ -598,7 +598,7 @@ TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
     QWindow *window = main->windowHandle();
     const auto click = [this](QWindow *target, Qt::MouseButton button) {
         QMouseEvent event(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), button, button, Qt::NoModifier);
-        return KeyRouter::handleMiddleClick(*Application::commandsFor(context()), target, &event);
+        return KeyRouter::handleMiddleClick(*Application::commandsFor(context()), context().windows(), target, &event);
     };
     FullScreenController &fullScreen = app.application().scenes().fullScreen();
     EXPECT_TRUE(click(window, Qt::MiddleButton));

@@ -1,12 +1,10 @@
-#include "shell/WindowOpener.h"
-
 #include "TestApplication.h"
 #include "TestSupport.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "app/AppDelegate.h"
+#include "shell/AppWindows.h"
+#include "shell/Shell.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -20,7 +18,7 @@ using namespace quorl;
 namespace
 {
 
-// Windows of the test's own, named as the scenes name theirs.
+// Windows of the test's own, named as the scenes name theirs, and the windows object that opens them.
 class WindowOpenerTest : public ::testing::Test
 {
 protected:
@@ -44,6 +42,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<QWidget>> m_widgets;
+    AppWindows windows;
 };
 
 } // namespace
@@ -52,17 +51,17 @@ TEST_F(WindowOpenerTest, ShowingASceneTwiceGivesOneWindow)
 {
     // The application's scenes store their opener.
     test::OwnApplication app;
-    app.application();
-    ASSERT_TRUE(WindowOpener::hasAction());
-    WindowOpener::show(QStringLiteral("import"), false);
-    WindowOpener::show(QStringLiteral("import"), false);
+    AppWindows &opener = app.context().windows();
+    ASSERT_TRUE(opener.hasOpener());
+    opener.show(QStringLiteral("import"), false);
+    opener.show(QStringLiteral("import"), false);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("import")), 1);
-    ASSERT_NE(WindowOpener::window(QStringLiteral("import")), nullptr);
+    ASSERT_NE(opener.window(QStringLiteral("import")), nullptr);
 
     // Closed, it opens again as the same single window.
-    WindowOpener::window(QStringLiteral("import"))->close();
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("import")), nullptr);
-    WindowOpener::show(QStringLiteral("import"), false);
+    opener.window(QStringLiteral("import"))->close();
+    EXPECT_EQ(opener.window(QStringLiteral("import")), nullptr);
+    opener.show(QStringLiteral("import"), false);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("import")), 1);
 }
 
@@ -75,14 +74,11 @@ TEST_F(WindowOpenerTest, MinimisedWindowIsRestoredAndActive)
         return import->isMinimized();
     }));
     int opened = 0;
-    WindowOpener::setAction([&opened](const QString &) {
+    windows.setOpener([&opened](const QString &) {
         ++opened;
     });
-    const auto forget = qScopeGuard([] {
-        WindowOpener::setAction({});
-    });
 
-    WindowOpener::show(QStringLiteral("import"), false);
+    windows.show(QStringLiteral("import"), false);
     EXPECT_TRUE(QTest::qWaitFor([import] {
         return !import->isMinimized();
     }));
@@ -98,30 +94,30 @@ TEST_F(WindowOpenerTest, LookupByIdentifier)
     QWidget *hidden = window(QStringLiteral("progress"));
     hidden->hide();
 
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("import")), import->windowHandle());
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("progress")), nullptr) << "a hidden window is not open";
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("settings")), nullptr);
-    EXPECT_EQ(WindowOpener::window(QString()), nullptr) << "a window without identifier never matches";
+    EXPECT_EQ(windows.window(QStringLiteral("import")), import->windowHandle());
+    EXPECT_EQ(windows.window(QStringLiteral("progress")), nullptr) << "a hidden window is not open";
+    EXPECT_EQ(windows.window(QStringLiteral("settings")), nullptr);
+    EXPECT_EQ(windows.window(QString()), nullptr) << "a window without identifier never matches";
 
-    // "main" prefers the main window reference, and falls back to the name when that window is not open.
+    // "main" prefers the main window, and falls back to the name when that window is not open.
     QWidget *reference = window(QStringLiteral("mainReference"));
-    MainWindowRef::shared().setWindow(reference->windowHandle());
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("main")), reference->windowHandle());
+    windows.setMainWindow(reference->windowHandle());
+    EXPECT_EQ(windows.window(QStringLiteral("main")), reference->windowHandle());
     reference->hide();
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("main")), mainByName->windowHandle());
+    EXPECT_EQ(windows.window(QStringLiteral("main")), mainByName->windowHandle());
     reference->showMinimized();
-    EXPECT_EQ(WindowOpener::window(QStringLiteral("main")), reference->windowHandle()) << "minimised is open";
+    EXPECT_EQ(windows.window(QStringLiteral("main")), reference->windowHandle()) << "minimised is open";
 }
 
 TEST_F(WindowOpenerTest, ShowingMakesQuorlRegularAndOpensNothingWithoutAnAction)
 {
-    ASSERT_FALSE(WindowOpener::hasAction());
-    Activation::setPolicy(ActivationPolicy::accessory);
-    WindowOpener::show(QStringLiteral("progress"), false);
-    EXPECT_EQ(Activation::policy(), ActivationPolicy::regular);
+    ASSERT_FALSE(windows.hasOpener());
+    windows.setPolicy(ActivationPolicy::accessory);
+    windows.show(QStringLiteral("progress"), false);
+    EXPECT_EQ(windows.policy(), ActivationPolicy::regular);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("progress")), 0);
-    ASSERT_TRUE(WindowOpener::isRepeating());
-    QTRY_VERIFY(!WindowOpener::isRepeating());
+    ASSERT_TRUE(windows.isRepeating());
+    QTRY_VERIFY(!windows.isRepeating());
     EXPECT_EQ(openWindowsNamed(QStringLiteral("progress")), 0) << "the repetition never runs the action";
 }
 
@@ -141,17 +137,47 @@ TEST_F(WindowOpenerTest, FrontingIsRepeatedUnlessAlreadyRegularAndNotToFront)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         QWidget *import = window(QStringLiteral("import"));
-        Activation::setPolicy(row.before);
-        WindowOpener::show(QStringLiteral("import"), row.toFront);
+        windows.setPolicy(row.before);
+        windows.show(QStringLiteral("import"), row.toFront);
         // Minimised right after the first fronting: only the repetition can restore it.
         import->showMinimized();
-        EXPECT_EQ(WindowOpener::isRepeating(), row.repeated);
+        EXPECT_EQ(windows.isRepeating(), row.repeated);
         if (row.repeated) {
             QTRY_VERIFY(!import->isMinimized());
         } else {
             EXPECT_TRUE(import->isMinimized()) << "no repetition is coming that could restore it";
         }
-        QTRY_VERIFY(!WindowOpener::isRepeating());
+        QTRY_VERIFY(!windows.isRepeating());
         import->close();
     }
+}
+
+// Two applications built as main() builds them, in one process: what one knows of its windows (its main
+// window, its opener of scenes, whether its tray keeps it running) is its own, and one ending leaves the
+// other whole.
+TEST(TwoApplications, EachOpensClosesAndAnswersForItsOwnWindows)
+{
+    test::OwnApplication first;
+    first.answers.tray = true; // with the tray icon's setting on, a tray keeps it running
+    QWidget *firstMain = first.mainWindow();
+    auto second = std::make_unique<test::OwnApplication>();
+    second->answers.tray = false;
+    QWidget *secondMain = second->mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(firstMain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(secondMain));
+
+    EXPECT_FALSE(first.application().delegate().shouldTerminateAfterLastWindowClosed())
+        << "the first application's tray keeps it running";
+    EXPECT_TRUE(second->application().delegate().shouldTerminateAfterLastWindowClosed());
+
+    first.context().shell().closeMainWindow();
+    EXPECT_FALSE(firstMain->isVisible());
+    EXPECT_TRUE(secondMain->isVisible()) << "the other application's main window stays";
+
+    // The other application ending takes nothing of this one's with it: its scenes still open.
+    firstMain->close();
+    second.reset();
+    first.context().shell().showWindow(QStringLiteral("main"), false);
+    EXPECT_TRUE(firstMain->isVisible()) << "the first application still opens its scenes";
+    EXPECT_FALSE(first.application().delegate().shouldTerminateAfterLastWindowClosed());
 }

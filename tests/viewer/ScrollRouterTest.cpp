@@ -5,8 +5,7 @@
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
 #include "browsing/FolderLoader.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 
 #include <QWheelEvent>
 #include <QWidget>
@@ -68,8 +67,8 @@ protected:
         main.winId();
         other.winId();
         fullScreen.winId();
-        // Held weakly: the reference lapses with this test's window.
-        MainWindowRef::shared().setWindow(main.windowHandle());
+        // Held weakly: the main window lapses with this test's window.
+        context().windows().setMainWindow(main.windowHandle());
         zoom().setFrame(ZoomSurface::loupe, {0, 0, 1000, 700});
         zoom().setAspect(ZoomSurface::loupe, 4.0 / 3);
         zoom().setFilmstripFrame({0, 700, 1000, 100});
@@ -80,7 +79,7 @@ protected:
     bool route(const Wheel &wheel, QWidget *window = nullptr)
     {
         QWheelEvent event = wheel.event();
-        return ScrollRouter::handle(browser(), (window ? window : &main)->windowHandle(), &event);
+        return ScrollRouter::handle(browser(), context().windows(), (window ? window : &main)->windowHandle(), &event);
     }
 
     QWidget main;
@@ -152,14 +151,12 @@ TEST_F(ScrollRouting, OnlyAPhotoOfTheMainOrFullScreenWindowTakesTheWheel)
     browser().setMode(ViewMode::grid);
     EXPECT_FALSE(route(zoomIn)) << "the grid scrolls itself";
 
-    Activation::setFullScreenWindowProbe([this] {
-        return fullScreen.windowHandle();
-    });
+    context().windows().setFullScreenWindow(fullScreen.windowHandle());
     EXPECT_FALSE(route(zoomIn, &fullScreen)) << "the full-screen surface has reported no frame yet";
     zoom().setFrame(ZoomSurface::fullScreen, {0, 0, 1000, 800});
     EXPECT_TRUE(route(zoomIn, &fullScreen));
     EXPECT_GT(zoom().zoom(), 1);
-    Activation::setFullScreenWindowProbe(nullptr);
+    context().windows().setFullScreenWindow(nullptr);
 
     browser().setMode(ViewMode::loupe);
     browser().setPhotos({});

@@ -280,6 +280,7 @@ TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
     b.zoomState().setZoom(2);
     QTest::mouseClick(view->exitButton(), Qt::LeftButton);
     EXPECT_EQ(fs.window(), nullptr);
+    EXPECT_FALSE(b.isFullScreenOpen()) << "closed at once, while its window still waits to be deleted";
     EXPECT_EQ(b.zoomState().zoom(), 1);
     EXPECT_EQ(b.mode(), ViewMode::grid) << "the main window keeps its mode";
 }

@@ -5,6 +5,7 @@
 #include "ProbeBrowser.h"
 #include "chrome/Activity.h"
 #include "shell/AppInfo.h"
+#include "shell/AppWindows.h"
 #include "shell/SystemDesktop.h"
 
 #include <QCoreApplication>
@@ -77,7 +78,8 @@ int run(const QStringList &args)
     // The taskbar entry the signals speak for.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(AppInfo::kDesktopId));
     SystemDesktop desktop;
-    Activity activity(desktop);
+    AppWindows windows;
+    Activity activity(desktop, windows);
     SimulatedJob job(spec, activity);
     job.start();
     JobProgress *progress = job.job();

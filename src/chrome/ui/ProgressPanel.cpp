@@ -2,7 +2,7 @@
 
 #include "chrome/JobProgress.h"
 #include "chrome/ProgressTexts.h"
-#include "shell/WindowOpener.h"
+#include "shell/AppWindows.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
@@ -448,7 +448,7 @@ void ProgressPanel::changeEvent(QEvent *event)
 
 void ProgressPanel::hideWindow()
 {
-    QWindow *window = WindowOpener::window(m_windowID);
+    QWindow *window = AppWindows::sceneWindow(m_windowID);
     if (!window)
         return;
     for (QWidget *widget : QApplication::topLevelWidgets()) {

@@ -3,8 +3,7 @@
 #include "browser/Browser.h"
 #include "browser/ZoomState.h"
 #include "browsing/Navigation.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 #include "viewer/PhotoImages.h"
 #include "viewer/ui/FullScreenView.h"
 
@@ -16,17 +15,13 @@ namespace quorl
 {
 
 FullScreenController::FullScreenController(
-    const PhotoViewParts &parts, PhotoImages &images, Shell &shell, QObject *parent)
+    const PhotoViewParts &parts, PhotoImages &images, Shell &shell, AppWindows &windows, QObject *parent)
     : QObject(parent)
     , m_parts(parts)
     , m_images(images)
     , m_shell(shell)
+    , m_windows(windows)
 {
-    // Model code asks the application's probe whether full screen is open.
-    Activation::setFullScreenWindowProbe([this]() -> QWindow * {
-        QWidget *window = m_window.data();
-        return window ? window->windowHandle() : nullptr;
-    });
     // Stepping through photos hides the pointer until it moves while the viewer is open.
     connect(&parts.navigation, &Navigation::pointerHidingRequested, this, [this](bool hidden) {
         if (QWidget *window = m_window.data(); window && hidden)
@@ -36,7 +31,8 @@ FullScreenController::FullScreenController(
 
 FullScreenController::~FullScreenController()
 {
-    Activation::setFullScreenWindowProbe({});
+    if (m_window)
+        m_windows.setFullScreenWindow(nullptr);
     delete m_window.data();
     delete m_closing.data();
 }
@@ -56,7 +52,7 @@ void FullScreenController::show()
     browser.zoomState().reset();
 
     QScreen *screen = nullptr;
-    if (QWindow *main = MainWindowRef::shared().window())
+    if (QWindow *main = m_windows.mainWindow())
         screen = main->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -78,6 +74,8 @@ void FullScreenController::show()
     window->setWindowState(Qt::WindowFullScreen);
     window->setCursor(Qt::BlankCursor);
     m_window = window;
+    // Model code asks the windows whether full screen is open.
+    m_windows.setFullScreenWindow(window->windowHandle());
     window->show();
     window->raise();
     window->activateWindow();
@@ -91,10 +89,11 @@ void FullScreenController::hide()
     m_parts.browser.zoomState().reset();
     QWidget *window = m_window;
     m_window = nullptr;
+    m_windows.setFullScreenWindow(nullptr);
     window->hide();
     m_closing = window;
     window->deleteLater();
-    if (QWindow *main = MainWindowRef::shared().window()) {
+    if (QWindow *main = m_windows.mainWindow()) {
         main->show();
         main->raise();
         main->requestActivate();

@@ -9,6 +9,7 @@
 namespace quorl
 {
 
+class AppWindows;
 class FullScreenView;
 class PhotoImages;
 class Shell;
@@ -20,10 +21,11 @@ class FullScreenController : public QObject
 {
     Q_OBJECT
 public:
-    // Answers the application's full-screen probe from now on.
     // The viewer shows photos through parts and has images prefetch around the photo it opens on; its Exit
-    // asks the shell.
-    FullScreenController(const PhotoViewParts &parts, PhotoImages &images, Shell &shell, QObject *parent = nullptr);
+    // asks the shell. Its window is the full-screen window of windows while it is open; it opens on the
+    // screen of their main window and brings that window back when it closes.
+    FullScreenController(
+        const PhotoViewParts &parts, PhotoImages &images, Shell &shell, AppWindows &windows, QObject *parent = nullptr);
     ~FullScreenController() override;
 
     QWidget *window() const { return m_window.data(); }
@@ -40,6 +42,7 @@ private:
     PhotoViewParts m_parts;
     PhotoImages &m_images;
     Shell &m_shell;
+    AppWindows &m_windows;
     QPointer<QWidget> m_window;
     // A window hidden and waiting for its deferred deletion: it goes with the controller at the latest, as
     // it shows the browser's photos.

@@ -3,8 +3,7 @@
 #include "browser/Browser.h"
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
-#include "shell/Activation.h"
-#include "shell/MainWindowRef.h"
+#include "shell/AppWindows.h"
 
 #include <QWheelEvent>
 #include <QWindow>
@@ -59,7 +58,7 @@ bool scrollFilmstrip(Browser &browser, const Wheel &wheel)
 
 } // namespace
 
-bool handle(Browser &browser, QWindow *window, QWheelEvent *event)
+bool handle(Browser &browser, const AppWindows &windows, QWindow *window, QWheelEvent *event)
 {
     if (browser.current().isEmpty() || !window)
         return false;
@@ -68,10 +67,10 @@ bool handle(Browser &browser, QWindow *window, QWheelEvent *event)
     ZoomState &z = browser.zoomState();
 
     ZoomSurface surface = ZoomSurface::loupe;
-    if (window == Activation::fullScreenWindow()) {
+    if (window == windows.fullScreenWindow()) {
         surface = ZoomSurface::fullScreen;
     } else {
-        if (window != MainWindowRef::shared().window())
+        if (window != windows.mainWindow())
             return false;
         if (browser.mode() != ViewMode::grid && browser.panels().showFilmstrip() && z.filmstripFrame().contains(point))
             return scrollFilmstrip(browser, wheel);

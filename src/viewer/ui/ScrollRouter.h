@@ -22,13 +22,15 @@ class QWindow;
 namespace quorl
 {
 
+class AppWindows;
 class Browser;
 
 namespace ScrollRouter
 {
 
-// Takes the event as it reaches its window; true when it consumed it.
-bool handle(Browser &browser, QWindow *window, QWheelEvent *event);
+// Takes the event as it reaches its window, one of windows' main and full-screen windows or another; true
+// when it consumed it.
+bool handle(Browser &browser, const AppWindows &windows, QWindow *window, QWheelEvent *event);
 
 } // namespace ScrollRouter
 
