@@ -14,6 +14,8 @@
 #include "shell/Activation.h"
 #include "widgets/QuorlAccent.h"
 
+#include <QApplication>
+
 namespace quorl
 {
 
@@ -27,6 +29,7 @@ Application::Application(Defaults &defaults, const Options &options)
     context.picturesFolder = options.picturesFolder ? options.picturesFolder : &AppContext::picturesFolder;
     context.volumes = options.volumes;
     context.desktop = options.desktop;
+    context.beep = &QApplication::beep;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_commands = commandsFor(*m_context);
     m_delegate = std::make_unique<AppDelegate>(delegateServices(*m_context, *m_commands), options.launchedAtLogin);
@@ -55,8 +58,11 @@ Application::~Application()
 
 std::unique_ptr<AppCommands> Application::commandsFor(AppContext &context)
 {
-    return std::make_unique<AppCommands>(
-        context.browser(), context.editors(), &Activation::trayItemShown, CommandTable::runner(context));
+    return std::make_unique<AppCommands>(context.browser(),
+        context.editors(),
+        context.sound(),
+        &Activation::trayItemShown,
+        CommandTable::runner(context));
 }
 
 AppDelegate::Services Application::delegateServices(AppContext &context, const AppCommands &commands)

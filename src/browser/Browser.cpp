@@ -47,7 +47,7 @@ QStringView fileNameView(const QString &path)
 
 } // namespace
 
-Browser::Browser(Defaults &defaults, CaptureDateReader captureDates, QObject *parent)
+Browser::Browser(Defaults &defaults, Sound &sound, CaptureDateReader captureDates, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_captureDateReader(std::move(captureDates))
@@ -57,7 +57,7 @@ Browser::Browser(Defaults &defaults, CaptureDateReader captureDates, QObject *pa
     , m_cloud(new CloudState(*this))
     , m_folderTiles(new FolderTiles(*this))
     , m_panels(new Panels(defaults, this))
-    , m_undo(new UndoHistory(*this))
+    , m_undo(new UndoHistory(*this, sound))
     , m_gridGeometry(new GridGeometry(this))
 {
     using namespace BrowserSettings;

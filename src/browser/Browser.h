@@ -37,6 +37,7 @@ class Defaults;
 class FolderTiles;
 class GridGeometry;
 class Panels;
+class Sound;
 class Toasts;
 class UndoHistory;
 class ZoomState;
@@ -48,8 +49,9 @@ public:
     // Reads a photo's capture date; called on a worker thread, so it must not touch the browser.
     using CaptureDateReader = std::function<std::optional<QDateTime>(const QString &photo)>;
 
-    // Reads the stored switches and sort order. No folder is open until a service loads one.
-    explicit Browser(Defaults &defaults, CaptureDateReader captureDates = {}, QObject *parent = nullptr);
+    // Reads the stored switches and sort order. No folder is open until a service loads one. The sound is
+    // the one its undo history refuses with.
+    explicit Browser(Defaults &defaults, Sound &sound, CaptureDateReader captureDates = {}, QObject *parent = nullptr);
     ~Browser() override;
 
     Defaults &defaults() const { return m_defaults; }

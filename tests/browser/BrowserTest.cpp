@@ -5,6 +5,7 @@
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "platform/Places.h"
+#include "platform/Sound.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -234,7 +235,8 @@ TEST_F(BrowserModel, ToggleAllPanelsRemembersWhatWasShown)
         SCOPED_TRACE(row.rule);
         TempDir settings;
         Defaults store(settings.file(QStringLiteral("s.json")));
-        Browser b(store);
+        Sound sound;
+        Browser b(store, sound);
         b.panels().setShowSidebar(row.sidebar);
         b.panels().setShowFilmstrip(row.filmstrip);
         b.panels().setShowInfo(row.info);
