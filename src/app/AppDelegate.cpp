@@ -244,6 +244,16 @@ bool AppDelegate::quitWhenIdle()
     return true;
 }
 
+void AppDelegate::endOnRequest()
+{
+    if (m_quitting || m_quitPending)
+        return;
+    // A question on screen is left to close with the event loops when the jobs have ended.
+    m_quitPending = true;
+    m_jobs.stopAll();
+    jobsChanged();
+}
+
 void AppDelegate::jobsChanged()
 {
     if (m_quitPending && !m_jobs.running())

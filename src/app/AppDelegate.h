@@ -86,6 +86,11 @@ public:
     // worker is cut off in the middle of a file.
     void requestQuit();
 
+    // The session ends, or the process was asked to end by a signal: the way out of requestQuit() without
+    // its question, as nobody may be there to answer it. Running jobs are asked to stop, and the event loop
+    // ends once they have ended; then main() finishes the queued work as after Quit.
+    void endOnRequest();
+
     bool isQuitPending() const { return m_quitPending; }
 
     // The jobs requestQuit() waits for: by default those of Activity; tests put their own in place. The

@@ -10,6 +10,7 @@
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "platform/Dispatch.h"
+#include "platform/EndRequests.h"
 #include "platform/Places.h"
 #include "shell/Activation.h"
 #include "widgets/QuorlAccent.h"
@@ -42,6 +43,10 @@ Application::Application(Defaults &defaults, const Options &options)
     m_tray = std::make_unique<TrayItem>(
         m_context->importSettings(), m_context->importState(), m_context->activity(), *m_commands);
     installUpdateAlerts(m_context->updateChecker());
+    // The end of the session, `kill` and Ctrl+C in a terminal end Quorl the way Quit does, with what the user
+    // asked for written first.
+    m_endRequests = std::make_unique<EndRequests>();
+    QObject::connect(m_endRequests.get(), &EndRequests::received, m_delegate.get(), &AppDelegate::endOnRequest);
 }
 
 Application::~Application()

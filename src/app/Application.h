@@ -20,6 +20,7 @@ class AppContext;
 class AppShell;
 class Defaults;
 class Desktop;
+class EndRequests;
 class Scenes;
 class Shell;
 class TrayItem;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     std::unique_ptr<Scenes> m_scenes;
     std::unique_ptr<TrayItem> m_tray;
+    std::unique_ptr<EndRequests> m_endRequests;
 };
 
 } // namespace quorl

@@ -5,6 +5,7 @@
 #include "browser/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
+#include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
@@ -147,23 +148,16 @@ void Drops::finish(const QList<FilePair> &made, int failed, const QString &folde
     }
     const QString first = photos.first().destination;
     const QPointer<Drops> self(this);
+    // The undo and redo move and copy files: they run on the file queue, in order with the user's other file
+    // work, and the history waits for each before the next.
     m_browser.undoHistory().registerStep({QStringLiteral("Add Photos"),
         [self, made] {
-            // Only the copies go; the dropped originals are never touched.
-            for (const FilePair &pair : made) {
-                if (FileOps::entryExists(pair.destination))
-                    Trash::moveToTrash(pair.destination);
-            }
             if (self)
-                self->m_loader.reload();
+                self->changeCopiesInBackground(made, false, QString());
         },
         [self, made, first] {
-            for (const FilePair &pair : made) {
-                if (!FileOps::entryExists(pair.destination))
-                    FileTransfer::copyFile(pair.source, pair.destination);
-            }
             if (self)
-                self->m_loader.reloadSelecting(first);
+                self->changeCopiesInBackground(made, true, first);
         }});
     if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == standardizedPath(folder))
         m_loader.reloadSelecting(first);
@@ -172,6 +166,30 @@ void Drops::finish(const QList<FilePair> &made, int failed, const QString &folde
     if (failed > 0)
         text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" failed");
     m_browser.toasts().show(text, kReportSeconds);
+}
+
+void Drops::changeCopiesInBackground(const QList<FilePair> &made, bool copy, const QString &selecting)
+{
+    const quint64 place = m_browser.undoHistory().expectStep();
+    const QPointer<Drops> self(this);
+    PhotoFileActions::afterPhotoWork([self, made, copy, selecting, place] {
+        for (const FilePair &pair : made) {
+            // Only the copies go; the dropped originals are never touched.
+            if (!copy && FileOps::entryExists(pair.destination))
+                Trash::moveToTrash(pair.destination);
+            else if (copy && !FileOps::entryExists(pair.destination))
+                FileTransfer::copyFile(pair.source, pair.destination);
+        }
+        Dispatch::toMain([self, selecting, place] {
+            if (!self)
+                return;
+            if (selecting.isEmpty())
+                self->m_loader.reload();
+            else
+                self->m_loader.reloadSelecting(selecting);
+            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+        });
+    });
 }
 
 } // namespace quorl

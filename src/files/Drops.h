@@ -27,6 +27,9 @@ public:
 
 private:
     void finish(const QList<FilePair> &made, int failed, const QString &folder);
+    // The undo (copy false: the copies go to the Trash) or redo (the copies are made again) of a drop, on the
+    // file queue; then the folder reloads, selecting `selecting` when given.
+    void changeCopiesInBackground(const QList<FilePair> &made, bool copy, const QString &selecting);
 
     Browser &m_browser;
     FolderLoader &m_loader;

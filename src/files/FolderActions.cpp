@@ -380,40 +380,78 @@ void FolderActions::createFolder(const std::optional<QString> &in)
     if (!name)
         return;
     const QString folder = QDir(parent).filePath(*name);
-    if (FileOps::entryExists(folder)) {
-        m_sound.beep();
-        m_browser.toasts().show(QStringLiteral("“") + *name + QStringLiteral("” already exists"), kRefusalSeconds);
-        return;
-    }
-    if (!makeFolder(folder))
-        return;
-
+    const quint64 place = m_browser.undoHistory().expectStep();
     const QPointer<FolderActions> self(this);
-    m_browser.undoHistory().registerStep({QStringLiteral("New Folder"),
+    makeFolderInBackground(folder, [self, folder, parent, name = *name, place](int error) {
+        if (error == EEXIST) {
+            self->m_sound.beep();
+            self->m_browser.toasts().show(
+                QStringLiteral("“") + name + QStringLiteral("” already exists"), kRefusalSeconds);
+        } else if (error != 0) {
+            self->reportFolderNotMade(error);
+        }
+        if (error != 0) {
+            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            return;
+        }
+        self->m_browser.undoHistory().settleStep(place, self->newFolderStep(folder, parent));
+        self->folderListChanged(parent);
+        self->m_browser.toasts().show(QStringLiteral("Created ") + name, kCreatedSeconds);
+    });
+}
+
+UndoStep FolderActions::newFolderStep(const QString &folder, const QString &parent)
+{
+    const QPointer<FolderActions> self(this);
+    return {QStringLiteral("New Folder"),
         [self, folder, parent] {
             if (!self)
                 return;
             // Whatever was put into it since goes to the Trash with it, where the user can still find it.
-            Trash::moveToTrash(folder);
-            self->folderListChanged(parent);
+            const quint64 place = self->m_browser.undoHistory().expectStep();
+            PhotoFileActions::afterPhotoWork([self, folder, parent, place] {
+                Trash::moveToTrash(folder);
+                Dispatch::toMain([self, parent, place] {
+                    if (!self)
+                        return;
+                    self->folderListChanged(parent);
+                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                });
+            });
         },
         [self, folder, parent] {
-            if (self && self->makeFolder(folder))
-                self->folderListChanged(parent);
-        }});
-    folderListChanged(parent);
-    m_browser.toasts().show(QStringLiteral("Created ") + *name, kCreatedSeconds);
+            if (!self)
+                return;
+            const quint64 place = self->m_browser.undoHistory().expectStep();
+            self->makeFolderInBackground(folder, [self, parent, place](int error) {
+                if (error != 0)
+                    self->reportFolderNotMade(error);
+                else
+                    self->folderListChanged(parent);
+                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            });
+        }};
 }
 
-bool FolderActions::makeFolder(const QString &folder)
+void FolderActions::makeFolderInBackground(const QString &folder, std::function<void(int error)> done)
 {
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
-        return true;
-    const int code = errno;
+    // A folder on a slow or hung disk holds no window; it goes after the moves and renames asked before,
+    // which may have made or taken its parent.
+    const QPointer<FolderActions> self(this);
+    PhotoFileActions::afterPhotoWork([self, folder, done = std::move(done)] {
+        const int error = ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 ? 0 : errno;
+        Dispatch::toMain([self, error, done] {
+            if (self)
+                done(error);
+        });
+    });
+}
+
+void FolderActions::reportFolderNotMade(int error)
+{
     m_sound.beep();
     m_browser.toasts().show(
-        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(code)), kFailureSeconds);
-    return false;
+        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(error)), kFailureSeconds);
 }
 
 void FolderActions::folderListChanged(const QString &parent)
@@ -438,7 +476,20 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
         m_browser.toasts().show(name + QStringLiteral(" can’t be deleted from Quorl"), kRefusalSeconds);
         return;
     }
-    const int items = visibleItems(folder);
+    // The question tells what goes along; counting reads the folder, which is no work for the UI thread, and
+    // it counts after the moves asked before, which may have filled or emptied it.
+    const QPointer<FolderActions> self(this);
+    PhotoFileActions::afterPhotoWork([self, folder, name] {
+        const int items = visibleItems(folder);
+        Dispatch::toMain([self, folder, name, items] {
+            if (self)
+                self->askToTrashFolder(folder, name, items);
+        });
+    });
+}
+
+void FolderActions::askToTrashFolder(const QString &folder, const QString &name, int items)
+{
     const QString info = items > 0 ? QStringLiteral("It contains ") + plural(items, QStringLiteral("item"))
             + QStringLiteral(", which go to the Trash with it. You can undo this with Ctrl+Z or restore it from "
                              "the Trash.")

@@ -61,24 +61,30 @@ public:
 
     // ---- New folders and trashing folders ----
 
-    // Asks for a name and makes a new folder inside `in` (none: the open folder; with neither it beeps).
+    // Asks for a name and makes a new folder inside `in` (none: the open folder; with neither it beeps). The
+    // folder is made on the file queue, and so are its undo (to the Trash) and redo; the step takes its
+    // place in the history when the name is given.
     void createFolder(const std::optional<QString> &in);
-    // Makes one folder (its parent must exist); reports a failure itself.
-    bool makeFolder(const QString &folder);
     // The parent's subfolders changed: its sidebar node reloads and opens, and the open folder reloads when
     // it is that parent.
     void folderListChanged(const QString &parent);
     // The root, the home folder and every sidebar location can never be trashed from here.
     static bool isProtectedFolder(const QString &folder);
     // Asks for confirmation and moves the folder (none: the open folder) to the Trash; the file-system
-    // root, the home folder and every sidebar location are refused. The move runs on the file queue; its
-    // undo step takes its place in the history now, and its undo and redo move the folder there too.
+    // root, the home folder and every sidebar location are refused. The question comes once the folder's
+    // items are counted on the file queue; the move runs there too; its undo step takes its place in the
+    // history when the move is asked, and its undo and redo move the folder there too.
     void trashFolder(const std::optional<QString> &folder);
     // Asks for confirmation naming up to eight of them and moves the folders to the Trash (protected
     // folders stay and are counted), then clears the folder-tile selection. As trashFolder().
     void trashFolders(const QStringList &folders);
 
 private:
+    // Makes one folder (its parent must exist) on the file queue, then hands done 0 or the errno here.
+    void makeFolderInBackground(const QString &folder, std::function<void(int error)> done);
+    void reportFolderNotMade(int error);
+    UndoStep newFolderStep(const QString &folder, const QString &parent);
+    void askToTrashFolder(const QString &folder, const QString &name, int items);
     // Moves the folders (each with whether the open folder was it or inside it) to the Trash on the file
     // queue; then, here, keeps favourites, the tree and the open folder in step for each that went, reports
     // a refusal, and hands done what went.

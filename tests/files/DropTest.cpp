@@ -4,6 +4,7 @@
 #include "browsing/FolderLoader.h"
 #include "files/Drops.h"
 #include "files/FolderDrop.h"
+#include "files/PhotoFileActions.h"
 #include "files/QuorlDrag.h"
 #include "platform/FileOps.h"
 #include "platform/Sound.h"
@@ -66,12 +67,27 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Added 1 photo to Trip"));
     EXPECT_EQ(currentName(), QStringLiteral("IMG_1 2.JPG"));
 
-    browser().undoHistory().undo();
+    // The undo and redo run on the file queue, never on the UI thread: held there, they have touched nothing.
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        browser().undoHistory().undo();
+        EXPECT_EQ(entries(trip).size(), 3);
+        gate.release();
+        settleSidecars();
+    }
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
     EXPECT_EQ(readBytes(photo), QByteArray("dropped"));
     EXPECT_EQ(readBytes(sidecar), QByteArray("dropped sidecar"));
-    browser().undoHistory().redo();
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        browser().undoHistory().redo();
+        EXPECT_EQ(entries(trip).size(), 1);
+        gate.release();
+        settleSidecars();
+    }
     EXPECT_EQ(entries(trip).size(), 3);
+    waitForLoad();
+    EXPECT_EQ(currentName(), QStringLiteral("IMG_1 2.JPG")) << "the redone copy is shown";
 }
 
 TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)

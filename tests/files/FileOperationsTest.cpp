@@ -213,22 +213,42 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
 
     answer = QStringLiteral("New Folder");
     context().folderActions().createFolder(std::nullopt);
+    settleSidecars(); // the folder is made on the file queue
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“New Folder” already exists"));
     EXPECT_EQ(entries(shoot), QStringList{QStringLiteral("New Folder")});
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
 
+    // Made, taken back and made again on the file queue, never on the UI thread: held there, nothing changed.
     answer = QStringLiteral("Picks");
-    context().folderActions().createFolder(shoot);
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        context().folderActions().createFolder(shoot);
+        EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
+        gate.release();
+        settleSidecars();
+    }
     waitForLoad();
     EXPECT_TRUE(QFileInfo(shoot + QStringLiteral("/Picks")).isDir());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Created Picks"));
     EXPECT_TRUE(browser().subfolders().contains(shoot + QStringLiteral("/Picks")));
     add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
 
-    browser().undoHistory().undo();
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        browser().undoHistory().undo();
+        EXPECT_TRUE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
+        gate.release();
+        settleSidecars();
+    }
     EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
-    browser().undoHistory().redo();
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        browser().undoHistory().redo();
+        EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
+        gate.release();
+        settleSidecars();
+    }
     EXPECT_EQ(entries(shoot + QStringLiteral("/Picks")), QStringList()) << "redo makes a new empty folder";
 
     // Without a parent or an open folder there is nothing to make it in.
@@ -260,8 +280,16 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     browser().setFavorites(favorites);
     context().loader().load(day);
 
+    // The question waits for the folder's items, counted on the file queue, never on the UI thread.
     confirmed = false;
-    context().folderActions().trashFolder(std::nullopt);
+    {
+        test::QueueGate gate(PhotoFileActions::queue());
+        context().folderActions().trashFolder(std::nullopt);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(confirmations.isEmpty());
+        gate.release();
+        settleSidecars();
+    }
     EXPECT_TRUE(QFileInfo(day).isDir()) << "cancelled";
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move “Day 1” to the Trash?"));

@@ -20,9 +20,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include <csignal>
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -137,6 +139,49 @@ TEST_F(AppDelegateTest, QuitWhileAJobRunsAsksAndWaitsForTheWorkers)
     EXPECT_EQ(quits, 1);
     app.jobsChanged();
     EXPECT_EQ(quits, 1);
+}
+
+// The end of the session (SIGTERM), a closed terminal (SIGHUP) and Ctrl+C (SIGINT) end Quorl as Quit does, but
+// without the question nobody may be there to answer: the jobs are asked to stop at once, the event loop ends
+// when they have ended, and a second signal asks nothing more. Arriving while the question is up, the request
+// goes ahead whatever the answer.
+TEST_F(AppDelegateTest, ASignalToEndStopsTheJobsWithoutAskingAndQuitsWhenTheyHaveEnded)
+{
+    struct Case {
+        int signal;
+        bool whileAsking;
+    };
+
+    for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(c.signal);
+        quits = stops = questions = 0;
+        // As a terminal starts Quorl: a script's background job has SIGINT ignored, and so would Quorl.
+        std::signal(c.signal, SIG_DFL);
+        AppDelegate &app = launch(false);
+        jobsRunning = true;
+        if (c.whileAsking) {
+            answers.stopJobs = [this] {
+                ++questions;
+                ::kill(::getpid(), SIGTERM);
+                QTRY_COMPARE(stops, 1);
+                return false; // "keep running" chosen: too late, the session ends
+            };
+            app.requestQuit();
+        } else {
+            ASSERT_EQ(::kill(::getpid(), c.signal), 0);
+            QTRY_COMPARE(stops, 1);
+        }
+        EXPECT_EQ(questions, c.whileAsking ? 1 : 0);
+        EXPECT_EQ(quits, 0) << "no quit while the workers still run";
+        EXPECT_TRUE(app.isQuitPending());
+
+        ::kill(::getpid(), SIGTERM);
+        QTest::qWait(20);
+        EXPECT_EQ(stops, 1) << "a second signal asks nothing more";
+        jobsRunning = false;
+        app.jobsChanged();
+        EXPECT_EQ(quits, 1);
+    }
 }
 
 TEST_F(AppDelegateTest, ClosingTheLastWindowQuitsOnlyWithoutTheTrayIcon)

@@ -16,10 +16,14 @@
 #include "platform/Dispatch.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QTest>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -175,6 +179,48 @@ TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
     }
     end();
     EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
+}
+
+// Ctrl+Shift+N, a name, Ctrl+Z and Ctrl+Q while the file queue is still busy: the folder is made and goes to
+// the Trash again before the application is gone.
+TEST_F(QuitTest, ANewFolderTakenBackJustBeforeQuittingIsNotLeftBehind)
+{
+    const QHash<QString, QByteArray> held = makePhotos(4);
+    int named = 0;
+    own.answers.name = [&named](const NameRequest &) {
+        ++named;
+        return std::optional<QString>(QStringLiteral("Keepers"));
+    };
+    launchOnFolder();
+    {
+        QueueGate gate(PhotoFileActions::queue());
+        press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        quit();
+    }
+    end();
+    EXPECT_EQ(named, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Keepers"))));
+    EXPECT_TRUE(QFileInfo(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/Keepers")).isDir());
+    expectFolderHolds(held);
+}
+
+// The session ends (SIGTERM) just after Ctrl+A, 4, Ctrl+Z, before the disk has written one rating: Quorl ends
+// as after Ctrl+Q, and the undo still reaches the disk.
+TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
+{
+    const QHash<QString, QByteArray> held = makePhotos(24);
+    launchOnFolder();
+    {
+        QueueGate gate(SidecarWriter::queue());
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_4);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        QTRY_COMPARE(quits, 1);
+    }
+    end();
+    expectFolderHolds(held);
 }
 
 // The folder of the last run is listed on a worker: the window is there before the folder, which lands in it.
