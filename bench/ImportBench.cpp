@@ -9,6 +9,7 @@
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
+#include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
 #include "send/SendLocation.h"
 #include "shell/AppWindows.h"
@@ -83,9 +84,10 @@ int main(int argc, char **argv)
     Activity activity(desktop, windows);
     FolderTree folders;
     WindowlessShell shell;
+    Sound sound;
     ImportState state;
     ImportPlanner planner(state, settings, volumes, shell);
-    ImportRunner runner(state, planner, settings, activity, folders, shell, desktop);
+    ImportRunner runner(state, planner, settings, activity, folders, shell, desktop, sound);
     runner.setEjector([](const QString &) {
         return std::optional<QString>();
     });

@@ -3,7 +3,6 @@
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "platform/Libraries.h"
-#include "platform/Sound.h"
 #include "shell/AppInfo.h"
 #include "shell/OpenItems.h"
 #include "shell/SingleInstance.h"
@@ -26,9 +25,6 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QString::fromLatin1(AppInfo::kDesktopId));
     // The delegate decides when the last window closing ends the run (tray icon, running jobs).
     QApplication::setQuitOnLastWindowClosed(false);
-    Sound::setBeepHandler([] {
-        QApplication::beep();
-    });
 
     const QStringList arguments = app.arguments().mid(1);
     const bool atLogin = OpenItems::isLoginItemLaunch(arguments);

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
+#include "platform/Sound.h"
 
 #include <functional>
 #include <memory>
@@ -75,6 +76,9 @@ public:
         context();
         return *m_context->desktop;
     }
+
+    // The context's beep, silent: a test reads how often the context refused.
+    Sound &sound() { return context().sound(); }
 
 private:
     TempDir m_settings;

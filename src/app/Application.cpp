@@ -15,6 +15,8 @@
 #include "shell/AppWindows.h"
 #include "widgets/QuorlAccent.h"
 
+#include <QApplication>
+
 namespace quorl
 {
 
@@ -28,6 +30,7 @@ Application::Application(Defaults &defaults, const Options &options)
     context.picturesFolder = options.picturesFolder ? options.picturesFolder : &AppContext::picturesFolder;
     context.volumes = options.volumes;
     context.desktop = options.desktop;
+    context.beep = &QApplication::beep;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_commands = commandsFor(*m_context);
     m_delegate = std::make_unique<AppDelegate>(delegateServices(*m_context, *m_commands), options.launchedAtLogin);
@@ -71,6 +74,7 @@ std::unique_ptr<AppCommands> Application::commandsFor(AppContext &context)
     return std::make_unique<AppCommands>(
         context.browser(),
         context.editors(),
+        context.sound(),
         [windows] {
             return windows->trayItemShown();
         },

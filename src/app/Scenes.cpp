@@ -68,7 +68,7 @@ GridActions Scenes::gridActions(AppContext &c, const AppCommands &commands)
 
 SidebarActions Scenes::sidebarActions(AppContext &c, const AppCommands &commands)
 {
-    return SidebarActions{c.opener(), c.favorites(), c.transfers(), commands};
+    return SidebarActions{c.opener(), c.favorites(), c.transfers(), c.sound(), commands};
 }
 
 SendPanelParts Scenes::sendPanelParts(AppContext &c, const AppCommands &commands)

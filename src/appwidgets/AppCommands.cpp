@@ -124,10 +124,14 @@ QWidget *AppCommands::fullScreenTarget()
     return QApplication::activeWindow();
 }
 
-AppCommands::AppCommands(
-    Browser &browser, EditorStore &editors, std::function<bool()> trayItemShown, CommandSet::Runner runner)
+AppCommands::AppCommands(Browser &browser,
+    EditorStore &editors,
+    Sound &sound,
+    std::function<bool()> trayItemShown,
+    CommandSet::Runner runner)
     : m_browser(browser)
     , m_editors(editors)
+    , m_sound(sound)
     , m_trayItemShown(std::move(trayItemShown))
     , m_runner(std::move(runner))
 {
@@ -155,13 +159,13 @@ bool AppCommands::runIfEnabled(CommandId id, int arg) const
 void AppCommands::run(CommandId id, int arg) const
 {
     if (!runIfEnabled(id, arg))
-        Sound::beep();
+        m_sound.beep();
 }
 
 void AppCommands::run(CommandId id, const CommandState &state, int arg) const
 {
     if (!CommandSet::isEnabled(id, state)) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     perform(id, state, CommandSet::Trigger::menu, arg);

@@ -14,13 +14,18 @@ namespace quorl
 
 class Browser;
 class EditorStore;
+class Sound;
 
 class AppCommands
 {
 public:
     // runner: the command table as installed on the application (CommandTable::runner). trayItemShown
     // answers whether the tray icon keeps Quorl running, which Esc's title and action read.
-    AppCommands(Browser &browser, EditorStore &editors, std::function<bool()> trayItemShown, CommandSet::Runner runner);
+    AppCommands(Browser &browser,
+        EditorStore &editors,
+        Sound &sound,
+        std::function<bool()> trayItemShown,
+        CommandSet::Runner runner);
 
     // What the menus read besides the state: the photo counts and the editors.
     Browser &browser() const { return m_browser; }
@@ -61,6 +66,7 @@ public:
 private:
     Browser &m_browser;
     EditorStore &m_editors;
+    Sound &m_sound;
     std::function<bool()> m_trayItemShown;
     CommandSet::Runner m_runner;
 };

@@ -47,7 +47,8 @@ QStringView fileNameView(const QString &path)
 
 } // namespace
 
-Browser::Browser(Defaults &defaults, const AppWindows &windows, CaptureDateReader captureDates, QObject *parent)
+Browser::Browser(
+    Defaults &defaults, Sound &sound, const AppWindows &windows, CaptureDateReader captureDates, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_windows(windows)
@@ -58,7 +59,7 @@ Browser::Browser(Defaults &defaults, const AppWindows &windows, CaptureDateReade
     , m_cloud(new CloudState(*this))
     , m_folderTiles(new FolderTiles(*this))
     , m_panels(new Panels(defaults, this))
-    , m_undo(new UndoHistory(*this))
+    , m_undo(new UndoHistory(*this, sound))
     , m_gridGeometry(new GridGeometry(this))
 {
     using namespace BrowserSettings;

@@ -38,6 +38,7 @@ class Defaults;
 class FolderTiles;
 class GridGeometry;
 class Panels;
+class Sound;
 class Toasts;
 class UndoHistory;
 class ZoomState;
@@ -49,10 +50,14 @@ public:
     // Reads a photo's capture date; called on a worker thread, so it must not touch the browser.
     using CaptureDateReader = std::function<std::optional<QDateTime>(const QString &photo)>;
 
-    // Reads the stored switches and sort order. No folder is open until a service loads one. The windows
-    // tell whether full screen is open and where the zoom reads the pointer and the screen.
-    Browser(
-        Defaults &defaults, const AppWindows &windows, CaptureDateReader captureDates = {}, QObject *parent = nullptr);
+    // Reads the stored switches and sort order. No folder is open until a service loads one. The sound is
+    // the one its undo history refuses with; the windows tell whether full screen is open and where the zoom
+    // reads the pointer and the screen.
+    Browser(Defaults &defaults,
+        Sound &sound,
+        const AppWindows &windows,
+        CaptureDateReader captureDates = {},
+        QObject *parent = nullptr);
     ~Browser() override;
 
     Defaults &defaults() const { return m_defaults; }

@@ -7,9 +7,10 @@
 namespace quorl
 {
 
-UndoHistory::UndoHistory(Browser &browser)
+UndoHistory::UndoHistory(Browser &browser, Sound &sound)
     : QObject(&browser)
     , m_browser(browser)
+    , m_sound(sound)
 {
 }
 
@@ -107,11 +108,11 @@ void UndoHistory::push(const UndoStep &step)
 void UndoHistory::undoNow()
 {
     if (m_undoSteps.isEmpty()) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     if (m_undoSteps.last().isTransfer && m_browser.isTransferring()) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     QList<UndoStep> steps = m_undoSteps;
@@ -132,11 +133,11 @@ void UndoHistory::undoNow()
 void UndoHistory::redoNow()
 {
     if (m_redoSteps.isEmpty()) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     if (m_redoSteps.last().isTransfer && m_browser.isTransferring()) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     QList<UndoStep> steps = m_redoSteps;

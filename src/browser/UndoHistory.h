@@ -16,6 +16,7 @@ namespace quorl
 {
 
 class Browser;
+class Sound;
 
 class UndoHistory : public QObject
 {
@@ -23,7 +24,7 @@ class UndoHistory : public QObject
 public:
     static constexpr int kUndoLimit = 100;
 
-    explicit UndoHistory(Browser &browser);
+    UndoHistory(Browser &browser, Sound &sound);
 
     const QList<UndoStep> &undoSteps() const { return m_undoSteps; } // newest last
 
@@ -70,6 +71,7 @@ private:
     void runSettled();
 
     Browser &m_browser;
+    Sound &m_sound;
     QList<UndoStep> m_undoSteps;
     QList<UndoStep> m_redoSteps;
     QList<Waiting> m_waiting;

@@ -54,9 +54,10 @@ QString stepName(const QString &label, qsizetype count)
 
 } // namespace
 
-Culling::Culling(Browser &browser, QObject *parent)
+Culling::Culling(Browser &browser, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_sound(sound)
 {
 }
 
@@ -111,7 +112,7 @@ void Culling::setFlag(Flag value, const QStringList &photos)
         registerFlagUndo(stored.changed, value);
 
     if (stored.failed) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save flag"), photos), Toasts::kSeconds);
         // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
         // on disk no longer passes the filter (for one photo, not while the compare view shows it).
@@ -229,7 +230,7 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
                     changed.append({before[i].photo, before[i].rating, results[i].edit});
             }
             if (!failed.isEmpty()) {
-                Sound::beep();
+                self->m_sound.beep();
                 self->m_browser.toasts().show(
                     failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
                 // Auto-advance went on from the one photo whose rating did not stick: the user who has not
@@ -338,7 +339,7 @@ void Culling::applyFlags(const QList<PhotoFlag> &flags)
     const bool failed = storeFlags(flags).failed;
     m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
     if (failed) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
     }
 }
@@ -349,7 +350,7 @@ void Culling::applyRatings(const QList<PhotoRating> &ratings)
     storeRatings(ratings, [self](const QList<SidecarWriter::RatingResult> &, const QStringList &failed) {
         if (failed.isEmpty())
             return;
-        Sound::beep();
+        self->m_sound.beep();
         self->m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
     });
     m_browser.applyFilter(ratings.size() == 1 ? ratings.first().photo : m_browser.current());

@@ -19,12 +19,13 @@ namespace quorl
 {
 
 class Browser;
+class Sound;
 
 class Culling : public QObject
 {
     Q_OBJECT
 public:
-    explicit Culling(Browser &browser, QObject *parent = nullptr);
+    Culling(Browser &browser, Sound &sound, QObject *parent = nullptr);
 
     // Sets the flag on every file of the photo's group (no photo: the action targets), registers the undo
     // step, shows the toast and applies the filter and auto-advance rules. Never toggles.
@@ -68,6 +69,7 @@ private:
     UndoStep ratingStep(const QList<PhotoRating> &before, int after);
 
     Browser &m_browser;
+    Sound &m_sound;
     // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
     // only when no later one is on its way.
     QHash<QString, int> m_ratingsInFlight;

@@ -81,8 +81,12 @@ void addApplication(Commands &list)
         .perform = [](AppContext &h, const S &, int) {
             h.shell().checkForUpdates();
         }});
+    // The send panel's way to its destinations opens the same window, under the name of what it is for there.
+    const auto settingsTitle = [](const S &s, int) {
+        return s.target.kind == MenuTarget::Kind::sendPanel ? fixed("Edit destinations…") : fixed("Settings…");
+    };
     list.append({.id = Id::settings,
-        .title = titled("Settings…"),
+        .title = settingsTitle,
         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma),
         .scope = Scope::application,
         .enabled = always,

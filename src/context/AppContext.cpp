@@ -22,6 +22,7 @@
 #include "library/MetadataReader.h"
 #include "library/PlaceNames.h"
 #include "platform/Places.h"
+#include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
@@ -63,31 +64,33 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_folderTree(std::make_unique<FolderTree>())
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
+    , m_sound(std::make_unique<Sound>(std::move(options.beep)))
     , m_browser(std::make_unique<Browser>(defaults,
+          *m_sound,
           *m_windows,
           options.captureDates ? std::move(options.captureDates)
                                : Browser::CaptureDateReader(&MetadataReader::captureDate)))
-    , m_editors(std::make_unique<EditorStore>(defaults, shell, m_browser.get()))
+    , m_editors(std::make_unique<EditorStore>(defaults, shell, *m_sound, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
     , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
     , m_importRunner(std::make_unique<ImportRunner>(
-          *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell, *m_desktop))
+          *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell, *m_desktop, *m_sound))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
-    , m_comparison(std::make_unique<Comparison>(*m_browser))
+    , m_comparison(std::make_unique<Comparison>(*m_browser, *m_sound))
     , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_images))
     , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader, shell))
     , m_favorites(std::make_unique<Favorites>(*m_browser, shell))
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
-    , m_culling(std::make_unique<Culling>(*m_browser))
+    , m_culling(std::make_unique<Culling>(*m_browser, *m_sound))
     , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell, *m_desktop))
-    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, shell, *m_folderTree))
-    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, shell, m_desktop))
-    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_images))
+    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, shell, *m_folderTree, *m_sound))
+    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, shell, m_desktop, *m_sound))
+    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_images, *m_sound))
     , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser))
-    , m_drops(std::make_unique<Drops>(*m_browser, *m_loader, *m_opener))
+    , m_drops(std::make_unique<Drops>(*m_browser, *m_loader, *m_opener, *m_sound))
     , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
-    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_transferState, *m_loader))
+    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_transferState, *m_loader, *m_sound))
 {
     // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"
     // opens the folder the photos went to.

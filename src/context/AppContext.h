@@ -47,6 +47,7 @@ class PlaceNames;
 class Rotation;
 class SendStore;
 class Shell;
+class Sound;
 class ThumbnailDiskCache;
 class ThumbnailLoader;
 class TransferState;
@@ -71,6 +72,8 @@ public:
         std::function<ImageResult(const QString &path, int maxPixel, const CancelToken &cancel)> decoder;
         // The desktop's programs, services and clock; none: the system's (SystemDesktop).
         std::shared_ptr<Desktop> desktop;
+        // Plays the refusal beep; none: silent, the beeps are only counted.
+        std::function<void()> beep;
     };
 
     // Runs the browser's start-up: favourites seeded with the Pictures folder, then the last folder or the
@@ -100,6 +103,9 @@ public:
 
     // Stores, loaders and caches shared by the subsystems.
     Activity &activity() const { return *m_activity; }
+
+    // The beep the services and views refuse with, and its count.
+    Sound &sound() const { return *m_sound; }
 
     UpdateChecker &updateChecker() const { return *m_updateChecker; }
 
@@ -175,6 +181,7 @@ private:
     std::unique_ptr<FolderTree> m_folderTree;
     std::unique_ptr<PlaceNames> m_placeNames;
     std::unique_ptr<SendStore> m_sendStore;
+    std::unique_ptr<Sound> m_sound;
     std::unique_ptr<Browser> m_browser;
     std::unique_ptr<EditorStore> m_editors;
     std::unique_ptr<ImportSettings> m_importSettings;

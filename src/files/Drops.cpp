@@ -74,11 +74,12 @@ DropCopy copyInto(const QStringList &photos, const QString &folder)
 
 } // namespace
 
-Drops::Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, QObject *parent)
+Drops::Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_opener(opener)
+    , m_sound(sound)
 {
 }
 
@@ -107,13 +108,13 @@ void Drops::handleDrop(const QStringList &files)
     }
     if (photos.isEmpty()) {
         if (!outside.isEmpty()) {
-            Sound::beep();
+            m_sound.beep();
             m_browser.toasts().show(QStringLiteral("Only photos can be added here"), kRefusalSeconds);
         }
         return;
     }
     if (m_browser.isTransferring()) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     m_browser.setIsTransferring(true);
@@ -135,7 +136,7 @@ void Drops::handleDrop(const QStringList &files)
 void Drops::finish(const QList<FilePair> &made, int failed, const QString &folder)
 {
     if (failed > 0)
-        Sound::beep();
+        m_sound.beep();
     QList<FilePair> photos;
     for (const FilePair &pair : made) {
         if (!isSidecar(pair.destination))

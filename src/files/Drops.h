@@ -14,13 +14,14 @@ namespace quorl
 class Browser;
 class FolderLoader;
 class FolderOpener;
+class Sound;
 struct FilePair;
 
 class Drops : public QObject
 {
     Q_OBJECT
 public:
-    Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, QObject *parent = nullptr);
+    Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, Sound &sound, QObject *parent = nullptr);
 
     void handleDrop(const QStringList &files);
 
@@ -33,6 +34,7 @@ private:
     Browser &m_browser;
     FolderLoader &m_loader;
     FolderOpener &m_opener;
+    Sound &m_sound;
 };
 
 } // namespace quorl

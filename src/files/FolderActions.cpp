@@ -128,14 +128,20 @@ QString plural(int count, const QString &noun)
 
 } // namespace
 
-FolderActions::FolderActions(
-    Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, FolderTree &tree, QObject *parent)
+FolderActions::FolderActions(Browser &browser,
+    FolderLoader &loader,
+    PhotoImages &images,
+    Shell &shell,
+    FolderTree &tree,
+    Sound &sound,
+    QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
     , m_tree(tree)
+    , m_sound(sound)
 {
 }
 
@@ -160,7 +166,7 @@ std::optional<QString> FolderActions::askName(
     if (name.isEmpty() || (!allowUnchanged && name == current))
         return std::nullopt;
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('.'))) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Names can’t contain / or : or start with a dot"), kRefusalSeconds);
         return std::nullopt;
     }
@@ -220,7 +226,7 @@ void FolderActions::renameFiles(const QList<FilePair> &pairs, std::function<void
             if (!self)
                 return;
             if (!renamed.done) {
-                Sound::beep();
+                self->m_sound.beep();
                 self->m_browser.toasts().show(renamed.report, renamed.seconds);
             }
             done(renamed.done);
@@ -363,7 +369,7 @@ void FolderActions::createFolder(const std::optional<QString> &in)
 {
     const QString parent = in && !in->isEmpty() ? standardizedPath(*in) : m_browser.folder();
     if (parent.isEmpty()) {
-        Sound::beep();
+        m_sound.beep();
         return;
     }
     const std::optional<QString> name = askName(QStringLiteral("New Folder"),
@@ -378,7 +384,7 @@ void FolderActions::createFolder(const std::optional<QString> &in)
     const QPointer<FolderActions> self(this);
     makeFolderInBackground(folder, [self, folder, parent, name = *name, place](int error) {
         if (error == EEXIST) {
-            Sound::beep();
+            self->m_sound.beep();
             self->m_browser.toasts().show(
                 QStringLiteral("“") + name + QStringLiteral("” already exists"), kRefusalSeconds);
         } else if (error != 0) {
@@ -443,7 +449,7 @@ void FolderActions::makeFolderInBackground(const QString &folder, std::function<
 
 void FolderActions::reportFolderNotMade(int error)
 {
-    Sound::beep();
+    m_sound.beep();
     m_browser.toasts().show(
         QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(error)), kFailureSeconds);
 }
@@ -466,7 +472,7 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
         return;
     const QString name = nameOf(folder);
     if (isProtectedFolder(folder)) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(name + QStringLiteral(" can’t be deleted from Quorl"), kRefusalSeconds);
         return;
     }
@@ -527,7 +533,7 @@ UndoStep FolderActions::folderTrashStep(
                     if (!self)
                         return;
                     if (!restored) {
-                        Sound::beep();
+                        self->m_sound.beep();
                     } else {
                         self->restoreFavorites(favorites);
                         self->folderListChanged(parentOf(box->value.originalPath));
@@ -565,7 +571,7 @@ void FolderActions::trashFolders(const QStringList &folders)
             kept.append(standardizedPath(folder));
     }
     if (kept.isEmpty()) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(QStringLiteral("These folders can’t be deleted from Quorl"), kRefusalSeconds);
         return;
     }
@@ -626,7 +632,7 @@ UndoStep FolderActions::foldersTrashStep(
                     for (const Trash::Item &item : std::as_const(box->value))
                         self->folderListChanged(parentOf(item.originalPath));
                     if (failed)
-                        Sound::beep();
+                        self->m_sound.beep();
                     self->restoreFavorites(favorites);
                     if (!openFolder.isEmpty()
                         && standardizedPath(openFolder) != standardizedPath(self->m_browser.folder()))
@@ -672,7 +678,7 @@ void FolderActions::trashInBackground(
             if (!self)
                 return;
             if (!error.isEmpty()) {
-                Sound::beep();
+                self->m_sound.beep();
                 self->m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + error, kFailureSeconds);
             }
             for (const auto &[folder, wasOpen] : went)

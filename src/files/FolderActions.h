@@ -21,6 +21,7 @@ namespace quorl
 
 class Browser;
 class Shell;
+class Sound;
 class FolderLoader;
 class FolderTree;
 class PhotoImages;
@@ -34,6 +35,7 @@ public:
         PhotoImages &images,
         Shell &shell,
         FolderTree &tree,
+        Sound &sound,
         QObject *parent = nullptr);
 
     // ---- Names and renaming ----
@@ -102,6 +104,7 @@ private:
     PhotoImages &m_images;
     Shell &m_shell;
     FolderTree &m_tree;
+    Sound &m_sound;
 };
 
 } // namespace quorl

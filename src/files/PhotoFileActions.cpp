@@ -92,6 +92,7 @@ PhotoFileActions::PhotoFileActions(Browser &browser,
     PhotoImages &images,
     Shell &shell,
     std::shared_ptr<Desktop> desktop,
+    Sound &sound,
     QObject *parent)
     : QObject(parent)
     , m_browser(browser)
@@ -99,6 +100,7 @@ PhotoFileActions::PhotoFileActions(Browser &browser,
     , m_images(images)
     , m_shell(shell)
     , m_desktop(std::move(desktop))
+    , m_sound(sound)
 {
 }
 
@@ -234,7 +236,7 @@ void PhotoFileActions::moveInBackground(
             if (!self)
                 return;
             if (failed > 0) {
-                Sound::beep();
+                self->m_sound.beep();
                 // The photos that stayed come back. Auto-advance went on from the one photo that stayed: the
                 // user who has not moved since is taken back to it.
                 if (one && self->m_browser.current() == one->shownAfter)
@@ -328,7 +330,7 @@ void PhotoFileActions::setAsDesktopPicture(const QString &given)
             if (set) {
                 self->m_browser.toasts().show(QStringLiteral("Desktop picture set"), Toasts::kSeconds);
             } else {
-                Sound::beep();
+                self->m_sound.beep();
                 self->m_browser.toasts().show(QStringLiteral("Couldn’t set desktop picture"), Toasts::kSeconds);
             }
         });
@@ -371,7 +373,7 @@ UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QStr
                     return;
                 self->m_loader.reloadSelecting(entries.isEmpty() ? QString() : entries.first().item.originalPath);
                 if (failed > 0) {
-                    Sound::beep();
+                    self->m_sound.beep();
                     self->m_browser.toasts().show(
                         fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
                         Toasts::kReportSeconds);

@@ -22,6 +22,7 @@ namespace quorl
 class Browser;
 class Desktop;
 class Shell;
+class Sound;
 class FolderLoader;
 class PhotoImages;
 
@@ -35,6 +36,7 @@ public:
         PhotoImages &images,
         Shell &shell,
         std::shared_ptr<Desktop> desktop,
+        Sound &sound,
         QObject *parent = nullptr);
 
     // The photo's files and, unless another photo of the folder shares its base name, its sidecar when it
@@ -89,6 +91,7 @@ private:
     PhotoImages &m_images;
     Shell &m_shell;
     std::shared_ptr<Desktop> m_desktop;
+    Sound &m_sound;
 };
 
 } // namespace quorl

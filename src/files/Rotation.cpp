@@ -36,10 +36,11 @@ QString stepName(const QString &label, qsizetype count)
 
 } // namespace
 
-Rotation::Rotation(Browser &browser, PhotoImages &images, QObject *parent)
+Rotation::Rotation(Browser &browser, PhotoImages &images, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_images(images)
+    , m_sound(sound)
 {
 }
 
@@ -56,7 +57,7 @@ void Rotation::rotate(bool clockwise, const QString &photo)
     if (target.isEmpty())
         return;
     if (!mayRotate(target)) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(
             QStringLiteral("Can’t rotate ") + lowerExtension(target).toUpper() + QStringLiteral(" losslessly"),
             kShortToast);
@@ -68,7 +69,7 @@ void Rotation::rotate(bool clockwise, const QString &photo)
     const quint64 place = m_browser.undoHistory().expectStep();
     turn({target}, clockwise, [this, clockwise, place](const QStringList &turned) {
         if (turned.isEmpty()) {
-            Sound::beep();
+            m_sound.beep();
             m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast);
         } else {
             m_browser.toasts().show(
@@ -94,7 +95,7 @@ void Rotation::rotate(bool clockwise, const QStringList &photos)
     turn(candidates, clockwise, [this, clockwise, place, asked = photos.size()](const QStringList &turned) {
         const qsizetype skipped = asked - turned.size();
         if (skipped > 0) {
-            Sound::beep();
+            m_sound.beep();
             m_browser.toasts().show(
                 QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
         } else {

@@ -15,12 +15,13 @@ namespace quorl
 
 class Browser;
 class PhotoImages;
+class Sound;
 
 class Rotation : public QObject
 {
     Q_OBJECT
 public:
-    Rotation(Browser &browser, PhotoImages &images, QObject *parent = nullptr);
+    Rotation(Browser &browser, PhotoImages &images, Sound &sound, QObject *parent = nullptr);
 
     // A lossless quarter turn of the photo (none: the action targets) with its toast and undo step.
     void rotate(bool clockwise, const QString &photo = QString());
@@ -40,6 +41,7 @@ private:
 
     Browser &m_browser;
     PhotoImages &m_images;
+    Sound &m_sound;
 };
 
 } // namespace quorl

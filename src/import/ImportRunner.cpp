@@ -43,6 +43,7 @@ ImportRunner::ImportRunner(ImportState &state,
     FolderTree &folders,
     Shell &shell,
     Desktop &desktop,
+    Sound &sound,
     QObject *parent)
     : QObject(parent)
     , m_state(state)
@@ -52,6 +53,7 @@ ImportRunner::ImportRunner(ImportState &state,
     , m_folders(folders)
     , m_shell(shell)
     , m_desktop(desktop)
+    , m_sound(sound)
     , m_ejector(&VolumeEject::eject)
 {
 }
@@ -188,7 +190,7 @@ void ImportRunner::ejectNow()
                 self->m_state.setSummary(summary);
             }
             if (error)
-                Sound::beep();
+                self->m_sound.beep();
             else
                 self->m_planner.refreshCards();
         });

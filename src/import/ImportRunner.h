@@ -21,6 +21,7 @@ class Desktop;
 class ImportState;
 class JobProgress;
 class Shell;
+class Sound;
 
 class ImportRunner : public QObject
 {
@@ -33,6 +34,7 @@ public:
         FolderTree &folders,
         Shell &shell,
         Desktop &desktop,
+        Sound &sound,
         QObject *parent = nullptr);
 
     // Starts the import of the ready plan: the new items are copied into the library while every item then
@@ -71,6 +73,7 @@ private:
     FolderTree &m_folders;
     Shell &m_shell;
     Desktop &m_desktop;
+    Sound &m_sound;
     ImportWork::Ejector m_ejector;
     ImportWork::Copier m_copier;
 };

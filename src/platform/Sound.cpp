@@ -1,46 +1,20 @@
 #include "platform/Sound.h"
 
-#include <atomic>
-#include <mutex>
+#include <utility>
 
-namespace quorl::Sound
+namespace quorl
 {
 
-namespace
+Sound::Sound(Player player)
+    : m_player(std::move(player))
 {
-
-std::atomic<int> s_count{0};
-std::mutex s_mutex;
-
-std::function<void()> &handler()
-{
-    static std::function<void()> h;
-    return h;
 }
 
-} // namespace
-
-void beep()
+void Sound::beep()
 {
-    ++s_count;
-    std::function<void()> h;
-    {
-        std::lock_guard lock(s_mutex);
-        h = handler();
-    }
-    if (h)
-        h();
+    ++m_count;
+    if (m_player)
+        m_player();
 }
 
-int beepCount()
-{
-    return s_count.load();
-}
-
-void setBeepHandler(std::function<void()> h)
-{
-    std::lock_guard lock(s_mutex);
-    handler() = std::move(h);
-}
-
-} // namespace quorl::Sound
+} // namespace quorl

@@ -2,12 +2,29 @@
 
 #include <functional>
 
-namespace quorl::Sound
+namespace quorl
 {
 
-// The refusal beep. The application installs the real sound at start; tests count beeps instead.
-void beep();
-int beepCount();
-void setBeepHandler(std::function<void()> handler);
+// The refusal beep: a command that cannot do what was asked says so with it. Each application context owns
+// one, made with the player of its desktop; one made without plays nothing and only counts, which is what
+// tests read. Every beep today is asked for on the UI thread, the only thread that uses it.
+class Sound
+{
+public:
+    using Player = std::function<void()>;
 
-} // namespace quorl::Sound
+    explicit Sound(Player player = {});
+    Sound(const Sound &) = delete;
+    Sound &operator=(const Sound &) = delete;
+
+    void beep();
+
+    // How often this sound was asked to beep since it was made.
+    int beepCount() const { return m_count; }
+
+private:
+    Player m_player;
+    int m_count = 0;
+};
+
+} // namespace quorl

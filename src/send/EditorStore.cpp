@@ -91,10 +91,11 @@ const QList<QStringList> &EditorStore::suggestedIds()
     return ids;
 }
 
-EditorStore::EditorStore(Defaults &defaults, Shell &shell, const Browser *browser, QObject *parent)
+EditorStore::EditorStore(Defaults &defaults, Shell &shell, Sound &sound, const Browser *browser, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_shell(shell)
+    , m_sound(sound)
     , m_starter(startDetached)
     , m_browser(browser)
 {
@@ -221,7 +222,7 @@ void EditorStore::open(const QString &photo, const ExternalEditor &editor)
         return;
     }
     if (!start(editor, editingFiles({photo})))
-        Sound::beep();
+        m_sound.beep();
 }
 
 void EditorStore::open(const QStringList &photos, const ExternalEditor &editor)
@@ -234,7 +235,7 @@ void EditorStore::open(const QStringList &photos, const ExternalEditor &editor)
         return;
     }
     if (!start(editor, editingFiles(photos)))
-        Sound::beep();
+        m_sound.beep();
 }
 
 } // namespace quorl

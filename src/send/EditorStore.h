@@ -16,6 +16,7 @@ namespace quorl
 
 class Browser;
 class Shell;
+class Sound;
 
 // The external editors, stored as the JSON text of their list.
 inline const SettingKey<QString> kExternalEditors{"externalEditors"};
@@ -54,7 +55,8 @@ public:
 
     // shell asks for an application and tells of one that is gone; browser decides the editing files of
     // RAW+JPEG groups (without one a photo opens as it is).
-    EditorStore(Defaults &defaults, Shell &shell, const Browser *browser = nullptr, QObject *parent = nullptr);
+    EditorStore(
+        Defaults &defaults, Shell &shell, Sound &sound, const Browser *browser = nullptr, QObject *parent = nullptr);
 
     const QList<ExternalEditor> &editors() const { return m_editors; }
 
@@ -94,6 +96,7 @@ private:
 
     Defaults &m_defaults;
     Shell &m_shell;
+    Sound &m_sound;
     QList<ExternalEditor> m_editors;
     Starter m_starter;
     const Browser *m_browser;

@@ -95,11 +95,12 @@ TransferPlan withSidecarsWritten(TransferPlan plan)
 
 } // namespace
 
-Transfers::Transfers(Browser &browser, TransferState &state, FolderLoader &loader, QObject *parent)
+Transfers::Transfers(Browser &browser, TransferState &state, FolderLoader &loader, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_state(state)
     , m_loader(loader)
+    , m_sound(sound)
 {
 }
 
@@ -135,14 +136,14 @@ void Transfers::transfer(
         if (target.isEmpty())
             return;
     } else if (!FileOps::isDirectory(target)) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(
             lastComponent(target) + QStringLiteral(" isn’t available — check Settings › Destinations"),
             kUnavailableToastSeconds);
         return;
     }
     if (!m_browser.folder().isEmpty() && standardized(target) == standardized(m_browser.folder())) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Choose a different folder"), kSameFolderToastSeconds);
         return;
     }
@@ -197,7 +198,7 @@ void Transfers::transfer(
             if (plan.move)
                 self->m_loader.reload();
             if (outcome.failed > 0 || outcome.backupFailures() > 0)
-                Sound::beep();
+                self->m_sound.beep();
             const bool backedUp =
                 std::any_of(outcome.backups.cbegin(), outcome.backups.cend(), [](const BackupCount &c) {
                     return !c.isDestination;
@@ -307,7 +308,7 @@ void Transfers::export_(const QStringList &photos)
                 && QDir::cleanPath(QFileInfo(self->m_browser.folder()).absoluteFilePath()) == destination)
                 self->m_loader.reload();
             if (outcome.failed > 0)
-                Sound::beep();
+                self->m_sound.beep();
             self->m_browser.toasts().show(Export::report(outcome, destination), kExportReportSeconds);
         });
     });
@@ -321,7 +322,7 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
     auto report = [self](int failed, const QString &what) {
         if (failed == 0 || !self)
             return;
-        Sound::beep();
+        self->m_sound.beep();
         self->m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds);
     };
     // Moving back across filesystems and copying again move bytes: they run on a worker, as a transfer
@@ -393,7 +394,7 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
 void Transfers::dropOnFolder(const QStringList &paths, const QString &target, bool move)
 {
     if (!FolderDrop::hasPhotos(paths)) {
-        Sound::beep();
+        m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Only photos can be dropped on a folder"), kRefusalSeconds);
         return;
     }

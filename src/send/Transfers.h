@@ -17,6 +17,7 @@ namespace quorl
 
 class Browser;
 class FolderLoader;
+class Sound;
 class TransferState;
 struct FilePair;
 
@@ -24,7 +25,7 @@ class Transfers : public QObject
 {
     Q_OBJECT
 public:
-    Transfers(Browser &browser, TransferState &state, FolderLoader &loader, QObject *parent = nullptr);
+    Transfers(Browser &browser, TransferState &state, FolderLoader &loader, Sound &sound, QObject *parent = nullptr);
 
     TransferState &state() const { return m_state; }
 
@@ -59,6 +60,7 @@ private:
     Browser &m_browser;
     TransferState &m_state;
     FolderLoader &m_loader;
+    Sound &m_sound;
 };
 
 } // namespace quorl

@@ -9,8 +9,9 @@
 namespace quorl
 {
 
-Comparison::Comparison(Browser &browser)
+Comparison::Comparison(Browser &browser, Sound &sound)
     : m_browser(browser)
+    , m_sound(sound)
 {
 }
 
@@ -77,7 +78,7 @@ void Comparison::toggleCompare()
     const int selection = b.selection();
     const QString left = b.current();
     if (left.isEmpty() || photos.size() < 2) {
-        Sound::beep();
+        m_sound.beep();
         b.toasts().show(QStringLiteral("Compare needs two photos"), Toasts::kSeconds);
         return;
     }

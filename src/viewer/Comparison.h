@@ -9,11 +9,12 @@ namespace quorl
 {
 
 class Browser;
+class Sound;
 
 class Comparison
 {
 public:
-    explicit Comparison(Browser &browser);
+    Comparison(Browser &browser, Sound &sound);
 
     // Makes a photo other than the current one the candidate, its pane active.
     void setCandidate(const QString &photo);
@@ -27,6 +28,7 @@ public:
 
 private:
     Browser &m_browser;
+    Sound &m_sound;
 };
 
 } // namespace quorl

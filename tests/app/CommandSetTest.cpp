@@ -447,7 +447,7 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
                 return QString();
             };
             const QString before = signature(b);
-            const int beeps = Sound::beepCount();
+            const int beeps = context.sound().beepCount();
             CommandSet::perform(c.id, context, state, CommandSet::Trigger::menu);
             // Turns, sidecar writes and moves to the Trash run on their queues; the toasts and the undo
             // steps come once they have.
@@ -459,7 +459,8 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             }
             // A folder opened (Enclosing Folder) or read again is read on a worker.
             QTRY_VERIFY(!context.loader().isLoading());
-            const bool acted = signature(b) != before || !shell.calls.isEmpty() || Sound::beepCount() > beeps || asked;
+            const bool acted =
+                signature(b) != before || !shell.calls.isEmpty() || context.sound().beepCount() > beeps || asked;
             EXPECT_TRUE(acted);
             // The photo comes back from the Trash, so that the next states still have their photos.
             if (c.id == CommandId::moveToTrash) {

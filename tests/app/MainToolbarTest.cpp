@@ -123,9 +123,9 @@ TEST_F(Toolbar, RefusedCompareSnapsBackWithBeepAndToast)
     ASSERT_EQ(browser().filter(), FlagFilter::picks);
     ASSERT_EQ(browser().photos().size(), 1);
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     QTest::mouseClick(segment(ViewMode::compare), Qt::LeftButton);
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Compare needs two photos"));
     EXPECT_EQ(browser().mode(), ViewMode::grid);
     EXPECT_EQ(checkedSegment(), QStringLiteral("Grid"));
@@ -134,7 +134,7 @@ TEST_F(Toolbar, RefusedCompareSnapsBackWithBeepAndToast)
     QTest::mouseClick(segment(ViewMode::loupe), Qt::LeftButton);
     QTest::mouseClick(segment(ViewMode::compare), Qt::LeftButton);
     EXPECT_EQ(checkedSegment(), QStringLiteral("Loupe"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
 }
 
 TEST_F(Toolbar, SegmentsSwitchTheMode)

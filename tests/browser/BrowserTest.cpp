@@ -5,6 +5,7 @@
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "platform/Places.h"
+#include "platform/Sound.h"
 #include "shell/AppWindows.h"
 
 #include <QJsonArray>
@@ -235,8 +236,9 @@ TEST_F(BrowserModel, ToggleAllPanelsRemembersWhatWasShown)
         SCOPED_TRACE(row.rule);
         TempDir settings;
         Defaults store(settings.file(QStringLiteral("s.json")));
+        Sound sound;
         AppWindows windows;
-        Browser b(store, windows);
+        Browser b(store, sound, windows);
         b.panels().setShowSidebar(row.sidebar);
         b.panels().setShowFilmstrip(row.filmstrip);
         b.panels().setShowInfo(row.info);

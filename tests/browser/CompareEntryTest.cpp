@@ -60,7 +60,7 @@ TEST_F(CompareEntry, ChoosesTheRightHandPhoto)
         browser().setPicked(picked);
         browser().compare().setSecondaryURL(row.secondary ? photo(row.secondary) : QString());
         browser().compare().setActiveComparePane(ComparePane::left);
-        const int beeps = Sound::beepCount();
+        const int beeps = context().sound().beepCount();
 
         context().comparison().toggleCompare();
 
@@ -68,7 +68,7 @@ TEST_F(CompareEntry, ChoosesTheRightHandPhoto)
         EXPECT_EQ(candidateName(), QString::fromLatin1(row.candidate));
         EXPECT_EQ(browser().compare().secondaryURL(), QString());
         EXPECT_EQ(browser().compare().activeComparePane(), ComparePane::right);
-        EXPECT_EQ(Sound::beepCount(), beeps);
+        EXPECT_EQ(context().sound().beepCount(), beeps);
     }
 }
 
@@ -114,9 +114,9 @@ TEST_F(CompareEntry, RefusedWithoutTwoShownPhotos)
             browser().setFilter(FlagFilter::picks);
             ASSERT_EQ(browser().photos().size(), 1);
         }
-        const int beeps = Sound::beepCount();
+        const int beeps = context().sound().beepCount();
         context().comparison().toggleCompare();
-        EXPECT_EQ(Sound::beepCount(), beeps + 1);
+        EXPECT_EQ(context().sound().beepCount(), beeps + 1);
         EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Compare needs two photos"));
         EXPECT_EQ(browser().mode(), ViewMode::grid);
     }

@@ -287,11 +287,11 @@ TEST_F(CullingTest, ARatingThatCannotBeSavedGoesBackWithAToast)
     // A folder where the sidecar must go: a failure that holds for root too.
     addFolder(QStringLiteral("IMG_1.xmp"));
     context().loader().load(dir.path());
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
 
     context().culling().setRating(3);
     settleSidecars();
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
     EXPECT_EQ(browser().rating(photo), 0);
@@ -301,12 +301,12 @@ TEST_F(CullingTest, SeveralRatingsShowAtOnceAndTheStepHoldsWhatWasSaved)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     addFolder(QStringLiteral("B.xmp"));
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
 
     context().culling().setRating(3, p);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 3 photos"));
     settleSidecars();
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating"));
     EXPECT_EQ(browser().rating(p[0]), 3);
     EXPECT_EQ(browser().rating(p[1]), 0) << "the photo whose write failed went back";
@@ -318,7 +318,7 @@ TEST_F(CullingTest, SeveralRatingsShowAtOnceAndTheStepHoldsWhatWasSaved)
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("C.xmp"))));
     EXPECT_TRUE(browser().ratings().isEmpty());
-    EXPECT_EQ(Sound::beepCount(), beeps + 1) << "the undo touched only what was written";
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1) << "the undo touched only what was written";
 
     context().culling().setRating(0, QStringList{p[0]});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
@@ -380,10 +380,10 @@ TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     ASSERT_EQ(browser().photos(), QStringList({fifo, jpeg}));
     ASSERT_TRUE(browser().isPair(jpeg));
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     selectByName(QStringLiteral("IMG_2.JPG"));
     context().culling().setFlag(Flag::pick);
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().flag(fifo), Flag::none);
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
@@ -392,7 +392,7 @@ TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     // Half a group: the JPEG carries the tag, so the photo shows it and the step covers it.
     selectByName(QStringLiteral("IMG_3.JPG"));
     context().culling().setFlag(Flag::reject);
-    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
     EXPECT_EQ(browser().flag(jpeg), Flag::reject);
@@ -510,7 +510,7 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     ASSERT_TRUE(photo.contains(QChar::ReplacementCharacter));
     browser().setAutoAdvance(false);
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().culling().setRating(3, photo);
     settleSidecars();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
@@ -518,7 +518,7 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     context().culling().setFlag(Flag::pick, photo);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
     EXPECT_EQ(browser().flag(photo), Flag::none);
-    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
 
     // Nothing new in the folder, above all no sidecar under the mangled name.

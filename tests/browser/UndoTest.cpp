@@ -95,9 +95,9 @@ TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
     browser().undoHistory().undo();
     browser().undoHistory().registerStep(namedStep(QStringLiteral("Third")));
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo"));
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().redo();
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(redone, 1);
     EXPECT_EQ(stepNames(browser().undoHistory().undoSteps()), QStringList({"First", "Third"}));
 
@@ -105,9 +105,25 @@ TEST_F(Undo, UndoAndRedoMoveStepsBetweenTheHistoriesAndANewStepEndsRedo)
     browser().undoHistory().undo();
     const QString toast = browser().toasts().flagToast();
     browser().undoHistory().undo(); // nothing left: a beep, no toast, nothing moves
-    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(browser().toasts().flagToast(), toast);
     EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), QStringList({"Third", "First"}));
+}
+
+TEST_F(Undo, ARefusedUndoBeepsInTheContextThatRefusedOnly)
+{
+    OwnContext other;
+    UndoHistory &otherHistory = other.context().browser().undoHistory();
+    otherHistory.registerStep(namedStep(QStringLiteral("Elsewhere")));
+
+    browser().undoHistory().undo(); // nothing to undo here
+    EXPECT_EQ(context().sound().beepCount(), 1);
+    EXPECT_EQ(other.sound().beepCount(), 0) << "the other context was not asked";
+
+    otherHistory.undo();
+    otherHistory.undo(); // its one step is gone: refused there
+    EXPECT_EQ(other.sound().beepCount(), 1);
+    EXPECT_EQ(context().sound().beepCount(), 1);
 }
 
 TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
@@ -165,9 +181,9 @@ TEST_F(Undo, AFlagUndoThatCannotBeWrittenSaysSo)
     context().loader().load(dir.path());
     context().culling().setFlag(Flag::pick);
     ASSERT_TRUE(QFile::remove(photo));
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
 }
@@ -258,15 +274,15 @@ TEST_F(Undo, RotatingPhotosTurnsThemAndUndoTurnsThemBack)
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{6, 6}));
 
     // A format that cannot turn without re-encoding is refused by name, and skipped in a list.
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().rotation().rotate(false, webp);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Can’t rotate WEBP losslessly"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     context().navigation().selectAll();
     context().rotation().rotate(false);
     settleTurns();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rotated 2, 1 skipped"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(orientations(), (QList<std::optional<int>>{1, 1}));
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rotate Left · 2 Photos"));
 }
@@ -297,12 +313,12 @@ TEST_F(Undo, TurnsLandLaterAndTwoQuickTurnsOfOnePhotoAddUp)
     EXPECT_EQ(OrientationTag::read(readBytes(a)), 1);
 
     // A photo gone before its turn ran: the failure shows once the turn has run.
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     ASSERT_TRUE(QFile::remove(a));
     context().rotation().rotate(false, a);
-    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(context().sound().beepCount(), beeps);
     QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Rotation failed"), 10000);
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty()) << "a failed turn leaves no step";
     EXPECT_EQ(browser().undoHistory().redoSteps().size(), 2);
 }
@@ -406,10 +422,10 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     for (const Trash::Item &item : items) // emptied behind our back
         ASSERT_TRUE(QFile::remove(item.trashedPath));
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
     settleSidecars(); // the files move on the file queue
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
     expectToastFor(2.6);
     EXPECT_EQ(browser().photos(), QStringList{kept});
@@ -431,10 +447,10 @@ TEST_F(Undo, TrashUndoLeavesANewFileAtTheOldNameAloneAndRedoDoesNotTrashIt)
     context().fileActions().registerTrashUndo({*item}, QStringLiteral("Move to Trash"));
     add(QStringLiteral("A.jpg"), "new");
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
     settleSidecars(); // the files move on the file queue
-    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(context().sound().beepCount(), beeps);
     EXPECT_EQ(readBytes(a), QByteArray("new"));
     EXPECT_EQ(readBytes(item->trashedPath), QByteArray("old"));
     browser().undoHistory().redo();
@@ -459,7 +475,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     QFile::remove(pairs[3].destination); // a sidecar that is gone is no loss worth a report
     QFile::remove(pairs[4].destination); // a photo that is gone is
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
     drainBackgroundWork();
     EXPECT_EQ(readBytes(dir.file("A.jpg")), QByteArray("A.jpg"));
@@ -467,7 +483,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     EXPECT_EQ(readBytes(pairs[1].destination), QByteArray("B.jpg"));
     EXPECT_EQ(readBytes(dir.file("C.jpg")), QByteArray("C.jpg"));
     EXPECT_FALSE(QFileInfo::exists(pairs[0].destination));
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be moved back"));
     expectToastFor(2.6);
     EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
@@ -477,7 +493,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     EXPECT_EQ(readBytes(pairs[0].destination), QByteArray("A.jpg"));
     EXPECT_EQ(readBytes(dir.file("B.jpg")), QByteArray("a new B")); // its destination was still taken
     EXPECT_EQ(readBytes(pairs[2].destination), QByteArray("C.jpg"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 2); // D.jpg is nowhere to be moved
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2); // D.jpg is nowhere to be moved
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be moved again"));
 }
 
@@ -490,7 +506,7 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
     context().loader().load(dir.path());
     context().transfers().registerTransferUndo({{source, copy}}, false);
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
     drainBackgroundWork();
     EXPECT_FALSE(QFileInfo::exists(copy));
@@ -500,7 +516,7 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
     drainBackgroundWork();
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
     EXPECT_EQ(tags(copy), QStringList{kPick});
-    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(context().sound().beepCount(), beeps);
 
     QFile::remove(source);
     QFile::remove(copy);
@@ -509,7 +525,7 @@ TEST_F(Undo, CopyUndoTrashesTheCopiesAndRedoCopiesAgain)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Copy"));
     browser().undoHistory().redo();
     drainBackgroundWork(); // its source is gone: reported
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("1 file couldn’t be copied again"));
 }
 
@@ -611,9 +627,9 @@ TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
     ASSERT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy"));
 
     browser().setIsTransferring(true); // another copy runs
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     browser().undoHistory().redo();
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy")) << "the step stays where it was";
     EXPECT_FALSE(QFileInfo::exists(copy));
 

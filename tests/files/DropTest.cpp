@@ -55,9 +55,9 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     context().drops().handleDrop({photo, sidecar});
     EXPECT_TRUE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Adding 1 photo…"));
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().drops().handleDrop({photo});
-    EXPECT_EQ(Sound::beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
+    EXPECT_EQ(context().sound().beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
     drainBackgroundWork();
 
     EXPECT_FALSE(browser().isTransferring());
@@ -111,11 +111,11 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
     EXPECT_EQ(browser().folder(), trip);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().drops().handleDrop({inside});
-    EXPECT_EQ(Sound::beepCount(), beeps) << "photos already here change nothing";
+    EXPECT_EQ(context().sound().beepCount(), beeps) << "photos already here change nothing";
     context().drops().handleDrop({text});
-    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(context().sound().beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
@@ -167,9 +167,9 @@ TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
     EXPECT_TRUE(FileOps::entryExists(archive + QStringLiteral("/IMG_4.JPG")));
     EXPECT_TRUE(FileOps::entryExists(photos.last()));
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().transfers().dropOnFolder({trip, dir.file(QStringLiteral("notes.txt"))}, archive, false);
-    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(context().sound().beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
 }
 

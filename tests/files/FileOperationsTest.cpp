@@ -75,11 +75,11 @@ TEST_F(FileOperations, NamePromptTrimsAndRefusesWhatCannotBeAName)
         SCOPED_TRACE(row.rule);
         answer = row.typed;
         browser().toasts().show(QString(), 1);
-        const int beeps = Sound::beepCount();
+        const int beeps = context().sound().beepCount();
         EXPECT_EQ(context().folderActions().askName(
                       QStringLiteral("T"), QStringLiteral("Old"), QString(), QStringLiteral("OK"), row.allowUnchanged),
             row.expected);
-        EXPECT_EQ(Sound::beepCount() - beeps, row.beeps ? 1 : 0);
+        EXPECT_EQ(context().sound().beepCount() - beeps, row.beeps ? 1 : 0);
         if (row.beeps) {
             EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Names can’t contain / or : or start with a dot"));
         }
@@ -139,7 +139,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     context().loader().load(dir.path(), dir.file(QStringLiteral("IMG_1.JPG")));
     const QStringList before = entries(dir.path());
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     answer = QStringLiteral("Beach");
     context().folderActions().renamePhoto();
     settleSidecars(); // on the file queue
@@ -156,7 +156,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("img_1.JPG"))), QByteArray("another photo"));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("IMG_1.JPG"))), QByteArray("mine"));
     EXPECT_EQ(entries(dir.path()), before);
-    EXPECT_EQ(Sound::beepCount() - beeps, 2);
+    EXPECT_EQ(context().sound().beepCount() - beeps, 2);
     EXPECT_TRUE(browser().undoHistory().undoSteps().isEmpty());
 
     // A failed move part way puts back the ones already made: the sidecar's name is taken by a folder.
@@ -253,9 +253,9 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
 
     // Without a parent or an open folder there is nothing to make it in.
     test::OwnContext other;
-    const int beeps = Sound::beepCount();
+    const int beeps = other.sound().beepCount();
     other.context().folderActions().createFolder(std::nullopt);
-    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(other.sound().beepCount() - beeps, 1);
 }
 
 TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)

@@ -102,11 +102,11 @@ TEST_F(PhotoTrash, AListReportsThePhotosThatReallyWent)
     // Two photos went behind the browser's back: they cannot reach the Trash.
     QFile::remove(photos[1]);
     QFile::remove(photos[3]);
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
 
     context().fileActions().moveToTrash(photos);
     settleMoves();
-    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(context().sound().beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 3 photos to the Trash · 2 couldn’t be moved"));
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 
@@ -197,12 +197,12 @@ TEST_F(PhotoTrash, OnePhotoLeavesTheWindowAtOnceAndAMoveThatFailsBringsItBack)
 
     // A photo that went behind the browser's back cannot reach the Trash: a beep, the folder read again and
     // no step to undo.
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     const QString undoBefore = browser().undoHistory().undoTitle();
     QFile::remove(photos[2]);
     context().fileActions().moveToTrash(photos[2]);
     settleMoves();
-    EXPECT_EQ(Sound::beepCount() - beeps, 1);
+    EXPECT_EQ(context().sound().beepCount() - beeps, 1);
     QTRY_COMPARE(browser().allPhotos(), (QStringList{photos[0], photos[1]}));
     EXPECT_EQ(browser().undoHistory().undoTitle(), undoBefore);
 }

@@ -10,6 +10,7 @@
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
+#include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
 #include "shell/AppWindows.h"
 
@@ -75,9 +76,10 @@ struct ImportFixture {
     Activity activity{desktop, windows};
     FolderTree folders;
     RecordingShell shell;
+    Sound sound;
     ImportState state;
     ImportPlanner planner{state, settings, volumes.monitor(), shell};
-    ImportRunner runner{state, planner, settings, activity, folders, shell, desktop};
+    ImportRunner runner{state, planner, settings, activity, folders, shell, desktop, sound};
 
     void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }
 };

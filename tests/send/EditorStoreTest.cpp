@@ -73,6 +73,7 @@ protected:
     Defaults defaults;
     Applications apps;
     test::RecordingShell shell;
+    Sound sound;
 };
 
 } // namespace
@@ -81,7 +82,7 @@ TEST_F(Editors, FirstStartSeedsFoundApplicationsOnceAndAnEmptiedListStaysEmpty)
 {
     apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GNU Image Manipulation Program"));
     {
-        EditorStore store(defaults, shell);
+        EditorStore store(defaults, shell, sound);
         ASSERT_EQ(store.editors().size(), 1);
         EXPECT_EQ(store.editors().first().name, QStringLiteral("GNU Image Manipulation Program"));
         EXPECT_EQ(store.editors().first().appPath, apps.system.file(QStringLiteral("applications/gimp.desktop")));
@@ -89,7 +90,7 @@ TEST_F(Editors, FirstStartSeedsFoundApplicationsOnceAndAnEmptiedListStaysEmpty)
         store.remove(store.editors().first().id);
     }
     EXPECT_EQ(stored(), QStringLiteral("[]"));
-    EditorStore again(defaults, shell);
+    EditorStore again(defaults, shell, sound);
     EXPECT_TRUE(again.editors().isEmpty()) << "a list the user emptied is not seeded again";
     EXPECT_EQ(stored(), QStringLiteral("[]"));
 }
@@ -99,7 +100,7 @@ TEST_F(Editors, SeedingFollowsTheSuggestionOrderWithEitherDesktopId)
     apps.add(QStringLiteral("krita.desktop"), QStringLiteral("Krita"));
     apps.add(QStringLiteral("org.darktable.darktable.desktop"), QStringLiteral("darktable"));
     apps.add(QStringLiteral("com.rawtherapee.RawTherapee.desktop"), QStringLiteral("RawTherapee"));
-    EditorStore store(defaults, shell);
+    EditorStore store(defaults, shell, sound);
     QStringList names;
     for (const ExternalEditor &editor : store.editors())
         names.append(editor.name);
@@ -132,7 +133,7 @@ TEST_F(Editors, StoredListsAreReadWholeOrReplacedBySuggestions)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         defaults.setString(QStringLiteral("externalEditors"), row.json);
-        EditorStore store(defaults, shell);
+        EditorStore store(defaults, shell, sound);
         QStringList names;
         for (const ExternalEditor &editor : store.editors())
             names.append(editor.name);
@@ -165,7 +166,7 @@ TEST_F(Editors, ChoosingAnApplicationRepointsAddsUpToFiveAndNamesOnlyEmptyNames)
 {
     const QString gimp = apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GIMP"));
     const QString krita = apps.add(QStringLiteral("org.kde.krita.desktop"), QStringLiteral("Krita"));
-    EditorStore store(defaults, shell);
+    EditorStore store(defaults, shell, sound);
     store.setEditors({});
     QString answer = krita;
     shell.editorApplication = [&answer] {
@@ -307,18 +308,16 @@ TEST_F(Editors, AMissingApplicationGivesOneAlertAndStartsNothing)
 
 TEST_F(Editors, AFolderThatIsNoApplicationPassesTheExistenceTestAndBeeps)
 {
-    test::TestContext own(defaults);
-    EditorStore &store = own.context.editors();
-    int alerts = 0;
-    own.shell.alerts = [&alerts](const QString &, const QString &) {
-        ++alerts;
-    };
     int beeps = 0;
-    Sound::setBeepHandler([&beeps] {
+    Sound counted([&beeps] {
         ++beeps;
     });
+    EditorStore store(defaults, shell, counted);
+    int alerts = 0;
+    shell.alerts = [&alerts](const QString &, const QString &) {
+        ++alerts;
+    };
     store.open(QStringLiteral("/p/1.jpg"), ExternalEditor::make(QStringLiteral("Folder"), apps.system.path()));
-    Sound::setBeepHandler({});
     EXPECT_EQ(alerts, 0);
     EXPECT_EQ(beeps, 1);
 }

@@ -149,10 +149,10 @@ TEST_F(Export, ScopesAndFailures)
     EXPECT_EQ(context().transfers().title(SendScope::picks), QStringLiteral("Picks · 0"));
     EXPECT_EQ(context().transfers().urls(SendScope::selected), context().transfers().urls(SendScope::current));
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().transfers().export_(context().transfers().urls(SendScope::all));
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1, 1 failed"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});
 }

@@ -110,7 +110,7 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
     useBackups({backupA.path(), backupB.path(), backupB.path() + QStringLiteral("/")});
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
 
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     EXPECT_TRUE(browser().isTransferring());
@@ -125,7 +125,7 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 3 photos to Archive · backed up"));
-    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(context().sound().beepCount(), beeps);
     expectSameFiles(archive);
     expectSameFiles(backupA.file(QStringLiteral("Trip")));
     expectSameFiles(backupB.file(QStringLiteral("Trip")));
@@ -150,7 +150,7 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     QDir().mkpath(archive);
     test::writeBytes(backupB.file(QStringLiteral("Trip")), "a file where the backup folder goes");
     useBackups({backupA.path(), backupB.path()});
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
 
     context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moving 3 photos + backup…"));
@@ -159,7 +159,7 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
         QStringLiteral("Moved 3 photos to Archive · backup to ") + SendLocation::forFolder(backupB.path()).title()
             + QStringLiteral(": 3 failed"))
         << "the one location that failed is named";
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_TRUE(entries(trip).isEmpty()) << "the sources are gone";
     expectSameFiles(archive);
     expectSameFiles(backupA.file(QStringLiteral("Trip")));
@@ -201,15 +201,15 @@ TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
 TEST_F(Transfer, RefusalsNeedNoWork)
 {
     openTrip();
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().transfers().transfer(
         browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Gone isn’t available — check Settings › Destinations"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     context().transfers().transfer(
         browser().allPhotos(), false, QStringLiteral("photo"), trip + QStringLiteral("/../Trip/./"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Choose a different folder"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 2);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_FALSE(browser().isTransferring());
 
     // Without a destination the panel asks; cancelling it does nothing.
@@ -270,11 +270,11 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     const QString archive = small.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().transfers().transfer({dir.file(QStringLiteral("Trip/BIG.JPG"))}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 0, 1 failed"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("Trip/BIG.JPG"))), 12 << 20) << "the source stays";
     EXPECT_TRUE(entries(archive).isEmpty()) << "no partial file and no temporary";
 
@@ -359,11 +359,11 @@ TEST_F(Transfer, SidecarsThatCannotComeAlongAreReported)
     const QString there = small.file(QStringLiteral("Archive"));
     QDir().mkpath(there);
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     context().transfers().transfer({dir.file(QStringLiteral("Trip/IMG_2.JPG"))}, true, QStringLiteral("photo"), there);
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Archive · 1 rating file stayed behind"));
-    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(context().sound().beepCount(), beeps);
     EXPECT_EQ(entries(there), QStringList{QStringLiteral("IMG_2.JPG")}) << "no partial sidecar, no temporary";
     EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("Trip/IMG_2.xmp"))), 2 << 20) << "the rating stays";
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/IMG_2.JPG"))));
@@ -575,13 +575,13 @@ TEST_F(Transfer, ABackupLocationThatIsTheDestinationIsSkipped)
     ASSERT_EQ(::symlink(QFile::encodeName(archiveRoot.path()).constData(), QFile::encodeName(link).constData()), 0);
     store().setBackups({SendLocation::forFolder(backupA.path()), SendLocation::forFolder(link)});
     store().setBackupEnabled(true);
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
 
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(),
         QStringLiteral("Copied 3 photos to Trip · backed up · backup to Archive: the destination itself — skipped"));
-    EXPECT_EQ(Sound::beepCount(), beeps);
+    EXPECT_EQ(context().sound().beepCount(), beeps);
     expectSameFiles(archive);
     expectSameFiles(backupA.file(QStringLiteral("Trip")));
 

@@ -1,6 +1,7 @@
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "platform/Defaults.h"
+#include "platform/Sound.h"
 #include "send/EditorStore.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "widgets/TextTone.h"
@@ -29,7 +30,7 @@ protected:
     {
         // A stored empty list: nothing is seeded from this machine's applications.
         defaults.setString(QStringLiteral("externalEditors"), QStringLiteral("[]"));
-        store = std::make_unique<EditorStore>(defaults, shell);
+        store = std::make_unique<EditorStore>(defaults, shell, sound);
         shell.editorApplication = [this] {
             return app;
         };
@@ -59,6 +60,7 @@ protected:
     TempDir apps;
     Defaults defaults;
     test::RecordingShell shell;
+    Sound sound;
     std::unique_ptr<EditorStore> store;
     QString app;
 

@@ -214,10 +214,10 @@ TEST_F(MainWindowTest, PhotosDroppedFromAnotherFolderAreCopiedInAndOtherFilesPas
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Add Photos"));
 
     // Nothing but a file that is no photo: refused with a beep.
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     EXPECT_TRUE(drop({QUrl::fromLocalFile(notes)}));
     QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().undoHistory().undoSteps().size(), 1);
 
     // A web link alone is no file for the window.

@@ -245,9 +245,9 @@ TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
     EXPECT_EQ(edit->actions().first()->text(), QStringLiteral("Undo"));
     EXPECT_EQ(edit->actions().at(1)->text(), QStringLiteral("Redo Pick"));
 
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Sound::beepCount(), beeps + 1) << "an empty history beeps";
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1) << "an empty history beeps";
 }
 
 // The menu bar belongs to the main window; its keys reach the commands from the full-screen viewer too.

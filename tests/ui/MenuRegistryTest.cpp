@@ -371,7 +371,8 @@ TEST_F(MenuRegistry, EveryCloudStatusMenuEntryIsARegistryCommand)
 }
 
 // The send panel's Copy, Move and Export are commands: each button shows its command's title with the count
-// of the panel's photos, and is enabled by the command's rule for the panel's state.
+// of the panel's photos, and is enabled by the command's rule for the panel's state. Its "Edit destinations…"
+// row is the Settings command, titled by the registry as well.
 TEST_F(MenuRegistry, TheSendPanelsButtonsAreRegistryCommands)
 {
     for (const Scene s : {Scene::noFolder, Scene::photoSelected, Scene::threePicked, Scene::transferring}) {
@@ -396,6 +397,11 @@ TEST_F(MenuRegistry, TheSendPanelsButtonsAreRegistryCommands)
             EXPECT_EQ(button->isEnabledTo(&panel), CommandSet::isEnabled(*id, state));
         }
         EXPECT_EQ(seen, (QSet<CommandId>{CommandId::sendCopy, CommandId::sendMove, CommandId::sendExport}));
+        // The foot's way to the destinations is the Settings command, with the title it has in the panel.
+        const PanelRow &edit = *panel.editDestinationsRow();
+        EXPECT_EQ(commandNamed(edit.objectName()), CommandId::settings) << "a row that runs no command";
+        EXPECT_EQ(edit.title(), CommandSet::title(CommandId::settings, state));
+        EXPECT_EQ(edit.isEnabledTo(&panel), CommandSet::isEnabled(CommandId::settings, state));
         panel.close();
     }
 }

@@ -280,9 +280,9 @@ TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
     EXPECT_EQ(tooltipOf(row), gone);
 
     ASSERT_TRUE(QDir(gone).removeRecursively()); // the card is pulled
-    const int beeps = Sound::beepCount();
+    const int beeps = context().sound().beepCount();
     click(row);
-    EXPECT_EQ(Sound::beepCount(), beeps + 1);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().folder(), other) << "the open folder stays";
     EXPECT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
     EXPECT_EQ(tooltipOf(row), gone + QStringLiteral(" \u2014 not found (disconnected drive?)"));

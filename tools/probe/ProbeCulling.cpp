@@ -186,14 +186,14 @@ std::optional<bool> runCullingCommand(AppContext &context, const QString &comman
     return std::nullopt;
 }
 
-void addCullingState(QJsonObject &state, const Browser &browser)
+void addCullingState(QJsonObject &state, const Browser &browser, const Sound &sound)
 {
     state.insert(QStringLiteral("undoTitle"), browser.undoHistory().undoTitle());
     state.insert(QStringLiteral("redoTitle"), browser.undoHistory().redoTitle());
     state.insert(QStringLiteral("toast"),
         browser.toasts().flagToast().isEmpty() ? QJsonValue(QJsonValue::Null)
                                                : QJsonValue(browser.toasts().flagToast()));
-    state.insert(QStringLiteral("beeps"), Sound::beepCount());
+    state.insert(QStringLiteral("beeps"), sound.beepCount());
 }
 
 } // namespace quorl::probe

@@ -11,7 +11,8 @@
 namespace quorl
 {
 class AppContext;
-}
+class Sound;
+} // namespace quorl
 
 namespace quorl::probe
 {
@@ -21,6 +22,6 @@ namespace quorl::probe
 std::optional<bool> runCullingCommand(AppContext &context, const QString &command, const QString &argument);
 
 // Adds the undo and redo menu titles, the toast on screen and the beeps so far to a dumped state.
-void addCullingState(QJsonObject &state, const Browser &browser);
+void addCullingState(QJsonObject &state, const Browser &browser, const Sound &sound);
 
 } // namespace quorl::probe

@@ -6,6 +6,7 @@
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
+#include "platform/Sound.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -33,7 +34,7 @@ bool runCommand(AppContext &context, const QString &line)
     if (command == QLatin1String("dump")) {
         ProbeBrowser::waitForBackgroundWork();
         QJsonObject state = browserState(browser);
-        addCullingState(state, browser);
+        addCullingState(state, browser, context.sound());
         printJson(state);
     } else if (command == QLatin1String("select")) {
         for (int i = 0; i < browser.photos().size(); ++i) {

@@ -109,7 +109,7 @@ void SidebarTree::activate(const QModelIndex &index)
     if (node->exists())
         m_actions.opener.goTo(m_model->path(index));
     else
-        Sound::beep();
+        m_actions.sound.beep();
 }
 
 CommandState SidebarTree::contextMenuState(const QModelIndex &index) const

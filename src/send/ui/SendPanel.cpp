@@ -218,7 +218,7 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
     layout->addWidget(m_rejects);
     m_editDestinations = new PanelRow(
         QStringLiteral("gearshape"),
-        QStringLiteral("Edit destinations…"),
+        CommandSet::title(CommandId::settings, commandState()),
         std::nullopt,
         false,
         true,
@@ -227,6 +227,7 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
             runCommand(CommandId::settings);
         },
         this);
+    m_editDestinations->setObjectName(toString(CommandId::settings));
     layout->addWidget(m_editDestinations);
     layout->addSpacing(6);
 
