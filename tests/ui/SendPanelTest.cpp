@@ -166,11 +166,13 @@ TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
     EXPECT_FALSE(asked) << "the action waits until the panel is gone";
     QTRY_VERIFY_WITH_TIMEOUT(asked, 2000);
 
-    // The other row of the foot is the menu's Settings… command, run once the panel is gone too.
+    // The other row of the foot is the menu's Settings… command: the panel closes and Settings opens in the
+    // same turn.
     SendPanel *again = shownPanel();
+    QPointer<SendPanel> second(again);
     ASSERT_TRUE(press(element(again, QAccessible::Button, QStringLiteral("Edit destinations…"))));
-    EXPECT_FALSE(own.shell.calls.contains(QStringLiteral("openSettings")));
-    QTRY_VERIFY_WITH_TIMEOUT(own.shell.calls.contains(QStringLiteral("openSettings")), 2000);
+    EXPECT_TRUE(second.isNull() || !second->isVisible());
+    EXPECT_EQ(own.shell.calls.count(QStringLiteral("openSettings")), 1);
 }
 
 TEST_F(SendPanelView, NothingActsWhileATransferRunsOrWithoutRejects)

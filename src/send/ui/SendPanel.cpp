@@ -224,7 +224,11 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
         true,
         std::nullopt,
         [this] {
-            runCommand(CommandId::settings);
+            // Unlike the actions, Settings opens in the same turn as the panel closes: it acts on nothing the
+            // panel shows, so there is nothing to wait for.
+            const AppCommands *commands = &m_commands;
+            close();
+            commands->run(CommandId::settings);
         },
         this);
     m_editDestinations->setObjectName(toString(CommandId::settings));
