@@ -12,11 +12,16 @@
 #   rate-trash: 500 photos, the same sidecars
 #               ctrl+a 4 Delete ctrl+q   => the folder holds nothing of them; the Trash holds every photo and a
 #                                           sidecar rated 4 for each
+#   undo-term:  500 photos, the same sidecars
+#               ctrl+a 4 ctrl+z, then SIGTERM as the session's end sends it => as rate-undo, and Quorl ends
+#                                           with status 0
+#   rate-term:  500 photos, the same sidecars
+#               ctrl+a 4, then SIGTERM   => every photo has a sidecar rated 4, and Quorl ends with status 0
 set -euo pipefail
 build=$(realpath "${1:-build}")
 shift || true
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(rate-undo trash-undo rate-trash)
+[[ ${#cases[@]} -gt 0 ]] || cases=(rate-undo trash-undo rate-trash undo-term rate-term)
 runs=${RUNS:-5}
 work=$(mktemp -d "$build/xvfb-quit-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -65,6 +70,25 @@ run_keys() {
     wait "$quorl" 2>/dev/null || true
 }
 
+# Starts Quorl on the folder, types the keys and at once asks it to end as the session's end does; waits up
+# to 5 minutes for it to end.
+run_keys_then_term() {
+    start_quorl "$pics"
+    sleep 3 # the folder lands
+    xdotool key --delay 5 "$@"
+    kill -TERM "$quorl"
+    local ended=
+    for _ in $(seq 1500); do
+        if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
+        sleep 0.2
+    done
+    check "Quorl ended" "$ended" "yes"
+    if [[ -z $ended ]]; then kill -KILL "$quorl" 2>/dev/null || true; fi
+    local status=0
+    wait "$quorl" 2>/dev/null || status=$?
+    check "exit status" "$status" 0
+}
+
 trash=
 trash_dirs() { trash=$XDG_DATA_HOME/Trash; }
 
@@ -106,8 +130,24 @@ for case in "${cases[@]}"; do
                     "$(exiftool -q -q -s3 -XMP-xmp:Rating "$trash/files" -ext xmp 2>/dev/null | grep -c '^4$' || true)" 500
             } | tee -a "$work/run.log"
             ;;
+        undo-term)
+            fresh 500
+            run_keys_then_term ctrl+a 4 ctrl+z | tee "$work/run.log"
+            {
+                check "every file holds its old bytes" \
+                    "$(cd "$pics" && sha256sum -- * | sort -k2 | diff -q - "$work/before.sha" >/dev/null && echo same)" same
+            } | tee -a "$work/run.log"
+            ;;
+        rate-term)
+            fresh 500
+            run_keys_then_term ctrl+a 4 | tee "$work/run.log"
+            {
+                check "sidecars rated 4" \
+                    "$(exiftool -q -q -s3 -XMP-xmp:Rating "$pics" -ext xmp 2>/dev/null | grep -c '^4$' || true)" 500
+            } | tee -a "$work/run.log"
+            ;;
         *)
-            echo "unknown case $case (rate-undo, trash-undo, rate-trash)" >&2
+            echo "unknown case $case (rate-undo, trash-undo, rate-trash, undo-term, rate-term)" >&2
             exit 2
             ;;
         esac
