@@ -81,8 +81,8 @@ int sendEach(const QList<FilePair> &pairs, bool backwards, bool (*send)(const QS
     return failed;
 }
 
-// A photo rated just before the key had no sidecar when the job was planned: once the ratings asked before
-// have landed, its new sidecar goes with it, or a move would leave the rating behind.
+// Each photo's sidecar joins its group on the worker, once the ratings asked before have landed: a photo
+// rated just before the key takes its new sidecar along, where a move would otherwise leave the rating behind.
 TransferPlan withSidecarsWritten(TransferPlan plan)
 {
     for (QStringList &group : plan.groups) {
@@ -106,16 +106,17 @@ Transfers::Transfers(Browser &browser, TransferState &state, FolderLoader &loade
 
 QList<QStringList> Transfers::backupGroups(const QStringList &photos) const
 {
+    TransferPlan plan;
+    plan.groups = companionGroups(photos);
+    return withSidecarsWritten(std::move(plan)).groups;
+}
+
+QList<QStringList> Transfers::companionGroups(const QStringList &photos) const
+{
     QList<QStringList> groups;
     groups.reserve(photos.size());
-    for (const QString &photo : photos) {
-        QStringList group{photo};
-        group += m_browser.companions().value(photo);
-        const QString sidecar = RatingStore::sidecarPath(photo);
-        if (FileOps::entryExists(sidecar) && !group.contains(sidecar))
-            group.append(sidecar);
-        groups.append(group);
-    }
+    for (const QString &photo : photos)
+        groups.append(QStringList{photo} + m_browser.companions().value(photo));
     return groups;
 }
 
@@ -149,7 +150,9 @@ void Transfers::transfer(
     }
 
     TransferPlan plan;
-    plan.groups = backupGroups(photos);
+    // Which photo has a sidecar is looked up on the worker, once the ratings asked before have landed: a
+    // stat per photo is no work for the UI thread on a network share.
+    plan.groups = companionGroups(photos);
     plan.destination = standardized(target);
     plan.move = move;
     if (withBackup)

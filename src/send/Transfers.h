@@ -46,6 +46,8 @@ public:
     QString title(SendScope scope) const;
     // One group per photo, in order: the photo, its companions, then its ".xmp" sidecar when one exists.
     QList<QStringList> backupGroups(const QStringList &photos) const;
+    // The same without the sidecars: nothing read from the disk.
+    QList<QStringList> companionGroups(const QStringList &photos) const;
     // The undo step of a copy or move: files moved back (or copies trashed), and sent again on redo.
     void registerTransferUndo(const QList<FilePair> &pairs, bool move);
 
