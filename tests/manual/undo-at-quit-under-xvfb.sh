@@ -55,28 +55,8 @@ fresh() {
     (cd "$pics" && sha256sum -- * | sort -k2) >"$work/before.sha"
 }
 
-# Starts Quorl on the folder, types the keys, and waits up to 5 minutes for it to end by itself.
-run_keys() {
-    start_quorl "$pics"
-    sleep 3 # the folder lands
-    xdotool key --delay 5 "$@"
-    local ended=
-    for _ in $(seq 1500); do
-        if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
-        sleep 0.2
-    done
-    check "Quorl ended" "$ended" "yes"
-    if [[ -z $ended ]]; then kill "$quorl" 2>/dev/null || true; fi
-    wait "$quorl" 2>/dev/null || true
-}
-
-# Starts Quorl on the folder, types the keys and at once asks it to end as the session's end does; waits up
-# to 5 minutes for it to end.
-run_keys_then_term() {
-    start_quorl "$pics"
-    sleep 3 # the folder lands
-    xdotool key --delay 5 "$@"
-    kill -TERM "$quorl"
+# Waits up to 5 minutes for Quorl to end, kills it when it did not, and sets $status to its exit status.
+wait_for_end() {
     local ended=
     for _ in $(seq 1500); do
         if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
@@ -84,8 +64,25 @@ run_keys_then_term() {
     done
     check "Quorl ended" "$ended" "yes"
     if [[ -z $ended ]]; then kill -KILL "$quorl" 2>/dev/null || true; fi
-    local status=0
+    status=0
     wait "$quorl" 2>/dev/null || status=$?
+}
+
+# Starts Quorl on the folder, types the keys, and waits for it to end by itself.
+run_keys() {
+    start_quorl "$pics"
+    sleep 3 # the folder lands
+    xdotool key --delay 5 "$@"
+    wait_for_end
+}
+
+# Starts Quorl on the folder, types the keys and at once asks it to end as the session's end does.
+run_keys_then_term() {
+    start_quorl "$pics"
+    sleep 3 # the folder lands
+    xdotool key --delay 5 "$@"
+    kill -TERM "$quorl"
+    wait_for_end
     check "exit status" "$status" 0
 }
 
