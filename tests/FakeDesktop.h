@@ -1,11 +1,11 @@
 #pragma once
 
 // A desktop of the test's own, answered from memory: the default application of each MIME type (none until
-// the test or Quorl sets one), the items shown in the file manager, the desktop pictures set (each call
-// succeeds unless the test says otherwise), the taskbar's progress, and a clock that reads the real time
-// unless the test sets it. What a window
-// asks of it returns at once, so that no test process waits for the desktop's programs; the tests of those
-// programs build a SystemDesktop on a desktop fixture instead (desktop_tests).
+// the test or Quorl sets one, and none while no applications folder holds its desktop file), the items shown in the
+// file manager, the desktop pictures set (each call succeeds unless the test says otherwise), the taskbar's progress,
+// and a clock that reads the real time unless the test sets it. What a window asks of it returns at once, so that no
+// test process waits for the desktop's programs; the tests of those programs build a SystemDesktop on a desktop fixture
+// instead (desktop_tests).
 
 #include "shell/Desktop.h"
 
@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -40,12 +41,17 @@ public:
         m_now = now;
     }
 
+    // As xdg-mime answers: a default whose desktop file no applications folder holds is no default.
     QStringList defaultApplications(const QStringList &mimeTypes) override
     {
         const QMutexLocker lock(&m_lock);
         QStringList answers;
-        for (const QString &type : mimeTypes)
-            answers.append(m_defaults.value(type));
+        for (const QString &type : mimeTypes) {
+            const QString file = m_defaults.value(type);
+            const bool installed =
+                !file.isEmpty() && !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, file).isEmpty();
+            answers.append(installed ? file : QString());
+        }
         return answers;
     }
 

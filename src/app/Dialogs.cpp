@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -109,6 +111,29 @@ QString runFolderPanel(QWidget *parent, const FolderRequest &request)
     return files->selectedFiles().first();
 }
 
+namespace
+{
+
+// Every application's icon takes the same square, so that the names line up and every row is as high: a
+// smaller icon is centred in it, and an application without one, where the theme has no generic icon either,
+// leaves it empty.
+QIcon squareIcon(const QIcon &icon, qreal dpr)
+{
+    const QSize side(kAppIconSide, kAppIconSide);
+    QPixmap square(side * dpr);
+    square.setDevicePixelRatio(dpr);
+    square.fill(Qt::transparent);
+    if (!icon.isNull()) {
+        const QPixmap pixmap = icon.pixmap(side, dpr);
+        const QSizeF size = pixmap.deviceIndependentSize();
+        QPainter painter(&square);
+        painter.drawPixmap(QPointF((side.width() - size.width()) / 2, (side.height() - size.height()) / 2), pixmap);
+    }
+    return QIcon(square);
+}
+
+} // namespace
+
 QString chooseEditorApplication(QWidget *parent)
 {
     // The installed applications by their names and icons, as the desktop's application chooser lists them.
@@ -144,7 +169,7 @@ QString chooseEditorApplication(QWidget *parent)
                 QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
                 if (icon.isNull())
                     icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-                auto *item = new QListWidgetItem(icon, entry.name, guard);
+                auto *item = new QListWidgetItem(squareIcon(icon, guard->devicePixelRatioF()), entry.name, guard);
                 item->setData(Qt::UserRole, entry.path);
                 item->setToolTip(entry.path);
             }

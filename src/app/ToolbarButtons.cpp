@@ -51,7 +51,7 @@ EnclosingFolderButton::EnclosingFolderButton(Browser &browser, const AppCommands
 {
     setObjectName(QStringLiteral("enclosingFolder"));
     setSymbol(QStringLiteral("chevron.up"));
-    setText(QString::fromUtf8(ToolbarTexts::kEnclosingFolderTitle));
+    setText(CommandSet::bareTitle(CommandId::enclosingFolder, CommandSet::snapshot(m_browser)));
     tip(this, ToolbarTexts::enclosingFolderTooltip());
     connect(this, &QToolButton::clicked, this, [this] {
         m_commands.run(CommandId::enclosingFolder);

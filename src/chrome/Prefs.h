@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quorl
 {
 
@@ -106,11 +108,26 @@ ViewerStatus defaultViewerStatus(Desktop &desktop, const QList<HeadlineType> &ty
 // Makes Quorl the default application for one MIME type; true when that succeeded.
 bool setDefaultViewer(Desktop &desktop, const QString &mimeType);
 
-// Asks for every type of viewerTypes() in turn; blocks while the requests run (call it off the UI
-// thread). `total` is the count of viewerTypes() read again afterwards.
+// The entry Quorl is packaged with (packaging/org.quorl.Quorl.desktop), as the build read it.
+QByteArray packagedDesktopEntry();
+// Where the user's own entry goes: $XDG_DATA_HOME/applications/org.quorl.Quorl.desktop.
+QString userDesktopFile();
+// The user's own entry for the program at path: the packaged entry, its Exec line starting the program by
+// its absolute path (quoted by the desktop entry rules) and marked as written by Quorl.
+QByteArray userDesktopEntry(const QString &program);
+// Makes sure the desktop knows Quorl, so that it can be anybody's default: when no applications folder has
+// its entry (a build run from its own folder), or the entry there is one Quorl wrote for another program,
+// writes the user's own for the running program. The reason when that failed, none otherwise.
+std::optional<QString> installUserDesktopEntry();
+
+// Asks for every type of viewerTypes() in turn, after installUserDesktopEntry(); blocks while the requests
+// run (call it off the UI thread). `total` is the count of viewerTypes() read again afterwards; a type counts
+// as a success only when the desktop answers Quorl for it afterwards. Without an entry nothing is asked:
+// `failure` then says why.
 struct MakeDefaultResult {
     int successes = 0;
     int total = 0;
+    std::optional<QString> failure;
 };
 
 MakeDefaultResult makeDefaultViewer(Desktop &desktop);

@@ -1,12 +1,18 @@
 // The default-viewer part of Prefs: which photo types the desktop file declares, which of them open in
 // Quorl by default, and the request to make Quorl their default, asked of the desktop (xdg-utils' `xdg-mime`,
-// the desktop-neutral tool that reads and writes the freedesktop mimeapps.list files).
+// the desktop-neutral tool that reads and writes the freedesktop mimeapps.list files). A default names a
+// desktop file, so a build run from its folder, which no package installed, first writes the user's own.
 
 #include "chrome/Prefs.h"
+#include "platform/FileOps.h"
 #include "shell/AppInfo.h"
 #include "shell/Desktop.h"
+#include "shell/DesktopExec.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStandardPaths>
@@ -62,6 +68,28 @@ QStringList splitDesktopList(const QString &value)
     return kept;
 }
 
+// The key that marks an entry as the one Quorl wrote for a program of its own; Quorl rewrites only those.
+constexpr const char *kUserEntryKey = "X-Quorl-UserEntry";
+
+// A string value as a desktop entry holds it: backslashes doubled, line breaks and tabs escaped.
+QString escapedString(const QString &value)
+{
+    QString text = value;
+    text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+    text.replace(QStringLiteral("\t"), QStringLiteral("\\t"));
+    text.replace(QStringLiteral("\r"), QStringLiteral("\\r"));
+    return text;
+}
+
+QString homeRelative(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
 } // namespace
 
 QString desktopFileName()
@@ -72,6 +100,64 @@ QString desktopFileName()
 QString installedDesktopFile()
 {
     return QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopFileName());
+}
+
+QString userDesktopFile()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)) + QLatin1Char('/')
+        + desktopFileName();
+}
+
+QByteArray userDesktopEntry(const QString &program)
+{
+    // The packaged entry line by line, its Exec naming the program instead of the name on the PATH that an
+    // installed package has; the arguments after the program (the file code) stay as packaged.
+    const QStringList lines = QString::fromUtf8(packagedDesktopEntry()).split(QLatin1Char('\n'));
+    QString text;
+    bool inEntry = false;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line.trimmed() == QLatin1String("[Desktop Entry]");
+        if (inEntry && line.startsWith(QLatin1String("Exec="))) {
+            const QString value = line.mid(5).trimmed();
+            const qsizetype space = value.indexOf(QLatin1Char(' '));
+            const QString arguments = space < 0 ? QString() : value.mid(space);
+            text += QStringLiteral("Exec=") + DesktopExec::quotedProgram(program) + arguments + QLatin1Char('\n');
+            // Desktops hide the entry once the program is gone, as when its build folder is removed.
+            text += QStringLiteral("TryExec=") + escapedString(program) + QLatin1Char('\n');
+            text += QLatin1String(kUserEntryKey) + QStringLiteral("=true\n");
+            continue;
+        }
+        if (inEntry && line.startsWith(QLatin1String("TryExec=")))
+            continue;
+        text += line + QLatin1Char('\n');
+    }
+    while (text.endsWith(QStringLiteral("\n\n")))
+        text.chop(1);
+    return text.toUtf8();
+}
+
+std::optional<QString> installUserDesktopEntry()
+{
+    const QString own = userDesktopFile();
+    const QByteArray wanted = userDesktopEntry(QCoreApplication::applicationFilePath());
+    const QString installed = installedDesktopFile();
+    if (!installed.isEmpty()) {
+        // An installed package's entry, or one the user made, is theirs; only an entry Quorl wrote for a
+        // build elsewhere is replaced, so that the default opens the program that is running now.
+        if (QDir::cleanPath(installed) != own)
+            return std::nullopt;
+        QFile file(installed);
+        const QByteArray present = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (present == wanted || !present.contains(QByteArray("\n") + kUserEntryKey + "=true\n"))
+            return std::nullopt;
+    }
+    const QString folder = QFileInfo(own).path();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return homeRelative(folder) + QStringLiteral(" is not a folder that can be written");
+    if (!FileOps::atomicWrite(own, wanted))
+        return homeRelative(own) + QStringLiteral(" could not be written");
+    return std::nullopt;
 }
 
 QStringList declaredMimeTypes(const QString &desktopFilePath)
@@ -172,10 +258,21 @@ bool setDefaultViewer(Desktop &desktop, const QString &mimeType)
 MakeDefaultResult makeDefaultViewer(Desktop &desktop)
 {
     MakeDefaultResult result;
+    // The defaults name a desktop file: without one the desktop would write them and go on answering
+    // the old applications.
+    result.failure = installUserDesktopEntry();
+    if (result.failure) {
+        result.total = int(viewerTypes().size());
+        return result;
+    }
+    QStringList asked;
     for (const QString &type : viewerTypes()) {
         if (setDefaultViewer(desktop, type))
-            ++result.successes;
+            asked.append(type);
     }
+    // A request the desktop took counts once the desktop answers Quorl for the type.
+    const QStringList answers = asked.isEmpty() ? QStringList() : desktop.defaultApplications(asked);
+    result.successes = int(answers.count(desktopFileName()));
     result.total = int(viewerTypes().size());
     return result;
 }

@@ -22,6 +22,10 @@ namespace ImportTexts
 // The pattern tokens as the pattern rows explain them.
 inline constexpr const char *kTokenHelp =
     "{YYYY} {YY} {MM} {DD} {hh} {mm} {ss} · {NAME} original name · {EXT} · {TYPE} Photos/Videos · {CARD} card name";
+// The skip switch of the import window and the Import settings page, and its rule in a sentence: a file
+// counts as imported by its name, size and time, and then its bytes.
+inline constexpr const char *kSkipImportedTitle = "Skip files already imported";
+inline constexpr const char *kSkipImportedDetail = "Same name, size and time in the destination, then the bytes.";
 // The example path while nothing is planned.
 inline constexpr const char *kSampleExample = "2026/2026-12-07/IMG_0001.CR3";
 

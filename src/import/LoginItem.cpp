@@ -2,6 +2,7 @@
 
 #include "platform/FileOps.h"
 #include "platform/Places.h"
+#include "shell/DesktopExec.h"
 #include "shell/OpenItems.h"
 
 #include <QCoreApplication>
@@ -49,21 +50,12 @@ bool isEnabled()
 
 QByteArray entry(const QString &program)
 {
-    // A quoted argument escapes the four characters the desktop entry specification names; the key's own
-    // escape rules then double every backslash.
-    QString quoted = program;
-    for (const QString &special :
-        {QStringLiteral("\\"), QStringLiteral("\""), QStringLiteral("`"), QStringLiteral("$")})
-        quoted.replace(special, QLatin1Char('\\') + special);
-    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    // "%" starts a field code.
-    quoted.replace(QStringLiteral("%"), QStringLiteral("%%"));
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Name=Quorl\n"
                                   "Comment=Notices camera cards from the tray\n");
-    text += QStringLiteral("Exec=\"") + quoted + QStringLiteral("\" ") + QLatin1String(OpenItems::kLoginItemOption)
-        + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + DesktopExec::quotedProgram(program) + QLatin1Char(' ')
+        + QLatin1String(OpenItems::kLoginItemOption) + QLatin1Char('\n');
     text += QStringLiteral("Icon=") + QLatin1String(Places::kAppId) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\nX-GNOME-Autostart-enabled=true\n");
     return text.toUtf8();

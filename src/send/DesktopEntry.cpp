@@ -1,5 +1,7 @@
 #include "send/DesktopEntry.h"
 
+#include "platform/NameOrder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -175,8 +177,9 @@ QList<DesktopEntry> DesktopEntry::installed()
                 entries.append(*entry);
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const DesktopEntry &a, const DesktopEntry &b) {
-        return QString::localeAwareCompare(a.name, b.name) < 0;
+    // As people read a list of names, whatever the locale: "gThumb" among the g's, "GIMP 2" before "GIMP 10".
+    std::stable_sort(entries.begin(), entries.end(), [](const DesktopEntry &a, const DesktopEntry &b) {
+        return NameOrder::less(a.name, b.name);
     });
     return entries;
 }
@@ -210,8 +213,9 @@ QList<QStringList> DesktopEntry::commandsFor(const QStringList &files) const
     // One token with its codes replaced; `one` is the file of a one-file start.
     const auto expand = [this](const Token &token, const QString &one, QStringList &args, const QStringList &all) {
         if (token.quoted) {
-            // Field codes are not read inside quotes.
-            args.append(token.text);
+            // Field codes are not read inside quotes; a literal percent sign is written "%%" there too, as
+            // everywhere in the line (the desktops' own launchers read it so).
+            args.append(QString(token.text).replace(QStringLiteral("%%"), QStringLiteral("%")));
             return;
         }
         if (isStandaloneCode(token, QLatin1StringView("FU"))) {

@@ -28,7 +28,8 @@ struct DesktopEntry {
     static QString locate(const QString &desktopId);
 
     // The applications a list offers (listed ones), one per desktop id (the first applications folder of
-    // $XDG_DATA_HOME and $XDG_DATA_DIRS that has it wins, as for locate()), sorted by name. Reads the disk.
+    // $XDG_DATA_HOME and $XDG_DATA_DIRS that has it wins, as for locate()), sorted by name as the file manager
+    // sorts names (NameOrder: case-insensitive, numbers by value). Reads the disk.
     static QList<DesktopEntry> installed();
 
     // The Exec line split into its arguments by the desktop entry rules: spaces separate arguments,
@@ -38,8 +39,8 @@ struct DesktopEntry {
 
     // The argument lists (program first) that open files: %F and %U take every file, %f and %u one file
     // each, so several files then start the application once per file; %i, %c and %k are the icon, the
-    // name and the desktop file; %% is a percent sign; other codes are dropped. An Exec line without a
-    // file code gets the files appended. A file name is always one argument of its own, whatever it holds.
+    // name and the desktop file; %% is a percent sign, inside quotes too; other codes are dropped. An Exec line without
+    // a file code gets the files appended. A file name is always one argument of its own, whatever it holds.
     QList<QStringList> commandsFor(const QStringList &files) const;
 };
 

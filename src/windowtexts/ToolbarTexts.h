@@ -16,7 +16,6 @@ namespace ToolbarTexts
 {
 
 inline constexpr const char *kFilterSortTitle = "Filter & Sort";
-inline constexpr const char *kEnclosingFolderTitle = "Enclosing Folder";
 
 // Whether the filter or the minimum rating hides photos.
 bool isFiltering(FlagFilter filter, int minRating);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -146,8 +147,9 @@ TEST(Dialogs, FolderPanelsKeepTheTitleShortAndShowTheExplanationInside)
     EXPECT_EQ(copy.title, QStringLiteral("Copy 2 photos to…"));
 }
 
-// The editor chooser lists the installed applications by the names their desktop files give, with their icons,
-// and leaves out the ones that ask not to be listed.
+// The editor chooser lists the installed applications by the names their desktop files give, in the order people
+// read names, with their icons, and leaves out the ones that ask not to be listed. Every row keeps the icon's
+// square, also without an icon or with a smaller one, so the names line up and the rows are as high.
 TEST(Dialogs, TheEditorChooserListsApplicationsByName)
 {
     test::TempDir data;
@@ -159,6 +161,15 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
     };
     write(QStringLiteral("org.example.Viewer.desktop"),
         "[Desktop Entry]\nType=Application\nName=Example Viewer\nExec=viewer %F\nIcon=image-x-generic\n");
+    write(QStringLiteral("org.vim.Vim.desktop"), "[Desktop Entry]\nType=Application\nName=Vim\nExec=vim %F\n");
+    write(QStringLiteral("org.gnome.gThumb.desktop"),
+        "[Desktop Entry]\nType=Application\nName=gThumb\nExec=gthumb %U\nIcon=org.example.NoSuchIcon\n");
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(data.file(QStringLiteral("small.png"))));
+    write(QStringLiteral("org.example.Darktable.desktop"),
+        "[Desktop Entry]\nType=Application\nName=darktable\nExec=darktable %U\nIcon="
+            + QFile::encodeName(data.file(QStringLiteral("small.png"))) + "\n");
     write(QStringLiteral("org.example.Helper.desktop"),
         "[Desktop Entry]\nType=Application\nName=Hidden Helper\nExec=helper\nNoDisplay=true\n");
     write(
@@ -169,6 +180,9 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
     qputenv("XDG_DATA_DIRS", data.path().toUtf8());
 
     QStringList names;
+    QList<QSize> icons;
+    QList<int> heights;
+    QSize iconSize;
     QString chosen;
     QTimer poll;
     poll.setInterval(10);
@@ -183,9 +197,13 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
         if (!list || list->count() == 0)
             return;
         poll.stop();
-        for (int i = 0; i < list->count(); ++i)
+        iconSize = list->iconSize();
+        for (int i = 0; i < list->count(); ++i) {
             names.append(list->item(i)->text());
-        list->setCurrentRow(0);
+            icons.append(list->item(i)->icon().actualSize(iconSize));
+            heights.append(list->visualItemRect(list->item(i)).height());
+        }
+        list->setCurrentRow(1);
         qobject_cast<QDialog *>(modal)->accept();
     });
     poll.start();
@@ -193,6 +211,13 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
     qputenv("XDG_DATA_HOME", home);
     qputenv("XDG_DATA_DIRS", dirs);
 
-    EXPECT_EQ(names, QStringList{QStringLiteral("Example Viewer")}) << "by name; hidden entries and links left out";
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("darktable"),
+            QStringLiteral("Example Viewer"),
+            QStringLiteral("gThumb"),
+            QStringLiteral("Vim")}))
+        << "by name, whatever the case; hidden entries and links left out";
+    EXPECT_EQ(icons, QList<QSize>(names.size(), iconSize)) << "every row keeps the icon's square";
+    EXPECT_EQ(heights, QList<int>(names.size(), heights.value(0))) << "every row as high";
     EXPECT_EQ(chosen, data.file(QStringLiteral("applications/org.example.Viewer.desktop")));
 }

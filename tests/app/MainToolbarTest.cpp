@@ -80,6 +80,8 @@ private:
 TEST_F(Toolbar, NoFolderOpen)
 {
     EXPECT_FALSE(toolbar().enclosingFolder()->isEnabled());
+    // The button reads as the Go menu's row does, with no folder open as well.
+    EXPECT_EQ(toolbar().enclosingFolder()->text(), QStringLiteral("Enclosing Folder"));
     EXPECT_TRUE(toolbar().viewModePicker()->isVisible());
     EXPECT_EQ(checkedSegment(), QStringLiteral("Grid"));
     EXPECT_FALSE(toolbar().showsPhotoActions());

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "chrome/Prefs.h"
 #include "platform/PhotoFiles.h"
+#include "send/DesktopEntry.h"
 #include "shell/SystemDesktop.h"
 
 #include <QCoreApplication>
@@ -181,4 +182,68 @@ TEST(DefaultViewer, SetDefaultRefusesNamesTheDatabaseDoesNotKnow)
     EXPECT_TRUE(Prefs::setDefaultViewer(programs, QStringLiteral("image/x-psd")));
     EXPECT_TRUE(QString::fromUtf8(test::readBytes(desktop.dir.file(QStringLiteral("config/mimeapps.list"))))
                     .contains(QStringLiteral("image/vnd.adobe.photoshop=org.quorl.Quorl.desktop")));
+}
+
+// A build run from its folder has no entry installed: making it the default writes the user's own entry for the
+// running program, so that xdg-mime names Quorl afterwards instead of nothing.
+TEST(DefaultViewer, MakeDefaultWithoutAnEntryWritesTheUsersOwn)
+{
+    DesktopFixture desktop;
+    ASSERT_TRUE(Prefs::installedDesktopFile().isEmpty());
+
+    const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer(programs);
+    EXPECT_EQ(result.failure, std::nullopt);
+    EXPECT_EQ(Prefs::installedDesktopFile(), desktop.applications(Prefs::desktopFileName()));
+    EXPECT_EQ(result.total, Prefs::declaredMimeTypes(kPackagedDesktopFile).size());
+    EXPECT_EQ(result.successes, result.total);
+    EXPECT_EQ(xdgMimeDefault(QStringLiteral("image/jpeg")), Prefs::desktopFileName());
+    EXPECT_TRUE(Prefs::defaultViewerStatus(programs).others.isEmpty());
+}
+
+// The user's own entry: the packaged one starting the program by its path, whatever the path holds, valid as
+// the desktops' own checker reads it; rewritten only while it is one Quorl wrote for another program.
+TEST(DefaultViewer, TheUsersOwnEntryStartsTheProgramByItsPath)
+{
+    const QString odd = QStringLiteral("/opt/my \"q\" $app%/50% `x`\\y/quorl");
+    test::TempDir dir;
+    const QString path = dir.file(Prefs::desktopFileName());
+    ASSERT_TRUE(test::writeBytes(path, Prefs::userDesktopEntry(odd)));
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->commandsFor({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")}),
+        (QList<QStringList>{{odd, QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")}}));
+    EXPECT_EQ(entry->name, QStringLiteral("Quorl"));
+    EXPECT_EQ(Prefs::declaredMimeTypes(path), Prefs::declaredMimeTypes(kPackagedDesktopFile));
+    const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validate.isEmpty()) {
+        QProcess run;
+        run.start(validate, {path});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().toStdString();
+    }
+
+    DesktopFixture desktop;
+    const QString own = desktop.applications(Prefs::desktopFileName());
+    ASSERT_EQ(Prefs::userDesktopFile(), own);
+
+    const struct {
+        const char *rule;
+        QByteArray present;
+        bool rewritten;
+    } rows[] = {
+        {"none installed: written", {}, true},
+        {"one Quorl wrote for another program: rewritten", Prefs::userDesktopEntry(odd), true},
+        {"one the user wrote: kept", "[Desktop Entry]\nType=Application\nName=Mine\nExec=/bin/true %F\n", false},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        QFile::remove(own);
+        if (!row.present.isEmpty()) {
+            ASSERT_TRUE(test::writeBytes(own, row.present));
+        }
+        EXPECT_EQ(Prefs::installUserDesktopEntry(), std::nullopt);
+        EXPECT_EQ(test::readBytes(own),
+            row.rewritten ? Prefs::userDesktopEntry(QCoreApplication::applicationFilePath()) : row.present);
+    }
 }

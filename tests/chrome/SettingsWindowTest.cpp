@@ -16,6 +16,7 @@
 #include "context/AppContext.h"
 #include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
+#include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
@@ -24,7 +25,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,17 +163,62 @@ TEST_F(GeneralPageTest, MakingQuorlTheDefaultAsksTheDesktopForEveryPhotoType)
     EXPECT_EQ(line->text(), QLatin1String("None yet"));
     EXPECT_EQ(button->text(), QLatin1String("Make Quorl the Default Photo Viewer"));
 
-    // No desktop file is installed here: Quorl claims the fallback photo types, which leave three headline
-    // types to other applications.
+    // No desktop file is installed here, as for a build run from its folder: Quorl writes the user's own entry
+    // for the running program, and then every type that entry declares opens in Quorl.
+    const QString entry = Prefs::userDesktopFile();
+    EXPECT_EQ(entry, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/") + quorl);
+    ASSERT_FALSE(QFileInfo::exists(entry));
     QSignalSpy made(page.get(), &GeneralSettingsPage::madeDefault);
     button->click();
     ASSERT_TRUE(made.wait(5000));
-    for (const QString &type : Prefs::viewerTypes(QStringList()))
+    const std::optional<DesktopEntry> written = DesktopEntry::read(entry);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->commandsFor({QStringLiteral("/photos/a b.jpg")}),
+        (QList<QStringList>{{QCoreApplication::applicationFilePath(), QStringLiteral("/photos/a b.jpg")}}));
+    const QStringList declared = Prefs::declaredMimeTypes(entry);
+    EXPECT_TRUE(declared.contains(QStringLiteral("image/avif")));
+    for (const QString &type : declared)
         EXPECT_EQ(own.desktop().defaultFor(type), quorl) << qPrintable(type);
     EXPECT_EQ(row->detail(), QLatin1String("Done. The file manager may take a moment to show the new icons."));
-    EXPECT_EQ(line->text(), QLatin1String("JPG, PNG, HEIC, WebP, GIF, TIFF, BMP, RAW\nNot yet: AVIF, JPEG XL, PSD"));
-    EXPECT_EQ(button->text(), QLatin1String("Make Quorl the Default Photo Viewer"));
+    EXPECT_EQ(line->text(), QLatin1String("All photo types"));
+    EXPECT_EQ(button->text(), QLatin1String("Quorl Is the Default Viewer"));
+    EXPECT_FALSE(button->isEnabled());
+}
+
+// Where the entry cannot be written, nothing is asked of the desktop and the row says why.
+TEST_F(GeneralPageTest, MakingQuorlTheDefaultSaysWhyNothingChanged)
+{
+    const QString folder = QFileInfo(Prefs::userDesktopFile()).path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    ASSERT_TRUE(writeBytes(folder, "not a folder"));
+    QSignalSpy read(page.get(), &GeneralSettingsPage::viewerStatusRead);
+    page->show();
+    ASSERT_TRUE(read.wait(5000));
+    SettingsRow *row = rowNamed(page.get(), QStringLiteral("Default app"));
+    ASSERT_TRUE(row);
+    auto *button = qobject_cast<QPushButton *>(row->control());
+    ASSERT_TRUE(button);
+
+    QSignalSpy made(page.get(), &GeneralSettingsPage::madeDefault);
+    button->click();
+    ASSERT_TRUE(made.wait(5000));
+    EXPECT_EQ(row->detail(),
+        QStringLiteral("Nothing changed: Quorl could not add itself to the desktop’s applications (~/data/applications "
+                       "is not a folder that can be written)."));
+    EXPECT_TRUE(own.desktop().defaultFor(QStringLiteral("image/jpeg")).isEmpty()) << "nothing asked";
+    auto *line = page->findChild<QLabel *>(QStringLiteral("viewerStatus"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QLatin1String("None yet"));
     EXPECT_TRUE(button->isEnabled());
+}
+
+// The page names the review switch's key as the menus and the sidebar's tooltip write it.
+TEST_F(GeneralPageTest, TheReviewProgressRowNamesItsKeyAsTheMenusDo)
+{
+    SettingsRow *review = rowNamed(page.get(), QStringLiteral("Show review progress"));
+    ASSERT_TRUE(review);
+    EXPECT_TRUE(review->detail().endsWith(QStringLiteral(" Turn off when you only browse (Ctrl+Alt+P).")))
+        << review->detail().toStdString();
 }
 
 TEST_F(GeneralPageTest, SwitchesWriteAtOnceAndDimWhatTheyGovern)

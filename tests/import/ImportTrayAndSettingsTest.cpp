@@ -8,14 +8,18 @@
 #include "appwidgets/AppCommands.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportSettingsView.h"
+#include "import/ui/ImportView.h"
 #include "shell/OpenItems.h"
 #include "widgets/SettingsKit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSemaphore>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -145,7 +149,9 @@ TEST(LoginItem, AnAutostartEntryWithTheLoginOption)
     EXPECT_TRUE(LoginItem::isEnabled());
     const QString text = QString::fromUtf8(test::readBytes(file));
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\" --login-item\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Exec=") + QCoreApplication::applicationFilePath() + QStringLiteral(" --login-item\n")))
+        << text.toStdString();
     EXPECT_TRUE(OpenItems::isLoginItemLaunch({QStringLiteral("quorl"), QStringLiteral("--login-item")}));
     EXPECT_TRUE(QString::fromUtf8(LoginItem::entry(QStringLiteral("/opt/my \"q\" $app%/quorl")))
                     .contains(QStringLiteral("Exec=\"/opt/my \\\\\"q\\\\\" \\\\$app%%/quorl\" --login-item")));
@@ -181,4 +187,24 @@ TEST(ImportSettingsPage, LoginErrorsAndTheVideosRow)
     page.separateVideosSwitch()->click();
     EXPECT_FALSE(f.settings.separateVideos());
     EXPECT_FALSE(page.videosRow()->isVisible()) << "the Videos row goes with the switch";
+}
+
+// The skip switch explains the whole rule where it is set, in the import window and on the settings page: a
+// card file whose name and size match but whose time differs is still compared by its bytes.
+TEST(ImportSettingsPage, TheSkipSwitchNamesTheWholeRuleInBothPlaces)
+{
+    test::ImportWindowFixture f;
+    ImportSettingsView page(f.settings, f.answers);
+    const QString title = QStringLiteral("Skip files already imported");
+    const QString rule = QStringLiteral("Same name, size and time in the destination, then the bytes.");
+    QWidget *surfaces[] = {&page, &f.view()};
+    for (QWidget *surface : surfaces) {
+        SCOPED_TRACE(surface->metaObject()->className());
+        const QList<SettingsRow *> rows = surface->findChildren<SettingsRow *>();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const SettingsRow *r) {
+            return r->label() == title;
+        });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ((*row)->detail(), rule);
+    }
 }

@@ -221,6 +221,9 @@ TEST(DesktopEntryExec, FieldCodesBecomeWholeArguments)
             "x %i --name=%c %k 100%% %d %F",
             {{"x", "--icon", "x", "--name=X Editor", "/apps/x.desktop", "100%", "/p/a b.jpg", "/p/c;$(rm -rf).jpg"}}},
         {"codes inside quotes stay text", R"(x "%F")", {{"x", "%F", "/p/a b.jpg", "/p/c;$(rm -rf).jpg"}}},
+        {"%% is a percent sign inside quotes too",
+            R"("/opt/50%% off/x" %F)",
+            {{"/opt/50% off/x", "/p/a b.jpg", "/p/c;$(rm -rf).jpg"}}},
         {"an open quote starts nothing", R"(x "oops %F)", {}},
     };
 

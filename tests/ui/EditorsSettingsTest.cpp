@@ -1,5 +1,6 @@
 #include "RecordingShell.h"
 #include "TestSupport.h"
+#include "commands/CommandSet.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/EditorStore.h"
@@ -89,13 +90,16 @@ TEST_F(EditorsPage, RowsShowShortcutsByPositionAndRemoveAtOnce)
 {
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(page().addButton(), Qt::LeftButton);
-    EXPECT_EQ(page().rows().at(2).shortcut->text(), QStringLiteral("Alt+Ctrl+3"));
+    // Written as the Photo menu's row draws the key it serves.
+    EXPECT_EQ(page().rows().at(2).shortcut->text(), QStringLiteral("Ctrl+Alt+3"));
+    EXPECT_EQ(page().rows().at(2).shortcut->text(),
+        CommandSet::shortcut(CommandId::openWithEditor, CommandState{}, 2).toString(QKeySequence::NativeText));
     EXPECT_EQ(tipText(page().rows().at(0).remove), QStringLiteral("Remove Photo Tool"));
     const QUuid third = page().rows().at(2).id;
     QTest::mouseClick(page().rows().at(0).remove, Qt::LeftButton);
     ASSERT_EQ(page().rows().size(), 2);
     EXPECT_EQ(page().rows().at(1).id, third);
-    EXPECT_EQ(page().rows().at(1).shortcut->text(), QStringLiteral("Alt+Ctrl+2"));
+    EXPECT_EQ(page().rows().at(1).shortcut->text(), QStringLiteral("Ctrl+Alt+2"));
     EXPECT_EQ(store->editors().size(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include "browsing/FolderLoader.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
+#include "commands/CommandSet.h"
 #include "platform/ByteCount.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
@@ -155,6 +156,9 @@ QString GeneralSettingsPage::viewerStatusText(const Prefs::ViewerStatus &status)
 
 QString GeneralSettingsPage::makeDefaultText(const Prefs::MakeDefaultResult &result)
 {
+    if (result.failure)
+        return QStringLiteral("Nothing changed: Quorl could not add itself to the desktop’s applications (%1).")
+            .arg(*result.failure);
     if (result.successes == result.total)
         return QStringLiteral("Done. The file manager may take a moment to show the new icons.");
     return QStringLiteral("Quorl is the default for %1 of %2 photo types. The desktop may ask you to confirm the rest.")
@@ -298,7 +302,8 @@ QWidget *GeneralSettingsPage::leftColumn()
     });
     culling->addRow(new SettingsRow(QStringLiteral("Show review progress"),
         QStringLiteral("“428 of 640 reviewed” in the status bar — photos picked, rejected or starred. Turn off when "
-                       "you only browse (Alt+Ctrl+P)."),
+                       "you only browse ")
+            + CommandSet::keyHint(CommandId::toggleReviewProgress) + QLatin1Char('.'),
         m_reviewProgress));
     column->addWidget(culling);
 

@@ -1,6 +1,7 @@
 #include "import/ui/ImportSettingsView.h"
 
 #include "import/ImportSettings.h"
+#include "import/ImportTexts.h"
 #include "import/LoginItem.h"
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportPanels.h"
@@ -62,8 +63,8 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, Shell &shell, Q
     m_loginRow = cards->addRow(new SettingsRow(QStringLiteral("Start at login"), kLoginDetail, m_login));
 
     auto *import = new SettingsGroup(QStringLiteral("Import"), this);
-    import->addRow(new SettingsRow(QStringLiteral("Skip files already imported"),
-        QStringLiteral("Same name and size in the destination."),
+    import->addRow(new SettingsRow(QString::fromUtf8(ImportTexts::kSkipImportedTitle),
+        QString::fromUtf8(ImportTexts::kSkipImportedDetail),
         m_skipImported));
     import->addRow(new SettingsRow(QStringLiteral("Eject the card when done"),
         QStringLiteral("Only after an import without problems."),

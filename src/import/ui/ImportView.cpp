@@ -216,8 +216,8 @@ QWidget *ImportView::makeOptionsGroup()
     auto *group = new SettingsGroup(QStringLiteral("Options"), this);
     m_skipImported = Looks::makeSwitch();
     connect(m_skipImported, &QCheckBox::toggled, &m_settings, &ImportSettings::setSkipImported);
-    group->addRow(new SettingsRow(QStringLiteral("Skip files already imported"),
-        QStringLiteral("Same name and size in the destination."),
+    group->addRow(new SettingsRow(QString::fromUtf8(ImportTexts::kSkipImportedTitle),
+        QString::fromUtf8(ImportTexts::kSkipImportedDetail),
         m_skipImported));
     m_ejectAfter = Looks::makeSwitch();
     connect(m_ejectAfter, &QCheckBox::toggled, &m_settings, &ImportSettings::setEjectAfter);

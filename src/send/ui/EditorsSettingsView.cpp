@@ -1,5 +1,6 @@
 #include "send/ui/EditorsSettingsView.h"
 
+#include "commands/CommandSet.h"
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
 #include "widgets/BrandViews.h"
@@ -209,7 +210,8 @@ QString EditorsSettingsView::slotsText(int editorCount)
 
 QString EditorsSettingsView::shortcutText(int position)
 {
-    return QStringLiteral("Alt+Ctrl+%1").arg(position);
+    // The key the Photo menu's row of the editor serves, in the words every menu and tooltip uses.
+    return keyText(CommandSet::shortcut(CommandId::openWithEditor, CommandState{}, position - 1));
 }
 
 void EditorsSettingsView::changeEvent(QEvent *event)

@@ -46,7 +46,7 @@ public:
 
     // "All 5 slots used", or "n of 5 slots free".
     static QString slotsText(int editorCount);
-    // The shortcut of the editor at a position counted from 1: "Alt+Ctrl+1".
+    // The shortcut of the editor at a position counted from 1: "Ctrl+Alt+1".
     static QString shortcutText(int position);
 
 protected:

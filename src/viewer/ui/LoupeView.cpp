@@ -150,7 +150,7 @@ public:
         QStringList out;
         const Flag flag = m_browser.flag(photo);
         if (flag != Flag::none)
-            out.append(flag == Flag::pick ? QStringLiteral("Pick") : QStringLiteral("Rejected"));
+            out.append(flagLabel(flag));
         if (m_browser.rating(photo) > 0)
             out.append(StarsView::text(m_browser.rating(photo)));
         if (!m_browser.companions().value(photo).isEmpty())
