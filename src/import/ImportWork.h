@@ -22,7 +22,6 @@
 namespace quorl
 {
 
-class BackupWorker;
 class JobProgress;
 
 namespace ImportWork
