@@ -2,13 +2,11 @@
 
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
-#include "import/BackupWorker.h"
 #include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Dispatch.h"
-#include "platform/FileOps.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeEject.h"
@@ -64,15 +62,8 @@ void ImportRunner::startImport()
     if (m_state.phase() != ImportState::Phase::ready || !source || m_state.checking())
         return;
     const QList<ImportItem> fresh = m_state.newItems();
-    QList<SendLocation> active;
-    QSet<QString> seen;
-    for (const SendLocation &location : m_settings.activeBackups()) {
-        // The same folder listed twice would copy every file onto itself: it is used once.
-        if (!seen.contains(QDir::cleanPath(location.path))) {
-            seen.insert(QDir::cleanPath(location.path));
-            active.append(location);
-        }
-    }
+    // Which of them take part the worker decides (Backup::plan): here nothing waits for a disk.
+    const QList<SendLocation> active = m_settings.activeBackups();
     if (fresh.isEmpty() && (active.isEmpty() || m_state.plan().isEmpty()))
         return;
 
@@ -105,30 +96,18 @@ void ImportRunner::startImport()
         std::make_shared<JobLane>(lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes);
     run.cancel = std::make_shared<ImportCancelFlag>();
 
-    QList<JobLanePtr> backupLanes;
     const QString videoFolder = QDir::cleanPath(m_settings.videoURL());
-    for (const SendLocation &location : std::as_const(active)) {
-        if (!location.isConnected()) {
-            run.unconnected.append({location.title(), false, 0, 0, 0});
-            continue;
-        }
-        // Backing up into the library folder itself would copy every file onto its own library copy.
-        if (FileOps::sameDirectory(location.path, photoFolder) || FileOps::sameDirectory(location.path, videoFolder)) {
-            run.unconnected.append({location.title(), false, 0, 0, 0, true});
-            continue;
-        }
-        auto lane = std::make_shared<JobLane>(
-            location.title(), Places::tildePath(location.path), QStringLiteral("externaldrive"), planBytes);
-        backupLanes.append(lane);
-        run.workers.append(
-            std::make_shared<BackupWorker>(location.title(), QDir::cleanPath(location.path), run.cancel, lane));
-    }
+    run.backups = active;
+    run.places = {{source->url}, true, {photoFolder, videoFolder}, QString()};
+    for (const SendLocation &location : active)
+        run.backupLanes.append(std::make_shared<JobLane>(
+            location.title(), Places::tildePath(location.path), QStringLiteral("externaldrive"), planBytes));
 
     auto *job = new JobProgress(JobProgress::Kind::importing,
         videos ? QStringLiteral("files") : QStringLiteral("photos"),
         run.source,
         run.target,
-        backupLanes,
+        run.backupLanes,
         int(fresh.size()),
         run.cancel,
         this);

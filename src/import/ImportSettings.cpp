@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Places.h"
+#include "send/Backup.h"
 #include "send/SendStore.h"
 
 namespace quorl
@@ -148,14 +149,7 @@ void ImportSettings::setBackupEnabled(bool value)
 
 QList<SendLocation> ImportSettings::activeBackups() const
 {
-    QList<SendLocation> active;
-    if (!m_backupEnabled)
-        return active;
-    for (const SendLocation &location : m_backups) {
-        if (location.enabled)
-            active.append(location);
-    }
-    return active;
+    return Backup::ticked(m_backupEnabled, m_backups);
 }
 
 void ImportSettings::setMenuBar(bool value)

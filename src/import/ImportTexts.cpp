@@ -3,6 +3,7 @@
 #include "import/ImportSettings.h"
 #include "platform/ByteCount.h"
 #include "platform/Places.h"
+#include "send/Backup.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -167,10 +168,9 @@ QList<ResultLine> resultLines(const ImportSummary &summary, const std::optional<
         lines.append({QString(), failure, Tint::secondary});
     for (const BackupResult &backup : summary.backups) {
         if (!backup.connected) {
+            const QString why = Backup::skipText(backup.skip);
             lines.append({QStringLiteral("externaldrive.badge.xmark"),
-                backup.name
-                    + (backup.isDestination ? QStringLiteral(": the destination itself — skipped")
-                                            : QStringLiteral(": not connected — skipped")),
+                backup.name + (why.isEmpty() ? Backup::skipText(BackupSkip::notConnected) : why),
                 Tint::secondary});
             continue;
         }

@@ -3,6 +3,7 @@
 // The values the import's state publishes and its work hands back: sources, plan items, results.
 
 #include "import/MediaFile.h"
+#include "send/Backup.h"
 
 #include <QList>
 #include <QSet>
@@ -38,11 +39,11 @@ struct ImportItem {
 // What became of one import backup location in a run.
 struct BackupResult {
     QString name; // the location's title
-    bool connected = false; // false: its folder was missing when the import started
+    bool connected = false; // false: it took no part in the run, for the reason skip gives
     int copied = 0;
     int alreadyThere = 0;
     int failed = 0;
-    bool isDestination = false; // not connected for this run: its folder is the library folder itself
+    BackupSkip skip = BackupSkip::none; // its folder was missing, or is the library or on the source
 
     bool operator==(const BackupResult &) const = default;
 };
@@ -57,7 +58,8 @@ struct ImportSummary {
     qint64 bytes = 0; // of the copied files
     QSet<QString> photoFolders; // folders that received photos
     QSet<QString> videoFolders;
-    QList<BackupResult> backups; // connected locations in list order, then the unconnected ones
+    QList<BackupResult> backups; // locations taking part in list order, then the skipped ones (a folder
+                                 // listed twice is named once)
     bool cancelled = false;
     bool ejected = false;
     std::optional<QString> ejectError;

@@ -122,6 +122,26 @@ CopyResult safeCopy(const QString &source, const QString &destination, bool skip
 ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
 {
     ImportSummary summary;
+    // Which locations take part is decided here, not when the run starts: a sleeping disk may take seconds
+    // to answer its stat.
+    QList<WorkerPtr> workers;
+    QList<BackupResult> skipped;
+    const QList<PlannedBackup> planned = Backup::plan(run.backups, run.places);
+    for (qsizetype i = 0; i < planned.size(); ++i) {
+        const SendLocation &location = planned.at(i).location;
+        const JobLanePtr lane = run.backupLanes.value(i);
+        if (planned.at(i).takesPart() && lane) {
+            workers.append(
+                std::make_shared<BackupWorker>(location.title(), QDir::cleanPath(location.path), run.cancel, lane));
+            continue;
+        }
+        if (lane)
+            lane->setTotal(0);
+        // A folder listed twice is named once, by the listing that backs it up.
+        if (planned.at(i).skip != BackupSkip::listedTwice)
+            skipped.append({location.title(), false, 0, 0, 0, planned.at(i).skip});
+    }
+
     run.source->markStarted();
     run.target->markStarted();
     bool stopped = false;
@@ -135,7 +155,7 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
         const QString destination = item.root + QLatin1Char('/') + item.relative;
         if (item.alreadyImported) {
             ++summary.skipped;
-            for (const WorkerPtr &worker : run.workers)
+            for (const WorkerPtr &worker : workers)
                 worker->add(destination, item.relative, item.file.size);
             continue;
         }
@@ -154,7 +174,7 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
             // The backups get the file under the name it took, which may carry a number.
             QString relative = item.relative;
             relative = relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1) + QFileInfo(result.url).fileName();
-            for (const WorkerPtr &worker : run.workers)
+            for (const WorkerPtr &worker : workers)
                 worker->add(result.url, relative, item.file.size);
             run.source->add(item.file.size);
             run.target->add(item.file.size);
@@ -165,30 +185,30 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
             run.source->add(item.file.size, true);
             run.target->add(item.file.size, true);
             // A file that is not in the library is never backed up: its bytes leave the backup lanes.
-            for (const WorkerPtr &worker : run.workers)
+            for (const WorkerPtr &worker : workers)
                 worker->lowerTotal(item.file.size);
         }
     }
     syncFolders(libraryFolders);
 
     if (stopped) {
-        for (const WorkerPtr &worker : run.workers)
+        for (const WorkerPtr &worker : workers)
             worker->settleTotal();
     }
-    if (!run.workers.isEmpty()) {
+    if (!workers.isEmpty()) {
         Dispatch::toMain([job] {
             if (job)
                 job->setNote(QStringLiteral("finishing backup…"));
         });
-        for (const WorkerPtr &worker : run.workers)
+        for (const WorkerPtr &worker : workers)
             worker->wait();
     }
-    for (const WorkerPtr &worker : run.workers) {
+    for (const WorkerPtr &worker : workers) {
         const BackupWorker::Counts counts = worker->counts();
         syncFolders(counts.folders);
         summary.backups.append({worker->name(), true, counts.copied, counts.alreadyThere, counts.failed});
     }
-    summary.backups.append(run.unconnected);
+    summary.backups.append(skipped);
     summary.cancelled = stopped;
 
     // Failed backup copies do not hold the card back: the library has every file.

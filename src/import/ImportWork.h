@@ -7,6 +7,7 @@
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "import/ImportTypes.h"
+#include "send/Backup.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -21,7 +22,6 @@
 namespace quorl
 {
 
-class BackupWorker;
 class JobProgress;
 
 namespace ImportWork
@@ -66,8 +66,9 @@ struct Run {
     JobLanePtr source;
     JobLanePtr target;
     ImportCancelFlagPtr cancel;
-    QList<std::shared_ptr<BackupWorker>> workers;
-    QList<BackupResult> unconnected;
+    QList<SendLocation> backups; // the active locations, as the settings list them
+    QList<JobLanePtr> backupLanes; // one per location of backups
+    BackupPlaces places; // the source and the library folders, for the plan of the backups
     bool ejectWish = false;
     QString sourceUrl;
     Ejector ejector;
@@ -75,9 +76,11 @@ struct Run {
     QElapsedTimer clock;
 };
 
-// Copies the plan's new items into the library in plan order while the workers back up every item then in
-// the library, flushes the folders that received files, waits for the backups and ejects the card when
-// asked and nothing failed. The job (gone: none) only gets a note from the main thread.
+// Plans the backups (Backup::plan: which locations take part, the others with their reason and a lane
+// total of 0), then copies the plan's new items into the library in plan order while one BackupWorker per
+// location taking part backs up every item then in the library, flushes the folders that received files, waits for the
+// backups and ejects the card when asked and nothing failed. The job (gone: none) only gets a note from the main
+// thread.
 ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job);
 
 } // namespace ImportWork

@@ -151,8 +151,9 @@ bool copyFile(const QString &from, const QString &to, const QString &fixedTemp, 
     return true;
 }
 
-bool moveFile(const QString &from, const QString &to, QString *error)
+bool placeFile(const QString &from, const QString &to, bool *copied, QString *error)
 {
+    *copied = false;
     int code = 0;
     if (FileOps::renameNoReplace(from, to, &code))
         return true;
@@ -162,6 +163,17 @@ bool moveFile(const QString &from, const QString &to, QString *error)
         return fail(error, code);
     if (!copyFile(from, to, error))
         return false;
+    *copied = true;
+    return true;
+}
+
+bool moveFile(const QString &from, const QString &to, QString *error)
+{
+    bool copied = false;
+    if (!placeFile(from, to, &copied, error))
+        return false;
+    if (!copied)
+        return true;
     // The source goes only once the copy's name is on the disk too: a crash in between leaves two files.
     if (!FileOps::syncFolder(QFileInfo(to).absolutePath())) {
         const int code = errno;

@@ -30,4 +30,10 @@ bool copyFile(
 // stays where it was.
 bool moveFile(const QString &from, const QString &to, QString *error = nullptr);
 
+// The first half of a move, for callers that move several files as one: the file takes its new name by a
+// rename on one filesystem; across filesystems it is copied as copyFile() does and the source stays
+// (*copied set), for the caller to remove once every file of its set arrived, or to keep by removing the
+// copy. On failure nothing changed.
+bool placeFile(const QString &from, const QString &to, bool *copied, QString *error = nullptr);
+
 } // namespace quorl::FileTransfer

@@ -8,7 +8,12 @@
 #include "platform/FreeName.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace quorl::Backup
 {
@@ -30,6 +35,24 @@ bool isPresent(const QStringList &group, const QString &folder)
             return false;
     }
     return true;
+}
+
+// A folder as the disk knows it, symlinks followed: two paths name one folder when these agree, also through
+// a bind mount. None when nothing, or no folder, is there.
+struct FolderId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FolderId &) const = default;
+};
+
+std::optional<FolderId> folderId(const QString &path)
+{
+    struct stat info {
+    };
+
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return FolderId{info.st_dev, info.st_ino};
 }
 
 } // namespace
@@ -84,10 +107,15 @@ BackupCount copyGroups(const QList<QStringList> &groups,
             for (const QString &file : group)
                 names.append(QFileInfo(file).fileName());
             const QString suffix = FreeName::freeSuffix(names, folder);
-            for (qsizetype i = 0; i < group.size(); ++i) {
-                const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
-                if (!FileTransfer::copyFile(bytesOf(group.at(i)), target) && !isSidecar(group.at(i)))
-                    failed = true;
+            // The photo and its companions first, every one tried; the sidecar only once they all arrived.
+            for (const bool sidecars : {false, true}) {
+                for (qsizetype i = 0; i < group.size(); ++i) {
+                    if (isSidecar(group.at(i)) != sidecars || (sidecars && failed))
+                        continue;
+                    const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
+                    if (!FileTransfer::copyFile(bytesOf(group.at(i)), target) && !sidecars)
+                        failed = true;
+                }
             }
         }
         ++(failed ? count.failed : count.copied);
@@ -121,21 +149,96 @@ QString bytesOf(const QString &file)
     return !target.isEmpty() && FileOps::isRegularFile(target) ? target : file;
 }
 
-QList<SendLocation> distinctLocations(const QList<SendLocation> &locations)
+QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations)
 {
-    QList<SendLocation> distinct;
-    QStringList seen;
+    QList<SendLocation> active;
+    if (!switchedOn)
+        return active;
+    QStringList paths;
     for (const SendLocation &location : locations) {
-        const QFileInfo info(location.path);
-        QString key = info.canonicalFilePath();
-        if (key.isEmpty())
-            key = QDir::cleanPath(info.absoluteFilePath());
-        if (seen.contains(key))
-            continue;
-        seen.append(key);
-        distinct.append(location);
+        // The same path spelled again gets no lane of its own; other ways to one folder (a symlink, a bind
+        // mount) need the disk, and plan() finds them.
+        const QString path = QDir::cleanPath(location.path);
+        if (location.enabled && !paths.contains(path)) {
+            paths.append(path);
+            active.append(location);
+        }
     }
-    return distinct;
+    return active;
+}
+
+QList<PlannedBackup> plan(const QList<SendLocation> &locations, const BackupPlaces &places)
+{
+    if (locations.isEmpty())
+        return {};
+    QList<FolderId> sources;
+    for (const QString &source : places.sources) {
+        if (const auto id = folderId(source))
+            sources.append(*id);
+    }
+    QList<FolderId> destinations;
+    for (const QString &destination : places.destinations) {
+        if (const auto id = folderId(destination))
+            destinations.append(*id);
+    }
+    // Inside a source: the location's folder or one above it, symlinks resolved, is a source.
+    const auto insideSource = [&](const QString &path) {
+        QString folder = QFileInfo(path).canonicalFilePath();
+        while (!folder.isEmpty()) {
+            if (const auto id = folderId(folder); id && sources.contains(*id))
+                return true;
+            if (folder == QLatin1String("/"))
+                break;
+            folder = QFileInfo(folder).absolutePath();
+        }
+        return false;
+    };
+
+    QList<PlannedBackup> planned;
+    planned.reserve(locations.size());
+    QList<FolderId> seen;
+    QStringList seenMissing;
+    for (const SendLocation &location : locations) {
+        PlannedBackup entry{location};
+        const std::optional<FolderId> id = folderId(location.path);
+        if (!id) {
+            const QString clean = QDir::cleanPath(location.path);
+            entry.skip = seenMissing.contains(clean) ? BackupSkip::listedTwice : BackupSkip::notConnected;
+            seenMissing.append(clean);
+            planned.append(entry);
+            continue;
+        }
+        if (seen.contains(*id)) {
+            entry.skip = BackupSkip::listedTwice;
+            planned.append(entry);
+            continue;
+        }
+        seen.append(*id);
+        const std::optional<FolderId> folder =
+            places.folderName.isEmpty() ? id : folderId(inFolder(location.path, places.folderName));
+        if (destinations.contains(*id) || (folder && destinations.contains(*folder)))
+            entry.skip = BackupSkip::destination;
+        else if (places.insideSources ? insideSource(location.path) : folder && sources.contains(*folder))
+            entry.skip = BackupSkip::source;
+        planned.append(entry);
+    }
+    return planned;
+}
+
+QString skipText(BackupSkip skip)
+{
+    switch (skip) {
+    case BackupSkip::none:
+    case BackupSkip::listedTwice:
+        return {};
+    case BackupSkip::notConnected:
+        return QStringLiteral(": not connected — skipped");
+    case BackupSkip::destination:
+        return QStringLiteral(": the destination itself — skipped");
+    case BackupSkip::source:
+        return QStringLiteral(": the source itself — skipped");
+    }
+    return {};
 }
 
 } // namespace quorl::Backup

@@ -16,11 +16,39 @@ namespace quorl
 class ImportCancelFlag;
 class JobLane;
 
+// Why a backup location takes no part in a job. Every reason but listedTwice is told to the user: a location
+// that cannot hold a second copy must never read as backed up.
+enum class BackupSkip {
+    none,
+    notConnected, // its folder is missing (an unmounted volume, a sleeping share that never answered)
+    listedTwice, // the same folder as a location before it (another spelling, a symlink, a bind mount)
+    destination, // the location or its backup folder is the job's destination (for an import: the library)
+    source, // its backup folder is where the files come from (an import: anywhere on its source)
+};
+
+// What decides, besides the locations themselves, which of them take part in a job.
+struct BackupPlaces {
+    QStringList sources; // the folders the files come from
+    bool insideSources = false; // nothing may be written anywhere inside a source (a card is only ever read)
+    QStringList destinations; // the job's own target folders
+    QString folderName; // the backup folder inside each location; empty: the location's folder itself
+};
+
+// One location of a job, in list order, and whether it takes part.
+struct PlannedBackup {
+    SendLocation location;
+    BackupSkip skip = BackupSkip::none;
+
+    bool takesPart() const { return skip == BackupSkip::none; }
+
+    bool operator==(const PlannedBackup &) const = default;
+};
+
 // Groups, not files: a group found already present counts as copied; skipped groups count nowhere.
 struct BackupCount {
     int copied = 0;
     int failed = 0;
-    bool isDestination = false; // skipped: the location (or its backup folder) is the job's destination
+    BackupSkip skip = BackupSkip::none; // the location took no part, for this reason
     bool operator==(const BackupCount &) const = default;
 };
 
@@ -32,16 +60,31 @@ namespace quorl::Backup
 {
 
 // Copies the groups into root/folderName, skipping groups already there (each file under its own name as
-// the same file: FileMatch::sameFile), one free suffix per group, until cancel is set.
+// the same file: FileMatch::sameFile), one free suffix per group, until cancel is set. A group's sidecar is
+// copied only once its photo and companions all arrived: a rating alone in a backup describes nothing.
 BackupCount run(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane = nullptr,
     const ImportCancelFlag *cancel = nullptr);
 
-// The locations in order, each folder once: a folder listed twice (also through another spelling of its
-// path or a symlink to it) would get every group twice, the second time under a " 2" name.
-QList<SendLocation> distinctLocations(const QList<SendLocation> &locations);
+// The locations a job may use: the ticked ones while backing up is switched on, in list order, a path
+// spelled twice (a trailing "/", a "." component) once. Reads nothing from the disk, so that the UI thread
+// may ask.
+QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations);
+
+// The one rule of which locations take part in a copy, move or import, every location in list order with
+// its verdict: a location takes part when its folder exists, is not a folder listed before it (compared by
+// device and inode, so another spelling, a symlink or a bind mount is the same folder), is not the
+// destination, does not have the destination as its backup folder and does not back up into a source (for
+// insideSources: lies nowhere inside one). Reads the disk (a few stats per location, however many files):
+// worker threads only, as a sleeping disk may take seconds to answer.
+QList<PlannedBackup> plan(const QList<SendLocation> &locations, const BackupPlaces &places);
+
+// The words after a skipped location's name in a report: ": not connected — skipped", ": the destination
+// itself — skipped", ": the source itself — skipped"; empty for none and for listedTwice (the folder is
+// named once, by its first listing).
+QString skipText(BackupSkip skip);
 
 // A group's bytes from its files' attributes (unreadable files count 0).
 qint64 groupBytes(const QStringList &group);

@@ -2,6 +2,7 @@
 
 #include "platform/Assign.h"
 #include "platform/Defaults.h"
+#include "send/Backup.h"
 
 namespace quorl
 {
@@ -105,14 +106,7 @@ void SendStore::setExportSuffix(const QString &value)
 
 QList<SendLocation> SendStore::activeBackupLocations() const
 {
-    QList<SendLocation> active;
-    if (!m_backupEnabled)
-        return active;
-    for (const SendLocation &location : m_backups) {
-        if (location.enabled && location.isConnected())
-            active.append(location);
-    }
-    return active;
+    return Backup::ticked(m_backupEnabled, m_backups);
 }
 
 } // namespace quorl

@@ -74,8 +74,8 @@ public:
     void setExportKeepMetadata(bool value);
     void setExportSuffix(const QString &value);
 
-    // Nothing while the backup switch is off; otherwise the ticked backup locations that are connected at
-    // the moment of the call, in list order. What a copy or move with backup uses.
+    // Nothing while the backup switch is off; otherwise the ticked backup locations, in list order. What a
+    // copy or move with backup hands to its worker, which decides which of them take part (Backup::plan).
     QList<SendLocation> activeBackupLocations() const;
 
     void save(const SettingKey<QString> &key, const QList<SendLocation> &locations);

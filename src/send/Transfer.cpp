@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSemaphore>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,6 +48,64 @@ bool send(const QString &file, const QString &target, bool move, QString *error)
     return true;
 }
 
+// A member of a moving group in its new place: its entry among the outcome's files, and whether it was
+// copied across filesystems (its source still waits to be removed) or renamed.
+struct Placed {
+    qsizetype entry = 0;
+    bool copied = false;
+};
+
+// The group's members all arrived: the copies' names reach the disk before any source goes. False when the
+// folder cannot be flushed.
+bool flushPlaced(const QList<Placed> &placed, const QString &destination)
+{
+    const bool anyCopied = std::any_of(placed.cbegin(), placed.cend(), [](const Placed &file) {
+        return file.copied;
+    });
+    return !anyCopied || FileOps::syncFolder(destination);
+}
+
+// The sources of the copied members go. A source that cannot go leaves two files, never none, and fails its
+// group (false).
+bool removeSources(const QList<Placed> &placed, QList<TransferredFile> &files)
+{
+    bool removed = true;
+    for (const Placed &file : placed) {
+        TransferredFile &sent = files[file.entry];
+        if (file.copied && ::unlink(QFile::encodeName(sent.source).constData()) != 0 && errno != ENOENT) {
+            sent.error = QString::fromLocal8Bit(std::strerror(errno));
+            removed = false;
+        }
+    }
+    return removed;
+}
+
+// A group that did not arrive whole stays where it was: renamed members go back, copies are removed, and
+// none of them counts as sent. A member that cannot go back stays sent where it is (and in the undo pairs).
+void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
+{
+    for (const Placed &file : placed) {
+        TransferredFile &sent = files[file.entry];
+        const bool back = file.copied ? ::unlink(QFile::encodeName(sent.target).constData()) == 0
+                                      : FileOps::renameNoReplace(sent.target, sent.source);
+        if (back) {
+            sent.sent = false;
+            sent.error = QStringLiteral("kept with the rest of its group");
+        }
+    }
+}
+
+// The folders the groups' files lie in, each once.
+QStringList sourceFolders(const QList<QStringList> &groups)
+{
+    QSet<QString> folders;
+    for (const QStringList &group : groups) {
+        for (const QString &file : group)
+            folders.insert(file.left(std::max<qsizetype>(1, file.lastIndexOf(QLatin1Char('/')))));
+    }
+    return QStringList(folders.cbegin(), folders.cend());
+}
+
 } // namespace
 
 TransferOutcome runTransfer(const TransferPlan &plan,
@@ -73,17 +133,18 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     TransferOutcome outcome;
     QMutex backupLock;
     QSemaphore backupsDone;
-    const qsizetype backupCount = plan.backups.size();
-    outcome.backups.resize(backupCount);
+    // Which locations take part is decided here, off the UI thread: each is a stat of a disk that may sleep.
+    const QList<PlannedBackup> planned = plan.backups.isEmpty()
+        ? QList<PlannedBackup>()
+        : Backup::plan(
+            plan.backups, {sourceFolders(plan.groups), false, QStringList{plan.destination}, plan.folderName});
+    outcome.backups.resize(planned.size());
     qsizetype started = 0;
-    for (qsizetype i = 0; i < backupCount; ++i) {
-        const SendLocation location = plan.backups.at(i);
+    for (qsizetype i = 0; i < planned.size(); ++i) {
+        const SendLocation location = planned.at(i).location;
         const JobLanePtr lane = lanes.backups.value(i);
-        // A location that is the destination, or whose backup folder is, would copy every file onto the
-        // job's own copies: it is skipped for this job, and the report says so.
-        if (FileOps::sameDirectory(location.path, plan.destination)
-            || FileOps::sameDirectory(QDir(location.path).filePath(plan.folderName), plan.destination)) {
-            outcome.backups[i].isDestination = true;
+        if (!planned.at(i).takesPart()) {
+            outcome.backups[i].skip = planned.at(i).skip;
             if (lane)
                 lane->setTotal(0);
             continue;
@@ -124,22 +185,44 @@ TransferOutcome runTransfer(const TransferPlan &plan,
         const QString suffix = FreeName::freeSuffix(names, plan.destination);
         // The photo and its companions first, every one of them tried; the sidecar last, and only when they
         // all went: a rating belongs to its photo, and one sent without it would leave the photo unrated
-        // where it stayed (a move) or an orphan rating where it did not arrive (a copy).
+        // where it stayed (a move) or an orphan rating where it did not arrive (a copy). A move takes a
+        // group's sources away only once all of them arrived: a RAW+JPEG pair is never split.
         bool failed = false;
+        QList<Placed> placed;
         for (const bool sidecars : {false, true}) {
             for (qsizetype i = 0; i < group.size(); ++i) {
                 if (Backup::isSidecar(group.at(i)) != sidecars || (sidecars && failed))
                     continue;
                 const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));
                 QString error;
-                const bool ok = send(group.at(i), target, plan.move, &error);
+                bool ok = false;
+                if (plan.move && !sidecars) {
+                    bool copied = false;
+                    ok = FileTransfer::placeFile(group.at(i), target, &copied, &error);
+                    if (ok)
+                        placed.append({outcome.files.size(), copied});
+                } else {
+                    ok = send(group.at(i), target, plan.move, &error);
+                }
                 outcome.files.append({group.at(i), target, ok, error});
-                if (ok)
+                if (ok && !(plan.move && !sidecars))
                     outcome.pairs.append({group.at(i), target});
-                else if (sidecars)
+                else if (!ok && sidecars)
                     ++outcome.sidecarsLeft;
-                else
+                else if (!ok)
                     failed = true;
+            }
+            if (plan.move && !sidecars) {
+                failed = failed || !flushPlaced(placed, plan.destination);
+                if (failed)
+                    takeBack(placed, outcome.files);
+                else
+                    failed = !removeSources(placed, outcome.files);
+                for (const Placed &file : std::as_const(placed)) {
+                    const TransferredFile &sent = outcome.files.at(file.entry);
+                    if (sent.sent)
+                        outcome.pairs.append({sent.source, sent.target});
+                }
             }
         }
         ++(failed ? outcome.failed : outcome.done);
@@ -188,12 +271,16 @@ QString transferReport(const TransferOutcome &outcome,
     if (outcome.sidecarsLeft > 0)
         text += QStringLiteral(" · ") + QString::number(outcome.sidecarsLeft) + QLatin1Char(' ')
             + counted(outcome.sidecarsLeft, QStringLiteral("rating file")) + QStringLiteral(" stayed behind");
+    // Only locations that took part make a "backed up"; each one skipped says why.
+    bool tookPart = false;
     QStringList skipped;
     for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
-        if (outcome.backups.at(i).isDestination)
-            skipped.append(backupNames.at(i));
+        const BackupSkip skip = outcome.backups.at(i).skip;
+        tookPart = tookPart || skip == BackupSkip::none;
+        if (const QString why = Backup::skipText(skip); !why.isEmpty())
+            skipped.append(QStringLiteral(" · backup to ") + backupNames.at(i) + why);
     }
-    if (backupNames.size() > skipped.size()) {
+    if (tookPart) {
         QStringList failing;
         for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
             if (outcome.backups.at(i).failed > 0)
@@ -208,8 +295,7 @@ QString transferReport(const TransferOutcome &outcome,
             text += QStringLiteral(" · backup: ") + failed + QStringLiteral(" in ") + QString::number(failing.size())
                 + QStringLiteral(" locations");
     }
-    for (const QString &name : std::as_const(skipped))
-        text += QStringLiteral(" · backup to ") + name + QStringLiteral(": the destination itself — skipped");
+    text += skipped.join(QString());
     if (outcome.stopped)
         text += QStringLiteral(" · stopped");
     return text;

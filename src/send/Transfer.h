@@ -22,7 +22,7 @@ struct TransferPlan {
     QList<QStringList> groups; // one per photo: photo, companions, sidecar
     QString destination; // folder
     bool move = false;
-    QList<SendLocation> backups; // each folder once
+    QList<SendLocation> backups; // the active locations; the worker decides which take part (Backup::plan)
     QString folderName; // the backup folder inside each location
 };
 
@@ -53,13 +53,15 @@ struct TransferOutcome {
     int backupFailures() const; // over all locations
 };
 
-// Runs a copy or move: measures the groups and sets every lane's total, starts one backup per location on the
-// utility queue, waits for them before a move ("backing up before the move…") or after a copy ("finishing
-// backup…"; note tells the main thread, empty clears it), copies or moves each group under one free suffix
-// (a failed sidecar never fails its group but is counted as left behind; a group whose photo or companion
-// failed keeps its sidecar where it was, uncounted; a sidecar kept as a symlink travels as the file it points
-// to), and returns once the backups are done too. groupEnded (when given) is
-// called after each group that was sent or failed, with the count so far. Blocking.
+// Runs a copy or move: measures the groups and sets every lane's total, plans the backups (Backup::plan; a
+// location that takes no part gets a lane total of 0 and its reason), starts one backup per location taking
+// part on the utility queue, waits for them before a move ("backing up before the move…") or after a copy
+// ("finishing backup…"; note tells the main thread, empty clears it), copies or moves each group under one
+// free suffix (a failed sidecar never fails its group but is counted as left behind; a group whose photo or
+// companion failed keeps its sidecar where it was, uncounted, and in a move keeps all its files where they
+// were; a sidecar kept as a symlink travels as the file it points to), and returns once the backups are done
+// too. groupEnded (when given) is called after each group that was sent or failed, with the count so far.
+// Blocking.
 TransferOutcome runTransfer(const TransferPlan &plan,
     const TransferLanes &lanes,
     const ImportCancelFlagPtr &cancel,
@@ -67,8 +69,9 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     const std::function<void(int groups)> &groupEnded = {});
 
 // The completion toast: "Copied 3 photos to Archive · backed up", "Moved 0, 2 failed · stopped",
-// "Moved 2 photos to Archive · 1 rating file stayed behind · backup to Disk B: 2 failed"... backupNames are the
-// backup locations' titles in the plan's order (none without backup).
+// "Moved 2 photos to Archive · 1 rating file stayed behind · backup to Disk B: 2 failed", "Moved 3 photos to
+// Archive · backup to Disk B: the source itself — skipped"... backupNames are the backup locations' titles
+// in the plan's order (none without backup).
 QString transferReport(const TransferOutcome &outcome,
     bool move,
     const QString &what,

@@ -156,7 +156,7 @@ void Transfers::transfer(
     plan.destination = standardized(target);
     plan.move = move;
     if (withBackup)
-        plan.backups = Backup::distinctLocations(m_state.store().activeBackupLocations());
+        plan.backups = m_state.store().activeBackupLocations();
     plan.folderName = m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : lastComponent(m_browser.folder());
 
     TransferLanes lanes;
@@ -204,7 +204,7 @@ void Transfers::transfer(
                 self->m_sound.beep();
             const bool backedUp =
                 std::any_of(outcome.backups.cbegin(), outcome.backups.cend(), [](const BackupCount &c) {
-                    return !c.isDestination;
+                    return c.skip == BackupSkip::none;
                 });
             if (backedUp)
                 self->m_state.store().setLastBackup(QDateTime::currentDateTime());

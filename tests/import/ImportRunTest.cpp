@@ -518,8 +518,9 @@ TEST(ImportRun, SafeCopySkipsOnlyTheSameFile)
 }
 
 // A backup location that is the library folder itself (here through a symlink) would copy every photo onto
-// its own library copy: it is skipped for the run, and the summary says so as it does for one not connected.
-TEST(ImportRun, ABackupLocationThatIsTheLibraryFolderIsSkipped)
+// its own library copy, and one on the card would write onto a card that is only ever read: each is skipped
+// for the run, and the summary says why as it does for one not connected.
+TEST(ImportRun, ABackupLocationThatIsTheLibraryFolderOrTheCardIsSkipped)
 {
     RunFixture f;
     f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
@@ -527,21 +528,61 @@ TEST(ImportRun, ABackupLocationThatIsTheLibraryFolderIsSkipped)
     QDir().mkpath(f.photos);
     const QString link = f.dir.file(QStringLiteral("photos-link"));
     ASSERT_EQ(::symlink(QFile::encodeName(f.photos).constData(), QFile::encodeName(link).constData()), 0);
-    f.settings.setBackups({SendLocation::forFolder(f.backup), SendLocation::forFolder(link)});
+    const QString onCard = test::makeFolder(f.card, QStringLiteral("MISC"));
+    const QStringList cardBefore = tree(f.card);
+    f.settings.setBackups({SendLocation::forFolder(f.card, QStringLiteral("the card")),
+        SendLocation::forFolder(f.backup),
+        SendLocation::forFolder(link),
+        SendLocation::forFolder(onCard, QStringLiteral("card folder"))});
     ASSERT_TRUE(f.ready());
     ASSERT_TRUE(f.import());
 
     const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.photos, 2);
     EXPECT_EQ(summary.failed, 0);
-    ASSERT_EQ(summary.backups.size(), 2);
-    EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 2, 0, 0}));
-    EXPECT_EQ(summary.backups[1], (BackupResult{QStringLiteral("photos-link"), false, 0, 0, 0, true}));
+    EXPECT_EQ(summary.backups,
+        (QList<BackupResult>{{QStringLiteral("backup"), true, 2, 0, 0},
+            {QStringLiteral("the card"), false, 0, 0, 0, BackupSkip::source},
+            {QStringLiteral("photos-link"), false, 0, 0, 0, BackupSkip::destination},
+            {QStringLiteral("card folder"), false, 0, 0, 0, BackupSkip::source}}));
     EXPECT_EQ(tree(f.photos).size(), 2) << "no second copy of any photo";
+    EXPECT_EQ(tree(f.card), cardBefore) << "nothing written on the card";
     const QList<ImportTexts::ResultLine> lines = ImportTexts::resultLines(summary, std::nullopt);
     QStringList texts;
     for (const ImportTexts::ResultLine &line : lines)
         texts.append(line.text);
-    EXPECT_TRUE(texts.contains(QStringLiteral("photos-link: the destination itself — skipped")))
-        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(texts,
+        (QStringList{QStringLiteral("backup: 2 backed up"),
+            QStringLiteral("the card: the source itself — skipped"),
+            QStringLiteral("photos-link: the destination itself — skipped"),
+            QStringLiteral("card folder: the source itself — skipped")}));
+}
+
+// One backup folder listed twice (through a symlink; a bind mount is alike, the same device and inode) is
+// backed up once and named once: two workers copying into one folder at once would report each other's
+// files as failures.
+TEST(ImportRun, ABackupFolderListedTwiceIsBackedUpOnce)
+{
+    RunFixture f;
+    for (int i = 1; i <= 5; ++i)
+        f.photo(QStringLiteral("DCIM/100CANON/IMG_000%1.JPG").arg(i), "2024:03:07 09:00:00");
+    const QString link = f.dir.file(QStringLiteral("bklink"));
+    ASSERT_EQ(::symlink(QFile::encodeName(f.backup).constData(), QFile::encodeName(link).constData()), 0);
+    f.settings.setBackups({SendLocation::forFolder(f.backup, QStringLiteral("bk")),
+        SendLocation::forFolder(link, QStringLiteral("bklink")),
+        SendLocation::forFolder(f.backup + QStringLiteral("/"), QStringLiteral("bk again"))});
+    ASSERT_TRUE(f.ready());
+    f.runner.startImport();
+    ASSERT_TRUE(f.state.job());
+    EXPECT_EQ(f.state.job()->backups().size(), 2) << "the same path spelled twice gets one lane";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.state.phase() == ImportState::Phase::done;
+        },
+        10000));
+
+    const ImportSummary &summary = *f.state.summary();
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_EQ(summary.backups, (QList<BackupResult>{{QStringLiteral("bk"), true, 5, 0, 0}}));
+    EXPECT_EQ(tree(f.backup).size(), 5);
 }

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 using namespace quorl;
 
@@ -179,17 +180,130 @@ TEST_F(Backup, ASidecarThatCannotBeCopiedNeverFailsItsGroup)
     EXPECT_TRUE(FileOps::entryExists(other.file(QStringLiteral("Trip/IMG_7.JPG"))));
 }
 
-TEST(BackupLocations, AFolderListedTwiceIsBackedUpOnce)
+// A backup disk that fills keeps no rating without its photo: a group's sidecar goes only once its photo and
+// companions arrived.
+TEST_F(Backup, AFullBackupDiskHoldsNoSidecarWithoutItsPhoto)
+{
+    test::LoopMount small(8);
+    if (!small.isValid())
+        GTEST_SKIP() << "a full disk not tested: " << small.reason().toStdString();
+    addFolder(QStringLiteral("Trip"));
+    for (int i = 1; i <= 6; ++i) {
+        const QString name = QStringLiteral("Trip/IMG_%1").arg(i);
+        add(name + QStringLiteral(".JPG"), QByteArray(1 << 20, char('0' + i)));
+        add(name + QStringLiteral(".xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
+    }
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+    const QList<QStringList> groups = context().transfers().backupGroups(browser().allPhotos());
+    ASSERT_EQ(groups.size(), 6);
+
+    struct statvfs fs {
+    };
+
+    ASSERT_EQ(::statvfs(QFile::encodeName(small.path()).constData(), &fs), 0);
+    // Room for about two and a half photos, and for every sidecar.
+    ASSERT_TRUE(test::writeBytes(
+        small.file(QStringLiteral("filler")), QByteArray(qint64(fs.f_bfree) * qint64(fs.f_frsize) - (5 << 19), 'f')));
+
+    const BackupCount count = quorl::Backup::run(groups, small.path(), QStringLiteral("Trip"));
+    EXPECT_GE(count.copied, 1);
+    EXPECT_GE(count.failed, 1);
+    EXPECT_EQ(count.copied + count.failed, 6);
+    int sidecars = 0;
+    for (const QString &name : entries(small.file(QStringLiteral("Trip")))) {
+        if (!name.endsWith(QLatin1String(".xmp")))
+            continue;
+        ++sidecars;
+        const QString photo = small.file(QStringLiteral("Trip/") + QFileInfo(name).completeBaseName() + ".JPG");
+        EXPECT_EQ(FileOps::regularFileSize(photo).value_or(0), 1 << 20) << name.toStdString();
+    }
+    EXPECT_EQ(sidecars, count.copied);
+}
+
+// The one rule of which backup locations take part, for a copy or move (backup folder "src" inside each
+// location, the photos in W/src) and for an import from a card (the location's folder itself, nothing on
+// the card).
+TEST(BackupLocations, ThePlanTakesEachFolderOnceAndNeverTheSourceOrTheDestination)
 {
     test::TempDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("b"));
-    ASSERT_EQ(::symlink(QFile::encodeName(dir.file(QStringLiteral("b"))).constData(),
-                  QFile::encodeName(dir.file(QStringLiteral("link"))).constData()),
-        0);
-    const SendLocation a = SendLocation::forFolder(dir.path());
-    const SendLocation b = SendLocation::forFolder(dir.file(QStringLiteral("b")));
-    const SendLocation bAgain = SendLocation::forFolder(dir.path() + QStringLiteral("/./b/"));
-    const SendLocation bLinked = SendLocation::forFolder(dir.file(QStringLiteral("link")));
-    const SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("gone")));
-    EXPECT_EQ(quorl::Backup::distinctLocations({a, b, bAgain, bLinked, gone, gone}), (QList<SendLocation>{a, b, gone}));
+    const auto folder = [&](const QString &path) {
+        QDir().mkpath(dir.file(path));
+        return dir.file(path);
+    };
+    const auto link = [&](const QString &target, const QString &name) {
+        EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir.file(name)).constData()), 0);
+        return dir.file(name);
+    };
+    const QString a = folder(QStringLiteral("a"));
+    const QString b = folder(QStringLiteral("b"));
+    const QString source = folder(QStringLiteral("W/src"));
+    const QString destination = folder(QStringLiteral("D"));
+    folder(QStringLiteral("E"));
+    link(destination, QStringLiteral("E/src"));
+    const QString card = folder(QStringLiteral("card"));
+    folder(QStringLiteral("card/DCIM"));
+    const QString onCard = folder(QStringLiteral("card/MISC"));
+
+    using Skip = BackupSkip;
+
+    const struct {
+        const char *what;
+        QString path;
+        Skip transfer;
+        Skip import;
+    } rows[] = {
+        {"a folder", a, Skip::none, Skip::none},
+        {"another folder", b, Skip::none, Skip::none},
+        {"the same folder through a symlink", link(b, QStringLiteral("b-link")), Skip::listedTwice, Skip::listedTwice},
+        {"the same folder spelled otherwise",
+            dir.path() + QStringLiteral("/./b/"),
+            Skip::listedTwice,
+            Skip::listedTwice},
+        {"a missing folder", dir.file(QStringLiteral("gone")), Skip::notConnected, Skip::notConnected},
+        {"the missing folder again", dir.file(QStringLiteral("gone")), Skip::listedTwice, Skip::listedTwice},
+        {"the folder above the source", dir.file(QStringLiteral("W")), Skip::source, Skip::none},
+        {"the destination", destination, Skip::destination, Skip::destination},
+        {"a folder whose backup folder is the destination",
+            dir.file(QStringLiteral("E")),
+            Skip::destination,
+            Skip::none},
+        {"the card", card, Skip::none, Skip::source},
+        {"a folder on the card", onCard, Skip::none, Skip::source},
+        {"a link into the card",
+            link(dir.file(QStringLiteral("card/DCIM")), QStringLiteral("card-link")),
+            Skip::none,
+            Skip::source},
+    };
+
+    QList<SendLocation> locations;
+    for (const auto &row : rows)
+        locations.append(SendLocation::forFolder(row.path));
+
+    const QList<PlannedBackup> transfer =
+        quorl::Backup::plan(locations, {{source}, false, {destination}, QStringLiteral("src")});
+    const QList<PlannedBackup> import = quorl::Backup::plan(locations, {{card}, true, {destination}, QString()});
+    ASSERT_EQ(transfer.size(), locations.size());
+    ASSERT_EQ(import.size(), locations.size());
+    for (qsizetype i = 0; i < locations.size(); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_EQ(transfer.at(i), (PlannedBackup{locations.at(i), rows[i].transfer}));
+        EXPECT_EQ(import.at(i).skip, rows[i].import);
+    }
+
+    EXPECT_EQ(quorl::Backup::skipText(Skip::source), QStringLiteral(": the source itself — skipped"));
+    EXPECT_EQ(quorl::Backup::skipText(Skip::listedTwice), QString()) << "a folder is named once";
+}
+
+// What a job may use: the ticked locations while switched on, a path spelled twice once; nothing is read from
+// the disk, so a missing folder is still listed (the plan says it is not connected).
+TEST(BackupLocations, TheTickedLocationsWhileSwitchedOn)
+{
+    SendLocation one = SendLocation::forFolder(QStringLiteral("/nowhere/one"));
+    SendLocation off = SendLocation::forFolder(QStringLiteral("/nowhere/two"));
+    off.enabled = false;
+    const SendLocation again = SendLocation::forFolder(QStringLiteral("/nowhere/./one/"));
+    const SendLocation three = SendLocation::forFolder(QStringLiteral("/nowhere/three"));
+    EXPECT_TRUE(quorl::Backup::ticked(false, {one, three}).isEmpty());
+    EXPECT_EQ(quorl::Backup::ticked(true, {one, off, again, three}), (QList<SendLocation>{one, three}));
 }

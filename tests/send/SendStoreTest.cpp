@@ -229,7 +229,8 @@ TEST(SendLocation, TitleConnectionAndEquality)
     EXPECT_NE(a, b) << "same id, different names";
 }
 
-TEST(SendStore, ActiveBackupsAreTheTickedConnectedOnesWhileSwitchedOn)
+// Whether a location is connected is the worker's to find out (a stat of a sleeping disk can take seconds).
+TEST(SendStore, ActiveBackupsAreTheTickedOnesWhileSwitchedOn)
 {
     test::TempDir dir;
     Defaults defaults(dir.file(QStringLiteral("settings.json")));
@@ -245,5 +246,5 @@ TEST(SendStore, ActiveBackupsAreTheTickedConnectedOnesWhileSwitchedOn)
 
     EXPECT_TRUE(store.activeBackupLocations().isEmpty()) << "switched off";
     store.setBackupEnabled(true);
-    EXPECT_EQ(store.activeBackupLocations(), (QList<SendLocation>{two, one}));
+    EXPECT_EQ(store.activeBackupLocations(), (QList<SendLocation>{two, gone, one}));
 }

@@ -286,6 +286,76 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/SMALL.JPG"))));
 }
 
+// A move onto a disk that fills keeps every RAW+JPEG pair whole on one side: a group whose last member finds
+// no room takes back the members that arrived, and its sidecar stays with it.
+TEST_F(Transfer, AMoveOntoAFullDiskNeverSplitsAPair)
+{
+    test::LoopMount small(8);
+    if (!small.isValid())
+        GTEST_SKIP() << "a full disk not tested: " << small.reason().toStdString();
+    addFolder(QStringLiteral("Trip"));
+    QStringList photos;
+    for (int i = 1; i <= 5; ++i) {
+        const QString name = QStringLiteral("Trip/IMG_%1").arg(i);
+        photos.append(add(name + QStringLiteral(".JPG"), QByteArray(1 << 20, char('a' + i))));
+        add(name + QStringLiteral(".CR3"), QByteArray(1 << 20, char('A' + i)));
+        add(name + QStringLiteral(".xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
+    }
+    context().loader().load(dir.file(QStringLiteral("Trip")));
+    drainBackgroundWork();
+    ASSERT_EQ(browser().allPhotos().size(), 5) << "five RAW+JPEG pairs";
+
+    struct statvfs fs {
+    };
+
+    ASSERT_EQ(::statvfs(QFile::encodeName(small.path()).constData(), &fs), 0);
+    // Room for one pair and a half.
+    ASSERT_TRUE(test::writeBytes(
+        small.file(QStringLiteral("filler")), QByteArray(qint64(fs.f_bfree) * qint64(fs.f_frsize) - (7 << 19), 'f')));
+    const QString there = small.file(QStringLiteral("Moved"));
+    QDir().mkpath(there);
+
+    context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), there);
+    drainBackgroundWork();
+    const QString toast = browser().toasts().flagToast();
+    EXPECT_TRUE(toast.startsWith(QStringLiteral("Moved 1, 4 failed"))) << toast.toStdString();
+    int moved = 0;
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        const QString base = QStringLiteral("IMG_%1").arg(i);
+        const bool went = FileOps::entryExists(there + QLatin1Char('/') + base + QStringLiteral(".JPG"));
+        moved += went ? 1 : 0;
+        for (const char *extension : {".JPG", ".CR3", ".xmp"}) {
+            const QString name = base + QLatin1String(extension);
+            EXPECT_EQ(FileOps::entryExists(there + QLatin1Char('/') + name), went) << name.toStdString();
+            EXPECT_NE(FileOps::entryExists(dir.file(QStringLiteral("Trip/") + name)), went) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(entries(there).size(), 3) << "no temporary and no member of a pair that stayed";
+}
+
+// A backup location whose backup folder is the source folder itself (here the folder above the open one)
+// holds no second copy: its "backup" would be the originals, which the move takes away. It is skipped, the
+// toast says why, and no backup time is recorded.
+TEST_F(Transfer, ABackupLocationAboveTheSourceFolderIsNoBackup)
+{
+    openTrip();
+    remember();
+    const QString moved = archiveRoot.file(QStringLiteral("Moved"));
+    QDir().mkpath(moved);
+    store().setBackups({SendLocation::forFolder(dir.path(), QStringLiteral("Photos"))});
+    store().setBackupEnabled(true);
+
+    context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), moved, true);
+    drainBackgroundWork();
+    EXPECT_EQ(browser().toasts().flagToast(),
+        QStringLiteral("Moved 3 photos to Moved · backup to Photos: the source itself — skipped"));
+    expectSameFiles(moved);
+    EXPECT_TRUE(entries(trip).isEmpty());
+    EXPECT_FALSE(store().lastBackup().has_value());
+}
+
 // The toast names what went wrong where: the one backup location that failed, or how many did; the rating
 // files that did not come along.
 TEST(TransferReport, NamesTheFailingLocationAndTheRatingFilesLeftBehind)
@@ -305,6 +375,15 @@ TEST(TransferReport, NamesTheFailingLocationAndTheRatingFilesLeftBehind)
         {{{5, 4}, {4, 5}}, 0, two, "Copied 9 photos to dst · backup: 9 failed in 2 locations"},
         {{}, 1, {}, "Copied 9 photos to dst · 1 rating file stayed behind"},
         {{{9, 0}}, 2, {QStringLiteral("bk1")}, "Copied 9 photos to dst · 2 rating files stayed behind · backed up"},
+        // A location that took no part never makes a "backed up"; each says why, one listed twice is named once.
+        {{{0, 0, BackupSkip::source}},
+            0,
+            {QStringLiteral("W")},
+            "Copied 9 photos to dst · backup to W: the source itself — skipped"},
+        {{{9, 0}, {0, 0, BackupSkip::notConnected}, {0, 0, BackupSkip::listedTwice}},
+            0,
+            {QStringLiteral("bk1"), QStringLiteral("bk2"), QStringLiteral("bk1 link")},
+            "Copied 9 photos to dst · backed up · backup to bk2: not connected — skipped"},
     };
 
     for (const auto &c : cases) {
@@ -598,7 +677,7 @@ TEST_F(Transfer, ABackupLocationThatIsTheDestinationIsSkipped)
         std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("internaldrive")),
         {std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("externaldrive"))}};
     const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
-    EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, true}}));
+    EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::destination}}));
     EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), again, {QStringLiteral("Again")}),
         QStringLiteral("Copied 3 photos to Again · backup to Again: the destination itself — skipped"));
     expectSameFiles(again);

@@ -63,6 +63,24 @@ std::optional<Request> parse(QStringList args)
     return request;
 }
 
+// Why a backup location took no part, as the JSON names it; empty when it took part.
+QString skipName(BackupSkip skip)
+{
+    switch (skip) {
+    case BackupSkip::none:
+        return {};
+    case BackupSkip::notConnected:
+        return QStringLiteral("not connected");
+    case BackupSkip::listedTwice:
+        return QStringLiteral("listed twice");
+    case BackupSkip::destination:
+        return QStringLiteral("destination");
+    case BackupSkip::source:
+        return QStringLiteral("source");
+    }
+    return {};
+}
+
 QJsonArray laneList(const QList<JobLanePtr> &lanes)
 {
     QJsonArray list;
@@ -118,7 +136,7 @@ int copyOrMove(ProbeBrowser &probe, const Request &request)
     QList<SendLocation> locations;
     for (const QString &backup : request.backups)
         locations.append(SendLocation::forFolder(backup));
-    plan.backups = Backup::distinctLocations(locations);
+    plan.backups = Backup::ticked(true, locations);
     plan.folderName = folder.isEmpty() ? QStringLiteral("Quorl") : QFileInfo(QDir::cleanPath(folder)).fileName();
 
     TransferLanes lanes;
@@ -164,7 +182,8 @@ int copyOrMove(ProbeBrowser &probe, const Request &request)
         backups.append(QJsonObject{{QStringLiteral("name"), plan.backups.at(i).title()},
             {QStringLiteral("folder"), QDir(plan.backups.at(i).path).filePath(plan.folderName)},
             {QStringLiteral("copied"), count.copied},
-            {QStringLiteral("failed"), count.failed}});
+            {QStringLiteral("failed"), count.failed},
+            {QStringLiteral("skipped"), skipName(count.skip)}});
     }
     printJson(QJsonObject{{QStringLiteral("mode"), request.mode},
         {QStringLiteral("destination"), plan.destination},
@@ -211,7 +230,8 @@ const bool registered = registerCommand({
     "(copy and move), and prints the outcome as JSON: \"files\" (each file tried: \"source\", \"target\", "
     "\"outcome\" copied, moved or failed with \"error\", \"sidecar\"; for export: exported, failed or skipped), "
     "\"done\", \"failed\", \"sidecarsLeft\", \"backups\" (per location: \"name\", \"folder\", \"copied\", "
-    "\"failed\", in groups), \"lanes\", \"notes\", \"stopped\" and \"toast\", the text the user would see. "
+    "\"failed\", in groups, and \"skipped\": why it took no part, or empty), \"lanes\", \"notes\", "
+    "\"stopped\" and \"toast\", the text the user would see. "
     "--stop-after N presses Stop once N photos are done. Export reads the export settings (--set).",
     [](const QStringList &args) {
         return runTransferCommand(args);
