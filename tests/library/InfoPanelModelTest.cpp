@@ -159,6 +159,70 @@ TEST_F(InfoPanelModelTest, AnOvertakenReadIsDropped)
     EXPECT_EQ(InfoTexts::cameraName(model->info()), QStringLiteral("B")) << "the slow read of a came too late";
 }
 
+// Opening a photo of another folder while its read waits behind other work: the panel shows the new photo's
+// name and nothing of the photo before, neither its camera, nor its file name, nor its place.
+TEST_F(InfoPanelModelTest, WhileAnotherPhotoIsReadOnlyItsNameShows)
+{
+    gated.set(a, [&] {
+        PhotoInfo info = infoNamed(QStringLiteral("A"), PhotoLocation{48.85831, 2.29441, std::nullopt});
+        info.rows = {
+            {QStringLiteral("File"), QStringLiteral("a.jpg")}, {QStringLiteral("Type"), QStringLiteral("JPG")}};
+        info.histogram.luma = QList<double>(Histogram::kBins, 0.5);
+        return info;
+    }());
+    model->setActive(true);
+    gated.release(a);
+    ASSERT_TRUE(waitForCamera(QStringLiteral("A")));
+    clock.advance(PlaceNames::kWaitMilliseconds);
+    geocoder->answer(paris());
+    ASSERT_EQ(model->place(), QStringLiteral("Paris, France"));
+
+    test::TempDir other;
+    const QString c = other.file(QStringLiteral("c.jpg"));
+    test::writeBytes(c, QByteArray(64, 'x'));
+    gated.set(c, infoNamed(QStringLiteral("C")));
+    context().loader().load(other.path(), c);
+    ASSERT_EQ(browser().current(), c);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(model->info(), InfoPanelModel::readingInfo(c));
+    EXPECT_EQ(model->info().rows, (QList<InfoRow>{{QStringLiteral("File"), QStringLiteral("c.jpg")}}));
+    EXPECT_EQ(InfoTexts::cameraName(model->info()), std::nullopt);
+    EXPECT_FALSE(model->info().location.has_value());
+    EXPECT_TRUE(model->info().histogram.isEmpty());
+    EXPECT_FALSE(model->place().has_value());
+
+    gated.release(c);
+    ASSERT_TRUE(waitForCamera(QStringLiteral("C")));
+    gated.release(c); // the fixture's release of a and b leaves c's gate to the test
+}
+
+// A read overtaken before it started is skipped: the photos passed on the way are not read.
+TEST_F(InfoPanelModelTest, AReadOvertakenBeforeItStartsIsSkipped)
+{
+    const QString c = add(QStringLiteral("c.jpg"));
+    context().loader().load(dir.path(), a);
+    gated.set(a, infoNamed(QStringLiteral("A")));
+    gated.set(c, infoNamed(QStringLiteral("C")));
+    // Every worker busy, as under load: the reads queue behind this work.
+    QSemaphore busy;
+    const int workers = Dispatch::userInitiated().width();
+    for (int i = 0; i < workers; ++i)
+        Dispatch::userInitiated().async([&busy] {
+            busy.acquire();
+        });
+    model->setActive(true);
+    context().navigation().next();
+    context().navigation().next();
+    busy.release(workers);
+    ASSERT_EQ(browser().current(), c);
+    gated.release(c);
+    ASSERT_TRUE(waitForCamera(QStringLiteral("C")));
+    EXPECT_EQ(gated.started(a), 0);
+    EXPECT_EQ(gated.started(b), 0);
+    gated.release(c);
+}
+
 TEST_F(InfoPanelModelTest, WithoutACurrentPhotoTheShownInfoStays)
 {
     gated.set(a, infoNamed(QStringLiteral("A")));
