@@ -20,7 +20,7 @@ chmod 700 "$work/runtime"
 start_x_session $((90 + RANDOM % 9))
 failures=0
 expect() {
-    expect "$@"
+    check "$@"
     [[ $2 == "$3" ]] || failures=$((failures + 1))
 }
 
