@@ -717,6 +717,33 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
     context().activity().end(&copy);
 }
 
+// A field being typed in elsewhere keeps the keys it edits with (its own Ctrl+Z) and lets the application's
+// other keys through: Ctrl+Q still ends Quorl from it.
+TEST_F(KeyRouterEvents, AFieldOfAnotherWindowKeepsItsEditingKeysOnly)
+{
+    QWidget *settings = app.application().scenes().open(QString::fromLatin1(Scenes::kSettings));
+    ASSERT_TRUE(settings);
+    auto *field = new QLineEdit(settings);
+    field->show();
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [field] {
+            return field->hasFocus();
+        },
+        2000));
+    main->close();
+    processPendingEvents();
+    press(Qt::Key_P); // typed into the field, not a pick
+    ASSERT_EQ(field->text(), QStringLiteral("p"));
+    EXPECT_EQ(browser().count(Flag::pick), 0);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString()) << "the field's own undo";
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
 // With the main window closed and Settings in front, Ctrl+Q ends the run as main() runs it.
 TEST(AppKeys, CtrlQInSettingsEndsTheRunWithTheMainWindowClosed)
 {
