@@ -186,20 +186,112 @@ bool isListening(const AppWindows &windows, QWindow *window)
     return !isTextBeingEdited();
 }
 
+MenuKeys menuKeys(const AppWindows &windows, const QWindow *window)
+{
+    if (!window || window == windows.mainWindow())
+        return MenuKeys::none;
+    if (window == windows.fullScreenWindow())
+        return MenuKeys::all;
+    return window->isTopLevel() ? MenuKeys::application : MenuKeys::none;
+}
+
+QList<QKeySequence> menuKeySequences(const QKeyEvent &event)
+{
+    const int key = event.key();
+    switch (key) {
+    case 0:
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return {};
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    QList<QKeySequence> sequences{QKeySequence(QKeyCombination(modifiers, Qt::Key(key)))};
+    // Ctrl letters also by position where the layout types no Latin letter, as the router reads them.
+    const KeyInput in = input(event);
+    if (in.modifiers == Modifiers::ctrl || in.modifiers == Modifiers::ctrlShift) {
+        if (const auto sequence = keySequence(in); sequence && !sequences.contains(*sequence))
+            sequences.append(*sequence);
+    }
+    return sequences;
+}
+
+namespace
+{
+
+// Whether the focus widget of the window takes the key for itself, as a text field takes Ctrl+Z for its own
+// undo or a key sequence field every key: it is asked the way Qt asks it before any shortcut.
+bool focusTakes(const QWindow *window, const QKeyEvent &event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->window()->windowHandle() || focus->window()->windowHandle() != window)
+        return false;
+    QKeyEvent probe(QEvent::ShortcutOverride,
+        event.key(),
+        event.modifiers(),
+        event.nativeScanCode(),
+        event.nativeVirtualKey(),
+        event.nativeModifiers(),
+        event.text(),
+        event.isAutoRepeat(),
+        event.count());
+    probe.setAccepted(false);
+    QCoreApplication::sendEvent(focus, &probe);
+    return probe.isAccepted();
+}
+
+} // namespace
+
+std::optional<MenuKeyRun> menuKey(
+    const AppCommands &commands, const AppWindows &windows, QWindow *window, const QKeyEvent &event)
+{
+    const MenuKeys reach = menuKeys(windows, window);
+    if (reach == MenuKeys::none)
+        return std::nullopt;
+    // An open menu or a modal dialog (a question, a file chooser) has the keys to itself, as Qt gives it them.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return std::nullopt;
+    const QList<QKeySequence> sequences = menuKeySequences(event);
+    if (sequences.isEmpty() || focusTakes(window, event))
+        return std::nullopt;
+    CommandState state = commands.currentState();
+    state.editorNames = CommandSet::editorNames(commands.editors());
+    for (const QKeySequence &sequence : sequences) {
+        if (const auto found = CommandSet::commandForShortcut(sequence, state, reach == MenuKeys::application))
+            return MenuKeyRun{*found, state};
+    }
+    return std::nullopt;
+}
+
 bool handle(const AppCommands &commands, const AppWindows &windows, QWindow *window, QKeyEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
-    if (!isListening(windows, window))
-        return false;
-    const CommandState state = commands.currentState();
-    const std::optional<Routed> routed = route(input(*event), state);
-    if (!routed)
+    if (isListening(windows, window)) {
+        const CommandState state = commands.currentState();
+        if (const std::optional<Routed> routed = route(input(*event), state)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && routed->command) {
+                qCDebug(lcKeys) << "key command:" << toString(routed);
+                commands.perform(*routed->command, state, CommandSet::Trigger::key);
+            }
+            return true;
+        }
+    }
+    const std::optional<MenuKeyRun> run = menuKey(commands, windows, window, *event);
+    if (!run)
         return false;
     event->accept();
-    if (event->type() == QEvent::KeyPress && routed->command) {
-        qCDebug(lcKeys) << "key command:" << toString(routed);
-        commands.perform(*routed->command, state, CommandSet::Trigger::key);
+    if (event->type() == QEvent::KeyPress) {
+        qCDebug(lcKeys) << "menu key:" << quorl::toString(run->row.id);
+        commands.perform(run->row.id, run->state, CommandSet::Trigger::menu, run->row.arg);
     }
     return true;
 }

@@ -9,11 +9,13 @@
 // key it consumes goes no further, every other key continues to its window, its focus widget and the menu
 // shortcuts unchanged.
 //
-// It acts only while the main or the full-screen window is the active window, never while a text field
-// is being edited there, and never while a popup (menu, combo box list) is open, so that Esc closing a
-// context menu is the menu's alone. Alt and Meta combinations pass.
+// Its own keys act only while the main or the full-screen window is the active window, never while a text
+// field is being edited there, and never while a popup (menu, combo box list) is open, so that Esc closing a
+// context menu is the menu's alone. Alt and Meta combinations pass on to the menus' key equivalents, which
+// the router serves wherever the main window's menu bar does not (MenuKeys).
 
 #include "commands/Command.h"
+#include "commands/CommandSet.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -77,6 +79,29 @@ QString toString(const std::optional<Routed> &routed);
 // window under an open menu, which passes them on to the menu), the window is the main or the full-screen
 // window of windows, and its focus widget is no text field, text view, spin box or editable combo box.
 bool isListening(const AppWindows &windows, QWindow *window);
+
+// Which menu key equivalents (Ctrl+Q, Ctrl+Alt+R, F6…) the router serves in a window: none in the main window,
+// whose menu bar serves them itself; every command's in the full-screen viewer, which stands in front of it;
+// the application-wide commands' in every other window of Quorl, so that quitting, closing, opening a folder,
+// the import and Settings answer their keys there whether or not the main window is open. A key equivalent
+// is consumed only when its command is shown and enabled now, and never while the focus widget takes the
+// key for itself (a text field's Ctrl+Z), a menu is open or a modal dialog is in front.
+enum class MenuKeys { none, all, application };
+MenuKeys menuKeys(const AppWindows &windows, const QWindow *window);
+
+// The key sequences a key press may stand for as a menu key equivalent: itself, and with Ctrl its letter by
+// position under a non-Latin layout. Empty for a modifier alone.
+QList<QKeySequence> menuKeySequences(const QKeyEvent &event);
+
+// The menu row a key press delivered to window runs there, with the state its rule was read in; none when
+// the key passes on.
+struct MenuKeyRun {
+    CommandSet::MenuKey row;
+    CommandState state;
+};
+
+std::optional<MenuKeyRun> menuKey(
+    const AppCommands &commands, const AppWindows &windows, QWindow *window, const QKeyEvent &event);
 
 // A ShortcutOverride answers whether the key will be consumed (accepted then, so that no menu shortcut
 // takes it first) and changes nothing; a KeyPress is acted on. Each is taken once, as it reaches its

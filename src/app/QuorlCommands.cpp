@@ -10,14 +10,12 @@
 #include "browser/ZoomState.h"
 #include "commands/CommandSet.h"
 #include "platform/Defaults.h"
-#include "viewer/ui/FullScreenController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,10 +31,9 @@ namespace
 class CommandMenus : public QObject
 {
 public:
-    CommandMenus(QMenuBar *menuBar, const AppCommands &commands, FullScreenController &fullScreen)
+    CommandMenus(QMenuBar *menuBar, const AppCommands &commands)
         : QObject(menuBar)
         , m_commands(commands)
-        , m_fullScreen(fullScreen)
     {
         Browser &browser = commands.browser();
         const CommandState state = commands.currentState();
@@ -86,10 +83,7 @@ public:
         connect(&browser.zoomState(), &ZoomState::zoomChanged, this, later);
         connect(&browser.defaults(), &Defaults::changed, this, later);
         // The full-screen viewer coming and going, and the main window entering its own full screen.
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this, later](QWindow *window) {
-            serveFullScreenWindow(window);
-            later();
-        });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, later);
         // The editing group follows the text field that has the focus.
         connect(qApp, &QApplication::focusChanged, this, later);
         menuBar->window()->installEventFilter(this);
@@ -111,39 +105,21 @@ private:
             CommandMenu::update(menu.actions, menuRows(menu.items, state));
     }
 
-    // The menu bar belongs to the main window; its key equivalents work in the full-screen viewer as well,
-    // which stands in front of it.
-    void serveFullScreenWindow(QWindow *focused)
-    {
-        QWidget *viewer = m_fullScreen.window();
-        if (!viewer || !focused || viewer->windowHandle() != focused || viewer == m_served)
-            return;
-        m_served = viewer;
-        for (const Menu &menu : std::as_const(m_menus)) {
-            for (QAction *action : menu.actions) {
-                if (!action->isSeparator() && action->shortcutContext() == Qt::WindowShortcut)
-                    viewer->addAction(action);
-            }
-        }
-    }
-
     struct Menu {
         QList<MenuItem> items;
         QList<QAction *> actions; // one per row, separators included, in row order
     };
 
     const AppCommands &m_commands;
-    FullScreenController &m_fullScreen;
     QList<Menu> m_menus;
     QTimer m_pending;
-    QPointer<QWidget> m_served;
 };
 
 } // namespace
 
-void installCommands(QMenuBar *menuBar, const AppCommands &commands, FullScreenController &fullScreen)
+void installCommands(QMenuBar *menuBar, const AppCommands &commands)
 {
-    new CommandMenus(menuBar, commands, fullScreen);
+    new CommandMenus(menuBar, commands);
     installPhotoMenus(menuBar, commands);
 }
 

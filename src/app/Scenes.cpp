@@ -115,7 +115,7 @@ QWidget *Scenes::makeMainWindow()
     };
     auto *window = new MainWindow(c.browser(), c.drops(), panes);
     // The menu bar's commands belong to the main window.
-    installCommands(window->menuBar(), m_commands, *m_fullScreen);
+    installCommands(window->menuBar(), m_commands);
     return window;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 namespace quorl
@@ -35,8 +36,11 @@ ViewModePicker::ViewModePicker(Browser &browser, Comparison &comparison, QWidget
         m_group->addButton(button, int(mode));
         layout->addWidget(button);
     }
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
-        choose(ViewMode(id));
+    // A segment becoming checked is the choice, whether a click or a screen reader's Toggle checked it; the
+    // picker's own following of the mode is not.
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && !m_following)
+            choose(ViewMode(id));
     });
     connect(&m_browser, &Browser::modeChanged, this, &ViewModePicker::refresh);
     refresh();
@@ -61,6 +65,7 @@ void ViewModePicker::choose(ViewMode mode)
 
 void ViewModePicker::refresh()
 {
+    const QScopedValueRollback following(m_following, true);
     segment(m_browser.mode())->setChecked(true);
 }
 

@@ -30,6 +30,7 @@ private:
     Browser &m_browser;
     Comparison &m_comparison;
     QButtonGroup *m_group;
+    bool m_following = false; // refresh() is checking the browser's mode
 };
 
 } // namespace quorl

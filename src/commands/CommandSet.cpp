@@ -314,6 +314,28 @@ std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandSta
     return std::nullopt;
 }
 
+std::optional<MenuKey> commandForShortcut(const QKeySequence &key, const CommandState &state, bool applicationOnly)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    for (const Command &c : all()) {
+        if (applicationOnly && c.scope != Scope::application)
+            continue;
+        if (!isBuilt(c.id) || !c.isShown(state) || !c.isEnabled(state))
+            continue;
+        if (!c.argShortcut) {
+            if (c.shortcut == key)
+                return MenuKey{c.id, 0};
+            continue;
+        }
+        for (int arg = 0; arg < state.editorNames.size(); ++arg) {
+            if (c.argShortcut(arg) == key)
+                return MenuKey{c.id, arg};
+        }
+    }
+    return std::nullopt;
+}
+
 bool reachesAmongFolderTiles(const QKeySequence &key)
 {
     return std::any_of(all().begin(), all().end(), [&key](const Command &c) {

@@ -69,6 +69,17 @@ std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandSta
 // Whether the key reaches the commands while folder tiles hold the keyboard.
 bool reachesAmongFolderTiles(const QKeySequence &key);
 
+// A menu row's command with the argument it runs with (an editor's position).
+struct MenuKey {
+    CommandId id;
+    int arg = 0;
+};
+
+// The command whose menu key equivalent key is, shown and enabled in this state: among every command's, or
+// only among the application-wide ones'. The editors' rows count by their position in state.editorNames.
+// None when no such row would take the key now, which then passes on.
+std::optional<MenuKey> commandForShortcut(const QKeySequence &key, const CommandState &state, bool applicationOnly);
+
 // Whether a menu row of the command carries a check mark.
 bool isCheckable(CommandId id);
 

@@ -4,6 +4,7 @@
 #include "library/MetadataReader.h"
 #include "platform/Dispatch.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace quorl
@@ -39,7 +40,7 @@ void InfoPanelModel::setActive(bool active)
     m_active = active;
     if (!active) {
         // A hidden panel's runs no longer count; showing it again starts what it needs afresh.
-        ++m_metadataRun;
+        m_latestRun->store(++m_metadataRun);
         m_metadataKey.clear();
         if (m_placeTask)
             m_placeTask->cancel();
@@ -81,15 +82,23 @@ void InfoPanelModel::startMetadata(const QString &key)
     const QString photo = m_browser.current();
     if (photo.isEmpty())
         return; // the shown metadata stays
+    if (photo != m_infoPhoto)
+        showReading(photo);
+    m_latestRun->store(run);
     QPointer<InfoPanelModel> self(this);
-    // The read itself is never cancelled: it runs to its end and an outdated result is dropped here.
-    Dispatch::userInitiated().async([self, run, photo, reader = m_reader] {
+    // A read overtaken before it starts is skipped, so that stepping through photos under load leaves no
+    // queue of outdated reads in front of the current one's. A started read runs to its end and an outdated
+    // result is dropped here.
+    Dispatch::userInitiated().async([self, run, photo, reader = m_reader, latest = m_latestRun] {
+        if (latest->load() != run)
+            return;
         PhotoInfo info = reader(photo);
-        Dispatch::toMain([self, run, info = std::move(info)]() mutable {
+        Dispatch::toMain([self, run, photo, info = std::move(info)]() mutable {
             if (!self || run != self->m_metadataRun)
                 return;
             const QString oldPlaceKey = self->placeKey();
             self->m_info = std::move(info);
+            self->m_infoPhoto = photo;
             Q_EMIT self->infoChanged();
             self->setPlace(self->m_info.location ? self->m_places.cached(*self->m_info.location) : std::nullopt);
             // A lookup for the same position keeps running. The same position whose earlier lookup found
@@ -98,6 +107,23 @@ void InfoPanelModel::startMetadata(const QString &key)
                 self->restartPlace();
         });
     });
+}
+
+PhotoInfo InfoPanelModel::readingInfo(const QString &photo)
+{
+    PhotoInfo info;
+    info.rows = {{QStringLiteral("File"), QFileInfo(photo).fileName()}};
+    return info;
+}
+
+void InfoPanelModel::showReading(const QString &photo)
+{
+    // Another photo's details would pass for this one's until the read ends, which under load takes seconds.
+    m_info = readingInfo(photo);
+    m_infoPhoto = photo;
+    Q_EMIT infoChanged();
+    restartPlace();
+    setPlace(std::nullopt);
 }
 
 void InfoPanelModel::restartPlace()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,9 +19,10 @@ class Browser;
 // The info panel's state: the metadata shown now and the place name of its position, with the two loads
 // that fill them. The metadata load is keyed by the current photo's path and revision and runs off the
 // UI thread; the place load is keyed by the shown position at five decimals. A result whose key is no
-// longer current is dropped, so a slow read or lookup never replaces a newer one. The shown metadata
-// stays until the next read has arrived (no current photo keeps it too). Loads run only while active
-// (the panel is on screen).
+// longer current is dropped, so a slow read or lookup never replaces a newer one. The shown metadata is
+// always the current photo's: while another photo is read it is that photo's name alone (readingInfo), and
+// only a new read of the same photo (a raised revision) keeps the shown one until it arrives; no current
+// photo keeps it too. Loads run only while active (the panel is on screen).
 class InfoPanelModel : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,9 @@ public:
 
     static inline const QString kUnknownPlace = QStringLiteral("Unknown place");
 
+    // What is shown of a photo while it is being read: its file name, nothing else.
+    static PhotoInfo readingInfo(const QString &photo);
+
 Q_SIGNALS:
     void infoChanged();
     void placeChanged();
@@ -59,6 +64,7 @@ Q_SIGNALS:
 private:
     void refreshMetadata();
     void startMetadata(const QString &key);
+    void showReading(const QString &photo);
     void restartPlace();
     void setPlace(const std::optional<QString> &place);
 
@@ -68,10 +74,13 @@ private:
     bool m_active = false;
 
     PhotoInfo m_info;
+    QString m_infoPhoto; // the photo m_info describes
     std::optional<QString> m_place;
 
     QString m_metadataKey; // of the load running or done; null before the first
     quint64 m_metadataRun = 0; // raised by every start: an older run's result is dropped
+    // m_metadataRun as the workers read it
+    std::shared_ptr<std::atomic<quint64>> m_latestRun = std::make_shared<std::atomic<quint64>>(0);
     QString m_placeKey;
     std::shared_ptr<PlaceNames::Task> m_placeTask;
 };

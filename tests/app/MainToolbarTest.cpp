@@ -20,6 +20,7 @@
 #include "widgets/Tip.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QJsonValue>
 #include <QLabel>
 #include <QToolButton>
@@ -154,6 +155,42 @@ TEST_F(Toolbar, SegmentsSwitchTheMode)
     EXPECT_EQ(browser().mode(), ViewMode::compare);
     browser().setMode(ViewMode::grid);
     EXPECT_EQ(checkedSegment(), QStringLiteral("Grid"));
+}
+
+// A screen reader's Toggle on a segment does what a click does: the mode changes, and a refused Compare beeps,
+// toasts and leaves the segment of the mode there is checked.
+TEST_F(Toolbar, AccessibleToggleOfASegmentChoosesItsMode)
+{
+    add(QStringLiteral("IMG_1.jpg"));
+    context().loader().load(dir.path());
+    const auto toggle = [this](ViewMode mode) {
+        QAccessibleInterface *segmentAccessible = QAccessible::queryAccessibleInterface(segment(mode));
+        ASSERT_TRUE(segmentAccessible && segmentAccessible->actionInterface());
+        ASSERT_TRUE(
+            segmentAccessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        segmentAccessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+
+    toggle(ViewMode::loupe);
+    EXPECT_EQ(browser().mode(), ViewMode::loupe);
+    EXPECT_EQ(checkedSegment(), QStringLiteral("Loupe"));
+
+    const int beeps = context().sound().beepCount();
+    toggle(ViewMode::compare);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Compare needs two photos"));
+    EXPECT_EQ(browser().mode(), ViewMode::loupe);
+    EXPECT_EQ(checkedSegment(), QStringLiteral("Loupe"));
+
+    toggle(ViewMode::grid);
+    EXPECT_EQ(browser().mode(), ViewMode::grid);
+
+    add(QStringLiteral("IMG_2.jpg"));
+    context().loader().load(dir.path());
+    toggle(ViewMode::compare);
+    EXPECT_EQ(browser().mode(), ViewMode::compare);
+    EXPECT_EQ(checkedSegment(), QStringLiteral("Compare"));
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
 }
 
 TEST_F(Toolbar, FilterAndSortMenuShowsCountsOfTheMomentItOpens)

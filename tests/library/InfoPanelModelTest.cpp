@@ -8,8 +8,11 @@
 
 #include <QLocale>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -29,14 +32,27 @@ public:
     InfoPanelModel::Reader reader()
     {
         return [this](const QString &path) {
+            QSemaphore *waiting = nullptr;
             {
                 QMutexLocker lock(&m_mutex);
                 m_started.append(path);
+                if (!m_open)
+                    waiting = &gateLocked(path);
             }
-            gate(path).acquire();
+            if (waiting)
+                waiting->acquire();
             QMutexLocker lock(&m_mutex);
             return m_infos.value(path);
         };
+    }
+
+    // Lets every read through, now and from now on: before the reader goes, so that no read is left waiting.
+    void openAll()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_open = true;
+        for (const auto &slot : std::as_const(m_gates))
+            slot->release(1000);
     }
 
     void set(const QString &path, const PhotoInfo &info)
@@ -57,6 +73,11 @@ private:
     QSemaphore &gate(const QString &path)
     {
         QMutexLocker lock(&m_mutex);
+        return gateLocked(path);
+    }
+
+    QSemaphore &gateLocked(const QString &path)
+    {
         auto &slot = m_gates[path];
         if (!slot)
             slot = std::make_shared<QSemaphore>(0);
@@ -67,6 +88,7 @@ private:
     QHash<QString, std::shared_ptr<QSemaphore>> m_gates;
     QHash<QString, PhotoInfo> m_infos;
     QStringList m_started;
+    bool m_open = false;
 };
 
 PhotoInfo infoNamed(const QString &camera, std::optional<PhotoLocation> location = std::nullopt)
@@ -93,9 +115,7 @@ protected:
     void TearDown() override
     {
         // Let every gated read end before the reader goes.
-        for (const QString &path : {a, b})
-            for (int i = 0; i < 4; ++i)
-                gated.release(path);
+        gated.openAll();
         Dispatch::userInitiated().waitForDone();
     }
 
@@ -157,6 +177,78 @@ TEST_F(InfoPanelModelTest, AnOvertakenReadIsDropped)
     Dispatch::userInitiated().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(InfoTexts::cameraName(model->info()), QStringLiteral("B")) << "the slow read of a came too late";
+}
+
+// Opening a photo of another folder while its read waits behind other work: the panel shows the new photo's
+// name and nothing of the photo before, neither its camera, nor its file name, nor its place.
+TEST_F(InfoPanelModelTest, WhileAnotherPhotoIsReadOnlyItsNameShows)
+{
+    gated.set(a, [&] {
+        PhotoInfo info = infoNamed(QStringLiteral("A"), PhotoLocation{48.85831, 2.29441, std::nullopt});
+        info.rows = {
+            {QStringLiteral("File"), QStringLiteral("a.jpg")}, {QStringLiteral("Type"), QStringLiteral("JPG")}};
+        info.histogram.luma = QList<double>(Histogram::kBins, 0.5);
+        return info;
+    }());
+    model->setActive(true);
+    gated.release(a);
+    ASSERT_TRUE(waitForCamera(QStringLiteral("A")));
+    clock.advance(PlaceNames::kWaitMilliseconds);
+    geocoder->answer(paris());
+    ASSERT_EQ(model->place(), QStringLiteral("Paris, France"));
+
+    test::TempDir other;
+    const QString c = other.file(QStringLiteral("c.jpg"));
+    test::writeBytes(c, QByteArray(64, 'x'));
+    gated.set(c, infoNamed(QStringLiteral("C")));
+    context().loader().load(other.path(), c);
+    ASSERT_EQ(browser().current(), c);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(model->info(), InfoPanelModel::readingInfo(c));
+    EXPECT_EQ(model->info().rows, (QList<InfoRow>{{QStringLiteral("File"), QStringLiteral("c.jpg")}}));
+    EXPECT_EQ(InfoTexts::cameraName(model->info()), std::nullopt);
+    EXPECT_FALSE(model->info().location.has_value());
+    EXPECT_TRUE(model->info().histogram.isEmpty());
+    EXPECT_FALSE(model->place().has_value());
+
+    gated.release(c);
+    ASSERT_TRUE(waitForCamera(QStringLiteral("C")));
+}
+
+// A read overtaken before it started is skipped: the photos passed on the way are not read.
+TEST_F(InfoPanelModelTest, AReadOvertakenBeforeItStartsIsSkipped)
+{
+    const QString c = add(QStringLiteral("c.jpg"));
+    context().loader().load(dir.path(), a);
+    gated.set(a, infoNamed(QStringLiteral("A")));
+    gated.set(c, infoNamed(QStringLiteral("C")));
+    // Every worker busy, as under load: the reads queue behind this work.
+    auto busy = std::make_shared<QSemaphore>();
+    auto busyWorkers = std::make_shared<std::atomic<int>>(0);
+    const int workers = Dispatch::userInitiated().width();
+    for (int i = 0; i < workers; ++i)
+        Dispatch::userInitiated().async([busy, busyWorkers] {
+            ++*busyWorkers;
+            busy->acquire();
+        });
+    const auto freeWorkers = qScopeGuard([busy, workers] {
+        busy->release(workers);
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return *busyWorkers == workers;
+        },
+        5000));
+    model->setActive(true);
+    context().navigation().next();
+    context().navigation().next();
+    busy->release(workers);
+    ASSERT_EQ(browser().current(), c);
+    gated.release(c);
+    ASSERT_TRUE(waitForCamera(QStringLiteral("C")));
+    EXPECT_EQ(gated.started(a), 0);
+    EXPECT_EQ(gated.started(b), 0);
 }
 
 TEST_F(InfoPanelModelTest, WithoutACurrentPhotoTheShownInfoStays)

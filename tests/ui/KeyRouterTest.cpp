@@ -14,12 +14,15 @@
 #include "browser/Panels.h"
 #include "browser/ZoomState.h"
 #include "browsing/FolderLoader.h"
+#include "chrome/Activity.h"
+#include "chrome/JobProgress.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "send/EditorStore.h"
 #include "shell/AppWindows.h"
 #include "viewer/ui/FullScreenController.h"
 
@@ -31,6 +34,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <memory>
 
@@ -611,4 +615,241 @@ TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
     EXPECT_FALSE(click(import->windowHandle(), Qt::MiddleButton));
     fixture.apply(context(), State::gridEmpty);
     EXPECT_FALSE(click(window, Qt::MiddleButton)) << "no current photo opens nothing";
+}
+
+// The application-wide commands' keys work from Quorl's other windows with the main window closed, whether the
+// tray keeps Quorl running or the open window does: they hung on the main window's menu bar before. A copy
+// runs, so that Ctrl+Q asks first and the run goes on for the next window.
+TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClosed)
+{
+    Scenes &scenes = app.application().scenes();
+    // The copy the progress window shows, and that makes Ctrl+Q ask first.
+    JobProgress copy(JobProgress::Kind::copy,
+        QStringLiteral("photos"),
+        nullptr,
+        std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1000),
+        {},
+        1,
+        std::make_shared<ImportCancelFlag>());
+    context().activity().begin(&copy, true);
+    app.application().delegate().setJobs({[] {
+                                              return true;
+                                          },
+        [] {}});
+    int quitQuestions = 0;
+    app.answers.stopJobs = [&quitQuestions] {
+        ++quitQuestions;
+        return false;
+    };
+    int folderQuestions = 0;
+    app.answers.folderOrPhoto = [&folderQuestions](const QString &) {
+        ++folderQuestions;
+        return QString();
+    };
+    const auto widgetOf = [](const char *scene) -> QWidget * {
+        QWindow *window = AppWindows::sceneWindow(QString::fromLatin1(scene));
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (window && widget->windowHandle() == window)
+                return widget;
+        }
+        return nullptr;
+    };
+    const auto shown = [&widgetOf](const char *scene) {
+        QWidget *widget = widgetOf(scene);
+        return widget && widget->isVisible();
+    };
+    const auto mainShown = [this] {
+        return app.mainWindow() && app.mainWindow()->isVisible();
+    };
+    for (const bool tray : {false, true}) {
+        setDesktopTray(tray);
+        for (const char *scene : {Scenes::kSettings, Scenes::kImport, Scenes::kProgress}) {
+            SCOPED_TRACE(std::string(scene) + (tray ? " with the tray" : " without a tray"));
+            // This window in front, the other ones closed unless kept.
+            const auto front = [&](const char *kept = nullptr) -> QWidget * {
+                QWidget *window = scenes.open(QString::fromLatin1(scene));
+                for (const char *other : {Scenes::kSettings, Scenes::kImport, Scenes::kProgress}) {
+                    if (other != scene && other != kept && shown(other))
+                        widgetOf(other)->close();
+                }
+                window->activateWindow();
+                return QTest::qWaitForWindowActive(window) ? window : nullptr;
+            };
+            ASSERT_TRUE(front());
+            if (mainShown())
+                app.mainWindow()->close();
+            processPendingEvents();
+            ASSERT_FALSE(mainShown());
+            ASSERT_EQ(context().windows().trayItemShown(), tray);
+
+            const int asked = folderQuestions;
+            press(Qt::Key_O, Qt::ControlModifier);
+            EXPECT_EQ(folderQuestions, asked + 1) << "Ctrl+O asks for a folder or photo";
+
+            if (scene != Scenes::kImport) {
+                ASSERT_TRUE(front());
+                press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+                EXPECT_TRUE(shown(Scenes::kImport)) << "Ctrl+Shift+I opens the import window";
+            }
+            if (scene != Scenes::kSettings) {
+                ASSERT_TRUE(front());
+                press(Qt::Key_Comma, Qt::ControlModifier);
+                EXPECT_TRUE(shown(Scenes::kSettings)) << "Ctrl+, opens Settings";
+            }
+
+            ASSERT_TRUE(front());
+            const int questions = quitQuestions;
+            press(Qt::Key_Q, Qt::ControlModifier);
+            EXPECT_EQ(quitQuestions, questions + 1) << "Ctrl+Q asks to stop the copy and quit";
+
+            // Another window stays open, so that the run goes on without the tray as well.
+            const char *kept = scene == Scenes::kSettings ? Scenes::kImport : Scenes::kSettings;
+            scenes.open(QString::fromLatin1(kept));
+            QPointer<QWidget> window = front(kept);
+            ASSERT_TRUE(window);
+            press(Qt::Key_W, Qt::ControlModifier);
+            EXPECT_TRUE(!window || !window->isVisible()) << "Ctrl+W closes it";
+            EXPECT_TRUE(shown(kept));
+            EXPECT_FALSE(mainShown()) << "no key reached the main window";
+        }
+    }
+    EXPECT_EQ(quits, 0);
+    context().activity().end(&copy);
+}
+
+// A field being typed in elsewhere keeps the keys it edits with (its own Ctrl+Z) and lets the application's
+// other keys through: Ctrl+Q still ends Quorl from it.
+TEST_F(KeyRouterEvents, AFieldOfAnotherWindowKeepsItsEditingKeysOnly)
+{
+    QWidget *settings = app.application().scenes().open(QString::fromLatin1(Scenes::kSettings));
+    ASSERT_TRUE(settings);
+    auto *field = new QLineEdit(settings);
+    field->show();
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [field] {
+            return field->hasFocus();
+        },
+        2000));
+    main->close();
+    processPendingEvents();
+    press(Qt::Key_P); // typed into the field, not a pick
+    ASSERT_EQ(field->text(), QStringLiteral("p"));
+    EXPECT_EQ(browser().count(Flag::pick), 0);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString()) << "the field's own undo";
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
+}
+
+// With the main window closed and Settings in front, Ctrl+Q ends the run as main() runs it.
+TEST(AppKeys, CtrlQInSettingsEndsTheRunWithTheMainWindowClosed)
+{
+    OwnApplication app;
+    app.answering = false;
+    app.application().delegate().setJobs({[] {
+                                              return false;
+                                          },
+        [] {}});
+    app.application().finishLaunching();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.mainWindow()));
+    QWidget *settings = app.application().scenes().open(QString::fromLatin1(Scenes::kSettings));
+    ASSERT_TRUE(settings);
+    app.mainWindow()->close();
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    processPendingEvents();
+    ASSERT_FALSE(app.mainWindow() && app.mainWindow()->isVisible());
+    ASSERT_TRUE(settings->isVisible()) << "Settings keeps Quorl running";
+    QTimer::singleShot(0, settings, [settings] {
+        QTest::keyClick(settings->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        QCoreApplication::exit(7);
+    });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// The full-screen viewer stands in front of the main window: every command's key equivalent, whatever its
+// menu, reaches its command there as in the main window, and a disabled command's key is not consumed.
+TEST_F(KeyRouterEvents, EveryMenuKeyReachesItsCommandInTheFullScreenViewer)
+{
+    const AppCommands &commands = app.application().commands();
+    AppWindows &windows = context().windows();
+    context().editors().setEditors(
+        {ExternalEditor{QUuid::createUuid(), QStringLiteral("Darkroom"), fixture.photos.file("gone.desktop")}});
+    QStringList alerts;
+    app.answers.alerts = [&alerts](const QString &message, const QString &) {
+        alerts << message;
+    };
+    int destinationQuestions = 0;
+    app.answers.folder = [&destinationQuestions](const FolderRequest &) {
+        ++destinationQuestions;
+        return QString();
+    };
+    press(Qt::Key_P); // a pick, for the rows of the picks
+    ASSERT_EQ(browser().count(Flag::pick), 1);
+
+    FullScreenController &fullScreen = app.application().scenes().fullScreen();
+    fullScreen.show();
+    QWidget *viewer = fullScreen.window();
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    QWindow *window = viewer->windowHandle();
+
+    // What the key does there: the router's own keys first, then the menus' key equivalents.
+    const auto reached = [&](const QKeySequence &key) -> std::optional<CommandSet::MenuKey> {
+        const QKeyEvent event(QEvent::KeyPress, key[0].key(), key[0].keyboardModifiers());
+        if (KeyRouter::isListening(windows, window)) {
+            if (const auto routed = KeyRouter::route(KeyRouter::input(event), commands.currentState()))
+                return routed->command ? std::optional(CommandSet::MenuKey{*routed->command, 0}) : std::nullopt;
+        }
+        if (const auto run = KeyRouter::menuKey(commands, windows, window, event))
+            return run->row;
+        return std::nullopt;
+    };
+
+    CommandState state = commands.currentState();
+    ASSERT_TRUE(state.fullScreen);
+    state.editorNames = CommandSet::editorNames(context().editors());
+    QStringList walked;
+    for (const Command &command : CommandSet::all()) {
+        const int args = command.argShortcut ? int(state.editorNames.size()) : 1;
+        for (int arg = 0; arg < args; ++arg) {
+            const QKeySequence key = CommandSet::shortcut(command.id, state, arg);
+            if (key.isEmpty() || !CommandSet::isShown(command.id, state) || !CommandSet::isEnabled(command.id, state))
+                continue;
+            SCOPED_TRACE(toString(command.id).toStdString() + " " + keyText(key).toStdString());
+            const auto row = reached(key);
+            ASSERT_TRUE(row.has_value());
+            EXPECT_EQ(toString(row->id), toString(command.id));
+            EXPECT_EQ(row->arg, arg);
+            walked << toString(command.id);
+        }
+    }
+    for (const char *id : {"openWithEditor", "showInFileManager", "copyPicksTo", "nextPhoto", "quit", "settings"})
+        EXPECT_TRUE(walked.contains(QString::fromLatin1(id))) << id << " was enabled and walked";
+
+    // The keys that did nothing there, pressed for real.
+    const QString photo = browser().current();
+    press(Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Darkroom can\u2019t be found")}) << "Ctrl+Alt+1 tried the editor";
+    auto desktop = std::static_pointer_cast<FakeDesktop>(app.options.desktop);
+    press(Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(desktop->shownItems(), QList<QStringList>{{photo}}) << "Ctrl+Alt+R showed the photo";
+    press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(destinationQuestions, 1) << "Ctrl+Shift+E asked where to copy the picks";
+
+    // Cut has no text field to act on: its key goes on to the viewer, unconsumed.
+    QKeyEvent cut(QEvent::ShortcutOverride, Qt::Key_X, Qt::ControlModifier);
+    cut.setAccepted(false);
+    QCoreApplication::sendEvent(window, &cut);
+    EXPECT_FALSE(cut.isAccepted());
+    EXPECT_TRUE(fullScreen.window()) << "still open";
+    fullScreen.hide();
 }

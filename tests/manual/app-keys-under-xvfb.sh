@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The application's keys with the main window closed, through a real X server and the real binary: Ctrl+,
+# opens Settings from the main window, Ctrl+W closes the main window, and Ctrl+Q pressed in Settings then ends
+# Quorl with status 0.
+# Usage: tests/manual/app-keys-under-xvfb.sh [BUILD_DIR]   (needs xvfb, xdotool; exit 77: skipped without them)
+set -euo pipefail
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is missing"
+        exit 77
+    fi
+done
+build=$(realpath "${1:-build}")
+work=$(mktemp -d "$build/xvfb-app-keys-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/x-session.sh"
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -p "$work/runtime" "$work/home/config/Quorl" "$work/pics"
+chmod 700 "$work/runtime"
+start_x_session $((90 + RANDOM % 9))
+failures=0
+expect() {
+    check "$@"
+    [[ $2 == "$3" ]] || failures=$((failures + 1))
+}
+
+start_quorl "$work/pics"
+main=$window
+xdotool key ctrl+comma
+settings=$(timeout 30 xdotool search --sync --onlyvisible --name '^Settings$' 2>/dev/null | head -1 || true)
+expect "Settings opened" "$([[ -n $settings ]] && echo yes)" yes
+
+xdotool windowfocus --sync "$main"
+sleep 0.5
+xdotool key ctrl+w
+sleep 1
+expect "the main window closed" "$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -cx "$main" || true)" 0
+expect "Quorl still runs" "$(kill -0 "$quorl" 2>/dev/null && echo yes)" yes
+
+xdotool windowfocus --sync "$settings"
+sleep 0.5
+xdotool key ctrl+q
+ended=
+for _ in $(seq 100); do
+    if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
+    sleep 0.2
+done
+expect "Ctrl+Q in Settings ended Quorl" "$ended" yes
+if [[ -z $ended ]]; then kill -KILL "$quorl" 2>/dev/null || true; fi
+status=0
+wait "$quorl" 2>/dev/null || status=$?
+expect "exit status" "$status" 0
+[[ $failures -eq 0 ]]
