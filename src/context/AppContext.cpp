@@ -21,6 +21,7 @@
 #include "library/FolderTree.h"
 #include "library/MetadataReader.h"
 #include "library/PlaceNames.h"
+#include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
@@ -46,6 +47,7 @@ namespace quorl
 AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     : m_defaults(defaults)
     , m_shell(shell)
+    , m_lanes(std::make_unique<Lanes>())
     , m_desktop(options.desktop ? std::move(options.desktop) : std::make_shared<SystemDesktop>())
     , m_volumes(options.volumes)
     // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.

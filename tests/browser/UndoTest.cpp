@@ -640,3 +640,45 @@ TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
 }
+
+// A place whose callback is lost (its owner went, its queue dropped the work, nobody called it) settles with no
+// step: the undo waiting behind it runs, and the history never freezes.
+TEST_F(Undo, ALostTicketSettlesWithNoStepAndWhatWaitedRuns)
+{
+    UndoHistory &history = browser().undoHistory();
+    int undone = 0;
+    history.registerStep(namedStep(QStringLiteral("Before"), &undone));
+
+    // Dropped on the main thread, unsettled.
+    {
+        const UndoTicket ticket = history.expect();
+        const UndoTicket copy = ticket; // copies share the place
+        history.undo();
+        EXPECT_TRUE(history.isWaiting());
+    }
+    EXPECT_EQ(undone, 0) << "settled from the event loop, not in the middle of whoever let it go";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(history.isWaiting());
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(stepNames(history.redoSteps()), (QStringList{"Before"}));
+
+    // Dropped with the work its queue let go unrun.
+    history.redo();
+    {
+        WorkQueue queue(QStringLiteral("quorl.test"), 1);
+        test::QueueGate gate(queue);
+        queue.async([ticket = history.expect()] {
+            ticket.settle(namedStep(QStringLiteral("Never")));
+        });
+        history.undo();
+        queue.pool()->clear(); // the work goes unrun, as a drained queue drops it
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!history.isWaiting(), 5000);
+    EXPECT_EQ(undone, 2);
+
+    // Settled once: a second settle of the same place adds nothing.
+    const UndoTicket ticket = history.expect();
+    ticket.settle(namedStep(QStringLiteral("Once")));
+    ticket.settle(namedStep(QStringLiteral("Twice")));
+    EXPECT_EQ(stepNames(history.undoSteps()), (QStringList{"Once"}));
+}
