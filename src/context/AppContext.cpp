@@ -80,19 +80,21 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell, *m_desktop, *m_sound))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
     , m_comparison(std::make_unique<Comparison>(*m_browser, *m_sound))
-    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_images))
+    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_lanes, *m_images))
     , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader, shell))
     , m_favorites(std::make_unique<Favorites>(*m_browser, shell))
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
-    , m_culling(std::make_unique<Culling>(*m_browser, *m_sound))
+    , m_culling(std::make_unique<Culling>(*m_browser, *m_lanes, *m_sound))
     , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell, *m_desktop))
-    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, shell, *m_folderTree, *m_sound))
-    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, shell, m_desktop, *m_sound))
-    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_images, *m_sound))
+    , m_folderActions(
+          std::make_unique<FolderActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, *m_folderTree, *m_sound))
+    , m_fileActions(
+          std::make_unique<PhotoFileActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, m_desktop, *m_sound))
+    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_lanes, *m_images, *m_sound))
     , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser))
-    , m_drops(std::make_unique<Drops>(*m_browser, *m_loader, *m_opener, *m_sound))
+    , m_drops(std::make_unique<Drops>(*m_browser, *m_lanes, *m_loader, *m_opener, *m_sound))
     , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
-    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_transferState, *m_loader, *m_sound))
+    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_lanes, *m_transferState, *m_loader, *m_sound))
 {
     // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"
     // opens the folder the photos went to.
