@@ -71,8 +71,6 @@ public:
     // Something waits for a place not settled yet.
     bool isWaiting() const { return !m_waiting.isEmpty(); }
 
-    quint64 expectStep();
-    void settleStep(quint64 ticket, std::optional<UndoStep> step);
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;
 
@@ -82,6 +80,9 @@ Q_SIGNALS:
 
 private:
     friend class UndoTicket;
+    friend struct UndoTicket::Place;
+    quint64 expectStep();
+    void settleStep(quint64 ticket, std::optional<UndoStep> step);
 
     // What waits behind an expected step that has not settled yet, in the order it was asked for.
     struct Waiting {

@@ -51,6 +51,7 @@ for _ in $(seq 2000); do
     sleep 0.005
 done
 kill -KILL "$xvfb"
+wait "$xvfb" 2>/dev/null || true
 xvfb=
 status=0
 for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done

@@ -11,6 +11,7 @@
 #include "files/Rotation.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/OrientationTag.h"
 #include "platform/Sound.h"
 #include "platform/Trash.h"
@@ -45,7 +46,7 @@ protected:
     // Waits until the queued turns are done and their results have reached the browser.
     static void settleTurns()
     {
-        LosslessRotate::queue().waitForDone();
+        Lanes::queue(Lane::photoFiles).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
 
@@ -337,7 +338,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
 
     {
         // R, then Ctrl+Z and Ctrl+Shift+Z, then Ctrl+Z again, all before the disk has answered.
-        QueueGate gate(LosslessRotate::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         context().rotation().rotate(true, a);
         browser().undoHistory().undo();
         browser().undoHistory().redo();
@@ -356,7 +357,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
     // A turn that fails takes no place: an undo pressed while it ran takes back the step before it.
     ASSERT_TRUE(QFile::remove(b));
     {
-        QueueGate gate(LosslessRotate::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         context().rotation().rotate(true, b);
         browser().undoHistory().undo();
     }

@@ -1,5 +1,6 @@
-#include "TestSupport.h"
 #include "platform/Lanes.h"
+
+#include "TestSupport.h"
 
 #include <QMutex>
 #include <QObject>
@@ -42,6 +43,7 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
         Lane earlier;
         Lane later;
     };
+
     const Row rows[] = {
         {Lane::photoFiles, Lane::departures}, // a Trash after the ratings asked before it
         {Lane::photoFiles, Lane::transfers}, // a copy after the ratings asked before it
