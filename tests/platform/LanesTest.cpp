@@ -68,10 +68,10 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
 
     // Work asked of the earlier lane after the later lane's does not hold it up.
     Log log;
-    test::QueueGate gate(Lanes::queue(Lane::photoFiles));
     lanes.run(Lane::departures, [&] {
         log.add(QStringLiteral("move"));
     });
+    test::QueueGate gate(Lanes::queue(Lane::photoFiles));
     lanes.run(Lane::photoFiles, [&] {
         log.add(QStringLiteral("write asked after"));
     });
