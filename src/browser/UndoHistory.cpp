@@ -2,7 +2,10 @@
 
 #include "browser/Browser.h"
 #include "browser/Toasts.h"
+#include "platform/Dispatch.h"
 #include "platform/Sound.h"
+
+#include <QPointer>
 
 namespace quorl
 {
@@ -52,6 +55,46 @@ void UndoHistory::redo()
         return;
     }
     redoNow();
+}
+
+struct UndoTicket::Place {
+    QPointer<UndoHistory> history;
+    quint64 ticket = 0;
+    bool settled = false; // main thread only
+
+    ~Place()
+    {
+        if (settled)
+            return;
+        // The last copy may go on a worker, or in the middle of a callback: the place settles from the event
+        // loop, where the history runs what waited behind it.
+        Dispatch::toMain([history = history, ticket = ticket] {
+            if (history)
+                history->settleStep(ticket, std::nullopt);
+        });
+    }
+};
+
+UndoTicket::UndoTicket(std::shared_ptr<Place> place)
+    : m_place(std::move(place))
+{
+}
+
+void UndoTicket::settle(std::optional<UndoStep> step) const
+{
+    if (!m_place || m_place->settled)
+        return;
+    m_place->settled = true;
+    if (m_place->history)
+        m_place->history->settleStep(m_place->ticket, std::move(step));
+}
+
+UndoTicket UndoHistory::expect()
+{
+    auto place = std::make_shared<UndoTicket::Place>();
+    place->history = this;
+    place->ticket = expectStep();
+    return UndoTicket(std::move(place));
 }
 
 quint64 UndoHistory::expectStep()

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quorl
@@ -17,6 +18,26 @@ namespace quorl
 
 class Browser;
 class Sound;
+class UndoHistory;
+
+// A change's place in the undo history, taken when the change is asked for (UndoHistory::expect()) and settled
+// with the step of what really changed once its work has run. Copies share the place, which settles once; when
+// the last copy goes unsettled (its callback lost with its owner, dropped by a queue or never called), the
+// place settles with no step on the main thread, so what waits behind it is never held up for good.
+class UndoTicket
+{
+public:
+    UndoTicket() = default;
+
+    // Main thread. The first call settles; later ones do nothing.
+    void settle(std::optional<UndoStep> step) const;
+
+private:
+    friend class UndoHistory;
+    struct Place;
+    explicit UndoTicket(std::shared_ptr<Place> place);
+    std::shared_ptr<Place> m_place;
+};
 
 class UndoHistory : public QObject
 {
@@ -43,11 +64,13 @@ public:
     // A change whose step is known only once its work has run on a worker (a turn, sidecar writes) takes
     // its place in the history when it is asked for: steps registered, and undo or redo asked for, after
     // it wait until it is settled, so the history follows the order of the user's keys whatever the disk
-    // takes. Returns the place's ticket for settleStep().
-    quint64 expectStep();
-    // Settles an expected place with the step of what really changed, or none when nothing did; then runs
-    // what waited behind it, in order.
-    void settleStep(quint64 ticket, std::optional<UndoStep> step);
+    // takes. The ticket settles the place with the step of what really changed, or none when nothing did
+    // (and when it is lost); then what waited behind it runs, in order.
+    UndoTicket expect();
+
+    // Something waits for a place not settled yet.
+    bool isWaiting() const { return !m_waiting.isEmpty(); }
+
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;
 
@@ -56,6 +79,11 @@ Q_SIGNALS:
     void redoStepsChanged();
 
 private:
+    friend class UndoTicket;
+    friend struct UndoTicket::Place;
+    quint64 expectStep();
+    void settleStep(quint64 ticket, std::optional<UndoStep> step);
+
     // What waits behind an expected step that has not settled yet, in the order it was asked for.
     struct Waiting {
         enum class Kind { expected, step, undo, redo };

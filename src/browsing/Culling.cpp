@@ -6,6 +6,7 @@
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
@@ -54,9 +55,10 @@ QString stepName(const QString &label, qsizetype count)
 
 } // namespace
 
-Culling::Culling(Browser &browser, Sound &sound, QObject *parent)
+Culling::Culling(Browser &browser, const Lanes &lanes, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_sound(sound)
 {
 }
@@ -150,43 +152,46 @@ void Culling::storeRatings(const QList<PhotoRating> &wanted, RatingsDone done)
     }
     m_browser.setRatings(model);
 
-    const QPointer<Culling> self(this);
-    SidecarWriter::writeRatings(writes, [self, writes, done](const QList<SidecarWriter::RatingResult> &results) {
-        if (!self)
-            return;
-        Browser &browser = self->m_browser;
-        const QSet<QString> shown(browser.allPhotos().cbegin(), browser.allPhotos().cend());
-        QHash<QString, int> model = browser.ratings();
-        QStringList failed;
-        bool moved = false;
-        for (qsizetype i = 0; i < results.size(); ++i) {
-            const SidecarWriter::RatingResult &result = results[i];
-            if (!result.written)
-                failed.append(result.photo);
-            const auto inFlight = self->m_ratingsInFlight.find(result.photo);
-            if (inFlight != self->m_ratingsInFlight.end() && --inFlight.value() > 0)
-                continue; // a later rating of the photo is on its way and shows already; it settles the photo
-            if (inFlight != self->m_ratingsInFlight.end())
-                self->m_ratingsInFlight.erase(inFlight);
-            if (!shown.contains(result.photo))
-                continue;
-            // What the sidecar holds now, also when a reload read it before the write landed.
-            const int now = result.written ? writes[i].rating : result.onDisk;
-            if (model.value(result.photo, 0) == now)
-                continue;
-            if (now < 1)
-                model.remove(result.photo);
-            else
-                model.insert(result.photo, now);
-            moved = true;
-        }
-        if (moved) {
-            browser.setRatings(model);
-            browser.applyFilter(browser.current());
-        }
-        if (done)
-            done(results, failed);
-    });
+    m_lanes.run(
+        Lane::photoFiles,
+        this,
+        [writes] {
+            return SidecarWriter::runRatings(writes);
+        },
+        [writes, done](Culling &self, const QList<SidecarWriter::RatingResult> &results) {
+            Browser &browser = self.m_browser;
+            const QSet<QString> shown(browser.allPhotos().cbegin(), browser.allPhotos().cend());
+            QHash<QString, int> model = browser.ratings();
+            QStringList failed;
+            bool moved = false;
+            for (qsizetype i = 0; i < results.size(); ++i) {
+                const SidecarWriter::RatingResult &result = results[i];
+                if (!result.written)
+                    failed.append(result.photo);
+                const auto inFlight = self.m_ratingsInFlight.find(result.photo);
+                if (inFlight != self.m_ratingsInFlight.end() && --inFlight.value() > 0)
+                    continue; // a later rating of the photo is on its way and shows already; it settles the photo
+                if (inFlight != self.m_ratingsInFlight.end())
+                    self.m_ratingsInFlight.erase(inFlight);
+                if (!shown.contains(result.photo))
+                    continue;
+                // What the sidecar holds now, also when a reload read it before the write landed.
+                const int now = result.written ? writes[i].rating : result.onDisk;
+                if (model.value(result.photo, 0) == now)
+                    continue;
+                if (now < 1)
+                    model.remove(result.photo);
+                else
+                    model.insert(result.photo, now);
+                moved = true;
+            }
+            if (moved) {
+                browser.setRatings(model);
+                browser.applyFilter(browser.current());
+            }
+            if (done)
+                done(results, failed);
+        });
 }
 
 void Culling::setRating(int value, const QString &photo)
@@ -217,12 +222,12 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
     }
     // The window shows the rating now and moves on; the disk answers later. The undo step's place is
     // taken now, so that an undo pressed before the disk answers takes back this rating.
-    const quint64 place = m_browser.undoHistory().expectStep();
-    const QPointer<Culling> self(this);
+    const UndoTicket place = m_browser.undoHistory().expect();
     // The photo auto-advance shows once the rating is given; known below, heard back from later.
     const auto shownAfter = std::make_shared<QString>();
+    // done runs only while this lives.
     storeRatings(wanted,
-        [self, before, photos, stored, place, listForm, shownAfter](
+        [this, before, photos, stored, place, listForm, shownAfter](
             const QList<SidecarWriter::RatingResult> &results, const QStringList &failed) {
             QList<PhotoRating> changed;
             for (qsizetype i = 0; i < results.size() && i < before.size(); ++i) {
@@ -230,19 +235,17 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
                     changed.append({before[i].photo, before[i].rating, results[i].edit});
             }
             if (!failed.isEmpty()) {
-                self->m_sound.beep();
-                self->m_browser.toasts().show(
-                    failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
+                m_sound.beep();
+                m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
                 // Auto-advance went on from the one photo whose rating did not stick: the user who has not
                 // moved since is taken back to it.
-                Browser &browser = self->m_browser;
+                Browser &browser = m_browser;
                 const int index = int(browser.photos().indexOf(photos.first()));
                 if (!listForm && index >= 0 && browser.current() == *shownAfter && *shownAfter != photos.first())
                     browser.setSelection(index);
             }
             // Last: an undo that waited for these writes reports after them.
-            self->m_browser.undoHistory().settleStep(
-                place, changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(self->ratingStep(changed, stored)));
+            place.settle(changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(ratingStep(changed, stored)));
         });
 
     if (!listForm) {
@@ -346,12 +349,11 @@ void Culling::applyFlags(const QList<PhotoFlag> &flags)
 
 void Culling::applyRatings(const QList<PhotoRating> &ratings)
 {
-    const QPointer<Culling> self(this);
-    storeRatings(ratings, [self](const QList<SidecarWriter::RatingResult> &, const QStringList &failed) {
+    storeRatings(ratings, [this](const QList<SidecarWriter::RatingResult> &, const QStringList &failed) {
         if (failed.isEmpty())
             return;
-        self->m_sound.beep();
-        self->m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
+        m_sound.beep();
+        m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
     });
     m_browser.applyFilter(ratings.size() == 1 ? ratings.first().photo : m_browser.current());
 }

@@ -19,13 +19,14 @@ namespace quorl
 {
 
 class Browser;
+class Lanes;
 class Sound;
 
 class Culling : public QObject
 {
     Q_OBJECT
 public:
-    Culling(Browser &browser, Sound &sound, QObject *parent = nullptr);
+    Culling(Browser &browser, const Lanes &lanes, Sound &sound, QObject *parent = nullptr);
 
     // Sets the flag on every file of the photo's group (no photo: the action targets), registers the undo
     // step, shows the toast and applies the filter and auto-advance rules. Never toggles.
@@ -58,7 +59,8 @@ private:
     StoredFlags storeFlags(const QList<PhotoFlag> &flags);
     // The one way ratings are stored, for culling and for undo alike: the model shows them at once (photos
     // of the open folder) and the sidecar writer stores them. done hears back on this thread with every
-    // photo's result, once the photos whose write failed went back to what their sidecars hold.
+    // photo's result, once the photos whose write failed went back to what their sidecars hold; not once
+    // this has gone.
     using RatingsDone =
         std::function<void(const QList<SidecarWriter::RatingResult> &results, const QStringList &failed)>;
     void storeRatings(const QList<PhotoRating> &ratings, RatingsDone done);
@@ -69,6 +71,7 @@ private:
     UndoStep ratingStep(const QList<PhotoRating> &before, int after);
 
     Browser &m_browser;
+    const Lanes &m_lanes;
     Sound &m_sound;
     // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
     // only when no later one is on its way.

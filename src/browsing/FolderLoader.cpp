@@ -8,9 +8,9 @@
 #include "metadata/RatingStore.h"
 #include "platform/CloudFiles.h"
 #include "platform/Defaults.h"
-#include "platform/Dispatch.h"
 #include "platform/FileTags.h"
 #include "platform/FolderListing.h"
+#include "platform/Lanes.h"
 #include "platform/NameOrder.h"
 #include "viewer/PhotoImages.h"
 
@@ -63,9 +63,10 @@ void keepChanges(QHash<QString, Value> &read,
 
 } // namespace
 
-FolderLoader::FolderLoader(Browser &browser, PhotoImages &images, QObject *parent)
+FolderLoader::FolderLoader(Browser &browser, const Lanes &lanes, PhotoImages &images, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_images(images)
 {
 }
@@ -295,13 +296,6 @@ FolderLoader::Loaded FolderLoader::scan(
         std::move(keep)};
 }
 
-WorkQueue &FolderLoader::departures()
-{
-    // A move cut off at exit would leave a photo in the Trash without its record.
-    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.trash"));
-    return s;
-}
-
 void FolderLoader::load(const QString &folder, const QString &select)
 {
     ++m_generation; // a load still under way on a worker is superseded
@@ -324,23 +318,19 @@ void FolderLoader::start(Request request)
     Browser::SortFacts facts = m_browser.sortFacts();
     facts.ratings.clear(); // the folder's own replace them
     facts.modificationDates.clear();
-    const QPointer<FolderLoader> self(this);
-    Dispatch::userInitiated().async([self,
-                                        generation,
-                                        folder = m_request.folder,
-                                        select = m_request.select,
-                                        pair,
-                                        facts,
-                                        now = shownNow(m_request.folder),
-                                        moves = departures().mark()] {
-        departures().waitForMark(moves);
-        auto state = std::make_shared<Loaded>(scan(folder, select, pair, facts, now));
-        Dispatch::toMain([self, generation, state] {
+    // A folder read starts once the moves out of folders asked before it are done, so that a photo on its way
+    // out is never listed again and left in the window without its file.
+    m_lanes.run(
+        Lane::folderReads,
+        this,
+        [folder = m_request.folder, select = m_request.select, pair, facts, now = shownNow(m_request.folder)] {
+            return std::make_shared<Loaded>(scan(folder, select, pair, facts, now));
+        },
+        [generation](FolderLoader &self, const std::shared_ptr<Loaded> &state) {
             // Only the latest load publishes: one asked for later, or a synchronous one since, wins.
-            if (self && self->m_generation == generation)
-                self->finish(std::move(*state));
+            if (self.m_generation == generation)
+                self.finish(std::move(*state));
         });
-    });
 }
 
 void FolderLoader::finish(Loaded state)
@@ -418,19 +408,23 @@ void FolderLoader::loadPendingSidecarsInBackground()
         return;
     const QHash<QString, QString> pairs = m_browser.pendingSidecars();
     const QString folder = m_browser.folder();
-    const QPointer<FolderLoader> self(this);
-    Dispatch::utility().async([self, pairs, folder] {
-        QHash<QString, int> results;
-        for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
-            CloudFiles::download(it.value()); // blocks until fetched or failed; the read below tells
-            if (const int rating = loadedRating(it.value()); rating > 0)
-                results.insert(it.key(), rating);
-        }
-        Dispatch::toMain([self, results, folder] {
-            if (!self || self->m_browser.folder() != folder)
+    m_lanes.run(
+        Lane::background,
+        this,
+        [pairs] {
+            QHash<QString, int> results;
+            for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
+                CloudFiles::download(it.value()); // blocks until fetched or failed; the read below tells
+                if (const int rating = loadedRating(it.value()); rating > 0)
+                    results.insert(it.key(), rating);
+            }
+            return results;
+        },
+        [folder](FolderLoader &self, const QHash<QString, int> &results) {
+            if (self.m_browser.folder() != folder)
                 return;
-            self->m_browser.setPendingSidecars({});
-            QHash<QString, int> ratings = self->m_browser.ratings();
+            self.m_browser.setPendingSidecars({});
+            QHash<QString, int> ratings = self.m_browser.ratings();
             bool added = false;
             for (auto it = results.cbegin(); it != results.cend(); ++it) {
                 // A rating the user gave meanwhile stays.
@@ -440,11 +434,10 @@ void FolderLoader::loadPendingSidecarsInBackground()
                 }
             }
             if (added) {
-                self->m_browser.setRatings(ratings);
-                self->ratingsArrived();
+                self.m_browser.setRatings(ratings);
+                self.ratingsArrived();
             }
         });
-    });
 }
 
 void FolderLoader::reloadRatingIfNeeded(const QString &photo)

@@ -17,7 +17,7 @@
 namespace quorl
 {
 
-class WorkQueue;
+class Lanes;
 
 class PhotoImages;
 
@@ -25,12 +25,7 @@ class FolderLoader : public QObject
 {
     Q_OBJECT
 public:
-    FolderLoader(Browser &browser, PhotoImages &images, QObject *parent = nullptr);
-
-    // The serial queue that takes photos' files out of their folder (to the Trash) after the window has let
-    // them go, and back. A folder read on a worker starts once the moves asked before it are done, so that a
-    // photo on its way out is never listed again and left in the window without its file. Waited for at exit.
-    static WorkQueue &departures();
+    FolderLoader(Browser &browser, const Lanes &lanes, PhotoImages &images, QObject *parent = nullptr);
 
     // Replaces the whole folder state with the folder's contents; select names a file to make current
     // (the RAW of a group selects the group's shown file). An unreadable folder loads as an empty one.
@@ -109,6 +104,7 @@ private:
     void ratingsArrived();
 
     Browser &m_browser;
+    const Lanes &m_lanes;
     PhotoImages &m_images;
     quint64 m_generation = 0; // of the latest load asked for
     quint64 m_pending = 0; // the generation of the open() under way, 0 for none

@@ -21,6 +21,7 @@
 #include "library/FolderTree.h"
 #include "library/MetadataReader.h"
 #include "library/PlaceNames.h"
+#include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
@@ -46,6 +47,7 @@ namespace quorl
 AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     : m_defaults(defaults)
     , m_shell(shell)
+    , m_lanes(std::make_unique<Lanes>())
     , m_desktop(options.desktop ? std::move(options.desktop) : std::make_shared<SystemDesktop>())
     , m_volumes(options.volumes)
     // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
@@ -78,19 +80,21 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell, *m_desktop, *m_sound))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
     , m_comparison(std::make_unique<Comparison>(*m_browser, *m_sound))
-    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_images))
+    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_lanes, *m_images))
     , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader, shell))
     , m_favorites(std::make_unique<Favorites>(*m_browser, shell))
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
-    , m_culling(std::make_unique<Culling>(*m_browser, *m_sound))
+    , m_culling(std::make_unique<Culling>(*m_browser, *m_lanes, *m_sound))
     , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell, *m_desktop))
-    , m_folderActions(std::make_unique<FolderActions>(*m_browser, *m_loader, *m_images, shell, *m_folderTree, *m_sound))
-    , m_fileActions(std::make_unique<PhotoFileActions>(*m_browser, *m_loader, *m_images, shell, m_desktop, *m_sound))
-    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_images, *m_sound))
+    , m_folderActions(
+          std::make_unique<FolderActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, *m_folderTree, *m_sound))
+    , m_fileActions(
+          std::make_unique<PhotoFileActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, m_desktop, *m_sound))
+    , m_rotation(std::make_unique<Rotation>(*m_browser, *m_lanes, *m_images, *m_sound))
     , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser))
-    , m_drops(std::make_unique<Drops>(*m_browser, *m_loader, *m_opener, *m_sound))
+    , m_drops(std::make_unique<Drops>(*m_browser, *m_lanes, *m_loader, *m_opener, *m_sound))
     , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
-    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_transferState, *m_loader, *m_sound))
+    , m_transfers(std::make_unique<Transfers>(*m_browser, *m_lanes, *m_transferState, *m_loader, *m_sound))
 {
     // An import shows its photos: the open folder reloads when the import added to it, and "Open in Quorl"
     // opens the folder the photos went to.

@@ -39,6 +39,7 @@ class ImportPlanner;
 class ImportRunner;
 class ImportSettings;
 class ImportState;
+class Lanes;
 class Navigation;
 class PhotoClipboard;
 class PhotoFileActions;
@@ -87,6 +88,9 @@ public:
     static QString picturesFolder();
 
     Defaults &defaults() const { return m_defaults; }
+
+    // The work off the UI thread, by lane: the services' one way to a worker and back.
+    Lanes &lanes() const { return *m_lanes; }
 
     // The windows and the user, as the services and commands ask them.
     Shell &shell() const { return m_shell; }
@@ -169,6 +173,7 @@ public:
 private:
     Defaults &m_defaults;
     Shell &m_shell;
+    std::unique_ptr<Lanes> m_lanes;
     std::shared_ptr<Desktop> m_desktop;
     VolumeMonitor *m_volumes;
     std::unique_ptr<AppWindows> m_windows;

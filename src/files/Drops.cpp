@@ -7,10 +7,10 @@
 #include "browsing/FolderOpener.h"
 #include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "platform/Trash.h"
@@ -74,9 +74,11 @@ DropCopy copyInto(const QStringList &photos, const QString &folder)
 
 } // namespace
 
-Drops::Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, Sound &sound, QObject *parent)
+Drops::Drops(
+    Browser &browser, const Lanes &lanes, FolderLoader &loader, FolderOpener &opener, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_loader(loader)
     , m_opener(opener)
     , m_sound(sound)
@@ -121,16 +123,16 @@ void Drops::handleDrop(const QStringList &files)
     m_browser.toasts().show(
         QStringLiteral("Adding ") + photosText(int(photos.size())) + QStringLiteral("…"), kRunningSeconds);
     const QString folder = m_browser.folder();
-    const QPointer<Drops> self(this);
-    Dispatch::userInitiated().async([self, photos, folder] {
-        const DropCopy copy = copyInto(photos, folder);
-        Dispatch::toMain([self, copy, folder] {
-            if (!self)
-                return;
-            self->m_browser.setIsTransferring(false);
-            self->finish(copy.made, copy.failed, folder);
+    m_lanes.run(
+        Lane::interactive,
+        this,
+        [photos, folder] {
+            return copyInto(photos, folder);
+        },
+        [folder](Drops &self, const DropCopy &copy) {
+            self.m_browser.setIsTransferring(false);
+            self.finish(copy.made, copy.failed, folder);
         });
-    });
 }
 
 void Drops::finish(const QList<FilePair> &made, int failed, const QString &folder)
@@ -170,26 +172,26 @@ void Drops::finish(const QList<FilePair> &made, int failed, const QString &folde
 
 void Drops::changeCopiesInBackground(const QList<FilePair> &made, bool copy, const QString &selecting)
 {
-    const quint64 place = m_browser.undoHistory().expectStep();
-    const QPointer<Drops> self(this);
-    PhotoFileActions::afterPhotoWork([self, made, copy, selecting, place] {
-        for (const FilePair &pair : made) {
-            // Only the copies go; the dropped originals are never touched.
-            if (!copy && FileOps::entryExists(pair.destination))
-                Trash::moveToTrash(pair.destination);
-            else if (copy && !FileOps::entryExists(pair.destination))
-                FileTransfer::copyFile(pair.source, pair.destination);
-        }
-        Dispatch::toMain([self, selecting, place] {
-            if (!self)
-                return;
+    const UndoTicket place = m_browser.undoHistory().expect();
+    m_lanes.run(
+        Lane::departures,
+        this,
+        [made, copy] {
+            for (const FilePair &pair : made) {
+                // Only the copies go; the dropped originals are never touched.
+                if (!copy && FileOps::entryExists(pair.destination))
+                    Trash::moveToTrash(pair.destination);
+                else if (copy && !FileOps::entryExists(pair.destination))
+                    FileTransfer::copyFile(pair.source, pair.destination);
+            }
+        },
+        [selecting, place](Drops &self) {
             if (selecting.isEmpty())
-                self->m_loader.reload();
+                self.m_loader.reload();
             else
-                self->m_loader.reloadSelecting(selecting);
-            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                self.m_loader.reloadSelecting(selecting);
+            place.settle(std::nullopt);
         });
-    });
 }
 
 } // namespace quorl

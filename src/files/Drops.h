@@ -14,6 +14,7 @@ namespace quorl
 class Browser;
 class FolderLoader;
 class FolderOpener;
+class Lanes;
 class Sound;
 struct FilePair;
 
@@ -21,7 +22,12 @@ class Drops : public QObject
 {
     Q_OBJECT
 public:
-    Drops(Browser &browser, FolderLoader &loader, FolderOpener &opener, Sound &sound, QObject *parent = nullptr);
+    Drops(Browser &browser,
+        const Lanes &lanes,
+        FolderLoader &loader,
+        FolderOpener &opener,
+        Sound &sound,
+        QObject *parent = nullptr);
 
     void handleDrop(const QStringList &files);
 
@@ -32,6 +38,7 @@ private:
     void changeCopiesInBackground(const QList<FilePair> &made, bool copy, const QString &selecting);
 
     Browser &m_browser;
+    const Lanes &m_lanes;
     FolderLoader &m_loader;
     FolderOpener &m_opener;
     Sound &m_sound;

@@ -9,8 +9,8 @@
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "metadata/RatingStore.h"
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "shell/Shell.h"
@@ -129,6 +129,7 @@ QString plural(int count, const QString &noun)
 } // namespace
 
 FolderActions::FolderActions(Browser &browser,
+    const Lanes &lanes,
     FolderLoader &loader,
     PhotoImages &images,
     Shell &shell,
@@ -137,6 +138,7 @@ FolderActions::FolderActions(Browser &browser,
     QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
@@ -219,19 +221,19 @@ void FolderActions::renameFiles(const QList<FilePair> &pairs, std::function<void
 {
     // On the file queue, after the writes asked before: a rating given just before lands in the sidecar that
     // then takes the new name, never beside a photo that has gone.
-    const QPointer<FolderActions> self(this);
-    PhotoFileActions::afterPhotoWork([self, pairs, done = std::move(done)] {
-        const Renamed renamed = renameNow(pairs);
-        Dispatch::toMain([self, renamed, done] {
-            if (!self)
-                return;
+    m_lanes.run(
+        Lane::departures,
+        this,
+        [pairs] {
+            return renameNow(pairs);
+        },
+        [done](FolderActions &self, const Renamed &renamed) {
             if (!renamed.done) {
-                self->m_sound.beep();
-                self->m_browser.toasts().show(renamed.report, renamed.seconds);
+                self.m_sound.beep();
+                self.m_browser.toasts().show(renamed.report, renamed.seconds);
             }
             done(renamed.done);
         });
-    });
 }
 
 void FolderActions::renamePhoto(const QString &photo)
@@ -255,11 +257,11 @@ void FolderActions::renamePhoto(const QString &photo)
         pairs.append({file, inFolder(folder, *name + extensionOf(QFileInfo(file).fileName()))});
     pairs.append({RatingStore::sidecarPath(shown), inFolder(folder, *name + QStringLiteral(".xmp"))});
     const QString renamed = pairs.first().destination;
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     const QPointer<FolderActions> self(this);
     renameFiles(pairs, [self, pairs, shown, renamed, place](bool done) {
         if (!done) {
-            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            place.settle(std::nullopt);
             return;
         }
         self->m_images.forget(shown);
@@ -267,21 +269,20 @@ void FolderActions::renamePhoto(const QString &photo)
         const auto again = [self](const QList<FilePair> &moves, const QString &select) {
             if (!self)
                 return;
-            const quint64 step = self->m_browser.undoHistory().expectStep();
+            const UndoTicket step = self->m_browser.undoHistory().expect();
             self->renameFiles(moves, [self, select, step](bool moved) {
                 if (moved)
                     self->m_loader.reloadSelecting(select);
-                self->m_browser.undoHistory().settleStep(step, std::nullopt);
+                step.settle(std::nullopt);
             });
         };
-        self->m_browser.undoHistory().settleStep(place,
-            UndoStep{QStringLiteral("Rename"),
-                [again, pairs, shown] {
-                    again(turnedRound(pairs), shown);
-                },
-                [again, pairs, renamed] {
-                    again(pairs, renamed);
-                }});
+        place.settle(UndoStep{QStringLiteral("Rename"),
+            [again, pairs, shown] {
+                again(turnedRound(pairs), shown);
+            },
+            [again, pairs, renamed] {
+                again(pairs, renamed);
+            }});
     });
 }
 
@@ -297,32 +298,31 @@ void FolderActions::renameFolder(const QString &folder)
     if (!name)
         return;
     const QString renamed = inFolder(QFileInfo(old).absolutePath(), *name);
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     const QPointer<FolderActions> self(this);
     renameFiles({{old, renamed}}, [self, old, renamed, place](bool done) {
         if (!done) {
-            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            place.settle(std::nullopt);
             return;
         }
         self->folderMoved(old, renamed);
         const auto again = [self](const QString &from, const QString &to) {
             if (!self)
                 return;
-            const quint64 step = self->m_browser.undoHistory().expectStep();
+            const UndoTicket step = self->m_browser.undoHistory().expect();
             self->renameFiles({{from, to}}, [self, from, to, step](bool moved) {
                 if (moved)
                     self->folderMoved(from, to, false);
-                self->m_browser.undoHistory().settleStep(step, std::nullopt);
+                step.settle(std::nullopt);
             });
         };
-        self->m_browser.undoHistory().settleStep(place,
-            UndoStep{QStringLiteral("Rename Folder"),
-                [again, old, renamed] {
-                    again(renamed, old);
-                },
-                [again, old, renamed] {
-                    again(old, renamed);
-                }});
+        place.settle(UndoStep{QStringLiteral("Rename Folder"),
+            [again, old, renamed] {
+                again(renamed, old);
+            },
+            [again, old, renamed] {
+                again(old, renamed);
+            }});
     });
 }
 
@@ -380,7 +380,7 @@ void FolderActions::createFolder(const std::optional<QString> &in)
     if (!name)
         return;
     const QString folder = QDir(parent).filePath(*name);
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     const QPointer<FolderActions> self(this);
     makeFolderInBackground(folder, [self, folder, parent, name = *name, place](int error) {
         if (error == EEXIST) {
@@ -391,10 +391,10 @@ void FolderActions::createFolder(const std::optional<QString> &in)
             self->reportFolderNotMade(error);
         }
         if (error != 0) {
-            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            place.settle(std::nullopt);
             return;
         }
-        self->m_browser.undoHistory().settleStep(place, self->newFolderStep(folder, parent));
+        place.settle(self->newFolderStep(folder, parent));
         self->folderListChanged(parent);
         self->m_browser.toasts().show(QStringLiteral("Created ") + name, kCreatedSeconds);
     });
@@ -408,27 +408,28 @@ UndoStep FolderActions::newFolderStep(const QString &folder, const QString &pare
             if (!self)
                 return;
             // Whatever was put into it since goes to the Trash with it, where the user can still find it.
-            const quint64 place = self->m_browser.undoHistory().expectStep();
-            PhotoFileActions::afterPhotoWork([self, folder, parent, place] {
-                Trash::moveToTrash(folder);
-                Dispatch::toMain([self, parent, place] {
-                    if (!self)
-                        return;
-                    self->folderListChanged(parent);
-                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            const UndoTicket place = self->m_browser.undoHistory().expect();
+            self->m_lanes.run(
+                Lane::departures,
+                self.data(),
+                [folder] {
+                    Trash::moveToTrash(folder);
+                },
+                [parent, place](FolderActions &self) {
+                    self.folderListChanged(parent);
+                    place.settle(std::nullopt);
                 });
-            });
         },
         [self, folder, parent] {
             if (!self)
                 return;
-            const quint64 place = self->m_browser.undoHistory().expectStep();
+            const UndoTicket place = self->m_browser.undoHistory().expect();
             self->makeFolderInBackground(folder, [self, parent, place](int error) {
                 if (error != 0)
                     self->reportFolderNotMade(error);
                 else
                     self->folderListChanged(parent);
-                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                place.settle(std::nullopt);
             });
         }};
 }
@@ -437,14 +438,15 @@ void FolderActions::makeFolderInBackground(const QString &folder, std::function<
 {
     // A folder on a slow or hung disk holds no window; it goes after the moves and renames asked before,
     // which may have made or taken its parent.
-    const QPointer<FolderActions> self(this);
-    PhotoFileActions::afterPhotoWork([self, folder, done = std::move(done)] {
-        const int error = ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 ? 0 : errno;
-        Dispatch::toMain([self, error, done] {
-            if (self)
-                done(error);
+    m_lanes.run(
+        Lane::departures,
+        this,
+        [folder] {
+            return ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 ? 0 : errno;
+        },
+        [done](FolderActions &, int error) {
+            done(error);
         });
-    });
 }
 
 void FolderActions::reportFolderNotMade(int error)
@@ -478,14 +480,15 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
     }
     // The question tells what goes along; counting reads the folder, which is no work for the UI thread, and
     // it counts after the moves asked before, which may have filled or emptied it.
-    const QPointer<FolderActions> self(this);
-    PhotoFileActions::afterPhotoWork([self, folder, name] {
-        const int items = visibleItems(folder);
-        Dispatch::toMain([self, folder, name, items] {
-            if (self)
-                self->askToTrashFolder(folder, name, items);
+    m_lanes.run(
+        Lane::departures,
+        this,
+        [folder] {
+            return visibleItems(folder);
+        },
+        [folder, name](FolderActions &self, int items) {
+            self.askToTrashFolder(folder, name, items);
         });
-    });
 }
 
 void FolderActions::askToTrashFolder(const QString &folder, const QString &name, int items)
@@ -502,18 +505,17 @@ void FolderActions::askToTrashFolder(const QString &folder, const QString &name,
     const QStringList favorites = m_browser.favorites();
     const bool wasOpen = countsAsOpen(folder);
     const QString openFolder = m_browser.folder();
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     const QPointer<FolderActions> self(this);
     trashInBackground(
         {{folder, wasOpen}}, [self, place, name, favorites, wasOpen, openFolder](const QList<Trash::Item> &items) {
             if (items.isEmpty()) {
-                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                place.settle(std::nullopt);
                 return;
             }
             self->m_browser.toasts().show(
                 QStringLiteral("Moved ") + name + QStringLiteral(" to the Trash"), kTrashedSeconds);
-            self->m_browser.undoHistory().settleStep(
-                place, self->folderTrashStep(items.first(), favorites, wasOpen, openFolder));
+            place.settle(self->folderTrashStep(items.first(), favorites, wasOpen, openFolder));
         });
 }
 
@@ -526,33 +528,34 @@ UndoStep FolderActions::folderTrashStep(
         [self, box, favorites, wasOpen, openFolder] {
             if (!self)
                 return;
-            const quint64 place = self->m_browser.undoHistory().expectStep();
-            PhotoFileActions::afterPhotoWork([self, box, favorites, wasOpen, openFolder, place] {
-                const bool restored = Trash::restore(box->value);
-                Dispatch::toMain([self, box, favorites, wasOpen, openFolder, place, restored] {
-                    if (!self)
-                        return;
+            const UndoTicket place = self->m_browser.undoHistory().expect();
+            self->m_lanes.run(
+                Lane::departures,
+                self.data(),
+                [box] {
+                    return Trash::restore(box->value);
+                },
+                [box, favorites, wasOpen, openFolder, place](FolderActions &self, bool restored) {
                     if (!restored) {
-                        self->m_sound.beep();
+                        self.m_sound.beep();
                     } else {
-                        self->restoreFavorites(favorites);
-                        self->folderListChanged(parentOf(box->value.originalPath));
+                        self.restoreFavorites(favorites);
+                        self.folderListChanged(parentOf(box->value.originalPath));
                         if (wasOpen && !openFolder.isEmpty())
-                            self->m_loader.open(openFolder);
+                            self.m_loader.open(openFolder);
                     }
-                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                    place.settle(std::nullopt);
                 });
-            });
         },
         [self, box, wasOpen] {
             if (!self)
                 return;
-            const quint64 place = self->m_browser.undoHistory().expectStep();
+            const UndoTicket place = self->m_browser.undoHistory().expect();
             self->trashInBackground(
                 {{box->value.originalPath, wasOpen}}, [self, box, place](const QList<Trash::Item> &again) {
                     if (!again.isEmpty())
                         box->value = again.first();
-                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                    place.settle(std::nullopt);
                 });
         }};
 }
@@ -598,17 +601,17 @@ void FolderActions::trashFolders(const QStringList &folders)
     for (const QString &folder : kept)
         going.append({folder, countsAsOpen(folder)});
     m_browser.folderTiles().clearFolderSelection();
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     const QPointer<FolderActions> self(this);
     trashInBackground(going, [self, place, favorites, openFolder](const QList<Trash::Item> &items) {
         if (items.isEmpty()) {
-            self->m_browser.undoHistory().settleStep(place, std::nullopt);
+            place.settle(std::nullopt);
             return;
         }
         self->m_browser.toasts().show(
             QStringLiteral("Moved ") + QString::number(items.size()) + QStringLiteral(" folders to the Trash"),
             kTrashedSeconds);
-        self->m_browser.undoHistory().settleStep(place, self->foldersTrashStep(items, favorites, openFolder));
+        place.settle(self->foldersTrashStep(items, favorites, openFolder));
     });
 }
 
@@ -621,25 +624,27 @@ UndoStep FolderActions::foldersTrashStep(
         [self, box, favorites, openFolder] {
             if (!self)
                 return;
-            const quint64 place = self->m_browser.undoHistory().expectStep();
-            PhotoFileActions::afterPhotoWork([self, box, favorites, openFolder, place] {
-                bool failed = false;
-                for (const Trash::Item &item : std::as_const(box->value))
-                    failed = !Trash::restore(item) || failed;
-                Dispatch::toMain([self, box, favorites, openFolder, place, failed] {
-                    if (!self)
-                        return;
+            const UndoTicket place = self->m_browser.undoHistory().expect();
+            self->m_lanes.run(
+                Lane::departures,
+                self.data(),
+                [box] {
+                    bool failed = false;
                     for (const Trash::Item &item : std::as_const(box->value))
-                        self->folderListChanged(parentOf(item.originalPath));
+                        failed = !Trash::restore(item) || failed;
+                    return failed;
+                },
+                [box, favorites, openFolder, place](FolderActions &self, bool failed) {
+                    for (const Trash::Item &item : std::as_const(box->value))
+                        self.folderListChanged(parentOf(item.originalPath));
                     if (failed)
-                        self->m_sound.beep();
-                    self->restoreFavorites(favorites);
+                        self.m_sound.beep();
+                    self.restoreFavorites(favorites);
                     if (!openFolder.isEmpty()
-                        && standardizedPath(openFolder) != standardizedPath(self->m_browser.folder()))
-                        self->m_loader.open(openFolder);
-                    self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                        && standardizedPath(openFolder) != standardizedPath(self.m_browser.folder()))
+                        self.m_loader.open(openFolder);
+                    place.settle(std::nullopt);
                 });
-            });
         },
         [self, box] {
             if (!self)
@@ -647,10 +652,10 @@ UndoStep FolderActions::foldersTrashStep(
             QList<QPair<QString, bool>> going;
             for (const Trash::Item &item : std::as_const(box->value))
                 going.append({item.originalPath, false});
-            const quint64 place = self->m_browser.undoHistory().expectStep();
+            const UndoTicket place = self->m_browser.undoHistory().expect();
             self->trashInBackground(going, [self, box, place](const QList<Trash::Item> &again) {
                 box->value = again;
-                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                place.settle(std::nullopt);
             });
         }};
 }
@@ -660,32 +665,38 @@ void FolderActions::trashInBackground(
 {
     // A folder of thousands of photos, or one that must be copied to its disk's Trash, is no work for the
     // UI thread; it goes after the writes asked for its photos before.
-    const QPointer<FolderActions> self(this);
-    PhotoFileActions::afterPhotoWork([self, folders, done = std::move(done)] {
+    struct Went {
         QList<Trash::Item> items;
         QList<QPair<QString, bool>> went;
         QString error;
-        for (const auto &[folder, wasOpen] : folders) {
-            QString why;
-            if (const std::optional<Trash::Item> item = Trash::moveToTrash(folder, &why)) {
-                items.append(*item);
-                went.append({folder, wasOpen});
-            } else {
-                error = why;
+    };
+
+    m_lanes.run(
+        Lane::departures,
+        this,
+        [folders] {
+            Went result;
+            for (const auto &[folder, wasOpen] : folders) {
+                QString why;
+                if (const std::optional<Trash::Item> item = Trash::moveToTrash(folder, &why)) {
+                    result.items.append(*item);
+                    result.went.append({folder, wasOpen});
+                } else {
+                    result.error = why;
+                }
             }
-        }
-        Dispatch::toMain([self, items, went, error, done] {
-            if (!self)
-                return;
-            if (!error.isEmpty()) {
-                self->m_sound.beep();
-                self->m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + error, kFailureSeconds);
+            return result;
+        },
+        [done](FolderActions &self, const Went &result) {
+            if (!result.error.isEmpty()) {
+                self.m_sound.beep();
+                self.m_browser.toasts().show(
+                    QStringLiteral("Couldn’t move to the Trash: ") + result.error, kFailureSeconds);
             }
-            for (const auto &[folder, wasOpen] : went)
-                self->folderTrashed(folder, wasOpen);
-            done(items);
+            for (const auto &[folder, wasOpen] : result.went)
+                self.folderTrashed(folder, wasOpen);
+            done(result.items);
         });
-    });
 }
 
 void FolderActions::folderTrashed(const QString &folder, bool wasOpen)

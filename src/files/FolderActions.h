@@ -21,6 +21,7 @@ namespace quorl
 
 class Browser;
 class Shell;
+class Lanes;
 class Sound;
 class FolderLoader;
 class FolderTree;
@@ -31,6 +32,7 @@ class FolderActions : public QObject
     Q_OBJECT
 public:
     FolderActions(Browser &browser,
+        const Lanes &lanes,
         FolderLoader &loader,
         PhotoImages &images,
         Shell &shell,
@@ -100,6 +102,7 @@ private:
     void restoreFavorites(const QStringList &favorites);
 
     Browser &m_browser;
+    const Lanes &m_lanes;
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;

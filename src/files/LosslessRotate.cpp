@@ -2,8 +2,6 @@
 
 #include "browser/BrowserTypes.h"
 #include "metadata/RatingStore.h"
-#include "metadata/SidecarWriter.h"
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/ImageSource.h"
 #include "platform/OrientationTag.h"
@@ -105,13 +103,6 @@ bool rotate(const QString &photo, bool clockwise)
     if (!supported().contains(lowerExtension(photo)))
         return false;
     return rotateInPlace(photo, clockwise);
-}
-
-WorkQueue &queue()
-{
-    // A turn cut off at exit would leave its hidden temporary behind; it shares the sidecar writes' queue,
-    // since a RAW's turn rewrites the sidecar a rating writes, and a move waits for both alike.
-    return SidecarWriter::queue();
 }
 
 } // namespace quorl::LosslessRotate

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Dispatch.h"
-
 #include <QSet>
 #include <QString>
 
@@ -24,10 +22,5 @@ int turned(int orientation, bool clockwise);
 // (the Pick/Reject tags among them) and is removed on any failure. False, and the photo as it was, for
 // every other format and every failure.
 bool rotate(const QString &photo, bool clockwise);
-
-// The serial queue every rotation of the app runs on: each turn reads the orientation the previous one
-// wrote, so two quick turns of one photo never both start from the same value. The sidecar writes' queue,
-// finished before the process ends.
-WorkQueue &queue();
 
 } // namespace quorl::LosslessRotate

@@ -7,9 +7,8 @@
 #include "browsing/FolderLoader.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
-#include "metadata/SidecarWriter.h"
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "shell/Desktop.h"
@@ -88,6 +87,7 @@ struct TrashedItem {
 } // namespace
 
 PhotoFileActions::PhotoFileActions(Browser &browser,
+    const Lanes &lanes,
     FolderLoader &loader,
     PhotoImages &images,
     Shell &shell,
@@ -96,6 +96,7 @@ PhotoFileActions::PhotoFileActions(Browser &browser,
     QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
@@ -156,7 +157,7 @@ void PhotoFileActions::moveToTrash(const QString &given)
         return;
     // Even one photo's move may be a copy to another disk's Trash: it runs on the file queue, and the window
     // takes the photo out now. A move that fails brings the photo back with a reload.
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     const QStringList files = filesToTrash(photo);
     m_images.forget(photo);
 
@@ -205,58 +206,59 @@ void PhotoFileActions::trashInBackground(const QStringList &photos, const QStrin
         files.append(filesToTrash(photo));
     for (const QString &photo : photos)
         m_images.forget(photo);
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     dropPhotos(photos);
     moveInBackground(files, place, stepName, std::nullopt, report);
 }
 
-void PhotoFileActions::afterPhotoWork(std::function<void()> work)
+void PhotoFileActions::moveInBackground(const QList<QStringList> &files,
+    const UndoTicket &place,
+    const QString &stepName,
+    std::optional<OnePhoto> one,
+    bool report)
 {
-    // A move takes the files as the writes and turns asked before it left them: a rating pressed just
-    // before Delete goes to the Trash with its photo, and never lands beside a photo that is gone.
-    queue().async([work = std::move(work), before = SidecarWriter::queue().mark()] {
-        SidecarWriter::queue().waitForMark(before);
-        work();
-    });
-}
-
-void PhotoFileActions::moveInBackground(
-    const QList<QStringList> &files, quint64 place, const QString &stepName, std::optional<OnePhoto> one, bool report)
-{
-    const QPointer<PhotoFileActions> self(this);
-    const bool stopAtFailure = one.has_value();
-    afterPhotoWork([self, files, place, stepName, report, stopAtFailure, one] {
+    struct Moved {
         QList<Trash::Item> record;
         int failed = 0;
-        for (const QStringList &group : files) {
-            if (!trashFiles(group, record, stopAtFailure))
-                ++failed;
-        }
-        Dispatch::toMain([self, record, failed, place, stepName, report, one, asked = files.size()] {
-            if (!self)
-                return;
+    };
+
+    const bool stopAtFailure = one.has_value();
+    // A move takes the files as the writes and turns asked before it left them: a rating pressed just
+    // before Delete goes to the Trash with its photo, and never lands beside a photo that is gone.
+    m_lanes.run(
+        Lane::departures,
+        this,
+        [files, stopAtFailure] {
+            Moved moved;
+            for (const QStringList &group : files) {
+                if (!trashFiles(group, moved.record, stopAtFailure))
+                    ++moved.failed;
+            }
+            return moved;
+        },
+        [place, stepName, report, one, asked = files.size()](PhotoFileActions &self, const Moved &moved) {
+            const int failed = moved.failed;
             if (failed > 0) {
-                self->m_sound.beep();
+                self.m_sound.beep();
                 // The photos that stayed come back. Auto-advance went on from the one photo that stayed: the
                 // user who has not moved since is taken back to it.
-                if (one && self->m_browser.current() == one->shownAfter)
-                    self->m_loader.reloadSelecting(one->photo);
+                if (one && self.m_browser.current() == one->shownAfter)
+                    self.m_loader.reloadSelecting(one->photo);
                 else
-                    self->m_loader.reload();
+                    self.m_loader.reload();
             }
             if (report) {
                 // The report counts the photos that went: one whose own file stayed is no "moved" photo.
                 QString text = QStringLiteral("Moved ") + photoCount(asked - failed) + QStringLiteral(" to the Trash");
                 if (failed > 0)
                     text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
-                self->m_browser.toasts().show(text, kListToastSeconds);
+                self.m_browser.toasts().show(text, kListToastSeconds);
             }
             // Last: an undo that waited for these moves reports after them. Files of a group that went before a
             // failure can still be brought back: they get their step too.
-            self->m_browser.undoHistory().settleStep(
-                place, record.isEmpty() ? std::nullopt : std::optional<UndoStep>(self->trashStep(record, stepName)));
+            place.settle(moved.record.isEmpty() ? std::nullopt
+                                                : std::optional<UndoStep>(self.trashStep(moved.record, stepName)));
         });
-    });
 }
 
 void PhotoFileActions::dropPhotos(const QStringList &gone)
@@ -293,11 +295,6 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
     m_browser.setSelectionAnchor(m_browser.selection());
 }
 
-WorkQueue &PhotoFileActions::queue()
-{
-    return FolderLoader::departures();
-}
-
 void PhotoFileActions::showInFileManager(const QString &photo)
 {
     showInFileManager(photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
@@ -321,20 +318,20 @@ void PhotoFileActions::setAsDesktopPicture(const QString &given)
         return;
     // The copy may be a full decode and re-encode, and the desktop's setting is another program: neither
     // belongs on the UI thread.
-    const QPointer<PhotoFileActions> self(this);
-    Dispatch::utility().async([self, photo, desktop = m_desktop] {
-        const bool set = Wallpaper::set(*desktop, photo).has_value();
-        Dispatch::toMain([self, set] {
-            if (!self)
-                return;
+    m_lanes.run(
+        Lane::background,
+        this,
+        [photo, desktop = m_desktop] {
+            return Wallpaper::set(*desktop, photo).has_value();
+        },
+        [](PhotoFileActions &self, bool set) {
             if (set) {
-                self->m_browser.toasts().show(QStringLiteral("Desktop picture set"), Toasts::kSeconds);
+                self.m_browser.toasts().show(QStringLiteral("Desktop picture set"), Toasts::kSeconds);
             } else {
-                self->m_sound.beep();
-                self->m_browser.toasts().show(QStringLiteral("Couldn’t set desktop picture"), Toasts::kSeconds);
+                self.m_sound.beep();
+                self.m_browser.toasts().show(QStringLiteral("Couldn’t set desktop picture"), Toasts::kSeconds);
             }
         });
-    });
 }
 
 void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const QString &name)
@@ -354,76 +351,81 @@ UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QStr
     auto undo = [self, box] {
         if (!self)
             return;
-        const quint64 place = self->m_browser.undoHistory().expectStep();
-        afterPhotoWork([self, box, place, entries = box->value]() mutable {
-            int failed = 0;
-            for (TrashedItem &entry : entries) {
-                entry.restoredAs.reset();
-                if (FileOps::entryExists(entry.item.originalPath))
-                    continue;
-                // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
-                if (Trash::restore(entry.item))
-                    entry.restoredAs = FileOps::identity(entry.item.originalPath);
-                else if (counts(entry.item.originalPath))
-                    ++failed;
-            }
-            Dispatch::toMain([self, box, place, entries, failed] {
+        const UndoTicket place = self->m_browser.undoHistory().expect();
+        self->m_lanes.run(
+            Lane::departures,
+            self.data(),
+            [entries = box->value]() mutable {
+                int failed = 0;
+                for (TrashedItem &entry : entries) {
+                    entry.restoredAs.reset();
+                    if (FileOps::entryExists(entry.item.originalPath))
+                        continue;
+                    // Putting it back also removes its .trashinfo, so the Trash does not list a ghost.
+                    if (Trash::restore(entry.item))
+                        entry.restoredAs = FileOps::identity(entry.item.originalPath);
+                    else if (counts(entry.item.originalPath))
+                        ++failed;
+                }
+                return std::make_pair(entries, failed);
+            },
+            [box, place](PhotoFileActions &self, const std::pair<QList<TrashedItem>, int> &restored) {
+                const auto &[entries, failed] = restored;
                 box->value = entries;
-                if (!self)
-                    return;
-                self->m_loader.reloadSelecting(entries.isEmpty() ? QString() : entries.first().item.originalPath);
+                self.m_loader.reloadSelecting(entries.isEmpty() ? QString() : entries.first().item.originalPath);
                 if (failed > 0) {
-                    self->m_sound.beep();
-                    self->m_browser.toasts().show(
+                    self.m_sound.beep();
+                    self.m_browser.toasts().show(
                         fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
                         Toasts::kReportSeconds);
                 }
-                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                place.settle(std::nullopt);
             });
-        });
     };
     auto redo = [self, box] {
         if (!self)
             return;
-        const quint64 place = self->m_browser.undoHistory().expectStep();
-        afterPhotoWork([self, box, place, entries = box->value] {
-            QList<TrashedItem> kept;
-            // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
-            QSet<QString> photosGone;
-            const auto sameShot = [](const QString &path) {
-                return QFileInfo(path).absolutePath() + QLatin1Char('/') + baseName(path);
-            };
-            for (const bool sidecars : {false, true}) {
-                for (const TrashedItem &entry : entries) {
-                    const QString &path = entry.item.originalPath;
-                    if (isSidecar(path) != sidecars)
-                        continue;
-                    if (!entry.restoredAs) {
-                        // Still in the Trash (the undo could not bring it back): nothing to move again.
-                        if (FileOps::entryExists(entry.item.trashedPath))
-                            kept.append(entry);
-                        continue;
-                    }
-                    const bool same = FileOps::identity(path) == entry.restoredAs;
-                    const bool withItsPhoto =
-                        sidecars && photosGone.contains(sameShot(path)) && FileOps::entryExists(path);
-                    if (!same && !withItsPhoto)
-                        continue; // replaced or gone since the undo: not the file this step put back
-                    if (const std::optional<Trash::Item> item = Trash::moveToTrash(path)) {
-                        kept.append({*item, std::nullopt});
-                        if (!sidecars)
-                            photosGone.insert(sameShot(path));
+        const UndoTicket place = self->m_browser.undoHistory().expect();
+        self->m_lanes.run(
+            Lane::departures,
+            self.data(),
+            [entries = box->value] {
+                QList<TrashedItem> kept;
+                // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
+                QSet<QString> photosGone;
+                const auto sameShot = [](const QString &path) {
+                    return QFileInfo(path).absolutePath() + QLatin1Char('/') + baseName(path);
+                };
+                for (const bool sidecars : {false, true}) {
+                    for (const TrashedItem &entry : entries) {
+                        const QString &path = entry.item.originalPath;
+                        if (isSidecar(path) != sidecars)
+                            continue;
+                        if (!entry.restoredAs) {
+                            // Still in the Trash (the undo could not bring it back): nothing to move again.
+                            if (FileOps::entryExists(entry.item.trashedPath))
+                                kept.append(entry);
+                            continue;
+                        }
+                        const bool same = FileOps::identity(path) == entry.restoredAs;
+                        const bool withItsPhoto =
+                            sidecars && photosGone.contains(sameShot(path)) && FileOps::entryExists(path);
+                        if (!same && !withItsPhoto)
+                            continue; // replaced or gone since the undo: not the file this step put back
+                        if (const std::optional<Trash::Item> item = Trash::moveToTrash(path)) {
+                            kept.append({*item, std::nullopt});
+                            if (!sidecars)
+                                photosGone.insert(sameShot(path));
+                        }
                     }
                 }
-            }
-            Dispatch::toMain([self, box, place, kept] {
+                return kept;
+            },
+            [box, place](PhotoFileActions &self, const QList<TrashedItem> &kept) {
                 box->value = kept;
-                if (!self)
-                    return;
-                self->m_loader.reload();
-                self->m_browser.undoHistory().settleStep(place, std::nullopt);
+                self.m_loader.reload();
+                place.settle(std::nullopt);
             });
-        });
     };
     return {name, undo, redo};
 }

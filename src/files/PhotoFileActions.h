@@ -22,7 +22,9 @@ namespace quorl
 class Browser;
 class Desktop;
 class Shell;
+class Lanes;
 class Sound;
+class UndoTicket;
 class FolderLoader;
 class PhotoImages;
 
@@ -32,6 +34,7 @@ class PhotoFileActions : public QObject
 public:
     // desktop: shared with the worker that sets the desktop picture, which may outlast this object.
     PhotoFileActions(Browser &browser,
+        const Lanes &lanes,
         FolderLoader &loader,
         PhotoImages &images,
         Shell &shell,
@@ -53,14 +56,8 @@ public:
     // Makes the photo (none: the current photo) the desktop picture.
     void setAsDesktopPicture(const QString &photo = QString());
     // The undo step of items moved to the Trash: undo puts them back, redo trashes the very files it put
-    // back again. Both move the files on the queue below, after the work asked before them.
+    // back again. Both move the files on the departures' lane, after the work asked before them.
     void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
-
-    // The serial queue the moves to the Trash run on; waited for at exit. Each move starts once the sidecar
-    // writes and turns asked before it have run.
-    static WorkQueue &queue();
-    // Runs work on that queue once the sidecar writes and turns queued before have run.
-    static void afterPhotoWork(std::function<void()> work);
 
 private:
     // The one photo of a single move, and the photo auto-advance showed in its place.
@@ -75,10 +72,10 @@ private:
     // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
     // step (named stepName) holds what really went. report: the list form's toast.
     void trashInBackground(const QStringList &photos, const QString &stepName, bool report);
-    // Moves each group of files on the file queue and settles the step expected at place with what went.
+    // Moves each group of files on the departures' lane and settles the step expected at place with what went.
     // one: a single photo's move, which ends at its first photo file that stays.
     void moveInBackground(const QList<QStringList> &files,
-        quint64 place,
+        const UndoTicket &place,
         const QString &stepName,
         std::optional<OnePhoto> one,
         bool report);
@@ -87,6 +84,7 @@ private:
     UndoStep trashStep(const QList<Trash::Item> &items, const QString &name);
 
     Browser &m_browser;
+    const Lanes &m_lanes;
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;

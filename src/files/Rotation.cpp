@@ -5,7 +5,7 @@
 #include "browser/UndoHistory.h"
 #include "browser/ZoomState.h"
 #include "files/LosslessRotate.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "viewer/PhotoImages.h"
@@ -36,9 +36,10 @@ QString stepName(const QString &label, qsizetype count)
 
 } // namespace
 
-Rotation::Rotation(Browser &browser, PhotoImages &images, Sound &sound, QObject *parent)
+Rotation::Rotation(Browser &browser, const Lanes &lanes, PhotoImages &images, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_images(images)
     , m_sound(sound)
 {
@@ -66,7 +67,7 @@ void Rotation::rotate(bool clockwise, const QString &photo)
     // The photos turn on a worker; the toast and the undo step follow once they have, on this thread. The
     // step's place in the history is taken now, so that an undo pressed while the turn runs takes back the
     // turn and not the step before it.
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     turn({target}, clockwise, [this, clockwise, place](const QStringList &turned) {
         if (turned.isEmpty()) {
             m_sound.beep();
@@ -91,7 +92,7 @@ void Rotation::rotate(bool clockwise, const QStringList &photos)
         if (mayRotate(photo))
             candidates.append(photo);
     }
-    const quint64 place = m_browser.undoHistory().expectStep();
+    const UndoTicket place = m_browser.undoHistory().expect();
     turn(candidates, clockwise, [this, clockwise, place, asked = photos.size()](const QStringList &turned) {
         const qsizetype skipped = asked - turned.size();
         if (skipped > 0) {
@@ -107,21 +108,25 @@ void Rotation::rotate(bool clockwise, const QStringList &photos)
 
 void Rotation::turn(const QStringList &photos, bool clockwise, std::function<void(const QStringList &)> done)
 {
-    // Rewriting a photo reads and writes all its bytes and syncs them: not on the UI thread.
-    const QPointer<Rotation> self(this);
-    LosslessRotate::queue().async([self, photos, clockwise, done = std::move(done)] {
-        QStringList turned;
-        for (const QString &photo : photos) {
-            if (LosslessRotate::rotate(photo, clockwise))
-                turned.append(photo);
-        }
-        Dispatch::toMain([self, turned, done] {
-            if (!self)
-                return;
-            Browser &browser = self->m_browser;
+    // Rewriting a photo reads and writes all its bytes and syncs them: not on the UI thread. Each turn reads the
+    // orientation the one before wrote, and a RAW's turn rewrites the sidecar a rating writes: the photo files'
+    // lane, in order.
+    m_lanes.run(
+        Lane::photoFiles,
+        this,
+        [photos, clockwise] {
+            QStringList turned;
+            for (const QString &photo : photos) {
+                if (LosslessRotate::rotate(photo, clockwise))
+                    turned.append(photo);
+            }
+            return turned;
+        },
+        [done](Rotation &self, const QStringList &turned) {
+            Browser &browser = self.m_browser;
             QHash<QString, int> revisions = browser.revisions();
             for (const QString &photo : turned) {
-                self->m_images.forget(photo);
+                self.m_images.forget(photo);
                 revisions[photo] = revisions.value(photo, 0) + 1; // every view reloads it
             }
             browser.setRevisions(revisions);
@@ -129,7 +134,6 @@ void Rotation::turn(const QStringList &photos, bool clockwise, std::function<voi
             if (done)
                 done(turned);
         });
-    });
 }
 
 void Rotation::registerRotateUndo(const QStringList &photos, bool clockwise)
@@ -138,10 +142,9 @@ void Rotation::registerRotateUndo(const QStringList &photos, bool clockwise)
         m_browser.undoHistory().registerStep(rotateStep(photos, clockwise));
 }
 
-void Rotation::settleRotateUndo(quint64 place, const QStringList &turned, bool clockwise)
+void Rotation::settleRotateUndo(const UndoTicket &place, const QStringList &turned, bool clockwise)
 {
-    m_browser.undoHistory().settleStep(
-        place, turned.isEmpty() ? std::nullopt : std::optional<UndoStep>(rotateStep(turned, clockwise)));
+    place.settle(turned.isEmpty() ? std::nullopt : std::optional<UndoStep>(rotateStep(turned, clockwise)));
 }
 
 UndoStep Rotation::rotateStep(const QStringList &photos, bool clockwise)

@@ -14,14 +14,16 @@ namespace quorl
 {
 
 class Browser;
+class Lanes;
 class PhotoImages;
 class Sound;
+class UndoTicket;
 
 class Rotation : public QObject
 {
     Q_OBJECT
 public:
-    Rotation(Browser &browser, PhotoImages &images, Sound &sound, QObject *parent = nullptr);
+    Rotation(Browser &browser, const Lanes &lanes, PhotoImages &images, Sound &sound, QObject *parent = nullptr);
 
     // A lossless quarter turn of the photo (none: the action targets) with its toast and undo step.
     void rotate(bool clockwise, const QString &photo = QString());
@@ -36,10 +38,11 @@ public:
 
 private:
     // Settles the step whose place rotate() took when the turn was asked for, with the photos that turned.
-    void settleRotateUndo(quint64 place, const QStringList &turned, bool clockwise);
+    void settleRotateUndo(const UndoTicket &place, const QStringList &turned, bool clockwise);
     UndoStep rotateStep(const QStringList &photos, bool clockwise);
 
     Browser &m_browser;
+    const Lanes &m_lanes;
     PhotoImages &m_images;
     Sound &m_sound;
 };

@@ -5,13 +5,6 @@
 namespace quorl::SidecarWriter
 {
 
-WorkQueue &queue()
-{
-    // A rating cut off at exit would be lost with the window that showed it.
-    static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.photofiles"));
-    return s;
-}
-
 QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
 {
     QList<RatingResult> results;
@@ -34,17 +27,6 @@ QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
         results.append(std::move(result));
     }
     return results;
-}
-
-void writeRatings(QList<RatingWrite> writes, std::function<void(const QList<RatingResult> &)> done)
-{
-    queue().async([writes = std::move(writes), done = std::move(done)] {
-        QList<RatingResult> results = runRatings(writes);
-        Dispatch::toMain([results = std::move(results), done] {
-            if (done)
-                done(results);
-        });
-    });
 }
 
 } // namespace quorl::SidecarWriter

@@ -1,16 +1,14 @@
 #pragma once
 
-// The one writer of rating sidecars: a serial queue off the UI thread, so that a thousand flushed writes
-// never hold the window, and keys land in the order they were pressed (a second rating of a photo waits
-// for the first). Each batch reports what happened to every photo on the main thread.
+// The one writer of rating sidecars. Its batches run on the photo files' lane (platform/Lanes.h), off the UI
+// thread, so that a thousand flushed writes never hold the window, and keys land in the order they were
+// pressed (a second rating of a photo waits for the first).
 
 #include "metadata/RatingStore.h"
-#include "platform/Dispatch.h"
 
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace quorl::SidecarWriter
@@ -32,16 +30,7 @@ struct RatingResult {
     int onDisk = 0;
 };
 
-// The serial queue every sidecar write and every turn of a photo goes through, in the order asked (a turn
-// of a RAW writes its sidecar too); waited for at exit, so no write is cut off. Moves of photos out of their
-// folder wait for the work queued here before them.
-WorkQueue &queue();
-
-// Runs the writes in order on the queue, then hands every photo's result, in the same order, to done on
-// the main thread.
-void writeRatings(QList<RatingWrite> writes, std::function<void(const QList<RatingResult> &)> done);
-
-// The same writes, here and now, on the calling thread.
+// Runs the writes in order, here and now, on the calling thread; every photo's result in the same order.
 QList<RatingResult> runRatings(const QList<RatingWrite> &writes);
 
 } // namespace quorl::SidecarWriter

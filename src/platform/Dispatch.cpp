@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 #include <pthread.h>
@@ -34,10 +35,14 @@ WorkQueue::WorkQueue(QString label, int width)
 void WorkQueue::async(std::function<void()> work, int priority)
 {
     const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
+    bool wasIdle = false;
     {
         const QMutexLocker lock(&m_countLock);
+        wasIdle = m_ended == m_queued;
         ++m_queued;
     }
+    if (m_finishedAtExit && wasIdle)
+        Dispatch::finishAtExit();
     // Counted as ended when the work has run, or when drain() drops it unrun: the runnable goes either way.
     std::shared_ptr<void> ended(nullptr, [this](void *) {
         this->ended();
@@ -172,6 +177,34 @@ WorkQueue &serialFinishedAtExit(const QString &label)
     }
     finishedAtExit().append(queue);
     return *queue;
+}
+
+void finishQueues()
+{
+    const auto queues = [] {
+        const QMutexLocker lock(&finishedAtExitLock);
+        return finishedAtExit();
+    };
+    // One queue's work may wait for another's (a move waits for the writes asked before it): until all are idle.
+    for (;;) {
+        for (WorkQueue *queue : queues())
+            queue->waitForDone();
+        const QList<WorkQueue *> all = queues();
+        if (std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
+                return queue->isIdle();
+            }))
+            return;
+    }
+}
+
+void finishAtExit()
+{
+    // exit() runs its handlers newest first, each static's destructor among them: registered anew whenever a
+    // queue finished at exit gets work after a rest, the wait runs before the statics that work has come to use
+    // are destroyed. The wait ends at once when nothing is queued, so the older registrations cost nothing.
+    std::atexit([] {
+        finishQueues();
+    });
 }
 
 void settle()

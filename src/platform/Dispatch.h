@@ -89,6 +89,16 @@ WorkQueue &serialFinishedAtExit(const QString &label);
 // order. Other callbacks handed to the main thread run on the way; nothing else of the event loop does.
 void settle();
 
+// Blocks until the queues finished at exit have run everything queued on them, and what that queued on them in
+// turn; callbacks to the main thread are not run. Any thread but the queues' own.
+void finishQueues();
+
+// Makes exit() itself wait for the queues finished at exit, on the paths that never come back to main() (the
+// windowing system gone, Qt ending the process from inside): what was queued for the disk is written before
+// the process ends. A callback of that work to the main thread cannot run any more, so an undo that waited
+// for it is lost. Called by the queues when work arrives; needs no call of its own.
+void finishAtExit();
+
 } // namespace Dispatch
 
 } // namespace quorl

@@ -9,10 +9,10 @@
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "metadata/RatingStore.h"
-#include "metadata/SidecarWriter.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "platform/Trash.h"
@@ -95,9 +95,11 @@ TransferPlan withSidecarsWritten(TransferPlan plan)
 
 } // namespace
 
-Transfers::Transfers(Browser &browser, TransferState &state, FolderLoader &loader, Sound &sound, QObject *parent)
+Transfers::Transfers(
+    Browser &browser, const Lanes &lanes, TransferState &state, FolderLoader &loader, Sound &sound, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
     , m_state(state)
     , m_loader(loader)
     , m_sound(sound)
@@ -181,40 +183,38 @@ void Transfers::transfer(
             + (plan.backups.isEmpty() ? QStringLiteral("…") : QStringLiteral(" + backup…")),
         kRunningToastSeconds);
 
-    const QPointer<Transfers> self(this);
     const QPointer<JobProgress> watched(job);
     // The photos' files go as the ratings and turns asked before left them.
-    Dispatch::userInitiated().async([self, watched, plan, lanes, cancel, what, writes = SidecarWriter::queue().mark()] {
-        SidecarWriter::queue().waitForMark(writes);
-        const TransferOutcome outcome =
-            runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
+    m_lanes.run(
+        Lane::transfers,
+        this,
+        [watched, plan, lanes, cancel] {
+            return runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
                 Dispatch::toMain([watched, note] {
                     if (watched)
                         watched->setNote(note);
                 });
             });
-        Dispatch::toMain([self, plan, outcome, what] {
-            if (!self)
-                return;
-            self->m_state.finish();
-            self->registerTransferUndo(outcome.pairs, plan.move);
+        },
+        [plan, what](Transfers &self, const TransferOutcome &outcome) {
+            self.m_state.finish();
+            self.registerTransferUndo(outcome.pairs, plan.move);
             if (plan.move)
-                self->m_loader.reload();
+                self.m_loader.reload();
             if (outcome.failed > 0 || outcome.backupFailures() > 0)
-                self->m_sound.beep();
+                self.m_sound.beep();
             const bool backedUp =
                 std::any_of(outcome.backups.cbegin(), outcome.backups.cend(), [](const BackupCount &c) {
                     return c.skip == BackupSkip::none;
                 });
             if (backedUp)
-                self->m_state.store().setLastBackup(QDateTime::currentDateTime());
+                self.m_state.store().setLastBackup(QDateTime::currentDateTime());
             QStringList backupNames;
             for (const SendLocation &location : plan.backups)
                 backupNames.append(location.title());
-            self->m_browser.toasts().show(
+            self.m_browser.toasts().show(
                 transferReport(outcome, plan.move, what, plan.destination, backupNames), Toasts::kReportSeconds);
         });
-    });
 }
 
 void Transfers::transferPicks(bool move)
@@ -300,21 +300,21 @@ void Transfers::export_(const QStringList &photos)
             + QStringLiteral("…"),
         kRunningToastSeconds);
 
-    const QPointer<Transfers> self(this);
-    Dispatch::userInitiated().async([self, work, source, target, cancel] {
-        const Export::Outcome outcome = Export::run(work, *source, *target, *cancel);
-        Dispatch::toMain([self, outcome, destination = work.destination] {
-            if (!self)
-                return;
-            self->m_state.finish();
-            if (!self->m_browser.folder().isEmpty()
-                && QDir::cleanPath(QFileInfo(self->m_browser.folder()).absoluteFilePath()) == destination)
-                self->m_loader.reload();
+    m_lanes.run(
+        Lane::interactive,
+        this,
+        [work, source, target, cancel] {
+            return Export::run(work, *source, *target, *cancel);
+        },
+        [destination = work.destination](Transfers &self, const Export::Outcome &outcome) {
+            self.m_state.finish();
+            if (!self.m_browser.folder().isEmpty()
+                && QDir::cleanPath(QFileInfo(self.m_browser.folder()).absoluteFilePath()) == destination)
+                self.m_loader.reload();
             if (outcome.failed > 0)
-                self->m_sound.beep();
-            self->m_browser.toasts().show(Export::report(outcome, destination), kExportReportSeconds);
+                self.m_sound.beep();
+            self.m_browser.toasts().show(Export::report(outcome, destination), kExportReportSeconds);
         });
-    });
 }
 
 void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)

@@ -17,6 +17,7 @@ namespace quorl
 
 class Browser;
 class FolderLoader;
+class Lanes;
 class Sound;
 class TransferState;
 struct FilePair;
@@ -25,7 +26,12 @@ class Transfers : public QObject
 {
     Q_OBJECT
 public:
-    Transfers(Browser &browser, TransferState &state, FolderLoader &loader, Sound &sound, QObject *parent = nullptr);
+    Transfers(Browser &browser,
+        const Lanes &lanes,
+        TransferState &state,
+        FolderLoader &loader,
+        Sound &sound,
+        QObject *parent = nullptr);
 
     TransferState &state() const { return m_state; }
 
@@ -60,6 +66,7 @@ public:
 
 private:
     Browser &m_browser;
+    const Lanes &m_lanes;
     TransferState &m_state;
     FolderLoader &m_loader;
     Sound &m_sound;

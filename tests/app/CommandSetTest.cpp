@@ -16,6 +16,7 @@
 #include "files/PhotoFileActions.h"
 #include "metadata/SidecarWriter.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "send/TransferState.h"
 #include "viewer/Comparison.h"
@@ -452,9 +453,9 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             // Turns, sidecar writes and moves to the Trash run on their queues; the toasts and the undo
             // steps come once they have.
             for (int round = 0; round < 2; ++round) {
-                LosslessRotate::queue().waitForDone();
-                SidecarWriter::queue().waitForDone();
-                PhotoFileActions::queue().waitForDone();
+                Lanes::queue(Lane::photoFiles).waitForDone();
+                Lanes::queue(Lane::photoFiles).waitForDone();
+                Lanes::queue(Lane::departures).waitForDone();
                 QCoreApplication::sendPostedEvents();
             }
             // A folder opened (Enclosing Folder) or read again is read on a worker.

@@ -10,6 +10,7 @@
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "platform/Trash.h"
 
@@ -340,7 +341,7 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
 
     {
         // Select all and 3, then 5 on the first photo, then Ctrl+Z, before the disk answers any of it.
-        QueueGate gate(SidecarWriter::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         context().culling().setRating(3, p);
         EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 3 photos"));
         context().culling().setRating(5, p[0]);
@@ -550,7 +551,7 @@ TEST_F(CullingTest, ARatingThatCannotBeSavedTakesTheUserWhoStayedBackToItsPhoto)
         SCOPED_TRACE(row.rule);
         selectByName(QStringLiteral("A.jpg"));
         {
-            test::QueueGate gate(SidecarWriter::queue());
+            test::QueueGate gate(Lanes::queue(Lane::photoFiles));
             context().culling().setRating(3);
             EXPECT_EQ(currentName(), QStringLiteral("B.jpg")) << "auto-advance";
             if (row.movesOn)

@@ -11,6 +11,7 @@
 #include "files/Rotation.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/OrientationTag.h"
 #include "platform/Sound.h"
 #include "platform/Trash.h"
@@ -45,7 +46,7 @@ protected:
     // Waits until the queued turns are done and their results have reached the browser.
     static void settleTurns()
     {
-        LosslessRotate::queue().waitForDone();
+        Lanes::queue(Lane::photoFiles).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
 
@@ -337,7 +338,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
 
     {
         // R, then Ctrl+Z and Ctrl+Shift+Z, then Ctrl+Z again, all before the disk has answered.
-        QueueGate gate(LosslessRotate::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         context().rotation().rotate(true, a);
         browser().undoHistory().undo();
         browser().undoHistory().redo();
@@ -356,7 +357,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
     // A turn that fails takes no place: an undo pressed while it ran takes back the step before it.
     ASSERT_TRUE(QFile::remove(b));
     {
-        QueueGate gate(LosslessRotate::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         context().rotation().rotate(true, b);
         browser().undoHistory().undo();
     }
@@ -639,4 +640,46 @@ TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(readBytes(copy), QByteArray("bytes"));
+}
+
+// A place whose callback is lost (its owner went, its queue dropped the work, nobody called it) settles with no
+// step: the undo waiting behind it runs, and the history never freezes.
+TEST_F(Undo, ALostTicketSettlesWithNoStepAndWhatWaitedRuns)
+{
+    UndoHistory &history = browser().undoHistory();
+    int undone = 0;
+    history.registerStep(namedStep(QStringLiteral("Before"), &undone));
+
+    // Dropped on the main thread, unsettled.
+    {
+        const UndoTicket ticket = history.expect();
+        const UndoTicket copy = ticket; // copies share the place
+        history.undo();
+        EXPECT_TRUE(history.isWaiting());
+    }
+    EXPECT_EQ(undone, 0) << "settled from the event loop, not in the middle of whoever let it go";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(history.isWaiting());
+    EXPECT_EQ(undone, 1);
+    EXPECT_EQ(stepNames(history.redoSteps()), (QStringList{"Before"}));
+
+    // Dropped with the work its queue let go unrun.
+    history.redo();
+    {
+        WorkQueue queue(QStringLiteral("quorl.test"), 1);
+        test::QueueGate gate(queue);
+        queue.async([ticket = history.expect()] {
+            ticket.settle(namedStep(QStringLiteral("Never")));
+        });
+        history.undo();
+        queue.pool()->clear(); // the work goes unrun, as a drained queue drops it
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!history.isWaiting(), 5000);
+    EXPECT_EQ(undone, 2);
+
+    // Settled once: a second settle of the same place adds nothing.
+    const UndoTicket ticket = history.expect();
+    ticket.settle(namedStep(QStringLiteral("Once")));
+    ticket.settle(namedStep(QStringLiteral("Twice")));
+    EXPECT_EQ(stepNames(history.undoSteps()), (QStringList{"Once"}));
 }

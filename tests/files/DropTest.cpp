@@ -7,6 +7,7 @@
 #include "files/PhotoFileActions.h"
 #include "files/QuorlDrag.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "send/Transfers.h"
 
@@ -69,7 +70,7 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
 
     // The undo and redo run on the file queue, never on the UI thread: held there, they have touched nothing.
     {
-        test::QueueGate gate(PhotoFileActions::queue());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_EQ(entries(trip).size(), 3);
         gate.release();
@@ -79,7 +80,7 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     EXPECT_EQ(readBytes(photo), QByteArray("dropped"));
     EXPECT_EQ(readBytes(sidecar), QByteArray("dropped sidecar"));
     {
-        test::QueueGate gate(PhotoFileActions::queue());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         browser().undoHistory().redo();
         EXPECT_EQ(entries(trip).size(), 1);
         gate.release();

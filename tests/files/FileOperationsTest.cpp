@@ -8,6 +8,7 @@
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 
 #include <QDir>
@@ -222,7 +223,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     // Made, taken back and made again on the file queue, never on the UI thread: held there, nothing changed.
     answer = QStringLiteral("Picks");
     {
-        test::QueueGate gate(PhotoFileActions::queue());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         context().folderActions().createFolder(shoot);
         EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -235,7 +236,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
 
     {
-        test::QueueGate gate(PhotoFileActions::queue());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_TRUE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -243,7 +244,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     }
     EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
     {
-        test::QueueGate gate(PhotoFileActions::queue());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         browser().undoHistory().redo();
         EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -283,7 +284,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     // The question waits for the folder's items, counted on the file queue, never on the UI thread.
     confirmed = false;
     {
-        test::QueueGate gate(PhotoFileActions::queue());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         context().folderActions().trashFolder(std::nullopt);
         QCoreApplication::processEvents();
         EXPECT_TRUE(confirmations.isEmpty());
@@ -331,7 +332,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
 
     {
         // The folders move on the file queue, never on the UI thread.
-        test::QueueGate gate(FolderLoader::departures());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         context().folderActions().trashFolders(folders + QStringList{QDir::homePath()});
         EXPECT_TRUE(QFileInfo(folders.first()).isDir());
     }
@@ -345,7 +346,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
     {
-        test::QueueGate gate(FolderLoader::departures());
+        test::QueueGate gate(Lanes::queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_FALSE(FileOps::entryExists(folders.first())) << "the undo moves them on the file queue too";
     }
@@ -365,7 +366,7 @@ TEST_F(FileOperations, ARatingGivenJustBeforeARenameGoesWithThePhoto)
     context().loader().load(dir.path(), photo);
     answer = QStringLiteral("Beach");
     {
-        test::QueueGate gate(SidecarWriter::queue());
+        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
         context().culling().setRating(3, photo);
         context().folderActions().renamePhoto(photo);
         EXPECT_TRUE(FileOps::entryExists(photo)) << "the rename waits for the rating";

@@ -12,6 +12,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/FileTransfer.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
@@ -184,7 +185,7 @@ TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
         const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
         QDir().mkpath(archive);
         {
-            test::QueueGate gate(SidecarWriter::queue());
+            test::QueueGate gate(Lanes::queue(Lane::photoFiles));
             context().culling().setRating(5, photo);
             context().transfers().transfer({photo}, move, QStringLiteral("photo"), archive);
         }

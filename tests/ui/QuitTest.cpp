@@ -14,6 +14,7 @@
 #include "metadata/SidecarWriter.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,8 +99,8 @@ protected:
     void end()
     {
         own.restart();
-        SidecarWriter::queue().waitForDone();
-        PhotoFileActions::queue().waitForDone();
+        Lanes::queue(Lane::photoFiles).waitForDone();
+        Lanes::queue(Lane::departures).waitForDone();
     }
 
     void expectFolderHolds(const QHash<QString, QByteArray> &held)
@@ -125,7 +126,7 @@ TEST_F(QuitTest, AnUndoOfRatingsPressedJustBeforeQuittingReachesTheDisk)
     const QHash<QString, QByteArray> held = makePhotos(24);
     launchOnFolder();
     {
-        QueueGate gate(SidecarWriter::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         EXPECT_EQ(own.context().browser().rating(own.context().browser().current()), 4);
@@ -145,7 +146,7 @@ TEST_F(QuitTest, AnUndoOfTheTrashPressedJustBeforeQuittingBringsEveryFileBack)
     const QStringList infosBefore = entries(info);
     launchOnFolder();
     {
-        QueueGate gate(PhotoFileActions::queue());
+        QueueGate gate(Lanes::queue(Lane::departures));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_Delete);
         EXPECT_TRUE(own.context().browser().allPhotos().isEmpty());
@@ -168,7 +169,7 @@ TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
     Dispatch::settle();
     ASSERT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
     {
-        QueueGate gate(SidecarWriter::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         press(Qt::Key_Left); // back to the photo auto-advance left
         ASSERT_EQ(own.context().browser().current(), photo);
         press(Qt::Key_3);
@@ -193,7 +194,7 @@ TEST_F(QuitTest, ANewFolderTakenBackJustBeforeQuittingIsNotLeftBehind)
     };
     launchOnFolder();
     {
-        QueueGate gate(PhotoFileActions::queue());
+        QueueGate gate(Lanes::queue(Lane::departures));
         press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
         quit();
@@ -212,7 +213,7 @@ TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
     const QHash<QString, QByteArray> held = makePhotos(24);
     launchOnFolder();
     {
-        QueueGate gate(SidecarWriter::queue());
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         press(Qt::Key_Z, Qt::ControlModifier);
@@ -230,7 +231,7 @@ TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
     BrowserSettings::kLastFolder.write(own.defaults(), dir.path());
     {
         // The listing waits for the moves asked before it: held, it cannot have run on the UI thread.
-        QueueGate gate(FolderLoader::departures());
+        QueueGate gate(Lanes::queue(Lane::departures));
         Application &application = own.application();
         EXPECT_TRUE(application.context().loader().isLoading());
         EXPECT_TRUE(application.context().browser().folder().isEmpty());

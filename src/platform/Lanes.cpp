@@ -1,0 +1,73 @@
+#include "platform/Lanes.h"
+
+#include <optional>
+
+namespace quorl
+{
+
+namespace
+{
+
+// The lane whose work, asked before, a lane's work waits for: the one order kept across lanes.
+std::optional<Lane> follows(Lane lane)
+{
+    switch (lane) {
+    case Lane::departures:
+    case Lane::transfers:
+        return Lane::photoFiles;
+    case Lane::folderReads:
+        return Lane::departures;
+    case Lane::photoFiles:
+    case Lane::interactive:
+    case Lane::background:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+WorkQueue &Lanes::queue(Lane lane)
+{
+    switch (lane) {
+    case Lane::photoFiles: {
+        // A write cut off at exit would leave a hidden temporary and lose a rating the window showed.
+        static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.photofiles"));
+        return s;
+    }
+    case Lane::departures: {
+        // A move cut off at exit would leave a photo in the Trash without its record.
+        static WorkQueue &s = Dispatch::serialFinishedAtExit(QStringLiteral("quorl.trash"));
+        return s;
+    }
+    case Lane::folderReads:
+    case Lane::transfers:
+    case Lane::interactive:
+        return Dispatch::userInitiated();
+    case Lane::background:
+        break;
+    }
+    return Dispatch::utility();
+}
+
+void Lanes::run(Lane lane, std::function<void()> work) const
+{
+    WorkQueue &target = queue(lane);
+    const std::optional<Lane> before = follows(lane);
+    if (!before) {
+        target.async(std::move(work));
+        return;
+    }
+    WorkQueue &earlier = queue(*before);
+    target.async([work = std::move(work), &earlier, mark = earlier.mark()] {
+        earlier.waitForMark(mark);
+        work();
+    });
+}
+
+void Lanes::finish()
+{
+    Dispatch::finishQueues();
+}
+
+} // namespace quorl

@@ -1,0 +1,128 @@
+#include "platform/Lanes.h"
+
+#include "TestSupport.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QTest>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace quorl;
+
+namespace
+{
+
+// What ran, in the order it ran, from any thread.
+struct Log {
+    QMutex mutex;
+    QStringList entries;
+
+    void add(const QString &entry)
+    {
+        const QMutexLocker lock(&mutex);
+        entries.append(entry);
+    }
+
+    QStringList all()
+    {
+        const QMutexLocker lock(&mutex);
+        return entries;
+    }
+};
+
+} // namespace
+
+// The one order kept across lanes: a lane's work waits for what the lane it follows was asked before it, and
+// not for what that lane is asked after it.
+TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
+{
+    struct Row {
+        Lane earlier;
+        Lane later;
+    };
+
+    const Row rows[] = {
+        {Lane::photoFiles, Lane::departures}, // a Trash after the ratings asked before it
+        {Lane::photoFiles, Lane::transfers}, // a copy after the ratings asked before it
+        {Lane::departures, Lane::folderReads}, // a folder read after the moves out of it
+    };
+    const Lanes lanes;
+    for (const Row &row : rows) {
+        Log log;
+        {
+            test::QueueGate gate(Lanes::queue(row.earlier));
+            lanes.run(row.earlier, [&] {
+                log.add(QStringLiteral("before"));
+            });
+            lanes.run(row.later, [&] {
+                log.add(QStringLiteral("later lane"));
+            });
+        }
+        Lanes::finish();
+        Lanes::queue(row.later).waitForDone();
+        EXPECT_EQ(log.all(), (QStringList{"before", "later lane"}));
+    }
+
+    // Work asked of the earlier lane after the later lane's does not hold it up.
+    Log log;
+    lanes.run(Lane::departures, [&] {
+        log.add(QStringLiteral("move"));
+    });
+    test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+    lanes.run(Lane::photoFiles, [&] {
+        log.add(QStringLiteral("write asked after"));
+    });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log.all() == QStringList{"move"};
+        },
+        5000));
+    gate.release();
+    Lanes::finish();
+    EXPECT_EQ(log.all(), (QStringList{"move", "write asked after"}));
+}
+
+// Work comes back to the main thread with its result while its owner lives, and not once it has gone.
+TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
+{
+    const Lanes lanes;
+    auto owner = std::make_unique<QObject>();
+    QString heard;
+    bool onMain = false;
+    lanes.run(
+        Lane::photoFiles,
+        owner.get(),
+        [] {
+            return QStringLiteral("written");
+        },
+        [&](QObject &, const QString &result) {
+            heard = result;
+            onMain = Dispatch::isMainThread();
+        });
+    Dispatch::settle();
+    EXPECT_EQ(heard, QStringLiteral("written"));
+    EXPECT_TRUE(onMain);
+
+    bool ran = false;
+    bool cameBack = false;
+    {
+        test::QueueGate gate(Lanes::queue(Lane::background));
+        lanes.run(
+            Lane::background,
+            owner.get(),
+            [&] {
+                ran = true;
+            },
+            [&](QObject &) {
+                cameBack = true;
+            });
+        owner.reset();
+    }
+    Lanes::queue(Lane::background).waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ran) << "the work itself is not the owner's to call off";
+    EXPECT_FALSE(cameBack);
+}
