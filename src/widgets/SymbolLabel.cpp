@@ -44,7 +44,8 @@ void SymbolLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect box((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
     // Drawn through an icon, on a layer of its own: filled symbols cut their marks out of what lies below.
-    Symbols::icon(m_symbol, ink(), m_size).paint(&painter, box, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    Symbols::icon(m_symbol, ink(), m_size)
+        .paint(&painter, box, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 }
 
 } // namespace quorl

@@ -30,6 +30,7 @@ public:
     QColor ink() const;
 
     QSize sizeHint() const override;
+
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:

@@ -17,11 +17,11 @@
 #include "app/SettingsWindow.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
+#include "browsing/Culling.h"
+#include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "chrome/Prefs.h"
-#include "browsing/Culling.h"
-#include "browsing/Favorites.h"
 #include "chrome/ui/Appearance.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
@@ -45,9 +45,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QHash>
@@ -586,7 +586,7 @@ protected:
             int left = -1;
             int right = -1;
             for (int x = 0; x < image.width(); ++x) {
-                if (QColor::fromRgb(image.pixel(x, middle)) == capsule) {
+                if (contrast(QColor::fromRgb(image.pixel(x, middle)), capsule) < 1.02) {
                     left = left < 0 ? x : left;
                     right = x;
                 }
@@ -772,7 +772,8 @@ TEST_F(Contrast, EveryAccentReadsInBothAppearances)
             SCOPED_TRACE(QStringLiteral("%1 in %2").arg(preset.name, QString(appearance)).toStdString());
             Prefs::kAccentHex.write(app.defaults(), preset.hex);
             processPendingEvents();
-            ASSERT_EQ(main->palette().color(QPalette::Highlight), QColor(preset.hex)) << "the accent reached the window";
+            ASSERT_EQ(main->palette().color(QPalette::Highlight), QColor(preset.hex))
+                << "the accent reached the window";
             expectReadable(main, "grid");
             expectMarks(main, "grid", true);
             ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
@@ -804,8 +805,8 @@ TEST_F(Contrast, TheSizeListMarksItsItemInTheAccent)
     const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor fill = mostPainted(image, row);
     const QColor accent(Prefs::kAccentHex.fallback);
-    EXPECT_LT(contrast(fill, accent), 1.1) << "marked in " << fill.name().toStdString() << ", the accent is "
-                                           << accent.name().toStdString();
+    EXPECT_LT(contrast(fill, accent), 1.1)
+        << "marked in " << fill.name().toStdString() << ", the accent is " << accent.name().toStdString();
     sizes->hidePopup();
     send->toggle();
 }

@@ -105,9 +105,9 @@ void ReviewProgressButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(ground, 6, 6);
     }
     // Over the accent's faint ground the ring stands apart from it and from the window around it.
-    const QColor color =
-        on ? Looks::accentMark(palette(), {TextTones::over(withAlpha(accent, 0.16), palette().color(QPalette::Window))})
-           : Symbols::secondaryColor(palette());
+    const QColor color = on
+        ? Looks::accentMark(palette(), {TextTones::over(withAlpha(accent, 0.16), palette().color(QPalette::Window))})
+        : Symbols::secondaryColor(palette());
     const QRectF ring(ground.center().x() - 6.5, ground.center().y() - 6.5, 13, 13);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(scaledAlpha(color, 0.35), 1.6));

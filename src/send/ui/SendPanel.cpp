@@ -119,7 +119,10 @@ protected:
 
 private:
     // The drive beside the box, in the secondary tone of the palette in force.
-    void renderDrive() { m_tick->setIcon(Symbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16)); }
+    void renderDrive()
+    {
+        m_tick->setIcon(Symbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
+    }
 
     QUuid m_id;
     QCheckBox *m_tick;

@@ -1,7 +1,7 @@
 #include "send/ui/SendRows.h"
 
-#include "widgets/BrandViews.h"
 #include "widgets/Alpha.h"
+#include "widgets/BrandViews.h"
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
@@ -360,7 +360,8 @@ void ChoiceRow::paintEvent(QPaintEvent *)
         paintSymbol(painter,
             QStringLiteral("largecircle.fill.circle"),
             QRectF(x, middle - 8, 16, 16),
-            Looks::accentMark(colors, {TextTones::over(withAlpha(Looks::primary(colors), 0.07), colors.color(QPalette::Window))}));
+            Looks::accentMark(
+                colors, {TextTones::over(withAlpha(Looks::primary(colors), 0.07), colors.color(QPalette::Window))}));
     else
         paintSymbol(painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), Looks::tertiary(colors));
     x += 16 + 8;

@@ -11,6 +11,7 @@
 #include "widgets/AccentTint.h"
 #include "widgets/Badges.h"
 #include "widgets/Looks.h"
+#include "widgets/TextTone.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -121,7 +122,9 @@ protected:
         onCapsule.setColor(QPalette::Window, palette().color(QPalette::Base));
         onCapsule.setColor(QPalette::WindowText, palette().color(QPalette::Text));
         const QColor accent = Looks::accentText(onCapsule);
-        const QColor secondary = Looks::secondary(onCapsule);
+        // The caption's thin strokes paint fainter than its colour: a secondary tone a little further apart.
+        const QColor secondary =
+            TextTones::apart(Looks::secondary(onCapsule), {onCapsule.color(QPalette::Window)}, 5.5);
         const QStringList texts = m_pane->headerTexts();
         const Flag flag = m_pane->headerFlag();
         const QFont bold = captionFont(true);
