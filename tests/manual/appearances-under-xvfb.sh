@@ -2,7 +2,7 @@
 # Every window in the dark and the light appearance, from start and after switching both ways, with the orange
 # and the blue accent, through a real X server with a window manager (openbox), as a user meets them:
 # screenshots to look at.
-# Usage: tests/manual/appearances-under-xvfb.sh [BUILD_DIR]
+# Usage: [XVFB_DISPLAY=93] tests/manual/appearances-under-xvfb.sh [BUILD_DIR]
 #        (needs xvfb, openbox, xdotool, vips, exiftool, x11-apps' xwd)
 #
 #   for each accent (orange, blue) and each appearance to start in (dark, light):
@@ -31,7 +31,7 @@ LIGHT_X=${LIGHT_X:-307}
 DARK_X=${DARK_X:-387}
 APPEARANCE_Y=${APPEARANCE_Y:-66}
 # The Send button of the main window's toolbar.
-SEND_X=${SEND_X:-1150}
+SEND_X=${SEND_X:-1198}
 SEND_Y=${SEND_Y:-39}
 # The import window's "Import From Folder…" button.
 FOLDER_BUTTON_X=${FOLDER_BUTTON_X:-160}
@@ -66,7 +66,7 @@ JSON
 here=$(dirname "$(realpath "$0")")
 . "$here/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
-start_x_session 93
+start_x_session "${XVFB_DISPLAY:-93}"
 openbox >/dev/null 2>&1 &
 sleep 1
 
