@@ -2,6 +2,7 @@
 
 #include "send/SendLocation.h"
 #include "widgets/AccentButton.h"
+#include "widgets/SymbolButton.h"
 
 #include <QList>
 #include <QUuid>
@@ -21,7 +22,6 @@ class ElidedLabel;
 class ImportSettings;
 class Shell;
 class SettingsRow;
-class SymbolButton;
 class SymbolLabel;
 
 // One import backup location: tick, drive symbol, name field over the folder, connected state, Change…
