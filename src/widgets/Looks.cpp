@@ -36,6 +36,11 @@ QColor orange(const QPalette &palette)
     return Theme::dynamic(palette, QColor(0xF0, 0x80, 0x00), QColor(0xFF, 0x9F, 0x0A));
 }
 
+QColor destructive(const QPalette &palette)
+{
+    return TextTones::readable(Theme::dynamic(palette, QColor(0xFF, 0x3B, 0x30), QColor(0xFF, 0x45, 0x3A)), palette);
+}
+
 namespace
 {
 
@@ -45,6 +50,18 @@ constexpr double kControlContrast = 3.3;
 constexpr double kLabelContrast = 4.6;
 
 } // namespace
+
+QColor accentText(const QPalette &palette)
+{
+    return TextTones::readable(accent(palette), palette);
+}
+
+QColor accentMark(const QPalette &palette, const QList<QColor> &grounds)
+{
+    QList<QColor> all{palette.color(QPalette::Window)};
+    all += grounds;
+    return TextTones::apart(accent(palette), all, kControlContrast);
+}
 
 QColor controlEdge(const QPalette &palette)
 {

@@ -21,6 +21,15 @@ QColor secondary(const QPalette &palette);
 QColor tertiary(const QPalette &palette);
 // Warnings: failures and a failed eject.
 QColor orange(const QPalette &palette);
+// What destroys: the red of a row that moves photos to the Trash, as far as it reads as text on the window.
+QColor destructive(const QPalette &palette);
+
+// The accent (the user's, any of them) as text on the window: its hue, lightened or darkened only as far as
+// it takes to read there at 4.5:1.
+QColor accentText(const QPalette &palette);
+// The accent as a symbol or a line: its hue, moved only as far as it takes to stand 3:1 apart from the
+// window and from the grounds given (a faint accent fill under it, a selected row).
+QColor accentMark(const QPalette &palette, const QList<QColor> &grounds = {});
 
 // The edge of a control's off state (an empty check box, a radio mark, a switch): the window text, faded
 // only so far that the edge stands 3:1 apart from the window, the base and the button colours it meets.

@@ -1,6 +1,6 @@
 #include "widgets/PanelHeader.h"
 
-#include "widgets/Symbols.h"
+#include "widgets/SymbolLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,8 +52,7 @@ private:
 PanelHeader::PanelHeader(const QString &title, const QString &symbol, QWidget *parent)
     : QWidget(parent)
     , m_title(title)
-    , m_symbol(symbol)
-    , m_symbolLabel(new QLabel(this))
+    , m_symbolLabel(new SymbolLabel(this))
 {
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -67,8 +66,9 @@ PanelHeader::PanelHeader(const QString &title, const QString &symbol, QWidget *p
     label->setFont(font);
     // The title is never squeezed or cut: only the rules give way.
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_symbolLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    renderSymbol();
+    m_symbolLabel->setSymbol(symbol, [](const QPalette &palette) {
+        return palette.color(QPalette::WindowText);
+    });
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
@@ -83,18 +83,6 @@ PanelHeader::PanelHeader(const QString &title, const QString &symbol, QWidget *p
     row->addWidget(new Rule(true, this), 1);
     row->addLayout(titleRow);
     row->addWidget(new Rule(false, this), 1);
-}
-
-void PanelHeader::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        renderSymbol();
-}
-
-void PanelHeader::renderSymbol()
-{
-    Symbols::show(m_symbolLabel, m_symbol, palette().color(QPalette::WindowText), 16);
 }
 
 } // namespace quorl

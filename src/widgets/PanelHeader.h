@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace quorl
 {
+
+class SymbolLabel;
 
 // A panel's title bar: a symbol and a spaced-out heavy title between two thin rules, as the progress panel
 // and the import window show them.
@@ -17,15 +17,9 @@ public:
 
     const QString &title() const { return m_title; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void renderSymbol();
-
     QString m_title;
-    QString m_symbol;
-    QLabel *m_symbolLabel;
+    SymbolLabel *m_symbolLabel;
 };
 
 } // namespace quorl

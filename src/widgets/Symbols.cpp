@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QHash>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -619,13 +618,6 @@ QIcon icon(const QString &name, const QColor &color, int size, double weight)
     return drawnIcon(size, [&](QPainter &painter) {
         paint(painter, name, QRectF(0, 0, size, size), color, weight);
     });
-}
-
-void show(QLabel *label, const QString &name, const QColor &color, int size, int width)
-{
-    label->setPixmap(icon(name, color, size).pixmap(QSize(size, size)));
-    label->setFixedWidth(std::max(width, size));
-    label->setAlignment(Qt::AlignCenter);
 }
 
 QIcon drawnIcon(int size, const std::function<void(QPainter &)> &draw)

@@ -12,7 +12,6 @@
 #include <QRectF>
 #include <QString>
 
-class QLabel;
 class QPainter;
 
 namespace quorl::Symbols
@@ -34,9 +33,6 @@ void paint(QPainter &painter, const QString &name, const QRectF &rect, const QCo
 
 // The symbol as an icon of size × size device-independent pixels.
 QIcon icon(const QString &name, const QColor &color, int size = 16, double weight = 1.0);
-
-// Shows the symbol in a label of the given width (the symbol's size when 0).
-void show(QLabel *label, const QString &name, const QColor &color, int size = 16, int width = 0);
 
 // A drawn symbol as an icon, with the faded look a disabled control shows.
 QIcon iconOf(const QPixmap &pixmap);

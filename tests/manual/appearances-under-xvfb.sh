@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Every window in the dark and the light appearance, from start and after switching both ways, through a real
-# X server with a window manager (openbox), as a user meets them: screenshots to look at.
-# Usage: tests/manual/appearances-under-xvfb.sh [BUILD_DIR]
+# Every window in the dark and the light appearance, from start and after switching both ways, with the orange
+# and the blue accent, through a real X server with a window manager (openbox), as a user meets them:
+# screenshots to look at.
+# Usage: [XVFB_DISPLAY=93] tests/manual/appearances-under-xvfb.sh [BUILD_DIR]
 #        (needs xvfb, openbox, xdotool, vips, exiftool, x11-apps' xwd)
 #
-#   for each appearance to start in (dark, light):
-#     start Quorl on a folder of photos (one with a camera and a place)
+#   for each accent (orange, blue) and each appearance to start in (dark, light):
+#     start Quorl on a folder of photos (one with a camera and a place, one rejected), the folder a favourite,
+#     with an external editor, a copy destination, a backup and an import backup (their rows in Settings are
+#     made in the first appearance and must follow both switches)
 #                 => main-grid, main-loupe (a long name in the File row), main-loupe-map-link (the info
 #                    panel's map link), filter-sort and filter-sort-menu (the menu open)
 #     Ctrl+,      => settings-general, settings-editors, settings-destinations, settings-import
 #     click the other appearance, then back again: after each switch the same main window, menu and pages
 #     Ctrl+Shift+I, a folder chosen, Return
 #                 => import (the window ready), import-summary (after the import)
-#   the shots are BUILD_DIR/xvfb-shots/appearances/<start>-<step>-<what>.png; every control's state
-#   (check boxes on and off, the chosen segment, the symbols) is to be told in each.
+#   the shots are BUILD_DIR/xvfb-shots/appearances/<accent>-<start>-<step>-<what>.png; every control's state
+#   (check boxes on and off, the chosen segment, the symbols) is to be told in each, and every symbol and text
+#   read: the folder and drive symbols and the remove buttons of the rows on Settings › Destinations and
+#   Settings › Import, the sidebar's star and review ring, the send panel's red rejects row.
+#   (The contrast test in CTest measures the same windows with every accent.)
 # Where the clicks land is measured on Quorl's windows as they open at the top-left of a 1600 × 1000 screen;
 # a layout change may move them: the variables below say where.
 set -euo pipefail
@@ -24,13 +30,17 @@ FILTER_Y=${FILTER_Y:-39}
 LIGHT_X=${LIGHT_X:-307}
 DARK_X=${DARK_X:-387}
 APPEARANCE_Y=${APPEARANCE_Y:-66}
+# The Send button of the main window's toolbar.
+SEND_X=${SEND_X:-1198}
+SEND_Y=${SEND_Y:-39}
 # The import window's "Import From Folder…" button.
 FOLDER_BUTTON_X=${FOLDER_BUTTON_X:-160}
 FOLDER_BUTTON_Y=${FOLDER_BUTTON_Y:-147}
 
 work=$(mktemp -d "$build/xvfb-appearances-XXXXXX")
 shots=$build/xvfb-shots/appearances
-mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics" "$work/card/DCIM" "$shots"
+mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics" "$work/card/DCIM" "$shots" \
+    "$work/places/Destination" "$work/places/Backup" "$work/places/Import backup"
 chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 for n in 1 2 3 4; do vips gaussnoise "$work/pics/IMG_000$n.jpg" 640 427; done
@@ -39,11 +49,24 @@ exiftool -q -overwrite_original -Make=ACME -Model=X100 -ExposureTime=1/250 -GPSL
 mv "$work/pics/IMG_0004.jpg" "$work/pics/2024-06-15_summit_sunrise_panorama_final.jpg"
 for n in 1 2; do vips black "$work/card/DCIM/DSC_000$n.jpg" 64 48; done
 settings=$work/home/config/Quorl/settings.json
+# The settings a run starts with: the appearance, the accent, the lists of locations (each a JSON text inside
+# the settings' JSON), the folder a favourite and one photo rejected.
+write_settings() { # appearance, accent
+    local destination="[{\\\"name\\\": \\\"Destination\\\", \\\"path\\\": \\\"$work/places/Destination\\\"}]"
+    local backup="[{\\\"name\\\": \\\"Backup\\\", \\\"path\\\": \\\"$work/places/Backup\\\"}]"
+    local import="[{\\\"name\\\": \\\"Import backup\\\", \\\"path\\\": \\\"$work/places/Import backup\\\"}]"
+    local editor="[{\\\"id\\\": \\\"{9b4a3c1e-0000-4000-8000-000000000001}\\\", \\\"name\\\": \\\"Viewer\\\", \\\"appPath\\\": \\\"/usr/share/applications/missing.desktop\\\"}]"
+    cat >"$settings" <<JSON
+{"appearance": "$1", "accentHex": "$2", "externalEditors": "$editor",
+ "sendDestinations": "$destination", "sendBackups": "$backup", "sendBackupEnabled": true,
+ "importBackups": "$import", "importBackupEnabled": true, "sidebarFolders": ["$work/pics"]}
+JSON
+}
 
 here=$(dirname "$(realpath "$0")")
 . "$here/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
-start_x_session 93
+start_x_session "${XVFB_DISPLAY:-93}"
 openbox >/dev/null 2>&1 &
 sleep 1
 
@@ -79,6 +102,14 @@ main_window() { # prefix
     xdotool windowactivate --sync "$main" key g
 }
 
+# The send panel open below the Send button, the Size list open in it.
+send_panel() { # prefix
+    xdotool windowactivate --sync "$main" mousemove --window "$main" --sync "$SEND_X" "$SEND_Y" click 1
+    screen_shot "$1-send-panel"
+    xdotool key Escape
+    sleep 0.5
+}
+
 open_settings() {
     xdotool windowactivate --sync "$main" key ctrl+comma
     sleep 1
@@ -96,15 +127,21 @@ settings_pages() { # prefix
     done
 }
 
-for start in dark light; do
+for accent in orange blue; do
+  hex=$([[ $accent == orange ]] && echo "#F0603A" || echo "#2F6FEB")
+  for start in dark light; do
     other=$([[ $start == dark ]] && echo light || echo dark)
-    echo "{\"appearance\": \"$start\", \"externalEditors\": \"[{\\\"id\\\": \\\"{9b4a3c1e-0000-4000-8000-000000000001}\\\", \\\"name\\\": \\\"Viewer\\\", \\\"appPath\\\": \\\"/usr/share/applications/missing.desktop\\\"}]\"}" >"$settings"
-    "$build/quorl" "$work/pics" >"$work/quorl-$start.log" 2>&1 &
+    write_settings "$start" "$hex"
+    "$build/quorl" "$work/pics" >"$work/quorl-$accent-$start.log" 2>&1 &
     quorl=$!
     main=$(window_of '^pics$')
     xdotool windowmove --sync "$main" 0 0
-    main_window "$start-1-start"
-    settings_pages "$start-1-start"
+    # A photo rejected (the send panel's red row); the folder is a favourite (the sidebar's star in the accent).
+    xdotool windowactivate --sync "$main" key g key End key u key x key Home
+    sleep 0.5
+    main_window "$accent-$start-1-start"
+    send_panel "$accent-$start-1-start"
+    settings_pages "$accent-$start-1-start"
 
     step=2
     for switch in "$other" "$start"; do
@@ -114,11 +151,12 @@ for start in dark light; do
         sleep 1
         check "the appearance is stored" "$(grep -o "\"appearance\": *\"$switch\"" "$settings" | tr -d ' ')" \
             "\"appearance\":\"$switch\""
-        settings_pages "$start-$step-to-$switch"
+        settings_pages "$accent-$start-$step-to-$switch"
         xdotool windowactivate --sync "$settings_window" key ctrl+w
         sleep 0.5
         check "Ctrl+W closed Settings" "$(xdotool search --onlyvisible --name '^Settings$' | wc -l)" "0"
-        main_window "$start-$step-to-$switch"
+        main_window "$accent-$start-$step-to-$switch"
+        send_panel "$accent-$start-$step-to-$switch"
         step=$((step + 1))
     done
 
@@ -129,18 +167,19 @@ for start in dark light; do
     xdotool windowmove --sync "$import_window" 0 0
     xdotool mousemove --window "$import_window" --sync "$FOLDER_BUTTON_X" "$FOLDER_BUTTON_Y" click 1
     sleep 1.5
-    screen_shot "$start-4-import-folder-panel"
+    screen_shot "$accent-$start-4-import-folder-panel"
     xdotool type --delay 20 "$work/card"
     xdotool key Return
     sleep 2
-    shot "$import_window" "$start-4-import"
+    shot "$import_window" "$accent-$start-4-import"
     xdotool windowactivate --sync "$import_window" key Return
     sleep 4
-    shot "$import_window" "$start-5-import-summary"
+    shot "$import_window" "$accent-$start-5-import-summary"
     xdotool windowactivate --sync "$import_window" key ctrl+w
     sleep 0.5
     check "Ctrl+W closed the import window" "$(xdotool search --onlyvisible --name '.*' | grep -cx "$import_window" || true)" "0"
     kill $quorl 2>/dev/null || true
     wait $quorl 2>/dev/null || true
+  done
 done
 echo "the shots: $shots"

@@ -2,8 +2,10 @@
 // colour painted behind it, in the light and the dark appearance, at start and after a switch while running.
 // And every mark that is not text: the edge of an empty check box or switch (in the windows and in the
 // Filter & Sort menu), the chosen segment of each segmented control against the others, and every symbol
-// (the toolbar's, the Settings tabs', the External Editors page's, the info panel's map link), 3:1 or more
-// against what is painted under it, measured in the painted pixels.
+// (the toolbar's, the sidebar's, the Settings tabs', the symbols of the rows of destinations, backups,
+// editors and import backups made before a switch, the info panel's map link), 3:1 or more against what is
+// painted under it, measured in the painted pixels. The texts and symbols drawn in the accent are measured
+// with every accent the Settings offer.
 
 #include "ExifEdit.h"
 #include "TestApplication.h"
@@ -15,24 +17,37 @@
 #include "app/SettingsWindow.h"
 #include "browser/Browser.h"
 #include "browser/Panels.h"
+#include "browsing/Culling.h"
+#include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "chrome/Prefs.h"
 #include "chrome/ui/Appearance.h"
 #include "context/AppContext.h"
+#include "import/ImportSettings.h"
+#include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportWindow.h"
 #include "library/ui/InfoPanel.h"
 #include "send/EditorStore.h"
+#include "send/SendStore.h"
+#include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
+#include "send/ui/ExportChoices.h"
 #include "send/ui/SendButton.h"
 #include "send/ui/SendPanel.h"
+#include "send/ui/SendRows.h"
+#include "viewer/Comparison.h"
+#include "viewer/ui/CompareView.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/SymbolButton.h"
+#include "widgets/SymbolLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QHash>
@@ -199,6 +214,13 @@ bool shown(QWidget *widget)
     return widget->isVisible() && widget->isEnabled() && !widget->visibleRegion().isEmpty();
 }
 
+// A button drawn by its own painting rather than by the style: its palette does not tell its colours.
+bool paintsItself(QAbstractButton *button)
+{
+    return !qobject_cast<QToolButton *>(button) && !qobject_cast<QPushButton *>(button)
+        && !qobject_cast<QCheckBox *>(button) && !button->inherits("QRadioButton");
+}
+
 // Where a tool button draws its symbol: centred alone, or at its leading edge beside its text.
 QRect symbolRect(QToolButton *button)
 {
@@ -289,6 +311,23 @@ Marks measureMarks(QWidget *window)
         if (symbol && tool->rect().width() >= 8)
             measureSymbol(marks, image, window, tool, symbolRect(tool), 3.0, tool->accessibleName());
     }
+    // The symbols shown on their own: the folder and drive at the start of a row.
+    const QList<SymbolLabel *> labels = window->findChildren<SymbolLabel *>();
+    for (SymbolLabel *label : labels) {
+        if (!shown(label) || label->symbol().isEmpty())
+            continue;
+        const int side = label->symbolSize();
+        const QRect box((label->width() - side) / 2, (label->height() - side) / 2, side, side);
+        measureSymbol(marks, image, window, label, box, 3.0, label->symbol());
+    }
+    // The buttons of the sidebar's foot, each a symbol it paints itself: the favourite star, the review ring,
+    // the info and full-screen switches and the thumbnail sizes.
+    for (QAbstractButton *button : buttons) {
+        const bool foot = button->inherits("quorl::BarButton") || button->inherits("quorl::ReviewProgressButton")
+            || button->parentWidget()->objectName() == QStringLiteral("thumbSizeSwitch");
+        if (foot && shown(button))
+            measureSymbol(marks, image, window, button, button->rect(), 3.0, button->objectName());
+    }
     // The map link, symbol and text in one colour: the text's 4.5:1.
     for (QAbstractButton *link : buttons) {
         if (shown(link) && link->text() == QStringLiteral("Open in Google Maps"))
@@ -367,8 +406,10 @@ Measured measure(QWidget *window)
         if (contrast(behind, palette.color(QPalette::Highlight)) < 1.1)
             continue;
         QColor ink = over(palette.color(widget->foregroundRole()), behind);
-        // A chosen segment's label is drawn in the colour that reads on its fill: measured as painted.
-        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->isChecked())
+        // A chosen segment's label is drawn in the colour that reads on its fill, and a row that paints itself
+        // (the send panel's) draws in colours of its own: measured as painted.
+        if (auto *button = qobject_cast<QAbstractButton *>(widget);
+            button && (button->isChecked() || paintsItself(button)))
             ink = strongestInk(image, box, behind);
         const double ratio = contrast(ink, behind);
         ++measured.texts;
@@ -409,6 +450,17 @@ protected:
         Prefs::kAppearance.write(app.defaults(), QString(appearance));
         app.context().editors().setEditors(
             {ExternalEditor::make(QStringLiteral("Viewer"), QStringLiteral("/bin/true"))});
+        // A destination, a backup and an import backup, each on a folder that is there (connected) and
+        // ticked, so that their rows are drawn at full strength; their rows are made in this appearance.
+        for (const char *name : {"Destination", "Backup", "Import backup"})
+            ASSERT_TRUE(QDir(places.path()).mkpath(QString::fromLatin1(name)));
+        SendStore &send = app.context().sendStore();
+        send.setDestinations({SendLocation::forChosenFolder(places.file(QStringLiteral("Destination")))});
+        send.setBackups({SendLocation::forChosenFolder(places.file(QStringLiteral("Backup")))});
+        send.setBackupEnabled(true);
+        ImportSettings &import = app.context().importSettings();
+        import.setBackups({SendLocation::forChosenFolder(places.file(QStringLiteral("Import backup")))});
+        import.setBackupEnabled(true);
         app.application().finishLaunching();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app.mainWindow()));
         if (!open)
@@ -416,6 +468,11 @@ protected:
         app.context().opener().open(folder.path());
         QTRY_VERIFY(!app.context().loader().isLoading());
         QTRY_COMPARE(browser().photos().size(), 6);
+        // The folder is a favourite (the sidebar's star in the accent) and has a reject (the send panel's
+        // red row).
+        app.context().favorites().addFavorite(folder.path());
+        app.context().culling().setFlag(Flag::reject, browser().allPhotos().constLast());
+        processPendingEvents();
     }
 
     Browser &browser() { return app.context().browser(); }
@@ -475,15 +532,9 @@ protected:
         const double secondary = contrast(over(label->palette().color(QPalette::WindowText), window), window);
         EXPECT_LT(secondary, primary * 0.8) << "secondary " << secondary << ":1, primary " << primary << ":1";
 
-        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
-        ASSERT_TRUE(settings);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-        for (int i = 0; i < settings->tabs()->count(); ++i) {
-            settings->tabs()->setCurrentIndex(i);
-            processPendingEvents();
-            expectReadable(settings, settings->tabs()->tabText(i).toStdString().c_str());
-            expectMarks(settings, settings->tabs()->tabText(i).toStdString().c_str(), false);
-        }
+        checkCompare();
+
+        checkSettings();
 
         QWidget *import = scenes().open(QString::fromLatin1(Scenes::kImport));
         ASSERT_TRUE(import);
@@ -491,6 +542,77 @@ protected:
         processPendingEvents();
         expectReadable(import, "import");
         expectMarks(import, "import", false);
+    }
+
+    // Every page of Settings; the rows of the lists are those made when the window was first opened.
+    void checkSettings()
+    {
+        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        ASSERT_TRUE(settings);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        int rowSymbols = 0;
+        for (int i = 0; i < settings->tabs()->count(); ++i) {
+            settings->tabs()->setCurrentIndex(i);
+            processPendingEvents();
+            expectReadable(settings, settings->tabs()->tabText(i).toStdString().c_str());
+            expectMarks(settings, settings->tabs()->tabText(i).toStdString().c_str(), false);
+            QWidget *page = settings->tabs()->currentWidget();
+            for (SymbolLabel *label : page->findChildren<SymbolLabel *>())
+                rowSymbols += label->isVisible() ? 1 : 0;
+            for (SymbolButton *button : page->findChildren<SymbolButton *>())
+                rowSymbols += button->isVisible() && button->symbol() == QStringLiteral("minus.circle.fill") ? 1 : 0;
+        }
+        // The folder and remove of the destination, the drive and remove of the backup, the remove of the
+        // editor, the drive and remove of the import backup.
+        EXPECT_GE(rowSymbols, 7) << "the walk found the rows' symbols";
+    }
+
+    // The compare view's headers: on each pane's capsule, the label (in the accent on the active pane) at
+    // its start and the file name (a secondary text) at its end, measured as painted.
+    void checkCompare()
+    {
+        MainWindow *main = app.mainWindow();
+        app.context().comparison().toggleCompare();
+        ASSERT_EQ(browser().mode(), ViewMode::compare);
+        processPendingEvents();
+        const QList<ComparePaneView *> panes = main->findChildren<ComparePaneView *>();
+        ASSERT_EQ(panes.size(), 2);
+        std::vector<std::string> low;
+        for (ComparePaneView *pane : panes) {
+            const QImage image = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QColor capsule = pane->palette().color(QPalette::Base);
+            // The capsule: the run of its colour across the middle of the header, near the top.
+            const int middle = 10 + QFontMetrics(pane->font()).height() / 2 + 2;
+            int left = -1;
+            int right = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                if (contrast(QColor::fromRgb(image.pixel(x, middle)), capsule) < 1.02) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+            }
+            ASSERT_GT(right - left, 40) << "the capsule of " << pane->headerTexts().join(' ').toStdString();
+            const int top = middle - 6;
+            const QRect label(left + 6, top, 30, 12);
+            const QRect name(right - 40, top, 34, 12);
+            for (const QRect &part : {label, name}) {
+                const QColor ink = strongestInk(image, part, capsule);
+                const double ratio = contrast(ink, capsule);
+                if (ratio < 4.5)
+                    low.push_back(QStringLiteral("%1:1 %2 on %3 at %4 of the %5 pane")
+                                      .arg(ratio, 0, 'f', 2)
+                                      .arg(ink.name(), capsule.name())
+                                      .arg(part == label ? QStringLiteral("the label") : QStringLiteral("the name"))
+                                      .arg(pane->isActive() ? QStringLiteral("active") : QStringLiteral("other"))
+                                      .toStdString());
+            }
+        }
+        app.context().comparison().toggleCompare();
+        processPendingEvents();
+        std::string list;
+        for (const std::string &line : low)
+            list += "\n  " + line;
+        EXPECT_TRUE(low.empty()) << "the compare headers:" << list;
     }
 
     // The marks of a window; the main window's toolbar holds a segmented control and its symbols.
@@ -517,6 +639,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(send->panel()->window()));
         processPendingEvents();
         const Marks marks = measureMarks(send->panel()->window());
+        expectReadable(send->panel()->window(), "the send panel");
         send->toggle();
         processPendingEvents();
         EXPECT_GE(marks.segments, 1) << "the walk found the scope picker";
@@ -560,6 +683,7 @@ protected:
     void checkToolbarAfterHandOff(QLatin1StringView appearance);
 
     TempDir folder;
+    TempDir places;
     OwnApplication app;
 };
 
@@ -631,4 +755,58 @@ TEST_F(Contrast, ToolbarSymbolsShowEnabledOnceASecondLaunchOpensAFolderInTheDark
 TEST_F(Contrast, ToolbarSymbolsShowEnabledOnceASecondLaunchOpensAFolderInTheLightAppearance)
 {
     checkToolbarAfterHandOff(Prefs::kAppearanceLight);
+}
+
+// Every accent the General page offers, in the dark and the light appearance: the texts drawn in the accent
+// (the add rows of Settings, the compare view's label) read at 4.5:1 and the symbols drawn in it (the
+// sidebar's favourite star and review ring, the chosen destination of the send panel) stand 3:1 apart from
+// what lies under them.
+TEST_F(Contrast, EveryAccentReadsInBothAppearances)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Prefs::kAppearanceDark));
+    MainWindow *main = app.mainWindow();
+    browser().setMode(ViewMode::grid);
+    for (const QLatin1StringView appearance : {Prefs::kAppearanceDark, Prefs::kAppearanceLight}) {
+        pick(QString(appearance));
+        for (const Prefs::AccentPreset &preset : Prefs::accentPresets()) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(preset.name, QString(appearance)).toStdString());
+            Prefs::kAccentHex.write(app.defaults(), preset.hex);
+            processPendingEvents();
+            ASSERT_EQ(main->palette().color(QPalette::Highlight), QColor(preset.hex))
+                << "the accent reached the window";
+            expectReadable(main, "grid");
+            expectMarks(main, "grid", true);
+            ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
+            ASSERT_NO_FATAL_FAILURE(checkCompare());
+            ASSERT_NO_FATAL_FAILURE(checkSettings());
+            scenes().open(QString::fromLatin1(Scenes::kSettings))->close();
+        }
+    }
+}
+
+// The send panel's Size list, open: the size under the pointer is marked in the accent, not in the platform's
+// blue.
+TEST_F(Contrast, TheSizeListMarksItsItemInTheAccent)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Prefs::kAppearanceLight));
+    MainWindow *main = app.mainWindow();
+    auto *send = main->findChild<SendButton *>();
+    ASSERT_TRUE(send);
+    send->toggle();
+    QTRY_VERIFY(send->panel() && send->panel()->isVisible());
+    auto *sizes = send->panel()->findChild<SizePicker *>();
+    ASSERT_TRUE(sizes);
+    sizes->showPopup();
+    QAbstractItemView *list = sizes->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    processPendingEvents();
+    const QRect row = list->visualRect(list->currentIndex());
+    ASSERT_FALSE(row.isEmpty());
+    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor fill = mostPainted(image, row);
+    const QColor accent(Prefs::kAccentHex.fallback);
+    EXPECT_LT(contrast(fill, accent), 1.1)
+        << "marked in " << fill.name().toStdString() << ", the accent is " << accent.name().toStdString();
+    sizes->hidePopup();
+    send->toggle();
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -312,13 +313,14 @@ TEST_F(SendPanelView, TilesCountThePhotosTheyCover)
 
 TEST(SendRows, ATintColoursSymbolAndTitleAndADisabledTileTakesNoClick)
 {
-    const QColor red(0xFF, 0x3B, 0x30);
-    PanelRow tinted(QStringLiteral("trash"), QStringLiteral("Rejects"), std::nullopt, false, true, red, {});
+    PanelRow tinted(
+        QStringLiteral("trash"), QStringLiteral("Rejects"), std::nullopt, false, true, Looks::destructive, {});
+    const QColor red = Looks::destructive(tinted.palette());
+    EXPECT_GT(red.red(), 3 * std::max(red.green(), red.blue())) << red.name().toStdString();
     EXPECT_EQ(tinted.iconColor(), red);
     EXPECT_EQ(tinted.titleColor(), red) << "the tint wins over the secondary style";
-    PanelRow secondary(
-        QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, true, std::nullopt, {});
-    PanelRow primary(QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, false, std::nullopt, {});
+    PanelRow secondary(QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, true, nullptr, {});
+    PanelRow primary(QStringLiteral("gearshape"), QStringLiteral("Edit"), std::nullopt, false, false, nullptr, {});
     EXPECT_EQ(secondary.titleColor(), secondary.iconColor());
     EXPECT_NE(primary.titleColor(), primary.iconColor());
     EXPECT_EQ(primary.titleColor(), primary.palette().color(QPalette::WindowText));

@@ -7,7 +7,8 @@
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
-#include "widgets/Symbols.h"
+#include "widgets/SymbolButton.h"
+#include "widgets/SymbolLabel.h"
 #include "widgets/Tip.h"
 
 #include <QCheckBox>
@@ -44,19 +45,19 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, Shell &shell, con
     , m_shell(shell)
     , m_id(id)
     , m_tick(new QCheckBox(this))
-    , m_drive(new QLabel(this))
+    , m_drive(new SymbolLabel(this))
     , m_name(new QLineEdit(this))
     , m_path(new ElidedLabel(Qt::ElideMiddle, this))
     , m_connection(new QLabel(this))
-    , m_remove(new QToolButton(this))
+    , m_remove(new SymbolButton(this))
 {
     m_name->setPlaceholderText(QStringLiteral("Name"));
     m_name->setFrame(false);
     m_name->setAccessibleName(QStringLiteral("Name"));
     m_path->setFont(Looks::caption());
     m_connection->setFont(Looks::caption());
-    m_remove->setAutoRaise(true);
-    m_remove->setIcon(Symbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette()), 16));
+    m_remove->setIconSize(QSize(16, 16));
+    m_remove->setSymbol(QStringLiteral("minus.circle.fill"), Looks::secondary);
     m_change = new QPushButton(QStringLiteral("Change…"), this);
 
     connect(m_tick, &QCheckBox::toggled, this, [this](bool on) {
@@ -94,7 +95,6 @@ void BackupLocationRow::refresh()
     if (!location)
         return;
     const bool connected = location->isConnected();
-    const QPalette &colors = palette();
     {
         const QSignalBlocker block(m_tick);
         m_tick->setChecked(location->enabled);
@@ -102,11 +102,7 @@ void BackupLocationRow::refresh()
     tip(m_tick,
         location->enabled ? QStringLiteral("Backed up with every import — untick to skip")
                           : QStringLiteral("Skipped — tick to back up here too"));
-    Symbols::show(m_drive,
-        QStringLiteral("externaldrive"),
-        connected ? Looks::secondary(colors) : Looks::tertiary(colors),
-        16,
-        18);
+    m_drive->setSymbol(QStringLiteral("externaldrive"), connected ? Looks::secondary : Looks::tertiary, 16, 18);
     if (m_name->text() != location->name)
         m_name->setText(location->name);
     m_path->setText(Places::tildePath(location->path));

@@ -2,6 +2,7 @@
 
 #include "send/SendLocation.h"
 #include "widgets/AccentButton.h"
+#include "widgets/SymbolButton.h"
 
 #include <QList>
 #include <QUuid>
@@ -21,6 +22,7 @@ class ElidedLabel;
 class ImportSettings;
 class Shell;
 class SettingsRow;
+class SymbolLabel;
 
 // One import backup location: tick, drive symbol, name field over the folder, connected state, Change…
 // and remove. Drawn faded unless backing up is on and the location is ticked and connected.
@@ -39,7 +41,7 @@ public:
 
     QLineEdit *nameField() const { return m_name; }
 
-    QToolButton *removeButton() const { return m_remove; }
+    SymbolButton *removeButton() const { return m_remove; }
 
     QPushButton *changeButton() const { return m_change; }
 
@@ -58,11 +60,11 @@ private:
     Shell &m_shell;
     QUuid m_id;
     QCheckBox *m_tick;
-    QLabel *m_drive;
+    SymbolLabel *m_drive;
     QLineEdit *m_name;
     ElidedLabel *m_path;
     QLabel *m_connection;
-    QToolButton *m_remove;
+    SymbolButton *m_remove;
     QPushButton *m_change = nullptr;
     bool m_active = true;
 };

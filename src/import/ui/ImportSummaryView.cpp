@@ -5,7 +5,7 @@
 #include "import/ImportState.h"
 #include "import/ImportTexts.h"
 #include "widgets/Looks.h"
-#include "widgets/Symbols.h"
+#include "widgets/SymbolLabel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ ImportSummaryView::ImportSummaryView(ImportState &state, ImportPlanner &planner,
     , m_state(state)
     , m_planner(planner)
     , m_runner(runner)
-    , m_symbol(new QLabel(this))
+    , m_symbol(new SymbolLabel(this))
     , m_title(new QLabel(this))
     , m_subtitle(new QLabel(this))
     , m_lines(new QVBoxLayout)
@@ -133,14 +133,17 @@ void ImportSummaryView::refresh()
     if (!summary) {
         m_title->clear();
         m_subtitle->clear();
-        m_symbol->clear();
+        m_symbol->setSymbol(QString(), nullptr, 34);
         m_eject->hide();
         m_open->setEnabled(false);
         return;
     }
-    const QPalette &colors = palette();
-    const QColor symbolInk = summary->failed >= 1 ? Looks::orange(colors) : Looks::accent(colors);
-    Symbols::show(m_symbol, ImportTexts::summarySymbol(*summary), symbolInk, 34);
+    SymbolLabel::Ink symbolInk = Looks::orange;
+    if (summary->failed < 1)
+        symbolInk = [](const QPalette &palette) {
+            return Looks::accentMark(palette);
+        };
+    m_symbol->setSymbol(ImportTexts::summarySymbol(*summary), symbolInk, 34);
     m_title->setText(ImportTexts::summaryTitle(*summary));
     m_subtitle->setText(ImportTexts::summarySubtitle(*summary));
     Looks::paintText(m_subtitle, Looks::secondary);
@@ -167,8 +170,8 @@ void ImportSummaryView::refresh()
             else if (line.tint == ImportTexts::ResultLine::Tint::orange)
                 ink = Looks::orange;
             Looks::paintText(text, ink);
-            auto *symbol = new QLabel(this);
-            Symbols::show(symbol, line.symbol, Looks::secondary(colors), 14, 18);
+            auto *symbol = new SymbolLabel(this);
+            symbol->setSymbol(line.symbol, Looks::secondary, 14, 18);
             row->addWidget(symbol);
         }
         row->addWidget(text, 1);

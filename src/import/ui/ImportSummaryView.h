@@ -14,6 +14,7 @@ namespace quorl
 class ImportPlanner;
 class ImportRunner;
 class ImportState;
+class SymbolLabel;
 
 // The import window's face after an import: the headline with size and duration, one line per result
 // (skipped, failed with the failure texts, each backup location, the eject, the photo folder) and the
@@ -46,7 +47,7 @@ private:
     ImportState &m_state;
     ImportPlanner &m_planner;
     ImportRunner &m_runner;
-    QLabel *m_symbol;
+    SymbolLabel *m_symbol;
     QLabel *m_title;
     QLabel *m_subtitle;
     QVBoxLayout *m_lines;

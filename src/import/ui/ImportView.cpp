@@ -16,7 +16,7 @@
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
-#include "widgets/Symbols.h"
+#include "widgets/SymbolLabel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -130,7 +130,7 @@ QWidget *ImportView::makeSetup()
         m_busy->setTextVisible(false);
         m_busy->setFixedSize(40, 8);
         m_busy->setAccessibleName(QStringLiteral("Reading"));
-        m_contentsSymbol = new QLabel(m_contents);
+        m_contentsSymbol = new SymbolLabel(m_contents);
         m_contentsText = new QLabel(m_contents);
         m_contentsText->setObjectName(QStringLiteral("contentsLine"));
         m_contentsText->setTextFormat(Qt::PlainText);
@@ -403,17 +403,16 @@ void ImportView::refreshContents()
     m_contents->setVisible(source.has_value());
     if (!source)
         return;
-    const QColor ink = Looks::secondary(palette());
     const bool scanning = m_state.phase() == ImportState::Phase::scanning;
     m_busy->setVisible(scanning);
     m_contentsSymbol->setVisible(!scanning);
     if (scanning) {
         m_contentsText->setText(ImportTexts::readingLine(source->name, m_state.scannedCount()));
     } else if (!m_state.files().isEmpty()) {
-        Symbols::show(m_contentsSymbol, QStringLiteral("photo.on.rectangle"), ink, 16);
+        m_contentsSymbol->setSymbol(QStringLiteral("photo.on.rectangle"), Looks::secondary);
         m_contentsText->setText(ImportTexts::contentsLine(m_state.files()));
     } else {
-        Symbols::show(m_contentsSymbol, QStringLiteral("exclamationmark.circle"), ink, 16);
+        m_contentsSymbol->setSymbol(QStringLiteral("exclamationmark.circle"), Looks::secondary);
         m_contentsText->setText(QStringLiteral("No photos or videos found."));
     }
     m_contentsText->setAccessibleName(m_contentsText->text());

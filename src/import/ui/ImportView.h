@@ -19,6 +19,7 @@ class ImportRunner;
 class ImportSettings;
 class ImportState;
 class Shell;
+class SymbolLabel;
 class ImportSummaryView;
 class PanelHeader;
 class PatternExample;
@@ -111,7 +112,7 @@ private:
     QToolButton *m_folderButton = nullptr;
     QWidget *m_contents = nullptr;
     QProgressBar *m_busy = nullptr;
-    QLabel *m_contentsSymbol = nullptr;
+    SymbolLabel *m_contentsSymbol = nullptr;
     QLabel *m_contentsText = nullptr;
     SettingsRow *m_photosRow = nullptr;
     SettingsRow *m_videosRow = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/CloudFiles.h"
 #include "widgets/Alpha.h"
 #include "widgets/FolderCloudBadge.h"
+#include "widgets/Looks.h"
+#include "widgets/TextTone.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -44,6 +46,16 @@ QColor tertiary(const QStyleOptionViewItem &option)
 QColor accent(const QStyleOptionViewItem &option)
 {
     return option.palette.color(QPalette::Active, QPalette::Highlight);
+}
+
+// The accent as the symbol and bar of the selected row: standing 3:1 apart from the row's faint fill and the
+// list around it, whichever accent the user picked.
+QColor selectedAccent(const QStyleOptionViewItem &option)
+{
+    QPalette palette = option.palette;
+    palette.setCurrentColorGroup(QPalette::Active);
+    const QColor fill = TextTones::over(scaledAlpha(primary(option), 0.08), palette.color(QPalette::Window));
+    return Looks::accentMark(palette, {fill});
 }
 
 const SidebarTree *treeOf(const QStyleOptionViewItem &option)
@@ -173,7 +185,7 @@ void FolderRowDelegate::paintFolder(
         painter->setPen(Qt::NoPen);
         painter->setBrush(scaledAlpha(primary(option), 0.08));
         painter->drawRoundedRect(row, kCornerRadius, kCornerRadius);
-        painter->setBrush(accent(option));
+        painter->setBrush(selectedAccent(option));
         painter->drawRoundedRect(QRectF(row.left(), row.top() + 3, 2.5, row.height() - 6), 1, 1);
     }
     const SidebarTree *tree = treeOf(option);
@@ -188,7 +200,7 @@ void FolderRowDelegate::paintFolder(
     const QString iconName =
         exists ? index.data(SidebarModel::IconNameRole).toString() : QStringLiteral("dialog-warning");
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap icon = tinted(folderIcon(iconName), 16, selected ? accent(option) : secondary(option), dpr);
+    const QPixmap icon = tinted(folderIcon(iconName), 16, selected ? selectedAccent(option) : secondary(option), dpr);
     painter->drawPixmap(iconRect.topLeft(), icon);
     const QVariant cloud = index.data(SidebarModel::CloudStateRole);
     FolderCloudBadge::paint(painter,

@@ -8,7 +8,9 @@
 #include "commands/CommandSet.h"
 #include "platform/Defaults.h"
 #include "widgets/Alpha.h"
+#include "widgets/Looks.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
@@ -57,7 +59,7 @@ void BarButton::paintEvent(QPaintEvent *)
     // An inert control without a dimming of its own is drawn faded, as disabled controls are.
     const double opacity = m_look.opacity * (isEnabled() || m_look.opacity < 1 ? 1.0 : 0.5);
     painter.setOpacity(opacity);
-    const QColor color = m_look.accent ? palette().color(QPalette::Highlight) : Symbols::secondaryColor(palette());
+    const QColor color = m_look.accent ? Looks::accentMark(palette()) : Symbols::secondaryColor(palette());
     drawSymbol(painter, m_look.symbol, QRectF(rect()), color, kBarSymbolPixels);
 }
 
@@ -102,7 +104,10 @@ void ReviewProgressButton::paintEvent(QPaintEvent *)
         painter.setBrush(withAlpha(accent, 0.16));
         painter.drawRoundedRect(ground, 6, 6);
     }
-    const QColor color = on ? accent : Symbols::secondaryColor(palette());
+    // Over the accent's faint ground the ring stands apart from it and from the window around it.
+    const QColor color = on
+        ? Looks::accentMark(palette(), {TextTones::over(withAlpha(accent, 0.16), palette().color(QPalette::Window))})
+        : Symbols::secondaryColor(palette());
     const QRectF ring(ground.center().x() - 6.5, ground.center().y() - 6.5, 13, 13);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(scaledAlpha(color, 0.35), 1.6));

@@ -8,6 +8,8 @@
 #include "widgets/ElidedLabel.h"
 #include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
+#include "widgets/SymbolButton.h"
+#include "widgets/SymbolLabel.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
@@ -31,11 +33,6 @@ namespace
 
 const char *const kRemoveName = "removeLocation";
 
-QIcon removeSymbol(const QPalette &palette)
-{
-    return Symbols::icon(QStringLiteral("minus.circle.fill"), Looks::secondary(palette), 16);
-}
-
 QString endingDetail(const SendStore &store)
 {
     return QStringLiteral("IMG_5024.jpg → IMG_5024") + store.exportSuffix() + QLatin1Char('.')
@@ -48,7 +45,8 @@ QString folderDetail(const SendStore &store)
 }
 
 // The row that adds a location: the title with a plus, in the accent colour while there is room and in the
-// tertiary colour once every slot is used. It takes the colour again when the window's accent changes.
+// tertiary colour once every slot is used. It takes the colour again when the window's accent or appearance
+// changes.
 class AddRow : public QToolButton
 {
 public:
@@ -75,22 +73,19 @@ protected:
 private:
     void paintInk()
     {
-        const QColor ink = isEnabled() ? Looks::accent(palette()) : Looks::tertiary(palette());
-        // The same accent reads in another colour on another window colour.
-        const QColor text = TextTones::readable(ink, palette());
-        if (ink == m_ink && text == m_text)
+        // The same accent reads in another colour on another window colour; the plus takes the title's.
+        const QColor ink = isEnabled() ? Looks::accentText(palette()) : Looks::tertiary(palette());
+        if (ink == m_ink)
             return;
         m_ink = ink;
-        m_text = text;
         setIcon(Symbols::icon(QStringLiteral("plus"), ink, 14));
         QPalette colors = palette();
-        colors.setColor(QPalette::ButtonText, text);
+        colors.setColor(QPalette::ButtonText, ink);
         colors.setColor(QPalette::Disabled, QPalette::ButtonText, ink);
         setPalette(colors);
     }
 
     QColor m_ink;
-    QColor m_text;
 };
 
 void clear(QLayout *layout)
@@ -220,16 +215,6 @@ QString DestinationsSettingsView::choose(const FolderRequest &request)
     return m_shell.chooseFolder(request);
 }
 
-void DestinationsSettingsView::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // Another appearance: the remove symbols take its secondary colour.
-    if (event->type() == QEvent::PaletteChange) {
-        for (QToolButton *remove : findChildren<QToolButton *>(QLatin1String(kRemoveName)))
-            remove->setIcon(removeSymbol(palette()));
-    }
-}
-
 void DestinationsSettingsView::addDestination()
 {
     const QString chosen = choose({QStringLiteral("Add Destination Folder"),
@@ -310,10 +295,9 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             layout->addWidget(tick);
         }
         const bool connected = location.isConnected();
-        auto *icon = new QLabel;
-        Symbols::show(icon,
-            backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
-            connected ? Looks::secondary(palette()) : Looks::tertiary(palette()),
+        auto *icon = new SymbolLabel;
+        icon->setSymbol(backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
+            connected ? Looks::secondary : Looks::tertiary,
             16,
             18);
         layout->addWidget(icon);
@@ -347,10 +331,10 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
                 });
         });
         layout->addWidget(change);
-        auto *remove = new QToolButton;
+        auto *remove = new SymbolButton;
         remove->setObjectName(QLatin1String(kRemoveName));
-        remove->setIcon(removeSymbol(palette()));
-        remove->setAutoRaise(true);
+        remove->setIconSize(QSize(16, 16));
+        remove->setSymbol(QStringLiteral("minus.circle.fill"), Looks::secondary);
         remove->setAccessibleName(QStringLiteral("Remove ") + location.name);
         tip(remove, QStringLiteral("Remove ") + location.name);
         connect(remove, &QToolButton::clicked, this, [this, backups, id] {

@@ -28,9 +28,6 @@ public:
     void addDestination();
     void addBackup();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void rebuildLists();
     void fillList(QVBoxLayout *rows, bool backups);

@@ -4,7 +4,9 @@
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
 #include "widgets/BrandViews.h"
+#include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
+#include "widgets/SymbolButton.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
@@ -54,18 +56,6 @@ QPixmap warningSymbol()
         p.drawLine(QPointF(s / 2, 6), QPointF(s / 2, 9.5));
         p.drawPoint(QPointF(s / 2, 12));
     });
-}
-
-// A filled circle with a bar: remove.
-QIcon minusCircle(const QColor &color)
-{
-    return QIcon(drawn(16, [color](QPainter &p, double s) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(1, 1, s - 2, s - 2));
-        p.setCompositionMode(QPainter::CompositionMode_Clear);
-        p.fillRect(QRectF(4.5, s / 2 - 0.9, s - 9, 1.8), Qt::transparent);
-    }));
 }
 
 QIcon plusSymbol(const QColor &color)
@@ -231,7 +221,6 @@ void EditorsSettingsView::renderLooks()
         QPalette chip = row.shortcut->palette();
         chip.setColor(QPalette::Window, chipFill);
         row.shortcut->setPalette(chip);
-        row.remove->setIcon(minusCircle(secondary));
         // A button drawn through a style sheet keeps the palette it was polished with: polished again.
         row.app->setStyleSheet(row.app->styleSheet());
     }
@@ -271,8 +260,9 @@ EditorsSettingsView::Row EditorsSettingsView::makeRow(const QUuid &id)
     row.shortcut->setFont(mono);
     row.shortcut->setContentsMargins(8, 3, 8, 3);
     row.shortcut->setAutoFillBackground(true);
-    row.remove = new QToolButton(line);
-    row.remove->setAutoRaise(true);
+    row.remove = new SymbolButton(line);
+    row.remove->setIconSize(QSize(16, 16));
+    row.remove->setSymbol(QStringLiteral("minus.circle.fill"), Looks::secondary);
     layout->addWidget(row.icon);
     layout->addWidget(row.name);
     layout->addWidget(row.app, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/SymbolButton.h"
+
 #include <QList>
 #include <QUuid>
 #include <QWidget>
@@ -32,7 +34,7 @@ public:
         QPushButton *app = nullptr; // titled with the application's file name, cut in the middle
         QLabel *warning = nullptr;
         QLabel *shortcut = nullptr;
-        QToolButton *remove = nullptr;
+        SymbolButton *remove = nullptr;
         QLabel *icon = nullptr;
     };
 

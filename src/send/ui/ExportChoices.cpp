@@ -1,7 +1,9 @@
 #include "send/ui/ExportChoices.h"
 
 #include "send/SendStore.h"
+#include "widgets/Looks.h"
 
+#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QSignalBlocker>
 
@@ -104,6 +106,20 @@ SizePicker::SizePicker(SendStore &store, QWidget *parent)
             store.setExportLongEdge(itemData(index).toLongLong());
     });
     connect(&store, &SendStore::exportLongEdgeChanged, this, follow);
+}
+
+void SizePicker::showPopup()
+{
+    // The list is a window of its own, drawn as a menu: it would take the platform's highlight. The accent
+    // is the picker's, taken as the list opens, so the one chosen in Settings since is the one it shows.
+    const QColor accent = Looks::accent(palette());
+    QPalette colors = view()->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colors.setColor(group, QPalette::Highlight, accent);
+        colors.setColor(group, QPalette::HighlightedText, Looks::chosenLabel(accent));
+    }
+    view()->setPalette(colors);
+    QComboBox::showPopup();
 }
 
 } // namespace quorl

@@ -50,11 +50,14 @@ public:
 };
 
 // The long edge as a pop-up of the size choices, named "Size".
+// The list it opens marks the size under the pointer in the accent, as every chosen item is marked.
 class SizePicker : public QComboBox
 {
     Q_OBJECT
 public:
     explicit SizePicker(SendStore &store, QWidget *parent = nullptr);
+
+    void showPopup() override;
 };
 
 } // namespace quorl

@@ -22,6 +22,9 @@ QFont segmentFont(bool chosen)
     return Theme::font(12, chosen ? QFont::DemiBold : QFont::Normal);
 }
 
+// The coat of a settings card, which a picker may sit on (the settings kit's).
+constexpr float kCardCoat = 0.04f;
+
 // The frame's faint fill, under the segments that are not chosen.
 QColor frameFill(const QPalette &palette)
 {
@@ -89,9 +92,14 @@ void Segment::paintEvent(QPaintEvent *)
     const QRectF box(rect());
     QColor label = isEnabled() ? Looks::primary(colors) : Looks::tertiary(colors);
     if (isChecked()) {
-        // The chosen segment is filled with the accent, 3:1 apart from the frame the others sit on.
+        // The chosen segment is filled with the accent, 3:1 apart from the frame the others sit on, on the
+        // window or on a settings card's faint coat.
         const QColor window = colors.color(QPalette::Window);
-        const QColor fill = Looks::chosenFill(colors, {TextTones::over(frameFill(colors), window), window});
+        QColor coat = Looks::primary(colors);
+        coat.setAlphaF(kCardCoat);
+        const QColor card = TextTones::over(coat, window);
+        const QColor fill = Looks::chosenFill(colors,
+            {TextTones::over(frameFill(colors), window), TextTones::over(frameFill(colors), card), window, card});
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);

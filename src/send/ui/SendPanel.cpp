@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -54,11 +55,6 @@ QWidget *box(QLayout *layout, QWidget *parent)
     auto *widget = new QWidget(parent);
     widget->setLayout(layout);
     return widget;
-}
-
-QColor systemRed(const QPalette &palette)
-{
-    return Theme::dynamic(palette, QColor(0xFF, 0x3B, 0x30), QColor(0xFF, 0x45, 0x3A));
 }
 
 } // namespace
@@ -106,14 +102,28 @@ public:
             m_tick->setChecked(location.enabled);
         }
         m_tick->setText(location.title());
-        m_tick->setIcon(Symbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
+        renderDrive();
         m_state->setText(connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
         Looks::paintText(m_state, connected ? Looks::secondary : Looks::tertiary);
         setEnabled(backupOn);
         m_fade->setOpacity(backupOn && location.enabled && connected ? 1.0 : 0.5);
     }
 
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            renderDrive();
+    }
+
 private:
+    // The drive beside the box, in the secondary tone of the palette in force.
+    void renderDrive()
+    {
+        m_tick->setIcon(Symbols::icon(QStringLiteral("externaldrive"), Looks::secondary(palette()), 16));
+    }
+
     QUuid m_id;
     QCheckBox *m_tick;
     QLabel *m_state;
@@ -210,7 +220,7 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
         std::nullopt,
         false,
         false,
-        systemRed(palette()),
+        Looks::destructive,
         [this] {
             runCommand(CommandId::trashRejects);
         },
@@ -222,7 +232,7 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
         std::nullopt,
         false,
         true,
-        std::nullopt,
+        nullptr,
         [this] {
             // Unlike the actions, Settings opens in the same turn as the panel closes: it acts on nothing the
             // panel shows, so there is nothing to wait for.

@@ -1,8 +1,10 @@
 #include "send/ui/SendRows.h"
 
+#include "widgets/Alpha.h"
 #include "widgets/BrandViews.h"
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QAccessibleWidget>
@@ -181,7 +183,7 @@ PanelRow::PanelRow(const QString &icon,
     const std::optional<QString> &detail,
     bool dimmed,
     bool secondary,
-    const std::optional<QColor> &tint,
+    Looks::Ink tint,
     std::function<void()> action,
     QWidget *parent)
     : PlainButton(std::move(action), parent)
@@ -217,13 +219,13 @@ void PanelRow::setDimmed(bool dimmed)
 
 QColor PanelRow::iconColor() const
 {
-    return m_tint ? *m_tint : Looks::secondary(palette());
+    return m_tint ? m_tint(palette()) : Looks::secondary(palette());
 }
 
 QColor PanelRow::titleColor() const
 {
     if (m_tint)
-        return *m_tint;
+        return m_tint(palette());
     return m_secondary ? Looks::secondary(palette()) : Looks::primary(palette());
 }
 
@@ -353,9 +355,13 @@ void ChoiceRow::paintEvent(QPaintEvent *)
     }
     const double middle = box.height() / 2;
     double x = 6;
+    // The chosen mark in the accent, as every chosen item is, standing apart from the row's faint fill.
     if (isSelected())
-        paintSymbol(
-            painter, QStringLiteral("largecircle.fill.circle"), QRectF(x, middle - 8, 16, 16), Looks::accent(colors));
+        paintSymbol(painter,
+            QStringLiteral("largecircle.fill.circle"),
+            QRectF(x, middle - 8, 16, 16),
+            Looks::accentMark(
+                colors, {TextTones::over(withAlpha(Looks::primary(colors), 0.07), colors.color(QPalette::Window))}));
     else
         paintSymbol(painter, QStringLiteral("circle"), QRectF(x, middle - 8, 16, 16), Looks::tertiary(colors));
     x += 16 + 8;

@@ -5,6 +5,8 @@
 // own and know nothing of the browser or the send settings: they draw what they are given and run the
 // action they are given. The panel keeps them and hands them new values as its model changes.
 
+#include "widgets/Looks.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QColor>
@@ -58,7 +60,7 @@ public:
         const std::optional<QString> &detail,
         bool dimmed,
         bool secondary,
-        const std::optional<QColor> &tint,
+        Looks::Ink tint,
         std::function<void()> action,
         QWidget *parent = nullptr);
 
@@ -70,7 +72,8 @@ public:
 
     void setDimmed(bool dimmed);
 
-    const std::optional<QColor> &tint() const { return m_tint; }
+    // The colour of a row set apart (a destructive one), derived from the palette when the row paints.
+    Looks::Ink tint() const { return m_tint; }
 
     // The colours it draws in with the current palette.
     QColor iconColor() const;
@@ -86,7 +89,7 @@ private:
     std::optional<QString> m_detail;
     bool m_dimmed;
     bool m_secondary;
-    std::optional<QColor> m_tint;
+    Looks::Ink m_tint;
 };
 
 // One destination of the copy/move list: a radio mark, the folder's symbol, its name and, below it, the folder

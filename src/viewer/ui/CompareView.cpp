@@ -10,6 +10,8 @@
 #include "viewer/ui/ZoomableImage.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Badges.h"
+#include "widgets/Looks.h"
+#include "widgets/TextTone.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -115,8 +117,14 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QColor accent = palette().color(QPalette::Highlight);
-        const QColor secondary = palette().color(QPalette::PlaceholderText);
+        // The texts sit on the capsule, not on the window: their tones are made to read there.
+        QPalette onCapsule = palette();
+        onCapsule.setColor(QPalette::Window, palette().color(QPalette::Base));
+        onCapsule.setColor(QPalette::WindowText, palette().color(QPalette::Text));
+        const QColor accent = Looks::accentText(onCapsule);
+        // The caption's thin strokes paint fainter than its colour: a secondary tone a little further apart.
+        const QColor secondary =
+            TextTones::apart(Looks::secondary(onCapsule), {onCapsule.color(QPalette::Window)}, 5.5);
         const QStringList texts = m_pane->headerTexts();
         const Flag flag = m_pane->headerFlag();
         const QFont bold = captionFont(true);
@@ -150,7 +158,7 @@ protected:
         }
         if (m_pane->isActive()) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(accent, 2));
+            painter.setPen(QPen(Looks::accentMark(palette()), 2));
             painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
     }
