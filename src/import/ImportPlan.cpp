@@ -36,8 +36,8 @@ void ImportPlanner::replan()
     const auto key = [](const QString &root, const QString &relative) {
         return joined(root, relative).toLower();
     };
-    // Pairs whose names, sizes agree but times do not: their bytes are compared on a worker, and until
-    // then the card file counts as new (a copy too many, never a photo lost).
+    // Pairs of one name and size: their bytes (a sample where the times agree, all of them where not) are
+    // compared on a worker, and until then the card file counts as new (a copy too many, never a photo lost).
     QList<ByteCheck> unchecked;
 
     QList<ImportItem> plan;
@@ -64,23 +64,15 @@ void ImportPlanner::replan()
             const std::optional<FileMatch::Stamp> there = FileMatch::stamp(path);
             if (!there)
                 continue;
-            bool same = false;
-            switch (FileMatch::compare(*source, *there)) {
-            case FileMatch::Likeness::same:
-                same = true;
-                break;
-            case FileMatch::Likeness::different:
-                break;
-            case FileMatch::Likeness::unsure: {
-                const ByteCheck check{file.url, path, *source, *there};
-                if (const auto known = m_byteChecks.constFind(check.key()); known != m_byteChecks.cend())
-                    same = *known;
-                else
-                    unchecked.append(check);
-                break;
+            if (FileMatch::compare(*source, *there) == FileMatch::Likeness::different)
+                continue;
+            const ByteCheck check{file.url, path, *source, *there};
+            const auto known = m_byteChecks.constFind(check.key());
+            if (known == m_byteChecks.cend()) {
+                unchecked.append(check);
+                continue;
             }
-            }
-            if (same) {
+            if (*known) {
                 item.relative = candidate;
                 item.alreadyImported = true;
                 break;
@@ -116,7 +108,9 @@ void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
             if (FileMatch::stamp(check.source) != check.sourceStamp
                 || FileMatch::stamp(check.destination) != check.destinationStamp)
                 continue;
-            answers.insert(check.key(), FileMatch::sameBytes(check.source, check.destination));
+            answers.insert(check.key(),
+                FileMatch::sameContent(
+                    check.source, check.destination, FileMatch::compare(check.sourceStamp, check.destinationStamp)));
         }
         Dispatch::toMain([self, token, answers] {
             if (!self || self->m_checkToken != token)
