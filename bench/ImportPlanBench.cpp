@@ -3,6 +3,7 @@
 // card is made here: N camera-like files (a JPEG with the capture time in its EXIF data, then image bytes
 // of its own) of 1 MB each, named and dated as a camera names and dates them.
 //   bench_import_plan [N]      N: photos on the card (1000; QUORL_PLAN_N too)
+#include "BenchSupport.h"
 #include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
 #include "import/ImportState.h"
@@ -11,8 +12,6 @@
 #include "platform/Libraries.h"
 #include "platform/VolumeMonitor.h"
 #include "shell/WindowlessShell.h"
-
-#include "BenchSupport.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -140,7 +139,8 @@ int main(int argc, char **argv)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 90);
     for (int i = 0; i < n; ++i) {
-        const QString name = QStringLiteral("/DCIM/%1BENCH/IMG_%2.JPG").arg(100 + i / 9999).arg(i % 9999 + 1, 4, 10, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("/DCIM/%1BENCH/IMG_%2.JPG").arg(100 + i / 9999).arg(i % 9999 + 1, 4, 10, QLatin1Char('0'));
         if (!writeDated(card + name, photoBytes(i, jpeg), kFirstShot + i))
             return 2;
     }
@@ -168,10 +168,14 @@ int main(int argc, char **argv)
     for (const ImportItem &item : state.plan()) {
         QFile from(item.file.url);
         if (!from.open(QIODevice::ReadOnly)
-            || !writeDated(item.root + QLatin1Char('/') + item.relative, from.readAll(), QFileInfo(from).lastModified().toSecsSinceEpoch()))
+            || !writeDated(item.root + QLatin1Char('/') + item.relative,
+                from.readAll(),
+                QFileInfo(from).lastModified().toSecsSinceEpoch()))
             return 2;
     }
-    std::printf("plan of a %d-photo card (%lld MB), cold caches, best of 5 interleaved rounds\n", n, qlonglong(n * kFileBytes >> 20));
+    std::printf("plan of a %d-photo card (%lld MB), cold caches, best of 5 interleaved rounds\n",
+        n,
+        qlonglong(n * kFileBytes >> 20));
 
     bool ok = true;
     bench::Rounds rounds;
@@ -197,7 +201,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a plan was wrong\n");
         return 1;
     }
-    std::printf("re-import plan:   %8.1f ms\nfirst-import plan: %7.1f ms\n", rounds.best(QStringLiteral("again")), rounds.best(QStringLiteral("first")));
+    std::printf("re-import plan:   %8.1f ms\nfirst-import plan: %7.1f ms\n",
+        rounds.best(QStringLiteral("again")),
+        rounds.best(QStringLiteral("first")));
     bench::report("plan of a card imported before",
         rounds.best(QStringLiteral("again")),
         "plan of the card into an empty library",

@@ -164,6 +164,27 @@ bool sameSample(const QString &a, const QString &b)
     return true;
 }
 
+void readAhead(const QString &a, const QString &b, Likeness likeness)
+{
+    if (likeness != Likeness::same)
+        return;
+    for (const QString *path : {&a, &b}) {
+        const FileOps::Fd fd(::open(QFile::encodeName(*path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+
+        struct stat st {
+        };
+
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+            continue;
+        ::posix_fadvise(fd.get(), 0, off_t(std::min<qint64>(st.st_size, kSampleBytes)), POSIX_FADV_WILLNEED);
+        if (st.st_size > kSampleBytes)
+            ::posix_fadvise(fd.get(),
+                off_t(std::max<qint64>(kSampleBytes, st.st_size - kSampleBytes)),
+                off_t(kSampleBytes),
+                POSIX_FADV_WILLNEED);
+    }
+}
+
 bool sameContent(const QString &a, const QString &b, Likeness likeness)
 {
     switch (likeness) {

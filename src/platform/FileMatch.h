@@ -51,12 +51,17 @@ Likeness compare(const Stamp &a, const Stamp &b);
 // kSampleBytes (the metadata: capture time to the sub-second, shutter count, the preview) and the last
 // kSampleBytes (the end of the image data, where a write cut short or damage in place shows). Files of up to
 // twice that size are compared whole. False when the sizes differ or either cannot be read; worker threads.
-inline constexpr qint64 kSampleBytes = 64 * 1024;
+inline constexpr qint64 kSampleBytes = 16 * 1024;
 bool sameSample(const QString &a, const QString &b);
 
 // Both files' bytes, streamed and compared; false when either cannot be read to its end. Reads both files
 // whole: worker threads only.
 bool sameBytes(const QString &a, const QString &b);
+
+// Asks the kernel to start reading what sameContent() will read of both files for likeness (the samples),
+// and returns at once: a caller that asks for the next files before comparing these has their reads
+// overlap instead of waiting for each in turn.
+void readAhead(const QString &a, const QString &b, Likeness likeness);
 
 // What the bytes say after compare() said likeness: never the same for different, the sample (sameSample())
 // for same, all the bytes (sameBytes()) for unsure. Worker threads only.
