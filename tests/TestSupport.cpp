@@ -168,7 +168,7 @@ bool run(const QString &program, const QStringList &arguments, QString *reason)
 
 } // namespace
 
-LoopMount::LoopMount(int megabytes, const QString &type)
+LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
 {
     if (::geteuid() != 0) {
         m_reason = QStringLiteral("a loop-mounted filesystem needs root");
@@ -193,8 +193,22 @@ LoopMount::LoopMount(int megabytes, const QString &type)
         type == QLatin1String("vfat") ? QStringList() : QStringList{QStringLiteral("-q"), QStringLiteral("-F")};
     if (!run(mkfs, quiet + QStringList{image}, &m_reason))
         return;
-    if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint}, &m_reason))
-        return;
+    if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint}, &m_reason)) {
+        if (driver != Driver::orFuse || type != QLatin1String("vfat"))
+            return;
+        const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+        if (fusefat.isEmpty()) {
+            m_reason += QStringLiteral("; fusefat is not installed");
+            return;
+        }
+        QString why;
+        if (!QFile::exists(QStringLiteral("/dev/fuse"))
+            || !run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+"), image, m_mountPoint}, &why)) {
+            m_reason += QStringLiteral("; through FUSE: ") + (why.isEmpty() ? QStringLiteral("no /dev/fuse") : why);
+            return;
+        }
+        m_fuse = true;
+    }
     m_mounted = true;
 }
 

@@ -147,10 +147,15 @@ private:
 // A small filesystem of its own, loop-mounted from an image file in the test home: a second filesystem for
 // moves that cannot rename, a full disk (a few MiB), or one without extended attributes ("vfat"). Needs root
 // and a loop device; otherwise isValid() is false and reason() says why, for the test's skip message.
+// Driver::orFuse mounts a "vfat" image through fusefat where the kernel has no FAT driver, as a card is read
+// on such a system (throughFuse() then).
 class LoopMount
 {
 public:
-    explicit LoopMount(int megabytes = 16, const QString &type = QStringLiteral("ext4"));
+    enum class Driver { kernel, orFuse };
+
+    explicit LoopMount(
+        int megabytes = 16, const QString &type = QStringLiteral("ext4"), Driver driver = Driver::kernel);
     ~LoopMount();
     LoopMount(const LoopMount &) = delete;
     LoopMount &operator=(const LoopMount &) = delete;
@@ -163,11 +168,14 @@ public:
 
     QString file(const QString &name) const { return m_mountPoint + QLatin1Char('/') + name; }
 
+    bool throughFuse() const { return m_fuse; }
+
 private:
     TempDir m_dir;
     QString m_mountPoint;
     QString m_reason;
     bool m_mounted = false;
+    bool m_fuse = false;
 };
 
 } // namespace quorl::test

@@ -55,8 +55,8 @@ bool rotateInPlace(const QString &photo, bool clockwise)
         return false;
 
     const QString folder = QFileInfo(photo).absolutePath();
-    // The photo's own temporary: a turn cut short leaves it under this name, and the next turn (or the next
-    // copy into the folder) removes it.
+    // The photo's own temporary: a turn cut short leaves it under this name, and the next write of this
+    // process into the folder (a turn of any photo there, a rating, a copy) removes it.
     const QString temporary = FileOps::temporaryPath(photo, QStringLiteral("rotate"));
     FileOps::Fd out(FileOps::createTemporary(temporary, st.st_mode & 07777));
     if (out.get() < 0)

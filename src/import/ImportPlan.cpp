@@ -11,11 +11,17 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+#include <memory>
+
 namespace quorl
 {
 
 namespace
 {
+
+constexpr qsizetype kCheckWorkers = 4;
+constexpr qsizetype kReadAhead = 16; // pairs
 
 QString joined(const QString &root, const QString &relative)
 {
@@ -36,8 +42,8 @@ void ImportPlanner::replan()
     const auto key = [](const QString &root, const QString &relative) {
         return joined(root, relative).toLower();
     };
-    // Pairs whose names, sizes agree but times do not: their bytes are compared on a worker, and until
-    // then the card file counts as new (a copy too many, never a photo lost).
+    // Pairs of one name and size: their bytes (a sample where the times agree, all of them where not) are
+    // compared on a worker, and until then the card file counts as new (a copy too many, never a photo lost).
     QList<ByteCheck> unchecked;
 
     QList<ImportItem> plan;
@@ -64,23 +70,15 @@ void ImportPlanner::replan()
             const std::optional<FileMatch::Stamp> there = FileMatch::stamp(path);
             if (!there)
                 continue;
-            bool same = false;
-            switch (FileMatch::compare(*source, *there)) {
-            case FileMatch::Likeness::same:
-                same = true;
-                break;
-            case FileMatch::Likeness::different:
-                break;
-            case FileMatch::Likeness::unsure: {
-                const ByteCheck check{file.url, path, *source, *there};
-                if (const auto known = m_byteChecks.constFind(check.key()); known != m_byteChecks.cend())
-                    same = *known;
-                else
-                    unchecked.append(check);
-                break;
+            if (FileMatch::compare(*source, *there) == FileMatch::Likeness::different)
+                continue;
+            const ByteCheck check{file.url, path, *source, *there};
+            const auto known = m_byteChecks.constFind(check.key());
+            if (known == m_byteChecks.cend()) {
+                unchecked.append(check);
+                continue;
             }
-            }
-            if (same) {
+            if (*known) {
                 item.relative = candidate;
                 item.alreadyImported = true;
                 break;
@@ -109,22 +107,37 @@ void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
     }
     m_state.setChecking(true);
     const QPointer<ImportPlanner> self(this);
-    Dispatch::userInitiated().async([self, checks, token = m_checkToken] {
-        QHash<QString, bool> answers;
-        for (const ByteCheck &check : checks) {
-            // A file that changed since it was planned is planned again from its new attributes.
-            if (FileMatch::stamp(check.source) != check.sourceStamp
-                || FileMatch::stamp(check.destination) != check.destinationStamp)
-                continue;
-            answers.insert(check.key(), FileMatch::sameBytes(check.source, check.destination));
-        }
-        Dispatch::toMain([self, token, answers] {
-            if (!self || self->m_checkToken != token)
-                return;
-            self->m_byteChecks.insert(answers);
-            self->replan();
+    // A few workers, each with the samples of its next pairs on their way while it compares one: a
+    // re-import of a whole card reads them all, and one read after the other would wait for each.
+    const qsizetype part = (checks.size() + kCheckWorkers - 1) / kCheckWorkers;
+    auto pending = std::make_shared<qsizetype>((checks.size() + part - 1) / part);
+    for (qsizetype from = 0; from < checks.size(); from += part) {
+        Dispatch::userInitiated().async([self, pending, token = m_checkToken, mine = checks.mid(from, part)] {
+            QHash<QString, bool> answers;
+            const auto likeness = [](const ByteCheck &check) {
+                return FileMatch::compare(check.sourceStamp, check.destinationStamp);
+            };
+            for (qsizetype i = 0; i < std::min(kReadAhead, mine.size()); ++i)
+                FileMatch::readAhead(mine[i].source, mine[i].destination, likeness(mine[i]));
+            for (qsizetype i = 0; i < mine.size(); ++i) {
+                if (const qsizetype next = i + kReadAhead; next < mine.size())
+                    FileMatch::readAhead(mine[next].source, mine[next].destination, likeness(mine[next]));
+                const ByteCheck &check = mine[i];
+                // A file that changed since it was planned is planned again from its new attributes.
+                if (FileMatch::stamp(check.source) != check.sourceStamp
+                    || FileMatch::stamp(check.destination) != check.destinationStamp)
+                    continue;
+                answers.insert(check.key(), FileMatch::sameContent(check.source, check.destination, likeness(check)));
+            }
+            Dispatch::toMain([self, pending, token, answers] {
+                if (!self || self->m_checkToken != token)
+                    return;
+                self->m_byteChecks.insert(answers);
+                if (--*pending == 0)
+                    self->replan();
+            });
         });
-    });
+    }
 }
 
 } // namespace quorl

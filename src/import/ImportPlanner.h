@@ -55,12 +55,12 @@ public:
 
     // Builds the plan from the files and the current settings; a plan shown while a planning setting
     // changes is made again. Main thread: it reads the attributes of the library's entries, never their
-    // bytes; pairs that need their bytes compared go to a worker (ImportState::checking()), whose answers
-    // plan again.
+    // bytes; pairs of one name and size go to a worker that compares their bytes (FileMatch::sameContent(),
+    // ImportState::checking()), whose answers plan again.
     void replan();
 
 private:
-    // A card file and a library file of one name and size whose times differ.
+    // A card file and a library file of one name and size.
     struct ByteCheck {
         QString source;
         QString destination;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +32,23 @@ qint64 readUpTo(int fd, char *data, qint64 size)
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// Reads size bytes at offset unless the file ends first; the count read, or -1 on an error.
+qint64 readAt(int fd, char *data, qint64 size, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -115,21 +133,78 @@ bool sameBytes(const QString &a, const QString &b)
     }
 }
 
+bool sameSample(const QString &a, const QString &b)
+{
+    FileOps::Fd left(::open(QFile::encodeName(a).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    FileOps::Fd right(::open(QFile::encodeName(b).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+
+    struct stat one {
+    };
+
+    struct stat two {
+    };
+
+    if (left.get() < 0 || right.get() < 0 || ::fstat(left.get(), &one) != 0 || ::fstat(right.get(), &two) != 0
+        || one.st_size != two.st_size)
+        return false;
+    const qint64 size = one.st_size;
+    // The head, then the tail where it does not overlap the head.
+    const qint64 head = std::min(size, kSampleBytes);
+    const qint64 tailStart = std::max(head, size - kSampleBytes);
+    QByteArray mine(kSampleBytes, Qt::Uninitialized);
+    QByteArray theirs(kSampleBytes, Qt::Uninitialized);
+    for (const auto &[offset, length] : {std::pair{qint64(0), head}, std::pair{tailStart, size - tailStart}}) {
+        if (length == 0)
+            continue;
+        if (readAt(left.get(), mine.data(), length, offset) != length
+            || readAt(right.get(), theirs.data(), length, offset) != length
+            || std::memcmp(mine.constData(), theirs.constData(), size_t(length)) != 0)
+            return false;
+    }
+    return true;
+}
+
+void readAhead(const QString &a, const QString &b, Likeness likeness)
+{
+    if (likeness != Likeness::same)
+        return;
+    for (const QString *path : {&a, &b}) {
+        const FileOps::Fd fd(::open(QFile::encodeName(*path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+
+        struct stat st {
+        };
+
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+            continue;
+        ::posix_fadvise(fd.get(), 0, off_t(std::min<qint64>(st.st_size, kSampleBytes)), POSIX_FADV_WILLNEED);
+        if (st.st_size > kSampleBytes)
+            ::posix_fadvise(fd.get(),
+                off_t(std::max<qint64>(kSampleBytes, st.st_size - kSampleBytes)),
+                off_t(kSampleBytes),
+                POSIX_FADV_WILLNEED);
+    }
+}
+
+bool sameContent(const QString &a, const QString &b, Likeness likeness)
+{
+    switch (likeness) {
+    case Likeness::different:
+        return false;
+    case Likeness::same:
+        return sameSample(a, b);
+    case Likeness::unsure:
+        break;
+    }
+    return sameBytes(a, b);
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     const std::optional<Stamp> left = stamp(a);
     const std::optional<Stamp> right = stamp(b);
     if (!left || !right)
         return false;
-    switch (compare(*left, *right)) {
-    case Likeness::same:
-        return true;
-    case Likeness::different:
-        return false;
-    case Likeness::unsure:
-        break;
-    }
-    return sameBytes(a, b);
+    return sameContent(a, b, compare(*left, *right));
 }
 
 } // namespace quorl::FileMatch

@@ -1,5 +1,7 @@
 #include "platform/FileOps.h"
 
+#include "platform/Places.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -181,16 +183,42 @@ bool endsWithUuid(QStringView text)
     return true;
 }
 
-// Earlier versions' temporaries: ".<name>-<uuid>.tmp" of whole-file writes, ".quorl-rotate-<UUID>.<ext>" of
-// turns.
+// The names earlier versions wrote whole through a random temporary (".<name>-<uuid>.tmp"): sidecars, the
+// settings file and the login item. Earlier copies and exports used that form for any photo's name, which
+// another program may use as well: those are left alone.
+bool isOldWholeFileName(QStringView name)
+{
+    static const QString loginItem = QLatin1String(Places::kAppId) + QStringLiteral(".desktop");
+    return (name.endsWith(QLatin1String(".xmp")) && name.size() > 4) || name == QLatin1String("settings.json")
+        || name == loginItem;
+}
+
+// Earlier versions' temporaries: ".<name>-<uuid>.tmp" of a file written whole (isOldWholeFileName()),
+// ".quorl-rotate-<UUID>.<ext>" of turns.
 bool isOldTemporaryName(QStringView name)
 {
     if (name.startsWith(QLatin1String(".quorl-rotate-"))) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         return dot == 14 + 36 && endsWithUuid(name.first(dot));
     }
-    return name.size() > 1 + 37 + 4 && name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".tmp"))
-        && endsWithUuid(name.chopped(4));
+    if (name.size() <= 1 + 37 + 4 || !name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".tmp"))
+        || !endsWithUuid(name.chopped(4)))
+        return false;
+    return isOldWholeFileName(name.sliced(1, name.size() - 1 - 37 - 4));
+}
+
+// Another open file holds a lock on fd's file: flock(2), or a POSIX record lock (fcntl, lockf), which other
+// programs and network file systems take instead. fd keeps the flock it took, so that no writer of Quorl's
+// takes the file while it is removed.
+bool heldElsewhere(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))
+        return true;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    // An open file description's query sees every process's record locks, this one's included.
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 bool sameEntry(const struct stat &a, const struct stat &b)
@@ -228,13 +256,11 @@ bool removeUnlessHeld(int dirFd, const QByteArray &name)
 
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
         return false;
-    if (isOldTemporaryName(QFile::decodeName(name))) {
-        // Earlier versions took no lock: a minute is far longer than any of their writes took.
-        if (opened.st_mtim.tv_sec > ::time(nullptr) - 60)
-            return false;
-    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+    if (heldElsewhere(fd))
         return false;
-    }
+    // Earlier versions took no lock: a minute is far longer than any of their writes took.
+    if (isOldTemporaryName(QFile::decodeName(name)) && opened.st_mtim.tv_sec > ::time(nullptr) - 60)
+        return false;
     // Still the file that was checked: a writer may have replaced a leftover meanwhile.
     if (::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameEntry(opened, named))
         return errno == ENOENT;
@@ -282,6 +308,9 @@ int createTemporary(int dirFd, const QByteArray &path, unsigned mode, int *error
 
 int createTemporary(const QString &path, unsigned mode, int *errorCode)
 {
+    // Every writer sweeps: a rotation, copy or export cut short leaves no temporary once this process writes
+    // into its folder again, whatever it writes there.
+    removeLeftoversOnce(QFileInfo(path).absolutePath());
     return createTemporary(AT_FDCWD, QFile::encodeName(path), mode, errorCode);
 }
 
@@ -450,7 +479,6 @@ TempFileGuard::~TempFileGuard()
 bool atomicWrite(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
-    removeLeftoversOnce(info.absolutePath());
     const QString temp = temporaryPath(path, QStringLiteral("tmp"));
     mode_t mode = 0644;
 

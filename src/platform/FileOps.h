@@ -61,13 +61,16 @@ QString hiddenTempPath(const QString &folder, const QString &stem, const QString
 QString temporaryPath(const QString &target, const QString &kind);
 
 // True for a name Quorl gives its temporaries: ".<name>.quorl-<kind>", one with "-<uuid>" before the kind
-// (taken while another writer held the fixed one), or ".<name>-<uuid>.tmp" of earlier versions.
+// (taken while another writer held the fixed one), or an earlier version's ".quorl-rotate-<UUID>.<ext>" or
+// ".<name>-<uuid>.tmp" where name is one Quorl writes whole (a sidecar "*.xmp", "settings.json", the login
+// item): other programs use that last form for their own files too.
 bool isTemporaryName(QStringView name);
 
 // Creates the temporary at path (in the folder open as dirFd, or AT_FDCWD) for writing, as createExclusive()
 // does, and holds an exclusive lock (flock) on it until the descriptor is closed: a temporary whose writer
 // still runs, in this process or another, is never taken for a leftover. A leftover of that name that no
-// writer holds is removed first. -1 with errorCode EBUSY while another writer holds the name.
+// writer holds is removed first. -1 with errorCode EBUSY while another writer holds the name. The path form
+// also removes the folder's leftovers the first time this process writes into it (removeLeftoversOnce()).
 int createTemporary(int dirFd, const QByteArray &path, unsigned mode = 0644, int *errorCode = nullptr);
 int createTemporary(const QString &path, unsigned mode = 0644, int *errorCode = nullptr);
 
@@ -75,8 +78,9 @@ int createTemporary(const QString &path, unsigned mode = 0644, int *errorCode = 
 // fixed one; path then names the temporary taken.
 int createTemporaryOrFresh(QString *path, unsigned mode = 0644, int *errorCode = nullptr);
 
-// Removes the temporary name in the folder open as dirFd unless a running writer holds it (older versions'
-// temporaries, which hold no lock, only once they are a minute old). True when nothing is left under it.
+// Removes the temporary name in the folder open as dirFd unless an open file holds a lock on it (flock, or a
+// POSIX record lock as other programs and network file systems take) or, for older versions' temporaries,
+// which took no lock, until they are a minute old. True when nothing is left under it.
 bool removeUnlessHeld(int dirFd, const QByteArray &name);
 
 // Removes every temporary of Quorl's (isTemporaryName()) in folder that no running writer holds; how many.
@@ -105,7 +109,7 @@ bool syncFolder(const QString &folder);
 // Writes bytes to path through its temporary (temporaryPath(path, "tmp")), flushed and renamed into place;
 // an existing file is replaced as a whole (its permission bits are kept). The temporary is removed on any
 // failure and the old file stays untouched. Writes of one path wait for each other (a few seconds at most);
-// the first write of the process into a folder removes the leftovers there (removeLeftoversOnce()).
+// the first write of the process into a folder removes the leftovers there (createTemporary()).
 bool atomicWrite(const QString &path, const QByteArray &bytes);
 
 // An open file descriptor that closes itself; close() reports what closing did (a late write error).

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -92,6 +93,26 @@ TEST(LosslessRotate, TurnsTheOrientationTagAndKeepsPixelsModeAndTags)
         EXPECT_EQ(FileTags::read(photo), (QStringList{QStringLiteral("Pick"), QStringLiteral("Blue")}));
         EXPECT_EQ(leftovers(dir.path()), QStringList());
     }
+}
+
+// A turn killed mid-write leaves its temporary beside the photo: the next turn of any photo in that folder
+// takes it away, and leaves another program's hidden files alone.
+TEST(LosslessRotate, ATurnRemovesWhatATurnCutShortLeftInItsFolder)
+{
+    TempDir dir;
+    const QString photo = dir.file(QStringLiteral("b.jpg"));
+    ASSERT_TRUE(test::writeMarkedJpeg(photo, 48, 32, std::nullopt));
+    const QString cutShort = dir.file(QStringLiteral(".a.jpg.quorl-rotate"));
+    const QString theirs = dir.file(QStringLiteral(".notes-0f8fad5b-d9cb-469f-a165-70867728950e.tmp"));
+    ASSERT_TRUE(writeBytes(cutShort, QByteArray(40000, 'x')));
+    ASSERT_TRUE(writeBytes(theirs, "another program's"));
+    const struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(theirs).constData(), old, 0), 0);
+
+    ASSERT_TRUE(LosslessRotate::rotate(photo, true));
+    EXPECT_EQ(orientationOf(photo), 6);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList{QFileInfo(theirs).fileName(), QStringLiteral("b.jpg")}));
 }
 
 TEST(LosslessRotate, PngAndTiffTurnTooAndExiftoolAgrees)

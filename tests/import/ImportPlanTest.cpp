@@ -119,8 +119,8 @@ TEST(ImportPlan, SameNameAndSizeIsAlreadyImported)
 }
 
 // Two bodies of one camera model write one name and one size: a library file counts as the card file only
-// when its time agrees too, or, when the times differ, its bytes; an earlier import's numbered copy is
-// found again among the numbered names.
+// when its time and a sample of its bytes agree too, or, when the times differ, all its bytes; an earlier
+// import's numbered copy is found again among the numbered names.
 TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
 {
     PlanFixture f;
@@ -136,7 +136,7 @@ TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
         {"IMG_A.JPG", "IMG_A.JPG", true, true}, // an earlier import of it
         {"IMG_B.JPG", "IMG_B.JPG", false, false}, // the other body's photo
         {"IMG_C.JPG", "IMG_C.JPG", true, false}, // this photo, copied by a tool that did not keep the time
-        {"IMG_D.JPG", "IMG_D.JPG", false, true}, // the other body in the same second: taken on trust
+        {"IMG_D.JPG", "IMG_D.JPG", false, true}, // the other body in the same second, or damaged in place
         {"IMG_E.JPG", "IMG_E 2.JPG", true, true}, // numbered by an earlier import...
     };
 
@@ -162,16 +162,16 @@ TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
         (QStringList{"2024/2024-03-07/IMG_A.JPG (already)",
             "2024/2024-03-07/IMG_B 2.JPG",
             "2024/2024-03-07/IMG_C.JPG (already)",
-            "2024/2024-03-07/IMG_D.JPG (already)",
+            "2024/2024-03-07/IMG_D 2.JPG",
             "2024/2024-03-07/IMG_E 2.JPG (already)"}));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Checking…"))) << "the bytes of B and C were compared meanwhile";
+    EXPECT_TRUE(lines.contains(QStringLiteral("Checking…"))) << "the bytes were compared meanwhile";
     EXPECT_EQ(ImportTexts::newLine(f.state), lines.last());
-    EXPECT_EQ(f.state.newItems().size(), 1);
+    EXPECT_EQ(f.state.newItems().size(), 2);
 
     // Planned again, the answers are known: nothing is read again.
     lines.clear();
     f.planner.replan();
-    EXPECT_EQ(f.state.alreadyCount(), 4);
+    EXPECT_EQ(f.state.alreadyCount(), 3);
     EXPECT_FALSE(f.state.checking());
     EXPECT_FALSE(lines.contains(QStringLiteral("Checking…")));
 }

@@ -63,7 +63,7 @@ struct RunFixture : test::ImportFixture {
         planner.select({card, QStringLiteral("EOS_DIGITAL"), true});
         return QTest::qWaitFor(
             [&] {
-                return state.phase() == ImportState::Phase::ready;
+                return state.phase() == ImportState::Phase::ready && !state.checking();
             },
             5000);
     }
@@ -283,7 +283,7 @@ TEST(ImportRun, StopAfterTheThirdFile)
         EXPECT_FALSE(file.endsWith(QStringLiteral(".quorl-import"))) << file.toStdString();
 }
 
-TEST(ImportRun, SafeCopyNumbersAroundTakenNamesAndSkipsSameSize)
+TEST(ImportRun, SafeCopyNumbersAroundTakenNames)
 {
     TempDir dir;
     ASSERT_TRUE(test::writeBytes(dir.file("src.JPG"), "12345"));
@@ -292,16 +292,17 @@ TEST(ImportRun, SafeCopyNumbersAroundTakenNamesAndSkipsSameSize)
     ASSERT_TRUE(test::writeBytes(dir.file("to/IMG_1 2.JPG"), "longer one"));
 
     using Kind = ImportWork::CopyResult::Kind;
-    // Name, size and time agree (an earlier import's copy keeps the time): taken as the same without reading.
+    // Name, size and time agree, the bytes do not (another body's photo in the same second): copied under
+    // the next free number, where the copy keeps the time and is found again.
     const struct timespec times[2] = {{1709802302, 0}, {1709802302, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("src.JPG")).constData(), times, 0), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file("to/IMG_1.JPG")).constData(), times, 0), 0);
-    EXPECT_EQ(ImportWork::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true).kind, Kind::alreadyThere)
-        << "same size and time";
-    const auto copied = ImportWork::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), false);
+    const auto copied = ImportWork::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true);
     EXPECT_EQ(copied.kind, Kind::copied);
     EXPECT_EQ(copied.url, dir.file("to/IMG_1 3.JPG"));
     EXPECT_EQ(test::readBytes(copied.url), QByteArray("12345"));
+    EXPECT_EQ(ImportWork::safeCopy(dir.file("src.JPG"), dir.file("to/IMG_1.JPG"), true).kind, Kind::alreadyThere)
+        << "same size, time and bytes";
     const auto missing = ImportWork::safeCopy(dir.file("gone.JPG"), dir.file("to/gone.JPG"), false);
     EXPECT_EQ(missing.kind, Kind::failed);
     EXPECT_EQ(missing.message, QString::fromLocal8Bit(std::strerror(ENOENT)));
@@ -472,6 +473,82 @@ TEST(ImportRun, TheSecondBodysPhotoIsImportedBesideTheFirst)
         EXPECT_EQ(sha256(root + '/' + folder + QStringLiteral("/IMG_0001.NEF")), first);
         EXPECT_EQ(sha256(root + '/' + folder + QStringLiteral("/IMG_0001 2.NEF")), second);
     }
+}
+
+// A FAT card keeps times in 2-second steps (and exFAT read through FUSE in whole seconds): two bodies' photos
+// of one name and size taken a second apart have one time there. Only their bytes tell them apart, and
+// both are imported. The card is a FAT image, through fusefat where the kernel has no FAT driver.
+TEST(ImportRun, TwoBodiesPhotosASecondApartOnAFatCardAreBothImported)
+{
+    test::LoopMount fat(16, QStringLiteral("vfat"), test::LoopMount::Driver::orFuse);
+    if (!fat.isValid())
+        GTEST_SKIP() << "no FAT card image could be mounted: " << fat.reason().toStdString();
+    RunFixture f;
+    f.card = fat.path();
+    const QString raw = test::makeFolder(f.card, QStringLiteral("DCIM/100NIKON")) + QStringLiteral("/DSC_0001.NEF");
+    constexpr qint64 shot = 1709802302; // an even second
+    writeRaw(raw, 600000, 'A', shot);
+    const QByteArray first = sha256(raw);
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+    EXPECT_EQ(f.state.summary()->photos, 1);
+    const QString folder = dateFolder(raw);
+
+    // The other body's card: its photo a second later, kept under the same time.
+    ASSERT_TRUE(QFile::remove(raw));
+    writeRaw(raw, 600000, 'B', shot + 1);
+    ASSERT_EQ(QFileInfo(raw).lastModified().toSecsSinceEpoch(), shot) << "the card keeps 2-second steps";
+    const QByteArray second = sha256(raw);
+    ASSERT_TRUE(f.importMore());
+    ASSERT_EQ(f.state.plan().size(), 1);
+    EXPECT_FALSE(f.state.plan().first().alreadyImported);
+    ASSERT_TRUE(f.import());
+    EXPECT_EQ(f.state.summary()->photos, 1);
+    for (const QString &root : {f.photos, f.backup}) {
+        SCOPED_TRACE(root.toStdString());
+        EXPECT_EQ(tree(root), (QStringList{folder + QStringLiteral("/DSC_0001 2.NEF"), folder + "/DSC_0001.NEF"}));
+        EXPECT_EQ(sha256(root + '/' + folder + QStringLiteral("/DSC_0001.NEF")), first);
+        EXPECT_EQ(sha256(root + '/' + folder + QStringLiteral("/DSC_0001 2.NEF")), second);
+    }
+}
+
+// A library copy damaged in place keeps its size and time: it is no longer the card's photo. Importing the
+// card again brings the photo in anew, and a backup location added since receives the card's bytes, never
+// the damaged copy's.
+TEST(ImportRun, ALibraryCopyDamagedInPlaceIsNotImported)
+{
+    RunFixture f;
+    const QString raw = test::makeFolder(f.card, QStringLiteral("DCIM/100NIKON")) + QStringLiteral("/DSC_0001.NEF");
+    writeRaw(raw, 600000, 'A', 1709802302);
+    ASSERT_TRUE(f.ready());
+    ASSERT_TRUE(f.import());
+    const QString folder = dateFolder(raw);
+    const QString copy = f.photos + QLatin1Char('/') + folder + QStringLiteral("/DSC_0001.NEF");
+
+    // A few bytes at the end of the image data go bad; size and time stay.
+    struct stat before {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &before), 0);
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(600000 - 100));
+        ASSERT_EQ(file.write("damaged"), 7);
+    }
+    const struct timespec times[2] = {before.st_mtim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+
+    const QString later = test::makeFolder(f.dir.path(), QStringLiteral("later-backup"));
+    f.settings.setBackups({SendLocation::forFolder(f.backup), SendLocation::forFolder(later)});
+    ASSERT_TRUE(f.importMore());
+    ASSERT_EQ(f.state.plan().size(), 1);
+    EXPECT_FALSE(f.state.plan().first().alreadyImported);
+    ASSERT_TRUE(f.import());
+    const QString again = folder + QStringLiteral("/DSC_0001 2.NEF");
+    EXPECT_EQ(sha256(f.photos + '/' + again), sha256(raw));
+    EXPECT_EQ(tree(later), QStringList{again});
+    EXPECT_EQ(sha256(later + '/' + again), sha256(raw));
 }
 
 // Two card files of one name and day: the second was numbered. Importing the card again finds both in the

@@ -180,7 +180,7 @@ TEST(ImportTexts, StatusAndButtonFollowThePlan)
     ASSERT_TRUE(test::writeBytes(
         library + QStringLiteral("/IMG_0001.JPG"), test::readBytes(source + QStringLiteral("/IMG_0001.JPG"))));
 
-    // With the card file's time, as an import's copy keeps it: known to be the same without reading.
+    // With the card file's time, as an import's copy keeps it: a sample of the bytes is compared meanwhile.
     struct stat st {
     };
 
@@ -189,6 +189,13 @@ TEST(ImportTexts, StatusAndButtonFollowThePlan)
     ASSERT_EQ(
         ::utimensat(AT_FDCWD, QFile::encodeName(library + QStringLiteral("/IMG_0001.JPG")).constData(), times, 0), 0);
     f.planner.replan();
+    EXPECT_EQ(ImportTexts::newLine(f.state), QStringLiteral("Checking…"));
+    EXPECT_FALSE(ImportTexts::canImport(f.state, f.settings));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !f.state.checking();
+        },
+        5000));
     EXPECT_EQ(ImportTexts::newLine(f.state), QStringLiteral("Nothing new to import"));
     EXPECT_EQ(ImportTexts::alreadyLine(f.state.alreadyCount()), QStringLiteral("1 already imported — skipped"));
     EXPECT_EQ(ImportTexts::importTitle(f.state, f.settings), QStringLiteral("Import"));

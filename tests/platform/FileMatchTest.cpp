@@ -22,15 +22,17 @@ bool setModified(const QString &path, qint64 seconds, long nanoseconds = 0)
 
 } // namespace
 
-// Two bodies of one camera model write one name and one size with other bytes: only the times, and where
-// they differ the bytes, tell the photos apart.
+// Two bodies of one camera model write one name and one size with other bytes: the times, and the bytes (a
+// sample where the times agree, all of them where not), tell the photos apart.
 TEST(FileMatch, NameSizeAndTimeOrElseTheBytesDecide)
 {
     test::TempDir dir;
     const QByteArray bytesA(300000, 'a');
     QByteArray bytesB = bytesA;
-    bytesB[150000] = 'b';
-    const qint64 shot = 1709802303; // a card's FAT time: an even second
+    bytesB[200] = 'b'; // in the metadata: another shutter count, another sub-second time
+    QByteArray damaged = bytesA;
+    damaged[299990] = 'x';
+    const qint64 shot = 1709802303;
 
     const struct {
         const char *name;
@@ -47,8 +49,9 @@ TEST(FileMatch, NameSizeAndTimeOrElseTheBytesDecide)
         {"the same bytes written at another time", bytesA, shot + 60, 0, FileMatch::Likeness::unsure, true},
         {"the second body's photo, another time", bytesB, shot + 2, 0, FileMatch::Likeness::unsure, false},
         {"another size", QByteArray(299999, 'a'), shot, 0, FileMatch::Likeness::different, false},
-        // Name, size and time agree: taken as the same without reading (what keeps a re-import fast).
-        {"the second body's photo in the same second", bytesB, shot, 0, FileMatch::Likeness::same, true},
+        // Name, size and time agree: a sample of the bytes decides (a card keeps whole or even seconds).
+        {"the second body's photo in the same second", bytesB, shot, 0, FileMatch::Likeness::same, false},
+        {"a copy damaged in place at its end", damaged, shot, 0, FileMatch::Likeness::same, false},
     };
 
     const QString card = dir.file(QStringLiteral("IMG_0001.NEF"));
@@ -74,6 +77,36 @@ TEST(FileMatch, NameSizeAndTimeOrElseTheBytesDecide)
     ASSERT_EQ(::symlink(QFile::encodeName(card).constData(), QFile::encodeName(dir.file("link.NEF")).constData()), 0);
     EXPECT_FALSE(FileMatch::sameFile(card, dir.file(QStringLiteral("link.NEF"))));
     EXPECT_FALSE(FileMatch::stamp(dir.file(QStringLiteral("link.NEF"))).has_value());
+}
+
+// Where stamps agree, the first and the last kSampleBytes are compared; a file of up to twice that is compared
+// whole.
+TEST(FileMatch, TheSampleIsTheHeadAndTheTail)
+{
+    test::TempDir dir;
+    constexpr qint64 k = FileMatch::kSampleBytes;
+    const QString a = dir.file(QStringLiteral("a.NEF"));
+    const QString b = dir.file(QStringLiteral("b.NEF"));
+    for (const qint64 size : {qint64(0), qint64(1000), 2 * k, 2 * k + 1, 5 * k}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 % 251);
+        ASSERT_TRUE(test::writeBytes(a, bytes));
+        ASSERT_TRUE(test::writeBytes(b, bytes));
+        EXPECT_TRUE(FileMatch::sameSample(a, b)) << size;
+        for (const qint64 at : {qint64(0), k - 1, size - k, size / 2, size - 1}) {
+            if (at < 0 || at >= size)
+                continue;
+            QByteArray other = bytes;
+            other[at] = char(other.at(at) ^ 0x20);
+            ASSERT_TRUE(test::writeBytes(b, other));
+            const bool seen = at < k || at >= size - k;
+            EXPECT_EQ(FileMatch::sameSample(a, b), !seen) << size << " at " << at;
+        }
+        ASSERT_TRUE(test::writeBytes(b, bytes + 'x'));
+        EXPECT_FALSE(FileMatch::sameSample(a, b)) << "another size";
+    }
+    EXPECT_FALSE(FileMatch::sameSample(a, dir.file(QStringLiteral("missing.NEF"))));
 }
 
 // The times must agree to the coarser step of the two file systems: 2 s only where one is FAT, 10 ms where

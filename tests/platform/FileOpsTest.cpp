@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quorl;
@@ -189,10 +190,17 @@ TEST(FileOps, NoTemporaryOutlivesTheNextWriteIntoItsFolder)
         QStringLiteral(".IMG_4.NEF.quorl-import"),
         QStringLiteral(".IMG_5.JPG.quorl-rotate"),
         QStringLiteral(".settings.json-") + uuid + QStringLiteral(".tmp"), // earlier versions' forms
+        QStringLiteral(".IMG_11.xmp-") + uuid + QStringLiteral(".tmp"),
+        QStringLiteral(".org.quorl.Quorl.desktop-") + uuid + QStringLiteral(".tmp"),
         QStringLiteral(".quorl-rotate-") + uuid.toUpper() + QStringLiteral(".JPG")};
     const QStringList theirs{QStringLiteral(".hidden"),
         QStringLiteral(".IMG_6.xmp.tmp"),
         QStringLiteral(".IMG_7.xmp-12345.tmp"),
+        // Another program's temporaries of the form earlier versions used: nothing proves them Quorl's, not
+        // even a photo's name (earlier copies wrote those, and so do other tools).
+        QStringLiteral(".notes-") + uuid + QStringLiteral(".tmp"),
+        QStringLiteral(".IMG_12.JPG-") + uuid + QStringLiteral(".tmp"),
+        QStringLiteral(".xmp-") + uuid + QStringLiteral(".tmp"),
         QStringLiteral(".quorl-copy"),
         QStringLiteral(".IMG_8.JPG-") + uuid, // a photo on its way to a new letter case: never a temporary
         QStringLiteral("IMG_9.JPG.quorl-copy")};
@@ -215,6 +223,53 @@ TEST(FileOps, NoTemporaryOutlivesTheNextWriteIntoItsFolder)
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral(".IMG_1.xmp.quorl-tmp")), "cut short"));
     ASSERT_TRUE(FileOps::atomicWrite(sidecar, "rating 2"));
     EXPECT_EQ(allEntries(dir.path()), left);
+}
+
+// Another program that holds a temporary's name under a POSIX record lock (fcntl, lockf: what most tools and
+// network file systems take) is writing it: no sweep and no write of that target takes it away.
+TEST(FileOps, ATemporaryUnderAnotherProcesssRecordLockStays)
+{
+    test::TempDir dir;
+    const QString target = dir.file(QStringLiteral("IMG_3.NEF"));
+    const QString temp = FileOps::temporaryPath(target, QStringLiteral("copy"));
+    ASSERT_TRUE(test::writeBytes(temp, "being written"));
+    ASSERT_TRUE(setAge(temp, 3600));
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const QByteArray native = QFile::encodeName(temp);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only async-signal-safe calls in the child of a threaded process.
+        const int fd = ::open(native.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        char end = 0;
+        (void)!::read(done[0], &end, 1);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 'y');
+
+    EXPECT_EQ(FileOps::removeLeftovers(dir.path()), 0);
+    int code = 0;
+    EXPECT_EQ(FileOps::createTemporary(temp, 0644, &code), -1);
+    EXPECT_EQ(code, EBUSY);
+    EXPECT_EQ(test::readBytes(temp), QByteArray("being written"));
+
+    (void)!::write(done[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    EXPECT_EQ(FileOps::removeLeftovers(dir.path()), 1) << "once its writer is gone it is a leftover";
+    EXPECT_TRUE(allEntries(dir.path()).isEmpty());
 }
 
 // Two writers of one file, in threads or processes, never share a temporary: a temporary that is being written
