@@ -51,12 +51,12 @@ public:
 
     void openSettings() override { calls << QStringLiteral("openSettings"); }
 
-    void showWindow(const QString &scene, bool toFront) override
+    void showWindow(Scene scene, bool toFront) override
     {
-        calls << QStringLiteral("showWindow ") + scene + (toFront ? QStringLiteral(" in front") : QString());
+        calls << QStringLiteral("showWindow ") + sceneName(scene) + (toFront ? QStringLiteral(" in front") : QString());
     }
 
-    void askForAttention(const QString &scene) override { calls << QStringLiteral("askForAttention ") + scene; }
+    void askForAttention(Scene scene) override { calls << QStringLiteral("askForAttention ") + sceneName(scene); }
 
     void becomeRegularApplication() override { calls << QStringLiteral("becomeRegularApplication"); }
 

@@ -70,7 +70,7 @@ QString enabledIds(const CommandState &state, bool keys)
 {
     QList<CommandId> ids;
     for (const Command &c : CommandSet::all()) {
-        if (keys ? !c.keys.isEmpty() && CommandSet::isKeyEnabled(c.id, state) : CommandSet::isEnabled(c.id, state))
+        if (keys ? !c.routerKeys().isEmpty() && CommandSet::isKeyEnabled(c.id, state) : CommandSet::isEnabled(c.id, state))
             ids << c.id;
     }
     return join(ids);
@@ -79,8 +79,8 @@ QString enabledIds(const CommandState &state, bool keys)
 QString keysOf(const Command &c)
 {
     QStringList keys;
-    for (const QKeySequence &key : c.keys)
-        keys << key.toString();
+    for (const CommandSet::KeyBinding &binding : c.routerKeys())
+        keys << binding.key.toString();
     return keys.join(QLatin1Char(',')) + QLatin1String(" | ") + c.shortcut.toString();
 }
 
@@ -119,18 +119,17 @@ TEST_F(CommandTable, KeysOfEveryCommand)
         CommandId id;
         const char *keys;
     } rows[] = {
-        {CommandId::rate0, "0 | "},
-        {CommandId::rate5, "5 | "},
+        {CommandId::rate, "0,1,2,3,4,5 | "},
         {CommandId::pick, "P | "},
         {CommandId::reject, "X | "},
         {CommandId::unflag, "U | "},
         {CommandId::rotateRight, "R | "},
         {CommandId::rotateLeft, "Shift+R | "},
         {CommandId::copyPhoto, "Ctrl+C | Ctrl+Shift+C"},
-        {CommandId::moveUp, "Up | "},
-        {CommandId::extendLeft, "Shift+Left | "},
-        {CommandId::folderFocusDown, "Down | "},
-        {CommandId::folderExtendRight, "Shift+Right | "},
+        {CommandId::move, "Left,Right,Up,Down | "},
+        {CommandId::extend, "Shift+Left,Shift+Right,Shift+Up,Shift+Down | "},
+        {CommandId::folderFocus, "Left,Right,Up,Down | "},
+        {CommandId::folderExtend, "Shift+Left,Shift+Right,Shift+Up,Shift+Down | "},
         {CommandId::selectAll, "Ctrl+A | "},
         {CommandId::deselect, "Ctrl+D | "},
         {CommandId::deselectAll, "Ctrl+Shift+A | "},
@@ -185,11 +184,9 @@ TEST_F(CommandTable, KeysOfEveryCommand)
 // Which commands a menu or button offers, and which the router's keys reach, state by state.
 TEST_F(CommandTable, EnabledCommandsInEachState)
 {
-    const QString moves =
-        QStringLiteral("moveLeft moveRight moveUp moveDown extendLeft extendRight extendUp extendDown");
-    const QString culling = QStringLiteral("rate0 rate1 rate2 rate3 rate4 rate5 pick reject unflag");
-    const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
-                                              "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
+    const QString moves = QStringLiteral("move extend");
+    const QString culling = QStringLiteral("rate pick reject unflag");
+    const QString folderKeys = QStringLiteral("folderFocus folderExtend");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
     const QString app = QStringLiteral("undo redo about checkForUpdates settings closeWindow quit");
     // The rows of the Photo and Image menus and of the tray, which follow the commands above in the table;
@@ -286,8 +283,6 @@ TEST_F(CommandTable, TitlesFollowTheState)
         CommandId id;
         const char *title;
     } rows[] = {
-        {Scene::photoSelected, CommandId::rate0, "None  (0)"},
-        {Scene::photoSelected, CommandId::rate3, "★★★  (3)"},
         {Scene::photoSelected, CommandId::pick, "Pick  (P)"},
         {Scene::photoSelected, CommandId::rotateLeft, "Rotate Left  (Shift+R)"},
         {Scene::photoSelected, CommandId::copyPhoto, "Copy Photo  (Ctrl+C)"},
@@ -325,6 +320,14 @@ TEST_F(CommandTable, TitlesFollowTheState)
         SCOPED_TRACE(std::string(sceneName(row.state)) + ": " + toString(row.id).toStdString());
         EXPECT_EQ(CommandSet::title(row.id, stateOf(row.state)), QString::fromUtf8(row.title));
     }
+
+    // A command reached by one key per argument titles and hints each row by its own.
+    const CommandState photo = stateOf(Scene::photoSelected);
+    EXPECT_EQ(CommandSet::title(CommandId::rate, photo, 0), QStringLiteral("None  (0)"));
+    EXPECT_EQ(CommandSet::title(CommandId::rate, photo, 3), QStringLiteral("★★★  (3)"));
+    EXPECT_EQ(CommandSet::bareTitle(CommandId::move, photo, 0), QStringLiteral("Move Left"));
+    EXPECT_EQ(CommandSet::bareTitle(CommandId::folderExtend, photo, 3), QStringLiteral("Extend Folder Selection Down"));
+    EXPECT_EQ(CommandSet::keyHint(CommandId::extend, 2), QStringLiteral("(Shift+Up)"));
 }
 
 TEST_F(CommandTable, NoTwoEnabledCommandsShareAKeyInAnyState)
@@ -388,20 +391,10 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
     // Enabled by their own rules where they change nothing visible: a move at the edge of the photos,
     // the mode the browser is already in, a re-read of an unchanged folder, an undo with a text field taking
     // it elsewhere. They are listed, so that a new silent command fails here.
-    const QList<CommandId> mayBeSilent = {CommandId::moveLeft,
-        CommandId::moveUp,
-        CommandId::moveDown,
-        CommandId::moveRight,
-        CommandId::extendLeft,
-        CommandId::extendRight,
-        CommandId::extendUp,
-        CommandId::extendDown,
-        CommandId::folderFocusUp,
-        CommandId::folderExtendUp,
-        CommandId::folderExtendLeft,
-        CommandId::folderExtendRight,
-        CommandId::folderExtendDown,
-        CommandId::folderFocusLeft,
+    const QList<CommandId> mayBeSilent = {CommandId::move,
+        CommandId::extend,
+        CommandId::folderExtend,
+        CommandId::folderFocus,
         CommandId::nextPhoto,
         CommandId::previousPhoto,
         CommandId::grid,

@@ -71,7 +71,7 @@ TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
 {
     OwnApplication app;
     auto *opened =
-        qobject_cast<SettingsWindow *>(app.application().scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        qobject_cast<SettingsWindow *>(app.application().scenes().open(Scene::settings));
     ASSERT_TRUE(opened);
     SettingsWindow &window = *opened;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -247,7 +247,7 @@ TEST(SettingsWindowPages, TheEmptyEditorListKeepsItsPadding)
     OwnApplication app;
     app.application().context().editors().setEditors({});
     auto *window =
-        qobject_cast<SettingsWindow *>(app.application().scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        qobject_cast<SettingsWindow *>(app.application().scenes().open(Scene::settings));
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->tabs()->setCurrentIndex(1);

@@ -425,7 +425,7 @@ protected:
     // The user picks an appearance on the General page.
     void pick(const QString &appearance)
     {
-        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(Scene::settings));
         ASSERT_TRUE(settings);
         settings->tabs()->setCurrentIndex(0);
         QPushButton *button = nullptr;
@@ -475,7 +475,7 @@ protected:
         const double secondary = contrast(over(label->palette().color(QPalette::WindowText), window), window);
         EXPECT_LT(secondary, primary * 0.8) << "secondary " << secondary << ":1, primary " << primary << ":1";
 
-        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(Scene::settings));
         ASSERT_TRUE(settings);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
         for (int i = 0; i < settings->tabs()->count(); ++i) {
@@ -485,7 +485,7 @@ protected:
             expectMarks(settings, settings->tabs()->tabText(i).toStdString().c_str(), false);
         }
 
-        QWidget *import = scenes().open(QString::fromLatin1(Scenes::kImport));
+        QWidget *import = scenes().open(Scene::import);
         ASSERT_TRUE(import);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
         processPendingEvents();

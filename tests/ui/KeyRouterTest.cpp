@@ -428,6 +428,21 @@ TEST_F(KeyRouterTable, KeysByPositionUnderOtherLayouts)
     }
 }
 
+// The keys the table names are ones a key press gives the router; one it never delivers is named, so that
+// the application can refuse a table with a hint the keyboard would not keep.
+TEST(KeyRouterKeys, EveryKeyOfTheTableIsOneTheRouterDelivers)
+{
+    EXPECT_EQ(KeyRouter::undeliverableKeys(CommandSet::routerKeys()), QStringList());
+    const QList<CommandSet::KeyBinding> stray = {{QKeySequence(Qt::Key_F5), CommandId::refresh, 0},
+        {QKeySequence(Qt::ALT | Qt::Key_3), CommandId::rate, 3},
+        {QKeySequence(Qt::CTRL | Qt::Key_5), CommandId::rate, 5},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Left), CommandId::extend, 0}};
+    EXPECT_EQ(KeyRouter::undeliverableKeys(stray),
+        (QStringList{QStringLiteral("refresh: F5 never reaches the commands"),
+            QStringLiteral("rate3: Alt+3 never reaches the commands"),
+            QStringLiteral("rate5: Ctrl+5 never reaches the commands")}));
+}
+
 // ---- Through the application's real event path: the application as main() builds it, launched ----
 
 namespace
@@ -479,6 +494,18 @@ TEST_F(KeyRouterEvents, EachKeyPressActsOnce)
     EXPECT_EQ(b.mode(), ViewMode::loupe);
     press(Qt::Key_G);
     EXPECT_EQ(b.mode(), ViewMode::grid);
+}
+
+TEST_F(KeyRouterEvents, ADigitRatesTheCurrentPhotoWithItsOwnValue)
+{
+    Browser &b = browser();
+    ASSERT_FALSE(b.current().isEmpty());
+    press(Qt::Key_3);
+    QTRY_COMPARE(b.rating(b.current()), 3);
+    press(Qt::Key_5);
+    QTRY_COMPARE(b.rating(b.current()), 5);
+    press(Qt::Key_0);
+    QTRY_COMPARE(b.rating(b.current()), 0);
 }
 
 TEST_F(KeyRouterEvents, ConsumedKeysGoBeforeMenuShortcutsAndOthersReachThem)
@@ -572,7 +599,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
         quits = 0;
         Prefs::kEscQuitsFromGrid.write(app.defaults(), row.escQuits);
         setDesktopTray(row.tray);
-        app.application().scenes().open(QStringLiteral("main"));
+        app.application().scenes().open(Scene::main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         press(Qt::Key_Escape);
         test::processPendingEvents(); // the close watcher's turn
@@ -584,7 +611,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
 
 TEST_F(KeyRouterEvents, KeysOfAnotherWindowAreNotRouted)
 {
-    QWidget *import = app.application().scenes().open(QStringLiteral("import"));
+    QWidget *import = app.application().scenes().open(Scene::import);
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
     // Letters only: Space would press the import window's focused button, which opens a folder panel.
     press(Qt::Key_L);
@@ -607,7 +634,7 @@ TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
     EXPECT_EQ(fullScreen.window(), nullptr) << "and leaves it";
     EXPECT_FALSE(click(window, Qt::RightButton));
     EXPECT_FALSE(click(window, Qt::BackButton));
-    QWidget *import = app.application().scenes().open(QStringLiteral("import"));
+    QWidget *import = app.application().scenes().open(Scene::import);
     EXPECT_FALSE(click(import->windowHandle(), Qt::MiddleButton));
     fixture.apply(context(), State::gridEmpty);
     EXPECT_FALSE(click(window, Qt::MiddleButton)) << "no current photo opens nothing";

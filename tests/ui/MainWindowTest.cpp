@@ -309,13 +309,13 @@ TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
 {
     test::OwnApplication app;
     Scenes &scenes = app.application().scenes();
-    auto *settings = scenes.open(QString::fromLatin1(Scenes::kSettings));
+    auto *settings = scenes.open(Scene::settings);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
     EXPECT_TRUE(settings->isWindow());
-    EXPECT_EQ(scenes.open(QString::fromLatin1(Scenes::kSettings)), settings);
+    EXPECT_EQ(scenes.open(Scene::settings), settings);
 
-    auto *main = scenes.open(QString::fromLatin1(Scenes::kMain));
+    auto *main = scenes.open(Scene::main);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(scenes.mainWindow(), main);
     EXPECT_NE(scenes.mainWindow()->menuWidget(), nullptr);

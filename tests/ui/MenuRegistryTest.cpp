@@ -222,7 +222,7 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
              CommandId::renamePhoto,
              CommandId::windowFullScreen,
              CommandId::refresh,
-             CommandId::rate5,
+             CommandId::rate,
              CommandId::sortBy,
              CommandId::openWithEditor,
              CommandId::showInFileManager})

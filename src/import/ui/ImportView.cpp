@@ -17,6 +17,7 @@
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
+#include "shell/Scene.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -348,7 +349,7 @@ void ImportView::showFace()
     const bool importing = phase == ImportState::Phase::importing && m_state.job();
     if (importing && (!m_progress || m_progress->job() != m_state.job())) {
         delete m_progress;
-        m_progress = new ProgressPanel(m_state.job(), QStringLiteral("import"), this);
+        m_progress = new ProgressPanel(m_state.job(), sceneName(Scene::import), this);
         m_column->addWidget(m_progress);
     } else if (!importing && m_progress) {
         delete m_progress;

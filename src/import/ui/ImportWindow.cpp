@@ -2,6 +2,7 @@
 
 #include "import/ui/ImportView.h"
 #include "widgets/BrandViews.h"
+#include "shell/Scene.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ ImportWindow::ImportWindow(ImportState &state,
     : QWidget(parent, Qt::Window)
     , m_view(new ImportView(state, planner, runner, settings, shell, this))
 {
-    setObjectName(QStringLiteral("import"));
+    setObjectName(sceneName(Scene::import));
     setWindowTitle(QStringLiteral("Quorl"));
     setAccessibleName(QStringLiteral("Import"));
 
