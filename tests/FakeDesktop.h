@@ -25,7 +25,7 @@ namespace quorl::test
 
 // A clock the test moves: it reads the real time at its making (or the time the test sets) plus every step
 // the test took, and its timers fire, in the order they fall due, only inside advance().
-class FakeClock final : public Clock
+class ManualClock final : public Clock
 {
 public:
     void setNow(const QDateTime &now)
@@ -48,7 +48,8 @@ public:
         while (true) {
             auto next = m_timers.end();
             for (auto t = m_timers.begin(); t != m_timers.end(); ++t) {
-                if (t->due <= end && (next == m_timers.end() || std::pair(t->due, t->order) < std::pair(next->due, next->order)))
+                if (t->due <= end
+                    && (next == m_timers.end() || std::pair(t->due, t->order) < std::pair(next->due, next->order)))
                     next = t;
             }
             if (next == m_timers.end())
@@ -215,12 +216,12 @@ public:
 
     Clock &clock() override { return m_clock; }
 
-    FakeClock &fakeClock() { return m_clock; }
+    ManualClock &fakeClock() { return m_clock; }
 
 private:
     mutable QMutex m_lock;
     QHash<QString, QString> m_defaults;
-    FakeClock m_clock;
+    ManualClock m_clock;
     QList<QUrl> m_urls;
     bool m_opensUrls = true;
     QList<QStringList> m_started;

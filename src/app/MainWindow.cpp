@@ -9,10 +9,10 @@
 #include "files/Drops.h"
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarView.h"
+#include "shell/Scene.h"
 #include "widgets/FlagToast.h"
 #include "windowtexts/DetailChoice.h"
 #include "windowtexts/ToolbarTexts.h"
-#include "shell/Scene.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

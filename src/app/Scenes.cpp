@@ -100,7 +100,8 @@ QWidget *Scenes::makeMainWindow()
     AppContext &c = m_context;
     const AppCommands &commands = m_commands;
     MainWindow::Panes panes;
-    panes.sidebar = new SidebarView(c.browser(), c.folderTree(), c.volumes(), c.defaults(), sidebarActions(c, commands));
+    panes.sidebar =
+        new SidebarView(c.browser(), c.folderTree(), c.volumes(), c.defaults(), sidebarActions(c, commands));
     panes.detail = new DetailColumn(c.browser(), c.opener());
     panes.detail->setFactory(DetailView::loupe, [&c, &commands](QWidget *parent) {
         return new LoupeView(photoViewParts(c, commands), c.shell(), c.cloud(), parent);

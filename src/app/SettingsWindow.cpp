@@ -1,8 +1,8 @@
 #include "app/SettingsWindow.h"
 
+#include "shell/Scene.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
-#include "shell/Scene.h"
 
 #include <QEvent>
 #include <QScrollArea>

@@ -114,9 +114,11 @@ void SystemDesktop::openUrl(const QUrl &url, QObject *receiver, std::function<vo
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty()) {
         const bool opened = QDesktopServices::openUrl(url);
-        QTimer::singleShot(0, receiver, [answer, opened] {
-            answer(opened);
-        });
+        if (receiver) {
+            QTimer::singleShot(0, receiver, [answer, opened] {
+                answer(opened);
+            });
+        }
         return;
     }
     auto *process = new QProcess;

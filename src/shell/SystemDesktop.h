@@ -25,6 +25,7 @@ public:
     void showProgress(std::optional<double> fraction) override;
     void openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done) override;
     bool startProgram(const QStringList &arguments) override;
+
     Clock &clock() override { return m_clock; }
 
 private:

@@ -34,8 +34,7 @@ public:
         Prefs::kUpdateCheckAutomatically.write(defaults, automatic);
         AppContext &context = m_own.context();
         if (lastCheckHoursAgo)
-            Prefs::kUpdateLastCheck.write(
-                defaults, clock().now().addSecs(-qint64(*lastCheckHoursAgo * 3600)));
+            Prefs::kUpdateLastCheck.write(defaults, clock().now().addSecs(-qint64(*lastCheckHoursAgo * 3600)));
         context.updateChecker().configure({m_server.url(), {}, {}, QStringLiteral("2.9"), true});
         m_sent = std::make_unique<QSignalSpy>(&context.updateChecker(), &UpdateChecker::requestSent);
         m_commands = Application::commandsFor(context);
@@ -43,7 +42,7 @@ public:
         m_delegate->didFinishLaunching();
     }
 
-    test::FakeClock &clock() { return m_own.desktop().fakeClock(); }
+    test::ManualClock &clock() { return m_own.desktop().fakeClock(); }
 
     int sent() const { return int(m_sent->count()); }
 

@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 #include "browser/Browser.h"
 #include "browsing/FolderLoader.h"
-#include "shell/SystemDesktop.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"
+#include "shell/SystemDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,7 +260,9 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
         apps.add(QStringLiteral("recorder.desktop"), QStringLiteral("Recorder"), script + QStringLiteral(" %F"));
 
     // The system's desktop starts the program for real, so that what exec was given is what it recorded.
-    test::TestContext own(defaults, {.desktop = std::make_shared<SystemDesktop>()});
+    AppContext::Options options;
+    options.desktop = std::make_shared<SystemDesktop>();
+    test::TestContext own(defaults, std::move(options));
     const Browser &browser = own.context.browser();
     own.context.loader().load(shoot.path());
     QTRY_COMPARE_WITH_TIMEOUT(browser.photos().size(), 3, 5000);

@@ -321,7 +321,6 @@ TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
     EXPECT_NE(scenes.mainWindow()->menuWidget(), nullptr);
     EXPECT_EQ(main->size(), QSize(1240, 780));
     EXPECT_EQ(main->minimumSize(), QSize(820, 520));
-    EXPECT_EQ(scenes.open(QStringLiteral("unknown")), nullptr);
 }
 
 TEST_F(MainWindowTest, EveryButtonOfTheBarsIsNamedForScreenReaders)

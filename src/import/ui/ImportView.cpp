@@ -12,12 +12,12 @@
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Places.h"
+#include "shell/Scene.h"
 #include "widgets/AccentButton.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
-#include "shell/Scene.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "import/ui/ImportWindow.h"
 
 #include "import/ui/ImportView.h"
-#include "widgets/BrandViews.h"
 #include "shell/Scene.h"
+#include "widgets/BrandViews.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
