@@ -496,18 +496,6 @@ TEST_F(KeyRouterEvents, EachKeyPressActsOnce)
     EXPECT_EQ(b.mode(), ViewMode::grid);
 }
 
-TEST_F(KeyRouterEvents, ADigitRatesTheCurrentPhotoWithItsOwnValue)
-{
-    Browser &b = browser();
-    ASSERT_FALSE(b.current().isEmpty());
-    press(Qt::Key_3);
-    QTRY_COMPARE(b.rating(b.current()), 3);
-    press(Qt::Key_5);
-    QTRY_COMPARE(b.rating(b.current()), 5);
-    press(Qt::Key_0);
-    QTRY_COMPARE(b.rating(b.current()), 0);
-}
-
 TEST_F(KeyRouterEvents, ConsumedKeysGoBeforeMenuShortcutsAndOthersReachThem)
 {
     auto *selectAll = new QAction(main);

@@ -111,17 +111,23 @@ QStringList tooltipKeys(const QString &tooltip)
 
 // The first key of a command (its first router key, else its menu key equivalent) as the Linux key table
 // writes it; Deselect's hint names Deselect All's key besides.
-QString firstKeyText(CommandId id)
+QString firstKeyText(CommandId id, int arg = 0)
 {
+    // A command reached by one key per argument names the key of the row's argument.
     const Command &command = CommandSet::command(id);
-    const QString first = keyText(command.keys.isEmpty() ? command.shortcut : command.keys.first());
+    QKeySequence key = command.keys.isEmpty() ? command.shortcut : command.keys.first();
+    for (const CommandSet::KeyBinding &binding : command.argKeys) {
+        if (binding.arg == arg)
+            key = binding.key;
+    }
+    const QString first = keyText(key);
     if (command.hintAlso)
         return first + QStringLiteral(" or ") + firstKeyText(*command.hintAlso);
     return first;
 }
 
 // A title names its command's first key where the menu bar shows it, and no key anywhere else.
-void checkTitleHint(const QString &text, CommandId id, const CommandState &state)
+void checkTitleHint(const QString &text, CommandId id, int arg, const CommandState &state)
 {
     const QString title = QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
     if (state.filterSortMenu) {
@@ -134,7 +140,8 @@ void checkTitleHint(const QString &text, CommandId id, const CommandState &state
         return;
     }
     const bool named = CommandSet::command(id).hinted && state.target.kind == MenuTarget::Kind::none;
-    EXPECT_EQ(titleHint(title), named ? std::optional<QString>(firstKeyText(id)) : std::nullopt) << qPrintable(title);
+    EXPECT_EQ(titleHint(title), named ? std::optional<QString>(firstKeyText(id, arg)) : std::nullopt)
+        << qPrintable(title);
 }
 
 struct Walk {
@@ -166,7 +173,7 @@ void checkMenu(const QMenu *menu, const CommandState &state, Walk &walk)
         EXPECT_EQ(action->shortcut(), CommandSet::shortcut(*id, state, arg));
         EXPECT_EQ(action->isChecked(), CommandSet::isChecked(*id, state, arg));
         EXPECT_EQ(action->isVisible(), CommandSet::isShown(*id, state));
-        checkTitleHint(action->text(), *id, state);
+        checkTitleHint(action->text(), *id, arg, state);
     }
 }
 
