@@ -19,7 +19,7 @@
 namespace quorl::test
 {
 
-enum class Scene {
+enum class TableScene {
     noFolder,
     photoSelected,
     threePicked,
@@ -34,7 +34,7 @@ enum class Scene {
     panelsHidden
 };
 
-inline const char *sceneName(Scene scene)
+inline const char *tableSceneName(TableScene scene)
 {
     static const char *const names[] = {"no folder",
         "a photo selected",
@@ -63,49 +63,49 @@ public:
     }
 
     // Every scene but noFolder opens the folder in the grid first, which selects its first photo.
-    void enter(AppContext &context, Scene scene) const
+    void enter(AppContext &context, TableScene scene) const
     {
-        if (scene == Scene::noFolder)
+        if (scene == TableScene::noFolder)
             return;
         Browser &b = context.browser();
         context.loader().load(photos.path());
         b.setMode(ViewMode::grid);
         const QSet<QString> two = {photos.file("Sub1"), photos.file("Sub2")};
         switch (scene) {
-        case Scene::threePicked:
+        case TableScene::threePicked:
             context.navigation().selectAll();
             break;
-        case Scene::twoPicked:
+        case TableScene::twoPicked:
             context.navigation().extendSelection(Navigation::Direction::right);
             break;
-        case Scene::twoTiles:
+        case TableScene::twoTiles:
             b.folderTiles().setSelectedFolderTiles(two);
             break;
-        case Scene::threeTiles:
+        case TableScene::threeTiles:
             b.folderTiles().setSelectedFolderTiles(two + QSet<QString>{photos.file("Sub3")});
             break;
-        case Scene::tilesInLoupe:
+        case TableScene::tilesInLoupe:
             b.folderTiles().setSelectedFolderTiles(two);
             b.setMode(ViewMode::loupe);
             break;
-        case Scene::loupe:
+        case TableScene::loupe:
             b.setMode(ViewMode::loupe);
             break;
-        case Scene::loupeZoomed:
+        case TableScene::loupeZoomed:
             b.setMode(ViewMode::loupe);
             b.zoomState().setZoom(2);
             break;
-        case Scene::compare:
+        case TableScene::compare:
             context.comparison().toggleCompare();
             break;
-        case Scene::transferring:
+        case TableScene::transferring:
             b.setIsTransferring(true);
             break;
-        case Scene::panelsHidden:
+        case TableScene::panelsHidden:
             b.panels().toggleAllPanels();
             break;
-        case Scene::noFolder:
-        case Scene::photoSelected:
+        case TableScene::noFolder:
+        case TableScene::photoSelected:
             break;
         }
     }

@@ -51,12 +51,16 @@ public:
 
     void openSettings() override { calls << QStringLiteral("openSettings"); }
 
-    void showWindow(const QString &scene, bool toFront) override
+    void showWindow(quorl::Scene scene, bool toFront) override
     {
-        calls << QStringLiteral("showWindow ") + scene + (toFront ? QStringLiteral(" in front") : QString());
+        calls << QStringLiteral("showWindow ") + quorl::sceneName(scene)
+                + (toFront ? QStringLiteral(" in front") : QString());
     }
 
-    void askForAttention(const QString &scene) override { calls << QStringLiteral("askForAttention ") + scene; }
+    void askForAttention(quorl::Scene scene) override
+    {
+        calls << QStringLiteral("askForAttention ") + quorl::sceneName(scene);
+    }
 
     void becomeRegularApplication() override { calls << QStringLiteral("becomeRegularApplication"); }
 

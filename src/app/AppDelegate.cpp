@@ -8,6 +8,7 @@
 #include "chrome/ui/Appearance.h"
 #include "import/ImportPlanner.h"
 #include "shell/AppWindows.h"
+#include "shell/Clock.h"
 #include "shell/OpenItems.h"
 #include "shell/Shell.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -72,7 +73,7 @@ void AppDelegate::didFinishLaunching()
     }
     Prefs::applyAppearance(Prefs::appearance(m_services.defaults));
     m_services.diskCache.trimInBackground();
-    QTimer::singleShot(kUpdateCheckDelayMs, this, [this] {
+    m_services.clock.after(std::chrono::milliseconds(kUpdateCheckDelayMs), this, [this] {
         m_services.updateChecker.checkIfDue();
     });
     installMonitors();
@@ -92,7 +93,7 @@ void AppDelegate::watchWindows()
     // opens again when it was closed.
     AppWindows &windows = m_services.windows;
     connect(&m_services.opener, &FolderOpener::activationRequested, this, [&windows] {
-        windows.show(QStringLiteral("main"), false);
+        windows.show(Scene::main, false);
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [&windows](QWindow *window) {
         if (windows.counts(window) && windows.policy() != ActivationPolicy::regular)
@@ -151,7 +152,7 @@ void AppDelegate::windowClosed(QWindow *window)
     // The user chose to keep a running job: the main window comes back, so that Quorl is not left
     // running without any window and without a tray icon to reach it.
     if (!quitWhenIdle())
-        windows.show(QStringLiteral("main"), false);
+        windows.show(Scene::main, false);
 }
 
 void AppDelegate::openItems(const QStringList &paths)
@@ -174,8 +175,8 @@ void AppDelegate::reopen()
     // The main window closed is what is missing, even while Settings or the import window stays open: on a
     // desktop without a tray no menu is left that brings it back.
     AppWindows &windows = m_services.windows;
-    if (!windows.window(QStringLiteral("main"))) {
-        windows.show(QStringLiteral("main"), false);
+    if (!windows.window(Scene::main)) {
+        windows.show(Scene::main, false);
         return;
     }
     const QWindowList topLevel = QGuiApplication::topLevelWindows();
@@ -193,13 +194,13 @@ void AppDelegate::reopen()
         return;
     }
     if (minimised.isEmpty()) {
-        windows.show(QStringLiteral("main"), false);
+        windows.show(Scene::main, false);
         return;
     }
     QWindow *chosen = minimised.first();
     for (QWindow *window : minimised) {
-        if (window->objectName().startsWith(QLatin1String("progress"))
-            || window->objectName().startsWith(QLatin1String("import"))) {
+        if (window->objectName().startsWith(sceneName(Scene::progress))
+            || window->objectName().startsWith(sceneName(Scene::import))) {
             chosen = window;
             break;
         }

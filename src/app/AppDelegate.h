@@ -20,6 +20,7 @@ class Activity;
 class AppCommands;
 class AppWindows;
 class Browser;
+class Clock;
 class Defaults;
 class FolderOpener;
 class ImportPlanner;
@@ -47,6 +48,7 @@ public:
         Defaults &defaults; // the saved appearance
         ThumbnailDiskCache &diskCache; // trimmed at launch
         UpdateChecker &updateChecker; // checks when due, after launch
+        Clock &clock; // times the launch's delayed steps
     };
 
     // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch).

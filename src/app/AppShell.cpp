@@ -120,21 +120,21 @@ void AppShell::checkForUpdates()
 
 void AppShell::openImportWindow()
 {
-    showWindow(QStringLiteral("import"), false);
+    showWindow(Scene::import, false);
 }
 
 void AppShell::openSettings()
 {
-    showWindow(QStringLiteral("settings"), false);
+    showWindow(Scene::settings, false);
 }
 
-void AppShell::showWindow(const QString &scene, bool toFront)
+void AppShell::showWindow(Scene scene, bool toFront)
 {
     if (m_windows)
         m_windows->show(scene, toFront);
 }
 
-void AppShell::askForAttention(const QString &scene)
+void AppShell::askForAttention(Scene scene)
 {
     QWindow *window = m_windows ? m_windows->window(scene) : nullptr;
     if (!window)

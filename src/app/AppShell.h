@@ -45,8 +45,8 @@ public:
     void checkForUpdates() override;
     void openImportWindow() override;
     void openSettings() override;
-    void showWindow(const QString &scene, bool toFront) override;
-    void askForAttention(const QString &scene) override;
+    void showWindow(Scene scene, bool toFront) override;
+    void askForAttention(Scene scene) override;
     void becomeRegularApplication() override;
     QString chooseFolderOrPhoto(const QString &openFolder) override;
     QStringList chooseFavoriteFolders() override;

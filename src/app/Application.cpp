@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AppShell.h"
+#include "app/KeyRouter.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
 #include "app/TrayItem.h"
@@ -13,6 +14,7 @@
 #include "platform/EndRequests.h"
 #include "platform/Places.h"
 #include "shell/AppWindows.h"
+#include "shell/Desktop.h"
 #include "widgets/QuorlAccent.h"
 
 #include <QApplication>
@@ -23,6 +25,11 @@ namespace quorl
 Application::Application(Defaults &defaults, const Options &options)
     : m_shell(std::make_unique<AppShell>(options.answers))
 {
+    // A key the table names that no key press gives would be a hint the keyboard never keeps: the process
+    // stops here, naming it, as it does for a command declared twice.
+    if (const QStringList faults = KeyRouter::undeliverableKeys(CommandSet::routerKeys()); !faults.isEmpty())
+        qFatal("The command table names keys the key router never delivers: %s",
+            qPrintable(faults.join(QStringLiteral("; "))));
     // Every window takes the accent colour when it is first shown, and follows its settings from then on.
     QuorlAccent::install(defaults);
     AppContext::Options context;
@@ -43,7 +50,7 @@ Application::Application(Defaults &defaults, const Options &options)
         &m_context->updateChecker(),
         &m_context->browser());
 
-    m_scenes->open(QString::fromLatin1(Scenes::kMain));
+    m_scenes->open(Scene::main);
     m_tray = std::make_unique<TrayItem>(m_context->importSettings(),
         m_context->importState(),
         m_context->activity(),
@@ -92,7 +99,8 @@ AppDelegate::Services Application::delegateServices(AppContext &context, const A
         .importPlanner = context.importPlanner(),
         .defaults = context.defaults(),
         .diskCache = context.diskCache(),
-        .updateChecker = context.updateChecker()};
+        .updateChecker = context.updateChecker(),
+        .clock = context.desktop().clock()};
 }
 
 void Application::finishWork()

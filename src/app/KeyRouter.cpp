@@ -150,6 +150,49 @@ std::optional<QKeySequence> keySequence(const KeyInput &in)
     return std::nullopt;
 }
 
+QList<QKeySequence> deliverableKeys()
+{
+    // Every input the router reads a sequence from: each key it names by position with each modifier
+    // combination (the digits with each digit), each letter by its character, and each digit typed with Shift.
+    static const QList<QKeySequence> keys = [] {
+        const Modifiers combinations[] = {Modifiers::none, Modifiers::shift, Modifiers::ctrl, Modifiers::ctrlShift};
+        QList<KeyInput> inputs;
+        for (int k = int(Key::other); k <= int(Key::d); ++k) {
+            const Key key = Key(k);
+            const bool digits = key == Key::digit || key == Key::keypadDigit;
+            for (const Modifiers m : combinations) {
+                for (int digit = digits ? 0 : -1; digit <= (digits ? 9 : -1); ++digit)
+                    inputs.append({key, digit, m, {}, {}});
+            }
+        }
+        for (char c = 'a'; c <= 'z'; ++c) {
+            for (const Modifiers m : combinations)
+                inputs.append({Key::other, -1, m, QString(QLatin1Char(c)), QString(QLatin1Char(c))});
+        }
+        for (int digit = 0; digit <= 9; ++digit)
+            inputs.append({Key::other, -1, Modifiers::shift, {}, QString::number(digit)});
+        QList<QKeySequence> list;
+        for (const KeyInput &in : inputs) {
+            if (const auto sequence = keySequence(in); sequence && !list.contains(*sequence))
+                list.append(*sequence);
+        }
+        return list;
+    }();
+    return keys;
+}
+
+QStringList undeliverableKeys(const QList<CommandSet::KeyBinding> &keys)
+{
+    const QList<QKeySequence> deliverable = deliverableKeys();
+    QStringList faults;
+    for (const CommandSet::KeyBinding &binding : keys) {
+        if (!deliverable.contains(binding.key))
+            faults.append(quorl::toString(binding.id, binding.arg) + QStringLiteral(": ")
+                + binding.key.toString(QKeySequence::PortableText) + QStringLiteral(" never reaches the commands"));
+    }
+    return faults;
+}
+
 std::optional<Routed> route(const KeyInput &key, const CommandState &state)
 {
     if (key.modifiers == Modifiers::other)
@@ -165,8 +208,8 @@ std::optional<Routed> route(const KeyInput &key, const CommandState &state)
     const bool plainOrShift = key.modifiers == Modifiers::none || key.modifiers == Modifiers::shift;
     if (state.folderKeys() && plainOrShift && !CommandSet::reachesAmongFolderTiles(*sequence))
         return key.modifiers == Modifiers::none ? std::optional<Routed>(Routed{}) : std::nullopt;
-    if (const auto id = CommandSet::commandForKey(*sequence, state))
-        return Routed{*id};
+    if (const auto binding = CommandSet::commandForKey(*sequence, state))
+        return Routed{binding->id, binding->arg};
     return std::nullopt;
 }
 
@@ -176,7 +219,7 @@ QString toString(const std::optional<Routed> &routed)
         return QStringLiteral("pass");
     if (!routed->command)
         return QStringLiteral("consume");
-    return quorl::toString(*routed->command);
+    return quorl::toString(*routed->command, routed->arg);
 }
 
 bool isListening(const AppWindows &windows, QWindow *window)
@@ -280,7 +323,7 @@ bool handle(const AppCommands &commands, const AppWindows &windows, QWindow *win
             event->accept();
             if (event->type() == QEvent::KeyPress && routed->command) {
                 qCDebug(lcKeys) << "key command:" << toString(routed);
-                commands.perform(*routed->command, state, CommandSet::Trigger::key);
+                commands.perform(*routed->command, state, CommandSet::Trigger::key, routed->arg);
             }
             return true;
         }

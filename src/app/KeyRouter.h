@@ -60,6 +60,7 @@ KeyInput input(const QKeyEvent &event, bool evdevScanCodes);
 // context that would act on a photo the user does not see as selected.
 struct Routed {
     std::optional<CommandId> command;
+    int arg = 0; // the command's argument: the rating of a digit, the direction of an arrow
 };
 
 // The key sequence a key press stands for in the command table: digits by position (also typed with Shift,
@@ -67,6 +68,14 @@ struct Routed {
 // (Ctrl+A/C/D by position under non-Latin layouts). Which of them reach a command is the table's to say.
 // None for keys the router never takes.
 std::optional<QKeySequence> keySequence(const KeyInput &key);
+
+// Every key sequence keySequence() gives for some key press: the only keys a command's router keys can be.
+QList<QKeySequence> deliverableKeys();
+
+// The keys of the table the router never delivers, each named: "rate3: Alt+3 never reaches the commands"; a
+// command declared with one would show a hint that no key press keeps. Empty for a sound table, as the
+// application checks at start.
+QStringList undeliverableKeys(const QList<CommandSet::KeyBinding> &keys);
 
 // What the key does in this state: no value when it passes on. Reads only. A command whose feature is not
 // built yet, or whose rule does not hold, does not take its key: the key passes on.

@@ -9,6 +9,7 @@
 #include "files/Drops.h"
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarView.h"
+#include "shell/Scene.h"
 #include "widgets/FlagToast.h"
 #include "windowtexts/DetailChoice.h"
 #include "windowtexts/ToolbarTexts.h"
@@ -61,7 +62,7 @@ MainWindow::MainWindow(Browser &browser, Drops &drops, const Panes &panes, QWidg
     , m_toolbar(panes.toolbar)
     , m_statusBar(new StatusBar(browser))
 {
-    setObjectName(QStringLiteral("main"));
+    setObjectName(sceneName(Scene::main));
     setMinimumSize(kMinimumSize);
     resize(kInitialSize);
     setAcceptDrops(true);
@@ -77,7 +78,7 @@ MainWindow::MainWindow(Browser &browser, Drops &drops, const Panes &panes, QWidg
         return grid;
     });
     // Over whichever view fills the column; it lets every click through.
-    FlagToast::attach(m_browser, m_detail->content());
+    FlagToast::attach(m_browser.toasts(), m_detail->content());
     m_detail->setToolBar(m_toolbar);
     m_detail->setBanner(panes.banner);
     m_detail->setStatusBar(m_statusBar);

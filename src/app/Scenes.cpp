@@ -38,7 +38,7 @@ Scenes::Scenes(AppContext &context, const AppCommands &commands)
     , m_fullScreen(new FullScreenController(
           photoViewParts(context, commands), context.images(), context.shell(), context.windows()))
 {
-    context.windows().setOpener([this](const QString &scene) {
+    context.windows().setOpener([this](Scene scene) {
         open(scene);
     });
 }
@@ -76,20 +76,22 @@ SendPanelParts Scenes::sendPanelParts(AppContext &c, const AppCommands &commands
     return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), commands};
 }
 
-QWidget *Scenes::make(const QString &identifier)
+QWidget *Scenes::make(Scene scene)
 {
-    if (identifier == QLatin1String(kMain))
+    switch (scene) {
+    case Scene::main:
         return makeMainWindow();
-    if (identifier == QLatin1String(kSettings))
+    case Scene::settings:
         return makeSettingsWindow();
-    if (identifier == QLatin1String(kProgress))
+    case Scene::progress:
         return new ProgressWindow(m_context.activity());
-    if (identifier == QLatin1String(kImport))
+    case Scene::import:
         return new ImportWindow(m_context.importState(),
             m_context.importPlanner(),
             m_context.importRunner(),
             m_context.importSettings(),
             m_context.shell());
+    }
     return nullptr;
 }
 
@@ -98,7 +100,8 @@ QWidget *Scenes::makeMainWindow()
     AppContext &c = m_context;
     const AppCommands &commands = m_commands;
     MainWindow::Panes panes;
-    panes.sidebar = new SidebarView(c.browser(), c.folderTree(), c.defaults(), sidebarActions(c, commands));
+    panes.sidebar =
+        new SidebarView(c.browser(), c.folderTree(), c.volumes(), c.defaults(), sidebarActions(c, commands));
     panes.detail = new DetailColumn(c.browser(), c.opener());
     panes.detail->setFactory(DetailView::loupe, [&c, &commands](QWidget *parent) {
         return new LoupeView(photoViewParts(c, commands), c.shell(), c.cloud(), parent);
@@ -106,7 +109,7 @@ QWidget *Scenes::makeMainWindow()
     panes.detail->setFactory(DetailView::compare, [&c, &commands](QWidget *parent) {
         return new CompareView(photoViewParts(c, commands), parent);
     });
-    panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames());
+    panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames(), c.desktop(), c.shell());
     panes.toolbar =
         new MainToolbar(c.browser(), commands, c.opener(), c.comparison(), new SendButton(sendPanelParts(c, commands)));
     panes.banner = new UpdateBanner(c.updateChecker());
@@ -131,15 +134,15 @@ QWidget *Scenes::makeSettingsWindow()
     return new SettingsWindow(pages);
 }
 
-QWidget *Scenes::open(const QString &identifier)
+QWidget *Scenes::open(Scene scene)
 {
-    QPointer<QWidget> &slot = m_windows[identifier];
+    QPointer<QWidget> &slot = m_windows[scene];
     const bool existed = !slot.isNull();
     if (!existed)
-        slot = make(identifier);
+        slot = make(scene);
     QWidget *window = slot.data();
     if (!window) {
-        m_windows.remove(identifier);
+        m_windows.remove(scene);
         return nullptr;
     }
     window->show();
@@ -151,14 +154,14 @@ QWidget *Scenes::open(const QString &identifier)
         window->raise();
         window->activateWindow();
     }
-    if (identifier == QLatin1String(kMain))
+    if (scene == Scene::main)
         m_context.windows().setMainWindow(window->windowHandle());
     return window;
 }
 
 MainWindow *Scenes::mainWindow() const
 {
-    return qobject_cast<MainWindow *>(m_windows.value(QLatin1String(kMain)).data());
+    return qobject_cast<MainWindow *>(m_windows.value(Scene::main).data());
 }
 
 } // namespace quorl

@@ -1,11 +1,12 @@
 #pragma once
 
-// The application's window scenes by identifier: "main", the main window with the menu bar's commands;
-// "import" and "progress", the import and progress windows, and "settings", the Settings window. At most
-// one window exists per identifier: opening a scene whose window exists shows that window again. The
-// full-screen viewer belongs to the scenes too.
+// The application's window scenes (Scene): the main window with the menu bar's commands, the import and
+// progress windows, and the Settings window. At most one window exists per scene: opening a scene whose
+// window exists shows that window again. The full-screen viewer belongs to the scenes too.
 
-#include <QHash>
+#include "shell/Scene.h"
+
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -26,11 +27,6 @@ struct SidebarActions;
 class Scenes
 {
 public:
-    static constexpr const char *kMain = "main";
-    static constexpr const char *kImport = "import";
-    static constexpr const char *kProgress = "progress";
-    static constexpr const char *kSettings = "settings";
-
     // Hands the context's windows its opener of scenes. The windows' views run their commands through
     // commands.
     Scenes(AppContext &context, const AppCommands &commands);
@@ -38,9 +34,9 @@ public:
     Scenes(const Scenes &) = delete;
     Scenes &operator=(const Scenes &) = delete;
 
-    // Opens (or shows again) the scene's window and brings it forward; null for an unknown identifier. The
-    // main window becomes the context's main window.
-    QWidget *open(const QString &identifier);
+    // Opens (or shows again) the scene's window and brings it forward. The main window becomes the
+    // context's main window.
+    QWidget *open(Scene scene);
 
     // The main scene's window once it was made, else null.
     MainWindow *mainWindow() const;
@@ -55,14 +51,14 @@ public:
     static SendPanelParts sendPanelParts(AppContext &c, const AppCommands &commands);
 
 private:
-    QWidget *make(const QString &identifier);
+    QWidget *make(Scene scene);
     QWidget *makeMainWindow();
     QWidget *makeSettingsWindow();
 
     AppContext &m_context;
     const AppCommands &m_commands;
     FullScreenController *m_fullScreen;
-    QHash<QString, QPointer<QWidget>> m_windows;
+    QMap<Scene, QPointer<QWidget>> m_windows;
 };
 
 } // namespace quorl

@@ -1,5 +1,6 @@
 #include "app/SettingsWindow.h"
 
+#include "shell/Scene.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
 
@@ -15,7 +16,7 @@ SettingsWindow::SettingsWindow(const Pages &pages, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_tabs(new QTabWidget(this))
 {
-    setObjectName(QLatin1String(kIdentifier));
+    setObjectName(sceneName(Scene::settings));
     setWindowTitle(QStringLiteral("Settings"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

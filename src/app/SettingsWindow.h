@@ -14,8 +14,6 @@ class SettingsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr const char *kIdentifier = "settings";
-
     // The pages' contents, made by the window's maker (Scenes) with the settings each of them edits.
     struct Pages {
         QWidget *general;

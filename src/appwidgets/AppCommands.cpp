@@ -2,6 +2,7 @@
 
 #include "commands/CommandSet.h"
 #include "platform/Sound.h"
+#include "shell/Scene.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -20,7 +21,7 @@ namespace
 QWidget *mainWidget()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == QLatin1String("main") && window->isVisible())
+        if (window->objectName() == sceneName(Scene::main) && window->isVisible())
             return window;
     }
     return nullptr;

@@ -35,7 +35,7 @@ void Activity::begin(JobProgress *job, bool showsWindow)
         QTimer::singleShot(kWindowDelayMs, this, [this, guarded] {
             // Only the newest window job's opening still finds itself the window's job.
             if (guarded && !guarded->isFinished() && m_sendJob == guarded)
-                m_windows.show(QLatin1String(kProgressWindow), false);
+                m_windows.show(Scene::progress, false);
         });
     }
     m_windows.setPolicy(ActivationPolicy::regular);
@@ -52,7 +52,7 @@ void Activity::end(JobProgress *job)
     disconnect(job, &QObject::destroyed, this, &Activity::forget);
     if (m_sendJob == job) {
         setSendJob(nullptr);
-        if (QWindow *window = m_windows.window(QLatin1String(kProgressWindow)))
+        if (QWindow *window = m_windows.window(Scene::progress))
             window->close();
     }
     jobTicked();

@@ -26,8 +26,6 @@ public:
     // The progress window opens this long after a copy, move or export began, if it still runs then, so a
     // short job never flashes a window.
     static constexpr int kWindowDelayMs = 800;
-    static constexpr const char *kProgressWindow = "progress";
-
     // desktop: where the taskbar entry's progress bar goes; windows: the progress window opens and closes
     // there, and a job keeps Quorl regular there.
     Activity(Desktop &desktop, AppWindows &windows, QObject *parent = nullptr);

@@ -4,8 +4,8 @@
 #include "platform/Defaults.h"
 #include "shell/AppInfo.h"
 #include "shell/Desktop.h"
+#include "shell/OpenLink.h"
 
-#include <QDesktopServices>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +46,7 @@ UpdateChecker::Config UpdateChecker::buildConfig()
         false};
 }
 
-UpdateChecker::UpdateChecker(Defaults &defaults, Config config, Desktop *desktop, QObject *parent)
+UpdateChecker::UpdateChecker(Defaults &defaults, Config config, Desktop &desktop, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_config(std::move(config))
@@ -61,7 +61,7 @@ UpdateChecker::~UpdateChecker() = default;
 
 QDateTime UpdateChecker::now() const
 {
-    return m_desktop ? m_desktop->now() : QDateTime::currentDateTimeUtc();
+    return m_desktop.clock().now();
 }
 
 void UpdateChecker::configure(Config config)
@@ -166,15 +166,28 @@ void UpdateChecker::dismiss()
     setAvailable({});
 }
 
+void UpdateChecker::open(const QUrl &url, std::function<void()> opened)
+{
+    m_desktop.openUrl(url, this, [this, url, opened = std::move(opened)](bool done) {
+        if (done) {
+            if (opened)
+                opened();
+            return;
+        }
+        Q_EMIT alertRequested(OpenLink::failure(), OpenLink::failureDetail(url));
+    });
+}
+
 void UpdateChecker::download()
 {
-    QDesktopServices::openUrl(m_config.downloadUrl);
-    setAvailable({});
+    open(m_config.downloadUrl, [this] {
+        setAvailable({});
+    });
 }
 
 void UpdateChecker::openWhatsNew()
 {
-    QDesktopServices::openUrl(m_config.whatsNewUrl);
+    open(m_config.whatsNewUrl, {});
 }
 
 bool UpdateChecker::isVersion(const QString &text)

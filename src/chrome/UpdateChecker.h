@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -44,8 +45,8 @@ public:
     // QUORL_UPDATE_DOWNLOAD_URL, QUORL_UPDATE_CHANGES_URL) and the running version.
     static Config buildConfig();
 
-    // The clock that says whether a check is due is the desktop's; none: the system's.
-    UpdateChecker(Defaults &defaults, Config config, Desktop *desktop = nullptr, QObject *parent = nullptr);
+    // The clock that says whether a check is due is the desktop's, and so is the browser the pages open in.
+    UpdateChecker(Defaults &defaults, Config config, Desktop &desktop, QObject *parent = nullptr);
     ~UpdateChecker() override;
 
     // Points the checker at other addresses (tests use a local server); not while a check runs.
@@ -68,9 +69,10 @@ public:
     void checkIfDue();
     // Hides the banner until a version other than the one on offer is found.
     void dismiss();
-    // Opens the archive address in the browser and hides the banner (the version is not recorded).
+    // Opens the archive address in the browser and hides the banner (the version is not recorded). When no
+    // application could open it, an alert says so and the banner stays.
     void download();
-    // Opens the changes page in the browser.
+    // Opens the changes page in the browser; an alert when no application could.
     void openWhatsNew();
 
     // The version grammar: 1 to 4 groups of ASCII digits joined by single dots, at most 16 characters.
@@ -86,7 +88,8 @@ Q_SIGNALS:
     void availableChanged();
     void statusChanged();
     void isCheckingChanged();
-    // A manual check's report; the widgets layer shows it as a modal alert.
+    // A manual check's report, or a page no application could open; the widgets layer shows it as a modal
+    // alert.
     void alertRequested(const QString &message, const QString &informative);
     // A request went out (tests count them).
     void requestSent();
@@ -98,10 +101,11 @@ private:
     void setChecking(bool checking);
     bool addressAllowed(const QUrl &url) const;
     QDateTime now() const;
+    void open(const QUrl &url, std::function<void()> opened);
 
     Defaults &m_defaults;
     Config m_config;
-    Desktop *m_desktop;
+    Desktop &m_desktop;
     QNetworkAccessManager *m_network;
     QString m_available;
     QString m_status;

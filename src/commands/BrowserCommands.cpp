@@ -110,26 +110,29 @@ void compareWithClicked(AppContext &h, const QString &clicked)
 
 void addCulling(Commands &list)
 {
-    for (int value = 0; value <= 5; ++value) {
-        list.append({.id = Id(int(Id::rate0) + value),
-            .title =
-                [value](const S &, int) {
-                    return value == 0 ? fixed("None") : ratingStars(value);
-                },
-            .keys = {QKeySequence(Qt::Key_0 + value)},
-            .hinted = true,
-            .enabled = hasPhoto,
-            .keyEnabled = photoKeys,
-            .perform =
-                [value](AppContext &h, const S &s, int) {
-                    if (!onPhoto(s))
-                        h.culling().setRating(value);
-                    else if (const QStringList list = many(s); !list.isEmpty())
-                        h.culling().setRating(value, list);
-                    else
-                        h.culling().setRating(value, s.target.item);
-                }});
-    }
+    QList<CommandSet::KeyBinding> digits;
+    for (int value = 0; value <= 5; ++value)
+        digits.append({QKeySequence(Qt::Key_0 + value), Id::rate, value});
+    list.append({.id = Id::rate,
+        .title =
+            [](const S &, int value) {
+                return value == 0 ? fixed("None") : ratingStars(value);
+            },
+        .argKeys = digits,
+        .hinted = true,
+        .enabled = hasPhoto,
+        .keyEnabled = photoKeys,
+        .perform =
+            [](AppContext &h, const S &s, int value) {
+                if (value < 0 || value > 5)
+                    return;
+                if (!onPhoto(s))
+                    h.culling().setRating(value);
+                else if (const QStringList list = many(s); !list.isEmpty())
+                    h.culling().setRating(value, list);
+                else
+                    h.culling().setRating(value, s.target.item);
+            }});
 
     const struct {
         Id id;
@@ -211,73 +214,94 @@ void addCulling(Commands &list)
             }});
 }
 
+// The arrows' commands: a direction is the argument, as Navigation::Direction.
+std::optional<Navigation::Direction> direction(int arg)
+{
+    if (arg < 0 || arg > int(Navigation::Direction::down))
+        return std::nullopt;
+    return Navigation::Direction(arg);
+}
+
+// "Left", "Right", "Up", "Down".
+QString directionName(int arg)
+{
+    static const char *const names[] = {"Left", "Right", "Up", "Down"};
+    return direction(arg) ? QLatin1String(names[arg]) : QString();
+}
+
+// The arrow of each direction, with the modifiers given, reaching the command with that direction.
+QList<CommandSet::KeyBinding> arrowKeys(Id id, Qt::KeyboardModifiers modifiers)
+{
+    static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    QList<CommandSet::KeyBinding> keys;
+    for (const Navigation::Direction d : {Navigation::Direction::left,
+             Navigation::Direction::right,
+             Navigation::Direction::up,
+             Navigation::Direction::down})
+        keys.append({QKeySequence(modifiers | arrows[int(d)]), id, int(d)});
+    return keys;
+}
+
 void addSelection(Commands &list)
 {
-    static const char *const directions[] = {"Left", "Right", "Up", "Down"};
-    static const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-    static constexpr Navigation::Direction towards[] = {Navigation::Direction::left,
-        Navigation::Direction::right,
-        Navigation::Direction::up,
-        Navigation::Direction::down};
-    for (int d = 0; d < 4; ++d) {
-        const QString name = QLatin1String(directions[d]);
-        const Navigation::Direction dir = towards[d];
-        list.append({.id = Id(int(Id::moveLeft) + d),
-            .title =
-                [name](const S &, int) {
-                    return QStringLiteral("Move ") + name;
-                },
-            .keys = {QKeySequence(arrows[d])},
-            .enabled = photoKeys,
-            .perform =
-                [dir](AppContext &h, const S &s, int) {
-                    // The up arrow leaves the first photo row for the folder tiles above it.
-                    if (dir == Navigation::Direction::up && !s.fullScreen && h.navigation().moveUpIntoFolders())
-                        return;
-                    h.navigation().move(dir);
-                }});
-        list.append({.id = Id(int(Id::extendLeft) + d),
-            .title =
-                [name](const S &, int) {
-                    return QStringLiteral("Extend Selection ") + name;
-                },
-            .keys = {QKeySequence(Qt::SHIFT | arrows[d])},
-            .enabled = photoKeys,
-            .perform =
-                [dir](AppContext &h, const S &, int) {
-                    h.navigation().extendSelection(dir);
-                }});
-        list.append({.id = Id(int(Id::folderFocusLeft) + d),
-            .title =
-                [name](const S &, int) {
-                    return QStringLiteral("Folder ") + name;
-                },
-            .keys = {QKeySequence(arrows[d])},
-            .folderTileKey = true,
-            .enabled =
-                [](const S &s) {
-                    return s.folderKeys();
-                },
-            .perform =
-                [dir](AppContext &h, const S &, int) {
-                    h.navigation().moveFolderFocus(dir, false);
-                }});
-        list.append({.id = Id(int(Id::folderExtendLeft) + d),
-            .title =
-                [name](const S &, int) {
-                    return QStringLiteral("Extend Folder Selection ") + name;
-                },
-            .keys = {QKeySequence(Qt::SHIFT | arrows[d])},
-            .folderTileKey = true,
-            .enabled =
-                [](const S &s) {
-                    return s.folderKeys();
-                },
-            .perform =
-                [dir](AppContext &h, const S &, int) {
-                    h.navigation().moveFolderFocus(dir, true);
-                }});
-    }
+    const auto folderKeys = [](const S &s) {
+        return s.folderKeys();
+    };
+    list.append({.id = Id::move,
+        .title =
+            [](const S &, int d) {
+                return QStringLiteral("Move ") + directionName(d);
+            },
+        .argKeys = arrowKeys(Id::move, Qt::NoModifier),
+        .enabled = photoKeys,
+        .perform =
+            [](AppContext &h, const S &s, int d) {
+                const auto dir = direction(d);
+                if (!dir)
+                    return;
+                // The up arrow leaves the first photo row for the folder tiles above it.
+                if (*dir == Navigation::Direction::up && !s.fullScreen && h.navigation().moveUpIntoFolders())
+                    return;
+                h.navigation().move(*dir);
+            }});
+    list.append({.id = Id::extend,
+        .title =
+            [](const S &, int d) {
+                return QStringLiteral("Extend Selection ") + directionName(d);
+            },
+        .argKeys = arrowKeys(Id::extend, Qt::ShiftModifier),
+        .enabled = photoKeys,
+        .perform =
+            [](AppContext &h, const S &, int d) {
+                if (const auto dir = direction(d))
+                    h.navigation().extendSelection(*dir);
+            }});
+    list.append({.id = Id::folderFocus,
+        .title =
+            [](const S &, int d) {
+                return QStringLiteral("Folder ") + directionName(d);
+            },
+        .argKeys = arrowKeys(Id::folderFocus, Qt::NoModifier),
+        .folderTileKey = true,
+        .enabled = folderKeys,
+        .perform =
+            [](AppContext &h, const S &, int d) {
+                if (const auto dir = direction(d))
+                    h.navigation().moveFolderFocus(*dir, false);
+            }});
+    list.append({.id = Id::folderExtend,
+        .title =
+            [](const S &, int d) {
+                return QStringLiteral("Extend Folder Selection ") + directionName(d);
+            },
+        .argKeys = arrowKeys(Id::folderExtend, Qt::ShiftModifier),
+        .folderTileKey = true,
+        .enabled = folderKeys,
+        .perform =
+            [](AppContext &h, const S &, int d) {
+                if (const auto dir = direction(d))
+                    h.navigation().moveFolderFocus(*dir, true);
+            }});
 
     const auto gridKeys = [](const S &s) {
         return s.mode == ViewMode::grid && !s.fullScreen;

@@ -24,12 +24,7 @@ namespace quorl
 // (CommandSet::tableFaults) all expand this list.
 #define QUORL_COMMAND_IDS(X)                                                                                           \
     /* Culling */                                                                                                      \
-    X(rate0)                                                                                                           \
-    X(rate1)                                                                                                           \
-    X(rate2)                                                                                                           \
-    X(rate3)                                                                                                           \
-    X(rate4)                                                                                                           \
-    X(rate5)                                                                                                           \
+    X(rate) /* arg: the rating, 0 to 5 */                                                                              \
     X(pick)                                                                                                            \
     X(reject)                                                                                                          \
     X(unflag)                                                                                                          \
@@ -37,22 +32,10 @@ namespace quorl
     X(rotateLeft)                                                                                                      \
     X(copyPhoto)                                                                                                       \
     /* Selection and navigation */                                                                                     \
-    X(moveLeft)                                                                                                        \
-    X(moveRight)                                                                                                       \
-    X(moveUp)                                                                                                          \
-    X(moveDown)                                                                                                        \
-    X(extendLeft)                                                                                                      \
-    X(extendRight)                                                                                                     \
-    X(extendUp)                                                                                                        \
-    X(extendDown)                                                                                                      \
-    X(folderFocusLeft)                                                                                                 \
-    X(folderFocusRight)                                                                                                \
-    X(folderFocusUp)                                                                                                   \
-    X(folderFocusDown)                                                                                                 \
-    X(folderExtendLeft)                                                                                                \
-    X(folderExtendRight)                                                                                               \
-    X(folderExtendUp)                                                                                                  \
-    X(folderExtendDown)                                                                                                \
+    X(move) /* arg: the direction, as Navigation::Direction */                                                         \
+    X(extend)                                                                                                          \
+    X(folderFocus)                                                                                                     \
+    X(folderExtend)                                                                                                    \
     X(selectAll)                                                                                                       \
     X(deselect) /* Ctrl+D: ends a multi-selection */                                                                   \
     X(deselectAll) /* Ctrl+Shift+A */                                                                                  \
@@ -162,8 +145,10 @@ inline constexpr int kCommandCount = 0 QUORL_COMMAND_IDS(QUORL_COMMAND_ONE);
 // Every id, in declaration order.
 QList<CommandId> allCommandIds();
 
-// "rate3", "folderFocusLeft": the id's own name, for traces and test tables.
+// "rate", "folderFocus", "pick": the id's own name, for traces and test tables.
 QString toString(CommandId id);
+// The same with the argument of the commands whose keys give one: "rate3", "folderFocusLeft", "pick".
+QString toString(CommandId id, int arg);
 
 // Where a command's key equivalent works: only in the main window and the full-screen viewer, which stands in
 // front of it, or in every window of Quorl, as quitting, undoing, opening a folder or the settings do.

@@ -73,6 +73,24 @@ QString toString(CommandId id)
     return QString::fromLatin1(names[index]);
 }
 
+QString toString(CommandId id, int arg)
+{
+    static const char *const directions[] = {"Left", "Right", "Up", "Down"};
+    switch (id) {
+    case CommandId::rate:
+        return toString(id) + QString::number(arg);
+    case CommandId::move:
+    case CommandId::extend:
+    case CommandId::folderFocus:
+    case CommandId::folderExtend:
+        if (arg >= 0 && arg < int(std::size(directions)))
+            return toString(id) + QLatin1String(directions[arg]);
+        return toString(id) + QString::number(arg);
+    default:
+        return toString(id);
+    }
+}
+
 QString menuText(const QString &title)
 {
     QString text = title;
@@ -116,6 +134,16 @@ bool Command::isEnabled(const CommandState &state) const
 bool Command::isKeyEnabled(const CommandState &state) const
 {
     return keyEnabled ? keyEnabled(state) : enabled(state);
+}
+
+QList<CommandSet::KeyBinding> Command::routerKeys() const
+{
+    QList<CommandSet::KeyBinding> list;
+    for (const QKeySequence &key : keys)
+        list.append({key, id, 0});
+    for (const CommandSet::KeyBinding &binding : argKeys)
+        list.append({binding.key, id, binding.arg});
+    return list;
 }
 
 namespace CommandSet
@@ -267,7 +295,7 @@ QString title(CommandId id, const CommandState &state, int arg)
     const QString title = c.title(state, arg);
     if (!c.hinted || inContextMenu(state))
         return title;
-    return title + QStringLiteral("  ") + keyHint(id);
+    return title + QStringLiteral("  ") + keyHint(id, arg);
 }
 
 QKeySequence shortcut(CommandId id, const CommandState &state, int arg)
@@ -278,15 +306,19 @@ QKeySequence shortcut(CommandId id, const CommandState &state, int arg)
     return inContextMenu(state) ? QKeySequence() : c.shortcut;
 }
 
-QKeySequence hintKey(CommandId id)
+QKeySequence hintKey(CommandId id, int arg)
 {
     const Command &c = command(id);
+    for (const KeyBinding &binding : c.argKeys) {
+        if (binding.arg == arg)
+            return binding.key;
+    }
     return c.keys.isEmpty() ? c.shortcut : c.keys.first();
 }
 
-QString keyHint(CommandId id)
+QString keyHint(CommandId id, int arg)
 {
-    QString keys = keyText(hintKey(id));
+    QString keys = keyText(hintKey(id, arg));
     if (const std::optional<CommandId> also = command(id).hintAlso)
         keys += QStringLiteral(" or ") + keyText(hintKey(*also));
     return QLatin1Char('(') + keys + QLatin1Char(')');
@@ -305,11 +337,11 @@ QString flagKeyHint(Flag flag)
     return {};
 }
 
-std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state)
+std::optional<KeyBinding> commandForKey(const QKeySequence &key, const CommandState &state)
 {
-    for (const Command &c : all()) {
-        if (c.keys.contains(key) && isKeyEnabled(c.id, state))
-            return c.id;
+    for (const KeyBinding &binding : routerKeys()) {
+        if (binding.key == key && isKeyEnabled(binding.id, state))
+            return binding;
     }
     return std::nullopt;
 }
@@ -336,10 +368,26 @@ std::optional<MenuKey> commandForShortcut(const QKeySequence &key, const Command
     return std::nullopt;
 }
 
+QList<KeyBinding> routerKeys()
+{
+    static const QList<KeyBinding> bindings = [] {
+        QList<KeyBinding> list;
+        for (const Command &c : all())
+            list.append(c.routerKeys());
+        return list;
+    }();
+    return bindings;
+}
+
 bool reachesAmongFolderTiles(const QKeySequence &key)
 {
     return std::any_of(all().begin(), all().end(), [&key](const Command &c) {
-        return c.folderTileKey && c.keys.contains(key);
+        if (!c.folderTileKey)
+            return false;
+        const QList<KeyBinding> keys = c.routerKeys();
+        return std::any_of(keys.begin(), keys.end(), [&key](const KeyBinding &binding) {
+            return binding.key == key;
+        });
     });
 }
 

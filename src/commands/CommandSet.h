@@ -56,15 +56,27 @@ QString title(CommandId id, const CommandState &state, int arg = 0);
 // position). A context menu names only the argument's keys; the others are the menu bar's.
 QKeySequence shortcut(CommandId id, const CommandState &state, int arg = 0);
 
-// The key a hint names: the first router key, else the menu key equivalent.
-QKeySequence hintKey(CommandId id);
+// The key a hint names: the first router key (of the argument, for a command reached by one key per
+// argument), else the menu key equivalent.
+QKeySequence hintKey(CommandId id, int arg = 0);
 // "(P)", "(Ctrl+Shift+I)", "(Ctrl+D or Ctrl+Shift+A)": the hint that titles and tooltips show.
-QString keyHint(CommandId id);
+QString keyHint(CommandId id, int arg = 0);
 // The hint of the command that sets the flag: "(P)" for a pick, "(X)" for a reject, empty for none.
 QString flagKeyHint(Flag flag);
 
-// The command the router runs for key in this state: the one with that key whose key rule holds.
-std::optional<CommandId> commandForKey(const QKeySequence &key, const CommandState &state);
+// A key the router takes, the command it reaches and the command's argument.
+struct KeyBinding {
+    QKeySequence key;
+    CommandId id{};
+    int arg = 0;
+};
+
+// The command the router runs for key in this state, with its argument: the one with that key whose key
+// rule holds.
+std::optional<KeyBinding> commandForKey(const QKeySequence &key, const CommandState &state);
+
+// Every key of the table the router takes, with its command and argument, in table order.
+QList<KeyBinding> routerKeys();
 
 // Whether the key reaches the commands while folder tiles hold the keyboard.
 bool reachesAmongFolderTiles(const QKeySequence &key);

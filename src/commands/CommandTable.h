@@ -21,6 +21,9 @@ struct Command {
     // The keys the key router takes for it in the main and the full-screen window; the first is the one the
     // key hint names.
     QList<QKeySequence> keys = {};
+    // A command with an argument is reached by a key of each argument instead: the digits of the ratings,
+    // the arrows of the directions. The key hint of a row names its argument's.
+    QList<CommandSet::KeyBinding> argKeys = {};
     // The menu item's own key equivalent (Ctrl combinations, F6, F11), served by the menu bar.
     QKeySequence shortcut = {};
     // A key equivalent that depends on the argument (an editor's position); empty: shortcut.
@@ -33,6 +36,9 @@ struct Command {
     // Its keys reach the commands also while folder tiles hold the keyboard (opening, leaving, the panels and
     // the views); every other plain key is swallowed there.
     bool folderTileKey = false;
+    // Every key the router takes for it, each with its argument.
+    QList<CommandSet::KeyBinding> routerKeys() const;
+
     // Whether a menu offers it in this state; empty: always. A row that is not shown takes no space.
     std::function<bool(const CommandState &)> shown = {};
     std::function<bool(const CommandState &)> enabled = {};

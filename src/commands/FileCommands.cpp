@@ -243,7 +243,7 @@ void addPhotoFiles(Commands &list)
         .enabled = always,
         .perform =
             [](AppContext &h, const S &, int) {
-                h.shell().showWindow(QStringLiteral("settings"), true);
+                h.shell().showWindow(Scene::settings, true);
             }});
     list.append({.id = Id::showInFileManager,
         .title = titled("Show in File Manager"),

@@ -68,7 +68,7 @@ QList<MenuItem> ratingRows()
 {
     QList<MenuItem> rows;
     for (int value = 0; value <= 5; ++value)
-        rows.append(Id(int(Id::rate0) + value));
+        rows.append(MenuItem(Id::rate, value));
     return rows;
 }
 

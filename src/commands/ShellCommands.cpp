@@ -132,7 +132,7 @@ void addTray(Commands &list)
                 // shows that import.
                 const TrayState::Card listed = s.tray.cards.value(card);
                 h.importPlanner().select(ImportSource{listed.url, listed.name, listed.isCard});
-                h.shell().showWindow(QStringLiteral("import"), false);
+                h.shell().showWindow(Scene::import, false);
             }});
     list.append({.id = Id::showImportProgress,
         .title =
@@ -147,7 +147,7 @@ void addTray(Commands &list)
         .enabled = always,
         .perform =
             [](AppContext &h, const S &, int) {
-                h.shell().showWindow(QStringLiteral("import"), false);
+                h.shell().showWindow(Scene::import, false);
             }});
     list.append({.id = Id::showProgress,
         .title = titled("Show Progress"),
@@ -159,14 +159,14 @@ void addTray(Commands &list)
         .enabled = always,
         .perform =
             [](AppContext &h, const S &, int) {
-                h.shell().showWindow(QStringLiteral("progress"), false);
+                h.shell().showWindow(Scene::progress, false);
             }});
     list.append({.id = Id::importFromFolder,
         .title = titled("Import From Folder…"),
         .scope = Scope::application,
         .enabled = always,
         .perform = [](AppContext &h, const S &, int) {
-            h.shell().showWindow(QStringLiteral("import"), false);
+            h.shell().showWindow(Scene::import, false);
             h.importPlanner().chooseFolder();
         }});
     list.append({.id = Id::openMainWindow,
@@ -174,7 +174,7 @@ void addTray(Commands &list)
         .scope = Scope::application,
         .enabled = always,
         .perform = [](AppContext &h, const S &, int) {
-            h.shell().showWindow(QStringLiteral("main"), false);
+            h.shell().showWindow(Scene::main, false);
         }});
     list.append({.id = Id::traySettings,
         .title = titled("Settings…"),
@@ -182,7 +182,7 @@ void addTray(Commands &list)
         .enabled = always,
         .perform = [](AppContext &h, const S &, int) {
             h.shell().becomeRegularApplication();
-            h.shell().showWindow(QStringLiteral("settings"), true);
+            h.shell().showWindow(Scene::settings, true);
         }});
 }
 

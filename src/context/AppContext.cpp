@@ -55,7 +55,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
         return m_importSettings && m_importSettings->menuBar() && m_shell.desktopHasTray();
     }))
     , m_activity(std::make_unique<Activity>(*m_desktop, *m_windows))
-    , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig(), m_desktop.get()))
+    , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig(), *m_desktop))
     , m_imageLoader(
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
     , m_diskCache(std::make_unique<ThumbnailDiskCache>(options.cacheFolder, defaults))
@@ -72,7 +72,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           *m_windows,
           options.captureDates ? std::move(options.captureDates)
                                : Browser::CaptureDateReader(&MetadataReader::captureDate)))
-    , m_editors(std::make_unique<EditorStore>(defaults, shell, *m_sound, m_browser.get()))
+    , m_editors(std::make_unique<EditorStore>(defaults, shell, *m_sound, *m_desktop, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
     , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
@@ -86,8 +86,8 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
     , m_culling(std::make_unique<Culling>(*m_browser, *m_lanes, *m_sound))
     , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell, *m_desktop))
-    , m_folderActions(
-          std::make_unique<FolderActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, *m_folderTree, *m_sound))
+    , m_folderActions(std::make_unique<FolderActions>(
+          *m_browser, *m_lanes, *m_loader, *m_images, shell, *m_folderTree, *m_sound, volumes()))
     , m_fileActions(
           std::make_unique<PhotoFileActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, m_desktop, *m_sound))
     , m_rotation(std::make_unique<Rotation>(*m_browser, *m_lanes, *m_images, *m_sound))

@@ -135,6 +135,7 @@ FolderActions::FolderActions(Browser &browser,
     Shell &shell,
     FolderTree &tree,
     Sound &sound,
+    const VolumeMonitor &volumes,
     QObject *parent)
     : QObject(parent)
     , m_browser(browser)
@@ -144,6 +145,7 @@ FolderActions::FolderActions(Browser &browser,
     , m_shell(shell)
     , m_tree(tree)
     , m_sound(sound)
+    , m_volumes(volumes)
 {
 }
 
@@ -353,12 +355,12 @@ void FolderActions::folderMoved(const QString &from, const QString &to, bool rep
         m_browser.toasts().show(QStringLiteral("Renamed to ") + QFileInfo(newPath).fileName(), kRenamedSeconds);
 }
 
-bool FolderActions::isProtectedFolder(const QString &folder)
+bool FolderActions::isProtectedFolder(const QString &folder) const
 {
     const QString path = standardizedPath(folder);
     if (path == QLatin1String("/") || path == standardizedPath(QDir::homePath()))
         return true;
-    for (const Location &location : Location::all()) {
+    for (const Location &location : Location::all(m_volumes)) {
         if (standardizedPath(location.url) == path)
             return true;
     }

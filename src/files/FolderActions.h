@@ -26,6 +26,7 @@ class Sound;
 class FolderLoader;
 class FolderTree;
 class PhotoImages;
+class VolumeMonitor;
 
 class FolderActions : public QObject
 {
@@ -38,6 +39,7 @@ public:
         Shell &shell,
         FolderTree &tree,
         Sound &sound,
+        const VolumeMonitor &volumes,
         QObject *parent = nullptr);
 
     // ---- Names and renaming ----
@@ -71,7 +73,7 @@ public:
     // it is that parent.
     void folderListChanged(const QString &parent);
     // The root, the home folder and every sidebar location can never be trashed from here.
-    static bool isProtectedFolder(const QString &folder);
+    bool isProtectedFolder(const QString &folder) const;
     // Asks for confirmation and moves the folder (none: the open folder) to the Trash; the file-system
     // root, the home folder and every sidebar location are refused. The question comes once the folder's
     // items are counted on the file queue; the move runs there too; its undo step takes its place in the
@@ -108,6 +110,7 @@ private:
     Shell &m_shell;
     FolderTree &m_tree;
     Sound &m_sound;
+    const VolumeMonitor &m_volumes;
 };
 
 } // namespace quorl

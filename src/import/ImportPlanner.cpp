@@ -88,7 +88,7 @@ void ImportPlanner::volumeMounted(const QString &volume)
             // During an import a new card is only listed: the run keeps its source and the window.
             if (self->m_settings.openOnCard() && self->m_state.phase() != ImportState::Phase::importing) {
                 self->select(card);
-                self->m_shell.showWindow(QStringLiteral("import"), true);
+                self->m_shell.showWindow(Scene::import, true);
             }
             return;
         }

@@ -11,9 +11,9 @@
 #include "platform/Sound.h"
 #include "platform/VolumeEject.h"
 #include "shell/Desktop.h"
+#include "shell/OpenLink.h"
 #include "shell/Shell.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -147,7 +147,7 @@ void ImportRunner::finish(const ImportSummary &summary, JobProgress *job)
         node->loadChildren(true);
     Q_EMIT photoFoldersChanged(photoFolder, QStringList(summary.photoFolders.cbegin(), summary.photoFolders.cend()));
     // The summary is waiting: a window the user minimised or left behind another one asks to be seen.
-    m_shell.askForAttention(QStringLiteral("import"));
+    m_shell.askForAttention(Scene::import);
 }
 
 void ImportRunner::ejectNow()
@@ -181,14 +181,14 @@ void ImportRunner::openInQuorl()
     const std::optional<QString> folder = m_state.importedPhotoFolder();
     if (folder && QFileInfo(*folder).isDir()) {
         Q_EMIT openFolderRequested(*folder);
-        m_shell.showWindow(QStringLiteral("main"), false);
+        m_shell.showWindow(Scene::main, false);
         return;
     }
     const std::optional<ImportSummary> &summary = m_state.summary();
     if (summary && !summary->videoFolders.isEmpty()) {
         QStringList videos(summary->videoFolders.begin(), summary->videoFolders.end());
         videos.sort();
-        QDesktopServices::openUrl(QUrl::fromLocalFile(videos.first()));
+        OpenLink::open(m_desktop, m_shell, QUrl::fromLocalFile(videos.first()), this);
     }
 }
 

@@ -51,17 +51,17 @@ QList<Location> Location::build(const QStringList &volumes)
     return list;
 }
 
-QList<Location> Location::all()
+QList<Location> Location::all(const VolumeMonitor &volumes)
 {
     static QList<Location> cache;
     static QStringList builtFrom;
     static bool built = false;
     // A standard folder created or removed since counts as a change, like a volume coming or going.
-    QStringList key = VolumeMonitor::shared().volumes();
+    QStringList key = volumes.volumes();
     for (const QString &folder : {Places::desktop(), Places::documents(), Places::downloads(), Places::pictures()})
         key.append(FileOps::isDirectory(folder) ? folder : QString());
     if (!built || key != builtFrom) {
-        cache = build(VolumeMonitor::shared().volumes());
+        cache = build(volumes.volumes());
         builtFrom = key;
         built = true;
     }

@@ -7,6 +7,8 @@
 namespace quorl
 {
 
+class VolumeMonitor;
+
 // One fixed place of the sidebar's Locations section: the home folder, the user's Desktop, Documents,
 // Downloads and Pictures folders, and the mounted removable or user volumes. The folder of every location is
 // also protected from being moved to the Trash.
@@ -19,9 +21,9 @@ struct Location {
 
     bool operator==(const Location &) const = default;
 
-    // The list in sidebar order, built on first use and kept until the volumes change (VolumeMonitor).
-    // Main thread only; it never touches a mounted volume.
-    static QList<Location> all();
+    // The list in sidebar order with the volumes the monitor lists, built on first use and kept until the
+    // volumes or the standard folders change. Main thread only; it never touches a mounted volume.
+    static QList<Location> all(const VolumeMonitor &volumes);
 
     // A fresh list: home first, then Desktop, Documents, Downloads, Pictures, then the volumes of the
     // mount table in its order.

@@ -35,10 +35,11 @@ const QString kNotFoundSuffix = QStringLiteral(" \u2014 not found (disconnected 
 
 } // namespace
 
-SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, QObject *parent)
+SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, VolumeMonitor &volumes, QObject *parent)
     : QAbstractItemModel(parent)
     , m_browser(browser)
     , m_tree(tree)
+    , m_volumes(volumes)
 {
     if (!m_browser.folder().isEmpty())
         m_openFolder = FolderTree::standardizedPath(m_browser.folder());
@@ -49,7 +50,7 @@ SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, QObject *parent)
         endResetModel();
         visibleRowsAppeared();
     });
-    connect(&VolumeMonitor::shared(), &VolumeMonitor::volumesChanged, this, [this] {
+    connect(&m_volumes, &VolumeMonitor::volumesChanged, this, [this] {
         beginResetModel();
         rebuild();
         endResetModel();
@@ -87,7 +88,7 @@ void SidebarModel::rebuild()
     if (favorites.isEmpty())
         add(text(Kind::hint, kNoFavoritesHint));
     add(text(Kind::header, kLocationsHeader));
-    for (const Location &location : Location::all())
+    for (const Location &location : Location::all(m_volumes))
         add(makeFolderItem(nullptr, location.url, location.title, location.icon, false));
 }
 

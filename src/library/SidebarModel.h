@@ -15,6 +15,7 @@ namespace quorl
 class Browser;
 class FolderNode;
 class FolderTree;
+class VolumeMonitor;
 
 // The rows of the sidebar: the "FAVORITES" section (the browser's favourites in the user's order, or a hint
 // when there are none), the "LOCATIONS" section (Location::all()), and below every folder row its
@@ -39,7 +40,7 @@ public:
         ToolTipTextRole, // plain text
     };
 
-    SidebarModel(Browser &browser, FolderTree &tree, QObject *parent = nullptr);
+    SidebarModel(Browser &browser, FolderTree &tree, VolumeMonitor &volumes, QObject *parent = nullptr);
     ~SidebarModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
@@ -100,6 +101,7 @@ private:
 
     Browser &m_browser;
     FolderTree &m_tree;
+    VolumeMonitor &m_volumes;
     std::vector<std::unique_ptr<Item>> m_top;
     QMultiHash<const FolderNode *, Item *> m_itemsOfNode;
     QSet<const FolderNode *> m_watched;

@@ -4,13 +4,13 @@
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"
 #include "send/SendLocation.h"
+#include "shell/Desktop.h"
 #include "shell/Shell.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace quorl
 {
@@ -21,14 +21,6 @@ namespace
 const QLatin1StringView kId{"id"};
 const QLatin1StringView kName{"name"};
 const QLatin1StringView kAppPath{"appPath"};
-
-bool startDetached(const QStringList &arguments)
-{
-    if (arguments.isEmpty())
-        return false;
-    // The program and its arguments go to exec directly: no shell reads a file name.
-    return QProcess::startDetached(arguments.first(), arguments.mid(1));
-}
 
 } // namespace
 
@@ -91,12 +83,13 @@ const QList<QStringList> &EditorStore::suggestedIds()
     return ids;
 }
 
-EditorStore::EditorStore(Defaults &defaults, Shell &shell, Sound &sound, const Browser *browser, QObject *parent)
+EditorStore::EditorStore(
+    Defaults &defaults, Shell &shell, Sound &sound, Desktop &desktop, const Browser *browser, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_shell(shell)
     , m_sound(sound)
-    , m_starter(startDetached)
+    , m_desktop(desktop)
     , m_browser(browser)
 {
     const auto stored = kExternalEditors.stored(m_defaults);
@@ -209,7 +202,7 @@ bool EditorStore::start(const ExternalEditor &editor, const QStringList &files)
     const QList<QStringList> commands = entry ? entry->commandsFor(files) : QList<QStringList>();
     bool started = !commands.isEmpty();
     for (const QStringList &command : commands)
-        started = m_starter(command) && started;
+        started = m_desktop.startProgram(command) && started;
     return started;
 }
 

@@ -15,6 +15,7 @@ namespace quorl
 {
 
 class Browser;
+class Desktop;
 class Shell;
 class Sound;
 
@@ -53,10 +54,14 @@ public:
     // this order: GIMP, darktable, RawTherapee, Krita.
     static const QList<QStringList> &suggestedIds();
 
-    // shell asks for an application and tells of one that is gone; browser decides the editing files of
-    // RAW+JPEG groups (without one a photo opens as it is).
-    EditorStore(
-        Defaults &defaults, Shell &shell, Sound &sound, const Browser *browser = nullptr, QObject *parent = nullptr);
+    // shell asks for an application and tells of one that is gone; the desktop starts the editors; browser
+    // decides the editing files of RAW+JPEG groups (without one a photo opens as it is).
+    EditorStore(Defaults &defaults,
+        Shell &shell,
+        Sound &sound,
+        Desktop &desktop,
+        const Browser *browser = nullptr,
+        QObject *parent = nullptr);
 
     const QList<ExternalEditor> &editors() const { return m_editors; }
 
@@ -79,12 +84,6 @@ public:
     // The title of an application's desktop entry: its Name, else the file name without ".desktop".
     static QString derivedName(const QString &desktopFile);
 
-    // Starts one argument list (program first) without a command shell and says whether it started; tests
-    // put their own in place.
-    using Starter = std::function<bool(const QStringList &arguments)>;
-
-    void setStarter(Starter starter) { m_starter = std::move(starter); }
-
 Q_SIGNALS:
     void editorsChanged();
 
@@ -98,7 +97,7 @@ private:
     Shell &m_shell;
     Sound &m_sound;
     QList<ExternalEditor> m_editors;
-    Starter m_starter;
+    Desktop &m_desktop;
     const Browser *m_browser;
 };
 

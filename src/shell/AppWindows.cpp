@@ -64,34 +64,34 @@ void AppWindows::updateForClosing(const QWindow *closing, bool jobsRunning)
         setPolicy(ActivationPolicy::accessory);
 }
 
-void AppWindows::show(const QString &identifier, bool toFront)
+void AppWindows::show(Scene scene, bool toFront)
 {
     const ActivationPolicy before = policy();
     setPolicy(ActivationPolicy::regular);
-    if (QWindow *found = window(identifier))
+    if (QWindow *found = window(scene))
         front(found);
     else if (m_opener)
-        m_opener(identifier);
+        m_opener(scene);
 
     if (!toFront && before == ActivationPolicy::regular)
         return;
     // Looked up again then: the window may have been made in between, and the opener is not run twice.
     ++m_repeats;
-    QTimer::singleShot(kRepeatDelayMs, this, [this, identifier] {
+    QTimer::singleShot(kRepeatDelayMs, this, [this, scene] {
         --m_repeats;
-        if (QWindow *found = window(identifier))
+        if (QWindow *found = window(scene))
             front(found);
     });
 }
 
-QWindow *AppWindows::window(const QString &identifier) const
+QWindow *AppWindows::window(Scene scene) const
 {
-    if (identifier == QLatin1String("main")) {
+    if (scene == Scene::main) {
         QWindow *main = mainWindow();
         if (isOpen(main))
             return main;
     }
-    return sceneWindow(identifier);
+    return sceneWindow(sceneName(scene));
 }
 
 QWindow *AppWindows::sceneWindow(const QString &identifier)

@@ -16,6 +16,8 @@
 // object name with "Window" appended ("import" gives "importWindow"), so a scene's windows carry names that
 // begin with the scene identifier, and the lookup tests that prefix.
 
+#include "shell/Scene.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,7 +35,7 @@ class AppWindows : public QObject
     Q_OBJECT
 public:
     // Opens a scene's window; the scenes store theirs when they are made.
-    using Opener = std::function<void(const QString &identifier)>;
+    using Opener = std::function<void(Scene scene)>;
 
     static constexpr int kRepeatDelayMs = 200;
 
@@ -86,13 +88,14 @@ public:
     // and Quorl was regular already. Only the import's card watch passes toFront, for a card that opens the
     // import window by itself; on Linux the window manager decides either way whether the window takes the
     // focus from another application.
-    void show(const QString &identifier, bool toFront);
+    void show(Scene scene, bool toFront);
 
     // True while a fronting waits for its repetition.
     bool isRepeating() const { return m_repeats > 0; }
 
-    // The scene's open (shown or minimised) window: for "main" the main window first, then sceneWindow().
-    QWindow *window(const QString &identifier) const;
+    // The scene's open (shown or minimised) window: for the main scene the main window first, then
+    // sceneWindow() of its name.
+    QWindow *window(Scene scene) const;
 
     // The first open top-level window whose name begins with the identifier; none for an empty identifier.
     // What a panel uses that knows the scene it sits in.

@@ -2,17 +2,20 @@
 
 // What Quorl asks of the desktop outside its own windows: which application opens a type of file by default
 // and making Quorl that application (xdg-utils' xdg-mime over the freedesktop mimeapps.list files), showing
-// files in the file manager, the desktop picture, the progress bar on the taskbar entry, and the clock the
-// update check reads.
+// files in the file manager, opening links and starting programs, the desktop picture, the progress bar on
+// the taskbar entry, and the clock with its timers.
 // The application context owns the system's (SystemDesktop); the tests' contexts give a fake one, so that
 // a window under test never waits for the desktop's programs, and the tests of those programs run them on a
 // desktop of their own. Safe from any thread; the queries block while the programs run: call them off the UI
 // thread.
 
-#include <QDateTime>
+#include "shell/Clock.h"
+
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace quorl
@@ -38,8 +41,17 @@ public:
     // Main thread only.
     virtual void showProgress(std::optional<double> fraction) = 0;
 
-    // The current time, in UTC.
-    virtual QDateTime now() = 0;
+    // Opens the link (a web page, a folder) in the application the desktop chooses for it. done runs on the
+    // main thread once the desktop answered, with false when no application could open it (no web browser
+    // installed, say), so that the caller can tell the user; it does not run when receiver is gone by then.
+    // Main thread only.
+    virtual void openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done) = 0;
+    // Starts a program (the first argument) with the other arguments, straight through exec: no command
+    // shell reads a file name. The program outlives Quorl. True when it started.
+    virtual bool startProgram(const QStringList &arguments) = 0;
+
+    // The time and the timers.
+    virtual Clock &clock() = 0;
 };
 
 } // namespace quorl

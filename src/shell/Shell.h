@@ -6,6 +6,7 @@
 // their own answers. Main thread only.
 
 #include "shell/Questions.h"
+#include "shell/Scene.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,12 +38,12 @@ public:
     virtual void checkForUpdates() = 0;
     virtual void openImportWindow() = 0;
     virtual void openSettings() = 0;
-    // Opens (or brings up) the window of a scene: "main", "import", "progress", "settings".
-    virtual void showWindow(const QString &scene, bool toFront) = 0;
+    // Opens (or brings up) the window of a scene.
+    virtual void showWindow(Scene scene, bool toFront) = 0;
     // Something finished in a scene's open window while the user may be elsewhere: the window is restored
     // when minimised and asks the desktop for the user's attention (a flashing taskbar entry, say) without
     // taking the focus. Nothing when the scene has no open window.
-    virtual void askForAttention(const QString &scene) = 0;
+    virtual void askForAttention(Scene scene) = 0;
     // Shows Quorl in the taskbar again, as a window of its own is coming.
     virtual void becomeRegularApplication() = 0;
 

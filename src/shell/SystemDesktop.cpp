@@ -4,8 +4,11 @@
 #include "platform/FileManager.h"
 #include "platform/LauncherProgress.h"
 
+#include <QDesktopServices>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -97,9 +100,60 @@ void SystemDesktop::showProgress(std::optional<double> fraction)
     LauncherProgress::show(fraction);
 }
 
-QDateTime SystemDesktop::now()
+void SystemDesktop::openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done)
+{
+    const QPointer<QObject> guard(receiver);
+    const auto answer = [guard, done = std::move(done)](bool opened) {
+        if (guard && done)
+            done(opened);
+    };
+    // xdg-open says by its exit status whether any application took the link, where Qt's own opener only
+    // says that xdg-open started. It may run as long as the application it started (a browser opened
+    // without a desktop environment, say), so it is waited for by its signal, never on the UI thread; the
+    // process is left to run when Quorl quits first, as the application it started would be.
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty()) {
+        const bool opened = QDesktopServices::openUrl(url);
+        if (receiver) {
+            QTimer::singleShot(0, receiver, [answer, opened] {
+                answer(opened);
+            });
+        }
+        return;
+    }
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        answer(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        answer(false);
+    });
+    process->start();
+}
+
+bool SystemDesktop::startProgram(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    return QProcess::startDetached(arguments.first(), arguments.mid(1));
+}
+
+QDateTime SystemClock::now()
 {
     return QDateTime::currentDateTimeUtc();
+}
+
+void SystemClock::after(std::chrono::milliseconds delay, QObject *receiver, std::function<void()> work)
+{
+    QTimer::singleShot(delay, receiver, std::move(work));
 }
 
 } // namespace quorl

@@ -7,6 +7,14 @@
 namespace quorl
 {
 
+// The system's clock: the wall time and Qt's timers.
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() override;
+    void after(std::chrono::milliseconds delay, QObject *receiver, std::function<void()> work) override;
+};
+
 class SystemDesktop final : public Desktop
 {
 public:
@@ -15,7 +23,13 @@ public:
     void showItems(const QStringList &paths) override;
     bool setDesktopPicture(const QString &imagePath, QString *error, bool *named) override;
     void showProgress(std::optional<double> fraction) override;
-    QDateTime now() override;
+    void openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done) override;
+    bool startProgram(const QStringList &arguments) override;
+
+    Clock &clock() override { return m_clock; }
+
+private:
+    SystemClock m_clock;
 };
 
 } // namespace quorl

@@ -36,9 +36,9 @@ public:
 
     void openSettings() override { }
 
-    void showWindow(const QString &, bool) override { }
+    void showWindow(Scene, bool) override { }
 
-    void askForAttention(const QString &) override { }
+    void askForAttention(Scene) override { }
 
     void becomeRegularApplication() override { }
 

@@ -1,6 +1,5 @@
 #include "widgets/FlagToast.h"
 
-#include "browser/Browser.h"
 #include "browser/Toasts.h"
 #include "widgets/Badges.h"
 
@@ -54,12 +53,12 @@ FlagToast::FlagToast(QWidget *host)
     host->installEventFilter(this);
 }
 
-FlagToast *FlagToast::attach(Browser &browser, QWidget *host)
+FlagToast *FlagToast::attach(Toasts &toasts, QWidget *host)
 {
     auto *toast = new FlagToast(host);
-    toast->setText(browser.toasts().flagToast());
-    connect(&browser.toasts(), &Toasts::flagToastChanged, toast, [toast, &browser] {
-        toast->setText(browser.toasts().flagToast());
+    toast->setText(toasts.flagToast());
+    connect(&toasts, &Toasts::flagToastChanged, toast, [toast, &toasts] {
+        toast->setText(toasts.flagToast());
     });
     return toast;
 }

@@ -8,7 +8,7 @@ class QVariantAnimation;
 namespace quorl
 {
 
-class Browser;
+class Toasts;
 
 // The transient status capsule (the browser's flagToast: "Pick", "Rejected", "3 photos selected"…),
 // centred over the widget it overlays. A text fades in with a 0.15 s ease-out, a changed text replaces
@@ -23,7 +23,7 @@ public:
     explicit FlagToast(QWidget *host);
 
     // One that shows the browser's flagToast.
-    static FlagToast *attach(Browser &browser, QWidget *host);
+    static FlagToast *attach(Toasts &toasts, QWidget *host);
 
     // Empty: none (the toast fades out and then takes no space).
     void setText(const QString &text);

@@ -34,26 +34,26 @@ using namespace quorl::test;
 namespace
 {
 
-constexpr Scene kScenes[] = {Scene::noFolder,
-    Scene::photoSelected,
-    Scene::threePicked,
-    Scene::twoTiles,
-    Scene::loupe,
-    Scene::compare,
-    Scene::transferring};
+constexpr TableScene kScenes[] = {TableScene::noFolder,
+    TableScene::photoSelected,
+    TableScene::threePicked,
+    TableScene::twoTiles,
+    TableScene::loupe,
+    TableScene::compare,
+    TableScene::transferring};
 
 class CommandTable : public ::testing::Test
 {
 protected:
     // A fresh application context in the scene, on settings of its own.
-    AppContext &contextIn(Scene scene)
+    AppContext &contextIn(TableScene scene)
     {
         m_context = std::make_unique<OwnContext>();
         folder.enter(m_context->context(), scene);
         return m_context->context();
     }
 
-    CommandState stateOf(Scene scene) { return CommandSet::snapshot(contextIn(scene).browser()); }
+    CommandState stateOf(TableScene scene) { return CommandSet::snapshot(contextIn(scene).browser()); }
 
     SceneFolder folder;
     std::unique_ptr<OwnContext> m_context;
@@ -71,7 +71,8 @@ QString enabledIds(const CommandState &state, bool keys)
 {
     QList<CommandId> ids;
     for (const Command &c : CommandSet::all()) {
-        if (keys ? !c.keys.isEmpty() && CommandSet::isKeyEnabled(c.id, state) : CommandSet::isEnabled(c.id, state))
+        if (keys ? !c.routerKeys().isEmpty() && CommandSet::isKeyEnabled(c.id, state)
+                 : CommandSet::isEnabled(c.id, state))
             ids << c.id;
     }
     return join(ids);
@@ -80,8 +81,8 @@ QString enabledIds(const CommandState &state, bool keys)
 QString keysOf(const Command &c)
 {
     QStringList keys;
-    for (const QKeySequence &key : c.keys)
-        keys << key.toString();
+    for (const CommandSet::KeyBinding &binding : c.routerKeys())
+        keys << binding.key.toString();
     return keys.join(QLatin1Char(',')) + QLatin1String(" | ") + c.shortcut.toString();
 }
 
@@ -120,18 +121,17 @@ TEST_F(CommandTable, KeysOfEveryCommand)
         CommandId id;
         const char *keys;
     } rows[] = {
-        {CommandId::rate0, "0 | "},
-        {CommandId::rate5, "5 | "},
+        {CommandId::rate, "0,1,2,3,4,5 | "},
         {CommandId::pick, "P | "},
         {CommandId::reject, "X | "},
         {CommandId::unflag, "U | "},
         {CommandId::rotateRight, "R | "},
         {CommandId::rotateLeft, "Shift+R | "},
         {CommandId::copyPhoto, "Ctrl+C | Ctrl+Shift+C"},
-        {CommandId::moveUp, "Up | "},
-        {CommandId::extendLeft, "Shift+Left | "},
-        {CommandId::folderFocusDown, "Down | "},
-        {CommandId::folderExtendRight, "Shift+Right | "},
+        {CommandId::move, "Left,Right,Up,Down | "},
+        {CommandId::extend, "Shift+Left,Shift+Right,Shift+Up,Shift+Down | "},
+        {CommandId::folderFocus, "Left,Right,Up,Down | "},
+        {CommandId::folderExtend, "Shift+Left,Shift+Right,Shift+Up,Shift+Down | "},
         {CommandId::selectAll, "Ctrl+A | "},
         {CommandId::deselect, "Ctrl+D | "},
         {CommandId::deselectAll, "Ctrl+Shift+A | "},
@@ -186,11 +186,9 @@ TEST_F(CommandTable, KeysOfEveryCommand)
 // Which commands a menu or button offers, and which the router's keys reach, state by state.
 TEST_F(CommandTable, EnabledCommandsInEachState)
 {
-    const QString moves =
-        QStringLiteral("moveLeft moveRight moveUp moveDown extendLeft extendRight extendUp extendDown");
-    const QString culling = QStringLiteral("rate0 rate1 rate2 rate3 rate4 rate5 pick reject unflag");
-    const QString folderKeys = QStringLiteral("folderFocusLeft folderFocusRight folderFocusUp folderFocusDown "
-                                              "folderExtendLeft folderExtendRight folderExtendUp folderExtendDown");
+    const QString moves = QStringLiteral("move extend");
+    const QString culling = QStringLiteral("rate pick reject unflag");
+    const QString folderKeys = QStringLiteral("folderFocus folderExtend");
     const QString menus = QStringLiteral("toggleReviewProgress windowFullScreen");
     const QString app = QStringLiteral("undo redo about checkForUpdates settings closeWindow quit");
     // The rows of the Photo and Image menus and of the tray, which follow the commands above in the table;
@@ -229,12 +227,12 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
 
     const struct {
         const char *rule;
-        Scene state;
+        TableScene state;
         QString enabled;
         QString keys;
     } rows[] = {
         {"no folder: only what needs no photo",
-            Scene::noFolder,
+            TableScene::noFolder,
             moves
                 + QStringLiteral(" spaceBar escape nextPhoto previousPhoto grid loupe toggleInfo toggleSidebar "
                                  "toggleFilmstrip toggleAllPanels ")
@@ -242,16 +240,16 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
             culling + QStringLiteral(" rotateRight rotateLeft ") + moves
                 + QStringLiteral(
                     " spaceBar escape grid compare fullScreen toggleSidebar toggleFilmstrip toggleAllPanels")},
-        {"a photo in the grid", Scene::photoSelected, photoGridMenu + photoRows, photoGridKeys},
+        {"a photo in the grid", TableScene::photoSelected, photoGridMenu + photoRows, photoGridKeys},
         {"three picked: Deselect too",
-            Scene::threePicked,
+            TableScene::threePicked,
             QString(photoGridMenu)
                     .replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))
                     .replace(QStringLiteral(" renamePhoto "), QStringLiteral(" ")) // renames one photo only
                 + photoRows,
             QString(photoGridKeys).replace(QStringLiteral(" selectAll "), QStringLiteral(" selectAll deselect "))},
         {"folder tiles: the arrows move among the tiles, culling keys reach nothing",
-            Scene::twoTiles,
+            TableScene::twoTiles,
             photoActions + QLatin1Char(' ') + folderKeys
                 + QStringLiteral(
                     " selectAll selectAllFolders clearFolderSelection openSelection spaceBar escape "
@@ -264,10 +262,10 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
             folderKeys
                 + QStringLiteral(" selectAllFolders clearFolderSelection openSelection spaceBar escape grid loupe "
                                  "toggleSidebar toggleAllPanels")},
-        {"loupe at zoom 1: no grid selection, no zoom out", Scene::loupe, viewerMenu + photoRows, viewerKeys},
-        {"compare", Scene::compare, viewerMenu + photoRows, viewerKeys},
+        {"loupe at zoom 1: no grid selection, no zoom out", TableScene::loupe, viewerMenu + photoRows, viewerKeys},
+        {"compare", TableScene::compare, viewerMenu + photoRows, viewerKeys},
         {"a transfer running changes none of these but the Photo menu's copies and moves",
-            Scene::transferring,
+            TableScene::transferring,
             photoGridMenu + QString(photoRows).remove(QStringLiteral(" copySelectedTo moveSelectedTo")),
             photoGridKeys},
     };
@@ -283,55 +281,61 @@ TEST_F(CommandTable, EnabledCommandsInEachState)
 TEST_F(CommandTable, TitlesFollowTheState)
 {
     const struct {
-        Scene state;
+        TableScene state;
         CommandId id;
         const char *title;
     } rows[] = {
-        {Scene::photoSelected, CommandId::rate0, "None  (0)"},
-        {Scene::photoSelected, CommandId::rate3, "★★★  (3)"},
-        {Scene::photoSelected, CommandId::pick, "Pick  (P)"},
-        {Scene::photoSelected, CommandId::rotateLeft, "Rotate Left  (Shift+R)"},
-        {Scene::photoSelected, CommandId::copyPhoto, "Copy Photo  (Ctrl+C)"},
-        {Scene::photoSelected, CommandId::selectAll, "Select All Photos  (Ctrl+A)"},
-        {Scene::photoSelected, CommandId::deselect, "Deselect  (Ctrl+D or Ctrl+Shift+A)"},
-        {Scene::photoSelected, CommandId::compare, "Compare  (C)"},
-        {Scene::compare, CommandId::compare, "Close Compare  (C)"},
-        {Scene::photoSelected, CommandId::toggleInfo, "Hide Info  (I)"},
-        {Scene::photoSelected, CommandId::toggleClipping, "Show Clipping  (J)"},
-        {Scene::photoSelected, CommandId::toggleSidebar, "Hide Sidebar  (S)"},
-        {Scene::photoSelected, CommandId::toggleFilmstrip, "Hide Filmstrip  (Shift+F)"},
-        {Scene::photoSelected, CommandId::toggleAllPanels, "Hide All Panels  (Tab)"},
-        {Scene::photoSelected, CommandId::actualSize, "Actual Size (100%)  (Z)"},
-        {Scene::photoSelected, CommandId::fullScreen, "Distraction-Free Full Screen"},
-        {Scene::photoSelected, CommandId::toggleReviewProgress, "Hide Review Progress"},
-        {Scene::noFolder, CommandId::toggleFavorite, "Add to Favorites"},
-        {Scene::photoSelected, CommandId::openFolder, "Open…"},
-        {Scene::photoSelected, CommandId::importPhotos, "Import Photos…"},
-        {Scene::twoTiles, CommandId::trashSelectedFolders, "Move 2 Folders to Trash…"},
-        {Scene::twoTiles, CommandId::renameSelectedFolder, "Rename Folder…"},
-        {Scene::photoSelected, CommandId::undo, "Undo"},
-        {Scene::photoSelected, CommandId::redo, "Redo"},
-        {Scene::photoSelected, CommandId::quit, "Quit Quorl"},
-        {Scene::photoSelected, CommandId::escape, "Quit Quorl"},
-        {Scene::threePicked, CommandId::escape, "Deselect"},
-        {Scene::twoTiles, CommandId::escape, "Clear Folder Selection"},
-        {Scene::loupe, CommandId::escape, "Grid"},
-        {Scene::compare, CommandId::escape, "Close Compare"},
-        {Scene::photoSelected, CommandId::spaceBar, "Loupe"},
-        {Scene::loupe, CommandId::spaceBar, "Grid"},
-        {Scene::twoTiles, CommandId::openSelection, "Open Folder"},
+        {TableScene::photoSelected, CommandId::pick, "Pick  (P)"},
+        {TableScene::photoSelected, CommandId::rotateLeft, "Rotate Left  (Shift+R)"},
+        {TableScene::photoSelected, CommandId::copyPhoto, "Copy Photo  (Ctrl+C)"},
+        {TableScene::photoSelected, CommandId::selectAll, "Select All Photos  (Ctrl+A)"},
+        {TableScene::photoSelected, CommandId::deselect, "Deselect  (Ctrl+D or Ctrl+Shift+A)"},
+        {TableScene::photoSelected, CommandId::compare, "Compare  (C)"},
+        {TableScene::compare, CommandId::compare, "Close Compare  (C)"},
+        {TableScene::photoSelected, CommandId::toggleInfo, "Hide Info  (I)"},
+        {TableScene::photoSelected, CommandId::toggleClipping, "Show Clipping  (J)"},
+        {TableScene::photoSelected, CommandId::toggleSidebar, "Hide Sidebar  (S)"},
+        {TableScene::photoSelected, CommandId::toggleFilmstrip, "Hide Filmstrip  (Shift+F)"},
+        {TableScene::photoSelected, CommandId::toggleAllPanels, "Hide All Panels  (Tab)"},
+        {TableScene::photoSelected, CommandId::actualSize, "Actual Size (100%)  (Z)"},
+        {TableScene::photoSelected, CommandId::fullScreen, "Distraction-Free Full Screen"},
+        {TableScene::photoSelected, CommandId::toggleReviewProgress, "Hide Review Progress"},
+        {TableScene::noFolder, CommandId::toggleFavorite, "Add to Favorites"},
+        {TableScene::photoSelected, CommandId::openFolder, "Open…"},
+        {TableScene::photoSelected, CommandId::importPhotos, "Import Photos…"},
+        {TableScene::twoTiles, CommandId::trashSelectedFolders, "Move 2 Folders to Trash…"},
+        {TableScene::twoTiles, CommandId::renameSelectedFolder, "Rename Folder…"},
+        {TableScene::photoSelected, CommandId::undo, "Undo"},
+        {TableScene::photoSelected, CommandId::redo, "Redo"},
+        {TableScene::photoSelected, CommandId::quit, "Quit Quorl"},
+        {TableScene::photoSelected, CommandId::escape, "Quit Quorl"},
+        {TableScene::threePicked, CommandId::escape, "Deselect"},
+        {TableScene::twoTiles, CommandId::escape, "Clear Folder Selection"},
+        {TableScene::loupe, CommandId::escape, "Grid"},
+        {TableScene::compare, CommandId::escape, "Close Compare"},
+        {TableScene::photoSelected, CommandId::spaceBar, "Loupe"},
+        {TableScene::loupe, CommandId::spaceBar, "Grid"},
+        {TableScene::twoTiles, CommandId::openSelection, "Open Folder"},
     };
 
     for (const auto &row : rows) {
-        SCOPED_TRACE(std::string(sceneName(row.state)) + ": " + toString(row.id).toStdString());
+        SCOPED_TRACE(std::string(tableSceneName(row.state)) + ": " + toString(row.id).toStdString());
         EXPECT_EQ(CommandSet::title(row.id, stateOf(row.state)), QString::fromUtf8(row.title));
     }
+
+    // A command reached by one key per argument titles and hints each row by its own.
+    const CommandState photo = stateOf(TableScene::photoSelected);
+    EXPECT_EQ(CommandSet::title(CommandId::rate, photo, 0), QStringLiteral("None  (0)"));
+    EXPECT_EQ(CommandSet::title(CommandId::rate, photo, 3), QStringLiteral("★★★  (3)"));
+    EXPECT_EQ(CommandSet::bareTitle(CommandId::move, photo, 0), QStringLiteral("Move Left"));
+    EXPECT_EQ(CommandSet::bareTitle(CommandId::folderExtend, photo, 3), QStringLiteral("Extend Folder Selection Down"));
+    EXPECT_EQ(CommandSet::keyHint(CommandId::extend, 2), QStringLiteral("(Shift+Up)"));
 }
 
 TEST_F(CommandTable, NoTwoEnabledCommandsShareAKeyInAnyState)
 {
-    for (const Scene s : kScenes) {
-        SCOPED_TRACE(sceneName(s));
+    for (const TableScene s : kScenes) {
+        SCOPED_TRACE(tableSceneName(s));
         for (const bool fullScreen : {false, true}) {
             CommandState state = stateOf(s);
             state.fullScreen = fullScreen;
@@ -389,20 +393,10 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
     // Enabled by their own rules where they change nothing visible: a move at the edge of the photos,
     // the mode the browser is already in, a re-read of an unchanged folder, an undo with a text field taking
     // it elsewhere. They are listed, so that a new silent command fails here.
-    const QList<CommandId> mayBeSilent = {CommandId::moveLeft,
-        CommandId::moveUp,
-        CommandId::moveDown,
-        CommandId::moveRight,
-        CommandId::extendLeft,
-        CommandId::extendRight,
-        CommandId::extendUp,
-        CommandId::extendDown,
-        CommandId::folderFocusUp,
-        CommandId::folderExtendUp,
-        CommandId::folderExtendLeft,
-        CommandId::folderExtendRight,
-        CommandId::folderExtendDown,
-        CommandId::folderFocusLeft,
+    const QList<CommandId> mayBeSilent = {CommandId::move,
+        CommandId::extend,
+        CommandId::folderExtend,
+        CommandId::folderFocus,
         CommandId::nextPhoto,
         CommandId::previousPhoto,
         CommandId::grid,
@@ -424,12 +418,12 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
         // look and must not reach.
         CommandId::setDesktopPicture,
         CommandId::showInFileManager};
-    for (const Scene s : kScenes) {
+    for (const TableScene s : kScenes) {
         for (const Command &c : CommandSet::all()) {
             CommandState state = stateOf(s);
             if (!CommandSet::isEnabled(c.id, state) || mayBeSilent.contains(c.id))
                 continue;
-            SCOPED_TRACE(std::string(sceneName(s)) + ": " + toString(c.id).toStdString());
+            SCOPED_TRACE(std::string(tableSceneName(s)) + ": " + toString(c.id).toStdString());
             AppContext &context = m_context->context();
             Browser &b = context.browser();
             RecordingShell &shell = m_context->shell();

@@ -28,7 +28,7 @@ namespace
 class MenuBarTable : public ::testing::Test
 {
 protected:
-    CommandState stateOf(Scene scene)
+    CommandState stateOf(TableScene scene)
     {
         m_context = std::make_unique<OwnContext>();
         folder.enter(m_context->context(), scene);
@@ -92,28 +92,28 @@ TEST_F(MenuBarTable, MenusInEachState)
 
     const struct {
         const char *rule;
-        Scene state;
+        TableScene state;
         const char *menu;
         QString expected;
     } rows[] = {
         {"the application menu",
-            Scene::noFolder,
+            TableScene::noFolder,
             "Quorl",
             QStringLiteral("Quorl: About Quorl; Check for Updates…; --; Settings… [Ctrl+,]; --; Quit Quorl [Ctrl+Q]")},
         {"no folder: opening and importing only",
-            Scene::noFolder,
+            TableScene::noFolder,
             "File",
             QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N] off; "
                            "Move Folder to Trash… off; --; Close Window [Ctrl+W]")},
         {"no folder: no photo to copy, trash or rename, but undo and redo never disabled",
-            Scene::noFolder,
+            TableScene::noFolder,
             "Edit",
             QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste "
                            "[Ctrl+V] off; "
                            "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C] off; "
                            "Move to Trash [Del] off; Rename… [Ctrl+Shift+R] off")},
         {"no folder: nothing to compare, clip, zoom or show in full screen",
-            Scene::noFolder,
+            TableScene::noFolder,
             "View",
             QStringLiteral(
                 "View: Grid  (G) [Ctrl+1]; Loupe  (L); Compare  (C) [Ctrl+2] off; Hide Info  (I) [Ctrl+I]; "
@@ -123,42 +123,42 @@ TEST_F(MenuBarTable, MenusInEachState)
                 "[F11]")
                 .arg(noZoom)},
         {"no folder: no enclosing folder, favourite or refresh",
-            Scene::noFolder,
+            TableScene::noFolder,
             "Go",
             QStringLiteral("Go: Enclosing Folder [Alt+Up] off; --; Add to Favorites [Meta+Ctrl+T] off; Add Favorite…; "
                            "--; Refresh [Ctrl+R] off")},
         {"a folder open: its folder items",
-            Scene::threeTiles,
+            TableScene::threeTiles,
             "File",
             QStringLiteral("File: Open… [Ctrl+O]; Import Photos… [Ctrl+Shift+I]; --; New Folder… [Ctrl+Shift+N]; "
                            "Move Folder to Trash…; --; Close Window [Ctrl+W]")},
         {"three tiles in the grid: the folder pair, renaming only one",
-            Scene::threeTiles,
+            TableScene::threeTiles,
             "Edit",
             QStringLiteral("Edit: Undo [Ctrl+Z]; Redo [Ctrl+Shift+Z]; --; Cut [Ctrl+X] off; Copy [Ctrl+C] off; Paste "
                            "[Ctrl+V] off; "
                            "Select All [Ctrl+A] off; --; Copy Photo  (Ctrl+C) [Ctrl+Shift+C]; "
                            "Move 3 Folders to Trash… [Del]; Rename Folder… [Ctrl+Shift+R] off")},
-        {"the grid cannot zoom", Scene::threeTiles, "View", view.arg(noZoom)},
+        {"the grid cannot zoom", TableScene::threeTiles, "View", view.arg(noZoom)},
         {"a folder open: Go acts on it",
-            Scene::threeTiles,
+            TableScene::threeTiles,
             "Go",
             QStringLiteral("Go: Enclosing Folder [Alt+Up]; --; Add to Favorites [Meta+Ctrl+T]; Add Favorite…; --; "
                            "Refresh [Ctrl+R]")},
-        {"tiles selected but the loupe shown: the photo pair", Scene::tilesInLoupe, "Edit", photoEdit},
+        {"tiles selected but the loupe shown: the photo pair", TableScene::tilesInLoupe, "Edit", photoEdit},
         {"two picked: no rename",
-            Scene::twoPicked,
+            TableScene::twoPicked,
             "Edit",
             QString(photoEdit).replace(
                 QStringLiteral("Rename… [Ctrl+Shift+R]"), QStringLiteral("Rename… [Ctrl+Shift+R] off"))},
-        {"the loupe at zoom 1 zooms in only", Scene::loupe, "View", view.arg(fitted)},
+        {"the loupe at zoom 1 zooms in only", TableScene::loupe, "View", view.arg(fitted)},
         {"zoomed in, every zoom step",
-            Scene::loupeZoomed,
+            TableScene::loupeZoomed,
             "View",
             view.arg(
                 QStringLiteral("Zoom In [Ctrl+=]; Zoom Out [Ctrl+-]; Actual Size (100%)  (Z); Zoom to Fit [Ctrl+0]"))},
         {"all panels hidden: each says Show",
-            Scene::panelsHidden,
+            TableScene::panelsHidden,
             "View",
             QString(view.arg(noZoom))
                 .replace(QStringLiteral("Hide Info"), QStringLiteral("Show Info"))
@@ -184,7 +184,11 @@ TEST_F(MenuBarTable, EveryStateHasTheSameRows)
         }
         return rows;
     };
-    const QStringList first = shape(commandMenus(stateOf(Scene::noFolder)));
-    for (Scene s : {Scene::threeTiles, Scene::tilesInLoupe, Scene::twoPicked, Scene::loupeZoomed, Scene::panelsHidden})
+    const QStringList first = shape(commandMenus(stateOf(TableScene::noFolder)));
+    for (TableScene s : {TableScene::threeTiles,
+             TableScene::tilesInLoupe,
+             TableScene::twoPicked,
+             TableScene::loupeZoomed,
+             TableScene::panelsHidden})
         EXPECT_EQ(shape(commandMenus(stateOf(s))), first);
 }

@@ -147,8 +147,10 @@ TEST(PhotoContextMenuTest, RatingRowsAndWhatStaysDisabled)
             QStringLiteral("★★★"),
             QStringLiteral("★★★★"),
             QStringLiteral("★★★★★")}));
-    EXPECT_EQ(rating->children.first().command, CommandId::rate0);
-    EXPECT_EQ(rating->children.last().command, CommandId::rate5);
+    EXPECT_EQ(rating->children.first().command, CommandId::rate);
+    EXPECT_EQ(rating->children.first().arg, 0);
+    EXPECT_EQ(rating->children.last().command, CommandId::rate);
+    EXPECT_EQ(rating->children.last().arg, 5);
     EXPECT_FALSE(find(rows, QStringLiteral("Compare with Selected Photo"))->enabled)
         << "one shown photo has nothing to compare with";
     EXPECT_TRUE(find(rows, QStringLiteral("Full Screen"))->enabled);

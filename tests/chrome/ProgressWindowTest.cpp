@@ -34,7 +34,7 @@ struct WindowTimeline {
 
 bool onScreen()
 {
-    QWindow *window = AppWindows::sceneWindow(QLatin1String(Activity::kProgressWindow));
+    QWindow *window = AppWindows::sceneWindow(sceneName(Scene::progress));
     return window && window->isExposed();
 }
 
@@ -108,7 +108,7 @@ TEST_F(ProgressWindowTest, ALongCopyShowsItAfterTheDelayUntilItEnds)
 TEST_F(ProgressWindowTest, OpenedWhileNothingRunsItClosesItself)
 {
     ASSERT_EQ(activity().sendJob(), nullptr);
-    QWidget *window = app.application().scenes().open(QLatin1String(Activity::kProgressWindow));
+    QWidget *window = app.application().scenes().open(Scene::progress);
     ASSERT_TRUE(window);
     auto *idle = window->findChild<QLabel *>(QStringLiteral("idle"));
     ASSERT_TRUE(idle);

@@ -64,7 +64,8 @@ protected:
     OwnContext own;
     Defaults &defaults = own.defaults();
     UpdateChecker checker{defaults,
-        {QUrl(QStringLiteral("https://updates.example.org/version.json")), {}, {}, QStringLiteral("2.9.0"), true}};
+        {QUrl(QStringLiteral("https://updates.example.org/version.json")), {}, {}, QStringLiteral("2.9.0"), true},
+        own.desktop()};
     std::unique_ptr<GeneralSettingsPage> page;
 };
 
@@ -73,8 +74,7 @@ protected:
 TEST(SettingsWindow, EveryTabIsOneSizeWithTheStatusLine)
 {
     OwnApplication app;
-    auto *opened =
-        qobject_cast<SettingsWindow *>(app.application().scenes().open(QString::fromLatin1(Scenes::kSettings)));
+    auto *opened = qobject_cast<SettingsWindow *>(app.application().scenes().open(Scene::settings));
     ASSERT_TRUE(opened);
     SettingsWindow &window = *opened;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -294,8 +294,7 @@ TEST(SettingsWindowPages, TheEmptyEditorListKeepsItsPadding)
 {
     OwnApplication app;
     app.application().context().editors().setEditors({});
-    auto *window =
-        qobject_cast<SettingsWindow *>(app.application().scenes().open(QString::fromLatin1(Scenes::kSettings)));
+    auto *window = qobject_cast<SettingsWindow *>(app.application().scenes().open(Scene::settings));
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->tabs()->setCurrentIndex(1);

@@ -1,5 +1,6 @@
 #include "chrome/UpdateChecker.h"
 
+#include "FakeDesktop.h"
 #include "LoopbackServer.h"
 #include "TestSupport.h"
 #include "chrome/Prefs.h"
@@ -27,13 +28,14 @@ protected:
     std::unique_ptr<UpdateChecker> checker(const LoopbackServer &server, const QString &version = QStringLiteral("2.9"))
     {
         UpdateChecker::Config config{server.url(), QUrl(), QUrl(), version, true};
-        return std::make_unique<UpdateChecker>(m_defaults, config);
+        return std::make_unique<UpdateChecker>(m_defaults, config, m_desktop);
     }
 
     static void waitForResult(UpdateChecker &c) { QTRY_VERIFY_WITH_TIMEOUT(!c.isChecking(), 5000); }
 
     test::TempDir m_dir;
     Defaults m_defaults{m_dir.file(QStringLiteral("settings.json"))};
+    test::FakeDesktop m_desktop;
 };
 
 } // namespace
@@ -157,7 +159,7 @@ TEST_F(UpdateCheckerTest, OnlyHttpsLeavesTheMachine)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        UpdateChecker c(m_defaults, {row.url, {}, {}, QStringLiteral("2.9"), row.allowLoopback});
+        UpdateChecker c(m_defaults, {row.url, {}, {}, QStringLiteral("2.9"), row.allowLoopback}, m_desktop);
         QSignalSpy sent(&c, &UpdateChecker::requestSent);
         c.check(false);
         waitForResult(c);
@@ -236,4 +238,36 @@ TEST_F(UpdateCheckerTest, DueOnlyAfterTwentyHoursAndWhileAutomatic)
         EXPECT_EQ(sent.count(), row.asks ? 1 : 0);
         waitForResult(*c);
     }
+}
+
+TEST_F(UpdateCheckerTest, APageNoApplicationCouldOpenIsToldInAnAlertAndTheBannerStays)
+{
+    LoopbackServer server(R"({"version":"3.0"})");
+    UpdateChecker c(m_defaults,
+        {server.url(),
+            QUrl(QStringLiteral("https://example.org/quorl-3.0.tar.gz")),
+            QUrl(QStringLiteral("https://example.org/#changes")),
+            QStringLiteral("2.9"),
+            true},
+        m_desktop);
+    c.check(false);
+    waitForResult(c);
+    ASSERT_EQ(c.available(), QLatin1String("3.0"));
+    QSignalSpy alerts(&c, &UpdateChecker::alertRequested);
+
+    m_desktop.setOpensUrls(false);
+    c.download();
+    c.openWhatsNew();
+    ASSERT_EQ(alerts.count(), 2);
+    EXPECT_EQ(alerts.at(0).at(0).toString(), QLatin1String("No application could open the link"));
+    EXPECT_TRUE(alerts.at(0).at(1).toString().startsWith(QLatin1String("https://example.org/quorl-3.0.tar.gz")));
+    EXPECT_TRUE(alerts.at(1).at(1).toString().startsWith(QLatin1String("https://example.org/#changes")));
+    EXPECT_EQ(c.available(), QLatin1String("3.0")) << "the offer stays while nothing opened it";
+
+    m_desktop.setOpensUrls(true);
+    c.download();
+    EXPECT_EQ(alerts.count(), 2);
+    EXPECT_TRUE(c.available().isEmpty());
+    EXPECT_EQ(m_desktop.openedUrls().size(), 3);
+    EXPECT_EQ(m_desktop.openedUrls().last(), QUrl(QStringLiteral("https://example.org/quorl-3.0.tar.gz")));
 }

@@ -9,65 +9,85 @@
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 
-#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 using namespace quorl;
+using namespace std::chrono_literals;
 
 namespace
 {
 
-// Launches the delegate of a context of the test's own, its checker asking a local server, and reports when
-// (in ms after the launch) the first request came. A due check must come (watched for up to 20 s, so a loaded
-// machine can't make it look missing); one that is not due must not come within 6 s, well past the launch delay.
-std::optional<qint64> firstRequestAfterLaunch(std::optional<double> lastCheckHoursAgo, bool automatic, int watchMs)
+// The launch of a delegate on a context of the test's own, its checker asking a local server; the desktop's
+// clock stands still until the test moves it, so the launch delay passes without waiting for it.
+class Launch
 {
-    test::LoopbackServer server(R"({"version":"2.9"})");
-    test::OwnContext own;
-    Defaults &defaults = own.defaults();
-    Prefs::kUpdateCheckAutomatically.write(defaults, automatic);
-    if (lastCheckHoursAgo)
-        Prefs::kUpdateLastCheck.write(
-            defaults, QDateTime::currentDateTimeUtc().addSecs(-qint64(*lastCheckHoursAgo * 3600)));
-    AppContext &context = own.context();
-    context.updateChecker().configure({server.url(), {}, {}, QStringLiteral("2.9"), true});
+public:
+    Launch(std::optional<double> lastCheckHoursAgo, bool automatic)
+    {
+        Defaults &defaults = m_own.defaults();
+        Prefs::kUpdateCheckAutomatically.write(defaults, automatic);
+        AppContext &context = m_own.context();
+        if (lastCheckHoursAgo)
+            Prefs::kUpdateLastCheck.write(defaults, clock().now().addSecs(-qint64(*lastCheckHoursAgo * 3600)));
+        context.updateChecker().configure({m_server.url(), {}, {}, QStringLiteral("2.9"), true});
+        m_sent = std::make_unique<QSignalSpy>(&context.updateChecker(), &UpdateChecker::requestSent);
+        m_commands = Application::commandsFor(context);
+        m_delegate = std::make_unique<AppDelegate>(Application::delegateServices(context, *m_commands), false);
+        m_delegate->didFinishLaunching();
+    }
 
-    const std::unique_ptr<AppCommands> commands = Application::commandsFor(context);
-    AppDelegate delegate(Application::delegateServices(context, *commands), false);
-    QElapsedTimer clock;
-    clock.start();
-    delegate.didFinishLaunching();
-    if (!QTest::qWaitFor(
-            [&] {
-                return !server.requests().isEmpty();
-            },
-            watchMs))
-        return std::nullopt;
-    EXPECT_EQ(server.requests().size(), 1);
-    return clock.elapsed() - (server.elapsedMs() - server.requests().first().atMs);
-}
+    test::ManualClock &clock() { return m_own.desktop().fakeClock(); }
+
+    int sent() const { return int(m_sent->count()); }
+
+    int requests() const { return int(m_server.requests().size()); }
+
+private:
+    test::LoopbackServer m_server{R"({"version":"2.9"})"};
+    test::OwnContext m_own;
+    std::unique_ptr<QSignalSpy> m_sent;
+    std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<AppDelegate> m_delegate;
+};
+
+const std::chrono::milliseconds kDelay(AppDelegate::kUpdateCheckDelayMs);
 
 } // namespace
 
-TEST(UpdateLaunch, CheckedLast21HoursAgoAsksOnceAbout4SecondsAfterLaunch)
+TEST(UpdateLaunch, CheckedLast21HoursAgoAsksOnceTheLaunchDelayAfterLaunch)
 {
-    const std::optional<qint64> at = firstRequestAfterLaunch(21, true, 20000);
-    ASSERT_TRUE(at);
-    // Not before the delay, give or take the 5 % a coarse timer of that length may fire early; how long after it
-    // depends on the machine's load, which a test can't bound.
-    EXPECT_GE(*at, AppDelegate::kUpdateCheckDelayMs * 95 / 100);
+    Launch launch(21, true);
+    launch.clock().advance(kDelay - 1ms);
+    EXPECT_EQ(launch.sent(), 0) << "not before the delay";
+    launch.clock().advance(1ms);
+    EXPECT_EQ(launch.sent(), 1);
+    launch.clock().advance(1h);
+    EXPECT_EQ(launch.sent(), 1) << "once";
+    QTRY_COMPARE_WITH_TIMEOUT(launch.requests(), 1, 10000);
 }
 
-TEST(UpdateLaunch, CheckedLast19HoursAgoDoesNotAsk)
+TEST(UpdateLaunch, NotDueOrAutomaticCheckingOffNeverAsks)
 {
-    EXPECT_FALSE(firstRequestAfterLaunch(19, true, 6000));
-}
+    const struct {
+        const char *rule;
+        std::optional<double> hoursAgo;
+        bool automatic;
+    } rows[] = {
+        {"checked 19 hours ago", 19, true},
+        {"automatic checking off", std::nullopt, false},
+    };
 
-TEST(UpdateLaunch, AutomaticCheckingOffNeverAsks)
-{
-    EXPECT_FALSE(firstRequestAfterLaunch(std::nullopt, false, 6000));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        Launch launch(row.hoursAgo, row.automatic);
+        launch.clock().advance(kDelay * 10);
+        EXPECT_EQ(launch.sent(), 0);
+        EXPECT_EQ(launch.requests(), 0);
+    }
 }

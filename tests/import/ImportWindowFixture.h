@@ -69,7 +69,7 @@ struct ImportWindowFixture : ImportAppFixture {
     ImportWindow &window()
     {
         if (!m_window)
-            m_window = qobject_cast<ImportWindow *>(application.scenes().open(QString::fromLatin1(Scenes::kImport)));
+            m_window = qobject_cast<ImportWindow *>(application.scenes().open(Scene::import));
         EXPECT_TRUE(m_window);
         return *m_window;
     }

@@ -5,6 +5,7 @@
 #include "browsing/FolderOpener.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
+#include "platform/VolumeMonitor.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,7 +22,7 @@ protected:
     SidebarModel &model()
     {
         if (!m_model)
-            m_model = std::make_unique<SidebarModel>(browser(), tree);
+            m_model = std::make_unique<SidebarModel>(browser(), tree, volumes);
         return *m_model;
     }
 
@@ -62,6 +63,11 @@ protected:
     void waitUntil(const std::function<bool()> &condition) { ASSERT_TRUE(QTest::qWaitFor(condition, 5000)); }
 
     FolderTree tree; // the test's own registry: nodes never leak into other tests
+    // The mounted volumes, as the test sets them: folders standing in for cards.
+    QStringList mounted;
+    VolumeMonitor volumes{[this] {
+        return mounted;
+    }};
 
 private:
     std::unique_ptr<SidebarModel> m_model;
@@ -76,7 +82,7 @@ TEST_F(SidebarModelTest, FavoritesThenLocationsWithAHintWhenThereAreNoFavorites)
     browser().setFavorites({b, a});
     QStringList expected = {
         QStringLiteral("FAVORITES"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("LOCATIONS")};
-    for (const Location &location : Location::all())
+    for (const Location &location : Location::all(volumes))
         expected.append(location.title);
     EXPECT_EQ(topTexts(), expected);
     EXPECT_EQ(model().favoriteOffset(topRow(a, 0)), 1);
@@ -88,6 +94,25 @@ TEST_F(SidebarModelTest, FavoritesThenLocationsWithAHintWhenThereAreNoFavorites)
             QStringLiteral("Right-click any folder \u203a Add to Favorites"),
             QStringLiteral("LOCATIONS")}));
     EXPECT_EQ(model().kind(model().index(1, 0)), SidebarModel::Kind::hint);
+}
+
+TEST_F(SidebarModelTest, ACardMountedOrEjectedComesAndGoesInTheLocations)
+{
+    const QString card = addFolder(QStringLiteral("EOS_DIGITAL"));
+    EXPECT_FALSE(topRow(card, 1).isValid());
+
+    mounted = {card};
+    volumes.check();
+    waitUntil([&] {
+        return topRow(card, 1).isValid();
+    });
+    EXPECT_EQ(topRow(card, 1).data().toString(), QStringLiteral("EOS_DIGITAL"));
+
+    mounted.clear();
+    volumes.check();
+    waitUntil([&] {
+        return !topRow(card, 1).isValid();
+    });
 }
 
 TEST_F(SidebarModelTest, LocationRowsHaveFixedTitlesAndNoCounts)

@@ -8,6 +8,7 @@
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"
+#include "shell/SystemDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,7 @@ protected:
     Applications apps;
     test::RecordingShell shell;
     Sound sound;
+    test::FakeDesktop desktop;
 };
 
 } // namespace
@@ -82,7 +84,7 @@ TEST_F(Editors, FirstStartSeedsFoundApplicationsOnceAndAnEmptiedListStaysEmpty)
 {
     apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GNU Image Manipulation Program"));
     {
-        EditorStore store(defaults, shell, sound);
+        EditorStore store(defaults, shell, sound, desktop);
         ASSERT_EQ(store.editors().size(), 1);
         EXPECT_EQ(store.editors().first().name, QStringLiteral("GNU Image Manipulation Program"));
         EXPECT_EQ(store.editors().first().appPath, apps.system.file(QStringLiteral("applications/gimp.desktop")));
@@ -90,7 +92,7 @@ TEST_F(Editors, FirstStartSeedsFoundApplicationsOnceAndAnEmptiedListStaysEmpty)
         store.remove(store.editors().first().id);
     }
     EXPECT_EQ(stored(), QStringLiteral("[]"));
-    EditorStore again(defaults, shell, sound);
+    EditorStore again(defaults, shell, sound, desktop);
     EXPECT_TRUE(again.editors().isEmpty()) << "a list the user emptied is not seeded again";
     EXPECT_EQ(stored(), QStringLiteral("[]"));
 }
@@ -100,7 +102,7 @@ TEST_F(Editors, SeedingFollowsTheSuggestionOrderWithEitherDesktopId)
     apps.add(QStringLiteral("krita.desktop"), QStringLiteral("Krita"));
     apps.add(QStringLiteral("org.darktable.darktable.desktop"), QStringLiteral("darktable"));
     apps.add(QStringLiteral("com.rawtherapee.RawTherapee.desktop"), QStringLiteral("RawTherapee"));
-    EditorStore store(defaults, shell, sound);
+    EditorStore store(defaults, shell, sound, desktop);
     QStringList names;
     for (const ExternalEditor &editor : store.editors())
         names.append(editor.name);
@@ -133,7 +135,7 @@ TEST_F(Editors, StoredListsAreReadWholeOrReplacedBySuggestions)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         defaults.setString(QStringLiteral("externalEditors"), row.json);
-        EditorStore store(defaults, shell, sound);
+        EditorStore store(defaults, shell, sound, desktop);
         QStringList names;
         for (const ExternalEditor &editor : store.editors())
             names.append(editor.name);
@@ -166,7 +168,7 @@ TEST_F(Editors, ChoosingAnApplicationRepointsAddsUpToFiveAndNamesOnlyEmptyNames)
 {
     const QString gimp = apps.add(QStringLiteral("gimp.desktop"), QStringLiteral("GIMP"));
     const QString krita = apps.add(QStringLiteral("org.kde.krita.desktop"), QStringLiteral("Krita"));
-    EditorStore store(defaults, shell, sound);
+    EditorStore store(defaults, shell, sound, desktop);
     store.setEditors({});
     QString answer = krita;
     shell.editorApplication = [&answer] {
@@ -260,7 +262,10 @@ TEST_F(Editors, OpeningPhotosStartsOneProcessWithEveryFileAndTheRawOfAPair)
     const QString app =
         apps.add(QStringLiteral("recorder.desktop"), QStringLiteral("Recorder"), script + QStringLiteral(" %F"));
 
-    test::TestContext own(defaults);
+    // The system's desktop starts the program for real, so that what exec was given is what it recorded.
+    AppContext::Options options;
+    options.desktop = std::make_shared<SystemDesktop>();
+    test::TestContext own(defaults, std::move(options));
     const Browser &browser = own.context.browser();
     own.context.loader().load(shoot.path());
     QTRY_COMPARE_WITH_TIMEOUT(browser.photos().size(), 3, 5000);
@@ -295,18 +300,13 @@ TEST_F(Editors, AMissingApplicationGivesOneAlertAndStartsNothing)
     own.shell.alerts = [&messages](const QString &message, const QString &informative) {
         messages << message << informative;
     };
-    int starts = 0;
-    store.setStarter([&starts](const QStringList &) {
-        ++starts;
-        return true;
-    });
     store.open({QStringLiteral("/p/1.jpg"), QStringLiteral("/p/2.jpg"), QStringLiteral("/p/3.jpg")},
         ExternalEditor::make(QStringLiteral("Gone"), app));
     EXPECT_EQ(messages,
         (QStringList{QStringLiteral("Gone can\u2019t be found"),
             QStringLiteral("Quorl looked for it at ") + app
                 + QStringLiteral(". Choose the app again in Settings \u203a External Editors.")}));
-    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(own.desktop->startedPrograms().isEmpty());
 }
 
 TEST_F(Editors, AFolderThatIsNoApplicationPassesTheExistenceTestAndBeeps)
@@ -315,7 +315,7 @@ TEST_F(Editors, AFolderThatIsNoApplicationPassesTheExistenceTestAndBeeps)
     Sound counted([&beeps] {
         ++beeps;
     });
-    EditorStore store(defaults, shell, counted);
+    EditorStore store(defaults, shell, counted, desktop);
     int alerts = 0;
     shell.alerts = [&alerts](const QString &, const QString &) {
         ++alerts;

@@ -114,8 +114,11 @@ TEST_F(Accent, TheTintFollowsItsAmountAndTheSwitchOfEachArea)
 TEST_F(Accent, TheSidebarIsTintedBlueAndRepaintsWhenTheSettingChanges)
 {
     test::TestContext own(defaults);
-    SidebarView sidebar(
-        own.context.browser(), own.context.folderTree(), own.context.defaults(), test::sidebarActions(own.context));
+    SidebarView sidebar(own.context.browser(),
+        own.context.folderTree(),
+        own.context.volumes(),
+        own.context.defaults(),
+        test::sidebarActions(own.context));
     sidebar.resize(240, 500);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

@@ -333,7 +333,7 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
         {"import window",
             [this, &fullScreen] {
                 fullScreen.hide();
-                ASSERT_TRUE(scenes().open(QString::fromLatin1(Scenes::kImport)));
+                ASSERT_TRUE(scenes().open(Scene::import));
             }},
         {"send panel",
             [this, &b] {
@@ -351,7 +351,7 @@ TEST_F(AccessibleNames, EveryControlOfEveryMainStateIsNamed)
             }},
         {"progress window",
             [this] {
-                ASSERT_TRUE(scenes().open(QString::fromLatin1(Scenes::kProgress)));
+                ASSERT_TRUE(scenes().open(Scene::progress));
             }},
         {"no photo passes the filter",
             [&b] {
@@ -426,7 +426,7 @@ TEST_F(AccessibleNames, TheInfoPanelReadsEachValueUnderItsName)
 TEST_F(AccessibleNames, EveryPageOfTheSettingsWindowIsNamed)
 {
     ASSERT_NO_FATAL_FAILURE(openFolder());
-    auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
+    auto *settings = qobject_cast<SettingsWindow *>(scenes().open(Scene::settings));
     ASSERT_TRUE(settings);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     main->close();

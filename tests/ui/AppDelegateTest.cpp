@@ -230,7 +230,7 @@ TEST_F(AppDelegateTest, KeepingAJobAtTheLastWindowBringsTheMainWindowBack)
 TEST_F(AppDelegateTest, PanelsAndOtherWindowsDoNotEndTheRun)
 {
     launch(false);
-    QWidget *import = application->scenes().open(QStringLiteral("import"));
+    QWidget *import = application->scenes().open(Scene::import);
     QDialog dialog(main);
     dialog.show();
     dialog.close();
@@ -282,7 +282,7 @@ TEST_F(AppDelegateTest, LoginStartGoesTrayOnlyEvenWithoutAMainWindow)
 TEST_F(AppDelegateTest, WindowsComingBackMakeQuorlRegular)
 {
     launch(true);
-    QWidget *import = application->scenes().open(QStringLiteral("import"));
+    QWidget *import = application->scenes().open(Scene::import);
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
 
     windows().setPolicy(ActivationPolicy::accessory);
@@ -374,7 +374,7 @@ TEST_F(AppDelegateTest, LaunchItemsAreListedFromTheStartAndShownOverTheLastFolde
 TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWindow)
 {
     AppDelegate &delegate = launch(true);
-    QWidget *import = application->scenes().open(QStringLiteral("import"));
+    QWidget *import = application->scenes().open(Scene::import);
     main->showMinimized();
     import->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -397,7 +397,7 @@ TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWin
 TEST_F(AppDelegateTest, ASecondLaunchBringsBackTheClosedMainWindowWhileSettingsStaysOpen)
 {
     AppDelegate &delegate = launch(false);
-    QWidget *settingsWindow = application->scenes().open(QStringLiteral("settings"));
+    QWidget *settingsWindow = application->scenes().open(Scene::settings);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow));
     main->close();
     test::processPendingEvents();

@@ -482,7 +482,7 @@ protected:
     // The user picks an appearance on the General page.
     void pick(const QString &appearance)
     {
-        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(Scene::settings));
         ASSERT_TRUE(settings);
         settings->tabs()->setCurrentIndex(0);
         QPushButton *button = nullptr;
@@ -536,7 +536,7 @@ protected:
 
         checkSettings();
 
-        QWidget *import = scenes().open(QString::fromLatin1(Scenes::kImport));
+        QWidget *import = scenes().open(Scene::import);
         ASSERT_TRUE(import);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(import));
         processPendingEvents();
@@ -547,7 +547,7 @@ protected:
     // Every page of Settings; the rows of the lists are those made when the window was first opened.
     void checkSettings()
     {
-        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(QString::fromLatin1(Scenes::kSettings)));
+        auto *settings = qobject_cast<SettingsWindow *>(scenes().open(Scene::settings));
         ASSERT_TRUE(settings);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
         int rowSymbols = 0;
@@ -779,7 +779,7 @@ TEST_F(Contrast, EveryAccentReadsInBothAppearances)
             ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
             ASSERT_NO_FATAL_FAILURE(checkCompare());
             ASSERT_NO_FATAL_FAILURE(checkSettings());
-            scenes().open(QString::fromLatin1(Scenes::kSettings))->close();
+            scenes().open(Scene::settings)->close();
         }
     }
 }

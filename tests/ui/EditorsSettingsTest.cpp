@@ -1,3 +1,4 @@
+#include "FakeDesktop.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "commands/CommandSet.h"
@@ -31,7 +32,7 @@ protected:
     {
         // A stored empty list: nothing is seeded from this machine's applications.
         defaults.setString(QStringLiteral("externalEditors"), QStringLiteral("[]"));
-        store = std::make_unique<EditorStore>(defaults, shell, sound);
+        store = std::make_unique<EditorStore>(defaults, shell, sound, desktop);
         shell.editorApplication = [this] {
             return app;
         };
@@ -62,6 +63,7 @@ protected:
     Defaults defaults;
     test::RecordingShell shell;
     Sound sound;
+    test::FakeDesktop desktop;
     std::unique_ptr<EditorStore> store;
     QString app;
 

@@ -156,7 +156,7 @@ TEST_F(FolderPanels, TheDestinationsChoosersStartWhereTheUserIsAndExplainInside)
     TempDir destination;
     SendStore &store = app.context().sendStore();
     store.setDestinations({SendLocation::forChosenFolder(destination.path())});
-    auto *settings = qobject_cast<SettingsWindow *>(app.application().scenes().open(QStringLiteral("settings")));
+    auto *settings = qobject_cast<SettingsWindow *>(app.application().scenes().open(Scene::settings));
     ASSERT_TRUE(settings);
     QTabWidget *tabs = settings->tabs();
     for (int i = 0; i < tabs->count(); ++i) {

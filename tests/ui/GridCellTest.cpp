@@ -133,7 +133,7 @@ TEST(FlagToastOverlay, ShowsTheBrowsersToastCentredAndFadesItOut)
     host.resize(600, 400);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    FlagToast *toast = FlagToast::attach(browser, &host);
+    FlagToast *toast = FlagToast::attach(browser.toasts(), &host);
     EXPECT_TRUE(toast->isHidden()) << "no text, no toast";
     EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
 

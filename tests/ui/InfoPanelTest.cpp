@@ -1,6 +1,7 @@
 #include "library/ui/InfoPanel.h"
 
 #include "ExifEdit.h"
+#include "FakeDesktop.h"
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
 #include "app/MainWindow.h"
@@ -122,6 +123,38 @@ TEST_F(InfoPanelTest, ShowsTheSectionsAndLooksUpThePlaceOfAGpsTaggedPhoto)
     EXPECT_EQ(tipText(marks[1]), QStringLiteral("Hide clipping on the photo (J)"));
     EXPECT_EQ(marks[0]->fill(), ClippingLegend::blue());
     EXPECT_EQ(marks[1]->fill().alphaF(), QColor::fromRgbF(1, 1, 1, 0.18f).alphaF()) << "an unlit mark stays faint";
+}
+
+TEST_F(InfoPanelTest, TheMapLinkOpensOnTheDesktopAndSaysSoWhenNoApplicationCould)
+{
+    const QString path = photo(QStringLiteral("IMG_0003.jpg"));
+    editExif(path, tagParis);
+    context().opener().open(path);
+    QTRY_VERIFY(!context().loader().isLoading());
+    window();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel()->mapLink()->isVisible();
+        },
+        10000));
+    auto &desktop = static_cast<test::FakeDesktop &>(context().desktop());
+    QStringList alerts;
+    answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts << message << informative;
+    };
+
+    QTest::mouseClick(panel()->mapLink(), Qt::LeftButton);
+    ASSERT_EQ(desktop.openedUrls().size(), 1);
+    EXPECT_TRUE(desktop.openedUrls().first().toString().endsWith(QLatin1String("api=1&query=48.856600,2.352200")))
+        << qPrintable(desktop.openedUrls().first().toString());
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // No web browser on the system: the user hears why nothing opened, with the link to open elsewhere.
+    desktop.setOpensUrls(false);
+    QTest::mouseClick(panel()->mapLink(), Qt::LeftButton);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts.at(0), QStringLiteral("No application could open the link"));
+    EXPECT_TRUE(alerts.at(1).startsWith(desktop.openedUrls().last().toDisplayString())) << qPrintable(alerts.at(1));
 }
 
 TEST_F(InfoPanelTest, PickAndRejectTogglesSetAndTakeAwayTheFlag)

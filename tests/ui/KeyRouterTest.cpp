@@ -432,6 +432,21 @@ TEST_F(KeyRouterTable, KeysByPositionUnderOtherLayouts)
     }
 }
 
+// The keys the table names are ones a key press gives the router; one it never delivers is named, so that
+// the application can refuse a table with a hint the keyboard would not keep.
+TEST(KeyRouterKeys, EveryKeyOfTheTableIsOneTheRouterDelivers)
+{
+    EXPECT_EQ(KeyRouter::undeliverableKeys(CommandSet::routerKeys()), QStringList());
+    const QList<CommandSet::KeyBinding> stray = {{QKeySequence(Qt::Key_F5), CommandId::refresh, 0},
+        {QKeySequence(Qt::ALT | Qt::Key_3), CommandId::rate, 3},
+        {QKeySequence(Qt::CTRL | Qt::Key_5), CommandId::rate, 5},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Left), CommandId::extend, 0}};
+    EXPECT_EQ(KeyRouter::undeliverableKeys(stray),
+        (QStringList{QStringLiteral("refresh: F5 never reaches the commands"),
+            QStringLiteral("rate3: Alt+3 never reaches the commands"),
+            QStringLiteral("rate5: Ctrl+5 never reaches the commands")}));
+}
+
 // ---- Through the application's real event path: the application as main() builds it, launched ----
 
 namespace
@@ -576,7 +591,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
         quits = 0;
         Prefs::kEscQuitsFromGrid.write(app.defaults(), row.escQuits);
         setDesktopTray(row.tray);
-        app.application().scenes().open(QStringLiteral("main"));
+        app.application().scenes().open(Scene::main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
         press(Qt::Key_Escape);
         test::processPendingEvents(); // the close watcher's turn
@@ -588,7 +603,7 @@ TEST_F(KeyRouterEvents, EscapeAtTheEndOfTheCascadeFollowsTheSettings)
 
 TEST_F(KeyRouterEvents, KeysOfAnotherWindowAreNotRouted)
 {
-    QWidget *import = app.application().scenes().open(QStringLiteral("import"));
+    QWidget *import = app.application().scenes().open(Scene::import);
     ASSERT_TRUE(QTest::qWaitForWindowActive(import));
     // Letters only: Space would press the import window's focused button, which opens a folder panel.
     press(Qt::Key_L);
@@ -611,7 +626,7 @@ TEST_F(KeyRouterEvents, MiddleClickNeedsThePhotoWindowAndAPhoto)
     EXPECT_EQ(fullScreen.window(), nullptr) << "and leaves it";
     EXPECT_FALSE(click(window, Qt::RightButton));
     EXPECT_FALSE(click(window, Qt::BackButton));
-    QWidget *import = app.application().scenes().open(QStringLiteral("import"));
+    QWidget *import = app.application().scenes().open(Scene::import);
     EXPECT_FALSE(click(import->windowHandle(), Qt::MiddleButton));
     fixture.apply(context(), State::gridEmpty);
     EXPECT_FALSE(click(window, Qt::MiddleButton)) << "no current photo opens nothing";
@@ -646,15 +661,15 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
         ++folderQuestions;
         return QString();
     };
-    const auto widgetOf = [](const char *scene) -> QWidget * {
-        QWindow *window = AppWindows::sceneWindow(QString::fromLatin1(scene));
+    const auto widgetOf = [](std::optional<Scene> scene) -> QWidget * {
+        QWindow *window = scene ? AppWindows::sceneWindow(sceneName(*scene)) : nullptr;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (window && widget->windowHandle() == window)
                 return widget;
         }
         return nullptr;
     };
-    const auto shown = [&widgetOf](const char *scene) {
+    const auto shown = [&widgetOf](std::optional<Scene> scene) {
         QWidget *widget = widgetOf(scene);
         return widget && widget->isVisible();
     };
@@ -663,12 +678,12 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
     };
     for (const bool tray : {false, true}) {
         setDesktopTray(tray);
-        for (const char *scene : {Scenes::kSettings, Scenes::kImport, Scenes::kProgress}) {
-            SCOPED_TRACE(std::string(scene) + (tray ? " with the tray" : " without a tray"));
+        for (const Scene scene : {Scene::settings, Scene::import, Scene::progress}) {
+            SCOPED_TRACE(sceneName(scene).toStdString() + (tray ? " with the tray" : " without a tray"));
             // This window in front, the other ones closed unless kept.
-            const auto front = [&](const char *kept = nullptr) -> QWidget * {
-                QWidget *window = scenes.open(QString::fromLatin1(scene));
-                for (const char *other : {Scenes::kSettings, Scenes::kImport, Scenes::kProgress}) {
+            const auto front = [&](std::optional<Scene> kept = std::nullopt) -> QWidget * {
+                QWidget *window = scenes.open(scene);
+                for (const Scene other : {Scene::settings, Scene::import, Scene::progress}) {
                     if (other != scene && other != kept && shown(other))
                         widgetOf(other)->close();
                 }
@@ -686,15 +701,15 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
             press(Qt::Key_O, Qt::ControlModifier);
             EXPECT_EQ(folderQuestions, asked + 1) << "Ctrl+O asks for a folder or photo";
 
-            if (scene != Scenes::kImport) {
+            if (scene != Scene::import) {
                 ASSERT_TRUE(front());
                 press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-                EXPECT_TRUE(shown(Scenes::kImport)) << "Ctrl+Shift+I opens the import window";
+                EXPECT_TRUE(shown(Scene::import)) << "Ctrl+Shift+I opens the import window";
             }
-            if (scene != Scenes::kSettings) {
+            if (scene != Scene::settings) {
                 ASSERT_TRUE(front());
                 press(Qt::Key_Comma, Qt::ControlModifier);
-                EXPECT_TRUE(shown(Scenes::kSettings)) << "Ctrl+, opens Settings";
+                EXPECT_TRUE(shown(Scene::settings)) << "Ctrl+, opens Settings";
             }
 
             ASSERT_TRUE(front());
@@ -703,8 +718,8 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
             EXPECT_EQ(quitQuestions, questions + 1) << "Ctrl+Q asks to stop the copy and quit";
 
             // Another window stays open, so that the run goes on without the tray as well.
-            const char *kept = scene == Scenes::kSettings ? Scenes::kImport : Scenes::kSettings;
-            scenes.open(QString::fromLatin1(kept));
+            const Scene kept = scene == Scene::settings ? Scene::import : Scene::settings;
+            scenes.open(kept);
             QPointer<QWidget> window = front(kept);
             ASSERT_TRUE(window);
             press(Qt::Key_W, Qt::ControlModifier);
@@ -721,7 +736,7 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
 // other keys through: Ctrl+Q still ends Quorl from it.
 TEST_F(KeyRouterEvents, AFieldOfAnotherWindowKeepsItsEditingKeysOnly)
 {
-    QWidget *settings = app.application().scenes().open(QString::fromLatin1(Scenes::kSettings));
+    QWidget *settings = app.application().scenes().open(Scene::settings);
     ASSERT_TRUE(settings);
     auto *field = new QLineEdit(settings);
     field->show();
@@ -755,7 +770,7 @@ TEST(AppKeys, CtrlQInSettingsEndsTheRunWithTheMainWindowClosed)
         [] {}});
     app.application().finishLaunching();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.mainWindow()));
-    QWidget *settings = app.application().scenes().open(QString::fromLatin1(Scenes::kSettings));
+    QWidget *settings = app.application().scenes().open(Scene::settings);
     ASSERT_TRUE(settings);
     app.mainWindow()->close();
     settings->activateWindow();

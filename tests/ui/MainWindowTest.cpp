@@ -309,19 +309,18 @@ TEST(Scenes, EachSceneHasOneWindowAndTheMainOneItsMenuBar)
 {
     test::OwnApplication app;
     Scenes &scenes = app.application().scenes();
-    auto *settings = scenes.open(QString::fromLatin1(Scenes::kSettings));
+    auto *settings = scenes.open(Scene::settings);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->objectName(), QStringLiteral("settings"));
     EXPECT_TRUE(settings->isWindow());
-    EXPECT_EQ(scenes.open(QString::fromLatin1(Scenes::kSettings)), settings);
+    EXPECT_EQ(scenes.open(Scene::settings), settings);
 
-    auto *main = scenes.open(QString::fromLatin1(Scenes::kMain));
+    auto *main = scenes.open(Scene::main);
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(scenes.mainWindow(), main);
     EXPECT_NE(scenes.mainWindow()->menuWidget(), nullptr);
     EXPECT_EQ(main->size(), QSize(1240, 780));
     EXPECT_EQ(main->minimumSize(), QSize(820, 520));
-    EXPECT_EQ(scenes.open(QStringLiteral("unknown")), nullptr);
 }
 
 TEST_F(MainWindowTest, EveryButtonOfTheBarsIsNamedForScreenReaders)

@@ -510,9 +510,9 @@ TEST_F(MenuBarKeys, TheLoupePicksRatesAndUndoesThroughTheKeys)
 // Ctrl+W, the desktop's Close, closes the window in front: Settings, the import window, the main window.
 TEST_F(MenuBarKeys, CtrlWClosesTheWindowInFront)
 {
-    for (const char *scene : {Scenes::kSettings, Scenes::kImport}) {
-        SCOPED_TRACE(scene);
-        QPointer<QWidget> window = app.application().scenes().open(QString::fromLatin1(scene));
+    for (const Scene scene : {Scene::settings, Scene::import}) {
+        SCOPED_TRACE(sceneName(scene).toStdString());
+        QPointer<QWidget> window = app.application().scenes().open(scene);
         ASSERT_TRUE(window);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));

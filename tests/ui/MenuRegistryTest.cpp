@@ -67,17 +67,17 @@ using namespace quorl::test;
 namespace
 {
 
-constexpr Scene kScenes[] = {Scene::noFolder,
-    Scene::photoSelected,
-    Scene::threePicked,
-    Scene::twoTiles,
-    Scene::loupe,
-    Scene::compare,
-    Scene::transferring,
-    Scene::tilesInLoupe,
-    Scene::twoPicked,
-    Scene::loupeZoomed,
-    Scene::panelsHidden};
+constexpr TableScene kScenes[] = {TableScene::noFolder,
+    TableScene::photoSelected,
+    TableScene::threePicked,
+    TableScene::twoTiles,
+    TableScene::loupe,
+    TableScene::compare,
+    TableScene::transferring,
+    TableScene::tilesInLoupe,
+    TableScene::twoPicked,
+    TableScene::loupeZoomed,
+    TableScene::panelsHidden};
 
 std::optional<CommandId> commandNamed(const QString &name)
 {
@@ -111,17 +111,23 @@ QStringList tooltipKeys(const QString &tooltip)
 
 // The first key of a command (its first router key, else its menu key equivalent) as the Linux key table
 // writes it; Deselect's hint names Deselect All's key besides.
-QString firstKeyText(CommandId id)
+QString firstKeyText(CommandId id, int arg = 0)
 {
+    // A command reached by one key per argument names the key of the row's argument.
     const Command &command = CommandSet::command(id);
-    const QString first = keyText(command.keys.isEmpty() ? command.shortcut : command.keys.first());
+    QKeySequence key = command.keys.isEmpty() ? command.shortcut : command.keys.first();
+    for (const CommandSet::KeyBinding &binding : command.argKeys) {
+        if (binding.arg == arg)
+            key = binding.key;
+    }
+    const QString first = keyText(key);
     if (command.hintAlso)
         return first + QStringLiteral(" or ") + firstKeyText(*command.hintAlso);
     return first;
 }
 
 // A title names its command's first key where the menu bar shows it, and no key anywhere else.
-void checkTitleHint(const QString &text, CommandId id, const CommandState &state)
+void checkTitleHint(const QString &text, CommandId id, int arg, const CommandState &state)
 {
     const QString title = QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
     if (state.filterSortMenu) {
@@ -134,7 +140,8 @@ void checkTitleHint(const QString &text, CommandId id, const CommandState &state
         return;
     }
     const bool named = CommandSet::command(id).hinted && state.target.kind == MenuTarget::Kind::none;
-    EXPECT_EQ(titleHint(title), named ? std::optional<QString>(firstKeyText(id)) : std::nullopt) << qPrintable(title);
+    EXPECT_EQ(titleHint(title), named ? std::optional<QString>(firstKeyText(id, arg)) : std::nullopt)
+        << qPrintable(title);
 }
 
 struct Walk {
@@ -166,7 +173,7 @@ void checkMenu(const QMenu *menu, const CommandState &state, Walk &walk)
         EXPECT_EQ(action->shortcut(), CommandSet::shortcut(*id, state, arg));
         EXPECT_EQ(action->isChecked(), CommandSet::isChecked(*id, state, arg));
         EXPECT_EQ(action->isVisible(), CommandSet::isShown(*id, state));
-        checkTitleHint(action->text(), *id, state);
+        checkTitleHint(action->text(), *id, arg, state);
     }
 }
 
@@ -177,7 +184,7 @@ protected:
     MenuRegistry() { writeBytes(editorEntry, "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\n"); }
 
     // A fresh application in the scene; the one of the scene before has ended.
-    AppContext &contextIn(Scene scene)
+    AppContext &contextIn(TableScene scene)
     {
         m_app.reset();
         m_app = std::make_unique<OwnApplication>();
@@ -202,8 +209,8 @@ protected:
 TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
 {
     QSet<CommandId> seen;
-    for (const Scene s : kScenes) {
-        SCOPED_TRACE(sceneName(s));
+    for (const TableScene s : kScenes) {
+        SCOPED_TRACE(tableSceneName(s));
         AppContext &context = contextIn(s);
         processPendingEvents();
         const CommandState state = CommandSet::menuState(
@@ -222,7 +229,7 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
              CommandId::renamePhoto,
              CommandId::windowFullScreen,
              CommandId::refresh,
-             CommandId::rate5,
+             CommandId::rate,
              CommandId::sortBy,
              CommandId::openWithEditor,
              CommandId::showInFileManager})
@@ -233,8 +240,8 @@ TEST_F(MenuRegistry, EveryMenuBarEntryIsARegistryCommand)
 // the folder path menu ends in the registry's Show in File Manager for the open folder.
 TEST_F(MenuRegistry, EveryFilterSortMenuEntryIsARegistryCommand)
 {
-    for (const Scene s : kScenes) {
-        SCOPED_TRACE(sceneName(s));
+    for (const TableScene s : kScenes) {
+        SCOPED_TRACE(tableSceneName(s));
         AppContext &context = contextIn(s);
         processPendingEvents();
         FilterSortButton &button = *window().mainToolbar()->filterSort();
@@ -269,8 +276,8 @@ TEST_F(MenuRegistry, EveryFilterSortMenuEntryIsARegistryCommand)
 
 TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
 {
-    for (const Scene s : kScenes) {
-        SCOPED_TRACE(sceneName(s));
+    for (const TableScene s : kScenes) {
+        SCOPED_TRACE(tableSceneName(s));
         AppContext &context = contextIn(s);
         Browser &b = context.browser();
         if (!b.current().isEmpty()) {
@@ -302,7 +309,7 @@ TEST_F(MenuRegistry, EveryContextMenuEntryIsARegistryCommand)
 
 TEST_F(MenuRegistry, EverySidebarRowMenuEntryIsARegistryCommand)
 {
-    AppContext &context = contextIn(Scene::photoSelected);
+    AppContext &context = contextIn(TableScene::photoSelected);
     context.browser().setFavorites({folder.photos.path()});
     SidebarView *sidebar = window().sidebar();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
@@ -375,8 +382,9 @@ TEST_F(MenuRegistry, EveryCloudStatusMenuEntryIsARegistryCommand)
 // row is the Settings command, titled by the registry as well.
 TEST_F(MenuRegistry, TheSendPanelsButtonsAreRegistryCommands)
 {
-    for (const Scene s : {Scene::noFolder, Scene::photoSelected, Scene::threePicked, Scene::transferring}) {
-        SCOPED_TRACE(sceneName(s));
+    for (const TableScene s :
+        {TableScene::noFolder, TableScene::photoSelected, TableScene::threePicked, TableScene::transferring}) {
+        SCOPED_TRACE(tableSceneName(s));
         contextIn(s);
         processPendingEvents();
         SendButton &send = *window().mainToolbar()->sendButton();
@@ -479,8 +487,8 @@ TEST(KeyHints, KeysAsTheLinuxKeyTableWritesThem)
 // bottom bar, whose buttons run those commands or switch what they switch.
 TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
 {
-    for (const Scene s : {Scene::noFolder, Scene::photoSelected, Scene::loupe}) {
-        SCOPED_TRACE(sceneName(s));
+    for (const TableScene s : {TableScene::noFolder, TableScene::photoSelected, TableScene::loupe}) {
+        SCOPED_TRACE(tableSceneName(s));
         contextIn(s);
         MainToolbar &toolbar = *window().mainToolbar();
         SidebarBottomBar &bar = *window().sidebar()->bottomBar();
@@ -497,7 +505,7 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
             // The star offers its key while there is a folder to add.
             {"favourite",
                 bar.findChild<QWidget *>(QStringLiteral("favoriteStar")),
-                s == Scene::noFolder ? QList<CommandId>() : QList<CommandId>{CommandId::toggleFavorite}},
+                s == TableScene::noFolder ? QList<CommandId>() : QList<CommandId>{CommandId::toggleFavorite}},
             {"full screen",
                 bar.findChild<QWidget *>(QStringLiteral("fullScreenButton")),
                 {CommandId::windowFullScreen}},
@@ -518,13 +526,13 @@ TEST_F(MenuRegistry, TooltipsNameTheFirstKeysOfTheirCommands)
         QWidget *info = bar.findChild<QWidget *>(QStringLiteral("infoButton"));
         ASSERT_TRUE(info);
         EXPECT_EQ(tooltipKeys(tipText(info)),
-            s == Scene::loupe ? QStringList{firstKeyText(CommandId::toggleInfo)} : QStringList());
+            s == TableScene::loupe ? QStringList{firstKeyText(CommandId::toggleInfo)} : QStringList());
 
         // The sidebar button's title is its command's own, without the hint its tooltip gives.
         EXPECT_EQ(toolbar.sidebarToggle()->text(),
             CommandSet::command(CommandId::toggleSidebar)
                 .title(Application::commandsFor(m_app->context())->currentState(), 0));
-        if (s != Scene::loupe)
+        if (s != TableScene::loupe)
             continue;
         // The loupe's own controls: the info panel's flag switches and clipping marks, the zoom badge's Fit.
         PickRejectRow &flags = *window().findChild<InfoPanel *>()->pickRejectRow();

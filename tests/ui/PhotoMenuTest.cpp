@@ -177,20 +177,23 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
 
+    // The desktop starts the program with the files as its own arguments (exec, no command shell: the
+    // editors' tests run it for real).
+    auto &desktop = static_cast<test::FakeDesktop &>(context.desktop());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return test::readBytes(record).contains("---");
+            return !desktop.startedPrograms().isEmpty();
         },
         10000));
-    const test::RecordedStarts recorded = test::readArgumentRecord(record);
-    EXPECT_EQ(recorded.starts, 1) << "one start";
+    ASSERT_EQ(desktop.startedPrograms().size(), 1) << "one start";
+    QStringList arguments = desktop.startedPrograms().first();
+    EXPECT_EQ(arguments.takeFirst(), script);
+    arguments.sort();
     QStringList expected{shoot.file(QStringLiteral("IMG_1.CR2")),
         shoot.file(QStringLiteral("a'$(touch pwned);b.jpg")),
         shoot.file(QStringLiteral("c.jpg"))};
     expected.sort();
-    EXPECT_EQ(recorded.first, expected) << "absolute paths, the RAW of the pair, shell syntax as part of one argument";
-    EXPECT_FALSE(QFileInfo::exists(shoot.file(QStringLiteral("pwned"))));
-    EXPECT_FALSE(QFileInfo::exists(apps.file(QStringLiteral("pwned"))));
+    EXPECT_EQ(arguments, expected) << "absolute paths, the RAW of the pair, shell syntax as part of one argument";
 }
 
 TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)

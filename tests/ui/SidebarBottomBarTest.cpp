@@ -187,7 +187,8 @@ TEST_F(BottomBar, FullScreenSwitchTogglesTheMainWindow)
 
 TEST_F(BottomBar, SidebarPinsTheBarBelowAddFavorite)
 {
-    SidebarView sidebar(context.browser(), context.folderTree(), context.defaults(), test::sidebarActions(context));
+    SidebarView sidebar(
+        context.browser(), context.folderTree(), context.volumes(), context.defaults(), test::sidebarActions(context));
     sidebar.resize(240, 600);
     sidebar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sidebar));

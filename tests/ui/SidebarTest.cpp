@@ -57,8 +57,11 @@ protected:
     SidebarView &sidebar()
     {
         if (!m_sidebar) {
-            m_sidebar = std::make_unique<SidebarView>(
-                context().browser(), context().folderTree(), context().defaults(), test::sidebarActions(context()));
+            m_sidebar = std::make_unique<SidebarView>(context().browser(),
+                context().folderTree(),
+                context().volumes(),
+                context().defaults(),
+                test::sidebarActions(context()));
             m_sidebar->resize(240, 600);
             m_sidebar->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sidebar.get()));

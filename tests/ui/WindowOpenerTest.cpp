@@ -53,15 +53,15 @@ TEST_F(WindowOpenerTest, ShowingASceneTwiceGivesOneWindow)
     test::OwnApplication app;
     AppWindows &opener = app.context().windows();
     ASSERT_TRUE(opener.hasOpener());
-    opener.show(QStringLiteral("import"), false);
-    opener.show(QStringLiteral("import"), false);
+    opener.show(Scene::import, false);
+    opener.show(Scene::import, false);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("import")), 1);
-    ASSERT_NE(opener.window(QStringLiteral("import")), nullptr);
+    ASSERT_NE(opener.window(Scene::import), nullptr);
 
     // Closed, it opens again as the same single window.
-    opener.window(QStringLiteral("import"))->close();
-    EXPECT_EQ(opener.window(QStringLiteral("import")), nullptr);
-    opener.show(QStringLiteral("import"), false);
+    opener.window(Scene::import)->close();
+    EXPECT_EQ(opener.window(Scene::import), nullptr);
+    opener.show(Scene::import, false);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("import")), 1);
 }
 
@@ -74,11 +74,11 @@ TEST_F(WindowOpenerTest, MinimisedWindowIsRestoredAndActive)
         return import->isMinimized();
     }));
     int opened = 0;
-    windows.setOpener([&opened](const QString &) {
+    windows.setOpener([&opened](Scene) {
         ++opened;
     });
 
-    windows.show(QStringLiteral("import"), false);
+    windows.show(Scene::import, false);
     EXPECT_TRUE(QTest::qWaitFor([import] {
         return !import->isMinimized();
     }));
@@ -94,26 +94,26 @@ TEST_F(WindowOpenerTest, LookupByIdentifier)
     QWidget *hidden = window(QStringLiteral("progress"));
     hidden->hide();
 
-    EXPECT_EQ(windows.window(QStringLiteral("import")), import->windowHandle());
-    EXPECT_EQ(windows.window(QStringLiteral("progress")), nullptr) << "a hidden window is not open";
-    EXPECT_EQ(windows.window(QStringLiteral("settings")), nullptr);
-    EXPECT_EQ(windows.window(QString()), nullptr) << "a window without identifier never matches";
+    EXPECT_EQ(windows.window(Scene::import), import->windowHandle());
+    EXPECT_EQ(windows.window(Scene::progress), nullptr) << "a hidden window is not open";
+    EXPECT_EQ(windows.window(Scene::settings), nullptr);
+    EXPECT_EQ(AppWindows::sceneWindow(QString()), nullptr) << "a window without identifier never matches";
 
-    // "main" prefers the main window, and falls back to the name when that window is not open.
+    // The main scene prefers the main window, and falls back to the name when that window is not open.
     QWidget *reference = window(QStringLiteral("mainReference"));
     windows.setMainWindow(reference->windowHandle());
-    EXPECT_EQ(windows.window(QStringLiteral("main")), reference->windowHandle());
+    EXPECT_EQ(windows.window(Scene::main), reference->windowHandle());
     reference->hide();
-    EXPECT_EQ(windows.window(QStringLiteral("main")), mainByName->windowHandle());
+    EXPECT_EQ(windows.window(Scene::main), mainByName->windowHandle());
     reference->showMinimized();
-    EXPECT_EQ(windows.window(QStringLiteral("main")), reference->windowHandle()) << "minimised is open";
+    EXPECT_EQ(windows.window(Scene::main), reference->windowHandle()) << "minimised is open";
 }
 
 TEST_F(WindowOpenerTest, ShowingMakesQuorlRegularAndOpensNothingWithoutAnAction)
 {
     ASSERT_FALSE(windows.hasOpener());
     windows.setPolicy(ActivationPolicy::accessory);
-    windows.show(QStringLiteral("progress"), false);
+    windows.show(Scene::progress, false);
     EXPECT_EQ(windows.policy(), ActivationPolicy::regular);
     EXPECT_EQ(openWindowsNamed(QStringLiteral("progress")), 0);
     ASSERT_TRUE(windows.isRepeating());
@@ -138,7 +138,7 @@ TEST_F(WindowOpenerTest, FrontingIsRepeatedUnlessAlreadyRegularAndNotToFront)
         SCOPED_TRACE(row.rule);
         QWidget *import = window(QStringLiteral("import"));
         windows.setPolicy(row.before);
-        windows.show(QStringLiteral("import"), row.toFront);
+        windows.show(Scene::import, row.toFront);
         // Minimised right after the first fronting: only the repetition can restore it.
         import->showMinimized();
         EXPECT_EQ(windows.isRepeating(), row.repeated);
@@ -177,7 +177,7 @@ TEST(TwoApplications, EachOpensClosesAndAnswersForItsOwnWindows)
     // The other application ending takes nothing of this one's with it: its scenes still open.
     firstMain->close();
     second.reset();
-    first.context().shell().showWindow(QStringLiteral("main"), false);
+    first.context().shell().showWindow(Scene::main, false);
     EXPECT_TRUE(firstMain->isVisible()) << "the first application still opens its scenes";
     EXPECT_FALSE(first.application().delegate().shouldTerminateAfterLastWindowClosed());
 }

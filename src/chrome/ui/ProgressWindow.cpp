@@ -2,6 +2,7 @@
 
 #include "chrome/Activity.h"
 #include "chrome/ui/ProgressPanel.h"
+#include "shell/Scene.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -15,7 +16,7 @@ ProgressWindow::ProgressWindow(Activity &activity, QWidget *parent)
     , m_activity(activity)
     , m_layout(new QVBoxLayout(this))
 {
-    setObjectName(QLatin1String(Activity::kProgressWindow));
+    setObjectName(sceneName(Scene::progress));
     setWindowTitle(QStringLiteral("Quorl"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     // The window takes the size of what it shows.
@@ -31,7 +32,7 @@ void ProgressWindow::rebuild()
         return;
     delete m_content;
     if (job) {
-        m_content = new ProgressPanel(job, QLatin1String(Activity::kProgressWindow), this);
+        m_content = new ProgressPanel(job, sceneName(Scene::progress), this);
     } else {
         auto *idle = new QLabel(QStringLiteral("Nothing is running."), this);
         idle->setObjectName(QStringLiteral("idle"));

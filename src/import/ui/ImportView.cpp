@@ -12,6 +12,7 @@
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Places.h"
+#include "shell/Scene.h"
 #include "widgets/AccentButton.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
@@ -348,7 +349,7 @@ void ImportView::showFace()
     const bool importing = phase == ImportState::Phase::importing && m_state.job();
     if (importing && (!m_progress || m_progress->job() != m_state.job())) {
         delete m_progress;
-        m_progress = new ProgressPanel(m_state.job(), QStringLiteral("import"), this);
+        m_progress = new ProgressPanel(m_state.job(), sceneName(Scene::import), this);
         m_column->addWidget(m_progress);
     } else if (!importing && m_progress) {
         delete m_progress;

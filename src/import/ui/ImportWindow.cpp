@@ -1,6 +1,7 @@
 #include "import/ui/ImportWindow.h"
 
 #include "import/ui/ImportView.h"
+#include "shell/Scene.h"
 #include "widgets/BrandViews.h"
 
 #include <QEvent>
@@ -22,7 +23,7 @@ ImportWindow::ImportWindow(ImportState &state,
     : QWidget(parent, Qt::Window)
     , m_view(new ImportView(state, planner, runner, settings, shell, this))
 {
-    setObjectName(QStringLiteral("import"));
+    setObjectName(sceneName(Scene::import));
     setWindowTitle(QStringLiteral("Quorl"));
     setAccessibleName(QStringLiteral("Import"));
 

@@ -8,6 +8,7 @@
 #include "library/InfoTexts.h"
 #include "library/PlaceNames.h"
 #include "library/ui/InfoPanelParts.h"
+#include "shell/OpenLink.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "widgets/AccentButton.h"
 #include "widgets/Badges.h"
@@ -17,7 +18,6 @@
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -139,9 +139,12 @@ QLabel *addValueRow(QWidget *section, QVBoxLayout *column, const QString &title,
 
 } // namespace
 
-InfoPanel::InfoPanel(Browser &browser, Culling &culling, PlaceNames &places, QWidget *parent)
+InfoPanel::InfoPanel(
+    Browser &browser, Culling &culling, PlaceNames &places, Desktop &desktop, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_browser(browser)
+    , m_desktop(desktop)
+    , m_shell(shell)
     , m_model(new InfoPanelModel(browser, places, &InfoPanelModel::readPhoto, this))
     , m_emblem(new InfoEmblem(this))
     , m_pickReject(new PickRejectRow(browser, culling, this))
@@ -284,7 +287,7 @@ void InfoPanel::buildDetails()
         if (!info.location)
             return;
         if (const auto url = InfoTexts::mapUrl(kInfoMapEndpoint.read(m_browser.defaults()), *info.location))
-            QDesktopServices::openUrl(*url);
+            OpenLink::open(m_desktop, m_shell, *url, this);
     });
     locationColumn->addWidget(m_mapLink, 0, Qt::AlignLeft);
     stack->addWidget(m_location);

@@ -10,6 +10,7 @@ namespace quorl
 {
 
 class Browser;
+class Desktop;
 class ClipTriangle;
 class FlagBadgeView;
 class HistogramView;
@@ -18,6 +19,7 @@ class InfoFooter;
 class InfoPanelModel;
 class InfoSection;
 class Culling;
+class Shell;
 class PickRejectRow;
 class PlaceNames;
 class CapsHeader;
@@ -33,8 +35,14 @@ class InfoPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // The pick and reject buttons flag through culling; the location line is named by place names.
-    InfoPanel(Browser &browser, Culling &culling, PlaceNames &places, QWidget *parent = nullptr);
+    // The pick and reject buttons flag through culling; the location line is named by place names; the map
+    // link opens on the desktop, and the shell tells the user when nothing there could open it.
+    InfoPanel(Browser &browser,
+        Culling &culling,
+        PlaceNames &places,
+        Desktop &desktop,
+        Shell &shell,
+        QWidget *parent = nullptr);
 
     InfoPanelModel &model() const { return *m_model; }
 
@@ -59,6 +67,8 @@ private:
     void toggleClipping();
 
     Browser &m_browser;
+    Desktop &m_desktop;
+    Shell &m_shell;
     InfoPanelModel *m_model;
 
     InfoEmblem *m_emblem;

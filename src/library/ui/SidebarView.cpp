@@ -38,10 +38,14 @@ QIcon plusIcon(const QPalette &palette)
 
 } // namespace
 
-SidebarView::SidebarView(
-    Browser &browser, FolderTree &folders, Defaults &defaults, const SidebarActions &actions, QWidget *parent)
+SidebarView::SidebarView(Browser &browser,
+    FolderTree &folders,
+    VolumeMonitor &volumes,
+    Defaults &defaults,
+    const SidebarActions &actions,
+    QWidget *parent)
     : QWidget(parent)
-    , m_model(new SidebarModel(browser, folders, this))
+    , m_model(new SidebarModel(browser, folders, volumes, this))
     , m_tree(new SidebarTree(browser, m_model, actions, this))
 {
     setObjectName(QStringLiteral("sidebar"));

@@ -15,6 +15,7 @@ class SidebarBottomBar;
 class SidebarModel;
 class SidebarTree;
 class TitleBarMark;
+class VolumeMonitor;
 
 // The sidebar column of the main window: the Favorites and Locations sections with their folder trees,
 // and the "Add Favorite…" button and the bottom bar pinned to the bottom edge. It keeps no state of its own: everything
@@ -27,6 +28,7 @@ public:
     // switch's choice in defaults.
     SidebarView(Browser &browser,
         FolderTree &folders,
+        VolumeMonitor &volumes,
         Defaults &defaults,
         const SidebarActions &actions,
         QWidget *parent = nullptr);

@@ -177,7 +177,7 @@ FullScreenView::FullScreenView(const PhotoViewParts &parts, Shell &shell, QWidge
         setHudVisible(false);
     });
 
-    FlagToast::attach(m_browser, this);
+    FlagToast::attach(m_browser.toasts(), this);
     for (QWidget *w : {static_cast<QWidget *>(m_photo),
              static_cast<QWidget *>(m_previous),
              static_cast<QWidget *>(m_next),
