@@ -50,7 +50,8 @@ QStringList makeFiles(const QString &folder, const QString &stem, int count)
     QStringList files;
     files.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QString path = folder + QLatin1Char('/') + stem + QStringLiteral("_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        const QString path =
+            folder + QLatin1Char('/') + stem + QStringLiteral("_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
         const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd >= 0)
             ::close(fd);
@@ -115,6 +116,7 @@ double trashFloor(const QString &folder, int count, const QString &trash)
     clock.start();
     for (const QString &file : files) {
         const QByteArray path = QFile::encodeName(file);
+
         struct stat st {
         };
 
@@ -210,9 +212,8 @@ int main(int argc, char **argv)
     // An undo is done once its step has passed to the redo history, its writes have landed and the folder is
     // shown again.
     const auto undoDone = [&history, &loader] {
-        return history.redoSteps().size() == 1 && SidecarWriter::queue().isIdle()
-            && PhotoFileActions::queue().isIdle() && Dispatch::userInitiated().isIdle() && Dispatch::utility().isIdle()
-            && !loader.isLoading();
+        return history.redoSteps().size() == 1 && SidecarWriter::queue().isIdle() && PhotoFileActions::queue().isIdle()
+            && Dispatch::userInitiated().isIdle() && Dispatch::utility().isIdle() && !loader.isLoading();
     };
     const auto undo = [&](const QString &what) {
         stallLine(QStringLiteral("  undo of ") + what,

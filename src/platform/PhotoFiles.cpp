@@ -64,9 +64,9 @@ QString dottedExtension(const QString &path)
 
 QString lowerExtension(const QString &path)
 {
-    qsizetype name = 0;
-    const qsizetype dot = extensionDot(path, name);
-    return dot < 0 ? QString() : path.mid(dot + 1).toLower();
+    // A hidden file's whole name may say what it is: ".jpg" is a JPEG.
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot <= path.lastIndexOf(QLatin1Char('/')) ? QString() : path.mid(dot + 1).toLower();
 }
 
 QString groupKey(const QString &path)

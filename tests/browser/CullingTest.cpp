@@ -189,6 +189,7 @@ TEST_F(CullingTest, FilterAndAutoAdvanceAfterOnePhotoChanged)
         EXPECT_EQ(shownNames(), row.shown);
         EXPECT_EQ(currentName(), row.expectedCurrent);
         browser().setMode(ViewMode::grid);
+        settleSidecars(); // the tags land before the next row tags the files anew
     }
 }
 

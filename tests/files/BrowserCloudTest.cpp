@@ -137,13 +137,20 @@ TEST_F(BrowserCloudTest, ASidecarComesDownWithItsPhotoUnlessAnotherPhotoIsTheSam
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
+        ASSERT_TRUE(writeBytes(sidecar, QByteArray("<x:xmpmeta/>")));
+        if (row.other)
+            add(QStringLiteral("Library/CloudStorage/Dropbox/Shoot/") + QLatin1String(row.other));
+        context().loader().load(folder);
+        waitForLoad();
+        // Both go online-only once the folder is read (the loader fetches a sidecar that is online-only then).
         for (const QString &online : {photos[1], sidecar}) {
             ASSERT_TRUE(writeBytes(online, QByteArray()));
             ASSERT_EQ(::truncate(QFile::encodeName(online).constData(), 2 << 20), 0);
         }
-        if (row.other)
-            add(QStringLiteral("Library/CloudStorage/Dropbox/Shoot/") + QLatin1String(row.other));
-        context().loader().load(folder);
+        context().cloud().refreshCloudStates();
+        ASSERT_TRUE(waitFor([&] {
+            return browser().cloud().cloudOnly().contains(photos[1]);
+        }));
         fetched->clear();
         context().cloud().downloadLocally({photos[1]});
         ASSERT_TRUE(waitFor([&] {

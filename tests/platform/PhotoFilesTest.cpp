@@ -12,7 +12,7 @@ TEST(PhotoFiles, ANameSplitsAtItsLastDotAndItsShotIgnoresCase)
         {"a camera's name", "/DCIM/IMG_0042.CR2", "IMG_0042", ".CR2", "cr2", "img_0042"},
         {"only the last extension", "/a/b.tar.JPG", "b.tar", ".JPG", "jpg", "b.tar"},
         {"no extension", "/a/README", "README", "", "", "readme"},
-        {"a hidden name's dot is no extension", "/a/.hidden", ".hidden", "", "", ".hidden"},
+        {"a hidden name's dot starts no extension, but says its kind", "/a/.jpg", ".jpg", "", "jpg", ".jpg"},
         {"a hidden photo", "/a/.IMG_1.jpg", ".IMG_1", ".jpg", "jpg", ".img_1"},
         {"a dot in a folder is no extension", "/2024.03/IMG", "IMG", "", "", "img"},
         {"a bare name", "Beach.xmp", "Beach", ".xmp", "xmp", "beach"},
