@@ -68,37 +68,87 @@ void Culling::setFlag(Flag value, const QString &photo)
     setFlag(value, photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
 }
 
-Culling::StoredFlags Culling::storeFlags(const QList<PhotoFlag> &wanted)
+void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
 {
     const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
-    StoredFlags result;
     QHash<QString, Flag> model = m_browser.flags();
+    // Each photo as it was (with its group's files): what the undo step puts back.
+    QList<PhotoFlag> before;
+    before.reserve(wanted.size());
+    QList<Flag> values;
+    values.reserve(wanted.size());
     for (const PhotoFlag &entry : wanted) {
-        const PhotoFlag before{entry.photo,
+        before.append({entry.photo,
             m_browser.flag(entry.photo),
-            entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files};
-        int done = 0;
-        for (const QString &file : before.files)
-            done += FlagTags::write(entry.flag, file) ? 1 : 0;
-        Flag now = entry.flag;
-        if (done < before.files.size()) {
-            // What the files say now, not what was asked: a card without extended attributes or a
-            // read-only mount must not show a flag that is not stored anywhere.
-            result.failed = true;
-            now = FlagTags::onDisk(before.files).value_or(before.flag);
-        }
-        if (done > 0)
-            result.changed.append(before);
+            entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files});
+        values.append(entry.flag);
+        ++m_flagsInFlight[entry.photo];
         // Photos of another folder (an undo after the folder changed) keep only their files' tags.
         if (!open.contains(entry.photo))
             continue;
-        if (now == Flag::none)
+        if (entry.flag == Flag::none)
             model.remove(entry.photo);
         else
-            model.insert(entry.photo, now);
+            model.insert(entry.photo, entry.flag);
     }
     m_browser.setFlags(model);
-    return result;
+
+    // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
+    // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
+    m_lanes.run(
+        Lane::photoFiles,
+        this,
+        [before, values] {
+            QList<FlagResult> results;
+            results.reserve(before.size());
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                FlagResult result;
+                for (const QString &file : before[i].files)
+                    result.written += FlagTags::write(values[i], file) ? 1 : 0;
+                result.now = values[i];
+                if (result.written < before[i].files.size()) {
+                    // What the files say now, not what was asked: a card without extended attributes or a
+                    // read-only mount must not show a flag that is not stored anywhere.
+                    result.failed = true;
+                    result.now = FlagTags::onDisk(before[i].files).value_or(before[i].flag);
+                }
+                results.append(result);
+            }
+            return results;
+        },
+        [before, done = std::move(done)](Culling &self, const QList<FlagResult> &results) {
+            Browser &browser = self.m_browser;
+            const QSet<QString> shown(browser.allPhotos().cbegin(), browser.allPhotos().cend());
+            QHash<QString, Flag> model = browser.flags();
+            StoredFlags stored;
+            bool moved = false;
+            for (qsizetype i = 0; i < results.size(); ++i) {
+                const QString &photo = before[i].photo;
+                if (results[i].written > 0)
+                    stored.changed.append(before[i]);
+                if (results[i].failed) {
+                    stored.failed = true;
+                    stored.failedPhotos.append(photo);
+                }
+                const auto inFlight = self.m_flagsInFlight.find(photo);
+                if (inFlight != self.m_flagsInFlight.end() && --inFlight.value() > 0)
+                    continue; // a later flag of the photo is on its way and shows already; it settles the photo
+                if (inFlight != self.m_flagsInFlight.end())
+                    self.m_flagsInFlight.erase(inFlight);
+                // What the files hold now, also when a reload read them before the write landed.
+                if (!shown.contains(photo) || model.value(photo, Flag::none) == results[i].now)
+                    continue;
+                if (results[i].now == Flag::none)
+                    model.remove(photo);
+                else
+                    model.insert(photo, results[i].now);
+                moved = true;
+            }
+            if (moved)
+                browser.setFlags(model);
+            if (done)
+                done(stored, moved);
+        });
 }
 
 void Culling::setFlag(Flag value, const QStringList &photos)
@@ -106,25 +156,43 @@ void Culling::setFlag(Flag value, const QStringList &photos)
     if (photos.isEmpty())
         return;
     QList<PhotoFlag> wanted;
+    wanted.reserve(photos.size());
     for (const QString &photo : photos)
         wanted.append({photo, value, {}});
-    const StoredFlags stored = storeFlags(wanted);
-    // The undo step covers the photos whose files now carry a change.
-    if (!stored.changed.isEmpty())
-        registerFlagUndo(stored.changed, value);
+    // The window shows the flag now and moves on; the files answer later. The undo step's place is taken
+    // now, so that an undo pressed before they answer takes back this flag.
+    const UndoTicket place = m_browser.undoHistory().expect();
+    // The photo auto-advance shows once the flag is given; known below, heard back from later.
+    const auto shownAfter = std::make_shared<QString>();
+    // done runs only while this lives.
+    storeFlags(wanted, [this, photos, value, place, shownAfter](const StoredFlags &stored, bool moved) {
+        Browser &browser = m_browser;
+        if (stored.failed) {
+            m_sound.beep();
+            browser.toasts().show(
+                failureToast(QStringLiteral("Couldn’t save flag"), stored.failedPhotos), Toasts::kSeconds);
+            // A photo whose flag did not stick leaves the list only when what is on disk no longer passes the
+            // filter (for one photo, not while the compare view shows it), and no auto-advance goes past it:
+            // the user who has not moved since is taken back to it.
+            const bool comparing = browser.mode() == ViewMode::compare && !browser.isFullScreenOpen();
+            if (moved && (photos.size() > 1 || !comparing))
+                browser.applyFilter(browser.current());
+            const int index = int(browser.photos().indexOf(photos.first()));
+            if (photos.size() == 1 && index >= 0 && browser.current() == *shownAfter && *shownAfter != photos.first())
+                browser.setSelection(index);
+        } else if (moved) {
+            browser.applyFilter(browser.current());
+        }
+        // Last: an undo that waited for these writes reports after them. The step covers the photos whose
+        // files now carry a change.
+        place.settle(
+            stored.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(flagStep(stored.changed, value)));
+    });
 
-    if (stored.failed) {
-        m_sound.beep();
-        m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save flag"), photos), Toasts::kSeconds);
-        // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
-        // on disk no longer passes the filter (for one photo, not while the compare view shows it).
-        if (photos.size() > 1 || m_browser.mode() != ViewMode::compare || m_browser.isFullScreenOpen())
-            didChangeCullingState(photos);
-        return;
-    }
     if (photos.size() == 1) {
         m_browser.toasts().show(flagLabel(value), Toasts::kSeconds);
         didChangeCullingState(photos.first());
+        *shownAfter = m_browser.current();
     } else {
         m_browser.toasts().show(manyPhotos(flagLabel(value), photos.size()), Toasts::kSeconds);
         didChangeCullingState(photos);
@@ -292,28 +360,23 @@ void Culling::didChangeCullingState(const QStringList &photos)
         m_browser.applyFilter(m_browser.current());
 }
 
-void Culling::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
+UndoStep Culling::flagStep(const QList<PhotoFlag> &before, Flag after)
 {
-    QList<PhotoFlag> recorded = before;
-    for (PhotoFlag &entry : recorded) {
-        if (entry.files.isEmpty())
-            entry.files = m_browser.files(entry.photo);
-    }
-    QList<PhotoFlag> repeated = recorded;
+    QList<PhotoFlag> repeated = before;
     for (PhotoFlag &entry : repeated)
         entry.flag = after;
     const QPointer<Culling> self(this);
-    m_browser.undoHistory().registerStep({
-        stepName(flagLabel(after), recorded.size()),
-        [self, recorded] {
+    return {
+        stepName(flagLabel(after), before.size()),
+        [self, before] {
             if (self)
-                self->applyFlags(recorded);
+                self->applyFlags(before);
         },
         [self, repeated] {
             if (self)
                 self->applyFlags(repeated);
         },
-    });
+    };
 }
 
 UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
@@ -339,12 +402,15 @@ UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
 
 void Culling::applyFlags(const QList<PhotoFlag> &flags)
 {
-    const bool failed = storeFlags(flags).failed;
-    m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
-    if (failed) {
+    storeFlags(flags, [this](const StoredFlags &stored, bool moved) {
+        if (moved)
+            m_browser.applyFilter(m_browser.current());
+        if (!stored.failed)
+            return;
         m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
-    }
+    });
+    m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
 }
 
 void Culling::applyRatings(const QList<PhotoRating> &ratings)
