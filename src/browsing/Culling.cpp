@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace quorl
 {
@@ -72,17 +73,12 @@ void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
 {
     const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
     QHash<QString, Flag> model = m_browser.flags();
-    // Each photo as it was (with its group's files): what the undo step puts back.
+    // Each photo as it was: what the undo step puts back. Its group's files are looked up on the lane, in the
+    // folder's grouping as it is now, so that a select-all costs the window no list per photo.
     QList<PhotoFlag> before;
     before.reserve(wanted.size());
-    QList<Flag> values;
-    values.reserve(wanted.size());
     for (const PhotoFlag &entry : wanted) {
-        before.append({entry.photo,
-            m_browser.flag(entry.photo),
-            entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files});
-        values.append(entry.flag);
-        ++m_flagsInFlight[entry.photo];
+        before.append({entry.photo, m_browser.flag(entry.photo), entry.files});
         // Photos of another folder (an undo after the folder changed) keep only their files' tags.
         if (!open.contains(entry.photo))
             continue;
@@ -92,57 +88,83 @@ void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
             model.insert(entry.photo, entry.flag);
     }
     m_browser.setFlags(model);
+    const quint64 batch = ++m_lastFlagBatch;
+    m_flagsInFlight.append({batch, wanted});
 
     // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
     // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [before, values] {
-            QList<FlagResult> results;
-            results.reserve(before.size());
+        [before, wanted, companions = m_browser.companions()]() mutable {
+            FlagsWritten written;
+            written.results.reserve(before.size());
             for (qsizetype i = 0; i < before.size(); ++i) {
+                PhotoFlag &was = before[i];
+                if (was.files.isEmpty())
+                    was.files = QStringList{was.photo} + companions.value(was.photo);
                 FlagResult result;
-                for (const QString &file : before[i].files)
-                    result.written += FlagTags::write(values[i], file) ? 1 : 0;
-                result.now = values[i];
-                if (result.written < before[i].files.size()) {
+                for (const QString &file : std::as_const(was.files))
+                    result.written += FlagTags::write(wanted[i].flag, file) ? 1 : 0;
+                result.now = wanted[i].flag;
+                if (result.written < was.files.size()) {
                     // What the files say now, not what was asked: a card without extended attributes or a
                     // read-only mount must not show a flag that is not stored anywhere.
                     result.failed = true;
-                    result.now = FlagTags::onDisk(before[i].files).value_or(before[i].flag);
+                    result.now = FlagTags::onDisk(was.files).value_or(was.flag);
                 }
-                results.append(result);
+                written.results.append(result);
             }
-            return results;
+            written.before = std::move(before);
+            return written;
         },
-        [before, done = std::move(done)](Culling &self, const QList<FlagResult> &results) {
+        [batch, done = std::move(done)](Culling &self, const FlagsWritten &written) {
+            const QList<PhotoFlag> &before = written.before;
+            const QList<FlagResult> &results = written.results;
+            // A photo also in a batch asked later shows that batch's flag already, and that batch settles it.
+            // The lane answers in the order asked, so those are the batches still in flight.
+            self.m_flagsInFlight.removeIf([batch](const FlagBatch &other) {
+                return other.id == batch;
+            });
+            QSet<QString> later;
+            for (const FlagBatch &other : std::as_const(self.m_flagsInFlight)) {
+                for (const PhotoFlag &entry : other.flags)
+                    later.insert(entry.photo);
+            }
             Browser &browser = self.m_browser;
-            const QSet<QString> shown(browser.allPhotos().cbegin(), browser.allPhotos().cend());
             QHash<QString, Flag> model = browser.flags();
+            // Built only once a photo's files disagree with what it shows: mostly never.
+            std::optional<QSet<QString>> shown;
             StoredFlags stored;
+            bool allWritten = true;
             bool moved = false;
             for (qsizetype i = 0; i < results.size(); ++i) {
                 const QString &photo = before[i].photo;
-                if (results[i].written > 0)
-                    stored.changed.append(before[i]);
+                allWritten = allWritten && results[i].written > 0;
                 if (results[i].failed) {
                     stored.failed = true;
                     stored.failedPhotos.append(photo);
                 }
-                const auto inFlight = self.m_flagsInFlight.find(photo);
-                if (inFlight != self.m_flagsInFlight.end() && --inFlight.value() > 0)
-                    continue; // a later flag of the photo is on its way and shows already; it settles the photo
-                if (inFlight != self.m_flagsInFlight.end())
-                    self.m_flagsInFlight.erase(inFlight);
                 // What the files hold now, also when a reload read them before the write landed.
-                if (!shown.contains(photo) || model.value(photo, Flag::none) == results[i].now)
+                if (model.value(photo, Flag::none) == results[i].now || later.contains(photo))
+                    continue;
+                if (!shown)
+                    shown.emplace(browser.allPhotos().cbegin(), browser.allPhotos().cend());
+                if (!shown->contains(photo))
                     continue;
                 if (results[i].now == Flag::none)
                     model.remove(photo);
                 else
                     model.insert(photo, results[i].now);
                 moved = true;
+            }
+            if (allWritten) {
+                stored.changed = before;
+            } else {
+                for (qsizetype i = 0; i < results.size(); ++i) {
+                    if (results[i].written > 0)
+                        stored.changed.append(before[i]);
+                }
             }
             if (moved)
                 browser.setFlags(model);

@@ -67,6 +67,18 @@ private:
         Flag now = Flag::none;
     };
 
+    // What the lane gives back: each photo as it was, with its group's files, and what became of its flag.
+    struct FlagsWritten {
+        QList<PhotoFlag> before;
+        QList<FlagResult> results;
+    };
+
+    // Flags asked for and not yet heard back from, batch by batch in the order asked.
+    struct FlagBatch {
+        quint64 id = 0;
+        QList<PhotoFlag> flags;
+    };
+
     using FlagsDone = std::function<void(const StoredFlags &stored, bool moved)>;
 
     void storeFlags(const QList<PhotoFlag> &flags, FlagsDone done);
@@ -89,8 +101,10 @@ private:
     // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
     // only when no later one is on its way.
     QHash<QString, int> m_ratingsInFlight;
-    // The same for flag writes.
-    QHash<QString, int> m_flagsInFlight;
+    // The flag writes not yet heard back from: a photo's result settles it only when no later batch holds it.
+    // Kept per batch, not per photo, so that flagging a whole folder costs the window no count per photo.
+    QList<FlagBatch> m_flagsInFlight;
+    quint64 m_lastFlagBatch = 0;
 };
 
 } // namespace quorl
