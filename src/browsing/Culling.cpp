@@ -72,13 +72,12 @@ void Culling::setFlag(Flag value, const QString &photo)
 void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
 {
     const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
-    QHash<QString, Flag> model = m_browser.flags();
-    // Each photo as it was: what the undo step puts back. Its group's files are looked up on the lane, in the
-    // folder's grouping as it is now, so that a select-all costs the window no list per photo.
-    QList<PhotoFlag> before;
-    before.reserve(wanted.size());
+    // Each photo as it was, with its group's files, is what the undo step puts back. Both are read on the lane
+    // from the flags and the grouping as they are now, so that a select-all costs the window no list per photo.
+    const QHash<QString, Flag> shownBefore = m_browser.flags();
+    QHash<QString, Flag> model = shownBefore;
+    model.reserve(model.size() + wanted.size());
     for (const PhotoFlag &entry : wanted) {
-        before.append({entry.photo, m_browser.flag(entry.photo), entry.files});
         // Photos of another folder (an undo after the folder changed) keep only their files' tags.
         if (!open.contains(entry.photo))
             continue;
@@ -96,11 +95,14 @@ void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [before, wanted, companions = m_browser.companions()]() mutable {
+        [wanted, shownBefore, companions = m_browser.companions()] {
             FlagsWritten written;
-            written.results.reserve(before.size());
-            for (qsizetype i = 0; i < before.size(); ++i) {
-                PhotoFlag &was = before[i];
+            QList<PhotoFlag> &before = written.before;
+            before.reserve(wanted.size());
+            written.results.reserve(wanted.size());
+            for (qsizetype i = 0; i < wanted.size(); ++i) {
+                before.append({wanted[i].photo, shownBefore.value(wanted[i].photo, Flag::none), wanted[i].files});
+                PhotoFlag &was = before.last();
                 if (was.files.isEmpty())
                     was.files = QStringList{was.photo} + companions.value(was.photo);
                 FlagResult result;
@@ -115,7 +117,6 @@ void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
                 }
                 written.results.append(result);
             }
-            written.before = std::move(before);
             return written;
         },
         [batch, done = std::move(done)](Culling &self, const FlagsWritten &written) {
