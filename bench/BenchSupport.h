@@ -42,7 +42,18 @@ public:
 
     Defaults &defaults() { return m_defaults; }
 
+    // Every question the actions ask is answered with their first button ("Move to Trash").
+    void confirmEverything() { m_shell.confirming = true; }
+
 private:
+    class Shell : public WindowlessShell
+    {
+    public:
+        bool confirm(const Confirmation &) override { return confirming; }
+
+        bool confirming = false;
+    };
+
     static AppContext::Options cachedIn(const QString &cacheFolder)
     {
         AppContext::Options options;
@@ -51,7 +62,7 @@ private:
     }
 
     Defaults m_defaults;
-    WindowlessShell m_shell;
+    Shell m_shell;
     AppContext m_context;
 };
 

@@ -8,6 +8,7 @@
 //
 //   bench_ui_stall        folders of its own in the working folder (the build tree: a real disk, not tmpfs)
 #include "BenchSupport.h"
+#include "StallMeter.h"
 #include "browser/Browser.h"
 #include "browser/UndoHistory.h"
 #include "browsing/Culling.h"
@@ -31,6 +32,9 @@
 #include <unistd.h>
 
 using namespace quorl;
+using bench::measure;
+using bench::Run;
+using bench::StallMeter;
 
 namespace
 {
@@ -38,62 +42,6 @@ namespace
 constexpr int kRated = 1000;
 constexpr int kTrashed = 200;
 constexpr int kBigFolder = 100000;
-constexpr qint64 kGiveUpMs = 120000;
-
-// The longest gap between two turns of the event loop since reset().
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_clock.start();
-        m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_tick.start();
-    }
-
-    void reset()
-    {
-        m_last = m_clock.nsecsElapsed();
-        m_longest = 0;
-    }
-
-    double longestMs() const { return m_longest / 1e6; }
-
-private:
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
-struct Run {
-    double stallMs = 0;
-    double totalMs = 0;
-    bool finished = false;
-};
-
-// Starts the action from the event loop (so its own time counts as a stall) and turns the loop until done.
-Run measure(StallMeter &meter, const std::function<void()> &start, const std::function<bool()> &done)
-{
-    QCoreApplication::processEvents();
-    meter.reset();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(0, start);
-    QCoreApplication::processEvents(); // the start runs in this turn or the next
-    while (!done() && clock.elapsed() < kGiveUpMs)
-        QCoreApplication::processEvents();
-    Run run{meter.longestMs(), clock.nsecsElapsed() / 1e6, done()};
-    // The last gap: the one that ended with the result, not one still running.
-    QCoreApplication::processEvents();
-    run.stallMs = std::max(run.stallMs, meter.longestMs());
-    return run;
-}
 
 QStringList makeFiles(const QString &folder, int count, const QByteArray &bytes)
 {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace quorl
 {
@@ -68,37 +69,109 @@ void Culling::setFlag(Flag value, const QString &photo)
     setFlag(value, photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
 }
 
-Culling::StoredFlags Culling::storeFlags(const QList<PhotoFlag> &wanted)
+void Culling::storeFlags(const QList<PhotoFlag> &wanted, FlagsDone done)
 {
     const QSet<QString> open(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend());
-    StoredFlags result;
-    QHash<QString, Flag> model = m_browser.flags();
+    // Each photo as it was, with its group's files, is what the undo step puts back. Both are read on the lane
+    // from the flags and the grouping as they are now, so that a select-all costs the window no list per photo.
+    const QHash<QString, Flag> shownBefore = m_browser.flags();
+    QHash<QString, Flag> model = shownBefore;
+    model.reserve(model.size() + wanted.size());
     for (const PhotoFlag &entry : wanted) {
-        const PhotoFlag before{entry.photo,
-            m_browser.flag(entry.photo),
-            entry.files.isEmpty() ? m_browser.files(entry.photo) : entry.files};
-        int done = 0;
-        for (const QString &file : before.files)
-            done += FlagTags::write(entry.flag, file) ? 1 : 0;
-        Flag now = entry.flag;
-        if (done < before.files.size()) {
-            // What the files say now, not what was asked: a card without extended attributes or a
-            // read-only mount must not show a flag that is not stored anywhere.
-            result.failed = true;
-            now = FlagTags::onDisk(before.files).value_or(before.flag);
-        }
-        if (done > 0)
-            result.changed.append(before);
         // Photos of another folder (an undo after the folder changed) keep only their files' tags.
         if (!open.contains(entry.photo))
             continue;
-        if (now == Flag::none)
+        if (entry.flag == Flag::none)
             model.remove(entry.photo);
         else
-            model.insert(entry.photo, now);
+            model.insert(entry.photo, entry.flag);
     }
     m_browser.setFlags(model);
-    return result;
+    const quint64 batch = ++m_lastFlagBatch;
+    m_flagsInFlight.append({batch, wanted});
+
+    // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
+    // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
+    m_lanes.run(
+        Lane::photoFiles,
+        this,
+        [wanted, shownBefore, companions = m_browser.companions()] {
+            FlagsWritten written;
+            QList<PhotoFlag> &before = written.before;
+            before.reserve(wanted.size());
+            written.results.reserve(wanted.size());
+            for (qsizetype i = 0; i < wanted.size(); ++i) {
+                before.append({wanted[i].photo, shownBefore.value(wanted[i].photo, Flag::none), wanted[i].files});
+                PhotoFlag &was = before.last();
+                if (was.files.isEmpty())
+                    was.files = QStringList{was.photo} + companions.value(was.photo);
+                FlagResult result;
+                for (const QString &file : std::as_const(was.files))
+                    result.written += FlagTags::write(wanted[i].flag, file) ? 1 : 0;
+                result.now = wanted[i].flag;
+                if (result.written < was.files.size()) {
+                    // What the files say now, not what was asked: a card without extended attributes or a
+                    // read-only mount must not show a flag that is not stored anywhere.
+                    result.failed = true;
+                    result.now = FlagTags::onDisk(was.files).value_or(was.flag);
+                }
+                written.results.append(result);
+            }
+            return written;
+        },
+        [batch, done = std::move(done)](Culling &self, const FlagsWritten &written) {
+            const QList<PhotoFlag> &before = written.before;
+            const QList<FlagResult> &results = written.results;
+            // A photo also in a batch asked later shows that batch's flag already, and that batch settles it.
+            // The lane answers in the order asked, so those are the batches still in flight.
+            self.m_flagsInFlight.removeIf([batch](const FlagBatch &other) {
+                return other.id == batch;
+            });
+            QSet<QString> later;
+            for (const FlagBatch &other : std::as_const(self.m_flagsInFlight)) {
+                for (const PhotoFlag &entry : other.flags)
+                    later.insert(entry.photo);
+            }
+            Browser &browser = self.m_browser;
+            QHash<QString, Flag> model = browser.flags();
+            // Built only once a photo's files disagree with what it shows: mostly never.
+            std::optional<QSet<QString>> shown;
+            StoredFlags stored;
+            bool allWritten = true;
+            bool moved = false;
+            for (qsizetype i = 0; i < results.size(); ++i) {
+                const QString &photo = before[i].photo;
+                allWritten = allWritten && results[i].written > 0;
+                if (results[i].failed) {
+                    stored.failed = true;
+                    stored.failedPhotos.append(photo);
+                }
+                // What the files hold now, also when a reload read them before the write landed.
+                if (model.value(photo, Flag::none) == results[i].now || later.contains(photo))
+                    continue;
+                if (!shown)
+                    shown.emplace(browser.allPhotos().cbegin(), browser.allPhotos().cend());
+                if (!shown->contains(photo))
+                    continue;
+                if (results[i].now == Flag::none)
+                    model.remove(photo);
+                else
+                    model.insert(photo, results[i].now);
+                moved = true;
+            }
+            if (allWritten) {
+                stored.changed = before;
+            } else {
+                for (qsizetype i = 0; i < results.size(); ++i) {
+                    if (results[i].written > 0)
+                        stored.changed.append(before[i]);
+                }
+            }
+            if (moved)
+                browser.setFlags(model);
+            if (done)
+                done(stored, moved);
+        });
 }
 
 void Culling::setFlag(Flag value, const QStringList &photos)
@@ -106,25 +179,43 @@ void Culling::setFlag(Flag value, const QStringList &photos)
     if (photos.isEmpty())
         return;
     QList<PhotoFlag> wanted;
+    wanted.reserve(photos.size());
     for (const QString &photo : photos)
         wanted.append({photo, value, {}});
-    const StoredFlags stored = storeFlags(wanted);
-    // The undo step covers the photos whose files now carry a change.
-    if (!stored.changed.isEmpty())
-        registerFlagUndo(stored.changed, value);
+    // The window shows the flag now and moves on; the files answer later. The undo step's place is taken
+    // now, so that an undo pressed before they answer takes back this flag.
+    const UndoTicket place = m_browser.undoHistory().expect();
+    // The photo auto-advance shows once the flag is given; known below, heard back from later.
+    const auto shownAfter = std::make_shared<QString>();
+    // done runs only while this lives.
+    storeFlags(wanted, [this, photos, value, place, shownAfter](const StoredFlags &stored, bool moved) {
+        Browser &browser = m_browser;
+        if (stored.failed) {
+            m_sound.beep();
+            browser.toasts().show(
+                failureToast(QStringLiteral("Couldn’t save flag"), stored.failedPhotos), Toasts::kSeconds);
+            // A photo whose flag did not stick leaves the list only when what is on disk no longer passes the
+            // filter (for one photo, not while the compare view shows it), and no auto-advance goes past it:
+            // the user who has not moved since is taken back to it.
+            const bool comparing = browser.mode() == ViewMode::compare && !browser.isFullScreenOpen();
+            if (moved && (photos.size() > 1 || !comparing))
+                browser.applyFilter(browser.current());
+            const int index = int(browser.photos().indexOf(photos.first()));
+            if (photos.size() == 1 && index >= 0 && browser.current() == *shownAfter && *shownAfter != photos.first())
+                browser.setSelection(index);
+        } else if (moved) {
+            browser.applyFilter(browser.current());
+        }
+        // Last: an undo that waited for these writes reports after them. The step covers the photos whose
+        // files now carry a change.
+        place.settle(
+            stored.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(flagStep(stored.changed, value)));
+    });
 
-    if (stored.failed) {
-        m_sound.beep();
-        m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save flag"), photos), Toasts::kSeconds);
-        // No auto-advance past a photo whose flag did not stick; it only leaves the list when what is
-        // on disk no longer passes the filter (for one photo, not while the compare view shows it).
-        if (photos.size() > 1 || m_browser.mode() != ViewMode::compare || m_browser.isFullScreenOpen())
-            didChangeCullingState(photos);
-        return;
-    }
     if (photos.size() == 1) {
         m_browser.toasts().show(flagLabel(value), Toasts::kSeconds);
         didChangeCullingState(photos.first());
+        *shownAfter = m_browser.current();
     } else {
         m_browser.toasts().show(manyPhotos(flagLabel(value), photos.size()), Toasts::kSeconds);
         didChangeCullingState(photos);
@@ -292,28 +383,23 @@ void Culling::didChangeCullingState(const QStringList &photos)
         m_browser.applyFilter(m_browser.current());
 }
 
-void Culling::registerFlagUndo(const QList<PhotoFlag> &before, Flag after)
+UndoStep Culling::flagStep(const QList<PhotoFlag> &before, Flag after)
 {
-    QList<PhotoFlag> recorded = before;
-    for (PhotoFlag &entry : recorded) {
-        if (entry.files.isEmpty())
-            entry.files = m_browser.files(entry.photo);
-    }
-    QList<PhotoFlag> repeated = recorded;
+    QList<PhotoFlag> repeated = before;
     for (PhotoFlag &entry : repeated)
         entry.flag = after;
     const QPointer<Culling> self(this);
-    m_browser.undoHistory().registerStep({
-        stepName(flagLabel(after), recorded.size()),
-        [self, recorded] {
+    return {
+        stepName(flagLabel(after), before.size()),
+        [self, before] {
             if (self)
-                self->applyFlags(recorded);
+                self->applyFlags(before);
         },
         [self, repeated] {
             if (self)
                 self->applyFlags(repeated);
         },
-    });
+    };
 }
 
 UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
@@ -339,12 +425,15 @@ UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
 
 void Culling::applyFlags(const QList<PhotoFlag> &flags)
 {
-    const bool failed = storeFlags(flags).failed;
-    m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
-    if (failed) {
+    storeFlags(flags, [this](const StoredFlags &stored, bool moved) {
+        if (moved)
+            m_browser.applyFilter(m_browser.current());
+        if (!stored.failed)
+            return;
         m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
-    }
+    });
+    m_browser.applyFilter(flags.size() == 1 ? flags.first().photo : m_browser.current());
 }
 
 void Culling::applyRatings(const QList<PhotoRating> &ratings)

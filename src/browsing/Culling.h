@@ -28,8 +28,10 @@ class Culling : public QObject
 public:
     Culling(Browser &browser, const Lanes &lanes, Sound &sound, QObject *parent = nullptr);
 
-    // Sets the flag on every file of the photo's group (no photo: the action targets), registers the undo
-    // step, shows the toast and applies the filter and auto-advance rules. Never toggles.
+    // Shows the flag at once (no photo: the action targets) with its toast and the filter and auto-advance
+    // rules, and stores it on every file of each photo's group on the photo files' lane. A photo whose files
+    // kept another flag shows what they hold, with a beep and a toast; the undo step, whose place is taken
+    // now, holds the photos whose files changed. Never toggles.
     void setFlag(Flag flag, const QString &photo = QString());
     void setFlag(Flag flag, const QStringList &photos);
     // Shows the rating (clamped to 0…5) at once and stores it in the photos' sidecars on the sidecar writer
@@ -48,15 +50,38 @@ public:
     void applyRatings(const QList<PhotoRating> &ratings);
 
 private:
-    // The one way flags are stored, for culling and for undo alike: each photo's files are written, and the
-    // model follows for the photos of the open folder. `changed` holds what the written photos had before
-    // (for the undo step).
+    // The one way flags are stored, for culling and for undo alike: the model shows them at once (photos of
+    // the open folder) and each photo's files are written on the photo files' lane, in the order asked (the
+    // lane ratings take). done hears back on this thread once the photos whose files kept another flag show
+    // what they hold; not once this has gone.
     struct StoredFlags {
-        QList<PhotoFlag> changed;
+        QList<PhotoFlag> changed; // what the written photos had before (for the undo step)
         bool failed = false; // some file kept another flag
+        QStringList failedPhotos;
     };
 
-    StoredFlags storeFlags(const QList<PhotoFlag> &flags);
+    // What became of one photo's flag: how many of its files took it, and the flag they give now.
+    struct FlagResult {
+        int written = 0;
+        bool failed = false;
+        Flag now = Flag::none;
+    };
+
+    // What the lane gives back: each photo as it was, with its group's files, and what became of its flag.
+    struct FlagsWritten {
+        QList<PhotoFlag> before;
+        QList<FlagResult> results;
+    };
+
+    // Flags asked for and not yet heard back from, batch by batch in the order asked.
+    struct FlagBatch {
+        quint64 id = 0;
+        QList<PhotoFlag> flags;
+    };
+
+    using FlagsDone = std::function<void(const StoredFlags &stored, bool moved)>;
+
+    void storeFlags(const QList<PhotoFlag> &flags, FlagsDone done);
     // The one way ratings are stored, for culling and for undo alike: the model shows them at once (photos
     // of the open folder) and the sidecar writer stores them. done hears back on this thread with every
     // photo's result, once the photos whose write failed went back to what their sidecars hold; not once
@@ -66,7 +91,7 @@ private:
     void storeRatings(const QList<PhotoRating> &ratings, RatingsDone done);
     void rate(int value, const QStringList &photos, bool listForm);
     // A flag step's before list carries each photo's former flag (and its group's files).
-    void registerFlagUndo(const QList<PhotoFlag> &before, Flag after);
+    UndoStep flagStep(const QList<PhotoFlag> &before, Flag after);
 
     UndoStep ratingStep(const QList<PhotoRating> &before, int after);
 
@@ -76,6 +101,10 @@ private:
     // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
     // only when no later one is on its way.
     QHash<QString, int> m_ratingsInFlight;
+    // The flag writes not yet heard back from: a photo's result settles it only when no later batch holds it.
+    // Kept per batch, not per photo, so that flagging a whole folder costs the window no count per photo.
+    QList<FlagBatch> m_flagsInFlight;
+    quint64 m_lastFlagBatch = 0;
 };
 
 } // namespace quorl

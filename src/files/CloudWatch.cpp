@@ -4,14 +4,16 @@
 #include "browser/CloudState.h"
 #include "browser/Toasts.h"
 #include "browsing/FolderLoader.h"
+#include "metadata/RatingStore.h"
 #include "platform/CloudFiles.h"
 #include "platform/Dispatch.h"
+#include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 #include "shell/Desktop.h"
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -29,12 +31,6 @@ constexpr int kPollMilliseconds = 3000;
 QString photoCount(qsizetype count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
-}
-
-QString sidecarOf(const QString &photo)
-{
-    const QFileInfo info(photo);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".xmp");
 }
 
 } // namespace
@@ -160,10 +156,14 @@ void CloudWatch::refreshCloudStates()
 void CloudWatch::downloadLocally(const QStringList &photos)
 {
     QStringList kept;
-    for (const QString &photo : photos)
+    QSet<QString> seen;
+    for (const QString &photo : photos) {
         if (m_browser.cloud().cloudOnly().contains(photo) && !m_browser.cloud().cloudDownloading().contains(photo)
-            && !kept.contains(photo))
+            && !seen.contains(photo)) {
+            seen.insert(photo);
             kept.append(photo);
+        }
+    }
     if (kept.isEmpty())
         return;
     QSet<QString> downloading = m_browser.cloud().cloudDownloading();
@@ -180,20 +180,16 @@ void CloudWatch::downloadLocally(const QStringList &photos)
     WorkQueue *queue = newDownloadQueue();
     auto remaining = std::make_shared<qsizetype>(kept.size());
     QPointer<CloudWatch> self(this);
+    const SharedShots shared(m_browser.allPhotos());
     for (const QString &photo : std::as_const(kept)) {
-        // The photo's files with its sidecar, unless another photo of the folder shares its base name.
-        QStringList files = m_browser.files(photo);
-        const QString sidecar = sidecarOf(photo);
-        const QString base = QFileInfo(photo).completeBaseName();
-        const bool shared =
-            std::any_of(m_browser.allPhotos().cbegin(), m_browser.allPhotos().cend(), [&](const QString &other) {
-                return other != photo && QFileInfo(other).completeBaseName() == base;
-            });
-        if (!shared && QFileInfo::exists(sidecar))
-            files.append(sidecar);
-        queue->async([self, queue, remaining, photo, files] {
+        // The photo's files with its sidecar, unless another photo of the folder shares its shot.
+        const QStringList files = m_browser.files(photo);
+        const QString sidecar = shared.shared(photo) ? QString() : RatingStore::sidecarPath(photo);
+        queue->async([self, queue, remaining, photo, files, sidecar] {
             for (const QString &file : files)
                 CloudFiles::download(file); // the shown file's own state decides below
+            if (!sidecar.isEmpty() && FileOps::entryExists(sidecar))
+                CloudFiles::download(sidecar);
             Dispatch::toMain([self, queue, remaining, photo] {
                 if (!self)
                     return;

@@ -72,18 +72,6 @@ QList<FilePair> turnedRound(const QList<FilePair> &pairs)
     return back;
 }
 
-QString extensionOf(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot <= 0 ? QString() : fileName.mid(dot);
-}
-
-QString baseNameOf(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot <= 0 ? fileName : fileName.left(dot);
-}
-
 // path with the old folder's part replaced by the new one, or empty when path lies outside old.
 QString rewritten(const QString &path, const QString &oldPath, const QString &newPath)
 {
@@ -249,14 +237,14 @@ void FolderActions::renamePhoto(const QString &photo)
         + (m_browser.isPair(shown) ? QStringLiteral(" Its RAW + JPEG partner and .xmp sidecar are renamed too.")
                                    : QStringLiteral(" Its .xmp sidecar, if any, is renamed too."));
     const std::optional<QString> name =
-        askName(QStringLiteral("Rename Photo"), baseNameOf(info.fileName()), text, QStringLiteral("Rename"), false);
+        askName(QStringLiteral("Rename Photo"), baseName(shown), text, QStringLiteral("Rename"), false);
     if (!name)
         return;
 
     // The sidecar goes along when it is there once the rename runs (a rating may be on its way).
     QList<FilePair> pairs;
     for (const QString &file : m_browser.files(shown))
-        pairs.append({file, inFolder(folder, *name + extensionOf(QFileInfo(file).fileName()))});
+        pairs.append({file, inFolder(folder, *name + dottedExtension(file))});
     pairs.append({RatingStore::sidecarPath(shown), inFolder(folder, *name + QStringLiteral(".xmp"))});
     const QString renamed = pairs.first().destination;
     const UndoTicket place = m_browser.undoHistory().expect();

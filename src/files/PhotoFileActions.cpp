@@ -15,7 +15,6 @@
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 namespace quorl
@@ -31,13 +30,6 @@ bool isSidecar(const QString &path)
     return lowerExtension(path) == QLatin1String("xmp");
 }
 
-QString baseName(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return (dot <= 0 ? name : name.left(dot)).toLower();
-}
-
 QString photoCount(qsizetype count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
@@ -45,11 +37,12 @@ QString photoCount(qsizetype count)
 
 // Moves the files in order; appends a pair for every file that reached the Trash. Returns whether the
 // photo's own files all went (a sidecar that stays is no failure). stopAtFailure ends at the first photo
-// file that stays.
-bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopAtFailure)
+// file that stays, and names in stayed the first of the photo's files still in the folder from there on.
+bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopAtFailure, QString *stayed = nullptr)
 {
     bool allMoved = true;
-    for (const QString &file : files) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files[i];
         // Whether the photo has a sidecar is known only now: a rating asked before the move may have made it.
         if (isSidecar(file) && !FileOps::entryExists(file))
             continue;
@@ -60,8 +53,15 @@ bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopA
         if (isSidecar(file))
             continue;
         allMoved = false;
-        if (stopAtFailure)
+        if (stopAtFailure) {
+            for (qsizetype left = i; stayed && left < files.size(); ++left) {
+                if (!isSidecar(files[left]) && FileOps::entryExists(files[left])) {
+                    *stayed = files[left];
+                    break;
+                }
+            }
             break;
+        }
     }
     return allMoved;
 }
@@ -107,21 +107,17 @@ PhotoFileActions::PhotoFileActions(Browser &browser,
 
 QStringList PhotoFileActions::filesIncludingSidecar(const QString &photo) const
 {
-    QStringList result = filesToTrash(photo);
+    QStringList result = filesToTrash(photo, SharedShots(m_browser.allPhotos()));
     if (result.size() > m_browser.files(photo).size() && !FileOps::entryExists(result.last()))
         result.removeLast();
     return result;
 }
 
-QStringList PhotoFileActions::filesToTrash(const QString &photo) const
+QStringList PhotoFileActions::filesToTrash(const QString &photo, const SharedShots &shared) const
 {
     QStringList result = m_browser.files(photo);
-    const QString base = baseName(photo);
-    for (const QString &other : m_browser.allPhotos()) {
-        if (other != photo && baseName(other) == base)
-            return result;
-    }
-    result.append(RatingStore::sidecarPath(photo));
+    if (!shared.shared(photo))
+        result.append(RatingStore::sidecarPath(photo));
     return result;
 }
 
@@ -158,7 +154,7 @@ void PhotoFileActions::moveToTrash(const QString &given)
     // Even one photo's move may be a copy to another disk's Trash: it runs on the file queue, and the window
     // takes the photo out now. A move that fails brings the photo back with a reload.
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QStringList files = filesToTrash(photo);
+    const QStringList files = filesToTrash(photo, SharedShots(m_browser.allPhotos()));
     m_images.forget(photo);
 
     QStringList all = m_browser.allPhotos();
@@ -201,9 +197,11 @@ void PhotoFileActions::trashInBackground(const QStringList &photos, const QStrin
 {
     // Hundreds of moves (each a rename and a .trashinfo, or a copy to another disk's Trash) run on the file
     // queue; the window drops the photos at once, and the step takes its place in the history now.
+    const SharedShots shared(m_browser.allPhotos());
     QList<QStringList> files;
+    files.reserve(photos.size());
     for (const QString &photo : photos)
-        files.append(filesToTrash(photo));
+        files.append(filesToTrash(photo, shared));
     for (const QString &photo : photos)
         m_images.forget(photo);
     const UndoTicket place = m_browser.undoHistory().expect();
@@ -220,6 +218,7 @@ void PhotoFileActions::moveInBackground(const QList<QStringList> &files,
     struct Moved {
         QList<Trash::Item> record;
         int failed = 0;
+        QString stayed; // what is left of a shot that went only in part
     };
 
     const bool stopAtFailure = one.has_value();
@@ -231,7 +230,7 @@ void PhotoFileActions::moveInBackground(const QList<QStringList> &files,
         [files, stopAtFailure] {
             Moved moved;
             for (const QStringList &group : files) {
-                if (!trashFiles(group, moved.record, stopAtFailure))
+                if (!trashFiles(group, moved.record, stopAtFailure, &moved.stayed))
                     ++moved.failed;
             }
             return moved;
@@ -241,9 +240,10 @@ void PhotoFileActions::moveInBackground(const QList<QStringList> &files,
             if (failed > 0) {
                 self.m_sound.beep();
                 // The photos that stayed come back. Auto-advance went on from the one photo that stayed: the
-                // user who has not moved since is taken back to it.
+                // user who has not moved since is taken back to what is left of it (the RAW of a pair whose
+                // JPEG went).
                 if (one && self.m_browser.current() == one->shownAfter)
-                    self.m_loader.reloadSelecting(one->photo);
+                    self.m_loader.reloadSelecting(moved.stayed.isEmpty() ? one->photo : moved.stayed);
                 else
                     self.m_loader.reload();
             }
@@ -394,7 +394,7 @@ UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QStr
                 // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
                 QSet<QString> photosGone;
                 const auto sameShot = [](const QString &path) {
-                    return QFileInfo(path).absolutePath() + QLatin1Char('/') + baseName(path);
+                    return withoutLastComponent(path) + QLatin1Char('/') + groupKey(path);
                 };
                 for (const bool sidecars : {false, true}) {
                     for (const TrashedItem &entry : entries) {

@@ -5,6 +5,7 @@
 
 #include "browser/UndoStep.h"
 #include "platform/Dispatch.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Trash.h"
 
 #include <QList>
@@ -66,9 +67,9 @@ private:
         QString shownAfter;
     };
 
-    // The photo's files and, unless another photo shares its base name, the sidecar it will have when
-    // the move runs.
-    QStringList filesToTrash(const QString &photo) const;
+    // The photo's files and, unless another photo of the folder shares its shot, the sidecar it will have
+    // when the move runs.
+    QStringList filesToTrash(const QString &photo, const SharedShots &shared) const;
     // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
     // step (named stepName) holds what really went. report: the list form's toast.
     void trashInBackground(const QStringList &photos, const QString &stepName, bool report);

@@ -85,10 +85,9 @@ QString folder()
 
 QString copyName(const QString &photo, qint64 seconds)
 {
-    const QFileInfo info(photo);
     const QString extension = lowerExtension(photo);
     const bool copied = direct().contains(extension);
-    const QString stem = extension.isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString stem = baseName(photo);
     return stem + QLatin1Char('-') + QString::number(seconds) + QLatin1Char('.')
         + (copied ? extension : QStringLiteral("jpg"));
 }

@@ -173,11 +173,8 @@ int FolderNode::countPhotos(const QString &folder)
         if (entry->d_name[0] == '.')
             continue;
         const QString name = QFile::decodeName(entry->d_name);
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot < 0)
-            continue;
-        if (extensions.contains(name.mid(dot + 1).toLower()))
-            shots.insert(name.left(dot).toLower());
+        if (extensions.contains(lowerExtension(name)))
+            shots.insert(groupKey(name));
     }
     ::closedir(dir);
     return int(shots.size());

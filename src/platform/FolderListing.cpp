@@ -194,11 +194,12 @@ Listing list(const QString &folder, bool photoDetails)
         const qsizetype dot = classify(entry, name);
         if (dot < 0)
             continue;
+        // The group key; a camera's ASCII name is lower-cased byte by byte, without decoding it first.
         if (entry.ascii) {
             key.resize(dot);
             std::transform(name.cbegin(), name.cbegin() + dot, key.begin(), asciiLower);
         } else {
-            key = QFile::decodeName(name.left(dot)).toLower().toUtf8();
+            key = groupKey(QFile::decodeName(name)).toUtf8();
         }
         entry.key = quint32(keys.size());
         entry.keySize = quint32(key.size());

@@ -35,13 +35,50 @@ QString withoutLastComponent(const QString &path)
     return slash == 0 ? QStringLiteral("/") : p.left(slash);
 }
 
+namespace
+{
+
+// Where the name's extension starts (its dot), or -1; name starts after the last slash.
+qsizetype extensionDot(QStringView path, qsizetype &name)
+{
+    name = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > name ? dot : -1;
+}
+
+} // namespace
+
+QString baseName(const QString &path)
+{
+    qsizetype name = 0;
+    const qsizetype dot = extensionDot(path, name);
+    return path.mid(name, dot < 0 ? -1 : dot - name);
+}
+
+QString dottedExtension(const QString &path)
+{
+    qsizetype name = 0;
+    const qsizetype dot = extensionDot(path, name);
+    return dot < 0 ? QString() : path.mid(dot);
+}
+
 QString lowerExtension(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    // A hidden file's whole name may say what it is: ".jpg" is a JPEG.
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash)
-        return {};
-    return path.mid(dot + 1).toLower();
+    return dot <= path.lastIndexOf(QLatin1Char('/')) ? QString() : path.mid(dot + 1).toLower();
+}
+
+QString groupKey(const QString &path)
+{
+    return baseName(path).toLower();
+}
+
+SharedShots::SharedShots(const QStringList &photos)
+{
+    m_count.reserve(photos.size());
+    for (const QString &photo : photos)
+        ++m_count[groupKey(photo)];
 }
 
 namespace PhotoKind

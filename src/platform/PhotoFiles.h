@@ -2,8 +2,10 @@
 
 // What makes a file a photo, and of which kind: the extension tables every layer reads.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace quorl
 {
@@ -27,8 +29,31 @@ bool mayHaveTransparency(const QString &path);
 
 // The 23 extensions that make a file a photo.
 const QSet<QString> &imageExtensions();
-// The lower-cased text after the last dot of the file name; empty when there is none.
+// A file name's two parts, split at its last dot: "IMG_1.CR2" is "IMG_1" and ".CR2". A name without a dot,
+// or whose only dot leads it (a hidden file), is all base name. Both keep the letters as written.
+QString baseName(const QString &path);
+QString dottedExtension(const QString &path); // with its dot; empty when there is none
+// The extension without its dot, lower-cased: what makes a file a photo, a RAW or a sidecar.
 QString lowerExtension(const QString &path);
+// What makes files one shot: the base name, lower-cased. IMG_0042.CR2 and img_0042.jpg are one shot; the
+// RAW+JPEG groups of a folder, the sidecar a photo takes along to the Trash and a folder's photo count all go
+// by it.
+QString groupKey(const QString &path);
+
+// Which photos of a list share their shot with another photo of it (pairing off, or two names that differ in
+// case only), asked for any number of them at the cost of one pass over the list.
+class SharedShots
+{
+public:
+    explicit SharedShots(const QStringList &photos);
+
+    // Another photo of the list has the photo's group key; such a photo never takes the shot's sidecar along.
+    bool shared(const QString &photo) const { return m_count.value(groupKey(photo)) > 1; }
+
+private:
+    QHash<QString, int> m_count;
+};
+
 bool hasImageExtension(const QString &path);
 // The absolute path without ".", ".." or a trailing slash: how two paths naming one folder compare equal.
 QString standardizedPath(const QString &path);

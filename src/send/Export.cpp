@@ -7,6 +7,7 @@
 #include "platform/FreeName.h"
 #include "platform/ImageExport.h"
 #include "platform/ImageMetadata.h"
+#include "platform/PhotoFiles.h"
 #include "send/SendStore.h"
 #include "viewer/ImageLoader.h"
 
@@ -41,13 +42,6 @@ ImageExport::Type imageType(ExportFormat format)
         return ImageExport::Type::heic;
     }
     return ImageExport::Type::jpeg;
-}
-
-// The name without its last extension; a hidden name's leading dot is no extension.
-QString baseName(const QString &fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? fileName.left(dot) : fileName;
 }
 
 // Writes bytes to a new file in folder: a hidden temporary first, flushed, then renamed to the first free

@@ -328,23 +328,25 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
         self->m_sound.beep();
         self->m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds);
     };
-    // Moving back across filesystems and copying again move bytes: they run on a worker, as a transfer
-    // does, so the window never freezes; meanwhile no other transfer starts (nor this step twice). Undoing
-    // a copy only moves the copies to the Trash, a rename, and stays here.
+    // Moving back across filesystems and copying again move bytes, and even the renames that take ten
+    // thousand copies to the Trash take seconds: they run on a worker, as a transfer does, so the window
+    // never freezes; meanwhile no other transfer starts (nor this step twice).
     using FileWork = std::function<int(const QList<FilePair> &)>;
     auto inBackground = [self, pairs](FileWork work, std::function<void(int failed)> done) {
         return [self, pairs, work, done] {
             if (!self)
                 return;
             self->m_browser.setIsTransferring(true);
-            Dispatch::userInitiated().async([self, pairs, work, done] {
-                const int failed = work(pairs);
-                Dispatch::toMain([self, done, failed] {
-                    if (self)
-                        self->m_browser.setIsTransferring(false);
+            self->m_lanes.run(
+                Lane::transfers,
+                self.data(),
+                [pairs, work] {
+                    return work(pairs);
+                },
+                [done](Transfers &transfers, int failed) {
+                    transfers.m_browser.setIsTransferring(false);
                     done(failed);
                 });
-            });
         };
     };
     std::function<void()> undo;
@@ -369,18 +371,22 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
                 report(failed, QStringLiteral(" couldn’t be moved again"));
             });
     } else {
-        undo = [self, pairs, report] {
-            int failed = 0;
-            for (const FilePair &pair : pairs) {
-                // A copy that is gone already needs no undoing.
-                if (FileOps::entryExists(pair.destination) && !Trash::moveToTrash(pair.destination)
-                    && counts(pair.destination))
-                    ++failed;
-            }
-            if (self)
-                self->m_loader.reload();
-            report(failed, QStringLiteral(" couldn’t be moved to the Trash"));
-        };
+        undo = inBackground(
+            [](const QList<FilePair> &pairs) {
+                int failed = 0;
+                for (const FilePair &pair : pairs) {
+                    // A copy that is gone already needs no undoing.
+                    if (FileOps::entryExists(pair.destination) && !Trash::moveToTrash(pair.destination)
+                        && counts(pair.destination))
+                        ++failed;
+                }
+                return failed;
+            },
+            [self, report](int failed) {
+                if (self)
+                    self->m_loader.reload();
+                report(failed, QStringLiteral(" couldn’t be moved to the Trash"));
+            });
         redo = inBackground(
             [](const QList<FilePair> &pairs) {
                 return sendEach(pairs, false, FileTransfer::copyFile);

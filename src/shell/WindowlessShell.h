@@ -9,7 +9,7 @@
 namespace quorl
 {
 
-class WindowlessShell final : public Shell
+class WindowlessShell : public Shell
 {
 public:
     void showFullScreen() override { }

@@ -7,7 +7,9 @@
 #include "browsing/FlagTags.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
+#include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/Lanes.h"
@@ -82,6 +84,8 @@ TEST_F(CullingTest, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.toast.toStdString());
         context().culling().setFlag(row.flag);
+        EXPECT_EQ(browser().flag(jpeg), row.flag) << "shown at once";
+        settleSidecars();
         EXPECT_EQ(tags(jpeg), row.jpegTags);
         EXPECT_EQ(tags(raw), row.rawTags);
         EXPECT_EQ(browser().flag(jpeg), row.flag);
@@ -98,6 +102,7 @@ TEST_F(CullingTest, AFileTaggedBothWaysEndsWithTheNewFlagOnly)
     const QString photo = addTagged(QStringLiteral("A.jpg"), {kPick, kRed, kReject});
     context().loader().load(dir.path());
     context().culling().setFlag(Flag::pick, photo);
+    settleSidecars();
     EXPECT_EQ(tags(photo), QStringList({kRed, kPick}));
 }
 
@@ -185,6 +190,7 @@ TEST_F(CullingTest, FilterAndAutoAdvanceAfterOnePhotoChanged)
         EXPECT_EQ(shownNames(), row.shown);
         EXPECT_EQ(currentName(), row.expectedCurrent);
         browser().setMode(ViewMode::grid);
+        settleSidecars(); // the tags land before the next row tags the files anew
     }
 }
 
@@ -224,6 +230,7 @@ TEST_F(CullingTest, SeveralPhotosRefilterWithoutAdvancing)
     context().navigation().selectRange(3); // B, C, D picked, D current
     context().culling().setFlag(Flag::reject);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rejected · 3 photos"));
+    settleSidecars();
     EXPECT_EQ(browser().undoHistory().undoSteps().last().name, QStringLiteral("Rejected · 3 Photos"));
     EXPECT_EQ(currentName(), QStringLiteral("D.jpg"));
     for (int i = 1; i <= 3; ++i)
@@ -370,6 +377,58 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("C.xmp"))), sidecarWithRating(QStringLiteral("2")).toUtf8());
 }
 
+// Select all and P, then X on the first photo, then Ctrl+Z, before the disk has written a tag: the window shows
+// each flag at once, the tags land in the order of the keys, and the undo waits for the step it takes back.
+TEST_F(CullingTest, HeldBackFlagWritesShowAtOnceAndLandInTheOrderOfTheKeys)
+{
+    const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
+    browser().setAutoAdvance(false);
+    {
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        context().culling().setFlag(Flag::pick, p);
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick · 3 photos"));
+        context().culling().setFlag(Flag::reject, p[0]);
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Rejected"));
+        EXPECT_EQ(browser().flag(p[0]), Flag::reject);
+        EXPECT_EQ(browser().flag(p[1]), Flag::pick);
+        EXPECT_TRUE(tags(p[0]).isEmpty()) << "nothing written yet";
+        browser().undoHistory().undo();
+        EXPECT_EQ(browser().flag(p[0]), Flag::reject) << "the undo waits for the step it takes back";
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
+    }
+    settleSidecars();
+    for (const QString &photo : p)
+        EXPECT_EQ(tags(photo), QStringList{kPick}) << photo.toStdString();
+    EXPECT_EQ(browser().flag(p[0]), Flag::pick);
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick · 3 Photos"));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rejected"));
+
+    browser().undoHistory().undo();
+    EXPECT_EQ(browser().flag(p[2]), Flag::none) << "an undo shows at once too";
+    settleSidecars();
+    for (const QString &photo : p)
+        EXPECT_TRUE(tags(photo).isEmpty()) << photo.toStdString();
+}
+
+// The move to the Trash asked after a flag waits for its tags: a reject pressed just before Delete goes along
+// with its photo and is back with it after the undo.
+TEST_F(CullingTest, APhotoFlaggedJustBeforeItsMoveGoesWithItsTag)
+{
+    const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg")});
+    {
+        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        context().culling().setFlag(Flag::reject, p[0]);
+        context().fileActions().moveToTrash(p[0]);
+    }
+    settleSidecars();
+    EXPECT_FALSE(FileOps::entryExists(p[0]));
+    browser().undoHistory().undo();
+    settleSidecars();
+    waitForLoad();
+    EXPECT_EQ(tags(p[0]), QStringList{kReject});
+    EXPECT_EQ(browser().flag(p[0]), Flag::reject);
+}
+
 TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
 {
     // A FIFO takes no user attributes, as a card without extended attributes or a read-only mount.
@@ -384,6 +443,7 @@ TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     const int beeps = context().sound().beepCount();
     selectByName(QStringLiteral("IMG_2.JPG"));
     context().culling().setFlag(Flag::pick);
+    settleSidecars();
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().flag(fifo), Flag::none);
@@ -393,6 +453,7 @@ TEST_F(CullingTest, AFlagThatCannotBeWrittenShowsWhatIsOnDisk)
     // Half a group: the JPEG carries the tag, so the photo shows it and the step covers it.
     selectByName(QStringLiteral("IMG_3.JPG"));
     context().culling().setFlag(Flag::reject);
+    settleSidecars();
     EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
@@ -517,6 +578,7 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save rating: the name isn’t valid text"));
     EXPECT_EQ(browser().rating(photo), 0);
     context().culling().setFlag(Flag::pick, photo);
+    settleSidecars();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
     EXPECT_EQ(browser().flag(photo), Flag::none);
     EXPECT_EQ(context().sound().beepCount(), beeps + 2);

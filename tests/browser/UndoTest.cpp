@@ -137,11 +137,13 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
     ASSERT_EQ(browser().photos(), QStringList({a, b, c}));
     context().navigation().selectAll();
     context().culling().setFlag(Flag::reject);
+    settleSidecars();
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rejected · 3 Photos"));
 
     browser().undoHistory().undo();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rejected · 3 Photos"));
     expectToastFor(1.2);
+    settleSidecars();
     EXPECT_EQ(tags(a), QStringList{kPick});
     EXPECT_EQ(tags(b), QStringList{kRed});
     EXPECT_EQ(tags(braw), QStringList());
@@ -150,6 +152,7 @@ TEST_F(Undo, RejectingThreePhotosUndoesAndRedoesEveryFile)
 
     browser().undoHistory().redo();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Redo Rejected · 3 Photos"));
+    settleSidecars();
     EXPECT_EQ(tags(b), QStringList({kRed, kReject}));
     EXPECT_EQ(tags(braw), QStringList{kReject});
     EXPECT_EQ(browser().count(Flag::reject), 3);
@@ -162,16 +165,19 @@ TEST_F(Undo, UndoAfterOpeningAnotherFolderStillReachesTheWholeGroup)
     const QString other = add(QStringLiteral("other/IMG_9.JPG"));
     context().loader().load(dir.file(QStringLiteral("shoot")));
     context().culling().setFlag(Flag::reject);
+    settleSidecars();
     ASSERT_EQ(tags(raw), QStringList{kReject});
 
     context().loader().load(dir.file(QStringLiteral("other")));
     browser().undoHistory().undo();
+    settleSidecars();
     EXPECT_EQ(tags(jpeg), QStringList());
     EXPECT_EQ(tags(raw), QStringList());
     EXPECT_TRUE(browser().flags().isEmpty()); // the open folder's model is not touched by another's photo
     EXPECT_EQ(browser().current(), other);
 
     browser().undoHistory().redo();
+    settleSidecars();
     EXPECT_EQ(tags(jpeg), QStringList{kReject});
     EXPECT_EQ(tags(raw), QStringList{kReject});
 }
@@ -181,9 +187,11 @@ TEST_F(Undo, AFlagUndoThatCannotBeWrittenSaysSo)
     const QString photo = add(QStringLiteral("A.jpg"));
     context().loader().load(dir.path());
     context().culling().setFlag(Flag::pick);
+    settleSidecars();
     ASSERT_TRUE(QFile::remove(photo));
     const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
+    settleSidecars();
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag"));
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Pick")); // the step moves all the same
@@ -335,6 +343,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
     context().culling().setFlag(Flag::pick, a);
     context().culling().setFlag(Flag::reject, b);
     browser().undoHistory().undo(); // the reject can be redone until something new is done
+    settleSidecars();
 
     {
         // R, then Ctrl+Z and Ctrl+Shift+Z, then Ctrl+Z again, all before the disk has answered.
@@ -550,9 +559,11 @@ TEST_F(Undo, TextFieldsTakeTheCommandFirstWhenTheWindowSaysSo)
     const QString a = add(QStringLiteral("A.jpg"));
     context().loader().load(dir.path());
     context().culling().setFlag(Flag::pick);
+    settleSidecars();
     ASSERT_EQ(tags(a), QStringList{kPick});
     const auto perform = [this](CommandId id) {
         CommandSet::perform(id, context(), CommandSet::snapshot(browser()), CommandSet::Trigger::key);
+        settleSidecars();
     };
 
     // A field being edited takes the undo: the photo keeps its flag and the step stays.
@@ -593,6 +604,7 @@ TEST_F(Undo, ActionsDoNothingOnceTheBrowserIsGone)
     auto other = std::make_unique<TestContext>(defaults());
     other->context.loader().load(dir.path());
     other->context.culling().setFlag(Flag::pick);
+    settleSidecars();
     const UndoStep step = other->context.browser().undoHistory().undoSteps().last();
     other.reset();
     step.undo();

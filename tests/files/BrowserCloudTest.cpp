@@ -6,6 +6,8 @@
 #include "platform/CloudFiles.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
@@ -109,6 +111,54 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
     browser().toasts().show(QString(), 0.9);
     context().cloud().downloadLocally(photos);
     EXPECT_TRUE(browser().toasts().flagToast().isEmpty());
+}
+
+// A photo's sidecar comes down with it unless another photo of the folder is the same shot, whatever the
+// letter case of their names.
+TEST_F(BrowserCloudTest, ASidecarComesDownWithItsPhotoUnlessAnotherPhotoIsTheSameShot)
+{
+    auto fetched = std::make_shared<QStringList>();
+    auto lock = std::make_shared<QMutex>();
+    CloudFiles::setFetchBackend([fetched, lock](const QString &path) {
+        QMutexLocker locked(lock.get());
+        fetched->append(QFileInfo(path).fileName());
+        return writeBytes(path, QByteArray(8192, 'd'));
+    });
+    const QString sidecar = folder + QStringLiteral("/IMG_2.xmp");
+
+    const struct {
+        const char *rule;
+        const char *other;
+        QStringList expected;
+    } rows[] = {
+        {"alone: the photo and its sidecar", nullptr, {"IMG_2.jpg", "IMG_2.xmp"}},
+        {"the same shot in other letters: the photo only", "img_2.PNG", {"IMG_2.jpg"}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        ASSERT_TRUE(writeBytes(sidecar, QByteArray("<x:xmpmeta/>")));
+        if (row.other)
+            add(QStringLiteral("Library/CloudStorage/Dropbox/Shoot/") + QLatin1String(row.other));
+        context().loader().load(folder);
+        waitForLoad();
+        // Both go online-only once the folder is read (the loader fetches a sidecar that is online-only then).
+        for (const QString &online : {photos[1], sidecar}) {
+            ASSERT_TRUE(writeBytes(online, QByteArray()));
+            ASSERT_EQ(::truncate(QFile::encodeName(online).constData(), 2 << 20), 0);
+        }
+        context().cloud().refreshCloudStates();
+        ASSERT_TRUE(waitFor([&] {
+            return browser().cloud().cloudOnly().contains(photos[1]);
+        }));
+        fetched->clear();
+        context().cloud().downloadLocally({photos[1]});
+        ASSERT_TRUE(waitFor([&] {
+            return browser().cloud().cloudDownloading().isEmpty() && context().cloud().runningDownloadQueues() == 0;
+        }));
+        QMutexLocker locked(lock.get());
+        EXPECT_EQ(*fetched, row.expected);
+    }
 }
 
 TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)

@@ -342,3 +342,57 @@ TEST_F(PhotoTrash, AFailedMoveOfOnePhotoTakesTheUserWhoStayedBackToIt)
         EXPECT_EQ(browser().current(), row.expected);
     }
 }
+
+// Delete on a shot whose second file cannot go (it went behind the browser's back): the file before it is in the
+// Trash with its undo step, and the user who has not moved since stays on what is left of the shot, not on the
+// folder's first photo.
+TEST_F(PhotoTrash, AShotThatWentOnlyInPartLeavesTheUserOnWhatIsLeftOfIt)
+{
+    defaults().setBool(QStringLiteral("pairRawJpeg"), true);
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("IMG_1.CR3"), "raw");
+    const QString heic = add(QStringLiteral("IMG_1.HEIC"), "heic");
+    const QString jpeg = add(QStringLiteral("IMG_1.JPG"), "jpeg");
+    add(QStringLiteral("Z.jpg"));
+    context().loader().load(dir.path(), heic);
+    ASSERT_EQ(browser().files(heic), QStringList({heic, dir.file(QStringLiteral("IMG_1.CR3")), jpeg}));
+    QFile::remove(dir.file(QStringLiteral("IMG_1.CR3")));
+    const int beeps = context().sound().beepCount();
+
+    context().fileActions().moveToTrash();
+    settleMoves();
+    waitForLoad();
+    EXPECT_EQ(context().sound().beepCount() - beeps, 1);
+    EXPECT_EQ(entries(dir.path()),
+        QStringList({QStringLiteral("A.jpg"), QStringLiteral("IMG_1.JPG"), QStringLiteral("Z.jpg")}));
+    EXPECT_EQ(browser().current(), jpeg);
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move to Trash"));
+
+    browser().undoHistory().undo();
+    settleMoves();
+    waitForLoad();
+    EXPECT_TRUE(QFileInfo::exists(heic));
+}
+
+// A photo takes its sidecar to the Trash unless another photo of the folder is the same shot, whatever the letter
+// case of their names; the rejects of a folder are sorted out in one pass, whatever their number.
+TEST_F(PhotoTrash, ASidecarGoesWithItsPhotoUnlessAnotherPhotoIsTheSameShot)
+{
+    const QString alone = addTagged(QStringLiteral("IMG_1.JPG"), {QStringLiteral("Reject")});
+    add(QStringLiteral("IMG_1.xmp"), "one");
+    const QString upper = addTagged(QStringLiteral("IMG_2.JPG"), {QStringLiteral("Reject")});
+    const QString lower = add(QStringLiteral("img_2.png"));
+    add(QStringLiteral("IMG_2.xmp"), "two");
+    context().loader().load(dir.path());
+    EXPECT_EQ(context().fileActions().filesIncludingSidecar(alone),
+        QStringList({alone, dir.file(QStringLiteral("IMG_1.xmp"))}));
+    EXPECT_EQ(context().fileActions().filesIncludingSidecar(upper), QStringList{upper});
+    EXPECT_EQ(context().fileActions().filesIncludingSidecar(lower), QStringList{lower});
+
+    shell().confirmation = [](const Confirmation &) {
+        return true;
+    };
+    context().fileActions().trashRejects();
+    settleMoves();
+    EXPECT_EQ(entries(dir.path()), QStringList({QStringLiteral("IMG_2.xmp"), QStringLiteral("img_2.png")}));
+}

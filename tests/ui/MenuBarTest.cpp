@@ -16,6 +16,7 @@
 #include "context/AppContext.h"
 #include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 #include "platform/FileTags.h"
 #include "platform/Sound.h"
 #include "shell/AppInfo.h"
@@ -233,6 +234,7 @@ TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
     Browser &b = browser();
     const QString photo = b.current();
     press(Qt::Key_P);
+    Dispatch::settle(); // the tag is written off the window's thread
     ASSERT_EQ(FileTags::read(photo).value_or(QStringList()), QStringList{QStringLiteral("Pick")});
     QMenu *edit = menuTitled(bar(), QStringLiteral("Edit"));
     ASSERT_TRUE(edit);
@@ -240,6 +242,7 @@ TEST_F(MenuBarKeys, CtrlZTakesBackAPickAndBeepsWithNothingLeft)
     EXPECT_EQ(edit->actions().first()->text(), QStringLiteral("Undo Pick"));
 
     press(Qt::Key_Z, Qt::ControlModifier);
+    Dispatch::settle();
     EXPECT_EQ(FileTags::read(photo).value_or(QStringList()), QStringList()) << "the tag went with the undo";
     EXPECT_EQ(b.flag(photo), Flag::none);
     EXPECT_EQ(edit->actions().first()->text(), QStringLiteral("Undo"));

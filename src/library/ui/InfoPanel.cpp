@@ -8,6 +8,7 @@
 #include "library/InfoTexts.h"
 #include "library/PlaceNames.h"
 #include "library/ui/InfoPanelParts.h"
+#include "platform/PhotoFiles.h"
 #include "shell/OpenLink.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "widgets/AccentButton.h"
@@ -312,7 +313,7 @@ void InfoPanel::refreshFromBrowser()
         return;
     refreshInfo(); // the blocks that depend on the info keep their own rules
     m_badge->setFlag(m_browser.flag(photo));
-    const QString name = QFileInfo(photo).completeBaseName();
+    const QString name = baseName(photo);
     m_name->setText(name);
     tip(m_name, name);
     const int rating = m_browser.rating(photo);

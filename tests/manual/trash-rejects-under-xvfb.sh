@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# "Move Rejects to Trash…" in a large folder, through a real X server: the window keeps answering while the
+# rejects go.
+# Usage: tests/manual/trash-rejects-under-xvfb.sh [BUILD_DIR] [PHOTOS]
+#        (needs xvfb, xdotool, vips, setfattr, a C compiler with the X11 headers, dbus-run-session, at-spi2-core
+#        and python3-pyatspi)
+#
+#   start Quorl on PHOTOS (10,000) small JPEGs, every fifth tagged "Reject" and with a sidecar
+#   Photo menu › "Move Rejects to Trash…", Return on the question
+#   => the window answers a ping (_NET_WM_PING, as a window manager asks) within 250 ms throughout
+#   => every reject and its sidecar are in the Trash, every other photo in the folder
+set -euo pipefail
+build=$(realpath "${1:-build}")
+count=${2:-10000}
+rejects=$((count / 5))
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d "$build/xvfb-rejects-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
+chmod 700 "$work/runtime"
+cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
+vips black "$work/one.jpg" 16 12
+python3 - "$work/one.jpg" "$work/pics" "$count" <<'PY'
+import os, sys
+data = open(sys.argv[1], "rb").read()
+folder, count = sys.argv[2], int(sys.argv[3])
+sidecar = b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' \
+    b'<rdf:Description xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Rating="1"/></rdf:RDF></x:xmpmeta>\n'
+for i in range(count):
+    name = os.path.join(folder, "IMG_%06d" % i)
+    with open(name + ".jpg", "wb") as f:
+        f.write(data)
+    if i % 5 == 0:
+        os.setxattr(name + ".jpg", "user.xdg.tags", b"Reject")
+        with open(name + ".xmp", "wb") as f:
+            f.write(sidecar)
+PY
+echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
+
+. "$here/x-session.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+unset DBUS_SESSION_BUS_ADDRESS
+start_x_session 93
+
+export build work rejects
+dbus-run-session -- bash -c '
+    set -euo pipefail
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    sleep 1
+    "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
+    quorl=$!
+    window=
+    for _ in $(seq 60); do
+        window=$(xdotool search --pid "$quorl" 2>/dev/null | tail -1 || true)
+        [[ -n $window ]] && break
+        sleep 0.5
+    done
+    sleep 6 # the folder lands
+    # The menu item, as a screen reader or a click reaches it; it asks its question in a loop of its own.
+    /usr/bin/python3 - <<PY &
+import pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+app = next(a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+           if a and a.name.lower().startswith("quorl"))
+def find(node, depth=0):
+    if node is None or depth > 12:
+        return None
+    if node.name == "Move Rejects to Trash…":
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), depth + 1)
+        if found:
+            return found
+    return None
+item = find(app)
+if item is None:
+    print("FAIL no menu item Move Rejects to Trash…")
+else:
+    item.queryAction().doAction(0)
+PY
+    sleep 3 # the question is up
+    "$work/window-ping" "$window" 12 >"$work/ping.log" &
+    ping=$!
+    sleep 0.5
+    xdotool key Return
+    wait $ping || true
+    kill $quorl 2>/dev/null || true
+'
+trash=$XDG_DATA_HOME/Trash/files
+cat "$work/ping.log"
+longest=$(sed -n 's/.*longest answer \([0-9]*\) ms/\1/p' "$work/ping.log")
+check "the window answered within 250 ms" "$([[ -n $longest && $longest -le 250 ]] && echo yes || echo "no (${longest:-?} ms)")" "yes"
+check "rejects in the Trash" "$(find "$trash" -name '*.jpg' 2>/dev/null | wc -l)" "$rejects"
+check "sidecars in the Trash" "$(find "$trash" -name '*.xmp' 2>/dev/null | wc -l)" "$rejects"
+check "photos left in the folder" "$(find "$work/pics" -name '*.jpg' | wc -l)" "$((count - rejects))"

@@ -1,0 +1,77 @@
+// Asks a window's program whether it answers, over and over, the way a window manager does before it offers to
+// kill a frozen program (_NET_WM_PING), and prints the longest answer time.
+// Usage: window-ping WINDOW_ID SECONDS   (one ping every 20 ms; an answer not heard within 10 s counts as lost)
+#include <X11/Xlib.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/select.h>
+#include <time.h>
+
+static double now(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: window-ping WINDOW_ID SECONDS\n");
+        return 2;
+    }
+    Display *display = XOpenDisplay(NULL);
+    if (!display)
+        return 2;
+    const Window window = strtoul(argv[1], NULL, 0);
+    const double seconds = atof(argv[2]);
+    const Window root = DefaultRootWindow(display);
+    // The program answers on the root window, as a window manager listens.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    double longest = 0;
+    int pings = 0, lost = 0;
+    long serial = 1;
+    const double start = now();
+    while (now() - start < seconds) {
+        XEvent event = {0};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long)ping;
+        event.xclient.data.l[1] = ++serial;
+        event.xclient.data.l[2] = (long)window;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        const double sent = now();
+        int answered = 0;
+        while (!answered && now() - sent < 10) {
+            while (!answered && XPending(display)) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                answered = reply.type == ClientMessage && reply.xclient.message_type == protocols
+                    && (Atom)reply.xclient.data.l[0] == ping && reply.xclient.data.l[1] == serial;
+            }
+            if (!answered) {
+                fd_set fds;
+                FD_ZERO(&fds);
+                FD_SET(ConnectionNumber(display), &fds);
+                struct timeval wait = {0, 2000};
+                select(ConnectionNumber(display) + 1, &fds, NULL, NULL, &wait);
+            }
+        }
+        const double took = now() - sent;
+        if (!answered)
+            ++lost;
+        if (took > longest)
+            longest = took;
+        ++pings;
+        struct timespec pause = {0, 20 * 1000 * 1000};
+        nanosleep(&pause, NULL);
+    }
+    printf("%d pings, %d lost, longest answer %.0f ms\n", pings, lost, longest * 1000);
+    return lost > 0 ? 1 : 0;
+}
