@@ -20,8 +20,8 @@ namespace quorl
 namespace
 {
 
-constexpr qsizetype kCheckWorkers = 4;
-constexpr qsizetype kReadAhead = 16; // pairs
+constexpr qsizetype kCheckWorkers = 8;
+constexpr qsizetype kReadAhead = 64; // pairs
 
 QString joined(const QString &root, const QString &relative)
 {
