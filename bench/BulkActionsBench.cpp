@@ -12,8 +12,8 @@
 // The folders are made in the working folder (the build tree: a real disk, not tmpfs) and removed after.
 #include "BenchSupport.h"
 #include "StallMeter.h"
-#include "browser/Browser.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"

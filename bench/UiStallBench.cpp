@@ -9,8 +9,8 @@
 //   bench_ui_stall        folders of its own in the working folder (the build tree: a real disk, not tmpfs)
 #include "BenchSupport.h"
 #include "StallMeter.h"
-#include "browser/Browser.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"

@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "library/ui/GridView.h"

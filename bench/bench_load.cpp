@@ -8,7 +8,7 @@
 //   bench_load [FILES...]     default 10000 and 100000; each folder is made once in ./bench-load-FILES
 //                             (real disk: tags need user extended attributes, which tmpfs may not have)
 #include "BenchSupport.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"

@@ -5,7 +5,7 @@
 //                         dates in one process (the peer), in the same run. Folders are made once in
 //                         ./bench-sort-10000 and ./bench-dates-1000.
 #include "BenchSupport.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"

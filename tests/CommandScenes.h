@@ -5,10 +5,10 @@
 // nothing one scene did is left for the next.
 
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "browser/FolderTiles.h"
-#include "browser/Panels.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/FolderTiles.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "context/AppContext.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "browser/Browser.h"
-#include "browser/BrowserSettings.h"
+#include "browserstate/Browser.h"
+#include "browserstate/BrowserSettings.h"
 #include "platform/Defaults.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "app/Scenes.h"
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "context/AppContext.h"
 #include "library/ui/GridView.h"
 #include "library/ui/SidebarTree.h"

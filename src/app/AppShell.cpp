@@ -4,7 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/Dialogs.h"
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
 #include "shell/AppWindows.h"

@@ -1,7 +1,7 @@
 #include "app/DetailColumn.h"
 
 #include "app/EmptyStateViews.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "app/EmptyStateViews.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderOpener.h"
 #include "widgets/AccentButton.h"
 #include "widgets/Symbols.h"

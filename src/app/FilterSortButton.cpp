@@ -1,7 +1,7 @@
 #include "app/FilterSortButton.h"
 
 #include "appwidgets/CommandMenu.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "commands/CommandSet.h"
 #include "commands/Menus.h"
 #include "widgets/Tip.h"

@@ -1,7 +1,7 @@
 #include "app/FolderTitle.h"
 
 #include "app/FolderPathMenu.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "widgets/SymbolButton.h"
 #include "widgets/TextTone.h"
 #include "windowtexts/ToolbarTexts.h"

@@ -4,7 +4,7 @@
 #include "app/FolderTitle.h"
 #include "app/ToolbarButtons.h"
 #include "app/ViewModePicker.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "files/ui/CloudStatusMenu.h"
 #include "send/ui/SendButton.h"
 #include "widgets/Tip.h"

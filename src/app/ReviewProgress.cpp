@@ -1,7 +1,7 @@
 #include "app/ReviewProgress.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"

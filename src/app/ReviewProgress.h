@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/ReviewMeter.h"
+#include "browserstate/ReviewMeter.h"
 
 #include <QWidget>
 

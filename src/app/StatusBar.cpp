@@ -1,9 +1,9 @@
 #include "app/StatusBar.h"
 
 #include "app/ReviewProgress.h"
-#include "browser/Browser.h"
-#include "browser/Panels.h"
-#include "browser/ReviewMeter.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ReviewMeter.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "widgets/ElidedLabel.h"

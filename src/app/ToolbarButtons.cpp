@@ -1,8 +1,8 @@
 #include "app/ToolbarButtons.h"
 
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
-#include "browser/Panels.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
 #include "commands/CommandSet.h"
 #include "widgets/Tip.h"
 #include "windowtexts/ToolbarTexts.h"

@@ -1,7 +1,7 @@
 #include "app/ViewModePicker.h"
 
-#include "browser/Browser.h"
-#include "browser/ChoiceTitles.h"
+#include "browserstate/Browser.h"
+#include "browserstate/ChoiceTitles.h"
 #include "viewer/Comparison.h"
 #include "widgets/Tip.h"
 #include "windowtexts/ToolbarTexts.h"

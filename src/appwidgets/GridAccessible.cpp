@@ -1,7 +1,7 @@
 #include "appwidgets/GridAccessible.h"
 
-#include "browser/Browser.h"
-#include "browser/FolderTiles.h"
+#include "browserstate/Browser.h"
+#include "browserstate/FolderTiles.h"
 #include "library/GridModel.h"
 #include "widgets/FolderCloudBadge.h"
 

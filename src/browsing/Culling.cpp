@@ -1,8 +1,8 @@
 #include "browsing/Culling.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"

@@ -3,8 +3,8 @@
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars, the
 // toast, the undo steps, and the filter and auto-advance rules that pick the next current photo.
 
-#include "browser/BrowserTypes.h"
-#include "browser/UndoStep.h"
+#include "browserstate/BrowserTypes.h"
+#include "browserstate/UndoStep.h"
 #include "metadata/SidecarWriter.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "browsing/Favorites.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "platform/PhotoFiles.h"
 #include "shell/Shell.h"
 

@@ -3,7 +3,7 @@
 // A photo's flag as its files carry it: the file manager's "Pick" and "Reject" tags. Plain file work, safe
 // on any thread.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QStringList>
 

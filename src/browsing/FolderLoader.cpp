@@ -1,8 +1,8 @@
 #include "browsing/FolderLoader.h"
 
-#include "browser/Browser.h"
-#include "browser/BrowserSettings.h"
-#include "browser/CloudState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/BrowserSettings.h"
+#include "browserstate/CloudState.h"
 #include "browsing/FlagTags.h"
 #include "chrome/Prefs.h"
 #include "metadata/RatingStore.h"

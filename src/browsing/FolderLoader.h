@@ -3,7 +3,7 @@
 // Folder loading: turns a folder on disk into the browser's photo lists, groups, flags and ratings, and
 // keeps ratings that arrive later (online-only sidecars, fetched photos) in step.
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "browsing/FolderOpener.h"
 
-#include "browser/Browser.h"
-#include "browser/BrowserSettings.h"
-#include "browser/FolderTiles.h"
+#include "browserstate/Browser.h"
+#include "browserstate/BrowserSettings.h"
+#include "browserstate/FolderTiles.h"
 #include "browsing/FolderLoader.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"

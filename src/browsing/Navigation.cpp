@@ -1,9 +1,9 @@
 #include "browsing/Navigation.h"
 
-#include "browser/Browser.h"
-#include "browser/FolderTiles.h"
-#include "browser/GridGeometry.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/FolderTiles.h"
+#include "browserstate/GridGeometry.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderOpener.h"
 #include "library/GridLayout.h"
 #include "viewer/Comparison.h"

@@ -6,7 +6,7 @@
 // show and run commands from that one table through CommandSet, so a rule changed there changes every surface
 // at once.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "shell/Shell.h"
 
 #include <QKeySequence>

@@ -1,8 +1,8 @@
 // The commands of the open folder and the favourites, of the photos' files (editors, the file manager, cloud
 // storage, copies, moves and the Trash), and of the folder menus of the grid's tiles and the sidebar.
 
-#include "browser/Browser.h"
-#include "browser/FolderTiles.h"
+#include "browserstate/Browser.h"
+#include "browserstate/FolderTiles.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"

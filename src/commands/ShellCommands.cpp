@@ -1,7 +1,7 @@
 // The commands of the application and its windows: undo and redo, the Quorl menu, and the tray's menu.
 
-#include "browser/Browser.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/UndoHistory.h"
 #include "commands/CommandTable.h"
 #include "import/ImportPlanner.h"
 

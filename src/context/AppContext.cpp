@@ -1,6 +1,6 @@
 #include "context/AppContext.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/Culling.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"

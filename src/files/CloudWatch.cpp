@@ -1,8 +1,8 @@
 #include "files/CloudWatch.h"
 
-#include "browser/Browser.h"
-#include "browser/CloudState.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CloudState.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "metadata/RatingStore.h"
 #include "platform/CloudFiles.h"

@@ -1,8 +1,8 @@
 #include "files/Drops.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "files/PhotoFileActions.h"

@@ -1,9 +1,9 @@
 #include "files/FolderActions.h"
 
-#include "browser/Browser.h"
-#include "browser/FolderTiles.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/FolderTiles.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "files/PhotoFileActions.h"
 #include "library/FolderTree.h"

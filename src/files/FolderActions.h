@@ -4,7 +4,7 @@
 // tiles, the photo menu and the commands call them. Each operation prompts, reports and registers its undo
 // step itself. Main thread only.
 
-#include "browser/UndoStep.h"
+#include "browserstate/UndoStep.h"
 #include "platform/Trash.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "files/LosslessRotate.h"
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/ImageSource.h"

@@ -1,7 +1,7 @@
 #include "files/PhotoClipboard.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "files/ImagePasteData.h"
 #include "platform/Dispatch.h"
 

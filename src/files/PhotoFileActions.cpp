@@ -1,9 +1,9 @@
 #include "files/PhotoFileActions.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"

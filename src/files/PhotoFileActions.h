@@ -3,7 +3,7 @@
 // The actions on the files of photos: the Trash (one photo, a list, the folder's rejects) with their undo
 // steps, the file manager and the desktop picture.
 
-#include "browser/UndoStep.h"
+#include "browserstate/UndoStep.h"
 #include "platform/Dispatch.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Trash.h"

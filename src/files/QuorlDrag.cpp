@@ -1,6 +1,6 @@
 #include "files/QuorlDrag.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 namespace quorl::QuorlDrag
 {

@@ -2,7 +2,7 @@
 
 // Lossless quarter turns of photos, on the one rotation queue, with their toasts and undo steps.
 
-#include "browser/UndoStep.h"
+#include "browserstate/UndoStep.h"
 
 #include <QObject>
 #include <QString>

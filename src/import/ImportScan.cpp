@@ -1,4 +1,4 @@
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "import/MediaFile.h"
 #include "platform/ImageMetadata.h"
 #include "platform/PhotoFiles.h"

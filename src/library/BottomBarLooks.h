@@ -3,7 +3,7 @@
 // How the controls of the sidebar's bottom bar look in each state of the browser: symbol, colour, tooltip,
 // whether they react, and how strongly they are drawn.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "library/GridModel.h"
 
-#include "browser/Browser.h"
-#include "browser/CloudState.h"
-#include "browser/CompareState.h"
-#include "browser/FolderTiles.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CloudState.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/FolderTiles.h"
 #include "library/FolderTree.h"
 
 #include <QFileInfo>

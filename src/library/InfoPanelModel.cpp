@@ -1,6 +1,6 @@
 #include "library/InfoPanelModel.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "library/MetadataReader.h"
 #include "platform/Dispatch.h"
 

@@ -1,6 +1,6 @@
 #include "library/MetadataReader.h"
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "platform/ByteCount.h"
 #include "platform/ImageMetadata.h"
 #include "platform/PhotoFiles.h"

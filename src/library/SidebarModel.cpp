@@ -1,7 +1,7 @@
 #include "library/SidebarModel.h"
 
-#include "browser/Browser.h"
-#include "browser/CloudState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CloudState.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "platform/PhotoFiles.h"

@@ -1,6 +1,6 @@
 #include "send/EditorStore.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "platform/Sound.h"
 #include "send/DesktopEntry.h"
 #include "send/SendLocation.h"

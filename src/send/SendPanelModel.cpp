@@ -1,6 +1,6 @@
 #include "send/SendPanelModel.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "library/MetadataReader.h"
 #include "platform/FileOps.h"
 #include "send/SendStore.h"

@@ -3,7 +3,7 @@
 // The worker side of a copy or move with parallel backup: everything a transfer does off the main thread,
 // given plain values, its lanes and its stop flag.
 
-#include "browser/UndoStep.h"
+#include "browserstate/UndoStep.h"
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "send/Backup.h"

@@ -1,6 +1,6 @@
 #include "send/TransferState.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "send/SendStore.h"

@@ -1,8 +1,8 @@
 #include "send/Transfers.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/JobProgress.h"
 #include "files/DroppedFiles.h"

@@ -1,9 +1,9 @@
 #include "viewer/Comparison.h"
 
-#include "browser/Browser.h"
-#include "browser/CompareState.h"
-#include "browser/Toasts.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/ZoomState.h"
 #include "platform/Sound.h"
 
 namespace quorl

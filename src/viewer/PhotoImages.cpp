@@ -1,7 +1,7 @@
 #include "viewer/PhotoImages.h"
 
-#include "browser/Browser.h"
-#include "browser/CloudState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CloudState.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 

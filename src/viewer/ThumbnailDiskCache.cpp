@@ -1,6 +1,6 @@
 #include "viewer/ThumbnailDiskCache.h"
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "chrome/Prefs.h"
 #include "metadata/RatingStore.h"
 #include "platform/Defaults.h"

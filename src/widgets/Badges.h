@@ -4,7 +4,7 @@
 // capsule and the RAW+JPEG label. Each is a pair of functions, one that measures and one that paints at a
 // given top-left point, plus its tooltip; all take plain values and keep nothing.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QFont>
 #include <QPointF>

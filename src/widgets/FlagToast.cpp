@@ -1,6 +1,6 @@
 #include "widgets/FlagToast.h"
 
-#include "browser/Toasts.h"
+#include "browserstate/Toasts.h"
 #include "widgets/Badges.h"
 
 #include <QEvent>

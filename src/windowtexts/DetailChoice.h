@@ -3,7 +3,7 @@
 // Which view fills the main window's detail column. The rule reads only published browser state, so the
 // window follows every change of it; it never changes the mode itself.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 namespace quorl
 {

@@ -1,6 +1,6 @@
 #include "windowtexts/EmptyStateTexts.h"
 
-#include "browser/ChoiceTitles.h"
+#include "browserstate/ChoiceTitles.h"
 
 namespace quorl::EmptyStateTexts
 {

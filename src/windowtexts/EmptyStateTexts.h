@@ -2,7 +2,7 @@
 
 // What the detail column says when it has nothing to show, and the one action it offers.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QString>
 

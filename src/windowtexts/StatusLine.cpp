@@ -1,7 +1,7 @@
 #include "windowtexts/StatusLine.h"
 
-#include "browser/Browser.h"
-#include "browser/Panels.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 // the user is, the folder's pick and reject counts, whether the review meter and the product mark appear,
 // and the key hint of the current mode.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QString>
 

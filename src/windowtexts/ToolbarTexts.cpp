@@ -1,7 +1,7 @@
 #include "windowtexts/ToolbarTexts.h"
 
-#include "browser/Browser.h"
-#include "browser/ChoiceTitles.h"
+#include "browserstate/Browser.h"
+#include "browserstate/ChoiceTitles.h"
 #include "commands/CommandSet.h"
 #include "library/Location.h"
 

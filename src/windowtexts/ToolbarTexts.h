@@ -3,7 +3,7 @@
 // The texts of the main window's toolbar: the Filter & Sort menu's rows, label and tooltip, the folder
 // subtitle and the tooltips of the toolbar buttons, whose key hints name the keys of the buttons' commands.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QString>
 

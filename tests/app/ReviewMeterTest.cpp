@@ -1,4 +1,4 @@
-#include "browser/ReviewMeter.h"
+#include "browserstate/ReviewMeter.h"
 
 #include "TestSupport.h"
 #include "platform/Defaults.h"

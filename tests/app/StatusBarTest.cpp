@@ -2,9 +2,9 @@
 
 #include "BarsFixture.h"
 #include "app/ReviewProgress.h"
-#include "browser/Panels.h"
-#include "browser/ReviewMeter.h"
-#include "browser/Toasts.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ReviewMeter.h"
+#include "browserstate/Toasts.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "widgets/ElidedLabel.h"

@@ -1,7 +1,7 @@
 #include "windowtexts/StatusLine.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/Panels.h"
+#include "browserstate/Panels.h"
 #include "browsing/FolderLoader.h"
 
 #include <gtest/gtest.h>

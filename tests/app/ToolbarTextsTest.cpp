@@ -1,7 +1,7 @@
 #include "windowtexts/ToolbarTexts.h"
 
 #include "TestSupport.h"
-#include "browser/ChoiceTitles.h"
+#include "browserstate/ChoiceTitles.h"
 
 #include <gtest/gtest.h>
 

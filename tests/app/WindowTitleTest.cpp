@@ -1,6 +1,6 @@
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"

@@ -1,5 +1,5 @@
 #include "BrowserFixture.h"
-#include "browser/CloudState.h"
+#include "browserstate/CloudState.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "files/CloudWatch.h"

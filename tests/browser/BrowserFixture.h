@@ -4,8 +4,8 @@
 
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "metadata/SidecarWriter.h"
 #include "platform/Defaults.h"

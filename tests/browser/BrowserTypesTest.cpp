@@ -1,4 +1,4 @@
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include "TestSupport.h"
 #include "platform/PhotoFiles.h"

@@ -1,6 +1,6 @@
 #include "browser/BrowserFixture.h"
-#include "browser/CompareState.h"
-#include "browser/Toasts.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "platform/Sound.h"

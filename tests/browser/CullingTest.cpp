@@ -1,9 +1,9 @@
 #include "browsing/Culling.h"
 
 #include "BrowserFixture.h"
-#include "browser/CompareState.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FlagTags.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"

@@ -1,6 +1,6 @@
 #include "BrowserFixture.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"

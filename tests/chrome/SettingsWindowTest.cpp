@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/Scenes.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/Prefs.h"
 #include "chrome/UpdateChecker.h"

@@ -1,6 +1,6 @@
 #include "browser/BrowserFixture.h"
-#include "browser/CloudState.h"
-#include "browser/Toasts.h"
+#include "browserstate/CloudState.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "files/CloudWatch.h"
 #include "platform/CloudFiles.h"

@@ -1,6 +1,6 @@
 #include "ExifEdit.h"
 #include "browser/BrowserFixture.h"
-#include "browser/Toasts.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "files/ImagePasteData.h"
 #include "files/PhotoClipboard.h"

@@ -1,6 +1,6 @@
 #include "browser/BrowserFixture.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "files/Drops.h"
 #include "files/FolderDrop.h"

@@ -1,7 +1,7 @@
 #include "ImportFixtures.h"
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderOpener.h"
 #include "chrome/JobProgress.h"
 #include "context/AppContext.h"

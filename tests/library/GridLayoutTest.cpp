@@ -1,8 +1,8 @@
 #include "library/GridLayout.h"
 
 #include "TestContext.h"
-#include "browser/Browser.h"
-#include "browser/GridGeometry.h"
+#include "browserstate/Browser.h"
+#include "browserstate/GridGeometry.h"
 #include "browsing/Navigation.h"
 
 #include <gtest/gtest.h>

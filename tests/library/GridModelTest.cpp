@@ -1,9 +1,9 @@
 #include "library/GridModel.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/CloudState.h"
-#include "browser/CompareState.h"
-#include "browser/FolderTiles.h"
+#include "browserstate/CloudState.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/FolderTiles.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "files/CloudWatch.h"

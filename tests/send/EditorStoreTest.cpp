@@ -3,7 +3,7 @@
 #include "RecordingShell.h"
 #include "TestContext.h"
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"

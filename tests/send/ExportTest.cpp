@@ -1,7 +1,7 @@
 #include "send/Export.h"
 
 #include "BrowserFixture.h"
-#include "browser/Toasts.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"

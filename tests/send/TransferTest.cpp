@@ -1,8 +1,8 @@
 #include "send/Transfer.h"
 
 #include "BrowserFixture.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/Activity.h"

@@ -1,8 +1,8 @@
 #include "viewer/ui/CompareView.h"
 
 #include "MainWindowFixture.h"
-#include "browser/CompareState.h"
-#include "browser/Panels.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Panels.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "viewer/Comparison.h"

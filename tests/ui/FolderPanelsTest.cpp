@@ -7,7 +7,7 @@
 #include "app/Scenes.h"
 #include "app/SettingsWindow.h"
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "commands/Command.h"

@@ -6,7 +6,7 @@
 #include "RecordingShell.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "platform/Defaults.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "ViewParts.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "context/AppContext.h"

@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"

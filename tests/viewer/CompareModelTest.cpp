@@ -1,6 +1,6 @@
 #include "browser/BrowserFixture.h"
-#include "browser/CompareState.h"
-#include "browser/ZoomState.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"

@@ -1,9 +1,9 @@
 #include "viewer/ui/ScrollRouter.h"
 
 #include "browser/BrowserFixture.h"
-#include "browser/CompareState.h"
-#include "browser/Panels.h"
-#include "browser/ZoomState.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "shell/AppWindows.h"
 

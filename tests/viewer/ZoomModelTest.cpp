@@ -1,7 +1,7 @@
 #include "browser/BrowserFixture.h"
-#include "browser/CompareState.h"
-#include "browser/Toasts.h"
-#include "browser/ZoomState.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 

@@ -1,6 +1,6 @@
 #include "GatedDecoder.h"
 #include "browser/BrowserFixture.h"
-#include "browser/ZoomState.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"

@@ -1,7 +1,7 @@
 #include "ProbeBrowser.h"
 
 #include "Probe.h"
-#include "browser/CloudState.h"
+#include "browserstate/CloudState.h"
 #include "browsing/Favorites.h"
 #include "files/CloudWatch.h"
 #include "platform/Dispatch.h"

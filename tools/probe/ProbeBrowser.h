@@ -2,7 +2,7 @@
 
 // What the browser commands of quorl-probe share: a browser on private settings, and its state as JSON.
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "shell/WindowlessShell.h"

@@ -3,9 +3,9 @@
 
 #include "Probe.h"
 #include "ProbeBrowser.h"
-#include "browser/FolderTiles.h"
-#include "browser/Toasts.h"
-#include "browser/UndoHistory.h"
+#include "browserstate/FolderTiles.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
 #include "browsing/Navigation.h"
 #include "context/AppContext.h"

@@ -2,7 +2,7 @@
 
 // The culling, selection and undo commands of quorl-probe session.
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 #include <QJsonObject>
 

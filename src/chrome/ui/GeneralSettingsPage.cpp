@@ -1,6 +1,6 @@
 #include "chrome/ui/GeneralSettingsPage.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"

@@ -2,8 +2,8 @@
 
 #include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
-#include "browser/Browser.h"
-#include "browser/CloudState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CloudState.h"
 #include "commands/CommandSet.h"
 #include "platform/CloudFiles.h"
 #include "widgets/BrandViews.h"

@@ -2,7 +2,7 @@
 
 #include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
 #include "browsing/Navigation.h"

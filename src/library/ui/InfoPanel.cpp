@@ -1,7 +1,7 @@
 #include "library/ui/InfoPanel.h"
 
-#include "browser/Browser.h"
-#include "browser/Panels.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
 #include "browsing/Culling.h"
 #include "commands/CommandSet.h"
 #include "library/InfoPanelModel.h"

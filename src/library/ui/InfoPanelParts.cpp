@@ -1,6 +1,6 @@
 #include "library/ui/InfoPanelParts.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "browsing/Culling.h"
 #include "commands/CommandSet.h"
 #include "library/InfoTexts.h"

@@ -3,7 +3,7 @@
 // The small views the info panel is composed of. Each shows what it is given; only PickRejectRow reads
 // and changes the browser.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "commands/Command.h"
 #include "library/PhotoInfo.h"
 

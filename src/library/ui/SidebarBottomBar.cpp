@@ -1,9 +1,9 @@
 #include "library/ui/SidebarBottomBar.h"
 
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
-#include "browser/Panels.h"
-#include "browser/ReviewMeter.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ReviewMeter.h"
 #include "chrome/Prefs.h"
 #include "commands/CommandSet.h"
 #include "platform/Defaults.h"

@@ -1,7 +1,7 @@
 #include "send/ui/SendPanel.h"
 
 #include "appwidgets/AppCommands.h"
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
 #include "send/SendStore.h"

@@ -1,9 +1,9 @@
 #include "viewer/ui/Filmstrip.h"
 
 #include "appwidgets/PhotoMenu.h"
-#include "browser/Browser.h"
-#include "browser/CompareState.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/Navigation.h"
 #include "commands/CommandSet.h"
 #include "viewer/Comparison.h"

@@ -1,7 +1,7 @@
 #include "viewer/ui/FullScreenController.h"
 
-#include "browser/Browser.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/Navigation.h"
 #include "shell/AppWindows.h"
 #include "viewer/PhotoImages.h"

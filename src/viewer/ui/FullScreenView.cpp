@@ -1,9 +1,9 @@
 #include "viewer/ui/FullScreenView.h"
 
 #include "appwidgets/PhotoMenu.h"
-#include "browser/Browser.h"
-#include "browser/Panels.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ZoomState.h"
 #include "browsing/Navigation.h"
 #include "shell/Shell.h"
 #include "viewer/ui/ClippingLegend.h"

@@ -1,8 +1,8 @@
 #include "viewer/ui/ScrollRouter.h"
 
-#include "browser/Browser.h"
-#include "browser/Panels.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Panels.h"
+#include "browserstate/ZoomState.h"
 #include "shell/AppWindows.h"
 
 #include <QWheelEvent>

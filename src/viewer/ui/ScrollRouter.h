@@ -10,7 +10,7 @@
 // A wheel notch (an angle delta of 120) counts as one line; a touchpad's pixel delta is a precise distance
 // in points. Main thread only.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QPointF>
 

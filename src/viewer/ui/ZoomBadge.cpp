@@ -1,7 +1,7 @@
 #include "viewer/ui/ZoomBadge.h"
 
-#include "browser/Browser.h"
-#include "browser/ZoomState.h"
+#include "browserstate/Browser.h"
+#include "browserstate/ZoomState.h"
 #include "commands/CommandSet.h"
 #include "widgets/Badges.h"
 #include "widgets/Tip.h"

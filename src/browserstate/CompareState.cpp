@@ -1,6 +1,6 @@
-#include "browser/CompareState.h"
+#include "browserstate/CompareState.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 namespace quorl
 {

@@ -1,6 +1,6 @@
-#include "browser/FolderTiles.h"
+#include "browserstate/FolderTiles.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 namespace quorl
 {

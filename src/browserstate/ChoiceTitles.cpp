@@ -1,4 +1,4 @@
-#include "browser/ChoiceTitles.h"
+#include "browserstate/ChoiceTitles.h"
 
 namespace quorl
 {

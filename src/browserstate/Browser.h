@@ -3,7 +3,7 @@
 // The main window's published state: the open folder's photos in their order, their flags, ratings and
 // groups, the filter and sort, the selection and the view. It is read and written on the main thread
 // only; what the application does with it lives in the services of each subsystem, which take the state
-// they need by reference (browser/, viewer/, files/, send/).
+// they need by reference (browserstate/, viewer/, files/, send/).
 //
 // A published field is a getter, a xxxChanged() signal (emitted when the value really changed) and a
 // setter. A few setters keep the lists consistent on every assignment, also of an equal value: assigning
@@ -15,7 +15,7 @@
 // CompareState, ZoomState, UndoHistory, Toasts, GridGeometry): including one of those headers does not
 // rebuild every reader of the browser.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QDateTime>
 #include <QHash>

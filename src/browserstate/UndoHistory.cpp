@@ -1,7 +1,7 @@
-#include "browser/UndoHistory.h"
+#include "browserstate/UndoHistory.h"
 
-#include "browser/Browser.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "platform/Dispatch.h"
 #include "platform/Sound.h"
 

@@ -1,4 +1,4 @@
-#include "browser/GridGeometry.h"
+#include "browserstate/GridGeometry.h"
 
 namespace quorl
 {

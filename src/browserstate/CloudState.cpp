@@ -1,6 +1,6 @@
-#include "browser/CloudState.h"
+#include "browserstate/CloudState.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 
 #include <algorithm>
 

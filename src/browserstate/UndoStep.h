@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 #include "metadata/RatingStore.h"
 
 #include <QList>

@@ -9,7 +9,7 @@
 //
 // Main thread only.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QHash>
 #include <QObject>

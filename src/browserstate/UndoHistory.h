@@ -4,7 +4,7 @@
 // the steps undone since the last new one. Each subsystem registers its own steps; undoing or redoing one
 // runs its action and toasts its name unless the action reported something itself.
 
-#include "browser/UndoStep.h"
+#include "browserstate/UndoStep.h"
 
 #include <QList>
 #include <QObject>

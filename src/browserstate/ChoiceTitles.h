@@ -3,7 +3,7 @@
 // The titles under which the browser's choices appear in the toolbar's Filter & Sort menu, the empty
 // filter view, the Photo menu and the photo context menu: one wording everywhere.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "browser/Panels.h"
+#include "browserstate/Panels.h"
 
-#include "browser/BrowserSettings.h"
+#include "browserstate/BrowserSettings.h"
 #include "platform/Defaults.h"
 
 namespace quorl

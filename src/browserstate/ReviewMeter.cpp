@@ -1,6 +1,6 @@
-#include "browser/ReviewMeter.h"
+#include "browserstate/ReviewMeter.h"
 
-#include "browser/Browser.h"
+#include "browserstate/Browser.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 

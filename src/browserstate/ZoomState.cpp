@@ -1,8 +1,8 @@
-#include "browser/ZoomState.h"
+#include "browserstate/ZoomState.h"
 
-#include "browser/Browser.h"
-#include "browser/CompareState.h"
-#include "browser/Toasts.h"
+#include "browserstate/Browser.h"
+#include "browserstate/CompareState.h"
+#include "browserstate/Toasts.h"
 #include "shell/AppWindows.h"
 
 #include <QCursor>

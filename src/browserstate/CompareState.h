@@ -3,7 +3,7 @@
 // The compare view's photos: the right-hand candidate, the photo the grid marks as the next comparison
 // partner, and which pane the keys act on.
 
-#include "browser/BrowserTypes.h"
+#include "browserstate/BrowserTypes.h"
 
 #include <QObject>
 #include <QString>

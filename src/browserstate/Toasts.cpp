@@ -1,4 +1,4 @@
-#include "browser/Toasts.h"
+#include "browserstate/Toasts.h"
 
 #include <QTimer>
 
