@@ -157,6 +157,13 @@ QList<WorkQueue *> &finishedAtExit()
     return queues;
 }
 
+// A copy, since finishing one queue may register another.
+QList<WorkQueue *> queuesFinishedAtExit()
+{
+    const QMutexLocker lock(&finishedAtExitLock);
+    return finishedAtExit();
+}
+
 } // namespace
 
 WorkQueue &serialFinishedAtExit(const QString &label)
@@ -166,12 +173,7 @@ WorkQueue &serialFinishedAtExit(const QString &label)
     const QMutexLocker lock(&finishedAtExitLock);
     if (finishedAtExit().isEmpty()) {
         qAddPostRoutine([] {
-            QList<WorkQueue *> queues;
-            {
-                const QMutexLocker lock(&finishedAtExitLock);
-                queues = finishedAtExit();
-            }
-            for (WorkQueue *queue : queues)
+            for (WorkQueue *queue : queuesFinishedAtExit())
                 queue->waitForDone();
         });
     }
@@ -181,15 +183,11 @@ WorkQueue &serialFinishedAtExit(const QString &label)
 
 void finishQueues()
 {
-    const auto queues = [] {
-        const QMutexLocker lock(&finishedAtExitLock);
-        return finishedAtExit();
-    };
     // One queue's work may wait for another's (a move waits for the writes asked before it): until all are idle.
     for (;;) {
-        for (WorkQueue *queue : queues())
+        for (WorkQueue *queue : queuesFinishedAtExit())
             queue->waitForDone();
-        const QList<WorkQueue *> all = queues();
+        const QList<WorkQueue *> all = queuesFinishedAtExit();
         if (std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
                 return queue->isIdle();
             }))
@@ -209,18 +207,14 @@ void finishAtExit()
 
 void settle()
 {
-    const auto queues = [] {
-        const QMutexLocker lock(&finishedAtExitLock);
-        return finishedAtExit();
-    };
     for (;;) {
-        for (WorkQueue *queue : queues())
+        for (WorkQueue *queue : queuesFinishedAtExit())
             queue->waitForDone();
         // Only what was handed to the main thread runs here: no timer, window event or key of the windows
         // going away.
         if (QCoreApplication *app = QCoreApplication::instance(); app && isMainThread())
             QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
-        const QList<WorkQueue *> all = queues();
+        const QList<WorkQueue *> all = queuesFinishedAtExit();
         const bool idle = std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
             return queue->isIdle();
         });

@@ -26,12 +26,12 @@ namespace
 constexpr decltype(statfs::f_type) kMsdosMagic = 0x4d44;
 constexpr decltype(statfs::f_type) kExfatMagic = 0x2011BAB0;
 
-// Fills the buffer from fd unless the file ends first; the count read, or -1 on an error.
-qint64 readUpTo(int fd, char *data, qint64 size)
+// Calls read(done) until size bytes are in or the file ends; the count read, or -1 on an error.
+template <typename Read> qint64 readLoop(qint64 size, Read read)
 {
     qint64 done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size_t(size - done));
+        const ssize_t n = read(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -43,21 +43,20 @@ qint64 readUpTo(int fd, char *data, qint64 size)
     return done;
 }
 
+// Fills the buffer from fd unless the file ends first; the count read, or -1 on an error.
+qint64 readUpTo(int fd, char *data, qint64 size)
+{
+    return readLoop(size, [&](qint64 done) {
+        return ::read(fd, data + done, size_t(size - done));
+    });
+}
+
 // Reads size bytes at offset unless the file ends first; the count read, or -1 on an error.
 qint64 readAt(int fd, char *data, qint64 size, qint64 offset)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return readLoop(size, [&](qint64 done) {
+        return ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+    });
 }
 
 } // namespace
