@@ -66,16 +66,44 @@ private:
     AppContext m_context;
 };
 
+// Points the XDG cache and config homes into folder, and with data the data home too (where the Trash of the
+// home's disk lies), so that no run reads or writes the user's.
+inline void usePrivateHome(const QString &folder, bool data = false)
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    if (data)
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+}
+
+// Starts the libraries once, as the application does; a benchmark without libvips measures nothing.
+inline void startLibraries(const char *program)
+{
+    if (!Libraries::initialize(program)) {
+        std::fprintf(stderr, "libvips did not start\n");
+        std::exit(2);
+    }
+}
+
+// Runs the event loop until condition holds; false after ten minutes.
+inline bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 600000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
 // Starts the libraries and points every XDG cache at a temporary folder, so that neither the user's
 // thumbnails nor ours make a cold run warm. Returns the corpus folder (argument or $QUORL_CORPUS).
 inline QString setUp(int argc, char **argv, QTemporaryDir &home)
 {
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
-    if (!Libraries::initialize(argv[0])) {
-        std::fprintf(stderr, "libvips did not start\n");
-        std::exit(2);
-    }
+    usePrivateHome(home.path());
+    startLibraries(argv[0]);
     const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("QUORL_CORPUS");
     if (corpus.isEmpty() || !QDir(corpus).exists()) {
         std::fprintf(stderr, "usage: %s CORPUS (or set QUORL_CORPUS); make one with make-corpus.sh DIR 24\n", argv[0]);

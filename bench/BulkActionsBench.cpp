@@ -172,13 +172,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work(QDir::currentPath() + QStringLiteral("/bulk-actions-XXXXXX"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(work.path() + QStringLiteral("/cache")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(work.path() + QStringLiteral("/data")));
-    if (!Libraries::initialize(argv[0])) {
-        std::fprintf(stderr, "libvips did not start\n");
-        return 2;
-    }
+    bench::usePrivateHome(work.path(), true);
+    bench::startLibraries(argv[0]);
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int count = 100000;

@@ -35,18 +35,6 @@ qint64 bytesBelow(const QString &folder)
     return bytes;
 }
 
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 600000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -103,13 +91,13 @@ int main(int argc, char **argv)
     const auto scan = [&] {
         clear();
         planner.select({corpus, QStringLiteral("BENCH"), true});
-        ok = ok && waitFor([&] {
+        ok = ok && bench::waitFor([&] {
             return state.phase() == ImportState::Phase::ready;
         });
     };
     rounds.add(QStringLiteral("import"), scan, [&] {
         runner.startImport();
-        ok = ok && waitFor([&] {
+        ok = ok && bench::waitFor([&] {
             return state.phase() == ImportState::Phase::done;
         });
         ok = ok && state.summary() && state.summary()->failed == 0 && state.summary()->backups.value(0).failed == 0;

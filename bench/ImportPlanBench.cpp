@@ -101,27 +101,13 @@ void evict(const QString &folder)
     }
 }
 
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 600000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
-    if (!Libraries::initialize(argv[0]))
-        return 2;
+    bench::usePrivateHome(home.path());
+    bench::startLibraries(argv[0]);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? QByteArray(argv[1]).toInt() : qEnvironmentVariableIntValue("QUORL_PLAN_N");
     const int n = count > 0 ? count : 1000;
@@ -156,7 +142,7 @@ int main(int argc, char **argv)
     ImportState state;
     ImportPlanner planner(state, settings, volumes, shell);
     const auto settled = [&] {
-        return waitFor([&] {
+        return bench::waitFor([&] {
             return state.phase() == ImportState::Phase::ready && !state.checking();
         });
     };

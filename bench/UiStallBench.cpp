@@ -147,13 +147,8 @@ int main(int argc, char **argv)
     // Everything on the build tree's disk: flushes on tmpfs cost nothing, and the Trash must be on the
     // photos' filesystem.
     QTemporaryDir work(QDir::currentPath() + QStringLiteral("/ui-stall-XXXXXX"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(work.path() + QStringLiteral("/cache")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + QStringLiteral("/config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(work.path() + QStringLiteral("/data")));
-    if (!Libraries::initialize(argv[0])) {
-        std::fprintf(stderr, "libvips did not start\n");
-        return 2;
-    }
+    bench::usePrivateHome(work.path(), true);
+    bench::startLibraries(argv[0]);
     QApplication app(argc, argv);
 
     bench::Context context(work.path() + QStringLiteral("/settings.json"), work.path() + QStringLiteral("/cache"));
