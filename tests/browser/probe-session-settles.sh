@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # quorl-probe session carries out what its commands asked for: a dump shows the state once the writes and
 # moves have landed, and the end of the input waits for them, the undo that waited for its step included.
-# Usage: probe-session-settles.sh QUORL_PROBE
+# Usage: probe-session-settles.sh QUORL_PROBE   (QUORL_PYTHON3: the interpreter, python3 when unset)
 set -euo pipefail
 probe=$1
+python=${QUORL_PYTHON3:-python3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_DATA_HOME=$work/data HOME=$work
@@ -20,8 +21,8 @@ fresh() {
     printf '<x:xmpmeta xmlns:x="adobe:ns:meta/">\n <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">\n  <rdf:Description xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Rating="2.0"/>\n </rdf:RDF>\n</x:xmpmeta>\n' >"$work/pics/A.xmp"
     cp "$work/pics/A.xmp" "$work/A.xmp.before"
 }
-rating_of() { python3 -c 'import json,sys; d=json.load(sys.stdin); print([p["rating"] for p in d["photos"] if p["name"]==sys.argv[1]][0])' "$1"; }
-field() { python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+rating_of() { "$python" -c 'import json,sys; d=json.load(sys.stdin); print([p["rating"] for p in d["photos"] if p["name"]==sys.argv[1]][0])' "$1"; }
+field() { "$python" -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 
 fresh
 printf 'select A.jpg\nrate 5\nundo\n' | "$probe" session "$work/pics"

@@ -2,9 +2,11 @@
 # A simulated copy on a private session bus: the taskbar entry gets an Update signal only when the progress
 # moved by the step (0.004), never the same value twice, and a last one that hides the bar.
 # Usage: launcher-progress.sh QUORL_PROBE   (exit 77: skipped, no dbus-run-session or dbus-monitor)
+# QUORL_PYTHON3 names the interpreter, python3 when unset.
 set -euo pipefail
 probe=$1
-for tool in dbus-run-session dbus-monitor python3; do
+python=${QUORL_PYTHON3:-python3}
+for tool in dbus-run-session dbus-monitor "$python"; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is missing (Debian packages dbus-daemon, dbus-bin)"
         exit 77
@@ -32,7 +34,7 @@ dbus-run-session -- bash -c '
     kill $monitor
 ' _ "$work" "$probe"
 
-python3 - "$work/monitor.txt" "$work/job.txt" <<'PY'
+"$python" - "$work/monitor.txt" "$work/job.txt" <<'PY'
 import re, sys, json
 text = open(sys.argv[1]).read()
 ticks = sum(1 for line in open(sys.argv[2]) if line.startswith('{"'))

@@ -2,13 +2,17 @@
 
 #include "TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <exiv2/exiv2.hpp>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,11 +52,15 @@ bool writeMarkedJpeg(const QString &path, int width, int height, std::optional<i
     return !orientation || setExifOrientation(path, *orientation);
 }
 
-bool writeMarkedDng(const QString &path, int width, int height, int orientation)
+namespace
+{
+
+// Runs mkdng.py on the marked picture, writing the DNG at path.
+bool makeMarkedDng(const QString &path, int width, int height, int orientation)
 {
     const QImage picture = markedPicture(width, height).convertToFormat(QImage::Format_RGB888);
     const QString work = QFileInfo(path).absolutePath();
-    const QString base = QFileInfo(path).completeBaseName();
+    const QString base = QFileInfo(path).fileName();
     // RGGB: even rows R G R G…, odd rows G B G B….
     QByteArray cfa(width * height, '\0');
     for (int y = 0; y < height; ++y) {
@@ -72,7 +80,7 @@ bool writeMarkedDng(const QString &path, int width, int height, int orientation)
     if (!writeBytes(cfaPath, cfa) || !picture.save(previewPath, "JPEG", 90) || !writeBytes(thumbPath, thumbBytes))
         return false;
     QProcess python;
-    python.start(QStringLiteral("python3"),
+    python.start(QStringLiteral(QUORL_PYTHON3),
         {QStringLiteral(QUORL_MKDNG),
             QStringLiteral("--cfa"),
             cfaPath,
@@ -98,12 +106,48 @@ bool writeMarkedDng(const QString &path, int width, int height, int orientation)
             QStringLiteral("2024:06:15 07:30:00"),
             QStringLiteral("-o"),
             path});
+    // A busy machine stretches the interpreter's start, not the script's work: the limit only catches a hang.
     const bool ok =
-        python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+        python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
     QFile::remove(cfaPath);
     QFile::remove(previewPath);
     QFile::remove(thumbPath);
     return ok;
+}
+
+} // namespace
+
+bool writeMarkedDng(const QString &path, int width, int height, int orientation)
+{
+    // The same DNG comes out of the same script and arguments, so each is made once in the build's test folder
+    // and copied from there: the test binaries run side by side, and an interpreter start for every case adds
+    // up on a busy machine. A copy is made under a name of its own and renamed into place, so that two
+    // processes making the same one never read it half written.
+    QCryptographicHash key(QCryptographicHash::Sha1);
+    key.addData(readBytes(QStringLiteral(QUORL_MKDNG)));
+    key.addData(QStringLiteral("%1x%2 %3 Qt %4")
+                    .arg(width)
+                    .arg(height)
+                    .arg(orientation)
+                    .arg(QLatin1String(qVersion()))
+                    .toUtf8());
+    const QString cacheFolder = QStringLiteral(QUORL_TEST_TMP "/dng");
+    const QString cached =
+        cacheFolder + QLatin1Char('/') + QString::fromLatin1(key.result().toHex()) + QStringLiteral(".dng");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!QFile::exists(cached)) {
+        if (!QDir().mkpath(cacheFolder))
+            return false;
+        QTemporaryFile made(cacheFolder + QStringLiteral("/making-XXXXXX.dng"));
+        if (!made.open() || !makeMarkedDng(made.fileName(), width, height, orientation))
+            return false;
+        if (std::rename(QFile::encodeName(made.fileName()).constData(), QFile::encodeName(cached).constData()) != 0)
+            return false;
+        made.setAutoRemove(false);
+    }
+    // Written anew rather than copied, so that the file has the mode and times of one just made.
+    const QByteArray bytes = readBytes(cached);
+    return !bytes.isEmpty() && writeBytes(path, bytes);
 }
 
 const char *toString(Corner corner)
