@@ -50,10 +50,13 @@ private:
 };
 
 // A desktop of our own: XDG data and config homes in a fixture folder, no desktop environment named,
-// so that xdg-mime takes its freedesktop mimeapps.list path.
+// so that xdg-mime takes its freedesktop mimeapps.list path. The system's share is Debian's alone: a
+// program installed under /usr/local changes no answer here, and each xdg-mime run searches one folder
+// fewer (the tests start hundreds of them).
 struct DesktopFixture {
     TempDir dir;
     ScopedEnv dataHome{"XDG_DATA_HOME", dir.file(QStringLiteral("data"))};
+    ScopedEnv dataDirs{"XDG_DATA_DIRS", QStringLiteral("/usr/share")};
     ScopedEnv configHome{"XDG_CONFIG_HOME", dir.file(QStringLiteral("config"))};
     ScopedEnv desktop{"XDG_CURRENT_DESKTOP", std::nullopt};
     ScopedEnv kde{"KDE_FULL_SESSION", std::nullopt};
