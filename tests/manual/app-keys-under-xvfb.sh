@@ -17,15 +17,21 @@ trap 'rm -rf "$work"' EXIT
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$work/runtime" "$work/home/config/Quorl" "$work/pics"
 chmod 700 "$work/runtime"
-start_x_session $((90 + RANDOM % 9))
+start_x_session
 failures=0
 expect() {
     check "$@"
     [[ $2 == "$3" ]] || failures=$((failures + 1))
 }
 
-start_quorl "$work/pics"
-main=$window
+"$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
+quorl=$!
+# Keys wait in the X server's queue for the window that has the focus, so the first one goes as soon as the
+# main window is on screen and focused.
+main=$(timeout 60 xdotool search --sync --onlyvisible --pid "$quorl" 2>/dev/null | tail -1 || true)
+expect "the main window opened" "$([[ -n $main ]] && echo yes)" yes
+[[ -n $main ]] || exit 1
+xdotool windowfocus --sync "$main"
 xdotool key ctrl+comma
 settings=$(timeout 30 xdotool search --sync --onlyvisible --name '^Settings$' 2>/dev/null | head -1 || true)
 expect "Settings opened" "$([[ -n $settings ]] && echo yes)" yes
@@ -33,7 +39,12 @@ expect "Settings opened" "$([[ -n $settings ]] && echo yes)" yes
 xdotool windowfocus --sync "$main"
 sleep 0.5
 xdotool key ctrl+w
-sleep 1
+for _ in $(seq 150); do
+    xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -qx "$main" || break
+    sleep 0.1
+done
+# A quit on the last main window's close would come right after it: given a moment to show.
+sleep 0.5
 expect "the main window closed" "$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -cx "$main" || true)" 0
 expect "Quorl still runs" "$(kill -0 "$quorl" 2>/dev/null && echo yes)" yes
 

@@ -1,14 +1,20 @@
-# Sourced by the manual scripts: a private home under $work and a bare X server on display :$1, both gone
-# when the script ends, so a run never reads or writes the user's own settings, caches or Trash.
+# Sourced by the manual scripts: a private home under $work and a bare X server on display :$1 (without $1, on
+# a display nobody uses), both gone when the script ends, so a run never reads or writes the user's own
+# settings, caches or Trash. Returns once the server takes connections.
 start_x_session() {
-    local display=$1
     export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_CACHE_HOME=$work/home/cache
-    export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime DISPLAY=:$display
+    export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-    Xvfb ":$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+    mkdir -p "$work"
+    Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1600x1000x24 3>"$work/.display" >/dev/null 2>&1 &
     xvfb=$!
     trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-    sleep 1
+    for _ in $(seq 300); do
+        [[ -s $work/.display ]] && break
+        kill -0 $xvfb 2>/dev/null || break
+        sleep 0.05
+    done
+    export DISPLAY=:$(cat "$work/.display" 2>/dev/null)
 }
 
 # Prints "ok" or "FAIL" for one check: what, got, expected.
