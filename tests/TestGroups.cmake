@@ -1,6 +1,7 @@
 # Run by CTest before the tests (see quorl_add_test in CMakeLists.txt): lists a test binary's GoogleTest
 # cases and writes the CTest tests that run them, GROUP_SIZE cases of one suite to a process, so that the
-# suite does not pay a process start (Qt, libvips, a QApplication) for every case. TestMain.cpp gives each
+# suite does not pay a process start (Qt, libvips, a QApplication) for every case; suites smaller than that
+# share a process with the next ones of the binary, up to GROUP_SIZE cases in all. TestMain.cpp gives each
 # case a fresh home and puts back what it changed of the process, so a case runs as it would alone.
 # The cases named in ALONE (Suite.Case) run in a process of their own and start first (COST): the long ones.
 # Every listed case lands in exactly one CTest test; the script fails otherwise.
@@ -62,22 +63,42 @@ foreach(case IN LISTS cases)
     endif()
 endforeach()
 
-# The others by suite, GROUP_SIZE at a time: "Suite" when it fits in one, else "Suite:1", "Suite:2", ….
+# The others by suite, GROUP_SIZE at a time: "Suite:1", "Suite:2", … for a suite larger than that. A suite
+# that fits in one shares it with the next such suites while they fit together: "Suite", or "Suite+Other+…",
+# which -R Suite finds all the same. A process start costs more than most cases.
 set(pending "")
 set(pending_suite "")
 set(part 0)
+set(pack_suites "")
+set(pack_cases "")
+macro(flush_pack)
+    if(pack_cases)
+        list(LENGTH pack_cases pack_count)
+        string(REPLACE ";" "+" group_name "${pack_suites}")
+        string(REPLACE ";" ":" filter "${pack_cases}")
+        add_group("${group_name}" "${filter}")
+        math(EXPR covered "${covered} + ${pack_count}")
+        set(pack_suites "")
+        set(pack_cases "")
+    endif()
+endmacro()
 macro(flush_pending last)
     if(pending)
         list(LENGTH pending count)
         if(part EQUAL 0 AND ${last})
-            set(group_name "${pending_suite}")
+            list(LENGTH pack_cases pack_count)
+            math(EXPR pack_count "${pack_count} + ${count}")
+            if(pack_count GREATER GROUP_SIZE)
+                flush_pack()
+            endif()
+            list(APPEND pack_suites "${pending_suite}")
+            list(APPEND pack_cases ${pending})
         else()
             math(EXPR part "${part} + 1")
-            set(group_name "${pending_suite}:${part}")
+            string(REPLACE ";" ":" filter "${pending}")
+            add_group("${pending_suite}:${part}" "${filter}")
+            math(EXPR covered "${covered} + ${count}")
         endif()
-        string(REPLACE ";" ":" filter "${pending}")
-        add_group("${group_name}" "${filter}")
-        math(EXPR covered "${covered} + ${count}")
         set(pending "")
     endif()
 endmacro()
@@ -95,6 +116,7 @@ foreach(case IN LISTS grouped)
     list(APPEND pending "${case}")
 endforeach()
 flush_pending(TRUE)
+flush_pack()
 
 list(LENGTH cases listed)
 if(NOT covered EQUAL listed)
