@@ -681,6 +681,7 @@ protected:
     }
 
     void checkToolbarAfterHandOff(QLatin1StringView appearance);
+    void checkEveryAccent(QLatin1StringView appearance);
 
     TempDir folder;
     TempDir places;
@@ -757,31 +758,38 @@ TEST_F(Contrast, ToolbarSymbolsShowEnabledOnceASecondLaunchOpensAFolderInTheLigh
     checkToolbarAfterHandOff(Prefs::kAppearanceLight);
 }
 
-// Every accent the General page offers, in the dark and the light appearance: the texts drawn in the accent
-// (the add rows of Settings, the compare view's label) read at 4.5:1 and the symbols drawn in it (the
-// sidebar's favourite star and review ring, the chosen destination of the send panel) stand 3:1 apart from
-// what lies under them.
-TEST_F(Contrast, EveryAccentReadsInBothAppearances)
+// Every accent the General page offers, in one appearance picked there after a start in the dark one: the
+// texts drawn in the accent (the add rows of Settings, the compare view's label) read at 4.5:1 and the
+// symbols drawn in it (the sidebar's favourite star and review ring, the chosen destination of the send
+// panel) stand 3:1 apart from what lies under them. One appearance a case, so that the two run side by side.
+void Contrast::checkEveryAccent(QLatin1StringView appearance)
 {
     ASSERT_NO_FATAL_FAILURE(start(Prefs::kAppearanceDark));
     MainWindow *main = app.mainWindow();
     browser().setMode(ViewMode::grid);
-    for (const QLatin1StringView appearance : {Prefs::kAppearanceDark, Prefs::kAppearanceLight}) {
-        pick(QString(appearance));
-        for (const Prefs::AccentPreset &preset : Prefs::accentPresets()) {
-            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(preset.name, QString(appearance)).toStdString());
-            Prefs::kAccentHex.write(app.defaults(), preset.hex);
-            processPendingEvents();
-            ASSERT_EQ(main->palette().color(QPalette::Highlight), QColor(preset.hex))
-                << "the accent reached the window";
-            expectReadable(main, "grid");
-            expectMarks(main, "grid", true);
-            ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
-            ASSERT_NO_FATAL_FAILURE(checkCompare());
-            ASSERT_NO_FATAL_FAILURE(checkSettings());
-            scenes().open(Scene::settings)->close();
-        }
+    pick(QString(appearance));
+    for (const Prefs::AccentPreset &preset : Prefs::accentPresets()) {
+        SCOPED_TRACE(QStringLiteral("%1 in %2").arg(preset.name, QString(appearance)).toStdString());
+        Prefs::kAccentHex.write(app.defaults(), preset.hex);
+        processPendingEvents();
+        ASSERT_EQ(main->palette().color(QPalette::Highlight), QColor(preset.hex)) << "the accent reached the window";
+        expectReadable(main, "grid");
+        expectMarks(main, "grid", true);
+        ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
+        ASSERT_NO_FATAL_FAILURE(checkCompare());
+        ASSERT_NO_FATAL_FAILURE(checkSettings());
+        scenes().open(Scene::settings)->close();
     }
+}
+
+TEST_F(Contrast, EveryAccentReadsInTheDarkAppearance)
+{
+    checkEveryAccent(Prefs::kAppearanceDark);
+}
+
+TEST_F(Contrast, EveryAccentReadsInTheLightAppearanceAfterASwitch)
+{
+    checkEveryAccent(Prefs::kAppearanceLight);
 }
 
 // The send panel's Size list, open: the size under the pointer is marked in the accent, not in the platform's
