@@ -63,7 +63,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
         return ImageLoader::decode(path, maxPixel, {});
     }))
-    , m_folderTree(std::make_unique<FolderTree>())
+    , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_sound(std::make_unique<Sound>(std::move(options.beep)))
@@ -76,8 +76,15 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
     , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
-    , m_importRunner(std::make_unique<ImportRunner>(
-          *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell, *m_desktop, *m_sound))
+    , m_importRunner(std::make_unique<ImportRunner>(*m_importState,
+          *m_importPlanner,
+          *m_importSettings,
+          *m_lanes,
+          *m_activity,
+          *m_folderTree,
+          shell,
+          *m_desktop,
+          *m_sound))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
     , m_comparison(std::make_unique<Comparison>(*m_browser, *m_sound))
     , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_lanes, *m_images))
@@ -85,7 +92,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_favorites(std::make_unique<Favorites>(*m_browser, shell))
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
     , m_culling(std::make_unique<Culling>(*m_browser, *m_lanes, *m_sound))
-    , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell, *m_desktop))
+    , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_lanes, *m_loader, *m_images, shell, *m_desktop))
     , m_folderActions(std::make_unique<FolderActions>(
           *m_browser, *m_lanes, *m_loader, *m_images, shell, *m_folderTree, *m_sound, volumes()))
     , m_fileActions(

@@ -18,6 +18,7 @@ namespace quorl
 class Browser;
 class Desktop;
 class FolderLoader;
+class Lanes;
 class PhotoImages;
 class Shell;
 class WorkQueue;
@@ -30,6 +31,7 @@ class CloudWatch : public QObject
     Q_OBJECT
 public:
     CloudWatch(Browser &browser,
+        const Lanes &lanes,
         FolderLoader &loader,
         PhotoImages &images,
         Shell &shell,
@@ -70,6 +72,7 @@ public:
 
 private:
     Browser &m_browser;
+    const Lanes &m_lanes;
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;

@@ -6,7 +6,7 @@
 #include "import/ImportSettings.h"
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeEject.h"
@@ -37,6 +37,7 @@ QString lastComponent(const QString &path)
 ImportRunner::ImportRunner(ImportState &state,
     ImportPlanner &planner,
     ImportSettings &settings,
+    const Lanes &lanes,
     Activity &activity,
     FolderTree &folders,
     Shell &shell,
@@ -47,6 +48,7 @@ ImportRunner::ImportRunner(ImportState &state,
     , m_state(state)
     , m_planner(planner)
     , m_settings(settings)
+    , m_lanes(lanes)
     , m_activity(activity)
     , m_folders(folders)
     , m_shell(shell)
@@ -118,15 +120,16 @@ void ImportRunner::startImport()
     m_activity.begin(job, false);
 
     run.clock.start();
-    const QPointer<ImportRunner> self(this);
     const QPointer<JobProgress> guardedJob(job);
-    Dispatch::userInitiated().async([self, guardedJob, run = std::move(run)] {
-        const ImportSummary summary = ImportWork::runImport(run, guardedJob);
-        Dispatch::toMain([self, guardedJob, summary] {
-            if (self)
-                self->finish(summary, guardedJob);
+    m_lanes.run(
+        Lane::imports,
+        this,
+        [guardedJob, run = std::move(run)] {
+            return ImportWork::runImport(run, guardedJob);
+        },
+        [guardedJob](ImportRunner &self, const ImportSummary &summary) {
+            self.finish(summary, guardedJob);
         });
-    });
 }
 
 void ImportRunner::finish(const ImportSummary &summary, JobProgress *job)
@@ -155,25 +158,25 @@ void ImportRunner::ejectNow()
     const std::optional<ImportSource> &source = m_state.source();
     if (!source || !source->isCard || !m_ejector)
         return;
-    const QPointer<ImportRunner> self(this);
-    Dispatch::userInitiated().async([self, ejector = m_ejector, url = source->url] {
-        const std::optional<QString> error = ejector(url);
-        Dispatch::toMain([self, error] {
-            if (!self)
-                return;
-            if (self->m_state.summary()) {
-                ImportSummary summary = *self->m_state.summary();
+    m_lanes.run(
+        Lane::imports,
+        this,
+        [ejector = m_ejector, url = source->url] {
+            return ejector(url);
+        },
+        [](ImportRunner &self, const std::optional<QString> &error) {
+            if (self.m_state.summary()) {
+                ImportSummary summary = *self.m_state.summary();
                 summary.ejected = summary.ejected || !error;
                 if (error)
                     summary.ejectError = error;
-                self->m_state.setSummary(summary);
+                self.m_state.setSummary(summary);
             }
             if (error)
-                self->m_sound.beep();
+                self.m_sound.beep();
             else
-                self->m_planner.refreshCards();
+                self.m_planner.refreshCards();
         });
-    });
 }
 
 void ImportRunner::openInQuorl()
