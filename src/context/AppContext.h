@@ -21,6 +21,7 @@ namespace quorl
 class Activity;
 class AppWindows;
 class Browser;
+class CloudClient;
 class ClippingMask;
 class CloudWatch;
 class Comparison;
@@ -100,6 +101,9 @@ public:
 
     const std::shared_ptr<Desktop> &sharedDesktop() const { return m_desktop; }
 
+    // The sync clients of cloud storage, as the downloads and the freeing of space ask them.
+    CloudClient &cloudClient() const { return *m_cloudClient; }
+
     // This context's windows: the main and full-screen windows, the opener of scenes, regular or tray-only.
     AppWindows &windows() const { return *m_windows; }
 
@@ -175,6 +179,7 @@ private:
     Shell &m_shell;
     std::unique_ptr<Lanes> m_lanes;
     std::shared_ptr<Desktop> m_desktop;
+    std::shared_ptr<CloudClient> m_cloudClient;
     VolumeMonitor *m_volumes;
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<Activity> m_activity;

@@ -37,6 +37,7 @@ QString photoCount(qsizetype count)
 
 CloudWatch::CloudWatch(Browser &browser,
     const Lanes &lanes,
+    const CloudClient &cloud,
     FolderLoader &loader,
     PhotoImages &images,
     Shell &shell,
@@ -45,6 +46,7 @@ CloudWatch::CloudWatch(Browser &browser,
     : QObject(parent)
     , m_browser(browser)
     , m_lanes(lanes)
+    , m_cloud(cloud)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
@@ -200,11 +202,11 @@ void CloudWatch::downloadLocally(const QStringList &photos)
         const QString sidecar = shared.shared(photo) ? QString() : RatingStore::sidecarPath(photo);
         queue->async(Lanes::thenBack(
             this,
-            [files, sidecar] {
+            [&cloud = m_cloud, files, sidecar] {
                 for (const QString &file : files)
-                    CloudFiles::download(file); // the shown file's own state decides below
+                    cloud.download(file); // the shown file's own state decides below
                 if (!sidecar.isEmpty() && FileOps::entryExists(sidecar))
-                    CloudFiles::download(sidecar);
+                    cloud.download(sidecar);
             },
             [queue, remaining, photo](CloudWatch &self) {
                 // A scan that saw the file filled before the download returned has reported it already
@@ -240,7 +242,7 @@ void CloudWatch::freeUpSpace(const QStringList &photos)
             if (CloudFiles::isCloudOnly(file))
                 continue;
             // Only the sync client may drop a local copy; Quorl never empties a photo itself.
-            if (!CloudFiles::evict(file))
+            if (!m_cloud.evict(file))
                 ++failures;
         }
     }

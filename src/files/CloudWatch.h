@@ -17,6 +17,7 @@ namespace quorl
 
 class Browser;
 class Desktop;
+class CloudClient;
 class FolderLoader;
 class Lanes;
 class PhotoImages;
@@ -32,6 +33,7 @@ class CloudWatch : public QObject
 public:
     CloudWatch(Browser &browser,
         const Lanes &lanes,
+        const CloudClient &cloud,
         FolderLoader &loader,
         PhotoImages &images,
         Shell &shell,
@@ -73,6 +75,8 @@ public:
 private:
     Browser &m_browser;
     const Lanes &m_lanes;
+    // Asked by the download workers too, which end before this watch does.
+    const CloudClient &m_cloud;
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;
