@@ -133,18 +133,6 @@ void addCulling(Commands &list)
                 else
                     h.culling().setRating(value, s.target.item);
             }});
-    list.append({.id = Id::markSix,
-        .title =
-            [](const S &, int) {
-                return fixed("Mark Six");
-            },
-        .keys = {QKeySequence(Qt::Key_6)},
-        .enabled = hasPhoto,
-        .keyEnabled = photoKeys,
-        .perform =
-            [](AppContext &h, const S &, int) {
-                h.culling().setRating(5);
-            }});
 
     const struct {
         Id id;

@@ -25,7 +25,6 @@ namespace quorl
 #define QUORL_COMMAND_IDS(X)                                                                                           \
     /* Culling */                                                                                                      \
     X(rate) /* arg: the rating, 0 to 5 */                                                                              \
-    X(markSix)                                                                                                         \
     X(pick)                                                                                                            \
     X(reject)                                                                                                          \
     X(unflag)                                                                                                          \
