@@ -56,7 +56,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_windows(std::make_unique<AppWindows>([this] {
         return m_importSettings && m_importSettings->menuBar() && m_shell.desktopHasTray();
     }))
-    , m_activity(std::make_unique<Activity>(*m_desktop, *m_windows))
+    , m_activity(std::make_unique<Activity>(*m_desktop, *m_windows, JobClock(std::move(options.jobClock))))
     , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig(), *m_desktop))
     , m_imageLoader(
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +75,8 @@ public:
         std::function<ImageResult(const QString &path, int maxPixel, const CancelToken &cancel)> decoder;
         // The desktop's programs, services and clock; none: the system's (SystemDesktop).
         std::shared_ptr<Desktop> desktop;
+        // The clock of the jobs' progress; none: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> jobClock;
         // Plays the refusal beep; none: silent, the beeps are only counted.
         std::function<void()> beep;
     };

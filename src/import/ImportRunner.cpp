@@ -90,20 +90,24 @@ void ImportRunner::startImport()
     run.source = std::make_shared<JobLane>(source->name,
         source->isCard ? QStringLiteral("Card") : Places::tildePath(source->url),
         source->isCard ? QStringLiteral("sdcard") : QStringLiteral("folder"),
-        newBytes);
+        newBytes,
+        m_activity.jobClock());
     QString targetDetail = Places::tildePath(photoFolder);
     if (videos && m_settings.separateVideos())
         targetDetail += QStringLiteral(" · videos to ") + lastComponent(m_settings.videoFolder());
-    run.target =
-        std::make_shared<JobLane>(lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes);
+    run.target = std::make_shared<JobLane>(
+        lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes, m_activity.jobClock());
     run.cancel = std::make_shared<ImportCancelFlag>();
 
     const QString videoFolder = QDir::cleanPath(m_settings.videoURL());
     run.backups = active;
     run.places = {{source->url}, true, {photoFolder, videoFolder}, QString()};
     for (const SendLocation &location : active)
-        run.backupLanes.append(std::make_shared<JobLane>(
-            location.title(), Places::tildePath(location.path), QStringLiteral("externaldrive"), planBytes));
+        run.backupLanes.append(std::make_shared<JobLane>(location.title(),
+            Places::tildePath(location.path),
+            QStringLiteral("externaldrive"),
+            planBytes,
+            m_activity.jobClock()));
 
     auto *job = new JobProgress(JobProgress::Kind::importing,
         videos ? QStringLiteral("files") : QStringLiteral("photos"),
