@@ -9,6 +9,7 @@
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
 #include "send/SendLocation.h"
@@ -70,12 +71,13 @@ int main(int argc, char **argv)
     SystemDesktop desktop;
     AppWindows windows;
     Activity activity(desktop, windows);
-    FolderTree folders;
+    const Lanes lanes;
+    FolderTree folders(lanes);
     WindowlessShell shell;
     Sound sound;
     ImportState state;
     ImportPlanner planner(state, settings, volumes, shell);
-    ImportRunner runner(state, planner, settings, activity, folders, shell, desktop, sound);
+    ImportRunner runner(state, planner, settings, lanes, activity, folders, shell, desktop, sound);
     runner.setEjector([](const QString &) {
         return std::optional<QString>();
     });

@@ -109,7 +109,7 @@ QWidget *Scenes::makeMainWindow()
     panes.detail->setFactory(DetailView::compare, [&c, &commands](QWidget *parent) {
         return new CompareView(photoViewParts(c, commands), parent);
     });
-    panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames(), c.desktop(), c.shell());
+    panes.info = new InfoPanel(c.browser(), c.culling(), c.placeNames(), c.lanes(), c.desktop(), c.shell());
     panes.toolbar =
         new MainToolbar(c.browser(), commands, c.opener(), c.comparison(), new SendButton(sendPanelParts(c, commands)));
     panes.banner = new UpdateBanner(c.updateChecker());

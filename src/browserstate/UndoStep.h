@@ -4,6 +4,7 @@
 #include "metadata/RatingStore.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,23 @@ struct UndoStep {
     // A step that copies or moves files waits, like a new transfer, while one runs: undo and redo refuse it
     // with a beep and leave it where it is.
     bool isTransfer = false;
+
+    // A step whose actions run on the service that made the change, and do nothing once it has gone: the
+    // history outlives the services that fill it.
+    template <typename Owner, typename Undo, typename Redo>
+    static UndoStep owned(QString name, Owner *owner, Undo undo, Redo redo)
+    {
+        const QPointer<Owner> self(owner);
+        return {std::move(name),
+            [self, undo = std::move(undo)] {
+                if (self)
+                    undo(*self);
+            },
+            [self, redo = std::move(redo)] {
+                if (self)
+                    redo(*self);
+            }};
+    }
 };
 
 // A mutable value shared by the undo and redo actions of one step, so that a redo can leave behind where

@@ -63,10 +63,15 @@ void keepChanges(QHash<QString, Value> &read,
 
 } // namespace
 
-FolderLoader::FolderLoader(Browser &browser, const Lanes &lanes, PhotoImages &images, QObject *parent)
+FolderLoader::FolderLoader(Browser &browser,
+    const Lanes &lanes,
+    std::shared_ptr<const CloudClient> cloud,
+    PhotoImages &images,
+    QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_lanes(lanes)
+    , m_cloud(std::move(cloud))
     , m_images(images)
 {
 }
@@ -411,10 +416,10 @@ void FolderLoader::loadPendingSidecarsInBackground()
     m_lanes.run(
         Lane::background,
         this,
-        [pairs] {
+        [pairs, cloud = m_cloud] {
             QHash<QString, int> results;
             for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
-                CloudFiles::download(it.value()); // blocks until fetched or failed; the read below tells
+                cloud->download(it.value()); // blocks until fetched or failed; the read below tells
                 if (const int rating = loadedRating(it.value()); rating > 0)
                     results.insert(it.key(), rating);
             }

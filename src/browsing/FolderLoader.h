@@ -13,10 +13,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace quorl
 {
 
+class CloudClient;
 class Lanes;
 
 class PhotoImages;
@@ -25,7 +27,12 @@ class FolderLoader : public QObject
 {
     Q_OBJECT
 public:
-    FolderLoader(Browser &browser, const Lanes &lanes, PhotoImages &images, QObject *parent = nullptr);
+    // cloud fetches the online-only sidecars of a folder in cloud storage.
+    FolderLoader(Browser &browser,
+        const Lanes &lanes,
+        std::shared_ptr<const CloudClient> cloud,
+        PhotoImages &images,
+        QObject *parent = nullptr);
 
     // Replaces the whole folder state with the folder's contents; select names a file to make current
     // (the RAW of a group selects the group's shown file). An unreadable folder loads as an empty one.
@@ -105,6 +112,8 @@ private:
 
     Browser &m_browser;
     const Lanes &m_lanes;
+    // Shared with the sidecar reads on the lanes, which may outlast this loader.
+    std::shared_ptr<const CloudClient> m_cloud;
     PhotoImages &m_images;
     quint64 m_generation = 0; // of the latest load asked for
     quint64 m_pending = 0; // the generation of the open() under way, 0 for none

@@ -13,10 +13,11 @@
 namespace quorl
 {
 
-Activity::Activity(Desktop &desktop, AppWindows &windows, QObject *parent)
+Activity::Activity(Desktop &desktop, AppWindows &windows, JobClock clock, QObject *parent)
     : QObject(parent)
     , m_desktop(desktop)
     , m_windows(windows)
+    , m_jobClock(std::move(clock))
 {
 }
 

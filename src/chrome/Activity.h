@@ -7,6 +7,8 @@
 // A job's creator registers it with begin() once its workers are about to start and ends it with end() once
 // they are all done; see JobProgress.h for the whole sequence.
 
+#include "chrome/JobClock.h"
+
 #include <QList>
 #include <QObject>
 
@@ -28,7 +30,11 @@ public:
     static constexpr int kWindowDelayMs = 800;
     // desktop: where the taskbar entry's progress bar goes; windows: the progress window opens and closes
     // there, and a job keeps Quorl regular there.
-    Activity(Desktop &desktop, AppWindows &windows, QObject *parent = nullptr);
+    // clock: the clock of the jobs' lanes (none: the steady clock).
+    Activity(Desktop &desktop, AppWindows &windows, JobClock clock = JobClock(), QObject *parent = nullptr);
+
+    // What the services that make jobs make their lanes with.
+    const JobClock &jobClock() const { return m_jobClock; }
 
     const QList<JobProgress *> &jobs() const { return m_jobs; }
 
@@ -67,6 +73,7 @@ private:
 
     Desktop &m_desktop;
     AppWindows &m_windows;
+    const JobClock m_jobClock;
     QList<JobProgress *> m_jobs;
     JobProgress *m_sendJob = nullptr; // cleared by end() or when the job is destroyed
     std::optional<int> m_percent;

@@ -1,28 +1,16 @@
 #include "chrome/JobClock.h"
 
-namespace quorl::JobClock
+namespace quorl
 {
 
-namespace
+JobClock::JobClock(Source source)
+    : m_source(std::move(source))
 {
-
-std::function<Time()> &source()
-{
-    static auto *s = new std::function<Time()>;
-    return *s;
 }
 
-} // namespace
-
-Time now()
+JobClock::Time JobClock::now() const
 {
-    const auto &replaced = source();
-    return replaced ? replaced() : std::chrono::steady_clock::now();
+    return m_source ? m_source() : std::chrono::steady_clock::now();
 }
 
-void setSource(std::function<Time()> replacement)
-{
-    source() = std::move(replacement);
-}
-
-} // namespace quorl::JobClock
+} // namespace quorl

@@ -5,11 +5,12 @@
 namespace quorl
 {
 
-JobLane::JobLane(QString name, QString detail, QString icon, qint64 total)
+JobLane::JobLane(QString name, QString detail, QString icon, qint64 total, JobClock clock)
     : m_id(QUuid::createUuid())
     , m_name(std::move(name))
     , m_detail(std::move(detail))
     , m_icon(std::move(icon))
+    , m_clock(std::move(clock))
     , m_total(std::max<qint64>(0, total))
 {
 }
@@ -18,13 +19,13 @@ void JobLane::markStarted()
 {
     QMutexLocker lock(&m_lock);
     if (!m_started)
-        m_started = JobClock::now();
+        m_started = m_clock.now();
 }
 
 void JobLane::add(qint64 bytes, bool failed)
 {
     QMutexLocker lock(&m_lock);
-    const JobClock::Time now = JobClock::now();
+    const JobClock::Time now = m_clock.now();
     if (!m_started)
         m_started = now;
     m_bytes += bytes;
@@ -42,7 +43,7 @@ void JobLane::setTotal(qint64 total)
 JobLane::Snapshot JobLane::snapshot() const
 {
     QMutexLocker lock(&m_lock);
-    return {m_bytes, m_total, m_files, m_failed, speedLocked(JobClock::now())};
+    return {m_bytes, m_total, m_files, m_failed, speedLocked(m_clock.now())};
 }
 
 double JobLane::speedLocked(JobClock::Time now) const

@@ -33,8 +33,8 @@ public:
     // name: the card title (the folder, card or volume name); detail: the path with the home as "~", or
     // empty; icon: a symbol name ("folder" or "sdcard" for a source, "internaldrive" for a copy, move or
     // import target, "externaldrive" for a backup, "square.and.arrow.up" for an export target); total:
-    // bytes planned, 0 while not yet known.
-    JobLane(QString name, QString detail, QString icon, qint64 total = 0);
+    // bytes planned, 0 while not yet known; clock: what its times are read from.
+    JobLane(QString name, QString detail, QString icon, qint64 total = 0, JobClock clock = JobClock());
 
     const QUuid &id() const { return m_id; }
 
@@ -43,6 +43,8 @@ public:
     const QString &detail() const { return m_detail; }
 
     const QString &icon() const { return m_icon; }
+
+    const JobClock &clock() const { return m_clock; }
 
     // Worker side, any thread.
     // The lane's first file begins (later calls change nothing).
@@ -63,6 +65,7 @@ private:
     const QString m_name;
     const QString m_detail;
     const QString m_icon;
+    const JobClock m_clock;
 
     mutable QMutex m_lock;
     qint64 m_bytes = 0;

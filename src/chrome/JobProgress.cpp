@@ -24,7 +24,7 @@ JobProgress::JobProgress(Kind kind,
     , m_target(std::move(target))
     , m_backups(std::move(backups))
     , m_filesTotal(filesTotal)
-    , m_started(JobClock::now())
+    , m_started(m_target->clock().now())
     , m_cancelFlag(cancelFlag ? std::move(cancelFlag) : std::make_shared<ImportCancelFlag>())
     , m_timer(new QTimer(this))
 {
@@ -101,7 +101,7 @@ QString JobProgress::leftText() const
 
 double JobProgress::elapsedSeconds() const
 {
-    return JobClock::seconds(m_started, JobClock::now());
+    return JobClock::seconds(m_started, m_target->clock().now());
 }
 
 QString JobProgress::clock(double seconds)

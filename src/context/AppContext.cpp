@@ -21,6 +21,7 @@
 #include "library/FolderTree.h"
 #include "library/MetadataReader.h"
 #include "library/PlaceNames.h"
+#include "platform/CloudFiles.h"
 #include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
@@ -49,12 +50,13 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_shell(shell)
     , m_lanes(std::make_unique<Lanes>())
     , m_desktop(options.desktop ? std::move(options.desktop) : std::make_shared<SystemDesktop>())
+    , m_cloudClient(std::make_shared<CloudClient>())
     , m_volumes(options.volumes)
     // The tray icon keeps Quorl running while its setting is on and the desktop has a tray to show it in.
     , m_windows(std::make_unique<AppWindows>([this] {
         return m_importSettings && m_importSettings->menuBar() && m_shell.desktopHasTray();
     }))
-    , m_activity(std::make_unique<Activity>(*m_desktop, *m_windows))
+    , m_activity(std::make_unique<Activity>(*m_desktop, *m_windows, JobClock(std::move(options.jobClock))))
     , m_updateChecker(std::make_unique<UpdateChecker>(defaults, UpdateChecker::buildConfig(), *m_desktop))
     , m_imageLoader(
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
@@ -63,7 +65,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
         return ImageLoader::decode(path, maxPixel, {});
     }))
-    , m_folderTree(std::make_unique<FolderTree>())
+    , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_sound(std::make_unique<Sound>(std::move(options.beep)))
@@ -76,16 +78,24 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
     , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
-    , m_importRunner(std::make_unique<ImportRunner>(
-          *m_importState, *m_importPlanner, *m_importSettings, *m_activity, *m_folderTree, shell, *m_desktop, *m_sound))
+    , m_importRunner(std::make_unique<ImportRunner>(*m_importState,
+          *m_importPlanner,
+          *m_importSettings,
+          *m_lanes,
+          *m_activity,
+          *m_folderTree,
+          shell,
+          *m_desktop,
+          *m_sound))
     , m_images(std::make_unique<PhotoImages>(*m_browser, *m_imageLoader, *m_thumbnails))
     , m_comparison(std::make_unique<Comparison>(*m_browser, *m_sound))
-    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_lanes, *m_images))
+    , m_loader(std::make_unique<FolderLoader>(*m_browser, *m_lanes, m_cloudClient, *m_images))
     , m_opener(std::make_unique<FolderOpener>(*m_browser, *m_loader, shell))
     , m_favorites(std::make_unique<Favorites>(*m_browser, shell))
     , m_navigation(std::make_unique<Navigation>(*m_browser, *m_comparison, *m_opener))
     , m_culling(std::make_unique<Culling>(*m_browser, *m_lanes, *m_sound))
-    , m_cloud(std::make_unique<CloudWatch>(*m_browser, *m_loader, *m_images, shell, *m_desktop))
+    , m_cloud(
+          std::make_unique<CloudWatch>(*m_browser, *m_lanes, *m_cloudClient, *m_loader, *m_images, shell, *m_desktop))
     , m_folderActions(std::make_unique<FolderActions>(
           *m_browser, *m_lanes, *m_loader, *m_images, shell, *m_folderTree, *m_sound, volumes()))
     , m_fileActions(

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ namespace quorl
 class Activity;
 class AppWindows;
 class Browser;
+class CloudClient;
 class ClippingMask;
 class CloudWatch;
 class Comparison;
@@ -73,6 +75,8 @@ public:
         std::function<ImageResult(const QString &path, int maxPixel, const CancelToken &cancel)> decoder;
         // The desktop's programs, services and clock; none: the system's (SystemDesktop).
         std::shared_ptr<Desktop> desktop;
+        // The clock of the jobs' progress; none: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> jobClock;
         // Plays the refusal beep; none: silent, the beeps are only counted.
         std::function<void()> beep;
     };
@@ -99,6 +103,9 @@ public:
     Desktop &desktop() const { return *m_desktop; }
 
     const std::shared_ptr<Desktop> &sharedDesktop() const { return m_desktop; }
+
+    // The sync clients of cloud storage, as the downloads and the freeing of space ask them.
+    CloudClient &cloudClient() const { return *m_cloudClient; }
 
     // This context's windows: the main and full-screen windows, the opener of scenes, regular or tray-only.
     AppWindows &windows() const { return *m_windows; }
@@ -175,6 +182,7 @@ private:
     Shell &m_shell;
     std::unique_ptr<Lanes> m_lanes;
     std::shared_ptr<Desktop> m_desktop;
+    std::shared_ptr<CloudClient> m_cloudClient;
     VolumeMonitor *m_volumes;
     std::unique_ptr<AppWindows> m_windows;
     std::unique_ptr<Activity> m_activity;

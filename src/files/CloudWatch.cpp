@@ -8,6 +8,7 @@
 #include "platform/CloudFiles.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "shell/Desktop.h"
 #include "shell/Shell.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,10 +35,18 @@ QString photoCount(qsizetype count)
 
 } // namespace
 
-CloudWatch::CloudWatch(
-    Browser &browser, FolderLoader &loader, PhotoImages &images, Shell &shell, Desktop &desktop, QObject *parent)
+CloudWatch::CloudWatch(Browser &browser,
+    const Lanes &lanes,
+    const CloudClient &cloud,
+    FolderLoader &loader,
+    PhotoImages &images,
+    Shell &shell,
+    Desktop &desktop,
+    QObject *parent)
     : QObject(parent)
     , m_browser(browser)
+    , m_lanes(lanes)
+    , m_cloud(cloud)
     , m_loader(loader)
     , m_images(images)
     , m_shell(shell)
@@ -114,43 +122,51 @@ void CloudWatch::refreshCloudStates()
     const QStringList photos = m_browser.allPhotos();
     const QHash<QString, QStringList> companions = m_browser.companions();
     const QString folder = m_browser.folder();
-    QPointer<CloudWatch> self(this);
-    Dispatch::utility().async([self, photos, companions, folder] {
+
+    struct Scan {
         QSet<QString> online;
-        for (const QString &photo : photos) {
-            bool cloudOnly = CloudFiles::isCloudOnly(photo);
-            for (const QString &file : companions.value(photo)) {
+        QSet<QString> scanned;
+    };
+
+    m_lanes.run(
+        Lane::background,
+        this,
+        [photos, companions] {
+            Scan scan;
+            for (const QString &photo : photos) {
+                bool cloudOnly = CloudFiles::isCloudOnly(photo);
+                for (const QString &file : companions.value(photo)) {
+                    if (cloudOnly)
+                        break;
+                    cloudOnly = CloudFiles::isCloudOnly(file);
+                }
                 if (cloudOnly)
-                    break;
-                cloudOnly = CloudFiles::isCloudOnly(file);
+                    scan.online.insert(photo);
             }
-            if (cloudOnly)
-                online.insert(photo);
-        }
-        const QSet<QString> scanned(photos.cbegin(), photos.cend());
-        Dispatch::toMain([self, online, scanned, folder] {
-            if (!self)
-                return;
-            self->scanRunning = false;
+            scan.scanned = QSet<QString>(photos.cbegin(), photos.cend());
+            return scan;
+        },
+        [folder](CloudWatch &self, const Scan &scan) {
+            self.scanRunning = false;
             // A scan of a folder that is no longer open says nothing about the open one.
-            if (folder != self->m_browser.folder())
+            if (folder != self.m_browser.folder())
                 return;
+            const QSet<QString> &online = scan.online;
             QStringList finished;
-            for (const QString &photo : self->m_browser.cloud().cloudOnly())
-                if (!online.contains(photo) && scanned.contains(photo))
+            for (const QString &photo : self.m_browser.cloud().cloudOnly())
+                if (!online.contains(photo) && scan.scanned.contains(photo))
                     finished.append(photo);
-            if (online != self->m_browser.cloud().cloudOnly())
-                self->m_browser.cloud().setCloudOnly(online);
+            if (online != self.m_browser.cloud().cloudOnly())
+                self.m_browser.cloud().setCloudOnly(online);
             for (const QString &photo : std::as_const(finished))
-                self->m_loader.didFinishDownloading(photo);
-            QSet<QString> downloading = self->m_browser.cloud().cloudDownloading();
+                self.m_loader.didFinishDownloading(photo);
+            QSet<QString> downloading = self.m_browser.cloud().cloudDownloading();
             const auto removed = downloading.removeIf([&online](const QString &photo) {
                 return !online.contains(photo);
             });
             if (removed > 0)
-                self->m_browser.cloud().setCloudDownloading(downloading);
+                self.m_browser.cloud().setCloudDownloading(downloading);
         });
-    });
 }
 
 void CloudWatch::downloadLocally(const QStringList &photos)
@@ -179,36 +195,35 @@ void CloudWatch::downloadLocally(const QStringList &photos)
 
     WorkQueue *queue = newDownloadQueue();
     auto remaining = std::make_shared<qsizetype>(kept.size());
-    QPointer<CloudWatch> self(this);
     const SharedShots shared(m_browser.allPhotos());
     for (const QString &photo : std::as_const(kept)) {
         // The photo's files with its sidecar, unless another photo of the folder shares its shot.
         const QStringList files = m_browser.files(photo);
         const QString sidecar = shared.shared(photo) ? QString() : RatingStore::sidecarPath(photo);
-        queue->async([self, queue, remaining, photo, files, sidecar] {
-            for (const QString &file : files)
-                CloudFiles::download(file); // the shown file's own state decides below
-            if (!sidecar.isEmpty() && FileOps::entryExists(sidecar))
-                CloudFiles::download(sidecar);
-            Dispatch::toMain([self, queue, remaining, photo] {
-                if (!self)
-                    return;
+        queue->async(Lanes::thenBack(
+            this,
+            [&cloud = m_cloud, files, sidecar] {
+                for (const QString &file : files)
+                    cloud.download(file); // the shown file's own state decides below
+                if (!sidecar.isEmpty() && FileOps::entryExists(sidecar))
+                    cloud.download(sidecar);
+            },
+            [queue, remaining, photo](CloudWatch &self) {
                 // A scan that saw the file filled before the download returned has reported it already
                 // and taken it out of the downloads.
-                QSet<QString> downloading = self->m_browser.cloud().cloudDownloading();
+                QSet<QString> downloading = self.m_browser.cloud().cloudDownloading();
                 if (downloading.remove(photo)) {
-                    self->m_browser.cloud().setCloudDownloading(downloading);
+                    self.m_browser.cloud().setCloudDownloading(downloading);
                     if (!CloudFiles::isCloudOnly(photo)) {
-                        QSet<QString> online = self->m_browser.cloud().cloudOnly();
+                        QSet<QString> online = self.m_browser.cloud().cloudOnly();
                         if (online.remove(photo))
-                            self->m_browser.cloud().setCloudOnly(online);
+                            self.m_browser.cloud().setCloudOnly(online);
                     }
-                    self->m_loader.didFinishDownloading(photo);
+                    self.m_loader.didFinishDownloading(photo);
                 }
                 if (--*remaining == 0)
-                    self->releaseDownloadQueue(queue);
-            });
-        });
+                    self.releaseDownloadQueue(queue);
+            }));
     }
 }
 
@@ -227,7 +242,7 @@ void CloudWatch::freeUpSpace(const QStringList &photos)
             if (CloudFiles::isCloudOnly(file))
                 continue;
             // Only the sync client may drop a local copy; Quorl never empties a photo itself.
-            if (!CloudFiles::evict(file))
+            if (!m_cloud.evict(file))
                 ++failures;
         }
     }

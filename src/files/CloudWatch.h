@@ -17,7 +17,9 @@ namespace quorl
 
 class Browser;
 class Desktop;
+class CloudClient;
 class FolderLoader;
+class Lanes;
 class PhotoImages;
 class Shell;
 class WorkQueue;
@@ -30,6 +32,8 @@ class CloudWatch : public QObject
     Q_OBJECT
 public:
     CloudWatch(Browser &browser,
+        const Lanes &lanes,
+        const CloudClient &cloud,
         FolderLoader &loader,
         PhotoImages &images,
         Shell &shell,
@@ -70,6 +74,9 @@ public:
 
 private:
     Browser &m_browser;
+    const Lanes &m_lanes;
+    // Asked by the download workers too, which end before this watch does.
+    const CloudClient &m_cloud;
     FolderLoader &m_loader;
     PhotoImages &m_images;
     Shell &m_shell;

@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace quorl
 {
@@ -149,18 +148,17 @@ void Drops::finish(const QList<FilePair> &made, int failed, const QString &folde
         return;
     }
     const QString first = photos.first().destination;
-    const QPointer<Drops> self(this);
     // The undo and redo move and copy files: they run on the file queue, in order with the user's other file
     // work, and the history waits for each before the next.
-    m_browser.undoHistory().registerStep({QStringLiteral("Add Photos"),
-        [self, made] {
-            if (self)
-                self->changeCopiesInBackground(made, false, QString());
+    m_browser.undoHistory().registerStep(UndoStep::owned(
+        QStringLiteral("Add Photos"),
+        this,
+        [made](Drops &self) {
+            self.changeCopiesInBackground(made, false, QString());
         },
-        [self, made, first] {
-            if (self)
-                self->changeCopiesInBackground(made, true, first);
-        }});
+        [made, first](Drops &self) {
+            self.changeCopiesInBackground(made, true, first);
+        }));
     if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == standardizedPath(folder))
         m_loader.reloadSelecting(first);
     QString text = QStringLiteral("Added ") + photosText(int(photos.size())) + QStringLiteral(" to ")

@@ -18,7 +18,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <cerrno>
 #include <cstring>
@@ -207,7 +206,7 @@ Renamed renameNow(const QList<FilePair> &asked)
 
 } // namespace
 
-void FolderActions::renameFiles(const QList<FilePair> &pairs, std::function<void(bool renamed)> done)
+void FolderActions::renameFiles(const QList<FilePair> &pairs, Done<bool> done)
 {
     // On the file queue, after the writes asked before: a rating given just before lands in the sidecar that
     // then takes the new name, never beside a photo that has gone.
@@ -222,7 +221,7 @@ void FolderActions::renameFiles(const QList<FilePair> &pairs, std::function<void
                 self.m_sound.beep();
                 self.m_browser.toasts().show(renamed.report, renamed.seconds);
             }
-            done(renamed.done);
+            done(self, renamed.done);
         });
 }
 
@@ -248,31 +247,30 @@ void FolderActions::renamePhoto(const QString &photo)
     pairs.append({RatingStore::sidecarPath(shown), inFolder(folder, *name + QStringLiteral(".xmp"))});
     const QString renamed = pairs.first().destination;
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QPointer<FolderActions> self(this);
-    renameFiles(pairs, [self, pairs, shown, renamed, place](bool done) {
+    renameFiles(pairs, [pairs, shown, renamed, place](FolderActions &self, bool done) {
         if (!done) {
             place.settle(std::nullopt);
             return;
         }
-        self->m_images.forget(shown);
-        self->m_loader.reloadSelecting(renamed);
-        const auto again = [self](const QList<FilePair> &moves, const QString &select) {
-            if (!self)
-                return;
-            const UndoTicket step = self->m_browser.undoHistory().expect();
-            self->renameFiles(moves, [self, select, step](bool moved) {
+        self.m_images.forget(shown);
+        self.m_loader.reloadSelecting(renamed);
+        const auto again = [](FolderActions &self, const QList<FilePair> &moves, const QString &select) {
+            const UndoTicket step = self.m_browser.undoHistory().expect();
+            self.renameFiles(moves, [select, step](FolderActions &self, bool moved) {
                 if (moved)
-                    self->m_loader.reloadSelecting(select);
+                    self.m_loader.reloadSelecting(select);
                 step.settle(std::nullopt);
             });
         };
-        place.settle(UndoStep{QStringLiteral("Rename"),
-            [again, pairs, shown] {
-                again(turnedRound(pairs), shown);
+        place.settle(UndoStep::owned(
+            QStringLiteral("Rename"),
+            &self,
+            [again, pairs, shown](FolderActions &self) {
+                again(self, turnedRound(pairs), shown);
             },
-            [again, pairs, renamed] {
-                again(pairs, renamed);
-            }});
+            [again, pairs, renamed](FolderActions &self) {
+                again(self, pairs, renamed);
+            }));
     });
 }
 
@@ -289,30 +287,29 @@ void FolderActions::renameFolder(const QString &folder)
         return;
     const QString renamed = inFolder(QFileInfo(old).absolutePath(), *name);
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QPointer<FolderActions> self(this);
-    renameFiles({{old, renamed}}, [self, old, renamed, place](bool done) {
+    renameFiles({{old, renamed}}, [old, renamed, place](FolderActions &self, bool done) {
         if (!done) {
             place.settle(std::nullopt);
             return;
         }
-        self->folderMoved(old, renamed);
-        const auto again = [self](const QString &from, const QString &to) {
-            if (!self)
-                return;
-            const UndoTicket step = self->m_browser.undoHistory().expect();
-            self->renameFiles({{from, to}}, [self, from, to, step](bool moved) {
+        self.folderMoved(old, renamed);
+        const auto again = [](FolderActions &self, const QString &from, const QString &to) {
+            const UndoTicket step = self.m_browser.undoHistory().expect();
+            self.renameFiles({{from, to}}, [from, to, step](FolderActions &self, bool moved) {
                 if (moved)
-                    self->folderMoved(from, to, false);
+                    self.folderMoved(from, to, false);
                 step.settle(std::nullopt);
             });
         };
-        place.settle(UndoStep{QStringLiteral("Rename Folder"),
-            [again, old, renamed] {
-                again(renamed, old);
+        place.settle(UndoStep::owned(
+            QStringLiteral("Rename Folder"),
+            &self,
+            [again, old, renamed](FolderActions &self) {
+                again(self, renamed, old);
             },
-            [again, old, renamed] {
-                again(old, renamed);
-            }});
+            [again, old, renamed](FolderActions &self) {
+                again(self, old, renamed);
+            }));
     });
 }
 
@@ -371,37 +368,35 @@ void FolderActions::createFolder(const std::optional<QString> &in)
         return;
     const QString folder = QDir(parent).filePath(*name);
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QPointer<FolderActions> self(this);
-    makeFolderInBackground(folder, [self, folder, parent, name = *name, place](int error) {
+    makeFolderInBackground(folder, [folder, parent, name = *name, place](FolderActions &self, int error) {
         if (error == EEXIST) {
-            self->m_sound.beep();
-            self->m_browser.toasts().show(
+            self.m_sound.beep();
+            self.m_browser.toasts().show(
                 QStringLiteral("“") + name + QStringLiteral("” already exists"), kRefusalSeconds);
         } else if (error != 0) {
-            self->reportFolderNotMade(error);
+            self.reportFolderNotMade(error);
         }
         if (error != 0) {
             place.settle(std::nullopt);
             return;
         }
-        place.settle(self->newFolderStep(folder, parent));
-        self->folderListChanged(parent);
-        self->m_browser.toasts().show(QStringLiteral("Created ") + name, kCreatedSeconds);
+        place.settle(self.newFolderStep(folder, parent));
+        self.folderListChanged(parent);
+        self.m_browser.toasts().show(QStringLiteral("Created ") + name, kCreatedSeconds);
     });
 }
 
 UndoStep FolderActions::newFolderStep(const QString &folder, const QString &parent)
 {
-    const QPointer<FolderActions> self(this);
-    return {QStringLiteral("New Folder"),
-        [self, folder, parent] {
-            if (!self)
-                return;
+    return UndoStep::owned(
+        QStringLiteral("New Folder"),
+        this,
+        [folder, parent](FolderActions &self) {
             // Whatever was put into it since goes to the Trash with it, where the user can still find it.
-            const UndoTicket place = self->m_browser.undoHistory().expect();
-            self->m_lanes.run(
+            const UndoTicket place = self.m_browser.undoHistory().expect();
+            self.m_lanes.run(
                 Lane::departures,
-                self.data(),
+                &self,
                 [folder] {
                     Trash::moveToTrash(folder);
                 },
@@ -410,21 +405,19 @@ UndoStep FolderActions::newFolderStep(const QString &folder, const QString &pare
                     place.settle(std::nullopt);
                 });
         },
-        [self, folder, parent] {
-            if (!self)
-                return;
-            const UndoTicket place = self->m_browser.undoHistory().expect();
-            self->makeFolderInBackground(folder, [self, parent, place](int error) {
+        [folder, parent](FolderActions &self) {
+            const UndoTicket place = self.m_browser.undoHistory().expect();
+            self.makeFolderInBackground(folder, [parent, place](FolderActions &self, int error) {
                 if (error != 0)
-                    self->reportFolderNotMade(error);
+                    self.reportFolderNotMade(error);
                 else
-                    self->folderListChanged(parent);
+                    self.folderListChanged(parent);
                 place.settle(std::nullopt);
             });
-        }};
+        });
 }
 
-void FolderActions::makeFolderInBackground(const QString &folder, std::function<void(int error)> done)
+void FolderActions::makeFolderInBackground(const QString &folder, Done<int> done)
 {
     // A folder on a slow or hung disk holds no window; it goes after the moves and renames asked before,
     // which may have made or taken its parent.
@@ -434,8 +427,8 @@ void FolderActions::makeFolderInBackground(const QString &folder, std::function<
         [folder] {
             return ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 ? 0 : errno;
         },
-        [done](FolderActions &, int error) {
-            done(error);
+        [done](FolderActions &self, int error) {
+            done(self, error);
         });
 }
 
@@ -496,16 +489,15 @@ void FolderActions::askToTrashFolder(const QString &folder, const QString &name,
     const bool wasOpen = countsAsOpen(folder);
     const QString openFolder = m_browser.folder();
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QPointer<FolderActions> self(this);
-    trashInBackground(
-        {{folder, wasOpen}}, [self, place, name, favorites, wasOpen, openFolder](const QList<Trash::Item> &items) {
+    trashInBackground({{folder, wasOpen}},
+        [place, name, favorites, wasOpen, openFolder](FolderActions &self, const QList<Trash::Item> &items) {
             if (items.isEmpty()) {
                 place.settle(std::nullopt);
                 return;
             }
-            self->m_browser.toasts().show(
+            self.m_browser.toasts().show(
                 QStringLiteral("Moved ") + name + QStringLiteral(" to the Trash"), kTrashedSeconds);
-            place.settle(self->folderTrashStep(items.first(), favorites, wasOpen, openFolder));
+            place.settle(self.folderTrashStep(items.first(), favorites, wasOpen, openFolder));
         });
 }
 
@@ -513,15 +505,14 @@ UndoStep FolderActions::folderTrashStep(
     const Trash::Item &item, const QStringList &favorites, bool wasOpen, const QString &openFolder)
 {
     const auto box = makeUndoBox(item);
-    const QPointer<FolderActions> self(this);
-    return {QStringLiteral("Move Folder to Trash"),
-        [self, box, favorites, wasOpen, openFolder] {
-            if (!self)
-                return;
-            const UndoTicket place = self->m_browser.undoHistory().expect();
-            self->m_lanes.run(
+    return UndoStep::owned(
+        QStringLiteral("Move Folder to Trash"),
+        this,
+        [box, favorites, wasOpen, openFolder](FolderActions &self) {
+            const UndoTicket place = self.m_browser.undoHistory().expect();
+            self.m_lanes.run(
                 Lane::departures,
-                self.data(),
+                &self,
                 [box] {
                     return Trash::restore(box->value);
                 },
@@ -537,17 +528,15 @@ UndoStep FolderActions::folderTrashStep(
                     place.settle(std::nullopt);
                 });
         },
-        [self, box, wasOpen] {
-            if (!self)
-                return;
-            const UndoTicket place = self->m_browser.undoHistory().expect();
-            self->trashInBackground(
-                {{box->value.originalPath, wasOpen}}, [self, box, place](const QList<Trash::Item> &again) {
+        [box, wasOpen](FolderActions &self) {
+            const UndoTicket place = self.m_browser.undoHistory().expect();
+            self.trashInBackground(
+                {{box->value.originalPath, wasOpen}}, [box, place](FolderActions &, const QList<Trash::Item> &again) {
                     if (!again.isEmpty())
                         box->value = again.first();
                     place.settle(std::nullopt);
                 });
-        }};
+        });
 }
 
 void FolderActions::trashFolders(const QStringList &folders)
@@ -592,16 +581,15 @@ void FolderActions::trashFolders(const QStringList &folders)
         going.append({folder, countsAsOpen(folder)});
     m_browser.folderTiles().clearFolderSelection();
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QPointer<FolderActions> self(this);
-    trashInBackground(going, [self, place, favorites, openFolder](const QList<Trash::Item> &items) {
+    trashInBackground(going, [place, favorites, openFolder](FolderActions &self, const QList<Trash::Item> &items) {
         if (items.isEmpty()) {
             place.settle(std::nullopt);
             return;
         }
-        self->m_browser.toasts().show(
+        self.m_browser.toasts().show(
             QStringLiteral("Moved ") + QString::number(items.size()) + QStringLiteral(" folders to the Trash"),
             kTrashedSeconds);
-        place.settle(self->foldersTrashStep(items, favorites, openFolder));
+        place.settle(self.foldersTrashStep(items, favorites, openFolder));
     });
 }
 
@@ -609,15 +597,14 @@ UndoStep FolderActions::foldersTrashStep(
     const QList<Trash::Item> &items, const QStringList &favorites, const QString &openFolder)
 {
     const auto box = makeUndoBox(items);
-    const QPointer<FolderActions> self(this);
-    return {QStringLiteral("Move Folders to Trash"),
-        [self, box, favorites, openFolder] {
-            if (!self)
-                return;
-            const UndoTicket place = self->m_browser.undoHistory().expect();
-            self->m_lanes.run(
+    return UndoStep::owned(
+        QStringLiteral("Move Folders to Trash"),
+        this,
+        [box, favorites, openFolder](FolderActions &self) {
+            const UndoTicket place = self.m_browser.undoHistory().expect();
+            self.m_lanes.run(
                 Lane::departures,
-                self.data(),
+                &self,
                 [box] {
                     bool failed = false;
                     for (const Trash::Item &item : std::as_const(box->value))
@@ -636,22 +623,19 @@ UndoStep FolderActions::foldersTrashStep(
                     place.settle(std::nullopt);
                 });
         },
-        [self, box] {
-            if (!self)
-                return;
+        [box](FolderActions &self) {
             QList<QPair<QString, bool>> going;
             for (const Trash::Item &item : std::as_const(box->value))
                 going.append({item.originalPath, false});
-            const UndoTicket place = self->m_browser.undoHistory().expect();
-            self->trashInBackground(going, [self, box, place](const QList<Trash::Item> &again) {
+            const UndoTicket place = self.m_browser.undoHistory().expect();
+            self.trashInBackground(going, [box, place](FolderActions &, const QList<Trash::Item> &again) {
                 box->value = again;
                 place.settle(std::nullopt);
             });
-        }};
+        });
 }
 
-void FolderActions::trashInBackground(
-    const QList<QPair<QString, bool>> &folders, std::function<void(const QList<Trash::Item> &)> done)
+void FolderActions::trashInBackground(const QList<QPair<QString, bool>> &folders, Done<const QList<Trash::Item> &> done)
 {
     // A folder of thousands of photos, or one that must be copied to its disk's Trash, is no work for the
     // UI thread; it goes after the writes asked for its photos before.
@@ -685,7 +669,7 @@ void FolderActions::trashInBackground(
             }
             for (const auto &[folder, wasOpen] : result.went)
                 self.folderTrashed(folder, wasOpen);
-            done(result.items);
+            done(self, result.items);
         });
 }
 

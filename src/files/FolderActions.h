@@ -51,8 +51,9 @@ public:
     // Gives every pair its new name, or none: a taken name is refused before anything moves, and a failed
     // move puts back the ones already made. Never replaces another file; a sidecar that is not there is left
     // out. Runs on the file queue after the writes asked before; reports its refusals itself, then tells done
-    // here.
-    void renameFiles(const QList<FilePair> &pairs, std::function<void(bool renamed)> done);
+    // here, with whether the files were renamed (not when this service went meanwhile).
+    template <typename Result> using Done = std::function<void(FolderActions &self, Result)>;
+    void renameFiles(const QList<FilePair> &pairs, Done<bool> done);
     // Renames the photo (none: the current photo) with its RAW+JPEG companions and its sidecar. The step, and
     // its undo and redo, take their place in the history when asked for, as the files move on the file queue.
     void renamePhoto(const QString &photo = QString());
@@ -85,15 +86,14 @@ public:
 
 private:
     // Makes one folder (its parent must exist) on the file queue, then hands done 0 or the errno here.
-    void makeFolderInBackground(const QString &folder, std::function<void(int error)> done);
+    void makeFolderInBackground(const QString &folder, Done<int> done);
     void reportFolderNotMade(int error);
     UndoStep newFolderStep(const QString &folder, const QString &parent);
     void askToTrashFolder(const QString &folder, const QString &name, int items);
     // Moves the folders (each with whether the open folder was it or inside it) to the Trash on the file
     // queue; then, here, keeps favourites, the tree and the open folder in step for each that went, reports
     // a refusal, and hands done what went.
-    void trashInBackground(
-        const QList<QPair<QString, bool>> &folders, std::function<void(const QList<Trash::Item> &)> done);
+    void trashInBackground(const QList<QPair<QString, bool>> &folders, Done<const QList<Trash::Item> &> done);
     void folderTrashed(const QString &folder, bool wasOpen);
     UndoStep folderTrashStep(
         const Trash::Item &item, const QStringList &favorites, bool wasOpen, const QString &openFolder);

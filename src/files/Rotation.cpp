@@ -10,8 +10,6 @@
 #include "platform/Sound.h"
 #include "viewer/PhotoImages.h"
 
-#include <QPointer>
-
 namespace quorl
 {
 
@@ -149,18 +147,15 @@ void Rotation::settleRotateUndo(const UndoTicket &place, const QStringList &turn
 
 UndoStep Rotation::rotateStep(const QStringList &photos, bool clockwise)
 {
-    const QPointer<Rotation> self(this);
-    return {
+    return UndoStep::owned(
         stepName(clockwise ? QStringLiteral("Rotate Right") : QStringLiteral("Rotate Left"), photos.size()),
-        [self, photos, clockwise] {
-            if (self)
-                self->turn(photos, !clockwise);
+        this,
+        [photos, clockwise](Rotation &self) {
+            self.turn(photos, !clockwise);
         },
-        [self, photos, clockwise] {
-            if (self)
-                self->turn(photos, clockwise);
-        },
-    };
+        [photos, clockwise](Rotation &self) {
+            self.turn(photos, clockwise);
+        });
 }
 
 } // namespace quorl

@@ -6,7 +6,7 @@
 #include "import/ImportSettings.h"
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeEject.h"
@@ -37,6 +37,7 @@ QString lastComponent(const QString &path)
 ImportRunner::ImportRunner(ImportState &state,
     ImportPlanner &planner,
     ImportSettings &settings,
+    const Lanes &lanes,
     Activity &activity,
     FolderTree &folders,
     Shell &shell,
@@ -47,6 +48,7 @@ ImportRunner::ImportRunner(ImportState &state,
     , m_state(state)
     , m_planner(planner)
     , m_settings(settings)
+    , m_lanes(lanes)
     , m_activity(activity)
     , m_folders(folders)
     , m_shell(shell)
@@ -88,20 +90,24 @@ void ImportRunner::startImport()
     run.source = std::make_shared<JobLane>(source->name,
         source->isCard ? QStringLiteral("Card") : Places::tildePath(source->url),
         source->isCard ? QStringLiteral("sdcard") : QStringLiteral("folder"),
-        newBytes);
+        newBytes,
+        m_activity.jobClock());
     QString targetDetail = Places::tildePath(photoFolder);
     if (videos && m_settings.separateVideos())
         targetDetail += QStringLiteral(" · videos to ") + lastComponent(m_settings.videoFolder());
-    run.target =
-        std::make_shared<JobLane>(lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes);
+    run.target = std::make_shared<JobLane>(
+        lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes, m_activity.jobClock());
     run.cancel = std::make_shared<ImportCancelFlag>();
 
     const QString videoFolder = QDir::cleanPath(m_settings.videoURL());
     run.backups = active;
     run.places = {{source->url}, true, {photoFolder, videoFolder}, QString()};
     for (const SendLocation &location : active)
-        run.backupLanes.append(std::make_shared<JobLane>(
-            location.title(), Places::tildePath(location.path), QStringLiteral("externaldrive"), planBytes));
+        run.backupLanes.append(std::make_shared<JobLane>(location.title(),
+            Places::tildePath(location.path),
+            QStringLiteral("externaldrive"),
+            planBytes,
+            m_activity.jobClock()));
 
     auto *job = new JobProgress(JobProgress::Kind::importing,
         videos ? QStringLiteral("files") : QStringLiteral("photos"),
@@ -118,15 +124,16 @@ void ImportRunner::startImport()
     m_activity.begin(job, false);
 
     run.clock.start();
-    const QPointer<ImportRunner> self(this);
     const QPointer<JobProgress> guardedJob(job);
-    Dispatch::userInitiated().async([self, guardedJob, run = std::move(run)] {
-        const ImportSummary summary = ImportWork::runImport(run, guardedJob);
-        Dispatch::toMain([self, guardedJob, summary] {
-            if (self)
-                self->finish(summary, guardedJob);
+    m_lanes.run(
+        Lane::imports,
+        this,
+        [guardedJob, run = std::move(run)] {
+            return ImportWork::runImport(run, guardedJob);
+        },
+        [guardedJob](ImportRunner &self, const ImportSummary &summary) {
+            self.finish(summary, guardedJob);
         });
-    });
 }
 
 void ImportRunner::finish(const ImportSummary &summary, JobProgress *job)
@@ -155,25 +162,25 @@ void ImportRunner::ejectNow()
     const std::optional<ImportSource> &source = m_state.source();
     if (!source || !source->isCard || !m_ejector)
         return;
-    const QPointer<ImportRunner> self(this);
-    Dispatch::userInitiated().async([self, ejector = m_ejector, url = source->url] {
-        const std::optional<QString> error = ejector(url);
-        Dispatch::toMain([self, error] {
-            if (!self)
-                return;
-            if (self->m_state.summary()) {
-                ImportSummary summary = *self->m_state.summary();
+    m_lanes.run(
+        Lane::imports,
+        this,
+        [ejector = m_ejector, url = source->url] {
+            return ejector(url);
+        },
+        [](ImportRunner &self, const std::optional<QString> &error) {
+            if (self.m_state.summary()) {
+                ImportSummary summary = *self.m_state.summary();
                 summary.ejected = summary.ejected || !error;
                 if (error)
                     summary.ejectError = error;
-                self->m_state.setSummary(summary);
+                self.m_state.setSummary(summary);
             }
             if (error)
-                self->m_sound.beep();
+                self.m_sound.beep();
             else
-                self->m_planner.refreshCards();
+                self.m_planner.refreshCards();
         });
-    });
 }
 
 void ImportRunner::openInQuorl()

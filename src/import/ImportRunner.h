@@ -17,6 +17,7 @@ class Activity;
 class FolderTree;
 class ImportPlanner;
 class ImportSettings;
+class Lanes;
 class Desktop;
 class ImportState;
 class JobProgress;
@@ -30,6 +31,7 @@ public:
     ImportRunner(ImportState &state,
         ImportPlanner &planner,
         ImportSettings &settings,
+        const Lanes &lanes,
         Activity &activity,
         FolderTree &folders,
         Shell &shell,
@@ -69,6 +71,7 @@ private:
     ImportState &m_state;
     ImportPlanner &m_planner;
     ImportSettings &m_settings;
+    const Lanes &m_lanes;
     Activity &m_activity;
     FolderTree &m_folders;
     Shell &m_shell;

@@ -1,13 +1,12 @@
 #include "library/FolderTree.h"
 
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FolderListing.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QSet>
 
 #include <dirent.h>
@@ -38,8 +37,9 @@ void FolderNode::setClockForTesting(std::function<QDateTime()> c)
     clock() = std::move(c);
 }
 
-FolderNode::FolderNode(const QString &url, SubfolderLister lister, QObject *parent)
+FolderNode::FolderNode(const Lanes &lanes, const QString &url, SubfolderLister lister, QObject *parent)
     : QObject(parent)
+    , m_lanes(lanes)
     , m_url(url)
     , m_lister(lister ? std::move(lister) : SubfolderLister(&FolderListing::subdirectories))
     , m_exists(FileOps::isDirectory(url))
@@ -74,14 +74,16 @@ void FolderNode::startChildrenLoad()
     m_isLoading = true;
     const quint64 generation = ++m_childrenGeneration;
     const QString folder = m_url;
-    const QPointer<FolderNode> self(this);
-    Dispatch::userInitiated().async([self, folder, generation, lister = m_lister] {
-        QStringList list = lister(folder);
-        Dispatch::toMain([self, generation, list = std::move(list)] {
-            if (self) // only a test's registry ever goes away
-                self->finishChildrenLoad(generation, list);
+    // Only a test's registry ever goes away before its listings come back.
+    m_lanes.run(
+        Lane::interactive,
+        this,
+        [folder, lister = m_lister] {
+            return lister(folder);
+        },
+        [generation](FolderNode &self, const QStringList &list) {
+            self.finishChildrenLoad(generation, list);
         });
-    });
 }
 
 void FolderNode::finishChildrenLoad(quint64 generation, const QStringList &children)
@@ -106,14 +108,15 @@ void FolderNode::loadCloudState(bool force)
         return;
     m_isCheckingCloud = true;
     const QString folder = m_url;
-    const QPointer<FolderNode> self(this);
-    Dispatch::utility().async([self, folder] {
-        const std::optional<FolderCloudState> state = CloudFiles::folderState(folder);
-        Dispatch::toMain([self, state] {
-            if (self)
-                self->finishCloudCheck(state);
+    m_lanes.run(
+        Lane::background,
+        this,
+        [folder] {
+            return CloudFiles::folderState(folder);
+        },
+        [](FolderNode &self, std::optional<FolderCloudState> state) {
+            self.finishCloudCheck(state);
         });
-    });
 }
 
 void FolderNode::finishCloudCheck(std::optional<FolderCloudState> state)
@@ -135,14 +138,15 @@ void FolderNode::loadCount(bool force)
         return;
     m_isCounting = true;
     const QString folder = m_url;
-    const QPointer<FolderNode> self(this);
-    Dispatch::utility().async([self, folder] {
-        const int count = countPhotos(folder);
-        Dispatch::toMain([self, count] {
-            if (self)
-                self->finishCount(count);
+    m_lanes.run(
+        Lane::background,
+        this,
+        [folder] {
+            return countPhotos(folder);
+        },
+        [](FolderNode &self, int count) {
+            self.finishCount(count);
         });
-    });
 }
 
 void FolderNode::finishCount(int count)
@@ -185,8 +189,9 @@ QString FolderTree::standardizedPath(const QString &folder)
     return QDir::cleanPath(folder);
 }
 
-FolderTree::FolderTree(SubfolderLister lister)
-    : m_lister(std::move(lister))
+FolderTree::FolderTree(const Lanes &lanes, SubfolderLister lister)
+    : m_lanes(lanes)
+    , m_lister(std::move(lister))
 {
 }
 
@@ -195,7 +200,7 @@ FolderNode *FolderTree::node(const QString &folder)
     const QString key = standardizedPath(folder);
     auto it = m_nodes.find(key);
     if (it == m_nodes.end())
-        it = m_nodes.emplace(key, std::make_unique<FolderNode>(folder, m_lister)).first;
+        it = m_nodes.emplace(key, std::make_unique<FolderNode>(m_lanes, folder, m_lister)).first;
     return it->second.get();
 }
 

@@ -24,15 +24,17 @@ using SubfolderLister = std::function<QStringList(const QString &folder)>;
 // FolderTree), so every view of a folder shows what was already loaded, and an operation that changes a
 // folder refreshes all its rows by reloading that one node.
 //
-// Everything here is used on the main thread; the loads run on the shared background queues with a copy
-// of the path and hand their result back to the main thread.
+// Everything here is used on the main thread; the loads run on the lanes with a copy of the path and hand
+// their result back to the main thread.
+class Lanes;
+
 class FolderNode : public QObject
 {
     Q_OBJECT
 public:
     // Tests the folder's existence at once; loads nothing. lister lists the subfolders (Browser's listing
     // when empty).
-    explicit FolderNode(const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
+    FolderNode(const Lanes &lanes, const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
 
     // The folder exactly as it was first asked for (not standardized).
     const QString &url() const { return m_url; }
@@ -102,6 +104,7 @@ private:
     void finishCloudCheck(std::optional<FolderCloudState> state);
     void finishCount(int count);
 
+    const Lanes &m_lanes;
     const QString m_url;
     const SubfolderLister m_lister;
     bool m_isExpanded = false;
@@ -124,7 +127,7 @@ class FolderTree
 {
 public:
     // lister: how every node of this registry lists subfolders (Browser's listing when empty).
-    explicit FolderTree(SubfolderLister lister = {});
+    explicit FolderTree(const Lanes &lanes, SubfolderLister lister = {});
     FolderTree(const FolderTree &) = delete;
     FolderTree &operator=(const FolderTree &) = delete;
 
@@ -135,6 +138,7 @@ public:
     static QString standardizedPath(const QString &folder);
 
 private:
+    const Lanes &m_lanes;
     SubfolderLister m_lister;
     std::unordered_map<QString, std::unique_ptr<FolderNode>> m_nodes;
 };

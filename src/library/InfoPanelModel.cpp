@@ -2,7 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "library/MetadataReader.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -10,10 +10,11 @@
 namespace quorl
 {
 
-InfoPanelModel::InfoPanelModel(Browser &browser, PlaceNames &places, Reader reader, QObject *parent)
+InfoPanelModel::InfoPanelModel(Browser &browser, PlaceNames &places, const Lanes &lanes, Reader reader, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_places(places)
+    , m_lanes(lanes)
     , m_reader(std::move(reader))
 {
     for (auto signal : {&Browser::selectionChanged, &Browser::photosChanged, &Browser::revisionsChanged})
@@ -85,28 +86,30 @@ void InfoPanelModel::startMetadata(const QString &key)
     if (photo != m_infoPhoto)
         showReading(photo);
     m_latestRun->store(run);
-    QPointer<InfoPanelModel> self(this);
     // A read overtaken before it starts is skipped, so that stepping through photos under load leaves no
     // queue of outdated reads in front of the current one's. A started read runs to its end and an outdated
     // result is dropped here.
-    Dispatch::userInitiated().async([self, run, photo, reader = m_reader, latest = m_latestRun] {
-        if (latest->load() != run)
-            return;
-        PhotoInfo info = reader(photo);
-        Dispatch::toMain([self, run, photo, info = std::move(info)]() mutable {
-            if (!self || run != self->m_metadataRun)
+    m_lanes.run(
+        Lane::interactive,
+        this,
+        [run, photo, reader = m_reader, latest = m_latestRun]() -> std::optional<PhotoInfo> {
+            if (latest->load() != run)
+                return std::nullopt;
+            return reader(photo);
+        },
+        [run, photo](InfoPanelModel &self, std::optional<PhotoInfo> info) {
+            if (!info || run != self.m_metadataRun)
                 return;
-            const QString oldPlaceKey = self->placeKey();
-            self->m_info = std::move(info);
-            self->m_infoPhoto = photo;
-            Q_EMIT self->infoChanged();
-            self->setPlace(self->m_info.location ? self->m_places.cached(*self->m_info.location) : std::nullopt);
+            const QString oldPlaceKey = self.placeKey();
+            self.m_info = std::move(*info);
+            self.m_infoPhoto = photo;
+            Q_EMIT self.infoChanged();
+            self.setPlace(self.m_info.location ? self.m_places.cached(*self.m_info.location) : std::nullopt);
             // A lookup for the same position keeps running. The same position whose earlier lookup found
             // nothing would otherwise be left at "Looking up…" with no lookup running: it is asked again.
-            if (self->placeKey() != oldPlaceKey || (!self->m_place && !self->m_placeTask))
-                self->restartPlace();
+            if (self.placeKey() != oldPlaceKey || (!self.m_place && !self.m_placeTask))
+                self.restartPlace();
         });
-    });
 }
 
 PhotoInfo InfoPanelModel::readingInfo(const QString &photo)

@@ -15,6 +15,7 @@ namespace quorl
 {
 
 class Browser;
+class Lanes;
 
 // The info panel's state: the metadata shown now and the place name of its position, with the two loads
 // that fill them. The metadata load is keyed by the current photo's path and revision and runs off the
@@ -30,8 +31,11 @@ public:
     // Reads a photo's metadata and histogram; runs on a worker thread.
     using Reader = std::function<PhotoInfo(const QString &path)>;
 
-    explicit InfoPanelModel(
-        Browser &browser, PlaceNames &places, Reader reader = &readPhoto, QObject *parent = nullptr);
+    InfoPanelModel(Browser &browser,
+        PlaceNames &places,
+        const Lanes &lanes,
+        Reader reader = &readPhoto,
+        QObject *parent = nullptr);
     ~InfoPanelModel() override;
 
     // MetadataReader::read, then its histogram stored into the result.
@@ -70,6 +74,7 @@ private:
 
     Browser &m_browser;
     PlaceNames &m_places;
+    const Lanes &m_lanes;
     Reader m_reader;
     bool m_active = false;
 

@@ -25,30 +25,6 @@ namespace quorl::CloudFiles
 namespace
 {
 
-QMutex &backendLock()
-{
-    static QMutex m;
-    return m;
-}
-
-FetchBackend &backendSlot()
-{
-    static FetchBackend b;
-    return b;
-}
-
-std::chrono::milliseconds &limitSlot()
-{
-    static std::chrono::milliseconds limit = kFetchTimeLimit;
-    return limit;
-}
-
-EvictBackend &evictSlot()
-{
-    static EvictBackend b;
-    return b;
-}
-
 // The sync client fetches a placeholder's content when it is read: open it (never through a symlink) and
 // read one byte. True when the file could be opened.
 bool readFirstByte(const QByteArray &file)
@@ -60,16 +36,6 @@ bool readFirstByte(const QByteArray &file)
     [[maybe_unused]] const ssize_t n = ::read(fd, &byte, 1); // its outcome is judged by lstat afterwards
     ::close(fd);
     return true;
-}
-
-FetchBackend currentBackend()
-{
-    QMutexLocker locker(&backendLock());
-    if (backendSlot())
-        return backendSlot();
-    return [](const QString &path) {
-        return readFirstByte(QFile::encodeName(path));
-    };
 }
 
 // Runs work on a thread of its own and waits for it up to the limit; false when it has not ended by then. A
@@ -168,53 +134,6 @@ bool isCloudOnly(const QString &path)
     return status(path).placeholder;
 }
 
-bool download(const QString &path)
-{
-    if (!isCloudOnly(path))
-        return true;
-    std::chrono::milliseconds limit;
-    {
-        QMutexLocker locker(&backendLock());
-        limit = limitSlot();
-    }
-    if (!runWithin(
-            [backend = currentBackend(), path] {
-                return backend(path);
-            },
-            limit))
-        return false;
-    const Status after = status(path);
-    return !after.readable || !after.placeholder;
-}
-
-void setFetchBackend(FetchBackend backend)
-{
-    QMutexLocker locker(&backendLock());
-    backendSlot() = std::move(backend);
-}
-
-void setFetchTimeLimit(std::chrono::milliseconds limit)
-{
-    QMutexLocker locker(&backendLock());
-    limitSlot() = limit.count() > 0 ? limit : std::chrono::milliseconds(kFetchTimeLimit);
-}
-
-bool evict(const QString &path)
-{
-    EvictBackend backend;
-    {
-        QMutexLocker locker(&backendLock());
-        backend = evictSlot();
-    }
-    return backend && backend(path);
-}
-
-void setEvictBackend(EvictBackend backend)
-{
-    QMutexLocker locker(&backendLock());
-    evictSlot() = std::move(backend);
-}
-
 namespace
 {
 
@@ -308,3 +227,62 @@ bool readOneByte(const QString &path, std::chrono::milliseconds limit)
 }
 
 } // namespace quorl::CloudFiles
+
+namespace quorl
+{
+
+bool CloudClient::download(const QString &path) const
+{
+    if (!CloudFiles::isCloudOnly(path))
+        return true;
+    CloudFiles::FetchBackend backend;
+    std::chrono::milliseconds limit;
+    {
+        QMutexLocker locker(&m_lock);
+        backend = m_fetch;
+        limit = m_limit;
+    }
+    if (!backend) {
+        backend = [](const QString &file) {
+            return CloudFiles::readFirstByte(QFile::encodeName(file));
+        };
+    }
+    if (!CloudFiles::runWithin(
+            [backend = std::move(backend), path] {
+                return backend(path);
+            },
+            limit))
+        return false;
+    const CloudFiles::Status after = CloudFiles::status(path);
+    return !after.readable || !after.placeholder;
+}
+
+void CloudClient::setFetchBackend(CloudFiles::FetchBackend backend)
+{
+    QMutexLocker locker(&m_lock);
+    m_fetch = std::move(backend);
+}
+
+void CloudClient::setFetchTimeLimit(std::chrono::milliseconds limit)
+{
+    QMutexLocker locker(&m_lock);
+    m_limit = limit.count() > 0 ? limit : std::chrono::milliseconds(CloudFiles::kFetchTimeLimit);
+}
+
+bool CloudClient::evict(const QString &path) const
+{
+    CloudFiles::EvictBackend backend;
+    {
+        QMutexLocker locker(&m_lock);
+        backend = m_evict;
+    }
+    return backend && backend(path);
+}
+
+void CloudClient::setEvictBackend(CloudFiles::EvictBackend backend)
+{
+    QMutexLocker locker(&m_lock);
+    m_evict = std::move(backend);
+}
+
+} // namespace quorl

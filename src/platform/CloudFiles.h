@@ -4,6 +4,7 @@
 // leave online-only files as placeholders: a regular file with a size but no allocated blocks, whose
 // content the client fetches when it is read.
 
+#include <QMutex>
 #include <QString>
 
 #include <chrono>
@@ -42,30 +43,12 @@ inline constexpr const char *kHomeSyncFolders[] = {"Dropbox", "Nextcloud", "OneD
 // Reads no content, follows no symlink; an entry that cannot be read is not online-only.
 bool isCloudOnly(const QString &path);
 
-// Brings an online-only file onto this computer; blocks (never call it on the main thread). A file that is
-// not online-only gives true at once. Otherwise the fetch backend reads through the file, and the result
-// is true when the file is no longer a placeholder afterwards (or is gone), false when the read did not
-// take place, did not end within the fetch time limit, or the file is still a placeholder.
-bool download(const QString &path);
-
-// What download() uses to make the sync client fetch a file: returns whether the read took place.
-// The standard one reads a single byte. Whatever the backend, download() waits for it at most the fetch
-// time limit: a stuck client never holds a download worker for good. Tests put their own in place; an
-// empty function restores the standard one. Set it before any download runs.
+// How the sync client is made to fetch a file: returns whether the read took place.
 using FetchBackend = std::function<bool(const QString &path)>;
-void setFetchBackend(FetchBackend backend);
+// How the sync client is asked to drop a file's local copy: returns whether it did.
+using EvictBackend = std::function<bool(const QString &path)>;
 
 inline constexpr std::chrono::seconds kFetchTimeLimit{60};
-// Changes the limit (tests); a zero or negative limit restores kFetchTimeLimit.
-void setFetchTimeLimit(std::chrono::milliseconds limit);
-
-// Asks the sync client to drop the local copy of a file and keep it online-only; false when it refused or
-// no client can be asked. Quorl itself never deletes, truncates or punches holes in a photo to free space:
-// without an evicting backend every request is refused. Blocks for as long as the backend takes.
-bool evict(const QString &path);
-// What evict() asks; none (the standard) refuses. Tests and clients with an eviction command put theirs.
-using EvictBackend = std::function<bool(const QString &path)>;
-void setEvictBackend(EvictBackend backend);
 
 // The standard fetch: opens the file (never through a symlink) and reads one byte on a thread of its own;
 // false when it cannot be opened or the read has not returned within the limit. A read that outlives the
@@ -82,3 +65,42 @@ std::optional<FolderCloudState> folderState(const QString &folder);
 inline constexpr int kMaxJudgedSubfolders = 60;
 
 } // namespace quorl::CloudFiles
+
+namespace quorl
+{
+
+// The sync clients as one application context asks them: how an online-only file is fetched and how a local
+// copy is dropped. The context owns one and hands it to the services that download and free up space; a
+// test sets the backends on its own context's. Safe from any thread; set the backends before any download
+// runs.
+class CloudClient
+{
+public:
+    // Brings an online-only file onto this computer; blocks (never call it on the main thread). A file that
+    // is not online-only gives true at once. Otherwise the fetch backend reads through the file, and the
+    // result is true when the file is no longer a placeholder afterwards (or is gone), false when the read
+    // did not take place, did not end within the fetch time limit, or the file is still a placeholder.
+    bool download(const QString &path) const;
+
+    // Asks the sync client to drop the local copy of a file and keep it online-only; false when it refused
+    // or no client can be asked. Quorl itself never deletes, truncates or punches holes in a photo to free
+    // space: without an evicting backend every request is refused. Blocks for as long as the backend takes.
+    bool evict(const QString &path) const;
+
+    // What download() uses; the standard one reads a single byte (CloudFiles::readOneByte). Whatever the
+    // backend, download() waits for it at most the fetch time limit: a stuck client never holds a download
+    // worker for good. An empty function restores the standard one.
+    void setFetchBackend(CloudFiles::FetchBackend backend);
+    // A zero or negative limit restores CloudFiles::kFetchTimeLimit.
+    void setFetchTimeLimit(std::chrono::milliseconds limit);
+    // What evict() asks; none (the standard) refuses. Clients with an eviction command put theirs.
+    void setEvictBackend(CloudFiles::EvictBackend backend);
+
+private:
+    mutable QMutex m_lock;
+    CloudFiles::FetchBackend m_fetch;
+    std::chrono::milliseconds m_limit = CloudFiles::kFetchTimeLimit;
+    CloudFiles::EvictBackend m_evict;
+};
+
+} // namespace quorl

@@ -19,6 +19,7 @@ std::optional<Lane> follows(Lane lane)
         return Lane::departures;
     case Lane::photoFiles:
     case Lane::interactive:
+    case Lane::imports:
     case Lane::background:
         break;
     }
@@ -43,6 +44,7 @@ WorkQueue &Lanes::queue(Lane lane)
     case Lane::folderReads:
     case Lane::transfers:
     case Lane::interactive:
+    case Lane::imports:
         return Dispatch::userInitiated();
     case Lane::background:
         break;

@@ -31,6 +31,9 @@ enum class Lane {
     transfers,
     // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, a photo's details).
     interactive,
+    // An import's copies from a card or a folder and the card's eject: long work the user watches in the
+    // import window, in no order with the browser's file work.
+    imports,
     // Long or low work nobody waits for (the desktop picture, cloud state, volumes).
     background,
 };
@@ -53,7 +56,16 @@ public:
     template <typename Owner, typename Work, typename Back>
     void run(Lane lane, Owner *owner, Work work, Back back) const
     {
-        run(lane, [self = QPointer<Owner>(owner), work = std::move(work), back = std::move(back)]() mutable {
+        run(lane, thenBack(owner, std::move(work), std::move(back)));
+    }
+
+    // The same way back for work that runs off the lanes (a queue or a thread of its own): the work to hand
+    // to it, which runs work and then back(owner, its result) — or back(owner) — on the main thread, unless
+    // the owner went meanwhile.
+    template <typename Owner, typename Work, typename Back>
+    static std::function<void()> thenBack(Owner *owner, Work work, Back back)
+    {
+        return [self = QPointer<Owner>(owner), work = std::move(work), back = std::move(back)]() mutable {
             if constexpr (std::is_void_v<std::invoke_result_t<Work &>>) {
                 work();
                 Dispatch::toMain([self, back]() mutable {
@@ -67,7 +79,7 @@ public:
                         back(*self, std::move(result));
                 });
             }
-        });
+        };
     }
 
     // Blocks until the lanes finished before the process ends have run everything queued on them (the main

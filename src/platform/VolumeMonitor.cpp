@@ -1,12 +1,12 @@
 #include "platform/VolumeMonitor.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 
 #include <QDBusConnection>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
 
@@ -233,14 +233,16 @@ void VolumeMonitor::check()
 {
     Q_EMIT mountTableChanged();
     const quint64 generation = ++m_generation;
-    const QPointer<VolumeMonitor> self(this);
-    Dispatch::utility().async([self, reader = m_reader, generation] {
-        QStringList volumes = reader();
-        Dispatch::toMain([self, generation, volumes = std::move(volumes)] {
-            if (self)
-                self->deliver(generation, volumes);
-        });
-    });
+    // One watch serves the whole process (shared()), before and apart from any context's lanes: its reading
+    // goes to the low workers, where the background lane's work goes.
+    Dispatch::utility().async(Lanes::thenBack(
+        this,
+        [reader = m_reader] {
+            return reader();
+        },
+        [generation](VolumeMonitor &self, const QStringList &volumes) {
+            self.deliver(generation, volumes);
+        }));
 }
 
 void VolumeMonitor::deliver(quint64 generation, const QStringList &volumes)

@@ -25,6 +25,9 @@ class TransferState : public QObject
 public:
     TransferState(Browser &browser, SendStore &store, Activity &activity, Shell &shell, QObject *parent = nullptr);
 
+    // The jobs' lanes are made with its clock.
+    Activity &activity() const { return m_activity; }
+
     // The chosen folder, or empty when cancelled.
     QString askFolder(const FolderRequest &request) const;
 

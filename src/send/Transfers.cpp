@@ -4,6 +4,7 @@
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
+#include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "files/DroppedFiles.h"
 #include "files/FolderDrop.h"
@@ -162,12 +163,14 @@ void Transfers::transfer(
     plan.folderName = m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : lastComponent(m_browser.folder());
 
     TransferLanes lanes;
-    lanes.source = std::make_shared<JobLane>(plan.folderName, tildePath(m_browser.folder()), QStringLiteral("folder"));
+    const JobClock &clock = m_state.activity().jobClock();
+    lanes.source =
+        std::make_shared<JobLane>(plan.folderName, tildePath(m_browser.folder()), QStringLiteral("folder"), 0, clock);
     lanes.target = std::make_shared<JobLane>(
-        lastComponent(plan.destination), tildePath(plan.destination), QStringLiteral("internaldrive"));
+        lastComponent(plan.destination), tildePath(plan.destination), QStringLiteral("internaldrive"), 0, clock);
     for (const SendLocation &location : plan.backups)
-        lanes.backups.append(
-            std::make_shared<JobLane>(location.title(), tildePath(location.path), QStringLiteral("externaldrive")));
+        lanes.backups.append(std::make_shared<JobLane>(
+            location.title(), tildePath(location.path), QStringLiteral("externaldrive"), 0, clock));
     auto cancel = std::make_shared<ImportCancelFlag>();
     auto *job = new JobProgress(move ? JobProgress::Kind::move : JobProgress::Kind::copy,
         what + QLatin1Char('s'),
@@ -288,10 +291,14 @@ void Transfers::export_(const QStringList &photos)
 
     const QString folderName =
         m_browser.folder().isEmpty() ? QStringLiteral("Photos") : QFileInfo(m_browser.folder()).fileName();
-    auto source = std::make_shared<JobLane>(folderName, tildePath(m_browser.folder()), QStringLiteral("folder"));
+    const JobClock &clock = m_state.activity().jobClock();
+    auto source =
+        std::make_shared<JobLane>(folderName, tildePath(m_browser.folder()), QStringLiteral("folder"), 0, clock);
     auto target = std::make_shared<JobLane>(QFileInfo(destination).fileName(),
         formatName + QStringLiteral(" · ") + tildePath(destination),
-        QStringLiteral("square.and.arrow.up"));
+        QStringLiteral("square.and.arrow.up"),
+        0,
+        clock);
     auto cancel = std::make_shared<ImportCancelFlag>();
     auto *job = new JobProgress(
         JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);

@@ -295,14 +295,13 @@ protected:
     {
         release.release(100);
         drainBackgroundWork();
-        CloudFiles::setFetchBackend({});
         QDir(cloud).removeRecursively();
     }
 
     // The fetch fills the placeholder with a sidecar of this rating once the test releases it.
     void fetchWithRating(int rating)
     {
-        CloudFiles::setFetchBackend([this, rating](const QString &path) {
+        context().cloudClient().setFetchBackend([this, rating](const QString &path) {
             release.acquire();
             return writeBytes(path, sidecarWithRating(QString::number(rating)).toUtf8());
         });

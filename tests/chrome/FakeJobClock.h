@@ -7,21 +7,20 @@
 namespace quorl::test
 {
 
-// Replaces the job clock for one test: time stands still until advanced.
+// A job clock for one test: time stands still until advanced. Lanes made with clock() read it.
 class FakeJobClock
 {
 public:
-    FakeJobClock()
+    FakeJobClock() = default;
+    FakeJobClock(const FakeJobClock &) = delete;
+    FakeJobClock &operator=(const FakeJobClock &) = delete;
+
+    JobClock clock() const
     {
-        JobClock::setSource([this] {
+        return JobClock([this] {
             return m_now;
         });
     }
-
-    ~FakeJobClock() { JobClock::setSource({}); }
-
-    FakeJobClock(const FakeJobClock &) = delete;
-    FakeJobClock &operator=(const FakeJobClock &) = delete;
 
     void advance(double seconds)
     {

@@ -16,9 +16,10 @@ using quorl::test::FakeJobClock;
 namespace
 {
 
-JobLanePtr lane(qint64 total = 0)
+JobLanePtr lane(qint64 total = 0, JobClock clock = JobClock())
 {
-    return std::make_shared<JobLane>(QStringLiteral("Lane"), QStringLiteral("~/Lane"), QStringLiteral("folder"), total);
+    return std::make_shared<JobLane>(
+        QStringLiteral("Lane"), QStringLiteral("~/Lane"), QStringLiteral("folder"), total, std::move(clock));
 }
 
 std::unique_ptr<JobProgress> jobOf(JobLanePtr target, QList<JobLanePtr> backups = {}, JobLanePtr source = {})
@@ -59,7 +60,7 @@ TEST(JobProgress, ClockTextRoundsToWholeSecondsAndSwitchesToHoursAtOneHour)
 TEST(JobLane, CountsStartFinishAndSpeedUnderItsRules)
 {
     FakeJobClock clock;
-    auto l = lane(1000);
+    auto l = lane(1000, clock.clock());
     l->add(100);
     JobLane::Snapshot s = l->snapshot();
     EXPECT_EQ(s.files, 1);
@@ -88,7 +89,7 @@ TEST(JobLane, CountsStartFinishAndSpeedUnderItsRules)
 TEST(JobLane, UnknownTotalNeverFinishesButStillHasASpeed)
 {
     FakeJobClock clock;
-    auto l = lane(0);
+    auto l = lane(0, clock.clock());
     l->add(300);
     clock.advance(3);
     l->add(300);
@@ -102,9 +103,9 @@ TEST(JobLane, UnknownTotalNeverFinishesButStillHasASpeed)
 TEST(JobProgress, FractionSumsTargetAndBackupsNeverTheSource)
 {
     FakeJobClock clock;
-    auto source = lane(100);
-    auto target = lane(1000);
-    auto backup = lane(0); // not measured yet
+    auto source = lane(100, clock.clock());
+    auto target = lane(1000, clock.clock());
+    auto backup = lane(0, clock.clock()); // not measured yet
     auto job = jobOf(target, {backup}, source);
     source->add(100);
     target->add(250);
@@ -113,16 +114,16 @@ TEST(JobProgress, FractionSumsTargetAndBackupsNeverTheSource)
     target->add(5000);
     EXPECT_DOUBLE_EQ(job->fraction(), 1.0) << "never above 1";
 
-    auto empty = jobOf(lane(0));
+    auto empty = jobOf(lane(0, clock.clock()));
     EXPECT_EQ(empty->fraction(), 0) << "nothing planned: 0";
 }
 
 TEST(JobProgress, TimeLeftWaitsForItsGates)
 {
     FakeJobClock clock;
-    auto target = lane(10'000);
-    auto backup = lane(0);
-    auto source = lane(1);
+    auto target = lane(10'000, clock.clock());
+    auto backup = lane(0, clock.clock());
+    auto source = lane(1, clock.clock());
     auto job = jobOf(target, {backup}, source);
 
     target->add(1000);
@@ -167,7 +168,7 @@ TEST(JobProgress, LeftTextThresholds)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         // 10 bytes a second, so the bytes still to go are ten times the seconds left.
-        auto target = lane(100'000);
+        auto target = lane(100'000, clock.clock());
         auto job = jobOf(target);
         target->add(30);
         clock.advance(3);

@@ -27,7 +27,8 @@ TEST(ProgressTexts, WidthsFollowTheNumberOfBackupLanes)
 TEST(ProgressTexts, CountsIncludeFailuresAndTheStatusPrefersStoppingThenTheNote)
 {
     test::FakeJobClock clock;
-    auto target = std::make_shared<JobLane>(QStringLiteral("T"), QString(), QStringLiteral("internaldrive"), 0);
+    auto target =
+        std::make_shared<JobLane>(QStringLiteral("T"), QString(), QStringLiteral("internaldrive"), 0, clock.clock());
     auto cancel = std::make_shared<ImportCancelFlag>();
     JobProgress job(JobProgress::Kind::copy, QStringLiteral("photos"), nullptr, target, {}, 40, cancel);
     for (int i = 0; i < 10; ++i)

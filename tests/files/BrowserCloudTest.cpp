@@ -43,13 +43,6 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        CloudFiles::setFetchBackend({});
-        CloudFiles::setEvictBackend({});
-        CloudFiles::setFetchTimeLimit({});
-    }
-
     bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
 
     QString folder;
@@ -79,7 +72,7 @@ TEST_F(BrowserCloudTest, ADownloadShowsItsToastAndTheFetchedPhotoLeavesBothSets)
 {
     // The client fills the file, then its download call returns only when the test says so.
     auto finish = std::make_shared<QSemaphore>();
-    CloudFiles::setFetchBackend([finish](const QString &path) {
+    context().cloudClient().setFetchBackend([finish](const QString &path) {
         const bool written = writeBytes(path, QByteArray(8192, 'd'));
         finish->acquire();
         return written;
@@ -119,7 +112,7 @@ TEST_F(BrowserCloudTest, ASidecarComesDownWithItsPhotoUnlessAnotherPhotoIsTheSam
 {
     auto fetched = std::make_shared<QStringList>();
     auto lock = std::make_shared<QMutex>();
-    CloudFiles::setFetchBackend([fetched, lock](const QString &path) {
+    context().cloudClient().setFetchBackend([fetched, lock](const QString &path) {
         QMutexLocker locked(lock.get());
         fetched->append(QFileInfo(path).fileName());
         return writeBytes(path, QByteArray(8192, 'd'));
@@ -164,11 +157,11 @@ TEST_F(BrowserCloudTest, ASidecarComesDownWithItsPhotoUnlessAnotherPhotoIsTheSam
 TEST_F(BrowserCloudTest, AClientThatNeverDeliversIsGivenUp)
 {
     auto release = std::make_shared<QSemaphore>(0);
-    CloudFiles::setFetchBackend([release](const QString &) {
+    context().cloudClient().setFetchBackend([release](const QString &) {
         release->acquire();
         return true;
     });
-    CloudFiles::setFetchTimeLimit(std::chrono::milliseconds(300));
+    context().cloudClient().setFetchTimeLimit(std::chrono::milliseconds(300));
     context().loader().load(folder);
     context().cloud().downloadLocally({photos[1]});
     ASSERT_TRUE(waitFor([&] {
@@ -215,7 +208,7 @@ TEST_F(BrowserCloudTest, FreeingUpSpaceWithoutAnEvictingClientIsRefusedAndChange
         EXPECT_EQ(sha256(photos[i]), sums[i]) << "Quorl never empties a photo itself: " << i;
 
     // With a client that evicts, the toast counts the photos asked for.
-    CloudFiles::setEvictBackend([](const QString &path) {
+    context().cloudClient().setEvictBackend([](const QString &path) {
         return writeBytes(path, QByteArray()) && ::truncate(QFile::encodeName(path).constData(), 8192) == 0;
     });
     message.clear();

@@ -26,15 +26,6 @@ bool makePlaceholder(const QString &path, off_t size = 2 * 1024 * 1024)
     return writeBytes(path, QByteArray()) && ::truncate(QFile::encodeName(path).constData(), size) == 0;
 }
 
-// Restores the standard fetch when a test ends.
-struct BackendGuard {
-    ~BackendGuard()
-    {
-        CloudFiles::setFetchBackend({});
-        CloudFiles::setEvictBackend({});
-    }
-};
-
 } // namespace
 
 TEST(CloudFiles, ProviderFollowsThePathRules)
@@ -98,7 +89,7 @@ TEST(CloudFiles, OnlineOnlyMeansARegularFileWithASizeAndNoBlocks)
 
 TEST(CloudFiles, DownloadAsksTheBackendOnlyForPlaceholdersAndTestsAgain)
 {
-    BackendGuard guard;
+    CloudClient client;
     TempDir dir;
     QStringList asked;
 
@@ -125,7 +116,7 @@ TEST(CloudFiles, DownloadAsksTheBackendOnlyForPlaceholdersAndTestsAgain)
             ASSERT_TRUE(writeBytes(path, "data"));
         const QByteArray mode = row.backend;
         asked.clear();
-        CloudFiles::setFetchBackend([&asked, mode](const QString &p) {
+        client.setFetchBackend([&asked, mode](const QString &p) {
             asked.append(p);
             if (mode == "fill")
                 return writeBytes(p, QByteArray(4096, 'y'));
@@ -133,7 +124,7 @@ TEST(CloudFiles, DownloadAsksTheBackendOnlyForPlaceholdersAndTestsAgain)
                 return QFile::remove(p);
             return mode == "nothing";
         });
-        EXPECT_EQ(CloudFiles::download(path), row.result);
+        EXPECT_EQ(client.download(path), row.result);
         EXPECT_EQ(!asked.isEmpty(), row.askedBackend);
     }
 }
@@ -301,27 +292,27 @@ TEST(CloudFiles, FolderStateJudgesPhotosThenTheFirstSixtySubfolders)
 
 TEST(CloudFiles, AStuckClientIsGivenUpAtTheTimeLimit)
 {
-    BackendGuard guard;
+    CloudClient client;
     TempDir dir;
     const QString path = dir.file(QStringLiteral("stuck.jpg"));
     ASSERT_TRUE(makePlaceholder(path));
     auto release = std::make_shared<QSemaphore>(0);
-    CloudFiles::setFetchBackend([release](const QString &) {
+    client.setFetchBackend([release](const QString &) {
         release->acquire(); // a client that never delivers
         return true;
     });
-    CloudFiles::setFetchTimeLimit(std::chrono::milliseconds(200));
-    EXPECT_FALSE(CloudFiles::download(path));
+    client.setFetchTimeLimit(std::chrono::milliseconds(200));
+    EXPECT_FALSE(client.download(path));
     EXPECT_TRUE(CloudFiles::isCloudOnly(path)) << "the photo stays online-only";
     release->release();
-    CloudFiles::setFetchTimeLimit({});
 }
 
 TEST(CloudFiles, EvictionIsRefusedWithoutAClientThatDoesIt)
 {
+    const CloudClient client;
     TempDir dir;
     const QString path = dir.file(QStringLiteral("local.jpg"));
     ASSERT_TRUE(writeBytes(path, QByteArray(4096, 'x')));
-    EXPECT_FALSE(CloudFiles::evict(path));
+    EXPECT_FALSE(client.evict(path));
     EXPECT_EQ(test::readBytes(path), QByteArray(4096, 'x'));
 }

@@ -167,7 +167,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     context().folderActions().renameFiles(
         {{dir.file(QStringLiteral("IMG_1.JPG")), dir.file(QStringLiteral("Sea.JPG"))},
             {dir.file(QStringLiteral("IMG_1.xmp")), dir.file(QStringLiteral("Sea.xmp/inside"))}},
-        [&renamed](bool done) {
+        [&renamed](FolderActions &, bool done) {
             renamed = done;
         });
     settleSidecars();

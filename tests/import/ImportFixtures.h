@@ -10,6 +10,7 @@
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
 #include "shell/AppWindows.h"
@@ -74,12 +75,13 @@ struct ImportFixture {
     FakeDesktop desktop;
     AppWindows windows;
     Activity activity{desktop, windows};
-    FolderTree folders;
+    Lanes lanes;
+    FolderTree folders{lanes};
     RecordingShell shell;
     Sound sound;
     ImportState state;
     ImportPlanner planner{state, settings, volumes.monitor(), shell};
-    ImportRunner runner{state, planner, settings, activity, folders, shell, desktop, sound};
+    ImportRunner runner{state, planner, settings, lanes, activity, folders, shell, desktop, sound};
 
     void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }
 };

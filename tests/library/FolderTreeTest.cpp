@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/FolderListing.h"
+#include "platform/Lanes.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -38,7 +39,8 @@ TEST(FolderTree, OneNodePerStandardizedPath)
 {
     TempDir dir;
     makeFolders(dir, {QStringLiteral("a"), QStringLiteral("b")});
-    FolderTree tree;
+    const Lanes lanes;
+    FolderTree tree(lanes);
     FolderNode *first = tree.node(dir.file(QStringLiteral("a/")));
 
     const struct {
@@ -65,7 +67,8 @@ TEST(FolderTree, ExistenceIsTestedAtOnceAndRepublishedOnlyWhenItChanges)
     TempDir dir;
     makeFolders(dir, {QStringLiteral("gone")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("file.jpg")), "x"));
-    FolderTree tree;
+    const Lanes lanes;
+    FolderTree tree(lanes);
     EXPECT_FALSE(tree.node(dir.file(QStringLiteral("file.jpg")))->exists()) << "a file is no folder";
     EXPECT_FALSE(tree.node(dir.file(QStringLiteral("never")))->exists());
 
@@ -96,7 +99,8 @@ TEST(FolderTree, CountIsTakenOnceUnlessForced)
 {
     TempDir dir;
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("one.jpg")), "x"));
-    FolderTree tree;
+    const Lanes lanes;
+    FolderTree tree(lanes);
     FolderNode *node = tree.node(dir.path());
     EXPECT_FALSE(node->photoCount().has_value());
     QSignalSpy spy(node, &FolderNode::photoCountChanged);
@@ -125,7 +129,8 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
             QStringLiteral("2024/beta")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("2024/file.jpg")), "x"));
     std::atomic<int> listings = 0;
-    FolderTree tree([&listings](const QString &folder) {
+    const Lanes lanes;
+    FolderTree tree(lanes, [&listings](const QString &folder) {
         ++listings;
         return FolderListing::subdirectories(folder);
     });
@@ -156,7 +161,8 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
 TEST(FolderTree, UnreadableFolderLoadsAsEmptyAndIsNotRetried)
 {
     TempDir dir;
-    FolderTree tree;
+    const Lanes lanes;
+    FolderTree tree(lanes);
     FolderNode *node = tree.node(dir.file(QStringLiteral("missing")));
     QSignalSpy spy(node, &FolderNode::childrenChanged);
     node->loadChildren(false);
@@ -175,7 +181,8 @@ TEST(FolderTree, OverlappingForcedLoadsEndWithTheNewestListing)
     QSemaphore firstRead;
     QSemaphore firstMayReturn;
     std::atomic<int> listings = 0;
-    FolderTree tree([&](const QString &folder) {
+    const Lanes lanes;
+    FolderTree tree(lanes, [&](const QString &folder) {
         const bool first = listings++ == 0;
         QStringList list = FolderListing::subdirectories(folder);
         if (first) {
@@ -210,7 +217,8 @@ TEST(FolderTree, CloudChecksOnlyInsideCloudStorageAndAtMostEvery20Seconds)
     FolderNode::setClockForTesting([&clock] {
         return clock;
     });
-    FolderTree tree;
+    const Lanes lanes;
+    FolderTree tree(lanes);
 
     FolderNode *local = tree.node(dir.file(QStringLiteral("Local")));
     local->loadCloudState(true);

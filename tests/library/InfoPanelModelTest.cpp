@@ -109,7 +109,7 @@ protected:
         context().loader().load(dir.path());
         geocoder = new FakeGeocoder;
         places = std::make_unique<PlaceNames>(std::unique_ptr<PlaceNames::Geocoder>(geocoder), clock.delay());
-        model = std::make_unique<InfoPanelModel>(browser(), *places, gated.reader());
+        model = std::make_unique<InfoPanelModel>(browser(), *places, context().lanes(), gated.reader());
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 #include "browsing/FolderOpener.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
+#include "platform/Lanes.h"
 #include "platform/VolumeMonitor.h"
 
 #include <QSignalSpy>
@@ -62,7 +63,8 @@ protected:
 
     void waitUntil(const std::function<bool()> &condition) { ASSERT_TRUE(QTest::qWaitFor(condition, 5000)); }
 
-    FolderTree tree; // the test's own registry: nodes never leak into other tests
+    const Lanes lanes;
+    FolderTree tree{lanes}; // the test's own registry: nodes never leak into other tests
     // The mounted volumes, as the test sets them: folders standing in for cards.
     QStringList mounted;
     VolumeMonitor volumes{[this] {

@@ -126,3 +126,45 @@ TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
     EXPECT_TRUE(ran) << "the work itself is not the owner's to call off";
     EXPECT_FALSE(cameBack);
 }
+
+// Work that runs off the lanes, on a queue or thread of its own (a download, the volume watch), comes back the
+// same way: with its result while its owner lives, and not at all once the owner has gone.
+TEST(Lanes, WorkOffTheLanesComesBackOnlyWhileItsOwnerLives)
+{
+    WorkQueue own(QStringLiteral("quorl.test.own"), 2);
+    auto owner = std::make_unique<QObject>();
+    int heard = 0;
+    bool onMain = false;
+    own.async(Lanes::thenBack(
+        owner.get(),
+        [] {
+            return 7;
+        },
+        [&](QObject &, int result) {
+            heard = result;
+            onMain = Dispatch::isMainThread();
+        }));
+    own.waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(heard, 7);
+    EXPECT_TRUE(onMain);
+
+    bool ran = false;
+    bool cameBack = false;
+    {
+        test::QueueGate gate(own);
+        own.async(Lanes::thenBack(
+            owner.get(),
+            [&] {
+                ran = true;
+            },
+            [&](QObject &) {
+                cameBack = true;
+            }));
+        owner.reset();
+    }
+    own.waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(cameBack);
+}

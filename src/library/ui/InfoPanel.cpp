@@ -140,13 +140,18 @@ QLabel *addValueRow(QWidget *section, QVBoxLayout *column, const QString &title,
 
 } // namespace
 
-InfoPanel::InfoPanel(
-    Browser &browser, Culling &culling, PlaceNames &places, Desktop &desktop, Shell &shell, QWidget *parent)
+InfoPanel::InfoPanel(Browser &browser,
+    Culling &culling,
+    PlaceNames &places,
+    const Lanes &lanes,
+    Desktop &desktop,
+    Shell &shell,
+    QWidget *parent)
     : QWidget(parent)
     , m_browser(browser)
     , m_desktop(desktop)
     , m_shell(shell)
-    , m_model(new InfoPanelModel(browser, places, &InfoPanelModel::readPhoto, this))
+    , m_model(new InfoPanelModel(browser, places, lanes, &InfoPanelModel::readPhoto, this))
     , m_emblem(new InfoEmblem(this))
     , m_pickReject(new PickRejectRow(browser, culling, this))
     , m_scroll(new QScrollArea(this))

@@ -18,6 +18,7 @@ class InfoEmblem;
 class InfoFooter;
 class InfoPanelModel;
 class InfoSection;
+class Lanes;
 class Culling;
 class Shell;
 class PickRejectRow;
@@ -40,6 +41,7 @@ public:
     InfoPanel(Browser &browser,
         Culling &culling,
         PlaceNames &places,
+        const Lanes &lanes,
         Desktop &desktop,
         Shell &shell,
         QWidget *parent = nullptr);
