@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace quorl
 {
@@ -50,10 +51,11 @@ public:
     void applyRatings(const QList<PhotoRating> &ratings);
 
 private:
-    // The one way flags are stored, for culling and for undo alike: the model shows them at once (photos of
-    // the open folder) and each photo's files are written on the photo files' lane, in the order asked (the
-    // lane ratings take). done hears back on this thread once the photos whose files kept another flag show
-    // what they hold; not once this has gone.
+    // The one way flags are stored, for culling and for undo alike: the model shows them (photos of the open
+    // folder; see show()) and each photo's files are written on the photo files' lane, in the order asked
+    // (the lane ratings take). shown hears once every photo shows its new flag, with whether any photo's
+    // passing the filter changed; done hears back on this thread once the photos whose files kept another
+    // flag show what they hold. Neither once this has gone.
     struct StoredFlags {
         QList<PhotoFlag> changed; // what the written photos had before (for the undo step)
         bool failed = false; // some file kept another flag
@@ -64,12 +66,12 @@ private:
     struct FlagResult {
         int written = 0;
         bool failed = false;
-        Flag now = Flag::none;
+        std::optional<Flag> now; // none: no file's tags could be read
     };
 
-    // What the lane gives back: each photo as it was, with its group's files, and what became of its flag.
+    // What the lane gives back: each photo's group's files, and what became of its flag.
     struct FlagsWritten {
-        QList<PhotoFlag> before;
+        QList<QStringList> files;
         QList<FlagResult> results;
     };
 
@@ -79,32 +81,53 @@ private:
         QList<PhotoFlag> flags;
     };
 
+    // Ratings asked for and not yet heard back from, batch by batch in the order asked.
+    struct RatingBatch {
+        quint64 id = 0;
+        QList<PhotoRating> ratings;
+    };
+
+    using Shown = std::function<void(bool filterMoved)>;
     using FlagsDone = std::function<void(const StoredFlags &stored, bool moved)>;
 
-    void storeFlags(const QList<PhotoFlag> &flags, FlagsDone done);
-    // The one way ratings are stored, for culling and for undo alike: the model shows them at once (photos
-    // of the open folder) and the sidecar writer stores them. done hears back on this thread with every
-    // photo's result, once the photos whose write failed went back to what their sidecars hold; not once
-    // this has gone.
-    using RatingsDone =
-        std::function<void(const QList<SidecarWriter::RatingResult> &results, const QStringList &failed)>;
-    void storeRatings(const QList<PhotoRating> &ratings, RatingsDone done);
+    void storeFlags(const QList<PhotoFlag> &flags, Shown shown, FlagsDone done);
+    // The one way ratings are stored, for culling and for undo alike: the model shows them (photos of the
+    // open folder; see show()) and the sidecar writer stores them. shown and done as for flags; done gets
+    // every photo's rating before the change and its result, once the photos whose write failed went back
+    // to what their sidecars hold.
+    using RatingsDone = std::function<void(
+        const QList<int> &before, const QList<SidecarWriter::RatingResult> &results, const QStringList &failed)>;
+    void storeRatings(const QList<PhotoRating> &ratings, Shown shown, RatingsDone done);
     void rate(int value, const QStringList &photos, bool listForm);
     // A flag step's before list carries each photo's former flag (and its group's files).
     UndoStep flagStep(const QList<PhotoFlag> &before, Flag after);
 
     UndoStep ratingStep(const QList<PhotoRating> &before, int after);
 
+    // A photo of the folder the window shows now: an undo after the folder changed writes only files.
+    bool isOpen(const QString &photo) const;
+
+    // Shows a change of many photos a share per turn of the event loop, those around the current photo in
+    // the first share (all of a change that small), so that a whole folder's change never holds the window.
+    // share shows at most so many more photos and says whether it showed the last one. Whatever reads or
+    // changes flags and ratings here next (another change, an undo, what the disk says back) first shows
+    // the rest, in the order asked.
+    using Share = std::function<bool(qsizetype most)>;
+    void show(Share share);
+    void showNextShare();
+    void finishShowing();
+
     Browser &m_browser;
     const Lanes &m_lanes;
     Sound &m_sound;
-    // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
-    // only when no later one is on its way.
-    QHash<QString, int> m_ratingsInFlight;
-    // The flag writes not yet heard back from: a photo's result settles it only when no later batch holds it.
-    // Kept per batch, not per photo, so that flagging a whole folder costs the window no count per photo.
+    // The writes not yet heard back from: a photo's result settles it only when no later batch holds it.
+    // Kept per batch, not per photo, so that a change of a whole folder costs the window no count per photo.
     QList<FlagBatch> m_flagsInFlight;
-    quint64 m_lastFlagBatch = 0;
+    QList<RatingBatch> m_ratingsInFlight;
+    quint64 m_lastBatch = 0;
+    // Changes still being shown, the oldest first.
+    QList<Share> m_showing;
+    bool m_nextTurnAsked = false;
 };
 
 } // namespace quorl
