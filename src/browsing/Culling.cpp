@@ -5,14 +5,15 @@
 #include "browserstate/UndoHistory.h"
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -58,19 +59,31 @@ QString stepName(const QString &label, qsizetype count)
 }
 
 // The first share of a change: more photos around the current one than any screen holds. Each later turn of
-// the event loop takes a larger share, a few milliseconds' work, so that the views hear of few of them.
+// the event loop takes what a few milliseconds allow, looking at the clock every so many photos.
 constexpr qsizetype kFirstShare = 4096;
 constexpr qsizetype kShownBeforeCurrent = 1024;
-constexpr qsizetype kLaterShare = 16384;
+constexpr int kShareMs = 6;
+constexpr qsizetype kPhotosPerLook = 256;
+
+// Where a share stops: after most photos, or at the first look at the clock past the deadline.
+qsizetype shareEnd(qsizetype next, qsizetype count, qsizetype most)
+{
+    return next + std::min(most, count - next);
+}
+
+bool timeIsUp(qsizetype taken, const QDeadlineTimer &until)
+{
+    return taken % kPhotosPerLook == 0 && until.hasExpired();
+}
 
 // Where a change starts showing: a little before the current photo, so that the first share holds what is on
 // screen; the photos before that come last.
-template <typename Entries> qsizetype firstShown(const Entries &entries, const QString &current)
+template <typename Change> qsizetype firstShown(const Change &asked, const QString &current)
 {
-    if (entries.size() <= kFirstShare || current.isEmpty())
+    if (asked.size() <= kFirstShare || current.isEmpty())
         return 0;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries[i].photo == current)
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        if (asked.photo(i) == current)
             return std::max<qsizetype>(0, i - kShownBeforeCurrent);
     }
     return 0;
@@ -82,14 +95,32 @@ bool passes(FlagFilter filter, int minRating, Flag flag, int rating)
     return rating >= minRating && matches(filter, flag, rating);
 }
 
-// A change being shown: what was asked, each photo's value before it (as it is shown), and how far it got.
-template <typename Entry, typename Value> struct Showing {
-    QList<Entry> wanted;
+// A change being shown: what was asked, each photo's value before it (as it was shown), and how far it got.
+template <typename Change, typename Value> struct Showing {
+    Change asked;
     QList<Value> before;
     qsizetype start = 0;
     qsizetype next = 0;
     bool filterMoved = false;
 };
+
+// What the disk said back being taken in: how far it got, and what it found so far.
+template <typename Stored, typename Entry> struct Settling {
+    Stored stored;
+    QList<Entry> corrections; // photos whose files hold something else than they show; mostly none
+    QSet<QString> later; // photos of batches asked later, which settle them
+    qsizetype next = 0;
+};
+
+template <typename Batches> QSet<QString> photosOf(const Batches &batches)
+{
+    QSet<QString> photos;
+    for (const auto &batch : batches) {
+        for (qsizetype i = 0; i < batch.asked.size(); ++i)
+            photos.insert(batch.asked.photo(i));
+    }
+    return photos;
+}
 
 } // namespace
 
@@ -117,29 +148,38 @@ bool Culling::isOpen(const QString &photo) const
     return name < photo.size() && photo.indexOf(QLatin1Char('/'), name) < 0;
 }
 
-void Culling::show(Share share)
+void Culling::show(Share share, bool screenful)
 {
     finishShowing();
     // The first share now: what the user looks at changes with the key.
-    if (share(kFirstShare))
+    const bool all = screenful ? share(kFirstShare, QDeadlineTimer(QDeadlineTimer::Forever))
+                               : share(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(kShareMs));
+    if (all)
         return;
     m_showing.append(std::move(share));
-    if (!m_nextTurnAsked) {
-        m_nextTurnAsked = true;
-        QTimer::singleShot(0, this, &Culling::showNextShare);
+    if (!m_nextShareAsked) {
+        m_nextShareAsked = true;
+        // Owed like the disk's answers: the wait at quit takes the rest too.
+        Dispatch::later([self = QPointer<Culling>(this)] {
+            if (self)
+                self->showNextShare();
+        });
     }
 }
 
 void Culling::showNextShare()
 {
-    m_nextTurnAsked = false;
+    m_nextShareAsked = false;
     if (m_showing.isEmpty())
         return;
-    if (m_showing.first()(kLaterShare))
+    if (m_showing.first()(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(kShareMs)))
         m_showing.removeFirst();
-    if (!m_showing.isEmpty()) {
-        m_nextTurnAsked = true;
-        QTimer::singleShot(0, this, &Culling::showNextShare);
+    if (!m_showing.isEmpty() && !m_nextShareAsked) {
+        m_nextShareAsked = true;
+        Dispatch::later([self = QPointer<Culling>(this)] {
+            if (self)
+                self->showNextShare();
+        });
     }
 }
 
@@ -148,38 +188,43 @@ void Culling::finishShowing()
     while (!m_showing.isEmpty()) {
         // Taken off first: what the last share hands on to may show a change of its own.
         const Share share = m_showing.takeFirst();
-        share(std::numeric_limits<qsizetype>::max());
+        share(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(QDeadlineTimer::Forever));
     }
 }
 
-void Culling::storeFlags(const QList<PhotoFlag> &wanted, Shown shown, FlagsDone done)
+void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
 {
     finishShowing();
-    using FlagsShowing = Showing<PhotoFlag, Flag>;
-    const auto showing = std::make_shared<FlagsShowing>();
-    showing->wanted = wanted;
-    showing->before = QList<Flag>(wanted.size(), Flag::none);
-    showing->start = firstShown(wanted, m_browser.current());
+    const auto flagOf = [](const AskedFlags &change, qsizetype i) {
+        return change.entries.isEmpty() ? change.value : change.entries.at(i).flag;
+    };
+    const auto showing = std::make_shared<Showing<AskedFlags, Flag>>();
+    showing->asked = asked;
+    showing->before = QList<Flag>(asked.size(), Flag::none);
+    showing->start = firstShown(asked, m_browser.current());
     const quint64 batch = ++m_lastBatch;
-    m_flagsInFlight.append({batch, wanted});
+    m_flagsInFlight.append({batch, asked});
 
     // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
     // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [wanted, companions = m_browser.companions()] {
+        [asked, flagOf, companions = m_browser.companions()] {
             FlagsWritten written;
-            written.files.reserve(wanted.size());
-            written.results.reserve(wanted.size());
-            for (const PhotoFlag &entry : wanted) {
-                written.files.append(
-                    entry.files.isEmpty() ? QStringList{entry.photo} + companions.value(entry.photo) : entry.files);
+            written.files.reserve(asked.size());
+            written.results.reserve(asked.size());
+            for (qsizetype i = 0; i < asked.size(); ++i) {
+                const QString &photo = asked.photo(i);
+                // An undo writes the files the change wrote; anything else the photo's group as it is now.
+                const bool given = !asked.entries.isEmpty() && !asked.entries.at(i).files.isEmpty();
+                written.files.append(given ? asked.entries.at(i).files : QStringList{photo} + companions.value(photo));
                 const QStringList &files = written.files.last();
+                const Flag flag = flagOf(asked, i);
                 FlagResult result;
                 for (const QString &file : files)
-                    result.written += FlagTags::write(entry.flag, file) ? 1 : 0;
-                result.now = entry.flag;
+                    result.written += FlagTags::write(flag, file) ? 1 : 0;
+                result.now = flag;
                 if (result.written < files.size()) {
                     // What the files say now, not what was asked: a card without extended attributes or a
                     // read-only mount must not show a flag that is not stored anywhere.
@@ -190,109 +235,112 @@ void Culling::storeFlags(const QList<PhotoFlag> &wanted, Shown shown, FlagsDone 
             }
             return written;
         },
-        [batch, showing, done = std::move(done)](Culling &self, FlagsWritten written) {
+        [batch, showing, flagOf, done = std::move(done)](Culling &self, FlagsWritten written) {
             self.finishShowing();
-            const QList<PhotoFlag> &wanted = showing->wanted;
-            const QList<FlagResult> &results = written.results;
             // A photo also in a batch asked later shows that batch's flag already, and that batch settles it.
             // The lane answers in the order asked, so those are the batches still in flight.
-            self.m_flagsInFlight.removeIf([batch](const FlagBatch &other) {
+            self.m_flagsInFlight.removeIf([batch](const Batch<AskedFlags> &other) {
                 return other.id == batch;
             });
-            QSet<QString> later;
-            for (const FlagBatch &other : std::as_const(self.m_flagsInFlight)) {
-                for (const PhotoFlag &entry : other.flags)
-                    later.insert(entry.photo);
-            }
-            Browser &browser = self.m_browser;
-            // Mostly none: only photos whose files disagree with what they show.
-            QList<PhotoFlag> corrections;
-            StoredFlags stored;
-            bool allWritten = true;
-            for (qsizetype i = 0; i < results.size(); ++i) {
-                const QString &photo = wanted[i].photo;
-                allWritten = allWritten && results[i].written > 0;
-                if (results[i].failed) {
-                    stored.failed = true;
-                    stored.failedPhotos.append(photo);
-                }
-                // What the files hold now, also when a reload read them before the write landed; a photo
-                // none of whose files can be read keeps what it showed.
-                const Flag now = results[i].now.value_or(showing->before[i]);
-                if (browser.flag(photo) == now || later.contains(photo) || !self.isOpen(photo))
-                    continue;
-                corrections.append({photo, now, {}});
-            }
-            if (!corrections.isEmpty()) {
-                browser.editFlags([&corrections](QHash<QString, Flag> &flags) {
-                    for (const PhotoFlag &entry : std::as_const(corrections)) {
-                        if (entry.flag == Flag::none)
-                            flags.remove(entry.photo);
-                        else
-                            flags.insert(entry.photo, entry.flag);
+            const auto settling = std::make_shared<Settling<StoredFlags, PhotoFlag>>();
+            settling->later = photosOf(self.m_flagsInFlight);
+            settling->stored.changed.reserve(showing->asked.size());
+            settling->stored.redone.reserve(showing->asked.size());
+            // Taken in a share per turn too: a whole folder's answer is as large as its change.
+            self.show(
+                [&self, showing, flagOf, settling, written = std::move(written), done](
+                    qsizetype most, const QDeadlineTimer &until) mutable {
+                    const AskedFlags &asked = showing->asked;
+                    const qsizetype count = asked.size();
+                    const qsizetype end = shareEnd(settling->next, count, most);
+                    StoredFlags &stored = settling->stored;
+                    for (qsizetype &i = settling->next, taken = 0; i < end && !timeIsUp(taken, until); ++i, ++taken) {
+                        const QString &photo = asked.photo(i);
+                        const FlagResult &result = written.results.at(i);
+                        if (result.failed)
+                            stored.failed.append(photo);
+                        // What the files hold now, also when a reload read them before the write landed; a photo
+                        // none of whose files can be read keeps what it showed.
+                        const Flag now = result.now.value_or(showing->before.at(i));
+                        if (self.m_browser.flag(photo) != now && !settling->later.contains(photo) && self.isOpen(photo))
+                            settling->corrections.append({photo, now, {}});
+                        // Each photo as it was, with its group's files, is what the undo step puts back.
+                        if (result.written > 0) {
+                            stored.changed.append({photo, showing->before.at(i), written.files.at(i)});
+                            stored.redone.append({photo, flagOf(asked, i), std::move(written.files[i])});
+                        }
                     }
+                    if (settling->next < count)
+                        return false;
+                    const QList<PhotoFlag> &corrections = settling->corrections;
+                    if (!corrections.isEmpty()) {
+                        self.m_browser.editFlags([&corrections](QHash<QString, Flag> &flags) {
+                            for (const PhotoFlag &entry : corrections) {
+                                if (entry.flag == Flag::none)
+                                    flags.remove(entry.photo);
+                                else
+                                    flags.insert(entry.photo, entry.flag);
+                            }
+                            return true;
+                        });
+                    }
+                    if (done)
+                        done(stored, !corrections.isEmpty());
                     return true;
-                });
-            }
-            // Each photo as it was, with its group's files, is what the undo step puts back.
-            for (qsizetype i = 0; i < results.size(); ++i) {
-                if (allWritten || results[i].written > 0)
-                    stored.changed.append({wanted[i].photo, showing->before[i], std::move(written.files[i])});
-            }
-            if (done)
-                done(stored, !corrections.isEmpty());
+                },
+                false);
         });
 
-    show([this, showing, shown = std::move(shown)](qsizetype most) {
-        const qsizetype count = showing->wanted.size();
-        const qsizetype end = showing->next + std::min(most, count - showing->next);
-        const FlagFilter filter = m_browser.filter();
-        const int minRating = m_browser.minRating();
-        const bool filtering = filter != FlagFilter::all || minRating > 0;
-        m_browser.editFlags([&](QHash<QString, Flag> &flags) {
-            bool changed = false;
-            while (showing->next < end) {
-                const qsizetype i = (showing->start + showing->next++) % count;
-                const PhotoFlag &entry = showing->wanted[i];
-                // Photos of another folder (an undo after the folder changed) keep only their files' tags.
-                if (!isOpen(entry.photo))
-                    continue;
-                const auto found = flags.find(entry.photo);
-                const Flag was = found == flags.end() ? Flag::none : found.value();
-                showing->before[i] = was;
-                if (was == entry.flag)
-                    continue;
-                if (entry.flag == Flag::none)
-                    flags.erase(found);
-                else if (found == flags.end())
-                    flags.insert(entry.photo, entry.flag);
-                else
-                    found.value() = entry.flag;
-                changed = true;
-                if (filtering) {
-                    const int rating = m_browser.rating(entry.photo);
-                    if (passes(filter, minRating, was, rating) != passes(filter, minRating, entry.flag, rating))
-                        showing->filterMoved = true;
+    show(
+        [this, showing, flagOf, shown = std::move(shown)](qsizetype most, const QDeadlineTimer &until) {
+            const AskedFlags &asked = showing->asked;
+            const qsizetype count = asked.size();
+            const qsizetype end = shareEnd(showing->next, count, most);
+            const FlagFilter filter = m_browser.filter();
+            const int minRating = m_browser.minRating();
+            const bool filtering = filter != FlagFilter::all || minRating > 0;
+            m_browser.editFlags([&](QHash<QString, Flag> &flags) {
+                bool changed = false;
+                for (qsizetype taken = 0; showing->next < end && !timeIsUp(taken, until); ++taken) {
+                    const qsizetype i = (showing->start + showing->next++) % count;
+                    const QString &photo = asked.photo(i);
+                    // Photos of another folder (an undo after the folder changed) keep only their files' tags.
+                    if (!isOpen(photo))
+                        continue;
+                    const Flag flag = flagOf(asked, i);
+                    const auto found = flags.find(photo);
+                    const Flag was = found == flags.end() ? Flag::none : found.value();
+                    showing->before[i] = was;
+                    if (was == flag)
+                        continue;
+                    if (flag == Flag::none)
+                        flags.erase(found);
+                    else if (found == flags.end())
+                        flags.insert(photo, flag);
+                    else
+                        found.value() = flag;
+                    changed = true;
+                    if (filtering) {
+                        const int rating = m_browser.rating(photo);
+                        if (passes(filter, minRating, was, rating) != passes(filter, minRating, flag, rating))
+                            showing->filterMoved = true;
+                    }
                 }
-            }
-            return changed;
-        });
-        if (showing->next < count)
-            return false;
-        if (shown)
-            shown(showing->filterMoved);
-        return true;
-    });
+                return changed;
+            });
+            if (showing->next < count)
+                return false;
+            if (shown)
+                shown(showing->filterMoved);
+            return true;
+        },
+        true);
 }
 
 void Culling::setFlag(Flag value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
-    QList<PhotoFlag> wanted;
-    wanted.reserve(photos.size());
-    for (const QString &photo : photos)
-        wanted.append({photo, value, {}});
     // The window shows the flag now and moves on; the files answer later. The undo step's place is taken
     // now, so that an undo pressed before they answer takes back this flag.
     const UndoTicket place = m_browser.undoHistory().expect();
@@ -301,17 +349,17 @@ void Culling::setFlag(Flag value, const QStringList &photos)
     const bool one = photos.size() == 1;
     // shown and done run only while this lives; one photo is shown before storeFlags returns.
     storeFlags(
-        wanted,
+        {photos, value, {}},
         [this, one](bool filterMoved) {
             if (!one && filterMoved)
                 m_browser.applyFilter(m_browser.current());
         },
         [this, photos, value, place, shownAfter](const StoredFlags &stored, bool moved) {
             Browser &browser = m_browser;
-            if (stored.failed) {
+            if (!stored.failed.isEmpty()) {
                 m_sound.beep();
                 browser.toasts().show(
-                    failureToast(QStringLiteral("Couldn’t save flag"), stored.failedPhotos), Toasts::kSeconds);
+                    failureToast(QStringLiteral("Couldn’t save flag"), stored.failed), Toasts::kSeconds);
                 // A photo whose flag did not stick leaves the list only when what is on disk no longer passes
                 // the filter (for one photo, not while the compare view shows it), and no auto-advance goes
                 // past it: the user who has not moved since is taken back to it.
@@ -327,8 +375,7 @@ void Culling::setFlag(Flag value, const QStringList &photos)
             }
             // Last: an undo that waited for these writes reports after them. The step covers the photos whose
             // files now carry a change.
-            place.settle(
-                stored.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(flagStep(stored.changed, value)));
+            place.settle(stored.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(flagStep(stored, value)));
         });
 
     if (one) {
@@ -340,110 +387,129 @@ void Culling::setFlag(Flag value, const QStringList &photos)
     }
 }
 
-void Culling::storeRatings(const QList<PhotoRating> &wanted, Shown shown, RatingsDone done)
+void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone done)
 {
     finishShowing();
-    using RatingsShowing = Showing<PhotoRating, int>;
-    const auto showing = std::make_shared<RatingsShowing>();
-    showing->wanted = wanted;
-    showing->before = QList<int>(wanted.size(), 0);
-    showing->start = firstShown(wanted, m_browser.current());
+    const auto ratingOf = [](const AskedRatings &change, qsizetype i) {
+        return std::clamp(change.entries.isEmpty() ? change.value : change.entries.at(i).rating, 0, 5);
+    };
+    const auto showing = std::make_shared<Showing<AskedRatings, int>>();
+    showing->asked = asked;
+    showing->before = QList<int>(asked.size(), 0);
+    showing->start = firstShown(asked, m_browser.current());
     const quint64 batch = ++m_lastBatch;
-    m_ratingsInFlight.append({batch, wanted});
+    m_ratingsInFlight.append({batch, asked});
 
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [wanted] {
+        [asked, ratingOf] {
             QList<SidecarWriter::RatingWrite> writes;
-            writes.reserve(wanted.size());
+            writes.reserve(asked.size());
             // An undo puts back the sidecar's own text; every other change writes the rating.
-            for (const PhotoRating &entry : wanted)
-                writes.append({entry.photo, std::clamp(entry.rating, 0, 5), entry.edit});
+            for (qsizetype i = 0; i < asked.size(); ++i)
+                writes.append({asked.photo(i),
+                    ratingOf(asked, i),
+                    asked.entries.isEmpty() ? std::nullopt : asked.entries.at(i).edit});
             return SidecarWriter::runRatings(writes);
         },
-        [batch, showing, done = std::move(done)](Culling &self, const QList<SidecarWriter::RatingResult> &results) {
+        [batch, showing, ratingOf, done = std::move(done)](Culling &self, QList<SidecarWriter::RatingResult> results) {
             self.finishShowing();
-            const QList<PhotoRating> &wanted = showing->wanted;
             // A photo also in a batch asked later shows that batch's rating already, and that batch settles it.
-            self.m_ratingsInFlight.removeIf([batch](const RatingBatch &other) {
+            self.m_ratingsInFlight.removeIf([batch](const Batch<AskedRatings> &other) {
                 return other.id == batch;
             });
-            QSet<QString> later;
-            for (const RatingBatch &other : std::as_const(self.m_ratingsInFlight)) {
-                for (const PhotoRating &entry : other.ratings)
-                    later.insert(entry.photo);
-            }
-            Browser &browser = self.m_browser;
-            QList<PhotoRating> corrections;
-            QStringList failed;
-            for (qsizetype i = 0; i < results.size(); ++i) {
-                const SidecarWriter::RatingResult &result = results[i];
-                if (!result.written)
-                    failed.append(result.photo);
-                // What the sidecar holds now, also when a reload read it before the write landed.
-                const int now = result.written ? std::clamp(wanted[i].rating, 0, 5) : result.onDisk;
-                if (browser.rating(result.photo) == now || later.contains(result.photo) || !self.isOpen(result.photo))
-                    continue;
-                corrections.append({result.photo, now, std::nullopt});
-            }
-            if (!corrections.isEmpty()) {
-                browser.editRatings([&corrections](QHash<QString, int> &ratings) {
-                    for (const PhotoRating &entry : std::as_const(corrections)) {
-                        if (entry.rating < 1)
-                            ratings.remove(entry.photo);
-                        else
-                            ratings.insert(entry.photo, entry.rating);
+            const auto settling = std::make_shared<Settling<StoredRatings, PhotoRating>>();
+            settling->later = photosOf(self.m_ratingsInFlight);
+            settling->stored.changed.reserve(showing->asked.size());
+            settling->stored.redone.reserve(showing->asked.size());
+            self.show(
+                [&self, showing, ratingOf, settling, results = std::move(results), done](
+                    qsizetype most, const QDeadlineTimer &until) {
+                    const AskedRatings &asked = showing->asked;
+                    const qsizetype count = asked.size();
+                    const qsizetype end = shareEnd(settling->next, count, most);
+                    StoredRatings &stored = settling->stored;
+                    for (qsizetype &i = settling->next, taken = 0; i < end && !timeIsUp(taken, until); ++i, ++taken) {
+                        const SidecarWriter::RatingResult &result = results.at(i);
+                        if (!result.written)
+                            stored.failed.append(result.photo);
+                        // What the sidecar holds now, also when a reload read it before the write landed.
+                        const int now = result.written ? ratingOf(asked, i) : result.onDisk;
+                        if (self.m_browser.rating(result.photo) != now && !settling->later.contains(result.photo)
+                            && self.isOpen(result.photo))
+                            settling->corrections.append({result.photo, now, std::nullopt});
+                        if (result.written) {
+                            stored.changed.append({result.photo, showing->before.at(i), result.edit});
+                            stored.redone.append({result.photo, ratingOf(asked, i), std::nullopt});
+                        }
                     }
+                    if (settling->next < count)
+                        return false;
+                    const QList<PhotoRating> &corrections = settling->corrections;
+                    if (!corrections.isEmpty()) {
+                        self.m_browser.editRatings([&corrections](QHash<QString, int> &ratings) {
+                            for (const PhotoRating &entry : corrections) {
+                                if (entry.rating < 1)
+                                    ratings.remove(entry.photo);
+                                else
+                                    ratings.insert(entry.photo, entry.rating);
+                            }
+                            return true;
+                        });
+                        self.m_browser.applyFilter(self.m_browser.current());
+                    }
+                    if (done)
+                        done(stored);
                     return true;
-                });
-                browser.applyFilter(browser.current());
-            }
-            if (done)
-                done(showing->before, results, failed);
+                },
+                false);
         });
 
-    show([this, showing, shown = std::move(shown)](qsizetype most) {
-        const qsizetype count = showing->wanted.size();
-        const qsizetype end = showing->next + std::min(most, count - showing->next);
-        const FlagFilter filter = m_browser.filter();
-        const int minRating = m_browser.minRating();
-        const bool filtering = filter != FlagFilter::all || minRating > 0;
-        m_browser.editRatings([&](QHash<QString, int> &ratings) {
-            bool changed = false;
-            while (showing->next < end) {
-                const qsizetype i = (showing->start + showing->next++) % count;
-                const PhotoRating &entry = showing->wanted[i];
-                // Photos of another folder (an undo after the folder changed) keep only their sidecars.
-                if (!isOpen(entry.photo))
-                    continue;
-                const int value = std::clamp(entry.rating, 0, 5);
-                const auto found = ratings.find(entry.photo);
-                const int was = found == ratings.end() ? 0 : found.value();
-                showing->before[i] = was;
-                if (was == value)
-                    continue;
-                if (value < 1)
-                    ratings.erase(found);
-                else if (found == ratings.end())
-                    ratings.insert(entry.photo, value);
-                else
-                    found.value() = value;
-                changed = true;
-                if (filtering) {
-                    const Flag flag = m_browser.flag(entry.photo);
-                    if (passes(filter, minRating, flag, was) != passes(filter, minRating, flag, value))
-                        showing->filterMoved = true;
+    show(
+        [this, showing, ratingOf, shown = std::move(shown)](qsizetype most, const QDeadlineTimer &until) {
+            const AskedRatings &asked = showing->asked;
+            const qsizetype count = asked.size();
+            const qsizetype end = shareEnd(showing->next, count, most);
+            const FlagFilter filter = m_browser.filter();
+            const int minRating = m_browser.minRating();
+            const bool filtering = filter != FlagFilter::all || minRating > 0;
+            m_browser.editRatings([&](QHash<QString, int> &ratings) {
+                bool changed = false;
+                for (qsizetype taken = 0; showing->next < end && !timeIsUp(taken, until); ++taken) {
+                    const qsizetype i = (showing->start + showing->next++) % count;
+                    const QString &photo = asked.photo(i);
+                    // Photos of another folder (an undo after the folder changed) keep only their sidecars.
+                    if (!isOpen(photo))
+                        continue;
+                    const int value = ratingOf(asked, i);
+                    const auto found = ratings.find(photo);
+                    const int was = found == ratings.end() ? 0 : found.value();
+                    showing->before[i] = was;
+                    if (was == value)
+                        continue;
+                    if (value < 1)
+                        ratings.erase(found);
+                    else if (found == ratings.end())
+                        ratings.insert(photo, value);
+                    else
+                        found.value() = value;
+                    changed = true;
+                    if (filtering) {
+                        const Flag flag = m_browser.flag(photo);
+                        if (passes(filter, minRating, flag, was) != passes(filter, minRating, flag, value))
+                            showing->filterMoved = true;
+                    }
                 }
-            }
-            return changed;
-        });
-        if (showing->next < count)
-            return false;
-        if (shown)
-            shown(showing->filterMoved);
-        return true;
-    });
+                return changed;
+            });
+            if (showing->next < count)
+                return false;
+            if (shown)
+                shown(showing->filterMoved);
+            return true;
+        },
+        true);
 }
 
 void Culling::setRating(int value, const QString &photo)
@@ -466,10 +532,6 @@ void Culling::setRating(int value, const QStringList &photos)
 void Culling::rate(int value, const QStringList &photos, bool listForm)
 {
     const int stored = std::clamp(value, 0, 5);
-    QList<PhotoRating> wanted;
-    wanted.reserve(photos.size());
-    for (const QString &photo : photos)
-        wanted.append({photo, stored, std::nullopt});
     // The window shows the rating now and moves on; the disk answers later. The undo step's place is
     // taken now, so that an undo pressed before the disk answers takes back this rating.
     const UndoTicket place = m_browser.undoHistory().expect();
@@ -477,7 +539,7 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
     const auto shownAfter = std::make_shared<QString>();
     // shown and done run only while this lives; one photo is shown before storeRatings returns.
     storeRatings(
-        wanted,
+        {photos, stored, {}},
         [this, listForm](bool filterMoved) {
             if (!listForm)
                 return;
@@ -486,16 +548,11 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
             else if (filterMoved)
                 m_browser.applyFilter(m_browser.current());
         },
-        [this, photos, stored, place, listForm, shownAfter](
-            const QList<int> &before, const QList<SidecarWriter::RatingResult> &results, const QStringList &failed) {
-            QList<PhotoRating> changed;
-            for (qsizetype i = 0; i < results.size() && i < before.size(); ++i) {
-                if (results[i].written)
-                    changed.append({results[i].photo, before[i], results[i].edit});
-            }
-            if (!failed.isEmpty()) {
+        [this, photos, stored, place, listForm, shownAfter](const StoredRatings &written) {
+            if (!written.failed.isEmpty()) {
                 m_sound.beep();
-                m_browser.toasts().show(failureToast(QStringLiteral("Couldn’t save rating"), failed), Toasts::kSeconds);
+                m_browser.toasts().show(
+                    failureToast(QStringLiteral("Couldn’t save rating"), written.failed), Toasts::kSeconds);
                 // Auto-advance went on from the one photo whose rating did not stick: the user who has not
                 // moved since is taken back to it.
                 Browser &browser = m_browser;
@@ -504,7 +561,8 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
                     browser.setSelection(index);
             }
             // Last: an undo that waited for these writes reports after them.
-            place.settle(changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(ratingStep(changed, stored)));
+            place.settle(
+                written.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(ratingStep(written, stored)));
         });
 
     if (!listForm) {
@@ -547,40 +605,32 @@ void Culling::didChangeCullingState(const QStringList &photos)
         m_browser.applyFilter(m_browser.current());
 }
 
-UndoStep Culling::flagStep(const QList<PhotoFlag> &before, Flag after)
+UndoStep Culling::flagStep(const StoredFlags &stored, Flag after)
 {
-    QList<PhotoFlag> repeated = before;
-    for (PhotoFlag &entry : repeated)
-        entry.flag = after;
     const QPointer<Culling> self(this);
     return {
-        stepName(flagLabel(after), before.size()),
-        [self, before] {
+        stepName(flagLabel(after), stored.changed.size()),
+        [self, before = stored.changed] {
             if (self)
                 self->applyFlags(before);
         },
-        [self, repeated] {
+        [self, repeated = stored.redone] {
             if (self)
                 self->applyFlags(repeated);
         },
     };
 }
 
-UndoStep Culling::ratingStep(const QList<PhotoRating> &before, int after)
+UndoStep Culling::ratingStep(const StoredRatings &stored, int after)
 {
-    QList<PhotoRating> repeated = before;
-    for (PhotoRating &entry : repeated) {
-        entry.rating = after;
-        entry.edit.reset();
-    }
     const QPointer<Culling> self(this);
     return {
-        stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), before.size()),
-        [self, before] {
+        stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), stored.changed.size()),
+        [self, before = stored.changed] {
             if (self)
                 self->applyRatings(before);
         },
-        [self, repeated] {
+        [self, repeated = stored.redone] {
             if (self)
                 self->applyRatings(repeated);
         },
@@ -591,7 +641,7 @@ void Culling::applyFlags(const QList<PhotoFlag> &flags)
 {
     const QString one = flags.size() == 1 ? flags.first().photo : QString();
     storeFlags(
-        flags,
+        {{}, Flag::none, flags},
         [this, one](bool filterMoved) {
             // Undoing one photo's flag goes back to that photo.
             if (!one.isEmpty())
@@ -602,7 +652,7 @@ void Culling::applyFlags(const QList<PhotoFlag> &flags)
         [this](const StoredFlags &stored, bool moved) {
             if (moved)
                 m_browser.applyFilter(m_browser.current());
-            if (!stored.failed)
+            if (stored.failed.isEmpty())
                 return;
             m_sound.beep();
             m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
@@ -613,15 +663,15 @@ void Culling::applyRatings(const QList<PhotoRating> &ratings)
 {
     const QString one = ratings.size() == 1 ? ratings.first().photo : QString();
     storeRatings(
-        ratings,
+        {{}, 0, ratings},
         [this, one](bool filterMoved) {
             if (!one.isEmpty())
                 m_browser.applyFilter(one);
             else if (filterMoved)
                 m_browser.applyFilter(m_browser.current());
         },
-        [this](const QList<int> &, const QList<SidecarWriter::RatingResult> &, const QStringList &failed) {
-            if (failed.isEmpty())
+        [this](const StoredRatings &stored) {
+            if (stored.failed.isEmpty())
                 return;
             m_sound.beep();
             m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
