@@ -1,14 +1,15 @@
 // Bulk actions in one large folder: the UI thread's longest stall (limit 50 ms) while each runs and while its
 // undo runs, and the work's total time against its floor, the same system calls made in a plain loop in the
 // same run (limit 1.5x):
-//   select all + rate        (floor: write, fsync, rename of every sidecar)
+//   select all + rate        (floor: every sidecar's temporary written, one syncfs per 256 of them, each
+//                             renamed into place, the folder flushed)
 //   select all + flag        (floor: lgetxattr + lsetxattr of every file)
 //   Move Rejects to Trash…   a fifth of the photos rejected (floor: trash record + rename of as many files)
 //   Delete of a selection    a tenth of the photos (the same floor)
 //   Copy to… of a selection  a tenth of the photos, planning and all (stall only)
 //
 //   bench_bulk_actions [PHOTOS] [CASE…]   PHOTOS: 100000 by default; CASE: rate flag rejects delete copy
-//                                         (all by default; rating writes a flushed sidecar per photo)
+//                                         (all by default)
 // The folders are made in the working folder (the build tree: a real disk, not tmpfs) and removed after.
 #include "BenchSupport.h"
 #include "StallMeter.h"
@@ -25,6 +26,8 @@
 #include "send/Transfers.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -70,22 +73,44 @@ QStringList everyNth(const QStringList &photos, int n)
 // Floors: the system calls each file costs, in a plain loop.
 double sidecarFloor(const QStringList &photos)
 {
+    constexpr qsizetype kPerFlush = 256; // as the sidecar writer shares its flushes
+    const QByteArray folder = QFile::encodeName(QFileInfo(photos.value(0)).absolutePath());
     QElapsedTimer clock;
     clock.start();
     const QByteArray text(600, ' ');
-    for (const QString &photo : photos) {
-        const QByteArray path = QFile::encodeName(RatingStore::sidecarPath(photo));
-        const QByteArray temp = path + ".floor-tmp";
-        const int fd = ::open(temp.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd < 0)
+    for (qsizetype first = 0; first < photos.size(); first += kPerFlush) {
+        const qsizetype end = std::min(photos.size(), first + kPerFlush);
+        QList<int> open;
+        QList<QByteArray> paths;
+        for (qsizetype i = first; i < end; ++i) {
+            // Beside the real sidecars, which the undo still reads.
+            paths.append(QFile::encodeName(RatingStore::sidecarPath(photos[i])) + ".floor");
+            // The sidecar is read before it is edited.
+            const int existing = ::open(paths.last().constData(), O_RDONLY | O_CLOEXEC);
+            if (existing >= 0)
+                ::close(existing);
+            const QByteArray temp = paths.last() + "-tmp";
+            const int fd = ::open(temp.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size())
+                return -1;
+            open.append(fd);
+        }
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::syncfs(dir) != 0)
             return -1;
-        const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-        const bool synced = ::fsync(fd) == 0;
-        ::close(fd);
-        if (!written || !synced || ::rename(temp.constData(), path.constData()) != 0)
+        for (qsizetype i = 0; i < open.size(); ++i) {
+            if (::rename((paths[i] + "-tmp").constData(), paths[i].constData()) != 0)
+                return -1;
+            ::close(open[i]);
+        }
+        if (::fsync(dir) != 0)
             return -1;
+        ::close(dir);
     }
-    return clock.nsecsElapsed() / 1e6;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    for (const QString &photo : photos)
+        ::unlink((QFile::encodeName(RatingStore::sidecarPath(photo)) + ".floor").constData());
+    return ms;
 }
 
 double tagFloor(const QStringList &photos)

@@ -134,6 +134,18 @@ void Browser::setRatings(const QHash<QString, int> &value)
         Q_EMIT ratingsChanged();
 }
 
+void Browser::editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit)
+{
+    if (edit(m_flags))
+        Q_EMIT flagsChanged();
+}
+
+void Browser::editRatings(const std::function<bool(QHash<QString, int> &)> &edit)
+{
+    if (edit(m_ratings))
+        Q_EMIT ratingsChanged();
+}
+
 void Browser::setCompanions(const QHash<QString, QStringList> &value)
 {
     if (assign(m_companions, value))

@@ -128,6 +128,10 @@ public:
     const QHash<QString, int> &ratings() const { return m_ratings; } // 1…5 only
 
     void setRatings(const QHash<QString, int> &value);
+    // Change the flags or ratings where they are and announce them once when edit says it changed any: a
+    // bulk change costs the photos it names, not a copy of every photo's value.
+    void editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit);
+    void editRatings(const std::function<bool(QHash<QString, int> &)> &edit);
 
     const QHash<QString, int> &revisions() const { return m_revisions; } // raised when a file changes
 

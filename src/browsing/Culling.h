@@ -7,6 +7,7 @@
 #include "browserstate/UndoStep.h"
 #include "metadata/SidecarWriter.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace quorl
 {
@@ -50,61 +52,93 @@ public:
     void applyRatings(const QList<PhotoRating> &ratings);
 
 private:
-    // The one way flags are stored, for culling and for undo alike: the model shows them at once (photos of
-    // the open folder) and each photo's files are written on the photo files' lane, in the order asked (the
-    // lane ratings take). done hears back on this thread once the photos whose files kept another flag show
-    // what they hold; not once this has gone.
-    struct StoredFlags {
-        QList<PhotoFlag> changed; // what the written photos had before (for the undo step)
-        bool failed = false; // some file kept another flag
-        QStringList failedPhotos;
+    // What a change asks of its photos: one value for all of them (a key on a selection), or each photo its
+    // own (an undo or a redo), so that a key on a whole folder costs the window no list per photo.
+    template <typename Entry, typename Value> struct Asked {
+        QStringList photos; // one value for all
+        Value value{};
+        QList<Entry> entries; // each its own
+
+        qsizetype size() const { return entries.isEmpty() ? photos.size() : entries.size(); }
+
+        const QString &photo(qsizetype i) const { return entries.isEmpty() ? photos.at(i) : entries.at(i).photo; }
     };
+
+    using AskedFlags = Asked<PhotoFlag, Flag>;
+    using AskedRatings = Asked<PhotoRating, int>;
+
+    // What the photos whose files took a change had before it and have now: the undo step's two lists.
+    template <typename Entry> struct Stored {
+        QList<Entry> changed; // what the written photos had before (for the undo)
+        QList<Entry> redone; // what they have now (for the redo)
+        QStringList failed; // the photos whose files kept what they had
+    };
+
+    using StoredFlags = Stored<PhotoFlag>;
+    using StoredRatings = Stored<PhotoRating>;
 
     // What became of one photo's flag: how many of its files took it, and the flag they give now.
     struct FlagResult {
         int written = 0;
         bool failed = false;
-        Flag now = Flag::none;
+        std::optional<Flag> now; // none: no file's tags could be read
     };
 
-    // What the lane gives back: each photo as it was, with its group's files, and what became of its flag.
+    // What the lane gives back: each photo's group's files, and what became of its flag.
     struct FlagsWritten {
-        QList<PhotoFlag> before;
+        QList<QStringList> files;
         QList<FlagResult> results;
     };
 
-    // Flags asked for and not yet heard back from, batch by batch in the order asked.
-    struct FlagBatch {
+    // Changes asked for and not yet heard back from, batch by batch in the order asked.
+    template <typename Change> struct Batch {
         quint64 id = 0;
-        QList<PhotoFlag> flags;
+        Change asked;
     };
 
+    using Shown = std::function<void(bool filterMoved)>;
     using FlagsDone = std::function<void(const StoredFlags &stored, bool moved)>;
+    using RatingsDone = std::function<void(const StoredRatings &stored)>;
 
-    void storeFlags(const QList<PhotoFlag> &flags, FlagsDone done);
-    // The one way ratings are stored, for culling and for undo alike: the model shows them at once (photos
-    // of the open folder) and the sidecar writer stores them. done hears back on this thread with every
-    // photo's result, once the photos whose write failed went back to what their sidecars hold; not once
-    // this has gone.
-    using RatingsDone =
-        std::function<void(const QList<SidecarWriter::RatingResult> &results, const QStringList &failed)>;
-    void storeRatings(const QList<PhotoRating> &ratings, RatingsDone done);
+    // The one way flags are stored, for culling and for undo alike: the model shows them (photos of the open
+    // folder; see show()) and each photo's files are written on the photo files' lane, in the order asked
+    // (the lane ratings take). shown hears once every photo shows its new flag, with whether any photo's
+    // passing the filter changed; done hears back on this thread once the photos whose files kept another
+    // flag show what they hold. Neither once this has gone.
+    void storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done);
+    // The one way ratings are stored, for culling and for undo alike: the model shows them (photos of the
+    // open folder; see show()) and the sidecar writer stores them. shown and done as for flags; done hears
+    // once the photos whose write failed went back to what their sidecars hold.
+    void storeRatings(const AskedRatings &asked, Shown shown, RatingsDone done);
     void rate(int value, const QStringList &photos, bool listForm);
-    // A flag step's before list carries each photo's former flag (and its group's files).
-    UndoStep flagStep(const QList<PhotoFlag> &before, Flag after);
+    UndoStep flagStep(const StoredFlags &stored, Flag after);
+    UndoStep ratingStep(const StoredRatings &stored, int after);
 
-    UndoStep ratingStep(const QList<PhotoRating> &before, int after);
+    // A photo of the folder the window shows now: an undo after the folder changed writes only files.
+    bool isOpen(const QString &photo) const;
+
+    // Takes the window's part of a change of many photos a share per turn of the event loop (all of a change
+    // that small in the first share, which with screenful takes the photos around the current one whatever
+    // the clock says), so that a whole folder's change never holds the window. share takes at most so many
+    // more photos, stopping early once the deadline has passed, and says whether it took the last one.
+    // Whatever reads or changes flags and ratings here next (another change, an undo, what the disk says
+    // back) first takes the rest, in the order asked; so does the wait for the disk at quit.
+    using Share = std::function<bool(qsizetype most, const QDeadlineTimer &until)>;
+    void show(Share share, bool screenful);
+    void showNextShare();
+    void finishShowing();
 
     Browser &m_browser;
     const Lanes &m_lanes;
     Sound &m_sound;
-    // Rating writes not yet heard back from, per photo: a failed write puts the sidecar's rating back
-    // only when no later one is on its way.
-    QHash<QString, int> m_ratingsInFlight;
-    // The flag writes not yet heard back from: a photo's result settles it only when no later batch holds it.
-    // Kept per batch, not per photo, so that flagging a whole folder costs the window no count per photo.
-    QList<FlagBatch> m_flagsInFlight;
-    quint64 m_lastFlagBatch = 0;
+    // The writes not yet heard back from: a photo's result settles it only when no later batch holds it.
+    // Kept per batch, not per photo, so that a change of a whole folder costs the window no count per photo.
+    QList<Batch<AskedFlags>> m_flagsInFlight;
+    QList<Batch<AskedRatings>> m_ratingsInFlight;
+    quint64 m_lastBatch = 0;
+    // Changes still being shown, the oldest first.
+    QList<Share> m_showing;
+    bool m_nextShareAsked = false;
 };
 
 } // namespace quorl

@@ -568,73 +568,84 @@ QMutex &sidecarEdits()
 
 } // namespace
 
-std::optional<Edit> write(int rating, const QString &photo)
+namespace
 {
-    const QMutexLocker edits(&sidecarEdits());
-    // A sidecar named after a mangled name would be a stray file that no other tool links to the photo.
-    if (FileOps::isUndecodedName(photo))
-        return std::nullopt;
-    const QString sidecar = sidecarPath(photo);
-    QString text;
+
+// What one write or restore does to its sidecar, worked out from the sidecar's text while the edits' lock
+// is held: nothing at all (it fails, or there is nothing to take back), new bytes, or no sidecar.
+struct Plan {
+    enum class Action { fail, keep, replace, remove };
+    Action action = Action::fail;
+    QByteArray bytes;
     Edit edit;
-    switch (readText(sidecar, &text)) {
-    case ReadResult::missing:
-        text = freshRatingPacket(rating);
-        edit.created = true;
-        break;
-    case ReadResult::failed:
-        // Not text we understand: rewriting it would lose what another tool stored.
-        return std::nullopt;
-    case ReadResult::ok: {
-        std::optional<QString> out = place(text, ratingProperty(), QString::number(rating), &edit);
-        if (!out)
-            return std::nullopt;
-        text = std::move(*out);
-        break;
-    }
-    }
-    if (!FileOps::atomicWrite(sidecar, text.toUtf8()))
-        return std::nullopt;
-    return edit;
+};
+
+Plan failing()
+{
+    return {};
 }
 
-bool restore(const Edit &edit, const QString &photo)
+Plan replacing(const QString &text, Edit edit = {})
 {
-    const QMutexLocker edits(&sidecarEdits());
+    return {Plan::Action::replace, text.toUtf8(), std::move(edit)};
+}
+
+Plan planWrite(int rating, const QString &photo)
+{
+    // A sidecar named after a mangled name would be a stray file that no other tool links to the photo.
     if (FileOps::isUndecodedName(photo))
-        return false;
-    const QString sidecar = sidecarPath(photo);
+        return failing();
     QString text;
-    switch (readText(sidecar, &text)) {
+    Edit edit;
+    switch (readText(sidecarPath(photo), &text)) {
+    case ReadResult::missing:
+        edit.created = true;
+        return replacing(freshRatingPacket(rating), edit);
+    case ReadResult::failed:
+        // Not text we understand: rewriting it would lose what another tool stored.
+        return failing();
+    case ReadResult::ok:
+        break;
+    }
+    const std::optional<QString> out = place(text, ratingProperty(), QString::number(rating), &edit);
+    return out ? replacing(*out, edit) : failing();
+}
+
+Plan planRestore(const Edit &edit, const QString &photo)
+{
+    if (FileOps::isUndecodedName(photo))
+        return failing();
+    QString text;
+    switch (readText(sidecarPath(photo), &text)) {
     case ReadResult::missing:
         // Nothing to take back when there was no sidecar; a rating that was there cannot come back exactly.
-        return edit.created;
+        return edit.created ? Plan{Plan::Action::keep, {}, {}} : failing();
     case ReadResult::failed:
-        return false;
+        return failing();
     case ReadResult::ok:
         break;
     }
     const Scan s = scan(text, ratingProperty());
     if (!s.wellFormed)
-        return false;
+        return failing();
     if (edit.created && s.property && s.property->value) {
         bool isNumber = false;
         const int stored = s.property->value->toInt(&isNumber);
         // Still only the packet the rating created: the undo takes the file away again.
         if (isNumber && text == freshRatingPacket(stored))
-            return QFile::remove(sidecar);
+            return {Plan::Action::remove, {}, {}};
     }
     if (!s.property)
-        return edit.before.isEmpty();
+        return edit.before.isEmpty() ? Plan{Plan::Action::keep, {}, {}} : failing();
     // Every occurrence the write changed gets its own text back; a file that holds another number of them
     // now was changed since, and cannot be put back exactly.
     if (s.earlier.size() != edit.earlier.size())
-        return false;
+        return failing();
     const QList<Occurrence> all = s.earlier + QList<Occurrence>{*s.property};
     const QStringList befores = edit.earlier + QStringList{edit.before};
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (!all.at(i).editable || (i > 0 && all.at(i).spanStart < all.at(i - 1).spanEnd))
-            return false;
+            return failing();
     }
     const Occurrence &o = *s.property;
     QString out = text;
@@ -654,18 +665,98 @@ bool restore(const Edit &edit, const QString &photo)
     }
     const Scan check = scan(out, ratingProperty());
     if (!check.wellFormed)
-        return false;
+        return failing();
     if (edit.before.isEmpty())
-        return !check.property.has_value() && FileOps::atomicWrite(sidecar, out.toUtf8());
+        return check.property.has_value() ? failing() : replacing(out);
     if (!check.property || check.earlier.size() != edit.earlier.size())
-        return false;
+        return failing();
     const QList<Occurrence> back = check.earlier + QList<Occurrence>{*check.property};
     for (qsizetype i = 0; i < back.size(); ++i) {
         const Occurrence &b = back.at(i);
         if (!b.editable || QStringView(out).mid(b.spanStart, b.spanEnd - b.spanStart) != befores.at(i))
-            return false;
+            return failing();
     }
-    return FileOps::atomicWrite(sidecar, out.toUtf8());
+    return replacing(out);
+}
+
+// Carries out a plan at once, with its own flush.
+bool carryOut(const Plan &plan, const QString &sidecar)
+{
+    switch (plan.action) {
+    case Plan::Action::fail:
+        return false;
+    case Plan::Action::keep:
+        return true;
+    case Plan::Action::remove:
+        return QFile::remove(sidecar);
+    case Plan::Action::replace:
+        return FileOps::atomicWrite(sidecar, plan.bytes);
+    }
+    return false;
+}
+
+// Sidecars replaced per shared flush: enough that a flush costs little per file, few enough that the
+// temporaries held open stay far below the descriptor limit.
+constexpr qsizetype kSidecarsPerFlush = 256;
+
+} // namespace
+
+std::optional<Edit> write(int rating, const QString &photo)
+{
+    const QMutexLocker edits(&sidecarEdits());
+    const Plan plan = planWrite(rating, photo);
+    if (!carryOut(plan, sidecarPath(photo)))
+        return std::nullopt;
+    return plan.edit;
+}
+
+bool restore(const Edit &edit, const QString &photo)
+{
+    const QMutexLocker edits(&sidecarEdits());
+    return carryOut(planRestore(edit, photo), sidecarPath(photo));
+}
+
+QList<Changed> writeAll(const QList<Change> &changes)
+{
+    QList<Changed> results(changes.size());
+    qsizetype next = 0;
+    while (next < changes.size()) {
+        // The lock is let go between batches, so that a turn waits for one batch at most.
+        const QMutexLocker edits(&sidecarEdits());
+        FileOps::AtomicWriteBatch batch;
+        QList<qsizetype> staged; // the change of each staged write
+        const auto commit = [&] {
+            const QList<bool> written = batch.commit();
+            for (qsizetype i = 0; i < written.size(); ++i) {
+                if (written[i])
+                    continue;
+                results[staged[i]].done = false;
+                results[staged[i]].edit.reset();
+            }
+            staged.clear();
+        };
+        for (; next < changes.size() && batch.size() < kSidecarsPerFlush; ++next) {
+            const Change &change = changes[next];
+            const QString sidecar = sidecarPath(change.photo);
+            // Two photos of one name share a sidecar: the second reads what the first wrote.
+            if (batch.holds(sidecar))
+                commit();
+            const Plan plan =
+                change.restore ? planRestore(*change.restore, change.photo) : planWrite(change.rating, change.photo);
+            Changed &result = results[next];
+            if (plan.action == Plan::Action::replace) {
+                result.done = batch.stage(sidecar, plan.bytes);
+                if (result.done)
+                    staged.append(next);
+            } else {
+                result.done = carryOut(plan, sidecar);
+            }
+            if (result.done && !change.restore)
+                result.edit = plan.edit;
+        }
+        commit();
+    }
+    return results;
 }
 
 QString updatingOrientation(const QString &text, int orientation, bool *placed)

@@ -6,6 +6,7 @@
 // byte. Every call is safe from any thread; the app writes through SidecarWriter, one write at a time.
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,25 @@ std::optional<Edit> write(int rating, const QString &photo);
 // Undoes a write: puts the rating's previous text back (or removes what the write added, or the sidecar it
 // created when nothing else was stored in it since). False, and nothing written, when it cannot.
 bool restore(const Edit &edit, const QString &photo);
+
+// One change of many: a new rating, or (restore set) an earlier write taken back.
+struct Change {
+    QString photo;
+    int rating = 0;
+    std::optional<Edit> restore;
+};
+
+// What became of one change: whether it stuck, and for a new rating what it changed, for its undo.
+struct Changed {
+    bool done = false;
+    std::optional<Edit> edit;
+};
+
+// Makes the changes in order, each as write() or restore() would, and gives each one's outcome in the same
+// order; the new sidecars share their flushes a few hundred at a time (FileOps::AtomicWriteBatch), so that
+// rating a whole folder costs the disk a flush per batch, not per photo. A sidecar is whole at a crash,
+// and what is reported done is on the disk.
+QList<Changed> writeAll(const QList<Change> &changes);
 
 // The text with the orientation replaced or inserted, as updating() does for the rating.
 QString updatingOrientation(const QString &text, int orientation, bool *placed = nullptr);

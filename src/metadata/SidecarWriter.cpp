@@ -9,22 +9,23 @@ QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
 {
     QList<RatingResult> results;
     results.reserve(writes.size());
-    for (const RatingWrite &write : writes) {
-        RatingResult result{write.photo, false, std::nullopt, 0};
+    QList<RatingWrite> present;
+    QList<qsizetype> at;
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        results.append({writes[i].photo, false, std::nullopt, 0});
         // A photo that went (to the Trash, a move, another program) gets no sidecar left behind without it.
-        if (!FileOps::entryExists(write.photo)) {
-            results.append(std::move(result));
+        if (!FileOps::entryExists(writes[i].photo))
             continue;
-        }
-        if (write.restore) {
-            result.written = RatingStore::restore(*write.restore, write.photo);
-        } else {
-            result.edit = RatingStore::write(write.rating, write.photo);
-            result.written = result.edit.has_value();
-        }
+        present.append(writes[i]);
+        at.append(i);
+    }
+    const QList<RatingStore::Changed> changed = RatingStore::writeAll(present);
+    for (qsizetype j = 0; j < changed.size(); ++j) {
+        RatingResult &result = results[at[j]];
+        result.written = changed[j].done;
+        result.edit = changed[j].edit;
         if (!result.written)
-            result.onDisk = RatingStore::read(RatingStore::sidecarPath(write.photo)).value_or(0);
-        results.append(std::move(result));
+            result.onDisk = RatingStore::read(RatingStore::sidecarPath(result.photo)).value_or(0);
     }
     return results;
 }

@@ -15,11 +15,7 @@ namespace quorl::SidecarWriter
 {
 
 // One rating to store: written as a new value, or (restore set) an earlier write taken back.
-struct RatingWrite {
-    QString photo;
-    int rating = 0;
-    std::optional<RatingStore::Edit> restore;
-};
+using RatingWrite = RatingStore::Change;
 
 // What became of one write. A photo whose write failed carries the rating its sidecar holds now; a photo
 // no longer in its folder is not written, and its sidecar is neither made nor changed.
@@ -30,7 +26,8 @@ struct RatingResult {
     int onDisk = 0;
 };
 
-// Runs the writes in order, here and now, on the calling thread; every photo's result in the same order.
+// Runs the writes in order, here and now, on the calling thread; every photo's result in the same order. The
+// sidecars share their flushes (RatingStore::writeAll()).
 QList<RatingResult> runRatings(const QList<RatingWrite> &writes);
 
 } // namespace quorl::SidecarWriter

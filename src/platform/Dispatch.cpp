@@ -112,6 +112,21 @@ void toMain(std::function<void()> fn)
         Qt::QueuedConnection);
 }
 
+void later(std::function<void()> fn)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    ++s_owedCallbacks;
+    QMetaObject::invokeMethod(
+        app,
+        [fn = std::move(fn)] {
+            --s_owedCallbacks;
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
 bool isMainThread()
 {
     QCoreApplication *app = QCoreApplication::instance();

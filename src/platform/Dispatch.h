@@ -70,6 +70,9 @@ namespace Dispatch
 // Runs fn on the main thread from the event loop, after what is already queued there.
 // The one way a worker hands a result back to published state. Dropped once the application object is gone.
 void toMain(std::function<void()> fn);
+// Main thread: runs fn in a later turn of the event loop, as a callback owed to the user, which settle()
+// waits for too: for main-thread work taken a share per turn that must end before the process does.
+void later(std::function<void()> fn);
 
 bool isMainThread();
 

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QUuid>
@@ -18,9 +19,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -506,6 +509,128 @@ bool atomicWrite(const QString &path, const QByteArray &bytes)
         return false;
     guard.release();
     return true;
+}
+
+namespace
+{
+
+// Filesystems on a local disk, whose syncfs() writes every dirty file of theirs to the disk and reports a
+// failure: a network or FUSE mount may answer without flushing what its server holds.
+bool flushesAsAWhole(int fd)
+{
+    struct statfs fs {
+    };
+
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+AtomicWriteBatch::~AtomicWriteBatch()
+{
+    discard();
+}
+
+void AtomicWriteBatch::discard()
+{
+    // Unlinked while still locked, so that no other writer takes the name in between.
+    for (const Staged &staged : std::as_const(m_staged)) {
+        ::unlink(QFile::encodeName(staged.temp).constData());
+        ::close(staged.fd);
+    }
+    m_staged.clear();
+    m_paths.clear();
+}
+
+bool AtomicWriteBatch::holds(const QString &path) const
+{
+    return m_paths.contains(path);
+}
+
+bool AtomicWriteBatch::stage(const QString &path, const QByteArray &bytes)
+{
+    const QString temp = temporaryPath(path, QStringLiteral("tmp"));
+    mode_t mode = 0644;
+
+    struct stat st {
+    };
+
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    int fd = -1;
+    int code = 0;
+    for (int waited = 0; (fd = createTemporary(temp, mode, &code)) < 0 && code == EBUSY && waited < 5000; waited += 5)
+        ::usleep(5000);
+    if (fd < 0)
+        return false;
+    if (!writeAll(fd, bytes)) {
+        ::unlink(QFile::encodeName(temp).constData());
+        ::close(fd);
+        return false;
+    }
+    const QFileInfo target(path);
+    m_staged.append({target.absoluteFilePath(), target.absolutePath(), temp, fd});
+    m_paths.insert(path);
+    return true;
+}
+
+QList<bool> AtomicWriteBatch::commit()
+{
+    QList<bool> written(m_staged.size(), true);
+
+    // One flush per folder the temporaries are in (a batch is nearly always one folder); each temporary on
+    // its own where a flush of the whole promises nothing.
+    struct Folder {
+        int fd = -1;
+        bool flushed = false;
+        bool renamedInto = false;
+    };
+
+    QHash<QString, Folder> folders;
+    for (qsizetype i = 0; i < m_staged.size(); ++i) {
+        auto folder = folders.find(m_staged[i].folder);
+        if (folder == folders.end()) {
+            Folder opened;
+            opened.fd = ::open(QFile::encodeName(m_staged[i].folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            opened.flushed = opened.fd >= 0 && flushesAsAWhole(opened.fd) && ::syncfs(opened.fd) == 0;
+            folder = folders.insert(m_staged[i].folder, opened);
+        }
+        if (!folder->flushed)
+            written[i] = ::fsync(m_staged[i].fd) == 0;
+    }
+    for (qsizetype i = 0; i < m_staged.size(); ++i) {
+        const Staged &staged = m_staged[i];
+        const QByteArray temp = QFile::encodeName(staged.temp);
+        // Renamed while still open and locked, as atomicWrite() does.
+        if (written[i] && ::rename(temp.constData(), QFile::encodeName(staged.path).constData()) != 0)
+            written[i] = false;
+        if (written[i])
+            folders[staged.folder].renamedInto = true;
+        else
+            ::unlink(temp.constData());
+        ::close(staged.fd);
+    }
+    m_staged.clear();
+    m_paths.clear();
+    // The new names reach the disk too: what the window shows survives a crash.
+    for (const Folder &folder : std::as_const(folders)) {
+        if (folder.renamedInto && folder.fd >= 0)
+            ::fsync(folder.fd);
+        if (folder.fd >= 0)
+            ::close(folder.fd);
+    }
+    return written;
 }
 
 } // namespace quorl::FileOps

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -111,6 +113,43 @@ bool syncFolder(const QString &folder);
 // failure and the old file stays untouched. Writes of one path wait for each other (a few seconds at most);
 // the first write of the process into a folder removes the leftovers there (createTemporary()).
 bool atomicWrite(const QString &path, const QByteArray &bytes);
+
+// Many atomic writes that share their flushes: stage() writes each file's temporary (held as atomicWrite()
+// holds it), commit() flushes the temporaries' filesystems once (a filesystem that cannot promise that a
+// flush of the whole reaches the disk has each temporary flushed on its own), renames each into place and
+// then flushes their folders. At a crash every target holds its old bytes or its new ones, whole; what
+// commit() reports written is on the disk. A staged write not committed is removed when the batch goes.
+class AtomicWriteBatch
+{
+public:
+    AtomicWriteBatch() = default;
+    ~AtomicWriteBatch();
+    AtomicWriteBatch(const AtomicWriteBatch &) = delete;
+    AtomicWriteBatch &operator=(const AtomicWriteBatch &) = delete;
+
+    // Writes bytes to path's temporary; false, and nothing staged, when it cannot.
+    bool stage(const QString &path, const QByteArray &bytes);
+    // A staged write of path is waiting: a second write or a read of it must wait for commit().
+    bool holds(const QString &path) const;
+
+    qsizetype size() const { return m_staged.size(); }
+
+    // Every staged write's outcome, in the order staged; the batch is empty after.
+    QList<bool> commit();
+
+private:
+    struct Staged {
+        QString path;
+        QString folder;
+        QString temp;
+        int fd = -1;
+    };
+
+    void discard();
+
+    QList<Staged> m_staged;
+    QSet<QString> m_paths;
+};
 
 // An open file descriptor that closes itself; close() reports what closing did (a late write error).
 class Fd

@@ -46,6 +46,30 @@ protected:
 
     static bool makeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
 
+    // A folder of empty photos too many to show in one turn of the event loop, loaded; in name order.
+    QStringList loadMany(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("P%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+            const int fd = ::open(QFile::encodeName(dir.file(name)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            EXPECT_GE(fd, 0);
+            ::close(fd);
+        }
+        context().loader().load(dir.path());
+        waitForLoad();
+        EXPECT_EQ(browser().allPhotos().size(), count);
+        return browser().allPhotos();
+    }
+
+    // Selects every shown photo with the one at index current.
+    void selectAllFrom(int current)
+    {
+        context().navigation().selectOnly(current);
+        context().navigation().selectAll();
+        ASSERT_EQ(browser().selection(), current);
+        ASSERT_EQ(browser().picked().size(), browser().photos().size());
+    }
+
     int selectByName(const QString &name)
     {
         const int index = int(browser().photos().indexOf(dir.file(name)));
@@ -624,4 +648,85 @@ TEST_F(CullingTest, ARatingThatCannotBeSavedTakesTheUserWhoStayedBackToItsPhoto)
         EXPECT_EQ(browser().current(), row.expected);
         EXPECT_EQ(browser().rating(p[0]), 0);
     }
+}
+
+// Flagging a whole large folder: the key shows the flag at once on the photos around the current one (what is
+// on screen), the rest in the next turns of the event loop; the filter follows once all of it shows.
+TEST_F(CullingTest, ABulkFlagShowsAroundTheCurrentPhotoFirstAndEndsWithTheFilterRight)
+{
+    const QStringList p = loadMany(4500);
+    browser().setFilter(FlagFilter::unflagged);
+    selectAllFrom(4000);
+
+    context().culling().setFlag(Flag::pick);
+    for (const int shown : {3000, 3999, 4000, 4001, 4499, 0, 1000})
+        EXPECT_EQ(browser().flag(p[shown]), Flag::pick) << shown;
+    EXPECT_EQ(browser().flag(p[2700]), Flag::none) << "shown in a later turn";
+    EXPECT_EQ(browser().photos().size(), 4500) << "the filter waits for the whole change";
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick · 4500 photos"));
+
+    QTRY_VERIFY(browser().photos().isEmpty());
+    EXPECT_EQ(browser().count(Flag::pick), 4500);
+    EXPECT_TRUE(browser().picked().isEmpty());
+    settleSidecars();
+    for (const int written : {0, 2500, 4499})
+        EXPECT_EQ(tags(p[written]), QStringList{kPick}) << written;
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick · 4500 Photos"));
+}
+
+// Undo and redo pressed while a whole folder's flag is still being shown, before the disk answered: each
+// waits for what was asked before it, and the folder ends as the last key says, on screen and on disk.
+TEST_F(CullingTest, UndoAndRedoInTheMiddleOfABulkFlagKeepTheOrderOfTheKeys)
+{
+    const QStringList p = loadMany(4500);
+    selectAllFrom(4000);
+
+    context().culling().setFlag(Flag::reject);
+    ASSERT_EQ(browser().flag(p[2700]), Flag::none) << "still being shown";
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_TRUE(browser().flags().isEmpty());
+    for (const int photo : {0, 2500, 4000})
+        EXPECT_TRUE(tags(p[photo]).isEmpty()) << photo;
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rejected · 4500 Photos"));
+
+    browser().undoHistory().redo();
+    EXPECT_EQ(browser().flag(p[4000]), Flag::reject) << "a redo shows at once too";
+    browser().undoHistory().undo(); // taken back while the redo is being shown
+    EXPECT_EQ(browser().flag(p[4000]), Flag::none);
+    settleSidecars();
+    EXPECT_EQ(browser().count(Flag::reject), 0);
+    EXPECT_EQ(browser().photos().size(), 4500);
+    for (const int photo : {0, 2500, 4000})
+        EXPECT_TRUE(tags(p[photo]).isEmpty()) << photo;
+}
+
+// Rating a whole large folder: shown around the current photo at once, the rest in the next turns; every
+// sidecar is written, and the undo takes every one of them away again.
+TEST_F(CullingTest, ABulkRatingShowsAroundTheCurrentPhotoFirstAndItsUndoTakesTheSidecarsAway)
+{
+    const QStringList p = loadMany(4500);
+    browser().setMinRating(2);
+    ASSERT_TRUE(browser().photos().isEmpty());
+    browser().setMinRating(0);
+    selectAllFrom(4000);
+
+    context().culling().setRating(3);
+    EXPECT_EQ(browser().rating(p[4000]), 3);
+    EXPECT_EQ(browser().rating(p[2700]), 0) << "shown in a later turn";
+    QTRY_COMPARE(browser().rating(p[2700]), 3);
+    settleSidecars();
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 4500 Photos"));
+    for (const int photo : {0, 2500, 4499})
+        EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(p[photo])), 3) << photo;
+    browser().setMinRating(3);
+    EXPECT_EQ(browser().photos().size(), 4500);
+
+    browser().undoHistory().undo();
+    EXPECT_EQ(browser().rating(p[4000]), 0) << "an undo shows at once too";
+    settleSidecars();
+    EXPECT_TRUE(browser().ratings().isEmpty());
+    EXPECT_TRUE(browser().photos().isEmpty()) << "the minimum rating follows the undo";
+    for (const int photo : {0, 2500, 4499})
+        EXPECT_FALSE(FileOps::entryExists(RatingStore::sidecarPath(p[photo]))) << photo;
 }

@@ -701,6 +701,52 @@ TEST(RatingStore, UndoPutsBackExactlyWhatWasThere)
     EXPECT_EQ(RatingStore::readOrientation(RatingStore::sidecarPath(photo)), 6);
 }
 
+// Many ratings at once share their flushes and give what one write at a time gives: each undo puts back
+// exactly what was there, and two photos of one name, which share a sidecar, each read what the other wrote.
+TEST(RatingStore, WritesInOneBatchActAsWritesOneByOne)
+{
+    TempDir dir;
+    const QStringList befores{QString(), packet(" xmp:Rating=\"3.0\""), packet("", "<xmp:Rating>\n 2 </xmp:Rating>")};
+    QList<RatingStore::Change> writes;
+    for (qsizetype i = 0; i < befores.size(); ++i) {
+        const QString photo = dir.file(QStringLiteral("B%1.jpg").arg(i));
+        if (!befores[i].isEmpty()) {
+            ASSERT_TRUE(writeBytes(RatingStore::sidecarPath(photo), befores[i].toUtf8()));
+        }
+        writes.append({photo, 5, std::nullopt});
+    }
+    const QString jpeg = dir.file(QStringLiteral("Pair.jpg"));
+    const QString png = dir.file(QStringLiteral("Pair.png"));
+    writes.append({jpeg, 2, std::nullopt});
+    writes.append({png, 4, std::nullopt});
+
+    const QList<RatingStore::Changed> written = RatingStore::writeAll(writes);
+    ASSERT_EQ(written.size(), writes.size());
+    QList<RatingStore::Change> undos;
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        ASSERT_TRUE(written[i].done && written[i].edit) << i;
+        undos.prepend({writes[i].photo, 0, written[i].edit});
+    }
+    for (qsizetype i = 0; i < befores.size(); ++i)
+        EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(writes[i].photo)), 5) << i;
+    EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(jpeg)), 4) << "the second write of the pair's sidecar";
+    EXPECT_TRUE(written[3].edit->created);
+    EXPECT_FALSE(written[4].edit->created) << "the second found the first's sidecar";
+
+    // Taken back newest first, as an undo does.
+    for (const RatingStore::Changed &undone : RatingStore::writeAll(undos))
+        EXPECT_TRUE(undone.done);
+    for (qsizetype i = 0; i < befores.size(); ++i) {
+        const QString sidecar = RatingStore::sidecarPath(writes[i].photo);
+        if (befores[i].isEmpty())
+            EXPECT_FALSE(QFile::exists(sidecar));
+        else
+            EXPECT_EQ(readBytes(sidecar), befores[i].toUtf8());
+    }
+    EXPECT_FALSE(QFile::exists(RatingStore::sidecarPath(jpeg)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("quorl")), QStringList());
+}
+
 TEST(RatingStore, RatingAndUndoLeaveExiftoolSidecarsByteIdentical)
 {
     if (!test::Exiftool::isInstalled())

@@ -65,6 +65,48 @@ TEST(FileOps, AtomicWriteFailureLeavesNoTemporary)
         QStringList{QStringLiteral("taken")});
 }
 
+// Writes that share their flushes: nothing changes until the commit, then each target is replaced whole, or
+// (a folder standing where it must go) left as it was; no temporary is left either way.
+TEST(FileOps, ABatchOfAtomicWritesReplacesEachWholeAtTheCommit)
+{
+    test::TempDir dir;
+    const QString kept = dir.file(QStringLiteral("kept.xmp"));
+    const QString fresh = dir.file(QStringLiteral("fresh.xmp"));
+    const QString taken = dir.file(QStringLiteral("taken"));
+    ASSERT_TRUE(test::writeBytes(kept, "old contents"));
+    ::chmod(QFile::encodeName(kept).constData(), 0640);
+    ASSERT_TRUE(QDir().mkpath(taken + QStringLiteral("/inside")));
+    const QStringList entries{QStringLiteral("fresh.xmp"), QStringLiteral("kept.xmp"), QStringLiteral("taken")};
+
+    {
+        FileOps::AtomicWriteBatch batch;
+        ASSERT_TRUE(batch.stage(kept, "new"));
+        ASSERT_TRUE(batch.stage(fresh, "first"));
+        ASSERT_TRUE(batch.stage(taken, "x"));
+        EXPECT_TRUE(batch.holds(kept));
+        EXPECT_FALSE(batch.holds(dir.file(QStringLiteral("other.xmp"))));
+        EXPECT_EQ(test::readBytes(kept), QByteArray("old contents")) << "nothing changes before the commit";
+        EXPECT_FALSE(QFile::exists(fresh));
+
+        EXPECT_EQ(batch.commit(), (QList<bool>{true, true, false}));
+        EXPECT_EQ(batch.size(), 0);
+        EXPECT_FALSE(batch.holds(kept));
+        EXPECT_EQ(test::readBytes(kept), QByteArray("new"));
+        EXPECT_EQ(test::readBytes(fresh), QByteArray("first"));
+
+        struct stat st {
+        };
+
+        ::stat(QFile::encodeName(kept).constData(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+        // Staged and never committed: the batch takes its temporary with it.
+        ASSERT_TRUE(batch.stage(fresh, "second"));
+    }
+    EXPECT_EQ(test::readBytes(fresh), QByteArray("first"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+}
+
 TEST(FileOps, IdentityFollowsTheFileNotTheName)
 {
     test::TempDir dir;
