@@ -103,21 +103,30 @@ QStringList filesToTrash(const QString &photo, const QHash<QString, QStringList>
 QList<QStringList> filesOfPhotos(
     const QStringList &photos, const QStringList &folder, const QHash<QString, QStringList> &companions)
 {
-    const SharedShots shared(folder);
+    const SharedShots shared(folder, photos);
     QList<QStringList> files;
     files.reserve(photos.size());
     if (photos.size() == 1) {
         files.append(filesToTrash(photos.first(), companions, shared));
         return files;
     }
-    QSet<QString> left(photos.cbegin(), photos.cend());
+    // The photos were taken from the folder's list: the same strings, found by where their text lies without
+    // hashing a hundred thousand paths. One that is a copy of its own goes last.
+    QHash<const QChar *, qsizetype> left;
+    left.reserve(photos.size());
+    for (qsizetype i = 0; i < photos.size(); ++i)
+        left.insert(photos[i].constData(), i);
+    QList<bool> placed(photos.size(), false);
     for (const QString &photo : folder) {
-        if (left.remove(photo))
-            files.append(filesToTrash(photo, companions, shared));
+        const auto found = left.constFind(photo.constData());
+        if (found == left.cend() || placed[*found] || photos[*found] != photo)
+            continue;
+        placed[*found] = true;
+        files.append(filesToTrash(photo, companions, shared));
     }
-    for (const QString &photo : photos) {
-        if (left.contains(photo))
-            files.append(filesToTrash(photo, companions, shared));
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        if (!placed[i])
+            files.append(filesToTrash(photos[i], companions, shared));
     }
     return files;
 }
