@@ -128,12 +128,10 @@ double tagFloor(const QStringList &photos)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// As many files of a folder of their own to the Trash: the photo and its sidecar looked at, the record
-// claimed and written, the file renamed into the Trash.
-double trashFloor(const QString &folder, int count, const QString &trash)
+// Files of a folder of their own to the Trash: the photo and its sidecar looked at, the record claimed and
+// written, the file renamed into the Trash.
+double trashFloor(const QStringList &files, const QString &trash)
 {
-    // Names of their own: the Trash holds the photos' names already.
-    const QStringList files = makeFiles(folder, QFileInfo(folder).fileName(), count);
     QDir().mkpath(trash + QStringLiteral("/files"));
     QDir().mkpath(trash + QStringLiteral("/info"));
     QElapsedTimer clock;
@@ -161,6 +159,34 @@ double trashFloor(const QString &folder, int count, const QString &trash)
     }
     return clock.nsecsElapsed() / 1e6;
 }
+
+// The trash floor of count files, measured half just before the action and half just after it, so that
+// the disk's and the machine's load during the action weigh on the floor as much: the two halves' sum.
+// Names of their own: the Trash holds the photos' names already. The files are made before either half.
+class TrashFloor
+{
+public:
+    TrashFloor(const QString &folder, int count, const QString &trash)
+        : m_trash(trash)
+    {
+        const QStringList files = makeFiles(folder, QFileInfo(folder).fileName(), count);
+        m_before = files.first(count / 2);
+        m_after = files.sliced(count / 2);
+        ::sync();
+        m_ms = trashFloor(m_before, m_trash);
+    }
+
+    double afterAction() const
+    {
+        const double after = trashFloor(m_after, m_trash);
+        return m_ms < 0 || after < 0 ? -1 : m_ms + after;
+    }
+
+private:
+    QString m_trash;
+    QStringList m_before, m_after;
+    double m_ms = 0;
+};
 
 void stallLine(const QString &what, const Run &run)
 {
@@ -296,6 +322,7 @@ int main(int argc, char **argv)
         for (const QString &photo : rejects)
             FileTags::write(photo, {QStringLiteral("Reject")});
         open();
+        const TrashFloor floor(work.path() + QStringLiteral("/floor-rejects"), int(rejects.size()), trash);
         const QString what = QStringLiteral("Move Rejects to Trash… (") + counted(rejects.size(), "rejects") + ')';
         const Run run = measure(
             meter,
@@ -304,7 +331,7 @@ int main(int argc, char **argv)
             },
             stepDone);
         stallLine(what, run);
-        ratioLine(run, trashFloor(work.path() + QStringLiteral("/floor-rejects"), int(rejects.size()), trash));
+        ratioLine(run, floor.afterAction());
         undo(what);
         for (const QString &photo : rejects)
             FileTags::write(photo, {});
@@ -313,6 +340,7 @@ int main(int argc, char **argv)
 
     if (wanted("delete")) {
         const QStringList doomed = everyNth(photos, 10);
+        const TrashFloor floor(work.path() + QStringLiteral("/floor-delete"), int(doomed.size()), trash);
         const QString what = QStringLiteral("Delete of ") + counted(doomed.size(), "selected");
         const Run run = measure(
             meter,
@@ -322,7 +350,7 @@ int main(int argc, char **argv)
             },
             stepDone);
         stallLine(what, run);
-        ratioLine(run, trashFloor(work.path() + QStringLiteral("/floor-delete"), int(doomed.size()), trash));
+        ratioLine(run, floor.afterAction());
         undo(what);
         open();
     }

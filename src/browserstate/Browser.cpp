@@ -110,11 +110,12 @@ void Browser::setPhotos(const QStringList &value)
         Q_EMIT photosChanged();
 }
 
-// Equal tables are kept, also those no one observes: a reload that finds the same files then holds each
-// path once, in the strings every other table keeps too.
+// Taken as it comes, never compared: no one observes it, and a folder's load names each photo with the string
+// the photo list holds for it already, so the table holds no second copy of a path. Comparing a hundred
+// thousand dates on every reload would only stall the window.
 void Browser::setModificationDates(const QHash<QString, QDateTime> &value)
 {
-    assign(m_modificationDates, value);
+    m_modificationDates = value;
 }
 
 void Browser::setPendingSidecars(const QHash<QString, QString> &value)
@@ -345,11 +346,15 @@ void Browser::applyFilter(const QString &keep)
 {
     const int oldSelection = m_selection;
     QStringList shown;
-    shown.reserve(m_allPhotos.size());
-    for (const QString &photo : std::as_const(m_allPhotos)) {
-        const int r = rating(photo);
-        if (matches(m_filter, flag(photo), r) && r >= m_minRating)
-            shown.append(photo);
+    if (m_filter == FlagFilter::all && m_minRating <= 0) {
+        shown = m_allPhotos; // every photo passes: no look at a flag or rating of a large folder
+    } else {
+        shown.reserve(m_allPhotos.size());
+        for (const QString &photo : std::as_const(m_allPhotos)) {
+            const int r = rating(photo);
+            if (matches(m_filter, flag(photo), r) && r >= m_minRating)
+                shown.append(photo);
+        }
     }
     // Nothing filtered out: the shown list is the whole list, not a copy of it.
     setPhotos(shown.size() == m_allPhotos.size() ? m_allPhotos : shown);

@@ -20,6 +20,13 @@
 namespace quorl
 {
 
+// A trashed item and, when the last undo put it back, which file that was: only that very file goes to
+// the Trash again on redo, never another file that took the name meanwhile.
+struct PhotoFileActions::TrashedItem {
+    Trash::Item item;
+    std::optional<FileOps::FileIdentity> restoredAs;
+};
+
 namespace
 {
 
@@ -38,7 +45,11 @@ QString photoCount(qsizetype count)
 // Moves the files in order; appends a pair for every file that reached the Trash. Returns whether the
 // photo's own files all went (a sidecar that stays is no failure). stopAtFailure ends at the first photo
 // file that stays, and names in stayed the first of the photo's files still in the folder from there on.
-bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopAtFailure, QString *stayed = nullptr)
+bool trashFiles(Trash::Mover &mover,
+    const QStringList &files,
+    QList<PhotoFileActions::TrashedItem> &record,
+    bool stopAtFailure,
+    QString *stayed = nullptr)
 {
     bool allMoved = true;
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -46,8 +57,8 @@ bool trashFiles(const QStringList &files, QList<Trash::Item> &record, bool stopA
         // Whether the photo has a sidecar is known only now: a rating asked before the move may have made it.
         if (isSidecar(file) && !FileOps::entryExists(file))
             continue;
-        if (const std::optional<Trash::Item> item = Trash::moveToTrash(file)) {
-            record.append(*item);
+        if (const std::optional<Trash::Item> item = mover.move(file)) {
+            record.append({*item, std::nullopt});
             continue;
         }
         if (isSidecar(file))
@@ -77,12 +88,48 @@ bool counts(const QString &path)
     return lowerExtension(path) != QLatin1String("xmp");
 }
 
-// A trashed item and, when the last undo put it back, which file that was: only that very file goes to
-// the Trash again on redo, never another file that took the name meanwhile.
-struct TrashedItem {
-    Trash::Item item;
-    std::optional<FileOps::FileIdentity> restoredAs;
-};
+// The photo's files and, unless another photo of the folder shares its shot, the sidecar it will have
+// when the move runs.
+QStringList filesToTrash(const QString &photo, const QHash<QString, QStringList> &companions, const SharedShots &shared)
+{
+    QStringList result = QStringList{photo} + companions.value(photo);
+    if (!shared.shared(photo))
+        result.append(RatingStore::sidecarPath(photo));
+    return result;
+}
+
+// The files of the photos that go, in the folder's order, from the folder's tables as they were when the
+// move was asked for. The pass over the folder runs on the lane, not while the window waits.
+QList<QStringList> filesOfPhotos(
+    const QStringList &photos, const QStringList &folder, const QHash<QString, QStringList> &companions)
+{
+    const SharedShots shared(folder, photos);
+    QList<QStringList> files;
+    files.reserve(photos.size());
+    if (photos.size() == 1) {
+        files.append(filesToTrash(photos.first(), companions, shared));
+        return files;
+    }
+    // The photos were taken from the folder's list: the same strings, found by where their text lies without
+    // hashing a hundred thousand paths. One that is a copy of its own goes last.
+    QHash<const QChar *, qsizetype> left;
+    left.reserve(photos.size());
+    for (qsizetype i = 0; i < photos.size(); ++i)
+        left.insert(photos[i].constData(), i);
+    QList<bool> placed(photos.size(), false);
+    for (const QString &photo : folder) {
+        const auto found = left.constFind(photo.constData());
+        if (found == left.cend() || placed[*found] || photos[*found] != photo)
+            continue;
+        placed[*found] = true;
+        files.append(filesToTrash(photo, companions, shared));
+    }
+    for (qsizetype i = 0; i < photos.size(); ++i) {
+        if (!placed[i])
+            files.append(filesToTrash(photos[i], companions, shared));
+    }
+    return files;
+}
 
 } // namespace
 
@@ -107,26 +154,20 @@ PhotoFileActions::PhotoFileActions(Browser &browser,
 
 QStringList PhotoFileActions::filesIncludingSidecar(const QString &photo) const
 {
-    QStringList result = filesToTrash(photo, SharedShots(m_browser.allPhotos()));
+    QStringList result = filesToTrash(photo, m_browser.companions(), SharedShots(m_browser.allPhotos()));
     if (result.size() > m_browser.files(photo).size() && !FileOps::entryExists(result.last()))
         result.removeLast();
     return result;
 }
 
-QStringList PhotoFileActions::filesToTrash(const QString &photo, const SharedShots &shared) const
-{
-    QStringList result = m_browser.files(photo);
-    if (!shared.shared(photo))
-        result.append(RatingStore::sidecarPath(photo));
-    return result;
-}
-
 void PhotoFileActions::trashRejects()
 {
+    // The flagged photos are fewer than the folder's; the move puts them in the folder's order on its lane.
     QStringList rejects;
-    for (const QString &photo : std::as_const(m_browser.allPhotos())) {
-        if (m_browser.flags().value(photo) == Flag::reject)
-            rejects.append(photo);
+    const QHash<QString, Flag> &flags = m_browser.flags();
+    for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
+        if (it.value() == Flag::reject)
+            rejects.append(it.key());
     }
     if (rejects.isEmpty())
         return;
@@ -154,7 +195,8 @@ void PhotoFileActions::moveToTrash(const QString &given)
     // Even one photo's move may be a copy to another disk's Trash: it runs on the file queue, and the window
     // takes the photo out now. A move that fails brings the photo back with a reload.
     const UndoTicket place = m_browser.undoHistory().expect();
-    const QStringList files = filesToTrash(photo, SharedShots(m_browser.allPhotos()));
+    const QStringList folder = m_browser.allPhotos();
+    const QHash<QString, QStringList> companionsBefore = m_browser.companions();
     m_images.forget(photo);
 
     QStringList all = m_browser.allPhotos();
@@ -179,7 +221,13 @@ void PhotoFileActions::moveToTrash(const QString &given)
     m_browser.setSelection(shown.isEmpty() ? 0 : int(qMin(index, shown.size() - 1)));
     m_browser.zoomState().reset();
     m_images.prefetchAround();
-    moveInBackground({files}, place, QStringLiteral("Move to Trash"), OnePhoto{photo, m_browser.current()}, false);
+    moveInBackground({photo},
+        folder,
+        companionsBefore,
+        place,
+        QStringLiteral("Move to Trash"),
+        OnePhoto{photo, m_browser.current()},
+        false);
 }
 
 void PhotoFileActions::moveToTrash(const QStringList &photos)
@@ -195,28 +243,27 @@ void PhotoFileActions::moveToTrash(const QStringList &photos)
 
 void PhotoFileActions::trashInBackground(const QStringList &photos, const QString &stepName, bool report)
 {
-    // Hundreds of moves (each a rename and a .trashinfo, or a copy to another disk's Trash) run on the file
-    // queue; the window drops the photos at once, and the step takes its place in the history now.
-    const SharedShots shared(m_browser.allPhotos());
-    QList<QStringList> files;
-    files.reserve(photos.size());
-    for (const QString &photo : photos)
-        files.append(filesToTrash(photo, shared));
-    for (const QString &photo : photos)
-        m_images.forget(photo);
+    // Thousands of moves (each a rename and a .trashinfo, or a copy to another disk's Trash) run on the file
+    // queue, with the pass over the folder that finds their files; the window drops the photos at once, and
+    // the step takes its place in the history now.
+    const QStringList folder = m_browser.allPhotos();
+    const QHash<QString, QStringList> companions = m_browser.companions();
+    m_images.forget(photos);
     const UndoTicket place = m_browser.undoHistory().expect();
     dropPhotos(photos);
-    moveInBackground(files, place, stepName, std::nullopt, report);
+    moveInBackground(photos, folder, companions, place, stepName, std::nullopt, report);
 }
 
-void PhotoFileActions::moveInBackground(const QList<QStringList> &files,
+void PhotoFileActions::moveInBackground(const QStringList &photos,
+    const QStringList &folder,
+    const QHash<QString, QStringList> &companions,
     const UndoTicket &place,
     const QString &stepName,
     std::optional<OnePhoto> one,
     bool report)
 {
     struct Moved {
-        QList<Trash::Item> record;
+        QList<TrashedItem> record;
         int failed = 0;
         QString stayed; // what is left of a shot that went only in part
     };
@@ -227,15 +274,16 @@ void PhotoFileActions::moveInBackground(const QList<QStringList> &files,
     m_lanes.run(
         Lane::departures,
         this,
-        [files, stopAtFailure] {
+        [photos, folder, companions, stopAtFailure] {
             Moved moved;
-            for (const QStringList &group : files) {
-                if (!trashFiles(group, moved.record, stopAtFailure, &moved.stayed))
+            Trash::Mover mover;
+            for (const QStringList &group : filesOfPhotos(photos, folder, companions)) {
+                if (!trashFiles(mover, group, moved.record, stopAtFailure, &moved.stayed))
                     ++moved.failed;
             }
             return moved;
         },
-        [place, stepName, report, one, asked = files.size()](PhotoFileActions &self, const Moved &moved) {
+        [place, stepName, report, one, asked = photos.size()](PhotoFileActions &self, const Moved &moved) {
             const int failed = moved.failed;
             if (failed > 0) {
                 self.m_sound.beep();
@@ -282,9 +330,12 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
     const QString current = m_browser.current();
     const int remembered = m_browser.selection();
     const QStringList shown = without(m_browser.photos());
+    // Unfiltered, the shown list is the folder's own: one pass over the folder serves both.
+    const QStringList left =
+        m_browser.photos().isSharedWith(m_browser.allPhotos()) ? shown : without(m_browser.allPhotos());
     const qsizetype kept = set.contains(current) ? -1 : shown.indexOf(current);
     m_browser.setPicked({});
-    m_browser.setAllPhotos(without(m_browser.allPhotos()));
+    m_browser.setAllPhotos(left);
     m_browser.setFlags(flags);
     m_browser.setRatings(ratings);
     m_browser.setCompanions(companions);
@@ -336,14 +387,14 @@ void PhotoFileActions::setAsDesktopPicture(const QString &given)
 
 void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const QString &name)
 {
-    m_browser.undoHistory().registerStep(trashStep(items, name));
-}
-
-UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QString &name)
-{
     QList<TrashedItem> trashed;
     for (const Trash::Item &item : items)
         trashed.append({item, std::nullopt});
+    m_browser.undoHistory().registerStep(trashStep(trashed, name));
+}
+
+UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QString &name)
+{
     const auto box = makeUndoBox(trashed);
     const QPointer<PhotoFileActions> self(this);
     // The files move on the file queue, as the move to the Trash did; each action takes its place in the
@@ -391,6 +442,7 @@ UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QStr
             self.data(),
             [entries = box->value] {
                 QList<TrashedItem> kept;
+                Trash::Mover mover;
                 // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
                 QSet<QString> photosGone;
                 const auto sameShot = [](const QString &path) {
@@ -412,7 +464,7 @@ UndoStep PhotoFileActions::trashStep(const QList<Trash::Item> &items, const QStr
                             sidecars && photosGone.contains(sameShot(path)) && FileOps::entryExists(path);
                         if (!same && !withItsPhoto)
                             continue; // replaced or gone since the undo: not the file this step put back
-                        if (const std::optional<Trash::Item> item = Trash::moveToTrash(path)) {
+                        if (const std::optional<Trash::Item> item = mover.move(path)) {
                             kept.append({*item, std::nullopt});
                             if (!sidecars)
                                 photosGone.insert(sameShot(path));

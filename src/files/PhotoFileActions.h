@@ -8,6 +8,7 @@
 #include "platform/PhotoFiles.h"
 #include "platform/Trash.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -60,6 +61,9 @@ public:
     // back again. Both move the files on the departures' lane, after the work asked before them.
     void registerTrashUndo(const QList<Trash::Item> &items, const QString &name);
 
+    // What an undo step of the Trash holds of each file it moved.
+    struct TrashedItem;
+
 private:
     // The one photo of a single move, and the photo auto-advance showed in its place.
     struct OnePhoto {
@@ -67,22 +71,22 @@ private:
         QString shownAfter;
     };
 
-    // The photo's files and, unless another photo of the folder shares its shot, the sidecar it will have
-    // when the move runs.
-    QStringList filesToTrash(const QString &photo, const SharedShots &shared) const;
     // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
     // step (named stepName) holds what really went. report: the list form's toast.
     void trashInBackground(const QStringList &photos, const QString &stepName, bool report);
-    // Moves each group of files on the departures' lane and settles the step expected at place with what went.
-    // one: a single photo's move, which ends at its first photo file that stays.
-    void moveInBackground(const QList<QStringList> &files,
+    // Moves the files of each photo (by folder and companions, the tables when asked) on the departures' lane
+    // and settles the step expected at place with what went. one: a single photo's move, which ends at its
+    // first photo file that stays.
+    void moveInBackground(const QStringList &photos,
+        const QStringList &folder,
+        const QHash<QString, QStringList> &companions,
         const UndoTicket &place,
         const QString &stepName,
         std::optional<OnePhoto> one,
         bool report);
     // Takes photos out of the open folder's model; the current index stays, clamped to the shorter list.
     void dropPhotos(const QStringList &gone);
-    UndoStep trashStep(const QList<Trash::Item> &items, const QString &name);
+    UndoStep trashStep(const QList<TrashedItem> &trashed, const QString &name);
 
     Browser &m_browser;
     const Lanes &m_lanes;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace quorl
 {
@@ -72,6 +75,45 @@ QString lowerExtension(const QString &path)
 QString groupKey(const QString &path)
 {
     return baseName(path).toLower();
+}
+
+namespace
+{
+
+// A hash of a path's group key made without the key: the base name, ASCII letters lowered. A name with other
+// characters hashes its real key (lowered as groupKey() lowers), so that equal keys always hash alike.
+quint64 groupKeyHash(const QString &path)
+{
+    qsizetype name = 0;
+    const qsizetype dot = extensionDot(path, name);
+    QStringView base = QStringView(path).sliced(name, (dot < 0 ? path.size() : dot) - name);
+    QString key;
+    if (std::any_of(base.cbegin(), base.cend(), [](QChar c) {
+            return c.unicode() >= 0x80;
+        })) {
+        key = groupKey(path);
+        base = key;
+    }
+    quint64 hash = 14695981039346656037ull; // FNV-1a
+    for (const QChar c : base) {
+        const char16_t u = c.unicode();
+        hash = (hash ^ (u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+SharedShots::SharedShots(const QStringList &photos, const QStringList &asked)
+{
+    QSet<quint64> wanted;
+    wanted.reserve(asked.size());
+    for (const QString &photo : asked)
+        wanted.insert(groupKeyHash(photo));
+    for (const QString &photo : photos) {
+        if (wanted.contains(groupKeyHash(photo)))
+            ++m_count[groupKey(photo)];
+    }
 }
 
 SharedShots::SharedShots(const QStringList &photos)

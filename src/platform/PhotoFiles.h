@@ -46,6 +46,9 @@ class SharedShots
 {
 public:
     explicit SharedShots(const QStringList &photos);
+    // The same answers, asked only of the photos of asked (a few of a large folder): the folder's other
+    // photos make no key of their own unless a cheap hash of their name says it may be one of those.
+    SharedShots(const QStringList &photos, const QStringList &asked);
 
     // Another photo of the list has the photo's group key; such a photo never takes the shot's sidecar along.
     bool shared(const QString &photo) const { return m_count.value(groupKey(photo)) > 1; }

@@ -74,22 +74,10 @@ QString homeTrash()
     return data + QStringLiteral("/Trash");
 }
 
-struct Target {
-    QString trash;
-    QString topdir; // empty for the home trash: .trashinfo then holds an absolute path
-};
-
-std::optional<Target> trashFor(const QString &path)
+// The trash for a file of another disk than the home's: the admin's $topdir/.Trash/$uid when .Trash is a
+// sticky folder, else $topdir/.Trash-$uid. Empty when neither can be used.
+std::pair<QString, QString> volumeTrash(const QString &path)
 {
-    const QString home = homeTrash();
-    bool ok1 = false, ok2 = false;
-    const dev_t fileDevice = deviceOf(path, &ok1);
-    const dev_t homeDevice = deviceOf(QFileInfo(home).absolutePath(), &ok2);
-    if (ok1 && ok2 && fileDevice == homeDevice) {
-        if (ensureTrashFolders(home))
-            return Target{home, QString()};
-        return std::nullopt;
-    }
     const QString top = topDirectory(path);
     const QString uid = QString::number(::getuid());
     const QString admin = top + QStringLiteral("/.Trash");
@@ -100,12 +88,26 @@ std::optional<Target> trashFor(const QString &path)
     if (::lstat(QFile::encodeName(admin).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         const QString trash = admin + QLatin1Char('/') + uid;
         if (ensureTrashFolders(trash))
-            return Target{trash, top};
+            return {trash, top};
     }
     const QString own = top + QStringLiteral("/.Trash-") + uid;
     if (ensureTrashFolders(own))
-        return Target{own, top};
-    return std::nullopt;
+        return {own, top};
+    return {};
+}
+
+// The local time, to the second, as the trash records it.
+QByteArray dateText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+}
+
+QByteArray infoRecord(const QString &pathInInfo, const QByteArray &deletionDate)
+{
+    // Percent-encode the path as a URL path would be, keeping "/" so other file managers can read it.
+    const QByteArray encoded = QUrl::toPercentEncoding(pathInInfo, "/");
+    return QByteArrayLiteral("[Trash Info]\nPath=") + encoded + QByteArrayLiteral("\nDeletionDate=") + deletionDate
+        + '\n';
 }
 
 QString setError(QString *error, const QString &text)
@@ -119,34 +121,76 @@ QString setError(QString *error, const QString &text)
 
 QByteArray infoText(const QString &pathInInfo, const QDateTime &deletion)
 {
-    // Percent-encode the path as a URL path would be, keeping "/" so other file managers can read it.
-    const QByteArray encoded = QUrl::toPercentEncoding(pathInInfo, "/");
-    return QByteArrayLiteral("[Trash Info]\nPath=") + encoded + QByteArrayLiteral("\nDeletionDate=")
-        + deletion.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+    return infoRecord(pathInInfo, dateText(deletion));
 }
 
 std::optional<Item> moveToTrash(const QString &path, QString *error)
+{
+    return Mover().move(path, error);
+}
+
+QByteArray Mover::deletionDate()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 second = now.toSecsSinceEpoch();
+    if (second != m_dateSecond) {
+        m_dateSecond = second;
+        m_date = dateText(now);
+    }
+    return m_date;
+}
+
+std::optional<Mover::Target> Mover::targetFor(dev_t device, const QString &path)
+{
+    if (const auto known = m_targets.constFind(device); known != m_targets.cend())
+        return *known;
+    if (!m_homeDevice) {
+        m_homeTrash = homeTrash();
+        bool ok = false;
+        const dev_t home = deviceOf(QFileInfo(m_homeTrash).absolutePath(), &ok);
+        if (ok)
+            m_homeDevice = home;
+    }
+    Target target;
+    if (m_homeDevice && device == *m_homeDevice) {
+        if (!ensureTrashFolders(m_homeTrash))
+            return std::nullopt;
+        target = {m_homeTrash, QString()};
+    } else {
+        const auto [trash, topdir] = volumeTrash(path);
+        if (trash.isEmpty())
+            return std::nullopt;
+        target = {trash, topdir};
+    }
+    m_targets.insert(device, target);
+    return target;
+}
+
+std::optional<Item> Mover::move(const QString &path, QString *error)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (FileOps::isUndecodedName(absolute)) {
         setError(error, QStringLiteral("The name isn’t valid text"));
         return std::nullopt;
     }
-    if (!FileOps::entryExists(absolute)) {
+    bool exists = false;
+    const dev_t device = deviceOf(absolute, &exists);
+    if (!exists) {
         setError(error, QStringLiteral("No such file"));
         return std::nullopt;
     }
-    const auto target = trashFor(absolute);
+    const auto target = targetFor(device, absolute);
     if (!target) {
         setError(error, QStringLiteral("No trash folder can be used on this volume"));
         return std::nullopt;
     }
     const QString name = QFileInfo(absolute).fileName();
     const QString pathInInfo = target->topdir.isEmpty() ? absolute : QDir(target->topdir).relativeFilePath(absolute);
-    const QByteArray info = infoText(pathInInfo, QDateTime::currentDateTime());
+    const QByteArray info = infoRecord(pathInInfo, deletionDate());
 
     // Claim a name by creating its .trashinfo exclusively: the freedesktop Trash way to avoid races between
     // programs trashing files of the same name.
+    bool foldersChecked = false;
     for (int n = 1; n < 10000; ++n) {
         QString candidate = name;
         if (n > 1) {
@@ -163,6 +207,15 @@ std::optional<Item> moveToTrash(const QString &path, QString *error)
         const QString filesPath = target->trash + QStringLiteral("/files/") + candidate;
         const int fd =
             ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == ENOENT && !foldersChecked) {
+            // The trash was emptied away since this mover found it (a file manager removes the folders too):
+            // made again, once.
+            foldersChecked = true;
+            if (ensureTrashFolders(target->trash)) {
+                --n;
+                continue;
+            }
+        }
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
+
+#include <sys/types.h>
 
 namespace quorl::Trash
 {
@@ -21,6 +24,30 @@ struct Item {
 // $topdir/.Trash-$uid. The file is renamed, never copied, so its bytes and extended attributes stay.
 // nullopt when nothing was moved; error then says why.
 std::optional<Item> moveToTrash(const QString &path, QString *error = nullptr);
+
+// Moves many files into the trash, as moveToTrash() does each, paying for what they share once: which trash
+// holds a disk's files and that its folders are there is found at the first file of that disk, and the
+// deletion date is written out once a second. One mover serves one batch on one thread.
+class Mover
+{
+public:
+    std::optional<Item> move(const QString &path, QString *error = nullptr);
+
+private:
+    struct Target {
+        QString trash;
+        QString topdir; // empty for the home trash: .trashinfo then holds an absolute path
+    };
+
+    std::optional<Target> targetFor(dev_t device, const QString &path);
+    QByteArray deletionDate();
+
+    QString m_homeTrash;
+    std::optional<dev_t> m_homeDevice;
+    QHash<dev_t, Target> m_targets;
+    qint64 m_dateSecond = -1;
+    QByteArray m_date;
+};
 
 // Puts a trashed item back at its original path (never replacing an entry there) and removes its
 // .trashinfo. False when the item is gone from the trash or the original name is taken.

@@ -381,9 +381,10 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
         undo = inBackground(
             [](const QList<FilePair> &pairs) {
                 int failed = 0;
+                Trash::Mover mover;
                 for (const FilePair &pair : pairs) {
                     // A copy that is gone already needs no undoing.
-                    if (FileOps::entryExists(pair.destination) && !Trash::moveToTrash(pair.destination)
+                    if (FileOps::entryExists(pair.destination) && !mover.move(pair.destination)
                         && counts(pair.destination))
                         ++failed;
                 }

@@ -49,6 +49,11 @@ QString ImageLoader::cacheKey(const QString &path, int maxPixel)
     return path + QLatin1Char('#') + QString::number(maxPixel);
 }
 
+QString ImageLoader::pathOfCacheKey(const QString &key)
+{
+    return key.first(qMax<qsizetype>(0, key.lastIndexOf(QLatin1Char('#'))));
+}
+
 void ImageLoader::image(const QString &path, int maxPixel, const CancelToken &cancel, Callback done)
 {
     enqueue(path, maxPixel, cancel, std::move(done), kUserPriority, Fit());

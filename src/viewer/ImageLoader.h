@@ -69,6 +69,8 @@ public:
 
     // The key of a decoded image: the path as given (not normalised), "#", the pixel size ("/a/b.jpg#3200").
     static QString cacheKey(const QString &path, int maxPixel);
+    // The path a cache key names.
+    static QString pathOfCacheKey(const QString &key);
 
     MemoryCache &cache() { return m_cache; }
 

@@ -79,6 +79,23 @@ void MemoryCache::remove(const QString &key)
     m_index.erase(found);
 }
 
+void MemoryCache::removeWhere(const std::function<bool(const QString &key)> &matches)
+{
+    QMutexLocker lock(&m_lock);
+    // Listing each key would take the list past its bound at once: the floor refuses the works on their way.
+    m_removedAt.clear();
+    m_removalFloor = ++m_removals;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!matches(it->key)) {
+            ++it;
+            continue;
+        }
+        m_totalCost -= it->cost;
+        m_index.remove(it->key);
+        it = m_entries.erase(it);
+    }
+}
+
 void MemoryCache::clear()
 {
     QMutexLocker lock(&m_lock);

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <list>
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
     quint64 mark() const;
     bool insert(const QString &key, const QImage &image, qint64 cost, quint64 since);
     void remove(const QString &key);
+    // Removes every entry whose key matches, at the cost of one pass over the entries however many keys
+    // went (thousands of photos leaving at once); every insertion marked before is refused, as after clear().
+    void removeWhere(const std::function<bool(const QString &key)> &matches);
     void clear();
 
     qint64 costLimit() const { return m_costLimit; }

@@ -5,6 +5,8 @@
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 
+#include <QSet>
+
 namespace quorl
 {
 
@@ -61,6 +63,21 @@ void PhotoImages::forget(const QString &photo)
 {
     m_images.evictViewerImages(photo);
     m_thumbnails.forget(photo);
+}
+
+void PhotoImages::forget(const QStringList &photos)
+{
+    if (photos.size() < 2) {
+        for (const QString &photo : photos)
+            forget(photo);
+        return;
+    }
+    const QSet<QString> gone(photos.cbegin(), photos.cend());
+    const auto ofGone = [&gone](const QString &key) {
+        return gone.contains(ImageLoader::pathOfCacheKey(key));
+    };
+    m_images.cache().removeWhere(ofGone);
+    m_thumbnails.cache().removeWhere(ofGone);
 }
 
 void PhotoImages::cancelPrefetch()

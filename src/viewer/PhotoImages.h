@@ -30,6 +30,8 @@ public:
     void prefetchAround();
     // Drops the photo's decoded 3200 and 16384 pixel images and its thumbnails.
     void forget(const QString &photo);
+    // The same for many photos, in one pass over what the caches hold.
+    void forget(const QStringList &photos);
     // Whatever was asked for and has not started is no longer wanted.
     void cancelPrefetch();
 

@@ -7,6 +7,7 @@
 #
 #   start Quorl on PHOTOS (10,000) small JPEGs, every fifth tagged "Reject" and with a sidecar
 #   Photo menu › "Move Rejects to Trash…", Return on the question
+#   => the harness sees a window stopped (SIGSTOP) for 0.6 s answer late, so a pass is no deaf harness
 #   => the window answers a ping (_NET_WM_PING, as a window manager asks) within 250 ms throughout
 #   => every reject and its sidecar are in the Trash, every other photo in the folder
 set -euo pipefail
@@ -79,16 +80,36 @@ else:
     item.queryAction().doAction(0)
 PY
     sleep 3 # the question is up
-    "$work/window-ping" "$window" 12 >"$work/ping.log" &
+    # First the harness itself: a window stopped for 0.6 s must show as a late answer, or the ping hears nothing.
+    "$work/window-ping" "$window" 2 >"$work/stopped.log" &
+    ping=$!
+    sleep 0.7
+    kill -STOP $quorl
+    sleep 0.6
+    kill -CONT $quorl
+    wait $ping || true
+    # Then the move, pinged from before the answer until every file is in the Trash.
+    "$work/window-ping" "$window" 120 >"$work/ping.log" &
     ping=$!
     sleep 0.5
     xdotool key Return
+    for _ in $(seq 1200); do
+        [[ $(find "$XDG_DATA_HOME/Trash/files" -type f 2>/dev/null | wc -l) -ge $((2 * rejects)) ]] && break
+        sleep 0.1
+    done
+    sleep 1 # the window takes in the step and the report
+    kill $ping
     wait $ping || true
     kill $quorl 2>/dev/null || true
+    wait $quorl || true
 '
 trash=$XDG_DATA_HOME/Trash/files
-cat "$work/ping.log"
+echo "a window stopped for 0.6 s: $(cat "$work/stopped.log")"
+echo "during the move: $(cat "$work/ping.log")"
+stopped=$(sed -n 's/.*longest answer \([0-9]*\) ms/\1/p' "$work/stopped.log")
 longest=$(sed -n 's/.*longest answer \([0-9]*\) ms/\1/p' "$work/ping.log")
+check "the harness hears a stopped window late" "$([[ -n $stopped && $stopped -ge 500 ]] && echo yes || echo "no (${stopped:-?} ms)")" "yes"
+check "every ping answered" "$(grep -c ' 0 lost' "$work/ping.log")" "1"
 check "the window answered within 250 ms" "$([[ -n $longest && $longest -le 250 ]] && echo yes || echo "no (${longest:-?} ms)")" "yes"
 check "rejects in the Trash" "$(find "$trash" -name '*.jpg' 2>/dev/null | wc -l)" "$rejects"
 check "sidecars in the Trash" "$(find "$trash" -name '*.xmp' 2>/dev/null | wc -l)" "$rejects"

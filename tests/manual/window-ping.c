@@ -1,12 +1,22 @@
 // Asks a window's program whether it answers, over and over, the way a window manager does before it offers to
 // kill a frozen program (_NET_WM_PING), and prints the longest answer time.
-// Usage: window-ping WINDOW_ID SECONDS   (one ping every 20 ms; an answer not heard within 10 s counts as lost)
+// Usage: window-ping WINDOW_ID SECONDS   (one ping every 20 ms; an answer not heard within 10 s counts as lost;
+//        SIGTERM or SIGINT ends it early, with the summary)
 #include <X11/Xlib.h>
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/select.h>
 #include <time.h>
+
+static volatile sig_atomic_t stopping = 0;
+
+static void stop(int signal)
+{
+    (void)signal;
+    stopping = 1;
+}
 
 static double now(void)
 {
@@ -24,18 +34,22 @@ int main(int argc, char **argv)
     Display *display = XOpenDisplay(NULL);
     if (!display)
         return 2;
+    signal(SIGTERM, stop);
+    signal(SIGINT, stop);
     const Window window = strtoul(argv[1], NULL, 0);
     const double seconds = atof(argv[2]);
     const Window root = DefaultRootWindow(display);
-    // The program answers on the root window, as a window manager listens.
-    XSelectInput(display, root, SubstructureNotifyMask);
+    // The program sends its answer to the root window for the clients that listen there for its structure
+    // (a window manager listens for SubstructureRedirect, which only one client may select): StructureNotify
+    // is what any other client can select and still hear it.
+    XSelectInput(display, root, StructureNotifyMask);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
     double longest = 0;
-    int pings = 0, lost = 0;
+    int pings = 0, lost = 0, slow = 0;
     long serial = 1;
     const double start = now();
-    while (now() - start < seconds) {
+    while (!stopping && now() - start < seconds) {
         XEvent event = {0};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
@@ -48,7 +62,7 @@ int main(int argc, char **argv)
         XFlush(display);
         const double sent = now();
         int answered = 0;
-        while (!answered && now() - sent < 10) {
+        while (!answered && !stopping && now() - sent < 10) {
             while (!answered && XPending(display)) {
                 XEvent reply;
                 XNextEvent(display, &reply);
@@ -64,14 +78,18 @@ int main(int argc, char **argv)
             }
         }
         const double took = now() - sent;
+        if (!answered && stopping)
+            break; // ended while waiting: that ping is no measure
         if (!answered)
             ++lost;
+        if (took > 0.25)
+            ++slow;
         if (took > longest)
             longest = took;
         ++pings;
         struct timespec pause = {0, 20 * 1000 * 1000};
         nanosleep(&pause, NULL);
     }
-    printf("%d pings, %d lost, longest answer %.0f ms\n", pings, lost, longest * 1000);
+    printf("%d pings, %d lost, %d over 250 ms, longest answer %.0f ms\n", pings, lost, slow, longest * 1000);
     return lost > 0 ? 1 : 0;
 }

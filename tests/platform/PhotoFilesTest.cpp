@@ -31,12 +31,33 @@ TEST(PhotoFiles, ANameSplitsAtItsLastDotAndItsShotIgnoresCase)
 
 TEST(PhotoFiles, PhotosOfOneShotShareItWhateverTheirLetters)
 {
-    const SharedShots shots({QStringLiteral("/a/IMG_1.CR3"),
+    const QStringList folder{QStringLiteral("/a/IMG_1.CR3"),
         QStringLiteral("/a/img_1.jpg"),
         QStringLiteral("/a/IMG_2.JPG"),
-        QStringLiteral("/a/IMG_2 copy.JPG")});
-    EXPECT_TRUE(shots.shared(QStringLiteral("/a/IMG_1.CR3")));
-    EXPECT_TRUE(shots.shared(QStringLiteral("/a/img_1.jpg")));
-    EXPECT_FALSE(shots.shared(QStringLiteral("/a/IMG_2.JPG")));
-    EXPECT_FALSE(shots.shared(QStringLiteral("/a/IMG_2 copy.JPG")));
+        QStringLiteral("/a/IMG_2 copy.JPG"),
+        QString::fromUtf8("/a/ÉTÉ.jpg"),
+        QString::fromUtf8("/a/été.CR3"),
+        QString::fromUtf8("/a/Straße.jpg")};
+
+    const struct {
+        const char *photo;
+        bool shared;
+    } rows[] = {
+        {"/a/IMG_1.CR3", true},
+        {"/a/img_1.jpg", true},
+        {"/a/IMG_2.JPG", false},
+        {"/a/IMG_2 copy.JPG", false},
+        {"/a/ÉTÉ.jpg", true},
+        {"/a/été.CR3", true},
+        {"/a/Straße.jpg", false},
+    };
+
+    // Asked of the whole folder, or only of the photos asked about (a few of a large folder), alike.
+    const SharedShots whole(folder);
+    for (const auto &row : rows) {
+        const QString photo = QString::fromUtf8(row.photo);
+        SCOPED_TRACE(row.photo);
+        EXPECT_EQ(whole.shared(photo), row.shared);
+        EXPECT_EQ(SharedShots(folder, {photo}).shared(photo), row.shared);
+    }
 }

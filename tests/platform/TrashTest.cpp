@@ -67,3 +67,33 @@ TEST(Trash, MissingFileIsRefused)
     EXPECT_EQ(Trash::moveToTrash(dir.file(QStringLiteral("none.jpg")), &error), std::nullopt);
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(Trash, OneMoverTakesABatchAndMakesTheTrashAgainWhenItWasRemovedMidway)
+{
+    test::TempDir dir;
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash");
+    const QString a = dir.file(QStringLiteral("a.jpg"));
+    const QString b = dir.file(QStringLiteral("b.jpg"));
+    Trash::Mover mover;
+    QString error;
+    ASSERT_TRUE(test::writeBytes(a, "first"));
+    const auto first = mover.move(a, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    // A name the batch used already gets a name of its own.
+    ASSERT_TRUE(test::writeBytes(a, "second"));
+    const auto second = mover.move(a, &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    EXPECT_NE(second->trashedPath, first->trashedPath);
+    EXPECT_EQ(test::readBytes(first->trashedPath), QByteArray("first"));
+    EXPECT_EQ(test::readBytes(second->trashedPath), QByteArray("second"));
+    // A file manager's "Empty Trash" may take the folders with it; the next file still finds a Trash.
+    ASSERT_TRUE(QDir(trash).removeRecursively());
+    ASSERT_TRUE(test::writeBytes(b, "b"));
+    const auto third = mover.move(b, &error);
+    ASSERT_TRUE(third) << error.toStdString();
+    EXPECT_EQ(test::readBytes(third->trashedPath), QByteArray("b"));
+    EXPECT_TRUE(test::readBytes(third->infoPath).contains("Path=" + QFile::encodeName(b) + '\n'));
+    ASSERT_TRUE(Trash::restore(*third));
+    EXPECT_EQ(test::readBytes(b), QByteArray("b"));
+    EXPECT_EQ(mover.move(dir.file(QStringLiteral("none.jpg")), &error), std::nullopt);
+}

@@ -5,6 +5,7 @@
 #include "ViewerFixtures.h"
 
 #include <QSemaphore>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -77,6 +78,9 @@ TEST(ImageLoader, CacheKeysAreThePathAsGivenAndTheSize)
         ImageLoader::cacheKey(QStringLiteral("/a/B.jpg"), 3200));
     EXPECT_NE(ImageLoader::cacheKey(QStringLiteral("/a/b.jpg"), 3200),
         ImageLoader::cacheKey(QStringLiteral("/a/b.jpg"), 16384));
+    // A "#" of the path's own stays in the path a key names.
+    EXPECT_EQ(ImageLoader::pathOfCacheKey(ImageLoader::cacheKey(QStringLiteral("/a/#1 b.jpg"), 256)),
+        QStringLiteral("/a/#1 b.jpg"));
 }
 
 TEST(ImageLoader, TwentyParallelRequestsRunAtMostThreeDecodesAtOnce)
@@ -291,6 +295,28 @@ TEST(MemoryCache, DropsLeastRecentlyUsedBeyondItsCostAndKeepsAnOversizeEntry)
     EXPECT_EQ(MemoryCache::byteCost(QImage(10, 3, QImage::Format_RGB32)), 120);
 }
 
+TEST(MemoryCache, RemovingManyKeysAtOnceTakesOnlyThoseAndTheirCost)
+{
+    MemoryCache cache(1000);
+    const QImage image(1, 1, QImage::Format_RGB32);
+    for (const char *key : {"/p/a.jpg#256", "/p/a.jpg#3200", "/p/b.jpg#256", "/p/c.jpg#256"})
+        cache.insert(QString::fromLatin1(key), image, 10);
+    const QSet<QString> gone{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/c.jpg"), QStringLiteral("/p/none.jpg")};
+    cache.removeWhere([&gone](const QString &key) {
+        return gone.contains(ImageLoader::pathOfCacheKey(key));
+    });
+    EXPECT_FALSE(cache.contains(QStringLiteral("/p/a.jpg#256")));
+    EXPECT_FALSE(cache.contains(QStringLiteral("/p/a.jpg#3200")));
+    EXPECT_FALSE(cache.contains(QStringLiteral("/p/c.jpg#256")));
+    EXPECT_TRUE(cache.object(QStringLiteral("/p/b.jpg#256")));
+    EXPECT_EQ(cache.count(), 1);
+    EXPECT_EQ(cache.totalCost(), 10);
+    // What is left is used as before: a new entry goes in and the least recently used goes out.
+    cache.insert(QStringLiteral("/p/d.jpg#256"), image, 995);
+    EXPECT_FALSE(cache.contains(QStringLiteral("/p/b.jpg#256")));
+    EXPECT_EQ(cache.totalCost(), 995);
+}
+
 TEST(ImageLoader, StopDropsQueuedWorkAndWaitsForRunningDecodes)
 {
     RecordingDecoder decoder;
@@ -375,6 +401,13 @@ TEST(MemoryCache, AnImageMarkedBeforeItsKeyWasRemovedIsRefused)
         {"the cache cleared: refused",
             [](MemoryCache &c) {
                 c.clear();
+            },
+            false},
+        {"the keys of a thousand photos removed in one pass: refused",
+            [&](MemoryCache &c) {
+                c.removeWhere([](const QString &k) {
+                    return k != QStringLiteral("b");
+                });
             },
             false},
         {"its key removed among thousands of others: refused",
