@@ -133,7 +133,7 @@ void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
     auto pending = std::make_shared<qsizetype>((checks.size() + part - 1) / part);
     for (qsizetype from = 0; from < checks.size(); from += part) {
         Dispatch::userInitiated().async([self, pending, token = m_checkToken, mine = checks.mid(from, part)] {
-            Dispatch::toMain([self, pending, token, answers = compareBytes(mine)] {
+            Dispatch::toMain([self, pending, token, answers = compareBytes(mine, true)] {
                 if (!self || self->m_checkToken != token)
                     return;
                 self->m_byteChecks.insert(answers);
@@ -144,7 +144,7 @@ void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
     }
 }
 
-QHash<QString, bool> ImportPlanner::compareBytes(const QList<ByteCheck> &checks)
+QHash<QString, bool> ImportPlanner::compareBytes(const QList<ByteCheck> &checks, bool planned)
 {
     QHash<QString, bool> answers;
     const auto likeness = [](const ByteCheck &check) {
@@ -157,8 +157,9 @@ QHash<QString, bool> ImportPlanner::compareBytes(const QList<ByteCheck> &checks)
             FileMatch::readAhead(checks[next].source, checks[next].destination, likeness(checks[next]));
         const ByteCheck &check = checks[i];
         // A file that changed since it was planned is planned again from its new attributes.
-        if (FileMatch::stamp(check.source) != check.sourceStamp
-            || FileMatch::stamp(check.destination) != check.destinationStamp)
+        if (planned
+            && (FileMatch::stamp(check.source) != check.sourceStamp
+                || FileMatch::stamp(check.destination) != check.destinationStamp))
             continue;
         answers.insert(check.key(), FileMatch::sameContent(check.source, check.destination, likeness(check)));
     }
@@ -221,7 +222,7 @@ void ImportPlanner::scanSource(const QString &url,
             ++shared->pending;
         }
         Dispatch::userInitiated().async([done, where, batch = std::exchange(batch, {})] {
-            done(nullptr, compareBytes(likelyDuplicates(batch, where)));
+            done(nullptr, compareBytes(likelyDuplicates(batch, where), false));
         });
     };
     QList<MediaFile> files = ImportScan::collect(url, isCard, progress, [&](const MediaFile &file) {

@@ -101,9 +101,10 @@ private:
         std::function<void(Scan)> then);
     // The checks of the files whose first destination holds a file of their size and time (worker threads).
     static QList<ByteCheck> likelyDuplicates(const QList<MediaFile> &files, const Destinations &where);
-    // Each pair's answer, with the samples of the next pairs on their way while it compares one; a pair whose
-    // file changed since its stamp was taken gets none (worker threads).
-    static QHash<QString, bool> compareBytes(const QList<ByteCheck> &checks);
+    // Each pair's answer, with the samples of the next pairs on their way while it compares one. Stamps taken
+    // by a plan (planned) are taken again first, and a pair whose file changed since gets none; stamps just
+    // taken on this worker are not (worker threads).
+    static QHash<QString, bool> compareBytes(const QList<ByteCheck> &checks, bool planned);
     void probeCards(std::function<void()> then);
     void volumeMounted(const QString &volume);
     void volumeUnmounted(const QString &volume);
