@@ -8,11 +8,13 @@
 #include "platform/FreeName.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quorl
 {
@@ -22,6 +24,8 @@ namespace
 
 constexpr qsizetype kCheckWorkers = 8;
 constexpr qsizetype kReadAhead = 64; // pairs
+// Files listed before their samples are compared by another worker while the listing goes on.
+constexpr qsizetype kEarlyBatch = 32;
 
 QString joined(const QString &root, const QString &relative)
 {
@@ -30,12 +34,29 @@ QString joined(const QString &root, const QString &relative)
 
 } // namespace
 
+QString ImportPlanner::Destinations::root(const MediaFile &file) const
+{
+    return file.kind == MediaKind::video ? videoRoot : photoRoot;
+}
+
+QString ImportPlanner::Destinations::pattern(const MediaFile &file) const
+{
+    return ImportPattern::relativePath(file, folderPattern, namePattern, card);
+}
+
+ImportPlanner::Destinations ImportPlanner::destinations() const
+{
+    return {QDir::cleanPath(m_settings.photoFolder()),
+        QDir::cleanPath(m_settings.videoURL()),
+        m_settings.folderPattern(),
+        m_settings.namePattern(),
+        m_state.source() ? m_state.source()->name : QString(),
+        m_settings.skipImported()};
+}
+
 void ImportPlanner::replan()
 {
-    const QString card = m_state.source() ? m_state.source()->name : QString();
-    const QString photoRoot = QDir::cleanPath(m_settings.photoFolder());
-    const QString videoRoot = QDir::cleanPath(m_settings.videoURL());
-    const bool skip = m_settings.skipImported();
+    const Destinations where = destinations();
     // Lower-cased root + "/" + relative path of every destination taken in this pass: two files of one plan
     // never share a destination, whatever the file system's case rules.
     QSet<QString> taken;
@@ -49,10 +70,9 @@ void ImportPlanner::replan()
     QList<ImportItem> plan;
     plan.reserve(m_state.files().size());
     for (const MediaFile &file : m_state.files()) {
-        ImportItem item{file, file.kind == MediaKind::video ? videoRoot : photoRoot, {}, false};
-        const QString pattern =
-            ImportPattern::relativePath(file, m_settings.folderPattern(), m_settings.namePattern(), card);
-        const std::optional<FileMatch::Stamp> source = skip ? FileMatch::stamp(file.url) : std::nullopt;
+        ImportItem item{file, where.root(file), {}, false};
+        const QString pattern = where.pattern(file);
+        const std::optional<FileMatch::Stamp> source = where.skipImported ? FileMatch::stamp(file.url) : std::nullopt;
         // The pattern path, then "name 2.ext", "name 3.ext"… up to the first free one: an earlier import
         // that had to number the file left it under one of those names.
         for (int number = 1;; ++number) {
@@ -113,23 +133,7 @@ void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
     auto pending = std::make_shared<qsizetype>((checks.size() + part - 1) / part);
     for (qsizetype from = 0; from < checks.size(); from += part) {
         Dispatch::userInitiated().async([self, pending, token = m_checkToken, mine = checks.mid(from, part)] {
-            QHash<QString, bool> answers;
-            const auto likeness = [](const ByteCheck &check) {
-                return FileMatch::compare(check.sourceStamp, check.destinationStamp);
-            };
-            for (qsizetype i = 0; i < std::min(kReadAhead, mine.size()); ++i)
-                FileMatch::readAhead(mine[i].source, mine[i].destination, likeness(mine[i]));
-            for (qsizetype i = 0; i < mine.size(); ++i) {
-                if (const qsizetype next = i + kReadAhead; next < mine.size())
-                    FileMatch::readAhead(mine[next].source, mine[next].destination, likeness(mine[next]));
-                const ByteCheck &check = mine[i];
-                // A file that changed since it was planned is planned again from its new attributes.
-                if (FileMatch::stamp(check.source) != check.sourceStamp
-                    || FileMatch::stamp(check.destination) != check.destinationStamp)
-                    continue;
-                answers.insert(check.key(), FileMatch::sameContent(check.source, check.destination, likeness(check)));
-            }
-            Dispatch::toMain([self, pending, token, answers] {
+            Dispatch::toMain([self, pending, token, answers = compareBytes(mine, true)] {
                 if (!self || self->m_checkToken != token)
                     return;
                 self->m_byteChecks.insert(answers);
@@ -138,6 +142,98 @@ void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
             });
         });
     }
+}
+
+QHash<QString, bool> ImportPlanner::compareBytes(const QList<ByteCheck> &checks, bool planned)
+{
+    QHash<QString, bool> answers;
+    const auto likeness = [](const ByteCheck &check) {
+        return FileMatch::compare(check.sourceStamp, check.destinationStamp);
+    };
+    for (qsizetype i = 0; i < std::min(kReadAhead, checks.size()); ++i)
+        FileMatch::readAhead(checks[i].source, checks[i].destination, likeness(checks[i]));
+    for (qsizetype i = 0; i < checks.size(); ++i) {
+        if (const qsizetype next = i + kReadAhead; next < checks.size())
+            FileMatch::readAhead(checks[next].source, checks[next].destination, likeness(checks[next]));
+        const ByteCheck &check = checks[i];
+        // A file that changed since it was planned is planned again from its new attributes.
+        if (planned
+            && (FileMatch::stamp(check.source) != check.sourceStamp
+                || FileMatch::stamp(check.destination) != check.destinationStamp))
+            continue;
+        answers.insert(check.key(), FileMatch::sameContent(check.source, check.destination, likeness(check)));
+    }
+    return answers;
+}
+
+QList<ImportPlanner::ByteCheck> ImportPlanner::likelyDuplicates(
+    const QList<MediaFile> &files, const Destinations &where)
+{
+    // Only the pattern's own path and only pairs whose times agree: the numbered paths and the pairs whose
+    // bytes must be read whole are left to the plan's own checks.
+    QList<ByteCheck> checks;
+    for (const MediaFile &file : files) {
+        const QString destination = joined(where.root(file), where.pattern(file));
+        const std::optional<FileMatch::Stamp> there = FileMatch::stamp(destination);
+        if (!there)
+            continue;
+        const std::optional<FileMatch::Stamp> source = FileMatch::stamp(file.url);
+        if (source && FileMatch::compare(*source, *there) == FileMatch::Likeness::same)
+            checks.append({file.url, destination, *source, *there});
+    }
+    return checks;
+}
+
+void ImportPlanner::scanSource(const QString &url,
+    bool isCard,
+    const Destinations &where,
+    const std::function<void(int)> &progress,
+    std::function<void(Scan)> then)
+{
+    // The listing counts as one part of the work and each batch of files as another; the part that ends
+    // last hands the whole over.
+    struct Shared {
+        QMutex mutex;
+        Scan scan;
+        int pending = 1;
+        std::function<void(Scan)> then;
+    };
+
+    auto shared = std::make_shared<Shared>();
+    shared->then = std::move(then);
+    const auto done = [shared](QList<MediaFile> *files, const QHash<QString, bool> &answers) {
+        QMutexLocker lock(&shared->mutex);
+        if (files)
+            shared->scan.files = std::move(*files);
+        shared->scan.answers.insert(answers);
+        if (--shared->pending > 0)
+            return;
+        lock.unlock();
+        shared->then(std::move(shared->scan));
+    };
+    // A card put in again is compared while it is listed: the samples of its listed files are read while the
+    // next files' dates are, and the plan has its answers as soon as the list is whole.
+    QList<MediaFile> batch;
+    const auto send = [&] {
+        if (batch.isEmpty())
+            return;
+        {
+            QMutexLocker lock(&shared->mutex);
+            ++shared->pending;
+        }
+        Dispatch::userInitiated().async([done, where, batch = std::exchange(batch, {})] {
+            done(nullptr, compareBytes(likelyDuplicates(batch, where), false));
+        });
+    };
+    QList<MediaFile> files = ImportScan::collect(url, isCard, progress, [&](const MediaFile &file) {
+        if (!where.skipImported)
+            return;
+        batch.append(file);
+        if (batch.size() == kEarlyBatch)
+            send();
+    });
+    send();
+    done(&files, {});
 }
 
 } // namespace quorl

@@ -166,23 +166,25 @@ void ImportPlanner::scan()
     const QPointer<ImportPlanner> self(this);
     const QString url = m_state.source()->url;
     const bool card = m_state.source()->isCard;
-    Dispatch::userInitiated().async([self, url, card, token] {
+    Dispatch::userInitiated().async([self, url, card, token, where = destinations()] {
         const auto progress = [self, token](int count) {
             Dispatch::toMain([self, token, count] {
                 if (self && self->m_scanToken == token)
                     self->m_state.setScannedCount(count);
             });
         };
-        QList<MediaFile> files = ImportScan::collect(url, card, progress);
-        Dispatch::toMain([self, token, files = std::move(files)]() mutable {
-            // A scan superseded by another selection (or a cleared source) finds another token.
-            if (!self || self->m_scanToken != token)
-                return;
-            const int count = int(files.size());
-            self->m_state.setFiles(std::move(files));
-            self->m_state.setScannedCount(count);
-            self->replan();
-            self->m_state.setPhase(ImportState::Phase::ready);
+        scanSource(url, card, where, progress, [self, token](Scan scan) {
+            Dispatch::toMain([self, token, scan = std::move(scan)]() mutable {
+                // A scan superseded by another selection (or a cleared source) finds another token.
+                if (!self || self->m_scanToken != token)
+                    return;
+                const int count = int(scan.files.size());
+                self->m_byteChecks.insert(scan.answers);
+                self->m_state.setFiles(std::move(scan.files));
+                self->m_state.setScannedCount(count);
+                self->replan();
+                self->m_state.setPhase(ImportState::Phase::ready);
+            });
         });
     });
 }

@@ -69,7 +69,42 @@ private:
         QString key() const;
     };
 
+    // Where the files go and whether the files already there are looked for: the settings and the source's
+    // name, taken on the main thread so that a worker can plan with them too.
+    struct Destinations {
+        QString photoRoot;
+        QString videoRoot;
+        QString folderPattern;
+        QString namePattern;
+        QString card;
+        bool skipImported = false;
+
+        QString root(const MediaFile &file) const;
+        QString pattern(const MediaFile &file) const;
+    };
+
+    // What a scan found: the files, and the answers of the byte checks made while it listed them.
+    struct Scan {
+        QList<MediaFile> files;
+        QHash<QString, bool> answers; // ByteCheck::key() → same bytes
+    };
+
+    Destinations destinations() const;
     void checkBytes(const QList<ByteCheck> &checks);
+    // Lists the source on this worker and, where imported files are skipped, has other workers compare the
+    // samples of the files that lie at their first destination with their name, size and time already while
+    // it lists; then(scan) runs on the worker that ends last.
+    static void scanSource(const QString &url,
+        bool isCard,
+        const Destinations &where,
+        const std::function<void(int)> &progress,
+        std::function<void(Scan)> then);
+    // The checks of the files whose first destination holds a file of their size and time (worker threads).
+    static QList<ByteCheck> likelyDuplicates(const QList<MediaFile> &files, const Destinations &where);
+    // Each pair's answer, with the samples of the next pairs on their way while it compares one. Stamps taken
+    // by a plan (planned) are taken again first, and a pair whose file changed since gets none; stamps just
+    // taken on this worker are not (worker threads).
+    static QHash<QString, bool> compareBytes(const QList<ByteCheck> &checks, bool planned);
     void probeCards(std::function<void()> then);
     void volumeMounted(const QString &volume);
     void volumeUnmounted(const QString &volume);

@@ -1,5 +1,6 @@
 #include "browserstate/BrowserTypes.h"
 #include "import/MediaFile.h"
+#include "platform/FileOps.h"
 #include "platform/ImageMetadata.h"
 #include "platform/PhotoFiles.h"
 
@@ -7,6 +8,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+
+#include <fcntl.h>
 
 namespace quorl
 {
@@ -23,6 +27,20 @@ namespace
 {
 
 constexpr int kProgressStep = 40;
+// Photos whose heads are asked for before the date of the one before them is read.
+constexpr qsizetype kHeadsAhead = 32;
+// The head a date is read from: a JPEG's metadata segment holds at most 64 KB, and a RAW file's first
+// directories lie there too.
+constexpr off_t kHeadBytes = 64 * 1024;
+
+// Asks the kernel to start reading the file's head and returns at once (non-blocking open: a FIFO put in
+// the file's place since the listing never holds the walk).
+void readHeadAhead(const QString &path)
+{
+    const FileOps::Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() >= 0)
+        ::posix_fadvise(fd.get(), 0, kHeadBytes, POSIX_FADV_WILLNEED);
+}
 
 std::optional<MediaKind> kindOf(const QString &name)
 {
@@ -39,6 +57,7 @@ std::optional<MediaKind> kindOf(const QString &name)
 
 struct Walk {
     const std::function<void(int)> &progress;
+    const std::function<void(const MediaFile &)> &each;
     QList<MediaFile> found;
 
     void add(const QFileInfo &info, MediaKind kind)
@@ -54,6 +73,8 @@ struct Walk {
         file.date = kind == MediaKind::photo ? captureDate(file.url).value_or(fileDate) : fileDate;
         file.size = qMax<qint64>(0, info.size());
         found.append(file);
+        if (each)
+            each(file);
         if (progress && found.size() % kProgressStep == 0)
             progress(int(found.size()));
     }
@@ -65,17 +86,33 @@ struct Walk {
         QDir dir(path);
         dir.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         const QFileInfoList entries = dir.entryInfoList();
+        QList<std::pair<QFileInfo, MediaKind>> files;
+        QStringList folders;
         for (const QFileInfo &entry : entries) {
             if (entry.fileName().startsWith(QLatin1Char('.')) || entry.isSymLink())
                 continue;
             if (entry.isDir()) {
-                folder(entry.absoluteFilePath());
+                folders.append(entry.absoluteFilePath());
                 continue;
             }
             const std::optional<MediaKind> kind = kindOf(entry.fileName());
             if (kind && entry.isFile())
-                add(entry, *kind);
+                files.append({entry, *kind});
         }
+        // The heads of the next photos are on their way while the date of one is read: a card reader or disk
+        // answers many reads at once far sooner than the same reads one after the other.
+        const auto ahead = [&files](qsizetype i) {
+            if (i < files.size() && files[i].second == MediaKind::photo)
+                readHeadAhead(files[i].first.absoluteFilePath());
+        };
+        for (qsizetype i = 0; i < kHeadsAhead; ++i)
+            ahead(i);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            ahead(i + kHeadsAhead);
+            add(files[i].first, files[i].second);
+        }
+        for (const QString &sub : folders)
+            folder(sub);
     }
 };
 
@@ -132,9 +169,12 @@ QStringList roots(const QString &source, bool isCard)
     return found;
 }
 
-QList<MediaFile> collect(const QString &source, bool isCard, const std::function<void(int)> &progress)
+QList<MediaFile> collect(const QString &source,
+    bool isCard,
+    const std::function<void(int)> &progress,
+    const std::function<void(const MediaFile &)> &found)
 {
-    Walk walk{progress, {}};
+    Walk walk{progress, found, {}};
     for (const QString &root : roots(source, isCard))
         walk.folder(root);
     std::stable_sort(walk.found.begin(), walk.found.end(), [](const MediaFile &a, const MediaFile &b) {

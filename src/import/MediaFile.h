@@ -45,8 +45,12 @@ QStringList roots(const QString &source, bool isCard);
 
 // The photos and videos below the roots, sorted by date, then by path. Hidden files and folders and
 // symbolic links are passed over, so nothing outside the source is ever listed. progress(n) is called each
-// time the count reaches a multiple of 40. Runs on a worker: reads only the file system.
-QList<MediaFile> collect(const QString &source, bool isCard, const std::function<void(int)> &progress = {});
+// time the count reaches a multiple of 40, found(file) for each file as it is listed (before the sort).
+// Runs on a worker: reads only the file system.
+QList<MediaFile> collect(const QString &source,
+    bool isCard,
+    const std::function<void(int)> &progress = {},
+    const std::function<void(const MediaFile &)> &found = {});
 
 } // namespace ImportScan
 

@@ -2,7 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "library/MetadataReader.h"
-#include "platform/FileOps.h"
+#include "send/Connections.h"
 #include "send/SendStore.h"
 #include "send/Transfers.h"
 
@@ -56,7 +56,7 @@ SendScope SendPanelModel::defaultScope() const
 SendPanelModel::Choice SendPanelModel::defaultChoice() const
 {
     for (const SendLocation &location : m_store.destinations()) {
-        if (FileOps::isDirectory(location.path))
+        if (Connections::shared().isConnected(location.path))
             return {location.id};
     }
     return {};
@@ -87,7 +87,7 @@ bool SendPanelModel::canRun(const Choice &choice) const
     if (!choice.place)
         return true;
     const SendLocation *location = find(m_store.destinations(), *choice.place);
-    return location && FileOps::isDirectory(location->path);
+    return location && Connections::shared().isConnected(location->path);
 }
 
 int SendPanelModel::rejects() const
@@ -110,7 +110,7 @@ QString SendPanelModel::backupSummary() const
         if (!location.enabled)
             continue;
         ++ticked;
-        if (location.isConnected())
+        if (Connections::shared().isConnected(location.path))
             ++connected;
     }
     if (ticked == 0)

@@ -175,3 +175,33 @@ TEST(ImportPlan, OnlyTheSameFileIsAlreadyImported)
     EXPECT_FALSE(f.state.checking());
     EXPECT_FALSE(lines.contains(QStringLiteral("Checking…")));
 }
+
+// A card put in again is compared while it is listed: its plan arrives with the photos already imported
+// known as such, and the one damaged in place since (same name, size and time) known as another file,
+// without a second pass that shows "Checking…" first.
+TEST(ImportPlan, ACardImportedBeforeIsKnownWhenItsListArrives)
+{
+    PlanFixture f;
+    const QStringList names{"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"};
+    for (const QString &name : names)
+        f.photo(QStringLiteral("DCIM/") + name);
+    const QString day = test::makeFolder(f.library, QStringLiteral("2024/2024-03-07"));
+    for (const QString &name : names) {
+        const QString card = f.source + QStringLiteral("/DCIM/") + name;
+        QByteArray bytes = test::readBytes(card);
+        if (name == QLatin1String("IMG_3.JPG"))
+            bytes[bytes.size() - 3] = char(bytes.at(bytes.size() - 3) ^ 0x01);
+        ASSERT_TRUE(test::writeBytes(day + QLatin1Char('/') + name, bytes));
+        setModified(day + QLatin1Char('/') + name, card);
+    }
+
+    bool checked = false;
+    QObject::connect(&f.state, &ImportState::planChanged, [&] {
+        checked = checked || f.state.checking();
+    });
+    EXPECT_EQ(f.plan(),
+        (QStringList{"2024/2024-03-07/IMG_1.JPG (already)",
+            "2024/2024-03-07/IMG_2.JPG (already)",
+            "2024/2024-03-07/IMG_3 2.JPG"}));
+    EXPECT_FALSE(checked) << "the answers came with the list";
+}

@@ -11,6 +11,8 @@
 #include "import/ui/PatternRow.h"
 #include "import/ui/SourceRow.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
+#include "send/Connections.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
@@ -27,6 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +277,35 @@ TEST(ImportWindow, EachFaceKeepsTheTopEdgeWhereTheUserLeftItWithinTheScreen)
     EXPECT_LE(bottom(), area.bottom());
 }
 
+// A backup folder may lie on a network disk that sleeps: a worker looks at it, and until it answers the row
+// reads "not connected" and stays faded; the answer shows when it comes.
+TEST(ImportWindow, ABackupRowShowsItsConnectionWhenTheLookComesBack)
+{
+    test::ImportWindowFixture f;
+    ImportBackupEditor editor(f.settings, f.answers);
+    editor.show();
+    WorkQueue &looks = Connections::queue();
+    auto held = std::make_shared<QSemaphore>();
+    for (int i = 0; i < looks.width(); ++i)
+        looks.async([held] {
+            held->acquire();
+        });
+    // Whatever fails below, the looks go on after this case.
+    const QSemaphoreReleaser letGo(held.get(), looks.width());
+    f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("Disk"))};
+    editor.addButton()->click();
+    ASSERT_EQ(editor.rows().size(), 1);
+    const BackupLocationRow *row = editor.rows().at(0);
+    EXPECT_EQ(row->connectionText(), QStringLiteral("not connected"));
+    EXPECT_FALSE(row->isActive());
+
+    held->release(looks.width());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return row->isActive();
+    }));
+    EXPECT_EQ(row->connectionText(), QStringLiteral("connected"));
+}
+
 TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
 {
     test::ImportWindowFixture f;
@@ -291,7 +324,9 @@ TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
     EXPECT_EQ(f.settings.backups().at(0).name, QStringLiteral("One"));
     EXPECT_TRUE(f.settings.backupEnabled()) << "the first location turns backing up on";
     EXPECT_TRUE(editor.backupSwitch()->isChecked());
-    EXPECT_TRUE(editor.rows().at(0)->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return editor.rows().at(0)->isActive();
+    })) << "active once a worker found the folder";
 
     // Switched off, every row fades, and a second location leaves the switch alone.
     editor.backupSwitch()->click();

@@ -3,7 +3,15 @@
 #include "BrowserFixture.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
+#include "platform/Dispatch.h"
+#include "send/Connections.h"
 #include "send/SendStore.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +38,20 @@ protected:
     SendPanelModel model() { return SendPanelModel(browser(), context().transfers(), store()); }
 };
 
+namespace
+{
+
+// Asks for the backup locations' connections and waits until every answer came back.
+bool answered(const SendPanelModel &panel)
+{
+    panel.backupSummary();
+    return QTest::qWaitFor([] {
+        return !Connections::shared().isAsking();
+    });
+}
+
+} // namespace
+
 TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
 {
     SendPanelModel panel = model();
@@ -44,15 +66,44 @@ TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
     EXPECT_EQ(panel.scope(), SendScope::selected);
     EXPECT_EQ(panel.what(), QStringLiteral("photo"));
 
-    // The first destination whose folder exists is the default; a chosen one that is missing stops Copy.
+    // The first destination whose folder exists is the default (once a worker found it); a chosen one that is
+    // missing stops Copy.
     test::TempDir there;
     const SendLocation gone = SendLocation::forFolder(dir.file(QStringLiteral("Gone")));
     const SendLocation archive = SendLocation::forFolder(there.path());
     store().setDestinations({gone, archive});
-    EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{archive.id});
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return panel.defaultChoice() == SendPanelModel::Choice{archive.id};
+    }));
     EXPECT_EQ(panel.url(panel.choice()), there.path());
     EXPECT_FALSE(panel.canRun({gone.id}));
     EXPECT_FALSE(panel.canRun({QUuid::createUuid()})) << "a destination removed meanwhile";
+}
+
+// A look at a folder never holds the main thread: until a worker answers, a destination counts as not
+// connected (not the default, Copy off), and its answer, once back, is announced.
+TEST_F(SendPanel, ADestinationCountsAsConnectedOnceAWorkerFoundItsFolder)
+{
+    SendPanelModel panel = model();
+    test::TempDir there;
+    const SendLocation archive = SendLocation::forFolder(there.path());
+    WorkQueue &looks = Connections::queue();
+    auto held = std::make_shared<QSemaphore>();
+    for (int i = 0; i < looks.width(); ++i)
+        looks.async([held] {
+            held->acquire();
+        });
+    // Whatever fails below, the looks go on after this case.
+    const QSemaphoreReleaser letGo(held.get(), looks.width());
+    QSignalSpy changed(&Connections::shared(), &Connections::changed);
+    store().setDestinations({archive});
+    EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{});
+    EXPECT_FALSE(panel.canRun({archive.id}));
+
+    held->release(looks.width());
+    EXPECT_TRUE(changed.wait(5000));
+    EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{archive.id});
+    EXPECT_TRUE(panel.canRun({archive.id}));
 }
 
 TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
@@ -66,10 +117,12 @@ TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
     store().setBackupEnabled(true);
     EXPECT_EQ(panel.backupSummary(), QStringLiteral("On, but no location is ticked — tick at least one above."));
     store().setBackups({SendLocation::forFolder(backup.path())});
+    EXPECT_TRUE(answered(panel));
     EXPECT_EQ(
         panel.backupSummary(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
     store().setBackups(
         {SendLocation::forFolder(backup.path()), SendLocation::forFolder(dir.file(QStringLiteral("No")))});
+    EXPECT_TRUE(answered(panel));
     EXPECT_EQ(panel.backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
                        "connected)."));
@@ -85,6 +138,7 @@ TEST_F(SendPanel, TheBackupSummaryEndsWithTheLastBackupInShortWords)
     store().setBackupEnabled(true);
     const QDateTime last(QDate(2026, 12, 14), QTime(15, 42));
     store().setLastBackup(last);
+    EXPECT_TRUE(answered(model()));
     EXPECT_EQ(model().backupSummary(),
         QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (the others aren’t "
                        "connected). Last backup Dec 14, 2026 ")

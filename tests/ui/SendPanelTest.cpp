@@ -216,6 +216,10 @@ TEST_F(SendPanelView, DestinationsAreChosenByClickOrArrowKeysAndDecideCopyAndMov
     panel->activateWindow();
     QApplication::setActiveWindow(panel);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 2000);
+    // The folders are looked at by a worker; the rows show its answers when they come.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return element(panel, QAccessible::RadioButton, QStringLiteral("Archive"))->state().checked;
+    }));
     EXPECT_EQ(names(elements(panel, QAccessible::RadioButton)).mid(4, 3),
         (QStringList{QStringLiteral("NAS"), QStringLiteral("Archive"), QStringLiteral("Other folder…")}));
     QAccessibleInterface *nas = element(panel, QAccessible::RadioButton, QStringLiteral("NAS"));
@@ -368,14 +372,16 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     ASSERT_EQ(store.backups().size(), 1);
     EXPECT_TRUE(defaults.contains(QStringLiteral("sendBackups")));
     EXPECT_EQ(defaults.boolean(QStringLiteral("sendBackupEnabled")), std::optional<bool>(true));
-    EXPECT_EQ(SendPanelModel(browser, context.transfers(), store).backupSummary(),
-        QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
+    // The folder is looked at by a worker; the summary counts it once the answer came.
+    const QString summaryText = QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location.");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return SendPanelModel(browser, context.transfers(), store).backupSummary() == summaryText;
+    }));
     {
         SendPanel panel(test::sendPanelParts(context));
         auto *summary = panel.findChild<QLabel *>(QStringLiteral("backupSummary"));
         ASSERT_TRUE(summary);
-        EXPECT_EQ(
-            summary->text(), QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location."));
+        EXPECT_EQ(summary->text(), summaryText);
         // Unticking the location in the panel writes the list, and the summary follows.
         QAccessibleInterface *tick = element(&panel, QAccessible::CheckBox, QFileInfo(backup.path()).fileName());
         ASSERT_TRUE(tick);

@@ -2,6 +2,7 @@
 
 #include "import/ImportSettings.h"
 #include "platform/Places.h"
+#include "send/Connections.h"
 #include "shell/Shell.h"
 #include "widgets/AccentButton.h"
 #include "widgets/ElidedLabel.h"
@@ -72,6 +73,7 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, Shell &shell, con
     });
     connect(m_change, &QPushButton::clicked, this, &BackupLocationRow::changeFolder);
     connect(m_remove, &QToolButton::clicked, this, &BackupLocationRow::remove);
+    connect(&Connections::shared(), &Connections::changed, this, &BackupLocationRow::refresh);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -94,7 +96,7 @@ void BackupLocationRow::refresh()
     const SendLocation *location = locationWith(m_settings.backups(), m_id);
     if (!location)
         return;
-    const bool connected = location->isConnected();
+    const bool connected = Connections::shared().isConnected(location->path);
     {
         const QSignalBlocker block(m_tick);
         m_tick->setChecked(location->enabled);
@@ -129,7 +131,8 @@ void BackupLocationRow::refresh()
 QString BackupLocationRow::connectionText() const
 {
     const SendLocation *location = locationWith(m_settings.backups(), m_id);
-    return location && location->isConnected() ? QStringLiteral("connected") : QStringLiteral("not connected");
+    return location && Connections::shared().isConnected(location->path) ? QStringLiteral("connected")
+                                                                         : QStringLiteral("not connected");
 }
 
 void BackupLocationRow::edit(const std::function<void(SendLocation &)> &change)

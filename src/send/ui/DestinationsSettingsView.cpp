@@ -1,5 +1,6 @@
 #include "send/ui/DestinationsSettingsView.h"
 
+#include "send/Connections.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/ui/ExportChoices.h"
@@ -207,6 +208,7 @@ DestinationsSettingsView::DestinationsSettingsView(SendStore &store, Shell &shel
         connect(&m_store, signal, this, [this] {
             QTimer::singleShot(0, this, &DestinationsSettingsView::rebuildLists);
         });
+    connect(&Connections::shared(), &Connections::changed, this, &DestinationsSettingsView::rebuildLists);
     rebuildLists();
 }
 
@@ -246,10 +248,12 @@ void DestinationsSettingsView::addBackup()
 void DestinationsSettingsView::rebuildLists()
 {
     // A name being typed writes the list at every keystroke; the rows stay, so its field keeps the focus.
+    // A folder found connected or gone since (by a worker: a network disk may sleep) shows anew.
     auto shape = [](const QList<SendLocation> &list) {
         QStringList parts;
         for (const SendLocation &location : list)
-            parts.append(location.id.toString() + location.path + (location.enabled ? u'1' : u'0'));
+            parts.append(location.id.toString() + location.path + (location.enabled ? u'1' : u'0')
+                + (Connections::shared().isConnected(location.path) ? u'1' : u'0'));
         return parts.join(u'\n');
     };
     const QString destinations = shape(m_store.destinations());
@@ -294,7 +298,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             });
             layout->addWidget(tick);
         }
-        const bool connected = location.isConnected();
+        const bool connected = Connections::shared().isConnected(location.path);
         auto *icon = new SymbolLabel;
         icon->setSymbol(backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
             connected ? Looks::secondary : Looks::tertiary,

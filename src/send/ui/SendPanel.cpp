@@ -4,6 +4,7 @@
 #include "browserstate/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "commands/CommandSet.h"
+#include "send/Connections.h"
 #include "send/SendStore.h"
 #include "send/Transfer.h"
 #include "send/Transfers.h"
@@ -96,7 +97,7 @@ public:
 
     void show(const SendLocation &location, bool backupOn)
     {
-        const bool connected = location.isConnected();
+        const bool connected = Connections::shared().isConnected(location.path);
         {
             const QSignalBlocker quiet(m_tick);
             m_tick->setChecked(location.enabled);
@@ -257,6 +258,7 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
              &SendStore::backupEnabledChanged,
              &SendStore::lastBackupChanged})
         connect(&m_store, signal, this, &SendPanel::refresh);
+    connect(&Connections::shared(), &Connections::changed, this, &SendPanel::refresh);
     refresh();
 }
 
@@ -488,7 +490,7 @@ void SendPanel::refreshChoices()
     const QList<SendLocation> &destinations = m_store.destinations();
     for (qsizetype i = 0; i < destinations.size(); ++i) {
         const SendLocation &location = destinations.at(i);
-        const bool connected = location.isConnected();
+        const bool connected = Connections::shared().isConnected(location.path);
         m_choiceRows.at(i)->set(location.title(),
             connected ? tildePath(location.path) : QStringLiteral("not connected"),
             selected == m_rowChoices.at(i),

@@ -1,0 +1,43 @@
+#pragma once
+
+// Whether the locations' folders are there, as a worker last found them. A destination or backup folder may
+// lie on a network disk that sleeps, and a look at it can take seconds: the views show the last answer and
+// never wait for one, and an answer that differs from the one they show is announced.
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace quorl
+{
+
+class WorkQueue;
+
+class Connections : public QObject
+{
+    Q_OBJECT
+public:
+    // The process's one (main thread only).
+    static Connections &shared();
+
+    // The queue the looks run on (tests hold it to see the views before an answer comes).
+    static WorkQueue &queue();
+
+    // The last answer for the folder (SendLocation::isConnected()), false until the first comes back; asks
+    // again on the queue unless a look at that folder is already on its way.
+    bool isConnected(const QString &path);
+
+    // A look is on its way.
+    bool isAsking() const { return !m_asking.isEmpty(); }
+
+Q_SIGNALS:
+    // An answer differs from the one given before.
+    void changed();
+
+private:
+    QHash<QString, bool> m_answers;
+    QSet<QString> m_asking;
+};
+
+} // namespace quorl
