@@ -112,6 +112,46 @@ template <typename Stored, typename Entry> struct Settling {
     qsizetype next = 0;
 };
 
+// One turn's share of a change shown in the browser's table of flags or ratings: each photo of the open folder
+// takes its new value (the empty one removes it), keeps the one it had for the undo, and marks whether the
+// filter's answer for it moved. True when the table changed.
+template <typename Change, typename Value, typename ValueOf, typename IsOpen, typename Passes>
+bool showShare(Showing<Change, Value> &showing,
+    QHash<QString, Value> &table,
+    qsizetype end,
+    const QDeadlineTimer &until,
+    const ValueOf &valueOf,
+    const IsOpen &isOpen,
+    const Passes &passes)
+{
+    const Change &asked = showing.asked;
+    const qsizetype count = asked.size();
+    bool changed = false;
+    for (qsizetype taken = 0; showing.next < end && !timeIsUp(taken, until); ++taken) {
+        const qsizetype i = (showing.start + showing.next++) % count;
+        const QString &photo = asked.photo(i);
+        // Photos of another folder (an undo after the folder changed) keep only what their files hold.
+        if (!isOpen(photo))
+            continue;
+        const Value value = valueOf(asked, i);
+        const auto found = table.find(photo);
+        const Value was = found == table.end() ? Value{} : found.value();
+        showing.before[i] = was;
+        if (was == value)
+            continue;
+        if (value == Value{})
+            table.erase(found);
+        else if (found == table.end())
+            table.insert(photo, value);
+        else
+            found.value() = value;
+        changed = true;
+        if (passes && passes(photo, was) != passes(photo, value))
+            showing.filterMoved = true;
+    }
+    return changed;
+}
+
 template <typename Batches> QSet<QString> photosOf(const Batches &batches)
 {
     QSet<QString> photos;
@@ -293,42 +333,21 @@ void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
 
     show(
         [this, showing, flagOf, shown = std::move(shown)](qsizetype most, const QDeadlineTimer &until) {
-            const AskedFlags &asked = showing->asked;
-            const qsizetype count = asked.size();
-            const qsizetype end = shareEnd(showing->next, count, most);
+            const qsizetype end = shareEnd(showing->next, showing->asked.size(), most);
+            const auto isOpenPhoto = [this](const QString &photo) {
+                return isOpen(photo);
+            };
             const FlagFilter filter = m_browser.filter();
             const int minRating = m_browser.minRating();
             const bool filtering = filter != FlagFilter::all || minRating > 0;
+            const std::function<bool(const QString &, Flag)> passesFilter =
+                !filtering ? std::function<bool(const QString &, Flag)>() : [&](const QString &photo, Flag flag) {
+                    return passes(filter, minRating, flag, m_browser.rating(photo));
+                };
             m_browser.editFlags([&](QHash<QString, Flag> &flags) {
-                bool changed = false;
-                for (qsizetype taken = 0; showing->next < end && !timeIsUp(taken, until); ++taken) {
-                    const qsizetype i = (showing->start + showing->next++) % count;
-                    const QString &photo = asked.photo(i);
-                    // Photos of another folder (an undo after the folder changed) keep only their files' tags.
-                    if (!isOpen(photo))
-                        continue;
-                    const Flag flag = flagOf(asked, i);
-                    const auto found = flags.find(photo);
-                    const Flag was = found == flags.end() ? Flag::none : found.value();
-                    showing->before[i] = was;
-                    if (was == flag)
-                        continue;
-                    if (flag == Flag::none)
-                        flags.erase(found);
-                    else if (found == flags.end())
-                        flags.insert(photo, flag);
-                    else
-                        found.value() = flag;
-                    changed = true;
-                    if (filtering) {
-                        const int rating = m_browser.rating(photo);
-                        if (passes(filter, minRating, was, rating) != passes(filter, minRating, flag, rating))
-                            showing->filterMoved = true;
-                    }
-                }
-                return changed;
+                return showShare(*showing, flags, end, until, flagOf, isOpenPhoto, passesFilter);
             });
-            if (showing->next < count)
+            if (showing->next < showing->asked.size())
                 return false;
             if (shown)
                 shown(showing->filterMoved);
@@ -468,42 +487,21 @@ void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone d
 
     show(
         [this, showing, ratingOf, shown = std::move(shown)](qsizetype most, const QDeadlineTimer &until) {
-            const AskedRatings &asked = showing->asked;
-            const qsizetype count = asked.size();
-            const qsizetype end = shareEnd(showing->next, count, most);
+            const qsizetype end = shareEnd(showing->next, showing->asked.size(), most);
+            const auto isOpenPhoto = [this](const QString &photo) {
+                return isOpen(photo);
+            };
             const FlagFilter filter = m_browser.filter();
             const int minRating = m_browser.minRating();
             const bool filtering = filter != FlagFilter::all || minRating > 0;
+            const std::function<bool(const QString &, int)> passesFilter =
+                !filtering ? std::function<bool(const QString &, int)>() : [&](const QString &photo, int rating) {
+                    return passes(filter, minRating, m_browser.flag(photo), rating);
+                };
             m_browser.editRatings([&](QHash<QString, int> &ratings) {
-                bool changed = false;
-                for (qsizetype taken = 0; showing->next < end && !timeIsUp(taken, until); ++taken) {
-                    const qsizetype i = (showing->start + showing->next++) % count;
-                    const QString &photo = asked.photo(i);
-                    // Photos of another folder (an undo after the folder changed) keep only their sidecars.
-                    if (!isOpen(photo))
-                        continue;
-                    const int value = ratingOf(asked, i);
-                    const auto found = ratings.find(photo);
-                    const int was = found == ratings.end() ? 0 : found.value();
-                    showing->before[i] = was;
-                    if (was == value)
-                        continue;
-                    if (value < 1)
-                        ratings.erase(found);
-                    else if (found == ratings.end())
-                        ratings.insert(photo, value);
-                    else
-                        found.value() = value;
-                    changed = true;
-                    if (filtering) {
-                        const Flag flag = m_browser.flag(photo);
-                        if (passes(filter, minRating, flag, was) != passes(filter, minRating, flag, value))
-                            showing->filterMoved = true;
-                    }
-                }
-                return changed;
+                return showShare(*showing, ratings, end, until, ratingOf, isOpenPhoto, passesFilter);
             });
-            if (showing->next < count)
+            if (showing->next < showing->asked.size())
                 return false;
             if (shown)
                 shown(showing->filterMoved);
