@@ -23,6 +23,19 @@ thread_local bool t_owesCallbacks = false;
 // Callbacks of that work posted to the main thread and not run yet.
 std::atomic<int> s_owedCallbacks{0};
 
+// Posts fn to the main thread as a callback the settle at exit waits for.
+void postOwed(QCoreApplication *app, std::function<void()> fn)
+{
+    ++s_owedCallbacks;
+    QMetaObject::invokeMethod(
+        app,
+        [fn = std::move(fn)] {
+            --s_owedCallbacks;
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 WorkQueue::WorkQueue(QString label, int width)
@@ -102,14 +115,7 @@ void toMain(std::function<void()> fn)
         QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
         return;
     }
-    ++s_owedCallbacks;
-    QMetaObject::invokeMethod(
-        app,
-        [fn = std::move(fn)] {
-            --s_owedCallbacks;
-            fn();
-        },
-        Qt::QueuedConnection);
+    postOwed(app, std::move(fn));
 }
 
 void later(std::function<void()> fn)
@@ -117,14 +123,7 @@ void later(std::function<void()> fn)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
-    ++s_owedCallbacks;
-    QMetaObject::invokeMethod(
-        app,
-        [fn = std::move(fn)] {
-            --s_owedCallbacks;
-            fn();
-        },
-        Qt::QueuedConnection);
+    postOwed(app, std::move(fn));
 }
 
 bool isMainThread()

@@ -479,10 +479,13 @@ TempFileGuard::~TempFileGuard()
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
-bool atomicWrite(const QString &path, const QByteArray &bytes)
+namespace
 {
-    const QFileInfo info(path);
-    const QString temp = temporaryPath(path, QStringLiteral("tmp"));
+
+// The temporary of path, made with path's permissions and locked. One temporary per target: another write of
+// the same file (another thread, another Quorl) is let finish first. -1 when none can be had.
+int lockedTemporary(const QString &path, const QString &temp)
+{
     mode_t mode = 0644;
 
     struct stat st {
@@ -490,12 +493,20 @@ bool atomicWrite(const QString &path, const QByteArray &bytes)
 
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    // One temporary per target: another write of the same file (another thread, another Quorl) is let
-    // finish first.
     int fd = -1;
     int code = 0;
     for (int waited = 0; (fd = createTemporary(temp, mode, &code)) < 0 && code == EBUSY && waited < 5000; waited += 5)
         ::usleep(5000);
+    return fd;
+}
+
+} // namespace
+
+bool atomicWrite(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString temp = temporaryPath(path, QStringLiteral("tmp"));
+    const int fd = lockedTemporary(path, temp);
     if (fd < 0)
         return false;
     // The descriptor outlives the guard: a temporary removed on failure is removed while its lock holds, so
@@ -561,17 +572,7 @@ bool AtomicWriteBatch::holds(const QString &path) const
 bool AtomicWriteBatch::stage(const QString &path, const QByteArray &bytes)
 {
     const QString temp = temporaryPath(path, QStringLiteral("tmp"));
-    mode_t mode = 0644;
-
-    struct stat st {
-    };
-
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
-    int fd = -1;
-    int code = 0;
-    for (int waited = 0; (fd = createTemporary(temp, mode, &code)) < 0 && code == EBUSY && waited < 5000; waited += 5)
-        ::usleep(5000);
+    const int fd = lockedTemporary(path, temp);
     if (fd < 0)
         return false;
     if (!writeAll(fd, bytes)) {
