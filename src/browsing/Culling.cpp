@@ -605,34 +605,28 @@ void Culling::didChangeCullingState(const QStringList &photos)
 
 UndoStep Culling::flagStep(const StoredFlags &stored, Flag after)
 {
-    const QPointer<Culling> self(this);
-    return {
+    return UndoStep::owned(
         stepName(flagLabel(after), stored.changed.size()),
-        [self, before = stored.changed] {
-            if (self)
-                self->applyFlags(before);
+        this,
+        [before = stored.changed](Culling &self) {
+            self.applyFlags(before);
         },
-        [self, repeated = stored.redone] {
-            if (self)
-                self->applyFlags(repeated);
-        },
-    };
+        [repeated = stored.redone](Culling &self) {
+            self.applyFlags(repeated);
+        });
 }
 
 UndoStep Culling::ratingStep(const StoredRatings &stored, int after)
 {
-    const QPointer<Culling> self(this);
-    return {
+    return UndoStep::owned(
         stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), stored.changed.size()),
-        [self, before = stored.changed] {
-            if (self)
-                self->applyRatings(before);
+        this,
+        [before = stored.changed](Culling &self) {
+            self.applyRatings(before);
         },
-        [self, repeated = stored.redone] {
-            if (self)
-                self->applyRatings(repeated);
-        },
-    };
+        [repeated = stored.redone](Culling &self) {
+            self.applyRatings(repeated);
+        });
 }
 
 void Culling::applyFlags(const QList<PhotoFlag> &flags)

@@ -15,8 +15,6 @@
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
-#include <QPointer>
-
 namespace quorl
 {
 
@@ -396,16 +394,13 @@ void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const 
 UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QString &name)
 {
     const auto box = makeUndoBox(trashed);
-    const QPointer<PhotoFileActions> self(this);
     // The files move on the file queue, as the move to the Trash did; each action takes its place in the
     // history when it is asked for, so that an undo or redo pressed meanwhile waits for its files.
-    auto undo = [self, box] {
-        if (!self)
-            return;
-        const UndoTicket place = self->m_browser.undoHistory().expect();
-        self->m_lanes.run(
+    auto undo = [box](PhotoFileActions &actions) {
+        const UndoTicket place = actions.m_browser.undoHistory().expect();
+        actions.m_lanes.run(
             Lane::departures,
-            self.data(),
+            &actions,
             [entries = box->value]() mutable {
                 int failed = 0;
                 for (TrashedItem &entry : entries) {
@@ -433,13 +428,11 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                 place.settle(std::nullopt);
             });
     };
-    auto redo = [self, box] {
-        if (!self)
-            return;
-        const UndoTicket place = self->m_browser.undoHistory().expect();
-        self->m_lanes.run(
+    auto redo = [box](PhotoFileActions &actions) {
+        const UndoTicket place = actions.m_browser.undoHistory().expect();
+        actions.m_lanes.run(
             Lane::departures,
-            self.data(),
+            &actions,
             [entries = box->value] {
                 QList<TrashedItem> kept;
                 Trash::Mover mover;
@@ -479,7 +472,7 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                 place.settle(std::nullopt);
             });
     };
-    return {name, undo, redo};
+    return UndoStep::owned(name, this, std::move(undo), std::move(redo));
 }
 
 } // namespace quorl
