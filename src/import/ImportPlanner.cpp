@@ -4,6 +4,7 @@
 #include "import/ImportState.h"
 #include "import/ImportWork.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/VolumeMonitor.h"
 #include "shell/Shell.h"
 
@@ -60,35 +61,32 @@ void ImportPlanner::refreshCards()
     probeCards({});
 }
 
-void ImportPlanner::probeCards(std::function<void()> then)
+void ImportPlanner::probeCards(std::function<void(ImportPlanner &)> then)
 {
     const QStringList volumes = m_volumes.volumes();
-    const QPointer<ImportPlanner> self(this);
-    cardQueue().async([self, volumes, then = std::move(then)] {
-        QList<ImportSource> cards = ImportWork::cards(volumes);
-        Dispatch::toMain([self, cards = std::move(cards), then] {
-            if (!self)
-                return;
-            self->m_state.setCards(cards);
+    // One probe at a time, so that the cards are listed in the order the volumes came and went.
+    cardQueue().async(Lanes::thenBack(
+        this,
+        [volumes] {
+            return ImportWork::cards(volumes);
+        },
+        [then = std::move(then)](ImportPlanner &planner, const QList<ImportSource> &cards) {
+            planner.m_state.setCards(cards);
             if (then)
-                then();
-        });
-    });
+                then(planner);
+        }));
 }
 
 void ImportPlanner::volumeMounted(const QString &volume)
 {
-    const QPointer<ImportPlanner> self(this);
-    probeCards([self, volume] {
-        if (!self)
-            return;
-        for (const ImportSource &card : self->m_state.cards()) {
+    probeCards([volume](ImportPlanner &planner) {
+        for (const ImportSource &card : planner.m_state.cards()) {
             if (standardized(card.url) != standardized(volume))
                 continue;
             // During an import a new card is only listed: the run keeps its source and the window.
-            if (self->m_settings.openOnCard() && self->m_state.phase() != ImportState::Phase::importing) {
-                self->select(card);
-                self->m_shell.showWindow(Scene::import, true);
+            if (planner.m_settings.openOnCard() && planner.m_state.phase() != ImportState::Phase::importing) {
+                planner.select(card);
+                planner.m_shell.showWindow(Scene::import, true);
             }
             return;
         }

@@ -105,7 +105,7 @@ private:
     // by a plan (planned) are taken again first, and a pair whose file changed since gets none; stamps just
     // taken on this worker are not (worker threads).
     static QHash<QString, bool> compareBytes(const QList<ByteCheck> &checks, bool planned);
-    void probeCards(std::function<void()> then);
+    void probeCards(std::function<void(ImportPlanner &)> then);
     void volumeMounted(const QString &volume);
     void volumeUnmounted(const QString &volume);
 
