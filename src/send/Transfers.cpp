@@ -328,54 +328,50 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
 {
     if (pairs.isEmpty())
         return;
-    const QPointer<Transfers> self(this);
-    auto report = [self](int failed, const QString &what) {
-        if (failed == 0 || !self)
+    const auto report = [](Transfers &transfers, int failed, const QString &what) {
+        if (failed == 0)
             return;
-        self->m_sound.beep();
-        self->m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds);
+        transfers.m_sound.beep();
+        transfers.m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds);
     };
     // Moving back across filesystems and copying again move bytes, and even the renames that take ten
     // thousand copies to the Trash take seconds: they run on a worker, as a transfer does, so the window
     // never freezes; meanwhile no other transfer starts (nor this step twice).
     using FileWork = std::function<int(const QList<FilePair> &)>;
-    auto inBackground = [self, pairs](FileWork work, std::function<void(int failed)> done) {
-        return [self, pairs, work, done] {
-            if (!self)
-                return;
-            self->m_browser.setIsTransferring(true);
-            self->m_lanes.run(
+    using Done = std::function<void(Transfers &, int failed)>;
+    const auto inBackground = [pairs](FileWork work, Done done) {
+        return [pairs, work, done](Transfers &self) {
+            self.m_browser.setIsTransferring(true);
+            self.m_lanes.run(
                 Lane::transfers,
-                self.data(),
+                &self,
                 [pairs, work] {
                     return work(pairs);
                 },
                 [done](Transfers &transfers, int failed) {
                     transfers.m_browser.setIsTransferring(false);
-                    done(failed);
+                    done(transfers, failed);
                 });
         };
     };
-    std::function<void()> undo;
-    std::function<void()> redo;
+    std::function<void(Transfers &)> undo;
+    std::function<void(Transfers &)> redo;
     if (move) {
         undo = inBackground(
             [](const QList<FilePair> &pairs) {
                 return sendEach(pairs, true, FileTransfer::moveFile);
             },
-            [self, pairs, report](int failed) {
-                if (self)
-                    self->m_loader.reloadSelecting(pairs.first().source);
-                report(failed, QStringLiteral(" couldn’t be moved back"));
+            [pairs, report](Transfers &self, int failed) {
+                self.m_loader.reloadSelecting(pairs.first().source);
+                report(self, failed, QStringLiteral(" couldn’t be moved back"));
             });
         redo = inBackground(
             [](const QList<FilePair> &pairs) {
                 return sendEach(pairs, false, FileTransfer::moveFile);
             },
-            [self, report](int failed) {
-                if (self)
-                    self->m_loader.reload();
-                report(failed, QStringLiteral(" couldn’t be moved again"));
+            [report](Transfers &self, int failed) {
+                self.m_loader.reload();
+                report(self, failed, QStringLiteral(" couldn’t be moved again"));
             });
     } else {
         undo = inBackground(
@@ -390,22 +386,22 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
                 }
                 return failed;
             },
-            [self, report](int failed) {
-                if (self)
-                    self->m_loader.reload();
-                report(failed, QStringLiteral(" couldn’t be moved to the Trash"));
+            [report](Transfers &self, int failed) {
+                self.m_loader.reload();
+                report(self, failed, QStringLiteral(" couldn’t be moved to the Trash"));
             });
         redo = inBackground(
             [](const QList<FilePair> &pairs) {
                 return sendEach(pairs, false, FileTransfer::copyFile);
             },
-            [self, report](int failed) {
-                if (self)
-                    self->m_loader.reload();
-                report(failed, QStringLiteral(" couldn’t be copied again"));
+            [report](Transfers &self, int failed) {
+                self.m_loader.reload();
+                report(self, failed, QStringLiteral(" couldn’t be copied again"));
             });
     }
-    m_browser.undoHistory().registerStep({move ? QStringLiteral("Move") : QStringLiteral("Copy"), undo, redo, true});
+    UndoStep step = UndoStep::owned(move ? QStringLiteral("Move") : QStringLiteral("Copy"), this, undo, redo);
+    step.isTransfer = true;
+    m_browser.undoHistory().registerStep(std::move(step));
 }
 
 void Transfers::dropOnFolder(const QStringList &paths, const QString &target, bool move)
