@@ -28,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -183,6 +184,34 @@ TEST_F(GeneralPageTest, MakingQuorlTheDefaultAsksTheDesktopForEveryPhotoType)
     EXPECT_EQ(line->text(), QLatin1String("All photo types"));
     EXPECT_EQ(button->text(), QLatin1String("Quorl Is the Default Viewer"));
     EXPECT_FALSE(button->isEnabled());
+}
+
+// The page reads the default viewer when it is shown, and again only when Quorl comes back to the front after
+// it went to the back with the page shown: each read runs the desktop's programs once per photo type.
+TEST_F(GeneralPageTest, TheDefaultViewerIsReadAgainOnlyAfterQuorlWasInTheBack)
+{
+    QSignalSpy read(page.get(), &GeneralSettingsPage::viewerStatusRead);
+    page->show();
+    ASSERT_TRUE(read.wait(5000));
+    auto *line = page->findChild<QLabel *>(QStringLiteral("viewerStatus"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QLatin1String("None yet"));
+
+    // Coming to the front with the page just shown: nothing can have changed meanwhile.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    QTest::qWait(200);
+    EXPECT_EQ(read.size(), 1);
+
+    // In the back with the page shown, the file manager makes Quorl the default for JPEG.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(Prefs::userDesktopFile()).path()));
+    ASSERT_TRUE(writeBytes(Prefs::userDesktopFile(),
+        "[Desktop Entry]\nType=Application\nName=Quorl\nExec=quorl %F\nMimeType=image/jpeg;\n"));
+    own.desktop().setDefault(QStringLiteral("image/jpeg"), Prefs::desktopFileName());
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(read.wait(5000));
+    EXPECT_EQ(read.size(), 2);
+    EXPECT_TRUE(line->text().startsWith(QLatin1String("JPG\nNot yet: "))) << qPrintable(line->text());
 }
 
 // Where the entry cannot be written, nothing is asked of the desktop and the row says why.

@@ -197,9 +197,14 @@ GeneralSettingsPage::GeneralSettingsPage(Defaults &defaults,
     connect(&m_browser, &Browser::autoAdvanceChanged, this, &GeneralSettingsPage::syncFromSettings);
     connect(&m_updates, &UpdateChecker::statusChanged, this, &GeneralSettingsPage::showUpdates);
     connect(&m_updates, &UpdateChecker::isCheckingChanged, this, &GeneralSettingsPage::showUpdates);
-    // A default changed in the file manager meanwhile shows when Quorl comes back to the front.
+    // A default changed in the file manager meanwhile shows when Quorl comes back to the front. Only then: the
+    // first show reads it already, and each read runs the desktop's programs a dozen times.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && isVisible())
+        if (state != Qt::ApplicationActive) {
+            m_leftWhileShown = m_leftWhileShown || isVisible();
+            return;
+        }
+        if (std::exchange(m_leftWhileShown, false) && isVisible())
             refreshViewerStatus();
     });
     syncFromSettings();

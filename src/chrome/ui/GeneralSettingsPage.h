@@ -111,6 +111,8 @@ private:
 
     std::optional<qint64> m_cacheSize;
     Prefs::ViewerStatus m_viewerStatus;
+    // Quorl went to the back while the page was shown: the file manager may have changed a default since.
+    bool m_leftWhileShown = false;
     QString m_defaultStatus;
     bool m_syncing = false;
 };
