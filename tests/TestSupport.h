@@ -77,16 +77,19 @@ void processPendingEvents();
 // and the menus' key equivalents.
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Holds a serial work queue: work queued after the gate waits until release() (or the gate's end), so that
-// a test sees what the window shows while the disk has not answered yet.
+// Holds a work queue: work queued after the gate waits until release() (or the gate's end), so that a test
+// sees what the window shows while the disk has not answered yet. A queue of several workers is held by
+// holding each of them.
 template <typename Queue> class QueueGate
 {
 public:
-    explicit QueueGate(Queue &queue)
+    explicit QueueGate(Queue &queue, int workers = 1)
+        : m_workers(workers)
     {
-        queue.async([open = m_open] {
-            open->acquire();
-        });
+        for (int i = 0; i < workers; ++i)
+            queue.async([open = m_open] {
+                open->acquire();
+            });
     }
 
     ~QueueGate() { release(); }
@@ -97,12 +100,13 @@ public:
     void release()
     {
         if (!m_released)
-            m_open->release();
+            m_open->release(m_workers);
         m_released = true;
     }
 
 private:
     std::shared_ptr<QSemaphore> m_open = std::make_shared<QSemaphore>();
+    int m_workers = 1;
     bool m_released = false;
 };
 

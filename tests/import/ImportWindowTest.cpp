@@ -284,14 +284,8 @@ TEST(ImportWindow, ABackupRowShowsItsConnectionWhenTheLookComesBack)
     test::ImportWindowFixture f;
     ImportBackupEditor editor(f.settings, f.answers);
     editor.show();
-    WorkQueue &looks = Connections::queue();
-    auto held = std::make_shared<QSemaphore>();
-    for (int i = 0; i < looks.width(); ++i)
-        looks.async([held] {
-            held->acquire();
-        });
-    // Whatever fails below, the looks go on after this case.
-    const QSemaphoreReleaser letGo(held.get(), looks.width());
+    // Every worker that looks at folders is held; whatever fails below, they go on after this case.
+    test::QueueGate looks(Connections::queue(), Connections::queue().width());
     f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("Disk"))};
     editor.addButton()->click();
     ASSERT_EQ(editor.rows().size(), 1);
@@ -299,7 +293,7 @@ TEST(ImportWindow, ABackupRowShowsItsConnectionWhenTheLookComesBack)
     EXPECT_EQ(row->connectionText(), QStringLiteral("not connected"));
     EXPECT_FALSE(row->isActive());
 
-    held->release(looks.width());
+    looks.release();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return row->isActive();
     }));

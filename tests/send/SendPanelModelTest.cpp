@@ -1,13 +1,13 @@
 #include "send/SendPanelModel.h"
 
 #include "BrowserFixture.h"
+#include "TestSupport.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "platform/Dispatch.h"
 #include "send/Connections.h"
 #include "send/SendStore.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -87,20 +87,14 @@ TEST_F(SendPanel, ADestinationCountsAsConnectedOnceAWorkerFoundItsFolder)
     SendPanelModel panel = model();
     test::TempDir there;
     const SendLocation archive = SendLocation::forFolder(there.path());
-    WorkQueue &looks = Connections::queue();
-    auto held = std::make_shared<QSemaphore>();
-    for (int i = 0; i < looks.width(); ++i)
-        looks.async([held] {
-            held->acquire();
-        });
-    // Whatever fails below, the looks go on after this case.
-    const QSemaphoreReleaser letGo(held.get(), looks.width());
+    // Every worker that looks at folders is held; whatever fails below, they go on after this case.
+    test::QueueGate looks(Connections::queue(), Connections::queue().width());
     QSignalSpy changed(&Connections::shared(), &Connections::changed);
     store().setDestinations({archive});
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{});
     EXPECT_FALSE(panel.canRun({archive.id}));
 
-    held->release(looks.width());
+    looks.release();
     EXPECT_TRUE(changed.wait(5000));
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{archive.id});
     EXPECT_TRUE(panel.canRun({archive.id}));
