@@ -197,14 +197,19 @@ void Culling::show(Share share, bool screenful)
     if (all)
         return;
     m_showing.append(std::move(share));
-    if (!m_nextShareAsked) {
-        m_nextShareAsked = true;
-        // Owed like the disk's answers: the wait at quit takes the rest too.
-        Dispatch::later([self = QPointer<Culling>(this)] {
-            if (self)
-                self->showNextShare();
-        });
-    }
+    askNextShare();
+}
+
+void Culling::askNextShare()
+{
+    if (m_nextShareAsked)
+        return;
+    m_nextShareAsked = true;
+    // Owed like the disk's answers: the wait at quit takes the rest too.
+    Dispatch::later([self = QPointer<Culling>(this)] {
+        if (self)
+            self->showNextShare();
+    });
 }
 
 void Culling::showNextShare()
@@ -214,13 +219,8 @@ void Culling::showNextShare()
         return;
     if (m_showing.first()(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(kShareMs)))
         m_showing.removeFirst();
-    if (!m_showing.isEmpty() && !m_nextShareAsked) {
-        m_nextShareAsked = true;
-        Dispatch::later([self = QPointer<Culling>(this)] {
-            if (self)
-                self->showNextShare();
-        });
-    }
+    if (!m_showing.isEmpty())
+        askNextShare();
 }
 
 void Culling::finishShowing()

@@ -125,6 +125,7 @@ private:
     // back) first takes the rest, in the order asked; so does the wait for the disk at quit.
     using Share = std::function<bool(qsizetype most, const QDeadlineTimer &until)>;
     void show(Share share, bool screenful);
+    void askNextShare();
     void showNextShare();
     void finishShowing();
 
