@@ -40,10 +40,17 @@ void JobLane::setTotal(qint64 total)
     m_total = std::max<qint64>(0, total);
 }
 
+void JobLane::skip(const QString &why)
+{
+    QMutexLocker lock(&m_lock);
+    m_total = 0;
+    m_skipped = why;
+}
+
 JobLane::Snapshot JobLane::snapshot() const
 {
     QMutexLocker lock(&m_lock);
-    return {m_bytes, m_total, m_files, m_failed, speedLocked(m_clock.now())};
+    return {m_bytes, m_total, m_files, m_failed, speedLocked(m_clock.now()), m_skipped};
 }
 
 double JobLane::speedLocked(JobClock::Time now) const

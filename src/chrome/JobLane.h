@@ -25,6 +25,7 @@ public:
         qint64 files = 0;
         qint64 failed = 0;
         double bytesPerSecond = 0; // 0 until the lane has run for more than 1.5 s
+        QString skipped; // why the location takes no part ("not connected — skipped"), or empty
     };
 
     // A lane's speed is an average since its first file, and only counted once it has run this long.
@@ -55,6 +56,9 @@ public:
     // The bytes planned, once measured (below 0 counts as 0). A stopped backup lane sets it to what it
     // queued, so that it reads as done.
     void setTotal(qint64 total);
+    // The location takes no part in the job, for this reason (its card says so instead of a percentage);
+    // its total becomes 0. A lane is made before its worker knows which locations answer.
+    void skip(const QString &why);
 
     Snapshot snapshot() const;
 
@@ -74,6 +78,7 @@ private:
     qint64 m_failed = 0;
     std::optional<JobClock::Time> m_started;
     std::optional<JobClock::Time> m_finished; // never set while the total is unknown
+    QString m_skipped;
 };
 
 using JobLanePtr = std::shared_ptr<JobLane>;

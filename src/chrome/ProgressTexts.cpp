@@ -72,8 +72,9 @@ LaneStatus laneStatus(const JobLane::Snapshot &s)
     LaneStatus status;
     status.fraction = s.total >= 1 ? std::min(1.0, double(s.bytes) / double(s.total)) : 0.0;
     status.done = s.total >= 1 && s.bytes >= s.total;
-    status.state = status.done ? QStringLiteral("Done")
-                               : QString::number(int(std::floor(status.fraction * 100))) + QLatin1Char('%');
+    status.state = !s.skipped.isEmpty() ? s.skipped
+        : status.done                   ? QStringLiteral("Done")
+                                        : QString::number(int(std::floor(status.fraction * 100))) + QLatin1Char('%');
     if (s.failed >= 1)
         status.failed = QStringLiteral("· %1 failed").arg(s.failed);
     if (!status.done && s.bytesPerSecond > 0)

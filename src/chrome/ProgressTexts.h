@@ -41,7 +41,7 @@ QString bytesOfTotal(const JobLane::Snapshot &target);
 struct LaneStatus {
     double fraction = 0; // 0 while the total is unknown
     bool done = false; // bytes reached a known total
-    QString state; // "Done" or "42%"
+    QString state; // "Done", "42%", or why the location takes no part
     QString failed; // "· 3 failed", or empty
     QString speed; // "85.3 MB/s" while running and measured, else empty
 };

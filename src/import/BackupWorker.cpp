@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace quorl
 {
 
-BackupWorker::BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane)
+BackupWorker::BackupWorker(
+    QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, std::function<PlannedBackup()> verdict)
     : m_name(std::move(name))
     , m_root(std::move(root))
     , m_cancel(std::move(cancel))
@@ -16,6 +19,22 @@ BackupWorker::BackupWorker(QString name, QString root, ImportCancelFlagPtr cance
     , m_queue(QStringLiteral("quorl.import.backup.") + QUuid::createUuid().toString(QUuid::WithoutBraces), 1)
     , m_total(m_lane->snapshot().total)
 {
+    m_queue.async([this, verdict = std::move(verdict)] {
+        const PlannedBackup planned = verdict();
+        QMutexLocker lock(&m_lock);
+        m_skip = planned.skip;
+        m_device = planned.device;
+        if (m_skip != BackupSkip::none) {
+            m_total = 0;
+            m_lane->skip(Backup::skipReason(m_skip));
+        }
+    });
+}
+
+BackupSkip BackupWorker::skip() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_skip;
 }
 
 void BackupWorker::add(const QString &file, const QString &relative, qint64 size)
@@ -25,13 +44,25 @@ void BackupWorker::add(const QString &file, const QString &relative, qint64 size
         m_queued += size;
     }
     m_queue.async([this, file, relative, size] {
+        quint64 device = 0;
+        {
+            QMutexLocker lock(&m_lock);
+            if (m_skip != BackupSkip::none)
+                return;
+            device = m_device;
+        }
         if (m_cancel->value()) {
             lowerTotal(size);
             return;
         }
         m_lane->markStarted();
         const QString target = m_root + QLatin1Char('/') + relative;
-        const ImportWork::CopyResult result = ImportWork::safeCopy(file, target, true);
+        // The copy makes no folder of its own here: a location gone since the plan fails its files, and
+        // nothing is written where its disk was mounted.
+        const ImportWork::CopyResult result =
+            Backup::makeFolderBelow(m_root, device, relative.left(std::max<qsizetype>(0, relative.lastIndexOf(u'/'))))
+            ? ImportWork::safeCopy(file, target, true)
+            : ImportWork::CopyResult{ImportWork::CopyResult::Kind::failed, {}, QStringLiteral("the location is gone")};
         {
             QMutexLocker lock(&m_lock);
             switch (result.kind) {
@@ -61,6 +92,8 @@ void BackupWorker::lowerTotal(qint64 size)
 void BackupWorker::settleTotal()
 {
     QMutexLocker lock(&m_lock);
+    if (m_skip != BackupSkip::none)
+        return;
     m_total = m_queued;
     m_lane->setTotal(m_total);
 }

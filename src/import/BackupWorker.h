@@ -3,22 +3,32 @@
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "platform/Dispatch.h"
+#include "send/Backup.h"
 
 #include <QMutex>
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace quorl
 {
 
-// The copies of one import run to one connected backup location: one at a time on a serial queue of its own,
-// in the order the library copies were handed over, in parallel with the library copy and the other
-// locations. Each file goes to the location's folder plus its relative path in the library, skipped when a
-// file of the same size is already there.
+// The copies of one import run to one backup location: one at a time on a serial queue of its own, in the
+// order the library copies were handed over, in parallel with the library copy and the other locations. Each
+// file goes to the location's folder plus its relative path in the library, skipped when a file of the same
+// size is already there; its folders are made only below the location as the plan found it.
 class BackupWorker
 {
 public:
-    BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane);
+    // verdict: the plan's word on this location (Backup::plan), asked first on the location's own queue, so
+    // that the library copy never waits for a look at a backup disk. A location that takes no part copies
+    // nothing, and its lane says why.
+    BackupWorker(QString name,
+        QString root,
+        ImportCancelFlagPtr cancel,
+        JobLanePtr lane,
+        std::function<PlannedBackup()> verdict);
     BackupWorker(const BackupWorker &) = delete;
     BackupWorker &operator=(const BackupWorker &) = delete;
 
@@ -47,6 +57,9 @@ public:
 
     Counts counts() const;
 
+    // Why the location took no part (after wait()).
+    BackupSkip skip() const;
+
 private:
     const QString m_name;
     const QString m_root;
@@ -59,6 +72,8 @@ private:
     Counts m_counts;
     qint64 m_queued = 0;
     qint64 m_total = 0;
+    BackupSkip m_skip = BackupSkip::none;
+    quint64 m_device = 0;
 };
 
 } // namespace quorl

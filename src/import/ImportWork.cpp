@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace quorl::ImportWork
@@ -122,24 +123,27 @@ CopyResult safeCopy(const QString &source, const QString &destination, bool skip
 ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
 {
     ImportSummary summary;
-    // Which locations take part is decided here, not when the run starts: a sleeping disk may take seconds
-    // to answer its stat.
+    // Which locations take part is decided beside the library copy, which never waits for it: each is a
+    // look at a disk that may sleep. The plan ends on time or at a stop; each location's worker asks for its
+    // word first.
     QList<WorkerPtr> workers;
-    QList<BackupResult> skipped;
-    const QList<PlannedBackup> planned = Backup::plan(run.backups, run.places);
-    for (qsizetype i = 0; i < planned.size(); ++i) {
-        const SendLocation &location = planned.at(i).location;
-        const JobLanePtr lane = run.backupLanes.value(i);
-        if (planned.at(i).takesPart() && lane) {
-            workers.append(
-                std::make_shared<BackupWorker>(location.title(), QDir::cleanPath(location.path), run.cancel, lane));
-            continue;
+    if (!run.backups.isEmpty()) {
+        const std::shared_future<QList<PlannedBackup>> planned =
+            std::async(std::launch::async, [backups = run.backups, places = run.places, cancel = run.cancel] {
+                return Backup::plan(backups, places, [cancel] {
+                    return cancel && cancel->value();
+                });
+            }).share();
+        for (qsizetype i = 0; i < run.backups.size(); ++i) {
+            const SendLocation &location = run.backups.at(i);
+            JobLanePtr lane = run.backupLanes.value(i);
+            if (!lane)
+                lane = std::make_shared<JobLane>(location.title(), location.path, QStringLiteral("externaldrive"));
+            workers.append(std::make_shared<BackupWorker>(
+                location.title(), QDir::cleanPath(location.path), run.cancel, lane, [planned, i] {
+                    return planned.get().value(i);
+                }));
         }
-        if (lane)
-            lane->setTotal(0);
-        // A folder listed twice is named once, by the listing that backs it up.
-        if (planned.at(i).skip != BackupSkip::listedTwice)
-            skipped.append({location.title(), false, 0, 0, 0, planned.at(i).skip});
     }
 
     run.source->markStarted();
@@ -203,7 +207,12 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
         for (const WorkerPtr &worker : workers)
             worker->wait();
     }
+    QList<BackupResult> skipped;
     for (const WorkerPtr &worker : workers) {
+        if (const BackupSkip skip = worker->skip(); skip != BackupSkip::none) {
+            skipped.append({worker->name(), false, 0, 0, 0, skip});
+            continue;
+        }
         const BackupWorker::Counts counts = worker->counts();
         syncFolders(counts.folders);
         summary.backups.append({worker->name(), true, counts.copied, counts.alreadyThere, counts.failed});

@@ -76,11 +76,11 @@ struct Run {
     QElapsedTimer clock;
 };
 
-// Plans the backups (Backup::plan: which locations take part, the others with their reason and a lane
-// total of 0), then copies the plan's new items into the library in plan order while one BackupWorker per
-// location taking part backs up every item then in the library, flushes the folders that received files, waits for the
-// backups and ejects the card when asked and nothing failed. The job (gone: none) only gets a note from the main
-// thread.
+// Copies the plan's new items into the library in plan order while the backups are planned beside it
+// (Backup::plan: which locations take part, the others with their reason on their lanes) and one
+// BackupWorker per location taking part backs up every item then in the library, flushes the folders that
+// received files, waits for the backups and ejects the card when asked and nothing failed. The job (gone: none) only
+// gets a note from the main thread.
 ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job);
 
 } // namespace ImportWork

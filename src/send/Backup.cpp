@@ -7,11 +7,20 @@
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
 
+#include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -55,17 +64,119 @@ std::optional<FolderId> folderId(const QString &path)
     return FolderId{info.st_dev, info.st_ino};
 }
 
+// Inside a source: the folder or one above it, symlinks resolved, is a source.
+bool insideSource(const QString &path, const QList<FolderId> &sources)
+{
+    QString folder = QFileInfo(path).canonicalFilePath();
+    while (!folder.isEmpty()) {
+        if (const auto id = folderId(folder); id && sources.contains(*id))
+            return true;
+        if (folder == QLatin1String("/"))
+            break;
+        folder = QFileInfo(folder).absolutePath();
+    }
+    return false;
+}
+
+// What one look at a location found: its folder, its backup folder, and whether it lies inside a source.
+struct Look {
+    std::optional<FolderId> id;
+    std::optional<FolderId> folder;
+    bool insideSource = false;
+};
+
+using LookSlot = std::shared_ptr<std::optional<Look>>;
+
+// The looks on their way, each answered into its slot; one lock and one condition for all. Never destroyed:
+// a look abandoned on a sleeping disk may answer while the process ends.
+struct Looks {
+    QMutex lock;
+    QWaitCondition answered;
+    QHash<QString, LookSlot> onTheirWay;
+    LookHold hold;
+};
+
+Looks &looks()
+{
+    static auto *s = new Looks;
+    return *s;
+}
+
+// The slot of a look at path; a look with the same question still on its way is joined, else one starts on
+// a thread of its own, which nothing ever joins.
+LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
+{
+    QString key = path + QChar(0) + places.folderName;
+    if (places.insideSources) {
+        for (const FolderId &source : sources)
+            key += QChar(0) + QString::number(source.device) + QLatin1Char(':') + QString::number(source.inode);
+    }
+    Looks &all = looks();
+    QMutexLocker lock(&all.lock);
+    if (const LookSlot slot = all.onTheirWay.value(key))
+        return slot;
+    auto slot = std::make_shared<std::optional<Look>>();
+    all.onTheirWay.insert(key, slot);
+    std::thread([slot, key, path, places, sources, hold = all.hold] {
+        if (hold)
+            hold(path);
+        Look look;
+        look.id = folderId(path);
+        if (look.id) {
+            look.folder = places.folderName.isEmpty() ? look.id : folderId(inFolder(path, places.folderName));
+            look.insideSource = places.insideSources && insideSource(path, sources);
+        }
+        Looks &all = looks();
+        QMutexLocker lock(&all.lock);
+        *slot = look;
+        if (all.onTheirWay.value(key) == slot)
+            all.onTheirWay.remove(key);
+        all.answered.wakeAll();
+    }).detach();
+    return slot;
+}
+
+// How often a wait for looks asks whether the job was stopped, and how long it still waits after a stop.
+constexpr int kStopPollMs = 50;
+constexpr int kStopGraceMs = 200;
+
 } // namespace
 
 BackupCount run(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
-    const ImportCancelFlag *cancel)
+    const ImportCancelFlag *cancel,
+    quint64 device)
 {
-    return copyGroups(groups, root, folderName, lane, [cancel] {
-        return cancel && cancel->value();
-    });
+    return copyGroups(
+        groups,
+        root,
+        folderName,
+        lane,
+        [cancel] {
+            return cancel && cancel->value();
+        },
+        device);
+}
+
+bool makeFolderBelow(const QString &root, quint64 device, const QString &relative)
+{
+    struct stat info {
+    };
+
+    if (::stat(QFile::encodeName(root).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || (device != 0 && quint64(info.st_dev) != device))
+        return false;
+    // One level at a time: a mkdir never makes the folder above it, so a location that goes away now
+    // fails the next level instead of being made again.
+    QString folder = root;
+    for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder = inFolder(folder, part);
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(folder).isDir();
 }
 
 void takeOffTotal(JobLane *lane, qint64 bytes)
@@ -78,12 +189,13 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
-    const std::function<bool()> &stopped)
+    const std::function<bool()> &stopped,
+    quint64 device)
 {
     const QString folder = inFolder(root, folderName);
     if (lane)
         lane->markStarted();
-    if (!QDir().mkpath(folder)) {
+    if (!makeFolderBelow(root, device, folderName)) {
         if (lane) {
             qint64 all = 0;
             for (const QStringList &group : groups)
@@ -167,10 +279,12 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
     return active;
 }
 
-QList<PlannedBackup> plan(const QList<SendLocation> &locations, const BackupPlaces &places)
+QList<PlannedBackup> plan(
+    const QList<SendLocation> &locations, const BackupPlaces &places, const std::function<bool()> &stopped)
 {
     if (locations.isEmpty())
         return {};
+    // The job's own folders: looked at here, as the job reads and writes them anyway.
     QList<FolderId> sources;
     for (const QString &source : places.sources) {
         if (const auto id = folderId(source))
@@ -181,64 +295,116 @@ QList<PlannedBackup> plan(const QList<SendLocation> &locations, const BackupPlac
         if (const auto id = folderId(destination))
             destinations.append(*id);
     }
-    // Inside a source: the location's folder or one above it, symlinks resolved, is a source.
-    const auto insideSource = [&](const QString &path) {
-        QString folder = QFileInfo(path).canonicalFilePath();
-        while (!folder.isEmpty()) {
-            if (const auto id = folderId(folder); id && sources.contains(*id))
-                return true;
-            if (folder == QLatin1String("/"))
-                break;
-            folder = QFileInfo(folder).absolutePath();
+
+    QList<LookSlot> slots;
+    slots.reserve(locations.size());
+    for (const SendLocation &location : locations)
+        slots.append(lookAt(location.path, places, sources));
+    QList<std::optional<Look>> found;
+    {
+        Looks &all = looks();
+        QMutexLocker lock(&all.lock);
+        const auto allAnswered = [&] {
+            return std::all_of(slots.cbegin(), slots.cend(), [](const LookSlot &slot) {
+                return slot->has_value();
+            });
+        };
+        QDeadlineTimer deadline(qint64(places.lookSeconds * 1000));
+        bool stopSeen = false;
+        while (!allAnswered() && !deadline.hasExpired()) {
+            // A stop ends the wait after a moment's grace, in which disks that answer at once still do.
+            if (!stopSeen && stopped && stopped()) {
+                stopSeen = true;
+                deadline = std::min(deadline, QDeadlineTimer(kStopGraceMs));
+            }
+            all.answered.wait(&all.lock, QDeadlineTimer(std::min<qint64>(kStopPollMs, deadline.remainingTime())));
         }
-        return false;
-    };
+        for (const LookSlot &slot : slots)
+            found.append(*slot);
+    }
 
     QList<PlannedBackup> planned;
     planned.reserve(locations.size());
     QList<FolderId> seen;
     QStringList seenMissing;
-    for (const SendLocation &location : locations) {
+    for (qsizetype i = 0; i < locations.size(); ++i) {
+        const SendLocation &location = locations.at(i);
         PlannedBackup entry{location};
-        const std::optional<FolderId> id = folderId(location.path);
-        if (!id) {
+        if (!found.at(i)) {
+            entry.skip = BackupSkip::noAnswer;
+            planned.append(entry);
+            continue;
+        }
+        const Look &look = *found.at(i);
+        if (!look.id) {
             const QString clean = QDir::cleanPath(location.path);
             entry.skip = seenMissing.contains(clean) ? BackupSkip::listedTwice : BackupSkip::notConnected;
             seenMissing.append(clean);
             planned.append(entry);
             continue;
         }
-        if (seen.contains(*id)) {
+        entry.device = quint64(look.id->device);
+        if (seen.contains(*look.id)) {
             entry.skip = BackupSkip::listedTwice;
             planned.append(entry);
             continue;
         }
-        seen.append(*id);
-        const std::optional<FolderId> folder =
-            places.folderName.isEmpty() ? id : folderId(inFolder(location.path, places.folderName));
-        if (destinations.contains(*id) || (folder && destinations.contains(*folder)))
+        seen.append(*look.id);
+        if (destinations.contains(*look.id) || (look.folder && destinations.contains(*look.folder)))
             entry.skip = BackupSkip::destination;
-        else if (places.insideSources ? insideSource(location.path) : folder && sources.contains(*folder))
+        else if (places.insideSources ? look.insideSource : look.folder && sources.contains(*look.folder))
             entry.skip = BackupSkip::source;
         planned.append(entry);
     }
     return planned;
 }
 
-QString skipText(BackupSkip skip)
+BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName)
+{
+    QSet<QString> folders;
+    for (const QStringList &group : groups) {
+        for (const QString &file : group)
+            folders.insert(file.left(std::max<qsizetype>(1, file.lastIndexOf(QLatin1Char('/')))));
+    }
+    BackupPlaces places;
+    places.sources = QStringList(folders.cbegin(), folders.cend());
+    if (!destination.isEmpty())
+        places.destinations.append(destination);
+    places.folderName = folderName;
+    return places;
+}
+
+LookHold setLookHold(LookHold hold)
+{
+    Looks &all = looks();
+    QMutexLocker lock(&all.lock);
+    std::swap(all.hold, hold);
+    return hold;
+}
+
+QString skipReason(BackupSkip skip)
 {
     switch (skip) {
     case BackupSkip::none:
-    case BackupSkip::listedTwice:
         return {};
     case BackupSkip::notConnected:
-        return QStringLiteral(": not connected — skipped");
+        return QStringLiteral("not connected — skipped");
+    case BackupSkip::noAnswer:
+        return QStringLiteral("didn’t answer in time — skipped");
+    case BackupSkip::listedTwice:
+        return QStringLiteral("listed twice — skipped");
     case BackupSkip::destination:
-        return QStringLiteral(": the destination itself — skipped");
+        return QStringLiteral("the destination itself — skipped");
     case BackupSkip::source:
-        return QStringLiteral(": the source itself — skipped");
+        return QStringLiteral("the source itself — skipped");
     }
     return {};
+}
+
+QString skipText(BackupSkip skip)
+{
+    const QString reason = skipReason(skip);
+    return reason.isEmpty() ? reason : QStringLiteral(": ") + reason;
 }
 
 } // namespace quorl::Backup

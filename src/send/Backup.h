@@ -16,11 +16,12 @@ namespace quorl
 class ImportCancelFlag;
 class JobLane;
 
-// Why a backup location takes no part in a job. Every reason but listedTwice is told to the user: a location
-// that cannot hold a second copy must never read as backed up.
+// Why a backup location takes no part in a job. Every reason is told to the user: a location that cannot hold
+// a second copy must never read as backed up.
 enum class BackupSkip {
     none,
-    notConnected, // its folder is missing (an unmounted volume, a sleeping share that never answered)
+    notConnected, // its folder is missing (an unmounted volume)
+    noAnswer, // its disk did not answer a look in time (a sleeping share, a stopped FUSE daemon)
     listedTwice, // the same folder as a location before it (another spelling, a symlink, a bind mount)
     destination, // the location or its backup folder is the job's destination (for an import: the library)
     source, // its backup folder is where the files come from (an import: anywhere on its source)
@@ -32,12 +33,16 @@ struct BackupPlaces {
     bool insideSources = false; // nothing may be written anywhere inside a source (a card is only ever read)
     QStringList destinations; // the job's own target folders
     QString folderName; // the backup folder inside each location; empty: the location's folder itself
+    double lookSeconds = 10; // how long a look at one location may take before it counts as not answering
 };
 
 // One location of a job, in list order, and whether it takes part.
 struct PlannedBackup {
     SendLocation location;
     BackupSkip skip = BackupSkip::none;
+    // The device the location's folder was found on: its backup folder is made only while the location is
+    // still there, on that device (a bare mount point after an unplug lies on another one).
+    quint64 device = 0;
 
     bool takesPart() const { return skip == BackupSkip::none; }
 
@@ -62,11 +67,19 @@ namespace quorl::Backup
 // Copies the groups into root/folderName, skipping groups already there (each file under its own name as
 // the same file: FileMatch::sameFile), one free suffix per group, until cancel is set. A group's sidecar is
 // copied only once its photo and companions all arrived: a rating alone in a backup describes nothing.
+// The backup folder is made only below root as it is on device (PlannedBackup::device; 0: whatever device
+// root is on now): a location gone since the plan fails every group, and nothing is written where it was.
 BackupCount run(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane = nullptr,
-    const ImportCancelFlag *cancel = nullptr);
+    const ImportCancelFlag *cancel = nullptr,
+    quint64 device = 0);
+
+// Makes the folders of relative below root, one level at a time and never root itself, when root is a folder
+// on device (0: any device); true when root/relative is a folder then. A location whose disk was unplugged
+// leaves at most a bare mount point on the system disk, which must never be filled with a backup.
+bool makeFolderBelow(const QString &root, quint64 device, const QString &relative);
 
 // The locations a job may use: the ticked ones while backing up is switched on, in list order, a path
 // spelled twice (a trailing "/", a "." component) once. Reads nothing from the disk, so that the UI thread
@@ -78,13 +91,29 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
 // device and inode, so another spelling, a symlink or a bind mount is the same folder), is not the
 // destination, does not have the destination as its backup folder and does not back up into a source (for
 // insideSources: lies nowhere inside one). Reads the disk (a few stats per location, however many files):
-// worker threads only, as a sleeping disk may take seconds to answer.
-QList<PlannedBackup> plan(const QList<SendLocation> &locations, const BackupPlaces &places);
+// worker threads only. A sleeping disk may never answer, and a stat cannot be interrupted: each location is
+// looked at on a thread of its own, which is abandoned (never joined) when it does not answer within
+// places.lookSeconds or once stopped() says so (asked every few milliseconds); such a location gets noAnswer.
+// A look still on its way is joined by the next plan rather than started again.
+QList<PlannedBackup> plan(
+    const QList<SendLocation> &locations, const BackupPlaces &places, const std::function<bool()> &stopped = {});
 
-// The words after a skipped location's name in a report: ": not connected — skipped", ": the destination
-// itself — skipped", ": the source itself — skipped"; empty for none and for listedTwice (the folder is
-// named once, by its first listing).
+// What a copy or move to destination decides its backups by: the folders the groups' files lie in are the
+// sources, destination (when given) the one destination.
+BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName);
+
+// Why a location took no part, as its lane and the send panel say it: "not connected — skipped", "didn’t
+// answer in time — skipped", "listed twice — skipped", "the destination itself — skipped", "the source
+// itself — skipped"; empty for none.
+QString skipReason(BackupSkip skip);
+
+// The words after a skipped location's name in a report: ": " and skipReason(); empty for none.
 QString skipText(BackupSkip skip);
+
+// Tests stand for a disk that stops answering with a hold made on the look's own thread before it looks at
+// a location's path (none: every look goes ahead). Returns the hold before.
+using LookHold = std::function<void(const QString &path)>;
+LookHold setLookHold(LookHold hold);
 
 // A group's bytes from its files' attributes (unreadable files count 0).
 qint64 groupBytes(const QStringList &group);
@@ -105,6 +134,7 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
-    const std::function<bool()> &stopped);
+    const std::function<bool()> &stopped,
+    quint64 device = 0);
 
 } // namespace quorl::Backup

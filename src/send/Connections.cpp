@@ -42,4 +42,36 @@ bool Connections::isConnected(const QString &path)
     return m_answers.value(path, false);
 }
 
+std::optional<QList<PlannedBackup>> Connections::plan(const QList<SendLocation> &locations, const BackupPlaces &places)
+{
+    QStringList parts;
+    for (const SendLocation &location : locations)
+        parts.append(location.path);
+    parts.append(QString());
+    parts += places.sources;
+    parts.append(QString());
+    parts += places.destinations;
+    parts.append(places.folderName + (places.insideSources ? QStringLiteral("/1") : QStringLiteral("/0")));
+    const QString key = parts.join(QChar(0));
+    if (!m_planning.contains(key)) {
+        m_planning.insert(key);
+        queue().async([key, locations, places] {
+            const QList<PlannedBackup> planned = Backup::plan(locations, places);
+            Dispatch::toMain([key, planned] {
+                Connections &self = shared();
+                self.m_planning.remove(key);
+                const auto known = self.m_plans.constFind(key);
+                const bool news = known == self.m_plans.cend() || *known != planned;
+                self.m_plans.insert(key, planned);
+                if (news)
+                    Q_EMIT self.changed();
+            });
+        });
+    }
+    const auto known = m_plans.constFind(key);
+    if (known == m_plans.cend())
+        return std::nullopt;
+    return *known;
+}
+
 } // namespace quorl

@@ -4,10 +4,15 @@
 // lie on a network disk that sleeps, and a look at it can take seconds: the views show the last answer and
 // never wait for one, and an answer that differs from the one they show is announced.
 
+#include "send/Backup.h"
+
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace quorl
 {
@@ -28,8 +33,13 @@ public:
     // again on the queue unless a look at that folder is already on its way.
     bool isConnected(const QString &path);
 
+    // What a job would make of these backup locations with these places (Backup::plan, the rule the job
+    // follows), as a worker last found it; none until the first answer. Asks again on the queue unless a plan
+    // for the same question is already on its way.
+    std::optional<QList<PlannedBackup>> plan(const QList<SendLocation> &locations, const BackupPlaces &places);
+
     // A look is on its way.
-    bool isAsking() const { return !m_asking.isEmpty(); }
+    bool isAsking() const { return !m_asking.isEmpty() || !m_planning.isEmpty(); }
 
 Q_SIGNALS:
     // An answer differs from the one given before.
@@ -38,6 +48,8 @@ Q_SIGNALS:
 private:
     QHash<QString, bool> m_answers;
     QSet<QString> m_asking;
+    QHash<QString, QList<PlannedBackup>> m_plans;
+    QSet<QString> m_planning;
 };
 
 } // namespace quorl

@@ -2,6 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "library/MetadataReader.h"
+#include "send/Backup.h"
 #include "send/Connections.h"
 #include "send/SendStore.h"
 #include "send/Transfers.h"
@@ -104,22 +105,36 @@ QString SendPanelModel::backupSummary() const
 {
     if (!m_store.backupEnabled())
         return QStringLiteral("Off. When on, backup runs in parallel with Copy and Move.");
-    int ticked = 0;
-    int connected = 0;
-    for (const SendLocation &location : m_store.backups()) {
-        if (!location.enabled)
-            continue;
-        ++ticked;
-        if (Connections::shared().isConnected(location.path))
-            ++connected;
-    }
-    if (ticked == 0)
+    const QList<SendLocation> ticked = Backup::ticked(true, m_store.backups());
+    if (ticked.isEmpty())
         return QStringLiteral("On, but no location is ticked — tick at least one above.");
-    QString text = QStringLiteral("On: runs in parallel with Copy and Move to ") + QString::number(connected)
-        + QStringLiteral(" of ") + QString::number(ticked)
-        + (ticked == 1 ? QStringLiteral(" ticked location") : QStringLiteral(" ticked locations"));
-    if (connected < ticked)
-        text += QStringLiteral(" (the others aren’t connected)");
+    // What a copy or move of the scope to the chosen destination would do, by the rule the job follows;
+    // until a worker answered, the ticked locations that are connected.
+    const Choice chosen = choice();
+    const std::optional<QList<PlannedBackup>> planned = Connections::shared().plan(ticked,
+        Backup::transferPlaces(m_transfers.companionGroups(photos()),
+            chosen.place ? url(chosen) : QString(),
+            m_transfers.backupFolderName()));
+    int taking = 0;
+    QStringList skipped;
+    bool onlyUnconnected = true;
+    for (qsizetype i = 0; i < ticked.size(); ++i) {
+        const BackupSkip skip = planned && i < planned->size()     ? planned->at(i).skip
+            : Connections::shared().isConnected(ticked.at(i).path) ? BackupSkip::none
+                                                                   : BackupSkip::notConnected;
+        if (skip == BackupSkip::none) {
+            ++taking;
+            continue;
+        }
+        onlyUnconnected = onlyUnconnected && skip == BackupSkip::notConnected;
+        skipped.append(ticked.at(i).title() + Backup::skipText(skip));
+    }
+    QString text = QStringLiteral("On: runs in parallel with Copy and Move to ") + QString::number(taking)
+        + QStringLiteral(" of ") + QString::number(ticked.size())
+        + (ticked.size() == 1 ? QStringLiteral(" ticked location") : QStringLiteral(" ticked locations"));
+    if (!skipped.isEmpty())
+        text += onlyUnconnected ? QStringLiteral(" (the others aren’t connected)")
+                                : QStringLiteral(" (") + skipped.join(QStringLiteral("; ")) + QLatin1Char(')');
     text += QLatin1Char('.');
     if (const std::optional<QDateTime> last = m_store.lastBackup()) {
         const QLocale locale;

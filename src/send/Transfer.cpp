@@ -95,17 +95,6 @@ void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
     }
 }
 
-// The folders the groups' files lie in, each once.
-QStringList sourceFolders(const QList<QStringList> &groups)
-{
-    QSet<QString> folders;
-    for (const QStringList &group : groups) {
-        for (const QString &file : group)
-            folders.insert(file.left(std::max<qsizetype>(1, file.lastIndexOf(QLatin1Char('/')))));
-    }
-    return QStringList(folders.cbegin(), folders.cend());
-}
-
 } // namespace
 
 TransferOutcome runTransfer(const TransferPlan &plan,
@@ -132,39 +121,49 @@ TransferOutcome runTransfer(const TransferPlan &plan,
 
     TransferOutcome outcome;
     QMutex backupLock;
+    // One release per location: when it was skipped, or when its backup ended.
     QSemaphore backupsDone;
-    // Which locations take part is decided here, off the UI thread: each is a stat of a disk that may sleep.
-    const QList<PlannedBackup> planned = plan.backups.isEmpty()
-        ? QList<PlannedBackup>()
-        : Backup::plan(
-            plan.backups, {sourceFolders(plan.groups), false, QStringList{plan.destination}, plan.folderName});
-    outcome.backups.resize(planned.size());
-    qsizetype started = 0;
-    for (qsizetype i = 0; i < planned.size(); ++i) {
-        const SendLocation location = planned.at(i).location;
-        const JobLanePtr lane = lanes.backups.value(i);
-        if (!planned.at(i).takesPart()) {
-            outcome.backups[i].skip = planned.at(i).skip;
-            if (lane)
-                lane->setTotal(0);
-            continue;
-        }
-        ++started;
-        Dispatch::utility().async([&, i, location, lane] {
-            const BackupCount count =
-                Backup::run(plan.groups, location.path, plan.folderName, lane.get(), cancel.get());
-            {
-                QMutexLocker lock(&backupLock);
-                outcome.backups[i] = count;
+    const int locations = int(plan.backups.size());
+    outcome.backups.resize(locations);
+    // Which locations take part is decided beside the copy, never before it: each is a look at a disk that
+    // may sleep, which the destination's copy does not wait for. A move waits for it below, as it waits for
+    // the backups.
+    if (locations > 0) {
+        Dispatch::utility().async([&] {
+            const QList<PlannedBackup> planned = Backup::plan(
+                plan.backups, Backup::transferPlaces(plan.groups, plan.destination, plan.folderName), [&cancel] {
+                    return cancel && cancel->value();
+                });
+            for (qsizetype i = 0; i < planned.size(); ++i) {
+                const PlannedBackup entry = planned.at(i);
+                const JobLanePtr lane = lanes.backups.value(i);
+                if (!entry.takesPart()) {
+                    if (lane)
+                        lane->skip(Backup::skipReason(entry.skip));
+                    {
+                        QMutexLocker lock(&backupLock);
+                        outcome.backups[i].skip = entry.skip;
+                    }
+                    backupsDone.release();
+                    continue;
+                }
+                Dispatch::utility().async([&, i, entry, lane] {
+                    const BackupCount count = Backup::run(
+                        plan.groups, entry.location.path, plan.folderName, lane.get(), cancel.get(), entry.device);
+                    {
+                        QMutexLocker lock(&backupLock);
+                        outcome.backups[i] = count;
+                    }
+                    backupsDone.release();
+                });
             }
-            backupsDone.release();
         });
     }
 
     // A move waits for its backups: each backup copies every file from its old place before anything moves.
-    if (plan.move && started > 0) {
+    if (plan.move && locations > 0) {
         note(QStringLiteral("backing up before the move…"));
-        backupsDone.acquire(int(started));
+        backupsDone.acquire(locations);
         note(QString());
     }
 
@@ -203,20 +202,25 @@ TransferOutcome runTransfer(const TransferPlan &plan,
                         placed.append({outcome.files.size(), copied});
                 } else {
                     ok = send(group.at(i), target, plan.move, &error);
+                    if (ok && !sidecars)
+                        placed.append({outcome.files.size(), true});
                 }
                 outcome.files.append({group.at(i), target, ok, error});
-                if (ok && !(plan.move && !sidecars))
+                if (ok && sidecars)
                     outcome.pairs.append({group.at(i), target});
                 else if (!ok && sidecars)
                     ++outcome.sidecarsLeft;
                 else if (!ok)
                     failed = true;
             }
-            if (plan.move && !sidecars) {
-                failed = failed || !flushPlaced(placed, plan.destination);
+            // A group arrives whole or not at all, in a copy as in a move: a JPEG whose RAW found no room
+            // would read as half a pair in the destination.
+            if (!sidecars) {
+                if (plan.move)
+                    failed = failed || !flushPlaced(placed, plan.destination);
                 if (failed)
                     takeBack(placed, outcome.files);
-                else
+                else if (plan.move)
                     failed = !removeSources(placed, outcome.files);
                 for (const Placed &file : std::as_const(placed)) {
                     const TransferredFile &sent = outcome.files.at(file.entry);
@@ -233,9 +237,9 @@ TransferOutcome runTransfer(const TransferPlan &plan,
             groupEnded(++ended);
     }
 
-    if (!plan.move && started > 0) {
+    if (!plan.move && locations > 0) {
         note(QStringLiteral("finishing backup…"));
-        backupsDone.acquire(int(started));
+        backupsDone.acquire(locations);
     }
     outcome.stopped = cancel && cancel->value();
     return outcome;

@@ -53,15 +53,16 @@ struct TransferOutcome {
     int backupFailures() const; // over all locations
 };
 
-// Runs a copy or move: measures the groups and sets every lane's total, plans the backups (Backup::plan; a
-// location that takes no part gets a lane total of 0 and its reason), starts one backup per location taking
-// part on the utility queue, waits for them before a move ("backing up before the move…") or after a copy
-// ("finishing backup…"; note tells the main thread, empty clears it), copies or moves each group under one
+// Runs a copy or move: measures the groups and sets every lane's total, plans the backups on the utility
+// queue beside the copy (Backup::plan, which ends on time or at a stop; a location that takes no part has its
+// lane skipped with its reason), starts one backup per location taking part there, waits for them before a
+// move ("backing up before the move…") or after a copy ("finishing backup…"; note tells the main thread,
+// empty clears it), copies or moves each group under one
 // free suffix (a failed sidecar never fails its group but is counted as left behind; a group whose photo or
-// companion failed keeps its sidecar where it was, uncounted, and in a move keeps all its files where they
-// were; a sidecar kept as a symlink travels as the file it points to), and returns once the backups are done
-// too. groupEnded (when given) is called after each group that was sent or failed, with the count so far.
-// Blocking.
+// companion failed keeps its sidecar where it was, uncounted, and keeps all its files where they were: the
+// members a copy placed are removed again, those a move placed go back; a sidecar kept as a symlink travels
+// as the file it points to), and returns once the backups are done too. groupEnded (when given) is called after each
+// group that was sent or failed, with the count so far. Blocking.
 TransferOutcome runTransfer(const TransferPlan &plan,
     const TransferLanes &lanes,
     const ImportCancelFlagPtr &cancel,

@@ -123,6 +123,11 @@ QList<QStringList> Transfers::companionGroups(const QStringList &photos) const
     return groups;
 }
 
+QString Transfers::backupFolderName() const
+{
+    return m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : lastComponent(m_browser.folder());
+}
+
 void Transfers::transfer(
     const QStringList &photos, bool move, const QString &what, const QString &destination, bool withBackup)
 {
@@ -160,7 +165,7 @@ void Transfers::transfer(
     plan.move = move;
     if (withBackup)
         plan.backups = m_state.store().activeBackupLocations();
-    plan.folderName = m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : lastComponent(m_browser.folder());
+    plan.folderName = backupFolderName();
 
     TransferLanes lanes;
     const JobClock &clock = m_state.activity().jobClock();

@@ -54,6 +54,8 @@ public:
     QList<QStringList> backupGroups(const QStringList &photos) const;
     // The same without the sidecars: nothing read from the disk.
     QList<QStringList> companionGroups(const QStringList &photos) const;
+    // The folder a copy's or move's backups go into inside each location: the open folder's name, or "Quorl".
+    QString backupFolderName() const;
     // The undo step of a copy or move: files moved back (or copies trashed), and sent again on redo.
     void registerTransferUndo(const QList<FilePair> &pairs, bool move);
 

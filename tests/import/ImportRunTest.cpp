@@ -636,8 +636,9 @@ TEST(ImportRun, ABackupLocationThatIsTheLibraryFolderOrTheCardIsSkipped)
 }
 
 // One backup folder listed twice (through a symlink; a bind mount is alike, the same device and inode) is
-// backed up once and named once: two workers copying into one folder at once would report each other's
-// files as failures.
+// backed up once: two workers copying into one folder at once would report each other's files as failures.
+// The second listing is named as skipped, on its lane and in the summary, so that nothing reads as a second
+// copy that is not there.
 TEST(ImportRun, ABackupFolderListedTwiceIsBackedUpOnce)
 {
     RunFixture f;
@@ -651,7 +652,8 @@ TEST(ImportRun, ABackupFolderListedTwiceIsBackedUpOnce)
     ASSERT_TRUE(f.ready());
     f.runner.startImport();
     ASSERT_TRUE(f.state.job());
-    EXPECT_EQ(f.state.job()->backups().size(), 2) << "the same path spelled twice gets one lane";
+    ASSERT_EQ(f.state.job()->backups().size(), 2) << "the same path spelled twice gets one lane";
+    const JobLanePtr linkLane = f.state.job()->backups().at(1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return f.state.phase() == ImportState::Phase::done;
@@ -660,6 +662,13 @@ TEST(ImportRun, ABackupFolderListedTwiceIsBackedUpOnce)
 
     const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.failed, 0);
-    EXPECT_EQ(summary.backups, (QList<BackupResult>{{QStringLiteral("bk"), true, 5, 0, 0}}));
+    EXPECT_EQ(summary.backups,
+        (QList<BackupResult>{{QStringLiteral("bk"), true, 5, 0, 0},
+            {QStringLiteral("bklink"), false, 0, 0, 0, BackupSkip::listedTwice}}));
     EXPECT_EQ(tree(f.backup).size(), 5);
+    QStringList texts;
+    for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(summary, std::nullopt))
+        texts.append(line.text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("bklink: listed twice — skipped"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(linkLane->snapshot().skipped, QStringLiteral("listed twice — skipped"));
 }

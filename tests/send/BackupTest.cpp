@@ -287,12 +287,13 @@ TEST(BackupLocations, ThePlanTakesEachFolderOnceAndNeverTheSourceOrTheDestinatio
     ASSERT_EQ(import.size(), locations.size());
     for (qsizetype i = 0; i < locations.size(); ++i) {
         SCOPED_TRACE(rows[i].what);
-        EXPECT_EQ(transfer.at(i), (PlannedBackup{locations.at(i), rows[i].transfer}));
+        EXPECT_EQ(transfer.at(i).location, locations.at(i));
+        EXPECT_EQ(transfer.at(i).skip, rows[i].transfer);
         EXPECT_EQ(import.at(i).skip, rows[i].import);
     }
 
     EXPECT_EQ(quorl::Backup::skipText(Skip::source), QStringLiteral(": the source itself — skipped"));
-    EXPECT_EQ(quorl::Backup::skipText(Skip::listedTwice), QString()) << "a folder is named once";
+    EXPECT_EQ(quorl::Backup::skipText(Skip::listedTwice), QStringLiteral(": listed twice — skipped"));
 }
 
 // What a job may use: the ticked locations while switched on, a path spelled twice once; nothing is read from

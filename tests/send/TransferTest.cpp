@@ -376,7 +376,7 @@ TEST(TransferReport, NamesTheFailingLocationAndTheRatingFilesLeftBehind)
         {{{5, 4}, {4, 5}}, 0, two, "Copied 9 photos to dst · backup: 9 failed in 2 locations"},
         {{}, 1, {}, "Copied 9 photos to dst · 1 rating file stayed behind"},
         {{{9, 0}}, 2, {QStringLiteral("bk1")}, "Copied 9 photos to dst · 2 rating files stayed behind · backed up"},
-        // A location that took no part never makes a "backed up"; each says why, one listed twice is named once.
+        // A location that took no part never makes a "backed up"; each says why, one listed twice too.
         {{{0, 0, BackupSkip::source}},
             0,
             {QStringLiteral("W")},
@@ -384,7 +384,12 @@ TEST(TransferReport, NamesTheFailingLocationAndTheRatingFilesLeftBehind)
         {{{9, 0}, {0, 0, BackupSkip::notConnected}, {0, 0, BackupSkip::listedTwice}},
             0,
             {QStringLiteral("bk1"), QStringLiteral("bk2"), QStringLiteral("bk1 link")},
-            "Copied 9 photos to dst · backed up · backup to bk2: not connected — skipped"},
+            "Copied 9 photos to dst · backed up · backup to bk2: not connected — skipped · backup to bk1 link: listed "
+            "twice — skipped"},
+        {{{0, 0, BackupSkip::noAnswer}},
+            0,
+            {QStringLiteral("NAS")},
+            "Copied 9 photos to dst · backup to NAS: didn’t answer in time — skipped"},
     };
 
     for (const auto &c : cases) {

@@ -71,6 +71,8 @@ QString skipName(BackupSkip skip)
         return {};
     case BackupSkip::notConnected:
         return QStringLiteral("not connected");
+    case BackupSkip::noAnswer:
+        return QStringLiteral("no answer");
     case BackupSkip::listedTwice:
         return QStringLiteral("listed twice");
     case BackupSkip::destination:
