@@ -1,6 +1,7 @@
 #include "send/Backup.h"
 
 #include "BrowserFixture.h"
+#include "HeldLooks.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
@@ -10,6 +11,7 @@
 #include "send/Transfers.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -294,6 +296,76 @@ TEST(BackupLocations, ThePlanTakesEachFolderOnceAndNeverTheSourceOrTheDestinatio
 
     EXPECT_EQ(quorl::Backup::skipText(Skip::source), QStringLiteral(": the source itself — skipped"));
     EXPECT_EQ(quorl::Backup::skipText(Skip::listedTwice), QStringLiteral(": listed twice — skipped"));
+}
+
+// A disk that stops answering (a sleeping share, a stopped FUSE daemon) holds its look, and a stat cannot be
+// interrupted: the plan gives up on it after the time limit, or at a stop, and names it; the other locations
+// are planned as ever. A look still on its way is joined, not started again; once the disk answers, it takes
+// part again.
+TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
+{
+    test::TempDir dir;
+    const QString awake = dir.file(QStringLiteral("awake"));
+    const QString asleep = dir.file(QStringLiteral("asleep"));
+    ASSERT_TRUE(QDir().mkpath(awake) && QDir().mkpath(asleep));
+    const QList<SendLocation> locations{SendLocation::forFolder(awake), SendLocation::forFolder(asleep)};
+    test::HeldLooks held(asleep);
+    BackupPlaces places{{}, false, {}, QStringLiteral("Trip")};
+    // Limits far apart, so that which of them ended a wait is plain whatever the machine's load.
+    places.lookSeconds = 0.2;
+    QList<PlannedBackup> planned = quorl::Backup::plan(locations, places);
+    ASSERT_EQ(planned.size(), 2);
+    EXPECT_EQ(planned.at(0).skip, BackupSkip::none);
+    EXPECT_EQ(planned.at(1).skip, BackupSkip::noAnswer);
+    EXPECT_EQ(quorl::Backup::skipText(BackupSkip::noAnswer), QStringLiteral(": didn’t answer in time — skipped"));
+    EXPECT_EQ(held.held(), 1);
+
+    places.lookSeconds = 3600;
+    QElapsedTimer clock;
+    clock.start();
+    planned = quorl::Backup::plan(locations, places, [&] {
+        return clock.elapsed() > 100;
+    });
+    EXPECT_LT(clock.elapsed(), 60000) << "a stop ends the wait";
+    EXPECT_EQ(planned.value(1).skip, BackupSkip::noAnswer);
+    EXPECT_EQ(held.held(), 1) << "the look on its way was joined";
+
+    held.release();
+    places.lookSeconds = 10;
+    planned = quorl::Backup::plan(locations, places);
+    EXPECT_EQ(planned.value(1).skip, BackupSkip::none);
+    EXPECT_NE(planned.value(1).device, 0u);
+}
+
+// A backup disk unplugged after the plan leaves at most its bare mount point, a folder of the system disk: the
+// backup never makes the location's folder again, nor its backup folder on another device than the plan saw.
+// The location fails every group and nothing is written.
+TEST_F(Backup, ALocationGoneSinceThePlanFailsAndNothingIsWrittenWhereItWas)
+{
+    const auto groups = trip();
+    const QString mountPoint = location.file(QStringLiteral("media"));
+    const QString gone = mountPoint + QStringLiteral("/Backups");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+
+    struct stat info {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(mountPoint).constData(), &info), 0);
+    const quint64 device = quint64(info.st_dev);
+    JobLane lane(QStringLiteral("Backups"), QString(), QStringLiteral("externaldrive"));
+    EXPECT_EQ(quorl::Backup::run(groups, gone, QStringLiteral("Trip"), &lane, nullptr, device), (BackupCount{0, 2}));
+    EXPECT_EQ(lane.snapshot().failed, 1);
+    EXPECT_TRUE(entries(mountPoint).isEmpty()) << "the location's folder is not made again";
+
+    // The mount point itself was the location: it is still a folder, but of another device now.
+    EXPECT_EQ(quorl::Backup::run(groups, mountPoint, QStringLiteral("Trip"), nullptr, nullptr, device + 1),
+        (BackupCount{0, 2}));
+    EXPECT_TRUE(entries(mountPoint).isEmpty()) << "nothing is written on the disk below the mount point";
+
+    // Where the plan saw it, the backup folder is made below it, level by level.
+    EXPECT_EQ(quorl::Backup::run(groups, mountPoint, QStringLiteral("Trip/2026"), nullptr, nullptr, device),
+        (BackupCount{2, 0}));
+    EXPECT_EQ(entries(mountPoint + QStringLiteral("/Trip/2026")).size(), 4);
 }
 
 // What a job may use: the ticked locations while switched on, a path spelled twice once; nothing is read from

@@ -1,6 +1,7 @@
 #include "send/Transfer.h"
 
 #include "BrowserFixture.h"
+#include "HeldLooks.h"
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
@@ -287,53 +288,131 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("Trip/SMALL.JPG"))));
 }
 
-// A move onto a disk that fills keeps every RAW+JPEG pair whole on one side: a group whose last member finds
-// no room takes back the members that arrived, and its sidecar stays with it.
-TEST_F(Transfer, AMoveOntoAFullDiskNeverSplitsAPair)
+// A move or a copy onto a disk that fills keeps every RAW+JPEG pair whole on one side: a group whose last
+// member finds no room takes back the members that arrived (a move puts them back, a copy removes them), and
+// its sidecar stays with it. The destination never holds half a group.
+TEST_F(Transfer, AMoveOrACopyOntoAFullDiskNeverSplitsAPair)
 {
-    test::LoopMount small(8);
-    if (!small.isValid())
-        GTEST_SKIP() << "a full disk not tested: " << small.reason().toStdString();
-    addFolder(QStringLiteral("Trip"));
-    QStringList photos;
-    for (int i = 1; i <= 5; ++i) {
-        const QString name = QStringLiteral("Trip/IMG_%1").arg(i);
-        photos.append(add(name + QStringLiteral(".JPG"), QByteArray(1 << 20, char('a' + i))));
-        add(name + QStringLiteral(".CR3"), QByteArray(1 << 20, char('A' + i)));
-        add(name + QStringLiteral(".xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
-    }
-    context().loader().load(dir.file(QStringLiteral("Trip")));
-    drainBackgroundWork();
-    ASSERT_EQ(browser().allPhotos().size(), 5) << "five RAW+JPEG pairs";
+    for (const bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        test::LoopMount small(8);
+        if (!small.isValid())
+            GTEST_SKIP() << "a full disk not tested: " << small.reason().toStdString();
+        const QString trip = QStringLiteral("Trip") + (move ? QStringLiteral("Move") : QStringLiteral("Copy"));
+        addFolder(trip);
+        QStringList photos;
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = trip + QStringLiteral("/IMG_%1").arg(i);
+            photos.append(add(name + QStringLiteral(".JPG"), QByteArray(1 << 20, char('a' + i))));
+            add(name + QStringLiteral(".CR3"), QByteArray(1 << 20, char('A' + i)));
+            add(name + QStringLiteral(".xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
+        }
+        context().loader().load(dir.file(trip));
+        drainBackgroundWork();
+        ASSERT_EQ(browser().allPhotos().size(), 5) << "five RAW+JPEG pairs";
 
-    struct statvfs fs {
-    };
+        struct statvfs fs {
+        };
 
-    ASSERT_EQ(::statvfs(QFile::encodeName(small.path()).constData(), &fs), 0);
-    // Room for one pair and a half.
-    ASSERT_TRUE(test::writeBytes(
-        small.file(QStringLiteral("filler")), QByteArray(qint64(fs.f_bfree) * qint64(fs.f_frsize) - (7 << 19), 'f')));
-    const QString there = small.file(QStringLiteral("Moved"));
-    QDir().mkpath(there);
+        ASSERT_EQ(::statvfs(QFile::encodeName(small.path()).constData(), &fs), 0);
+        // Room for one pair and a half.
+        ASSERT_TRUE(test::writeBytes(small.file(QStringLiteral("filler")),
+            QByteArray(qint64(fs.f_bfree) * qint64(fs.f_frsize) - (7 << 19), 'f')));
+        const QString there = small.file(QStringLiteral("Sent"));
+        QDir().mkpath(there);
 
-    context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), there);
-    drainBackgroundWork();
-    const QString toast = browser().toasts().flagToast();
-    EXPECT_TRUE(toast.startsWith(QStringLiteral("Moved 1, 4 failed"))) << toast.toStdString();
-    int moved = 0;
-    for (int i = 1; i <= 5; ++i) {
-        SCOPED_TRACE(i);
-        const QString base = QStringLiteral("IMG_%1").arg(i);
-        const bool went = FileOps::entryExists(there + QLatin1Char('/') + base + QStringLiteral(".JPG"));
-        moved += went ? 1 : 0;
-        for (const char *extension : {".JPG", ".CR3", ".xmp"}) {
-            const QString name = base + QLatin1String(extension);
-            EXPECT_EQ(FileOps::entryExists(there + QLatin1Char('/') + name), went) << name.toStdString();
-            EXPECT_NE(FileOps::entryExists(dir.file(QStringLiteral("Trip/") + name)), went) << name.toStdString();
+        context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), there);
+        drainBackgroundWork();
+        const QString toast = browser().toasts().flagToast();
+        EXPECT_TRUE(toast.startsWith(move ? QStringLiteral("Moved 1, 4 failed") : QStringLiteral("Copied 1, 4 failed")))
+            << toast.toStdString();
+        int sent = 0;
+        for (int i = 1; i <= 5; ++i) {
+            SCOPED_TRACE(i);
+            const QString base = QStringLiteral("IMG_%1").arg(i);
+            const bool went = FileOps::entryExists(there + QLatin1Char('/') + base + QStringLiteral(".JPG"));
+            sent += went ? 1 : 0;
+            for (const char *extension : {".JPG", ".CR3", ".xmp"}) {
+                const QString name = base + QLatin1String(extension);
+                EXPECT_EQ(FileOps::entryExists(there + QLatin1Char('/') + name), went) << name.toStdString();
+                EXPECT_EQ(FileOps::entryExists(dir.file(trip + QLatin1Char('/') + name)), !move || !went)
+                    << name.toStdString();
+            }
+        }
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(entries(there).size(), 3) << "no temporary and no member of a pair that stayed";
+        if (!move) {
+            browser().undoHistory().undo();
+            drainBackgroundWork();
+            EXPECT_TRUE(entries(there).isEmpty()) << "the undo takes back the one pair that was copied";
         }
     }
-    EXPECT_EQ(moved, 1);
-    EXPECT_EQ(entries(there).size(), 3) << "no temporary and no member of a pair that stayed";
+}
+
+// A backup disk that stops answering (a sleeping share, a FUSE mount whose daemon is stopped) holds neither
+// the copy nor Stop: the destination gets every photo while the look at the disk is held, and Stop, as the
+// progress window presses it, ends the job at once whatever the look is stuck on. The location is named as
+// skipped and its lane says so; nothing counts as backed up.
+TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
+{
+    openTrip();
+    remember();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    useBackups({backupA.path()});
+    test::HeldLooks asleep(backupA.path());
+
+    context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
+    JobProgress *job = context().transferState().job();
+    ASSERT_TRUE(job);
+    const JobLanePtr lane = job->backups().value(0);
+    ASSERT_TRUE(lane);
+    QTRY_COMPARE(entries(archive).size(), 5);
+    EXPECT_TRUE(asleep.waitForLook());
+    EXPECT_TRUE(browser().isTransferring()) << "the look is still held: the job waits for its backup";
+
+    job->cancelFlag()->set();
+    // Well below the look's own time limit (10 s): only the stop can have ended it.
+    QTRY_VERIFY_WITH_TIMEOUT(!browser().isTransferring(), 5000);
+    EXPECT_EQ(browser().toasts().flagToast(),
+        QStringLiteral("Copied 3 photos to Archive · backup to ") + SendLocation::forFolder(backupA.path()).title()
+            + QStringLiteral(": didn’t answer in time — skipped · stopped"));
+    expectSameFiles(archive);
+    EXPECT_EQ(lane->snapshot().skipped, QStringLiteral("didn’t answer in time — skipped"));
+    EXPECT_FALSE(store().lastBackup().has_value());
+    asleep.release();
+    EXPECT_TRUE(entries(backupA.path()).isEmpty());
+}
+
+// A move waits for its backups before a source goes, and so for the look at their disk; Stop ends that wait
+// too, and nothing moves.
+TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
+{
+    openTrip();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    test::HeldLooks asleep(backupA.path());
+    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
+        archive,
+        true,
+        {SendLocation::forFolder(backupA.path())},
+        QStringLiteral("Trip")};
+    TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
+        std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
+        {std::make_shared<JobLane>(QStringLiteral("A"), QString(), QStringLiteral("externaldrive"))}};
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    // Stop is pressed once the look is held.
+    std::thread stop([&] {
+        if (asleep.waitForLook())
+            cancel->set();
+    });
+    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+    stop.join();
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.done, 0);
+    EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::noAnswer}}));
+    EXPECT_EQ(entries(trip).size(), 5) << "nothing moved";
+    EXPECT_TRUE(entries(archive).isEmpty());
 }
 
 // A backup location whose backup folder is the source folder itself (here the folder above the open one)
