@@ -47,10 +47,16 @@ void JobLane::skip(const QString &why)
     m_skipped = why;
 }
 
+QString JobLane::skipped() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_skipped;
+}
+
 JobLane::Snapshot JobLane::snapshot() const
 {
     QMutexLocker lock(&m_lock);
-    return {m_bytes, m_total, m_files, m_failed, speedLocked(m_clock.now()), m_skipped};
+    return {m_bytes, m_total, m_files, m_failed, speedLocked(m_clock.now())};
 }
 
 double JobLane::speedLocked(JobClock::Time now) const

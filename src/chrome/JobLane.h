@@ -25,7 +25,6 @@ public:
         qint64 files = 0;
         qint64 failed = 0;
         double bytesPerSecond = 0; // 0 until the lane has run for more than 1.5 s
-        QString skipped; // why the location takes no part ("not connected — skipped"), or empty
     };
 
     // A lane's speed is an average since its first file, and only counted once it has run this long.
@@ -59,6 +58,8 @@ public:
     // The location takes no part in the job, for this reason (its card says so instead of a percentage);
     // its total becomes 0. A lane is made before its worker knows which locations answer.
     void skip(const QString &why);
+    // Why the location takes no part ("not connected — skipped"), or empty.
+    QString skipped() const;
 
     Snapshot snapshot() const;
 

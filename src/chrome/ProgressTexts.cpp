@@ -67,14 +67,14 @@ QString bytesOfTotal(const JobLane::Snapshot &target)
     return bytesText(target.bytes) + QStringLiteral(" of ") + bytesText(target.total);
 }
 
-LaneStatus laneStatus(const JobLane::Snapshot &s)
+LaneStatus laneStatus(const JobLane::Snapshot &s, const QString &skipped)
 {
     LaneStatus status;
     status.fraction = s.total >= 1 ? std::min(1.0, double(s.bytes) / double(s.total)) : 0.0;
     status.done = s.total >= 1 && s.bytes >= s.total;
-    status.state = !s.skipped.isEmpty() ? s.skipped
-        : status.done                   ? QStringLiteral("Done")
-                                        : QString::number(int(std::floor(status.fraction * 100))) + QLatin1Char('%');
+    status.state = !skipped.isEmpty() ? skipped
+        : status.done                 ? QStringLiteral("Done")
+                                      : QString::number(int(std::floor(status.fraction * 100))) + QLatin1Char('%');
     if (s.failed >= 1)
         status.failed = QStringLiteral("· %1 failed").arg(s.failed);
     if (!status.done && s.bytesPerSecond > 0)

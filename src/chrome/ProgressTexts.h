@@ -46,7 +46,8 @@ struct LaneStatus {
     QString speed; // "85.3 MB/s" while running and measured, else empty
 };
 
-LaneStatus laneStatus(const JobLane::Snapshot &s);
+// skipped: why the location takes no part (JobLane::skipped()), shown instead of its percent.
+LaneStatus laneStatus(const JobLane::Snapshot &s, const QString &skipped = QString());
 
 // The fill of a progress bar of the given width and height: nothing at 0, never narrower than high once
 // started, the whole width at 1.

@@ -77,6 +77,25 @@ TEST(ProgressPanel, WidthAndCardsFollowTheJobsLanes)
     }
 }
 
+// A backup location the job found it cannot use shows why on its card, never a 0% that does not move.
+TEST(ProgressPanel, ASkippedLocationsCardSaysWhy)
+{
+    auto job = makeJob(2, true);
+    job->backups().at(1)->skip(QStringLiteral("not connected — skipped"));
+    ProgressPanel panel(job.get(), QStringLiteral("progress"));
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const QList<QWidget *> cards = panel.findChildren<QWidget *>(QStringLiteral("backupCard"));
+    ASSERT_EQ(cards.size(), 2);
+    QStringList states;
+    for (QWidget *card : cards) {
+        auto *state = card->findChild<QLabel *>(QStringLiteral("laneState"));
+        ASSERT_TRUE(state);
+        states.append(state->text());
+    }
+    EXPECT_EQ(states, (QStringList{QStringLiteral("0%"), QStringLiteral("not connected — skipped")}));
+}
+
 TEST(ProgressPanel, CountsIncludeFailedFilesAndBytesReadAsFileSizes)
 {
     auto target =

@@ -72,6 +72,14 @@ TEST(ProgressTexts, LaneCards)
         EXPECT_DOUBLE_EQ(status.fraction, row.fraction);
     }
     EXPECT_EQ(ProgressTexts::laneStatus({0, 0, 0, 0, 85.3e6}).speed, QLatin1String("85.3 MB/s"));
+
+    // A lane is made before its worker knows whether the location answers: one that takes no part says why
+    // instead of a 0% that never moves, and its total goes.
+    JobLane lane(QStringLiteral("NAS"), QString(), QStringLiteral("externaldrive"), 1000);
+    lane.skip(QStringLiteral("didn’t answer in time — skipped"));
+    EXPECT_EQ(lane.snapshot().total, 0);
+    EXPECT_EQ(ProgressTexts::laneStatus(lane.snapshot(), lane.skipped()).state,
+        QStringLiteral("didn’t answer in time — skipped"));
 }
 
 TEST(ProgressTexts, BarFillIsNeverNarrowerThanHighOnceStarted)

@@ -1,3 +1,4 @@
+#include "HeldLooks.h"
 #include "ImportFixtures.h"
 #include "TestContext.h"
 #include "TestSupport.h"
@@ -670,5 +671,45 @@ TEST(ImportRun, ABackupFolderListedTwiceIsBackedUpOnce)
     for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(summary, std::nullopt))
         texts.append(line.text);
     EXPECT_TRUE(texts.contains(QStringLiteral("bklink: listed twice — skipped"))) << texts.join(u'|').toStdString();
-    EXPECT_EQ(linkLane->snapshot().skipped, QStringLiteral("listed twice — skipped"));
+    EXPECT_EQ(linkLane->skipped(), QStringLiteral("listed twice — skipped"));
+}
+
+// A backup disk that stops answering (a sleeping share, a FUSE mount whose daemon is stopped) never holds the
+// library copy: every photo arrives while the look at the disk is held, and Stop ends the run at once,
+// whatever the look is stuck on. The summary names the location as skipped, and the card is ejected: the
+// library has every file.
+TEST(ImportRun, ABackupDiskThatStopsAnsweringHoldsNeitherTheImportNorStop)
+{
+    RunFixture f;
+    f.settings.setEjectAfter(true);
+    f.settings.setBackups({SendLocation::forFolder(f.backup, QStringLiteral("NAS"))});
+    for (int i = 1; i <= 3; ++i)
+        f.photo(QStringLiteral("DCIM/100CANON/IMG_000%1.JPG").arg(i), "2024:03:07 09:00:00");
+    test::HeldLooks asleep(f.backup);
+    ASSERT_TRUE(f.ready());
+    f.runner.startImport();
+    ASSERT_TRUE(f.state.job());
+    const JobLanePtr lane = f.state.job()->backups().value(0);
+    ASSERT_TRUE(lane);
+    QTRY_COMPARE(tree(f.photos).size(), 3);
+    EXPECT_TRUE(asleep.waitForLook());
+    EXPECT_EQ(f.state.phase(), ImportState::Phase::importing) << "the look is still held: the run waits for it";
+
+    f.state.job()->cancelFlag()->set(); // the Stop button
+    // Well below the look's own time limit (10 s): only the stop can have ended it.
+    QTRY_VERIFY_WITH_TIMEOUT(f.state.phase() == ImportState::Phase::done, 5000);
+    ASSERT_TRUE(f.state.summary().has_value());
+    const ImportSummary &summary = *f.state.summary();
+    EXPECT_EQ(summary.photos, 3);
+    EXPECT_EQ(summary.failed, 0);
+    EXPECT_EQ(summary.backups, (QList<BackupResult>{{QStringLiteral("NAS"), false, 0, 0, 0, BackupSkip::noAnswer}}));
+    QStringList texts;
+    for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(summary, std::nullopt))
+        texts.append(line.text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("NAS: didn’t answer in time — skipped")))
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(lane->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+    EXPECT_EQ(f.ejected, QStringList{f.card});
+    asleep.release();
+    EXPECT_TRUE(tree(f.backup).isEmpty());
 }

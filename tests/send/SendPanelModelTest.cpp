@@ -122,6 +122,35 @@ TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
                        "connected)."));
 }
 
+// The summary says what a copy or move of the scope to the chosen destination would do, by the rule the job
+// follows: a location that is the destination, or whose backup folder is the photos' own folder, does not
+// count, and the summary says which and why. Until a worker answered, it counts the ticked locations that
+// are connected.
+TEST_F(SendPanel, TheBackupSummarySaysWhatTheJobWillDo)
+{
+    test::TempDir there;
+    test::TempDir backup;
+    const SendLocation archive = SendLocation::forFolder(there.path(), QStringLiteral("Archive"));
+    store().setDestinations({archive});
+    store().setBackups({SendLocation::forFolder(backup.path(), QStringLiteral("Disk A")),
+        SendLocation::forFolder(there.path(), QStringLiteral("Archive again")),
+        SendLocation::forFolder(QFileInfo(dir.path()).absolutePath(), QStringLiteral("Above"))});
+    store().setBackupEnabled(true);
+    {
+        test::QueueGate looks(Connections::queue(), Connections::queue().width());
+        EXPECT_EQ(model().backupSummary(),
+            QStringLiteral("On: runs in parallel with Copy and Move to 0 of 3 ticked locations (the others aren’t "
+                           "connected)."));
+    }
+    // The destination's answer changes what the plan is asked: once for the connections, once for the plan.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return answered(model()) && answered(model()) && model().choice() == SendPanelModel::Choice{archive.id};
+    }));
+    EXPECT_EQ(model().backupSummary(),
+        QStringLiteral("On: runs in parallel with Copy and Move to 1 of 3 ticked locations (Archive again: the "
+                       "destination itself — skipped; Above: the source itself — skipped)."));
+}
+
 TEST_F(SendPanel, TheBackupSummaryEndsWithTheLastBackupInShortWords)
 {
     const QLocale before;

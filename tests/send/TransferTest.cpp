@@ -378,7 +378,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
         QStringLiteral("Copied 3 photos to Archive · backup to ") + SendLocation::forFolder(backupA.path()).title()
             + QStringLiteral(": didn’t answer in time — skipped · stopped"));
     expectSameFiles(archive);
-    EXPECT_EQ(lane->snapshot().skipped, QStringLiteral("didn’t answer in time — skipped"));
+    EXPECT_EQ(lane->skipped(), QStringLiteral("didn’t answer in time — skipped"));
     EXPECT_FALSE(store().lastBackup().has_value());
     asleep.release();
     EXPECT_TRUE(entries(backupA.path()).isEmpty());

@@ -231,7 +231,7 @@ public:
 
     void refresh()
     {
-        const ProgressTexts::LaneStatus s = ProgressTexts::laneStatus(m_lane->snapshot());
+        const ProgressTexts::LaneStatus s = ProgressTexts::laneStatus(m_lane->snapshot(), m_lane->skipped());
         m_bar->setFraction(s.fraction);
         m_state->setText(s.state);
         m_failed->setText(s.failed);
