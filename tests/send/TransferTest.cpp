@@ -20,7 +20,10 @@
 #include "send/Transfers.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <cerrno>
@@ -29,6 +32,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -48,6 +52,78 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// A FAT image mounted through FUSE with its daemon in the foreground, so that the daemon can be stopped: every
+// look at the mount then waits in the kernel, as at a network disk gone to sleep. Needs root, /dev/fuse,
+// mkfs.vfat and fusefat; otherwise isValid() is false and reason() says why. The daemon goes on and the
+// mount goes when the case ends.
+class StoppableFuse
+{
+public:
+    StoppableFuse()
+    {
+        const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+        const QString mkfs = QStandardPaths::findExecutable(
+            QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/dev/fuse")) || fusefat.isEmpty() || mkfs.isEmpty()) {
+            m_reason = QStringLiteral("needs root, /dev/fuse, mkfs.vfat and fusefat");
+            return;
+        }
+        const QString image = m_dir.file(QStringLiteral("disk.img"));
+        m_path = m_dir.file(QStringLiteral("mnt"));
+        QDir().mkpath(m_path);
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
+            m_reason = QStringLiteral("cannot make the image");
+            return;
+        }
+        file.close();
+        if (QProcess::execute(mkfs, {image}) != 0) {
+            m_reason = QStringLiteral("mkfs.vfat failed");
+            return;
+        }
+        m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_daemon.start(fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image, m_path});
+        const bool mounted = QTest::qWaitFor(
+            [&] {
+                return test::readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(m_path));
+            },
+            5000);
+        if (!mounted)
+            m_reason = QStringLiteral("fusefat did not mount");
+    }
+
+    ~StoppableFuse()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        resume();
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_path});
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    StoppableFuse(const StoppableFuse &) = delete;
+    StoppableFuse &operator=(const StoppableFuse &) = delete;
+
+    bool isValid() const { return m_reason.isEmpty(); }
+
+    const QString &reason() const { return m_reason; }
+
+    QString file(const QString &name) const { return m_path + QLatin1Char('/') + name; }
+
+    void stop() { ::kill(pid_t(m_daemon.processId()), SIGSTOP); }
+
+    void resume() { ::kill(pid_t(m_daemon.processId()), SIGCONT); }
+
+private:
+    test::TempDir m_dir;
+    QString m_path;
+    QString m_reason;
+    QProcess m_daemon;
+};
 
 } // namespace
 
@@ -382,6 +458,46 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
     EXPECT_FALSE(store().lastBackup().has_value());
     asleep.release();
     EXPECT_TRUE(entries(backupA.path()).isEmpty());
+}
+
+// The same with a real disk that stops answering: a FUSE mount whose daemon is stopped. The copy reaches the
+// destination whole, and Stop, pressed while the job waits for the backup, ends it before the look's time
+// limit; the location is named as skipped.
+TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
+{
+    StoppableFuse disk;
+    if (!disk.isValid())
+        GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
+    const QString backups = disk.file(QStringLiteral("Backups"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    openTrip();
+    remember();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
+        archive,
+        false,
+        {SendLocation::forFolder(backups)},
+        QStringLiteral("Trip")};
+    TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
+        std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
+        {std::make_shared<JobLane>(QStringLiteral("Backups"), QString(), QStringLiteral("externaldrive"))}};
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    disk.stop();
+    QElapsedTimer clock;
+    clock.start();
+    // Stop is pressed once the copy is done and the job waits for its backup.
+    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+        if (note == QStringLiteral("finishing backup…"))
+            cancel->set();
+    });
+    EXPECT_LT(clock.elapsed(), 8000) << "only the stop, not the look's time limit (10 s), ended the wait";
+    EXPECT_EQ(outcome.done, 3);
+    expectSameFiles(archive);
+    EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::noAnswer}}));
+    EXPECT_EQ(lanes.backups.first()->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+    disk.resume();
+    EXPECT_TRUE(entries(backups).isEmpty());
 }
 
 // A move waits for its backups before a source goes, and so for the look at their disk; Stop ends that wait
