@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSemaphore>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>

@@ -176,6 +176,24 @@ protected:
             originals.insert(name, sha256(trip + QLatin1Char('/') + name));
     }
 
+    // The worker's plan for Trip's photos into destination, backed up to one location.
+    TransferPlan tripPlan(const QString &destination, bool move, const QString &backup)
+    {
+        return {context().transfers().backupGroups(browser().allPhotos()),
+            destination,
+            move,
+            {SendLocation::forFolder(backup)},
+            QStringLiteral("Trip")};
+    }
+
+    // Trip's lanes: the source, the destination Archive and one backup location.
+    static TransferLanes tripLanes()
+    {
+        return {std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
+            std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
+            {std::make_shared<JobLane>(QStringLiteral("A"), QString(), QStringLiteral("externaldrive"))}};
+    }
+
     QString trip;
     QHash<QString, QByteArray> originals;
     test::TempDir archiveRoot, backupA, backupB;
@@ -308,14 +326,8 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     openTrip();
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
-    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
-        archive,
-        true,
-        {SendLocation::forFolder(backupA.path())},
-        QStringLiteral("Trip")};
-    TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
-        std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
-        {std::make_shared<JobLane>(QStringLiteral("A"), QString(), QStringLiteral("externaldrive"))}};
+    const TransferPlan plan = tripPlan(archive, true, backupA.path());
+    const TransferLanes lanes = tripLanes();
     auto cancel = std::make_shared<ImportCancelFlag>();
     QStringList notes;
     // Stop is pressed the moment the note appears.
@@ -474,14 +486,8 @@ TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
     remember();
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
-    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
-        archive,
-        false,
-        {SendLocation::forFolder(backups)},
-        QStringLiteral("Trip")};
-    TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
-        std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
-        {std::make_shared<JobLane>(QStringLiteral("Backups"), QString(), QStringLiteral("externaldrive"))}};
+    const TransferPlan plan = tripPlan(archive, false, backups);
+    const TransferLanes lanes = tripLanes();
     auto cancel = std::make_shared<ImportCancelFlag>();
     disk.stop();
     QElapsedTimer clock;
@@ -508,14 +514,8 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
     test::HeldLooks asleep(backupA.path());
-    TransferPlan plan{context().transfers().backupGroups(browser().allPhotos()),
-        archive,
-        true,
-        {SendLocation::forFolder(backupA.path())},
-        QStringLiteral("Trip")};
-    TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
-        std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
-        {std::make_shared<JobLane>(QStringLiteral("A"), QString(), QStringLiteral("externaldrive"))}};
+    const TransferPlan plan = tripPlan(archive, true, backupA.path());
+    const TransferLanes lanes = tripLanes();
     auto cancel = std::make_shared<ImportCancelFlag>();
     // Stop is pressed once the look is held.
     std::thread stop([&] {
