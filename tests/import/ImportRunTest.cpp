@@ -6,6 +6,7 @@
 #include "browsing/FolderOpener.h"
 #include "chrome/JobProgress.h"
 #include "context/AppContext.h"
+#include "import/BackupWorker.h"
 #include "import/ImportPlanner.h"
 #include "import/ImportRunner.h"
 #include "import/ImportSettings.h"
@@ -712,4 +713,56 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringHoldsNeitherTheImportNorStop)
     EXPECT_EQ(f.ejected, QStringList{f.card});
     asleep.release();
     EXPECT_TRUE(tree(f.backup).isEmpty());
+}
+
+// A backup disk unplugged after the plan leaves at most its bare mount point, a folder of the system disk:
+// the import's backup never makes the location's folder again, nor folders on another device than the plan
+// saw. Its files fail, and nothing is written where the disk was.
+TEST(ImportRun, ABackupLocationGoneSinceThePlanIsNeverMadeAgain)
+{
+    test::TempDir dir;
+    const QString mountPoint = test::makeFolder(dir.path(), QStringLiteral("media"));
+    const QString photo = dir.file(QStringLiteral("IMG_0001.JPG"));
+    ASSERT_TRUE(test::writeBytes(photo, QByteArray(3000, 'p')));
+
+    struct stat info {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(mountPoint).constData(), &info), 0);
+    const quint64 device = quint64(info.st_dev);
+
+    const struct {
+        const char *what;
+        QString root;
+        quint64 device;
+    } rows[] = {
+        {"the location's folder is gone", mountPoint + QStringLiteral("/Backups"), device},
+        {"the mount point is left, of another device now", mountPoint, device + 1},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        auto lane = std::make_shared<JobLane>(QStringLiteral("Backups"), QString(), QStringLiteral("externaldrive"));
+        BackupWorker worker(QStringLiteral("Backups"), row.root, std::make_shared<ImportCancelFlag>(), lane, [&] {
+            return PlannedBackup{SendLocation::forFolder(row.root), BackupSkip::none, row.device};
+        });
+        worker.add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
+        worker.wait();
+        EXPECT_EQ(worker.counts().failed, 1);
+        EXPECT_EQ(lane->snapshot().failed, 1);
+        EXPECT_TRUE(QDir(mountPoint).isEmpty()) << "nothing is written below the mount point";
+    }
+
+    // Where the plan saw it, the folders are made below it.
+    BackupWorker worker(QStringLiteral("media"),
+        mountPoint,
+        std::make_shared<ImportCancelFlag>(),
+        std::make_shared<JobLane>(QStringLiteral("media"), QString(), QStringLiteral("externaldrive")),
+        [&] {
+            return PlannedBackup{SendLocation::forFolder(mountPoint), BackupSkip::none, device};
+        });
+    worker.add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
+    worker.wait();
+    EXPECT_EQ(worker.counts().copied, 1);
+    EXPECT_EQ(tree(mountPoint), QStringList{QStringLiteral("2024/2024-03-07/IMG_0001.JPG")});
 }
