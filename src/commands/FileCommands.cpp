@@ -255,7 +255,7 @@ void addPhotoFiles(Commands &list)
         .perform =
             [](AppContext &h, const S &s, int) {
                 if (onFolder(s))
-                    h.desktop().showItems({s.target.item});
+                    h.fileActions().showFolderInFileManager(s.target.item);
                 else if (onPhoto(s))
                     h.fileActions().showInFileManager(s.target.items);
                 else

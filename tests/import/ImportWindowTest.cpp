@@ -1,5 +1,6 @@
 #include "import/ui/ImportWindow.h"
 
+#include "FakeDesktop.h"
 #include "ImportWindowFixture.h"
 #include "TestSupport.h"
 #include "browserstate/Browser.h"
@@ -240,6 +241,39 @@ TEST(ImportWindow, EveryFaceAnswersItsKeysAsSoonAsItShows)
         QTest::keyClick(f.window().windowHandle(), Qt::Key_Escape);
         EXPECT_FALSE(f.window().isVisible()) << "Esc closes the window";
     }
+}
+
+// The summary's "Show in File Manager" on a desktop where nothing shows folders says so, naming the folders the
+// files went to.
+TEST(ImportWindow, ShowInFileManagerSaysWhenNothingShowedTheFolders)
+{
+    test::ImportWindowFixture f;
+    auto &desktop = static_cast<test::FakeDesktop &>(f.context.desktop());
+    desktop.setShowsItems(false);
+    QStringList alerts;
+    f.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts << message << informative;
+    };
+    f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+    f.runner.startImport();
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
+    QPushButton *reveal = nullptr;
+    for (QPushButton *button : f.view().summaryView()->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Show in File Manager"))
+            reveal = button;
+    }
+    ASSERT_TRUE(reveal);
+    reveal->click();
+
+    ASSERT_EQ(desktop.shownItems().size(), 1);
+    const QStringList folders = desktop.shownItems().first();
+    EXPECT_EQ(folders.size(), 2) << "the photos' folder and the videos' own";
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts.at(0), QStringLiteral("No application could show the 2 folders"));
+    EXPECT_TRUE(alerts.at(1).startsWith(folders.join(QLatin1Char('\n')) + QStringLiteral("\n\n")))
+        << alerts.at(1).toStdString();
 }
 
 // An import window the user minimised while the files were copied comes back when the summary is there.
