@@ -64,6 +64,15 @@ int pixelsNear(const QImage &image, const QColor &color)
     return count;
 }
 
+QPushButton *buttonTitled(QWidget *face, const QString &title)
+{
+    for (QPushButton *button : face->findChildren<QPushButton *>()) {
+        if (button->text() == title)
+            return button;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST(ImportWindow, WithoutACardOrSourceOnlyTheFolderButtonShows)
@@ -224,11 +233,7 @@ TEST(ImportWindow, EveryFaceAnswersItsKeysAsSoonAsItShows)
         // closes the window.
         f.application.scenes().open(Scene::import);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window()));
-        QPushButton *more = nullptr;
-        for (QPushButton *button : f.view().summaryView()->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("Import More"))
-                more = button;
-        }
+        QPushButton *more = buttonTitled(f.view().summaryView(), QStringLiteral("Import More"));
         ASSERT_TRUE(more);
         if (how == Press::key)
             more->setFocus(); // Return is the summary's "Open in Quorl": a keyboard user reaches it by Tab and Space
@@ -259,11 +264,7 @@ TEST(ImportWindow, ShowInFileManagerSaysWhenNothingShowedTheFolders)
     ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
     f.runner.startImport();
     ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
-    QPushButton *reveal = nullptr;
-    for (QPushButton *button : f.view().summaryView()->findChildren<QPushButton *>()) {
-        if (button->text() == QStringLiteral("Show in File Manager"))
-            reveal = button;
-    }
+    QPushButton *reveal = buttonTitled(f.view().summaryView(), QStringLiteral("Show in File Manager"));
     ASSERT_TRUE(reveal);
     reveal->click();
 
