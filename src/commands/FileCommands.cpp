@@ -13,7 +13,6 @@
 #include "library/FolderTree.h"
 #include "send/EditorStore.h"
 #include "send/Transfers.h"
-#include "shell/Desktop.h"
 
 namespace quorl::CommandTable
 {
