@@ -212,8 +212,7 @@ void ImportRunner::showInFileManager()
         if (const auto folder = m_state.importedPhotoFolder())
             folders.append(*folder);
     }
-    if (!folders.isEmpty())
-        m_desktop.showItems(folders);
+    OpenLink::showItems(m_desktop, m_shell, folders, OpenLink::counted(folders.size(), QStringLiteral("folder")), this);
 }
 
 } // namespace quorl

@@ -91,6 +91,7 @@ private:
     void selectFirstCardIfNoSource();
 
     void showFace();
+    void takeFocus(QWidget *face);
     void refreshSources();
     void refreshContents();
     void refreshFolders();
