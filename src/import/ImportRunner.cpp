@@ -71,6 +71,7 @@ void ImportRunner::startImport()
 
     ImportWork::Run run;
     run.plan = m_state.plan();
+    run.notImportable = m_state.notImportable();
     run.ejectWish = m_settings.ejectAfter() && source->isCard;
     run.sourceUrl = source->url;
     run.ejector = m_ejector;

@@ -277,6 +277,32 @@ TEST(ImportWindow, ShowInFileManagerSaysWhenNothingShowedTheFolders)
         << alerts.at(1).toStdString();
 }
 
+TEST(ImportWindow, AFileWhoseNameIsNotTextIsShownBeforeAndNamedAfterTheImport)
+{
+    test::ImportWindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+    const QString shoot = test::makeFolder(f.dir.path(), QStringLiteral("shoot"));
+    for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG"})
+        ASSERT_TRUE(test::writeJpegWithDates(shoot + '/' + name, "2026:12:07 10:00:00"));
+    ASSERT_FALSE(test::writeUndecodedFile(shoot, "caf\xe9.jpg", "photo").isEmpty());
+    f.panelAnswers = {shoot};
+    f.view().folderButton()->click();
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+
+    EXPECT_TRUE(f.view().statusText().startsWith(QStringLiteral("2 new photos · ")))
+        << f.view().statusText().toStdString();
+    EXPECT_EQ(
+        f.view().notImportableText(), QStringLiteral("1 can’t be imported — caf\uFFFD.jpg: the name isn’t valid text"));
+    f.view().importButton()->click();
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
+
+    ImportSummaryView *summary = f.view().summaryView();
+    EXPECT_EQ(summary->title(), QStringLiteral("Imported 2 photos"));
+    const QStringList lines = summary->lineTexts();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 couldn’t be copied"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("caf\uFFFD.jpg: the name isn’t valid text")));
+}
+
 // An import window the user minimised while the files were copied comes back when the summary is there.
 TEST(ImportWindow, AWindowMinimisedDuringTheRunComesBackWithTheSummary)
 {

@@ -254,10 +254,17 @@ QWidget *ImportView::makeBottomBar()
     m_already->setTextFormat(Qt::PlainText);
     m_already->setFont(Looks::caption());
     Looks::paintText(m_already, Looks::secondary);
+    m_notImportable = new QLabel(bar);
+    m_notImportable->setObjectName(QStringLiteral("notImportable"));
+    m_notImportable->setTextFormat(Qt::PlainText);
+    m_notImportable->setFont(Looks::caption());
+    m_notImportable->setWordWrap(true);
+    Looks::paintText(m_notImportable, Looks::orange);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_status);
     texts->addWidget(m_already);
+    texts->addWidget(m_notImportable);
 
     auto *close = new QPushButton(QStringLiteral("Close"), bar);
     close->setMinimumHeight(28);
@@ -315,6 +322,11 @@ QString ImportView::statusText() const
 QString ImportView::alreadyText() const
 {
     return m_already->isHidden() ? QString() : m_already->text();
+}
+
+QString ImportView::notImportableText() const
+{
+    return m_notImportable->isHidden() ? QString() : m_notImportable->text();
 }
 
 void ImportView::chooseFolder()
@@ -448,6 +460,9 @@ void ImportView::refreshPlan()
     const QString already = ImportTexts::alreadyLine(m_state.alreadyCount());
     m_already->setText(already);
     m_already->setVisible(!already.isEmpty());
+    const QString notImportable = ImportTexts::notImportableLine(m_state.notImportable());
+    m_notImportable->setText(notImportable);
+    m_notImportable->setVisible(!notImportable.isEmpty());
     const QString title = ImportTexts::importTitle(m_state, m_settings);
     m_import->setText(title);
     m_import->setAccessibleName(title);
