@@ -2,11 +2,11 @@
 
 // A desktop of the test's own, answered from memory: the default application of each MIME type (none until
 // the test or Quorl sets one, and none while no applications folder holds its desktop file), the items shown in the
-// file manager, the desktop pictures set (each call succeeds unless the test says otherwise), the taskbar's progress,
-// the links opened (each opens unless the test says no application takes them), the programs started (none runs),
-// and a clock whose timers fire only when the test moves it. What a window asks of it returns at once, so that no
-// test process waits for the desktop's programs; the tests of those programs build a SystemDesktop on a desktop
-// fixture instead (desktop_tests).
+// file manager (each call shows them unless the test says otherwise), the desktop pictures set (each call succeeds
+// unless the test says otherwise), the taskbar's progress, the links opened (each opens unless the test says no
+// application takes them), the programs started (none runs), and a clock whose timers fire only when the test moves it.
+// What a window asks of it returns at once, so that no test process waits for the desktop's programs; the tests of
+// those programs build a SystemDesktop on a desktop fixture instead (desktop_tests).
 
 #include "shell/Desktop.h"
 
@@ -122,10 +122,23 @@ public:
         return true;
     }
 
-    void showItems(const QStringList &paths) override
+    void showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done) override
+    {
+        bool shows = false;
+        {
+            const QMutexLocker lock(&m_lock);
+            m_shown.append(paths);
+            shows = m_showsItems;
+        }
+        if (receiver && done)
+            done(shows);
+    }
+
+    // False: nothing shows items, as on a desktop without a file manager where xdg-open finds no program.
+    void setShowsItems(bool shows)
     {
         const QMutexLocker lock(&m_lock);
-        m_shown.append(paths);
+        m_showsItems = shows;
     }
 
     // Each call's items, in the order asked.
@@ -233,6 +246,7 @@ private:
     QList<QStringList> m_started;
     bool m_startsPrograms = true;
     QList<QStringList> m_shown;
+    bool m_showsItems = true;
     bool m_picturesTaken = true;
     QStringList m_pictures;
     QList<std::optional<double>> m_progress;

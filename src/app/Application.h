@@ -79,6 +79,9 @@ public:
 
     TrayItem &tray() const { return *m_tray; }
 
+    // The watch of the signals that end the process: its received() comes after the delegate has acted.
+    EndRequests &endRequests() const { return *m_endRequests; }
+
 private:
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<AppContext> m_context;

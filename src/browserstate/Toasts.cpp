@@ -1,6 +1,10 @@
 #include "browserstate/Toasts.h"
 
+#include "platform/FileOps.h"
+
 #include <QTimer>
+
+#include <algorithm>
 
 namespace quorl
 {
@@ -16,6 +20,14 @@ void Toasts::setFlagToast(const QString &value)
         return;
     m_flagToast = value;
     Q_EMIT flagToastChanged();
+}
+
+QString Toasts::failureText(const QString &text, const QStringList &photos)
+{
+    const bool undecoded = std::any_of(photos.cbegin(), photos.cend(), [](const QString &photo) {
+        return FileOps::isUndecodedName(photo);
+    });
+    return undecoded ? text + QStringLiteral(": the name isn’t valid text") : text;
 }
 
 void Toasts::show(const QString &text, double seconds)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 
@@ -29,6 +30,11 @@ public:
 
     // Shows text for seconds, replacing any toast on screen.
     void show(const QString &text, double seconds);
+
+    // The report of a write that failed for some of photos: text, and ": the name isn’t valid text" when one of
+    // them has a name that is no text (FileOps::isUndecodedName()), which no write takes. Looks at the disk
+    // only for names holding U+FFFD.
+    static QString failureText(const QString &text, const QStringList &photos);
 
     // Raised by every show(): undo() and redo() leave an action's own report on screen.
     quint64 serial() const { return m_serial; }

@@ -6,7 +6,6 @@
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
 #include "platform/Dispatch.h"
-#include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -39,15 +38,6 @@ QString ratingLabel(int requested, int stored)
 QString manyPhotos(const QString &label, qsizetype count)
 {
     return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
-}
-
-// A photo whose name is not valid text is shown but never written to; the toast says why.
-QString failureToast(const QString &text, const QStringList &photos)
-{
-    const bool undecoded = std::any_of(photos.cbegin(), photos.cend(), [](const QString &photo) {
-        return FileOps::isUndecodedName(photo);
-    });
-    return undecoded ? text + QStringLiteral(": the name isn’t valid text") : text;
 }
 
 // The label of a single item, or the label with the item count for any other number.
@@ -378,7 +368,7 @@ void Culling::setFlag(Flag value, const QStringList &photos)
             if (!stored.failed.isEmpty()) {
                 m_sound.beep();
                 browser.toasts().show(
-                    failureToast(QStringLiteral("Couldn’t save flag"), stored.failed), Toasts::kSeconds);
+                    Toasts::failureText(QStringLiteral("Couldn’t save flag"), stored.failed), Toasts::kSeconds);
                 // A photo whose flag did not stick leaves the list only when what is on disk no longer passes
                 // the filter (for one photo, not while the compare view shows it), and no auto-advance goes
                 // past it: the user who has not moved since is taken back to it.
@@ -550,7 +540,7 @@ void Culling::rate(int value, const QStringList &photos, bool listForm)
             if (!written.failed.isEmpty()) {
                 m_sound.beep();
                 m_browser.toasts().show(
-                    failureToast(QStringLiteral("Couldn’t save rating"), written.failed), Toasts::kSeconds);
+                    Toasts::failureText(QStringLiteral("Couldn’t save rating"), written.failed), Toasts::kSeconds);
                 // Auto-advance went on from the one photo whose rating did not stick: the user who has not
                 // moved since is taken back to it.
                 Browser &browser = m_browser;

@@ -13,7 +13,6 @@
 #include "library/FolderTree.h"
 #include "send/EditorStore.h"
 #include "send/Transfers.h"
-#include "shell/Desktop.h"
 
 namespace quorl::CommandTable
 {
@@ -255,7 +254,7 @@ void addPhotoFiles(Commands &list)
         .perform =
             [](AppContext &h, const S &s, int) {
                 if (onFolder(s))
-                    h.desktop().showItems({s.target.item});
+                    h.fileActions().showFolderInFileManager(s.target.item);
                 else if (onPhoto(s))
                     h.fileActions().showInFileManager(s.target.items);
                 else

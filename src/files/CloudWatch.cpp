@@ -11,6 +11,7 @@
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "shell/Desktop.h"
+#include "shell/OpenLink.h"
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
@@ -262,7 +263,7 @@ void CloudWatch::freeUpSpace(const QStringList &photos)
         QStringList reveal;
         for (const QString &photo : std::as_const(kept))
             reveal += m_browser.files(photo);
-        m_desktop.showItems(reveal);
+        OpenLink::showItems(m_desktop, m_shell, reveal, OpenLink::counted(kept.size(), QStringLiteral("photo")), this);
     }
 }
 

@@ -41,7 +41,7 @@ bool isSidecar(const QString &path)
 
 struct DropCopy {
     QList<FilePair> made; // sidecars included, in copy order
-    int failed = 0; // photos only
+    QStringList failed; // photos only
 };
 
 // Each dropped photo is a group of its own with its sidecar, under one suffix free for both: the RAW and the
@@ -63,7 +63,7 @@ DropCopy copyInto(const QStringList &photos, const QString &folder)
             if (FileTransfer::copyFile(group.at(i), copy)) {
                 result.made.append({group.at(i), copy});
             } else if (i == 0) {
-                ++result.failed;
+                result.failed.append(photo);
                 break; // a sidecar without its photo would describe nothing here
             }
         }
@@ -134,9 +134,9 @@ void Drops::handleDrop(const QStringList &files)
         });
 }
 
-void Drops::finish(const QList<FilePair> &made, int failed, const QString &folder)
+void Drops::finish(const QList<FilePair> &made, const QStringList &failed, const QString &folder)
 {
-    if (failed > 0)
+    if (!failed.isEmpty())
         m_sound.beep();
     QList<FilePair> photos;
     for (const FilePair &pair : made) {
@@ -144,7 +144,9 @@ void Drops::finish(const QList<FilePair> &made, int failed, const QString &folde
             photos.append(pair);
     }
     if (photos.isEmpty()) {
-        m_browser.toasts().show(QStringLiteral("Couldn’t add ") + photosText(failed), kFailureSeconds);
+        m_browser.toasts().show(
+            Toasts::failureText(QStringLiteral("Couldn’t add ") + photosText(int(failed.size())), failed),
+            kFailureSeconds);
         return;
     }
     const QString first = photos.first().destination;
@@ -163,8 +165,9 @@ void Drops::finish(const QList<FilePair> &made, int failed, const QString &folde
         m_loader.reloadSelecting(first);
     QString text = QStringLiteral("Added ") + photosText(int(photos.size())) + QStringLiteral(" to ")
         + QFileInfo(standardizedPath(folder)).fileName();
-    if (failed > 0)
-        text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" failed");
+    if (!failed.isEmpty())
+        text = Toasts::failureText(
+            text + QStringLiteral(" · ") + QString::number(failed.size()) + QStringLiteral(" failed"), failed);
     m_browser.toasts().show(text, kReportSeconds);
 }
 

@@ -32,7 +32,7 @@ public:
     void handleDrop(const QStringList &files);
 
 private:
-    void finish(const QList<FilePair> &made, int failed, const QString &folder);
+    void finish(const QList<FilePair> &made, const QStringList &failed, const QString &folder);
     // The undo (copy false: the copies go to the Trash) or redo (the copies are made again) of a drop, on the
     // file queue; then the folder reloads, selecting `selecting` when given.
     void changeCopiesInBackground(const QList<FilePair> &made, bool copy, const QString &selecting);

@@ -10,6 +10,7 @@
 #include "library/Location.h"
 #include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
+#include "platform/FolderListing.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -103,9 +104,11 @@ bool isSameOrInside(const QString &path, const QString &folder)
     return p == f || p.startsWith(f == QLatin1String("/") ? f : f + QLatin1Char('/'));
 }
 
+// Read by the names' bytes: a directory listing by text leaves out the names that are no text, and a folder
+// holding only such a photo would be called empty.
 int visibleItems(const QString &folder)
 {
-    return int(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    return int(FolderListing::list(folder, false).entries.size());
 }
 
 QString plural(int count, const QString &noun)

@@ -12,6 +12,7 @@
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "shell/Desktop.h"
+#include "shell/OpenLink.h"
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
@@ -356,8 +357,12 @@ void PhotoFileActions::showInFileManager(const QStringList &photos)
         items.append(photo);
         items += m_browser.companions().value(photo);
     }
-    if (!items.isEmpty())
-        m_desktop->showItems(items);
+    OpenLink::showItems(*m_desktop, m_shell, items, OpenLink::counted(photos.size(), QStringLiteral("photo")), this);
+}
+
+void PhotoFileActions::showFolderInFileManager(const QString &folder)
+{
+    OpenLink::showItems(*m_desktop, m_shell, {folder}, QStringLiteral("the folder"), this);
 }
 
 void PhotoFileActions::setAsDesktopPicture(const QString &given)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The actions on the files of photos: the Trash (one photo, a list, the folder's rejects) with their undo
-// steps, the file manager and the desktop picture.
+// steps, the file manager (for a folder too) and the desktop picture.
 
 #include "browserstate/UndoStep.h"
 #include "platform/Dispatch.h"
@@ -55,6 +55,8 @@ public:
     // Selects the photos and their companions in the file manager (none: the action targets).
     void showInFileManager(const QString &photo = QString());
     void showInFileManager(const QStringList &photos);
+    // Selects the folder in the file manager.
+    void showFolderInFileManager(const QString &folder);
     // Makes the photo (none: the current photo) the desktop picture.
     void setAsDesktopPicture(const QString &photo = QString());
     // The undo step of items moved to the Trash: undo puts them back, redo trashes the very files it put

@@ -201,10 +201,12 @@ void ImportPlanner::scanSource(const QString &url,
 
     auto shared = std::make_shared<Shared>();
     shared->then = std::move(then);
-    const auto done = [shared](QList<MediaFile> *files, const QHash<QString, bool> &answers) {
+    const auto done = [shared](Scan *listed, const QHash<QString, bool> &answers) {
         QMutexLocker lock(&shared->mutex);
-        if (files)
-            shared->scan.files = std::move(*files);
+        if (listed) {
+            shared->scan.files = std::move(listed->files);
+            shared->scan.notImportable = std::move(listed->notImportable);
+        }
         shared->scan.answers.insert(answers);
         if (--shared->pending > 0)
             return;
@@ -225,15 +227,21 @@ void ImportPlanner::scanSource(const QString &url,
             done(nullptr, compareBytes(likelyDuplicates(batch, where), false));
         });
     };
-    QList<MediaFile> files = ImportScan::collect(url, isCard, progress, [&](const MediaFile &file) {
-        if (!where.skipImported)
-            return;
-        batch.append(file);
-        if (batch.size() == kEarlyBatch)
-            send();
-    });
+    Scan listed;
+    listed.files = ImportScan::collect(
+        url,
+        isCard,
+        progress,
+        [&](const MediaFile &file) {
+            if (!where.skipImported)
+                return;
+            batch.append(file);
+            if (batch.size() == kEarlyBatch)
+                send();
+        },
+        &listed.notImportable);
     send();
-    done(&files, {});
+    done(&listed, {});
 }
 
 } // namespace quorl

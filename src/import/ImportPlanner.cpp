@@ -118,6 +118,7 @@ void ImportPlanner::clearSource()
     m_state.setSource(std::nullopt);
     m_state.setFiles({});
     m_state.setPlan({});
+    m_state.setNotImportable({});
     m_byteChecks.clear();
     checkBytes({});
     m_state.setPhase(ImportState::Phase::idle);
@@ -157,6 +158,7 @@ void ImportPlanner::scan()
     m_state.setPhase(ImportState::Phase::scanning);
     m_state.setFiles({});
     m_state.setPlan({});
+    m_state.setNotImportable({});
     m_byteChecks.clear();
     checkBytes({});
     m_state.setScannedCount(0);
@@ -179,6 +181,7 @@ void ImportPlanner::scan()
                 const int count = int(scan.files.size());
                 self->m_byteChecks.insert(scan.answers);
                 self->m_state.setFiles(std::move(scan.files));
+                self->m_state.setNotImportable(std::move(scan.notImportable));
                 self->m_state.setScannedCount(count);
                 self->replan();
                 self->m_state.setPhase(ImportState::Phase::ready);

@@ -86,6 +86,7 @@ private:
     // What a scan found: the files, and the answers of the byte checks made while it listed them.
     struct Scan {
         QList<MediaFile> files;
+        QList<NotImportable> notImportable;
         QHash<QString, bool> answers; // ByteCheck::key() → same bytes
     };
 

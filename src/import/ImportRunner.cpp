@@ -71,6 +71,7 @@ void ImportRunner::startImport()
 
     ImportWork::Run run;
     run.plan = m_state.plan();
+    run.notImportable = m_state.notImportable();
     run.ejectWish = m_settings.ejectAfter() && source->isCard;
     run.sourceUrl = source->url;
     run.ejector = m_ejector;
@@ -212,8 +213,7 @@ void ImportRunner::showInFileManager()
         if (const auto folder = m_state.importedPhotoFolder())
             folders.append(*folder);
     }
-    if (!folders.isEmpty())
-        m_desktop.showItems(folders);
+    OpenLink::showItems(m_desktop, m_shell, folders, OpenLink::counted(folders.size(), QStringLiteral("folder")), this);
 }
 
 } // namespace quorl

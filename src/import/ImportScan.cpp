@@ -8,9 +8,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace quorl
 {
@@ -18,6 +21,11 @@ namespace quorl
 QString toString(MediaKind kind)
 {
     return kind == MediaKind::video ? QStringLiteral("video") : QStringLiteral("photo");
+}
+
+QString NotImportable::text() const
+{
+    return QFileInfo(url).fileName() + QStringLiteral(": ") + reason;
 }
 
 namespace ImportScan
@@ -55,10 +63,72 @@ std::optional<MediaKind> kindOf(const QString &name)
     return std::nullopt;
 }
 
+const QString &nameNotText()
+{
+    static const QString s = QStringLiteral("the name isn’t valid text");
+    return s;
+}
+
+const QString &folderNameNotText()
+{
+    static const QString s = QStringLiteral("the folder’s name isn’t valid text, so its files can’t be reached");
+    return s;
+}
+
+bool isAscii(const char *name)
+{
+    for (; *name; ++name) {
+        if (static_cast<unsigned char>(*name) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+struct DirCloser {
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+
 struct Walk {
     const std::function<void(int)> &progress;
     const std::function<void(const MediaFile &)> &each;
     QList<MediaFile> found;
+    QList<NotImportable> notImportable;
+
+    // The folder's entries whose names are not valid text. The folder listing leaves them out and their
+    // decoded paths lead nowhere, so the folder is read again by its bytes to find them and learn what each
+    // is; symbolic links are passed over as everywhere.
+    void undecoded(const QString &path)
+    {
+        const QByteArray bytes = QFile::encodeName(path);
+        const std::unique_ptr<DIR, DirCloser> dir(::opendir(bytes.constData()));
+        if (!dir)
+            return;
+        QList<NotImportable> met;
+        while (const dirent *entry = ::readdir(dir.get())) {
+            // A name of ASCII bytes is always text: most of a card's names are done with here.
+            if (entry->d_name[0] == '.' || isAscii(entry->d_name))
+                continue;
+            const QString name = QFile::decodeName(entry->d_name);
+            const QString decoded = path + QLatin1Char('/') + name;
+            if (!FileOps::isUndecodedName(decoded))
+                continue;
+
+            struct stat st {
+            };
+
+            if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode))
+                met.append({decoded, true, folderNameNotText()});
+            else if (S_ISREG(st.st_mode) && kindOf(name))
+                met.append({decoded, false, nameNotText()});
+        }
+        // The filesystem's order is no order: by name, as the files found are by path.
+        std::stable_sort(met.begin(), met.end(), [](const NotImportable &a, const NotImportable &b) {
+            return a.url < b.url;
+        });
+        notImportable.append(met);
+    }
 
     void add(const QFileInfo &info, MediaKind kind)
     {
@@ -111,6 +181,7 @@ struct Walk {
             ahead(i + kHeadsAhead);
             add(files[i].first, files[i].second);
         }
+        undecoded(path);
         for (const QString &sub : folders)
             folder(sub);
     }
@@ -172,11 +243,17 @@ QStringList roots(const QString &source, bool isCard)
 QList<MediaFile> collect(const QString &source,
     bool isCard,
     const std::function<void(int)> &progress,
-    const std::function<void(const MediaFile &)> &found)
+    const std::function<void(const MediaFile &)> &found,
+    QList<NotImportable> *notImportable)
 {
-    Walk walk{progress, found, {}};
+    Walk walk{progress, found, {}, {}};
+    // A chosen folder whose own name (or a folder's above it) is no text cannot be listed at all.
+    if (!isCard && FileOps::isUndecodedName(source))
+        walk.notImportable.append({source, true, folderNameNotText()});
     for (const QString &root : roots(source, isCard))
         walk.folder(root);
+    if (notImportable)
+        *notImportable = std::move(walk.notImportable);
     std::stable_sort(walk.found.begin(), walk.found.end(), [](const MediaFile &a, const MediaFile &b) {
         if (a.date != b.date)
             return a.date < b.date;

@@ -62,6 +62,14 @@ void ImportState::setPlan(QList<ImportItem> plan)
     Q_EMIT planChanged();
 }
 
+void ImportState::setNotImportable(QList<NotImportable> entries)
+{
+    if (entries == m_notImportable)
+        return;
+    m_notImportable = std::move(entries);
+    Q_EMIT planChanged();
+}
+
 QList<ImportItem> ImportState::newItems() const
 {
     QList<ImportItem> items;

@@ -56,6 +56,12 @@ public:
 
     void setPlan(QList<ImportItem> plan);
 
+    // What the scan found and the plan cannot take, with the reason, in the order met: the window counts it
+    // and an import lists each as a file it could not copy. Changes are announced by planChanged().
+    const QList<NotImportable> &notImportable() const { return m_notImportable; }
+
+    void setNotImportable(QList<NotImportable> entries);
+
     // Counts of the plan, computed at every read.
     QList<ImportItem> newItems() const;
     int newPhotoCount() const;
@@ -101,6 +107,7 @@ private:
     bool m_checking = false;
     QList<MediaFile> m_files;
     QList<ImportItem> m_plan;
+    QList<NotImportable> m_notImportable;
     int m_scannedCount = 0;
     JobProgress *m_job = nullptr;
     std::optional<ImportSummary> m_summary;

@@ -87,6 +87,16 @@ QString alreadyLine(int count)
     return count >= 1 ? QString::number(count) + QStringLiteral(" already imported — skipped") : QString();
 }
 
+QString notImportableLine(const QList<NotImportable> &entries)
+{
+    if (entries.isEmpty())
+        return QString();
+    QString text = QString::number(entries.size()) + QStringLiteral(" can’t be imported — ") + entries.first().text();
+    if (entries.size() > 1)
+        text += QStringLiteral(", and ") + QString::number(entries.size() - 1) + QStringLiteral(" more");
+    return text;
+}
+
 bool canImport(const ImportState &state, const ImportSettings &settings)
 {
     if (state.phase() != ImportState::Phase::ready || state.checking())

@@ -49,6 +49,10 @@ QString newLine(const ImportState &state);
 // Under the status while files are skipped: "3 already imported — skipped"; empty for none.
 QString alreadyLine(int count);
 
+// Under the status while the scan found entries the plan cannot take: "1 can’t be imported — BAD�.JPG: the
+// name isn’t valid text", with ", and 2 more" after the first of several; empty for none.
+QString notImportableLine(const QList<NotImportable> &entries);
+
 // Whether the Import button starts anything: a ready plan, not being checked, with new items, or with
 // active backup locations to bring every planned file to.
 bool canImport(const ImportState &state, const ImportSettings &settings);

@@ -146,6 +146,14 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
         }
     }
 
+    // What the scan could not take stays on the source: the summary says so before anything else fails, and
+    // a card that holds such a file is not ejected, as after any failed copy.
+    for (const NotImportable &entry : run.notImportable) {
+        ++summary.failed;
+        if (summary.failures.size() < kListedFailures)
+            summary.failures.append(entry.text());
+    }
+
     run.source->markStarted();
     run.target->markStarted();
     bool stopped = false;

@@ -63,6 +63,7 @@ CopyResult safeCopy(const QString &source, const QString &destination, bool skip
 // Everything a run needs, copied on the main thread when it starts.
 struct Run {
     QList<ImportItem> plan;
+    QList<NotImportable> notImportable; // counted and listed as failed, ahead of the plan's failures
     JobLanePtr source;
     JobLanePtr target;
     ImportCancelFlagPtr cancel;

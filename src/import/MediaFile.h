@@ -28,6 +28,20 @@ struct MediaFile {
     bool operator==(const MediaFile &) const = default;
 };
 
+// An entry a scan found and cannot import, so that no file on a card is passed over without a word: a photo
+// or video whose name is not valid text (every write refuses such a name, FileOps::isUndecodedName()), or a
+// folder of such a name, which stands for the files in it that cannot be reached.
+struct NotImportable {
+    QString url; // as decoded: U+FFFD stands where the bytes were no text
+    bool folder = false;
+    QString reason;
+
+    // The name and the reason, as the import's summary lists a file it could not copy.
+    QString text() const;
+
+    bool operator==(const NotImportable &) const = default;
+};
+
 namespace ImportScan
 {
 
@@ -46,11 +60,13 @@ QStringList roots(const QString &source, bool isCard);
 // The photos and videos below the roots, sorted by date, then by path. Hidden files and folders and
 // symbolic links are passed over, so nothing outside the source is ever listed. progress(n) is called each
 // time the count reaches a multiple of 40, found(file) for each file as it is listed (before the sort).
-// Runs on a worker: reads only the file system.
+// The photos, videos and folders whose names are not valid text (a root included) go to notImportable, in
+// the order they were met. Runs on a worker: reads only the file system.
 QList<MediaFile> collect(const QString &source,
     bool isCard,
     const std::function<void(int)> &progress = {},
-    const std::function<void(const MediaFile &)> &found = {});
+    const std::function<void(const MediaFile &)> &found = {},
+    QList<NotImportable> *notImportable = nullptr);
 
 } // namespace ImportScan
 

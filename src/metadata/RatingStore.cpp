@@ -36,15 +36,18 @@ struct Property {
     QString preferredPrefix;
 };
 
+// The statics the sidecar writes use are never destroyed: when the windowing system goes, Qt calls exit() from
+// inside, and exit() destroys every static first made after its wait for the queued writes was registered
+// before it runs that wait, under the writes still running.
 const Property &ratingProperty()
 {
-    static const Property p{kXmpNamespace, QStringLiteral("Rating"), QStringLiteral("xmp")};
+    static const Property &p = *new Property{kXmpNamespace, QStringLiteral("Rating"), QStringLiteral("xmp")};
     return p;
 }
 
 const Property &orientationProperty()
 {
-    static const Property p{kTiffNamespace, QStringLiteral("Orientation"), QStringLiteral("tiff")};
+    static const Property &p = *new Property{kTiffNamespace, QStringLiteral("Orientation"), QStringLiteral("tiff")};
     return p;
 }
 
@@ -562,7 +565,7 @@ namespace
 // RAW photo (on the rotation queue) must not both start from the same text, or one change is lost.
 QMutex &sidecarEdits()
 {
-    static QMutex lock;
+    static QMutex &lock = *new QMutex; // never destroyed, as ratingProperty() says
     return lock;
 }
 

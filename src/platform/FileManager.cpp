@@ -4,34 +4,20 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace quorl::FileManager
 {
 
-namespace
+void showItems(const QStringList &paths, std::function<void(bool taken)> answered)
 {
-
-void openEnclosingFolder(const QString &path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QDir::cleanPath(path)).absolutePath()));
-}
-
-} // namespace
-
-void showItems(const QStringList &paths)
-{
-    if (paths.isEmpty())
-        return;
     QStringList uris;
     for (const QString &path : paths)
         uris.append(QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded));
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openEnclosingFolder(paths.first());
+    if (paths.isEmpty() || !bus.isConnected()) {
+        answered(false);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
@@ -39,14 +25,14 @@ void showItems(const QStringList &paths)
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
     call << uris << QString();
-    // Asynchronous: a file manager that takes long to start must not hold up the window.
+    // Asynchronous: a file manager that takes long to start must not hold up the window. The bus ends a call
+    // that gets no reply after its own time limit.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    const QString first = paths.first();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [first](QDBusPendingCallWatcher *w) {
-        if (w->isError())
-            openEnclosingFolder(first);
-        w->deleteLater();
-    });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, [answered = std::move(answered)](QDBusPendingCallWatcher *w) {
+            w->deleteLater();
+            answered(!w->isError());
+        });
 }
 
 } // namespace quorl::FileManager

@@ -161,9 +161,12 @@ QString temporaryPath(const QString &target, const QString &kind)
 namespace
 {
 
+// The statics the writers use are never destroyed: when the windowing system goes, Qt calls exit() from inside,
+// and exit() destroys every static first made after its wait for the queued writes was registered before it
+// runs that wait, under the writes still running.
 const QStringList &temporaryKinds()
 {
-    static const QStringList kinds{QStringLiteral(".quorl-tmp"),
+    static const QStringList &kinds = *new QStringList{QStringLiteral(".quorl-tmp"),
         QStringLiteral(".quorl-copy"),
         QStringLiteral(".quorl-import"),
         QStringLiteral(".quorl-rotate")};
@@ -365,8 +368,9 @@ int removeLeftovers(const QString &folder)
 
 void removeLeftoversOnce(const QString &folder)
 {
-    static QMutex lock;
-    static QSet<QString> swept;
+    // Never destroyed, as temporaryKinds() says.
+    static QMutex &lock = *new QMutex;
+    static QSet<QString> &swept = *new QSet<QString>;
     {
         const QMutexLocker locked(&lock);
         if (swept.contains(folder))

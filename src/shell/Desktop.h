@@ -32,8 +32,11 @@ public:
     // Makes the desktop file the default application of the MIME type; true when that succeeded.
     virtual bool setDefaultApplication(const QString &desktopFile, const QString &mimeType) = 0;
 
-    // Shows the items selected in a window of the file manager. Returns at once; nothing is reported.
-    virtual void showItems(const QStringList &paths) = 0;
+    // Shows the items selected in a window of the file manager; without one, opens the folder that holds the
+    // first item in the application the desktop chooses for folders. done runs on the main thread once the
+    // desktop answered, with false when nothing showed them, so that the caller can tell the user; it does not
+    // run when receiver is gone by then. Main thread only.
+    virtual void showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done) = 0;
     // Makes the image file the desktop picture of every screen; false with a reason when that failed. named
     // tells whether any setting names the file now (a failure may come after some screens were written).
     virtual bool setDesktopPicture(const QString &imagePath, QString *error, bool *named) = 0;

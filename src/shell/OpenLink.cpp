@@ -28,4 +28,42 @@ void open(Desktop &desktop, Shell &shell, const QUrl &url, QObject *receiver, st
     });
 }
 
+namespace
+{
+
+// The items an alert lists; the rest are counted.
+constexpr qsizetype kListed = 5;
+
+} // namespace
+
+QString showFailure(const QString &what)
+{
+    return QStringLiteral("No application could show ") + what;
+}
+
+QString showFailureDetail(const QStringList &paths)
+{
+    QStringList lines = paths.mid(0, kListed);
+    if (paths.size() > kListed)
+        lines.append(QStringLiteral("and %1 more").arg(paths.size() - kListed));
+    return lines.join(QLatin1Char('\n'))
+        + QStringLiteral("\n\nInstall a file manager, or choose one as the default for folders in your desktop’s "
+                         "settings, then try again.");
+}
+
+QString counted(qsizetype count, const QString &noun)
+{
+    return count == 1 ? QStringLiteral("the ") + noun : QStringLiteral("the %1 %2s").arg(count).arg(noun);
+}
+
+void showItems(Desktop &desktop, Shell &shell, const QStringList &paths, const QString &what, QObject *receiver)
+{
+    if (paths.isEmpty())
+        return;
+    desktop.showItems(paths, receiver, [&shell, paths, what](bool shown) {
+        if (!shown)
+            shell.alert(showFailure(what), showFailureDetail(paths));
+    });
+}
+
 } // namespace quorl::OpenLink

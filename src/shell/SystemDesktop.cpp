@@ -5,6 +5,8 @@
 #include "platform/LauncherProgress.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -59,48 +61,8 @@ private:
     bool m_started = false;
 };
 
-} // namespace
-
-QStringList SystemDesktop::defaultApplications(const QStringList &mimeTypes)
-{
-    // xdg-mime answers one type per run, following each desktop's own rules (KDE's trader, the
-    // mimeapps.list files, the installed program's check). The runs go side by side, so that the whole
-    // list takes about as long as one of them.
-    std::vector<std::unique_ptr<XdgMime>> runs;
-    runs.reserve(mimeTypes.size());
-    for (const QString &type : mimeTypes)
-        runs.push_back(
-            std::make_unique<XdgMime>(QStringList{QStringLiteral("query"), QStringLiteral("default"), type}));
-    QStringList answers;
-    for (const std::unique_ptr<XdgMime> &run : runs) {
-        QByteArray output;
-        answers.append(
-            run->finish(&output) ? QString::fromUtf8(output).section(QLatin1Char('\n'), 0, 0).trimmed() : QString());
-    }
-    return answers;
-}
-
-bool SystemDesktop::setDefaultApplication(const QString &desktopFile, const QString &mimeType)
-{
-    return XdgMime({QStringLiteral("default"), desktopFile, mimeType}).finish();
-}
-
-void SystemDesktop::showItems(const QStringList &paths)
-{
-    FileManager::showItems(paths);
-}
-
-bool SystemDesktop::setDesktopPicture(const QString &imagePath, QString *error, bool *named)
-{
-    return DesktopPicture::set(imagePath, error, named);
-}
-
-void SystemDesktop::showProgress(std::optional<double> fraction)
-{
-    LauncherProgress::show(fraction);
-}
-
-void SystemDesktop::openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done)
+// Opens the link with xdg-open; done as Desktop::openUrl says.
+void openWithDesktop(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done)
 {
     const QPointer<QObject> guard(receiver);
     const auto answer = [guard, done = std::move(done)](bool opened) {
@@ -137,6 +99,65 @@ void SystemDesktop::openUrl(const QUrl &url, QObject *receiver, std::function<vo
         answer(false);
     });
     process->start();
+}
+
+} // namespace
+
+QStringList SystemDesktop::defaultApplications(const QStringList &mimeTypes)
+{
+    // xdg-mime answers one type per run, following each desktop's own rules (KDE's trader, the
+    // mimeapps.list files, the installed program's check). The runs go side by side, so that the whole
+    // list takes about as long as one of them.
+    std::vector<std::unique_ptr<XdgMime>> runs;
+    runs.reserve(mimeTypes.size());
+    for (const QString &type : mimeTypes)
+        runs.push_back(
+            std::make_unique<XdgMime>(QStringList{QStringLiteral("query"), QStringLiteral("default"), type}));
+    QStringList answers;
+    for (const std::unique_ptr<XdgMime> &run : runs) {
+        QByteArray output;
+        answers.append(
+            run->finish(&output) ? QString::fromUtf8(output).section(QLatin1Char('\n'), 0, 0).trimmed() : QString());
+    }
+    return answers;
+}
+
+bool SystemDesktop::setDefaultApplication(const QString &desktopFile, const QString &mimeType)
+{
+    return XdgMime({QStringLiteral("default"), desktopFile, mimeType}).finish();
+}
+
+void SystemDesktop::showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done)
+{
+    const QPointer<QObject> guard(receiver);
+    const QString folder = paths.isEmpty() ? QString() : QFileInfo(QDir::cleanPath(paths.first())).absolutePath();
+    FileManager::showItems(paths, [guard, folder, done = std::move(done)](bool taken) {
+        if (!guard)
+            return;
+        if (taken || folder.isEmpty()) {
+            if (done)
+                done(taken);
+            return;
+        }
+        // No file manager on the bus: the folder opens in whatever the desktop opens folders with, which
+        // selects nothing but shows where the items are.
+        openWithDesktop(QUrl::fromLocalFile(folder), guard, done);
+    });
+}
+
+bool SystemDesktop::setDesktopPicture(const QString &imagePath, QString *error, bool *named)
+{
+    return DesktopPicture::set(imagePath, error, named);
+}
+
+void SystemDesktop::showProgress(std::optional<double> fraction)
+{
+    LauncherProgress::show(fraction);
+}
+
+void SystemDesktop::openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done)
+{
+    openWithDesktop(url, receiver, std::move(done));
 }
 
 bool SystemDesktop::startProgram(const QStringList &arguments)

@@ -35,14 +35,15 @@ export DISPLAY=:$(cat "$work/display")
 
 "$quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 app=$!
+# The main window takes the folder's name as its title in the same turn as the folder's photos arrive, so the
+# keys below reach all of them.
 window=
-for _ in $(seq 120); do
-    window=$(xdotool search --pid "$app" 2>/dev/null | tail -1 || true)
+for _ in $(seq 300); do
+    window=$(xdotool search --all --pid "$app" --name '^pics$' 2>/dev/null | tail -1 || true)
     [[ -n $window ]] && break
-    sleep 0.25
+    sleep 0.1
 done
-[[ -n $window ]] || { echo "FAIL no window"; exit 1; }
-sleep 1 # the folder lands
+[[ -n $window ]] || { echo "FAIL no window showing the folder"; exit 1; }
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+a 4
 # The X server goes the moment the writes have begun, with most of them still queued.

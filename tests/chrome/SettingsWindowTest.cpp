@@ -16,6 +16,7 @@
 #include "context/AppContext.h"
 #include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
 #include "send/ui/DestinationsSettingsView.h"
@@ -199,7 +200,10 @@ TEST_F(GeneralPageTest, TheDefaultViewerIsReadAgainOnlyAfterQuorlWasInTheBack)
 
     // Coming to the front with the page just shown: nothing can have changed meanwhile.
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    QTest::qWait(200);
+    // A read would have been asked of the utility queue by now: once it is idle and its answers are in,
+    // nothing more can come.
+    Dispatch::utility().waitForDone();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(read.size(), 1);
 
     // In the back with the page shown, the file manager makes Quorl the default for JPEG.

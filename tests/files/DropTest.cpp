@@ -2,6 +2,7 @@
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
+#include "files/DroppedFiles.h"
 #include "files/Drops.h"
 #include "files/FolderDrop.h"
 #include "files/PhotoFileActions.h"
@@ -12,9 +13,12 @@
 #include "send/Transfers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using quorl::test::readBytes;
@@ -120,6 +124,42 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")});
+}
+
+TEST_F(Drop, ADroppedPhotoWhoseNameIsNotTextIsCountedWithTheReason)
+{
+    const QString trip = addFolder(QStringLiteral("Trip"));
+    const QString other = addFolder(QStringLiteral("Other"));
+    add(QStringLiteral("Trip/IMG_1.JPG"));
+    const QString good = add(QStringLiteral("Other/IMG_5.JPG"));
+    // 0xE9 is "é" in Latin-1 and no text in UTF-8; a file manager's URL names it by its bytes.
+    const int fd = ::open((QFile::encodeName(other) + "/caf\xE9.jpg").constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QList<QUrl> dropped{QUrl::fromEncoded(QUrl::fromLocalFile(other).toEncoded() + "/caf%E9.jpg")};
+    const QStringList bad = DroppedFiles::localPaths(dropped);
+    ASSERT_EQ(bad.size(), 1);
+    context().loader().load(trip);
+
+    const struct {
+        const char *rule;
+        QStringList photos;
+        const char *toast;
+    } rows[] = {
+        {"only the photo that cannot be written", bad, "Couldn’t add 1 photo: the name isn’t valid text"},
+        {"beside one that can", {good, bad.first()}, "Added 1 photo to Trip · 1 failed: the name isn’t valid text"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const int beeps = context().sound().beepCount();
+        context().drops().handleDrop(row.photos);
+        QTRY_VERIFY(!browser().isTransferring());
+        EXPECT_EQ(browser().toasts().flagToast(), QString::fromUtf8(row.toast));
+        EXPECT_EQ(context().sound().beepCount() - beeps, 1);
+    }
+    EXPECT_EQ(entries(trip), (QStringList{QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_5.JPG")}))
+        << "nothing is written under a mangled name";
 }
 
 TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)

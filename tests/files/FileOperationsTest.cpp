@@ -12,10 +12,13 @@
 #include "platform/Sound.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using quorl::test::readBytes;
@@ -321,6 +324,24 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     browser().undoHistory().redo();
     settleSidecars();
     EXPECT_FALSE(FileOps::entryExists(day));
+}
+
+TEST_F(FileOperations, APhotoWhoseNameIsNotTextCountsAmongTheItemsThatGoToTheTrash)
+{
+    const QString old = addFolder(QStringLiteral("Old"));
+    // 0xE9 is "é" in Latin-1 and no text in UTF-8: the folder is not empty.
+    const int fd = ::open((QFile::encodeName(old) + "/caf\xE9.jpg").constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    confirmed = false;
+    context().folderActions().trashFolder(old);
+    settleSidecars();
+    ASSERT_EQ(confirmations.size(), 1);
+    EXPECT_EQ(confirmations.last().info,
+        QStringLiteral("It contains 1 item, which go to the Trash with it. You can undo this with Ctrl+Z or restore "
+                       "it from the Trash."));
+    EXPECT_TRUE(QFileInfo(old).isDir()) << "cancelled";
 }
 
 TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)

@@ -245,6 +245,43 @@ TEST(ImportRun, AFolderThatCannotBeMadeFailsItsFilesAndKeepsTheCard)
         << "a failed library copy is never handed to the backups";
 }
 
+TEST(ImportRun, APhotoOrFolderWhoseNameIsNotTextIsNamedAndKeepsTheCard)
+{
+    RunFixture f;
+    f.settings.setEjectAfter(true);
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0001.JPG"), "2024:03:07 09:00:00");
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0002.JPG"), "2024:03:07 10:00:00");
+    f.photo(QStringLiteral("DCIM/100CANON/IMG_0003.JPG"), "2024:03:07 11:00:00");
+    ASSERT_FALSE(test::writeUndecodedFile(f.card + "/DCIM/100CANON", "BAD\xff\xfe.JPG", "photo").isEmpty());
+    ASSERT_FALSE(test::makeUndecodedFolder(f.card + "/DCIM", "101\xe9").isEmpty());
+    ASSERT_FALSE(test::writeUndecodedFile(f.card + "/DCIM", "101\xe9/IMG_0004.JPG", "photo").isEmpty());
+
+    ASSERT_TRUE(f.ready());
+    EXPECT_EQ(f.state.newItems().size(), 3);
+    ASSERT_EQ(f.state.notImportable().size(), 2);
+    EXPECT_EQ(ImportTexts::notImportableLine(f.state.notImportable()),
+        QStringLiteral("2 can’t be imported — 101\uFFFD: the folder’s name isn’t valid text, so its files can’t be "
+                       "reached, and 1 more"));
+    ASSERT_TRUE(f.import());
+
+    const ImportSummary &summary = *f.state.summary();
+    EXPECT_EQ(summary.photos, 3);
+    EXPECT_EQ(summary.failed, 2);
+    EXPECT_EQ(summary.failures,
+        (QStringList{
+            QStringLiteral("101\uFFFD: the folder’s name isn’t valid text, so its files can’t be reached"),
+            QStringLiteral("BAD\uFFFD\uFFFD.JPG: the name isn’t valid text"),
+        }));
+    EXPECT_EQ(ImportTexts::summaryTitle(summary), QStringLiteral("Imported 3 photos"));
+    const QList<ImportTexts::ResultLine> lines = ImportTexts::resultLines(summary, std::nullopt);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first().text, QStringLiteral("2 couldn’t be copied"));
+    EXPECT_TRUE(f.ejected.isEmpty()) << "a card that still holds a photo is not ejected";
+    EXPECT_FALSE(summary.ejected);
+    EXPECT_EQ(tree(f.photos).size(), 3);
+    EXPECT_EQ(summary.backups[0], (BackupResult{QStringLiteral("backup"), true, 3, 0, 0}));
+}
+
 TEST(ImportRun, StopAfterTheThirdFile)
 {
     RunFixture f;

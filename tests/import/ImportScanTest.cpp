@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace quorl;
 using test::TempDir;
@@ -109,4 +110,41 @@ TEST(ImportScan, CaptureDateTakesTheFirstTextTagOnly)
     const QFileInfo info(broken);
     EXPECT_EQ(it->date, info.birthTime().isValid() ? info.birthTime() : info.lastModified());
     EXPECT_NE(it->date, local(2023, 1, 2, 3, 4, 5));
+}
+
+TEST(ImportScan, NamesThatAreNotTextAreListedAsNotImportable)
+{
+    TempDir dir;
+    const QString card = test::makeFolder(dir.path(), QStringLiteral("EOS_DIGITAL"));
+    const QString dcim = test::makeFolder(card, QStringLiteral("DCIM/100CANON"));
+    for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"})
+        ASSERT_TRUE(test::writeJpegWithDates(dcim + '/' + name, "2026:12:07 10:00:00"));
+    const QString bad = test::writeUndecodedFile(dcim, "BAD\xff\xfe.JPG", "photo");
+    // A Latin-1 folder name: the photo in it cannot be reached by a name Quorl can write.
+    const QString latin = test::makeUndecodedFolder(card + QStringLiteral("/DCIM"), "\xe9t\xe9");
+    ASSERT_FALSE(test::writeUndecodedFile(card + QStringLiteral("/DCIM"), "\xe9t\xe9/IMG_9.JPG", "photo").isEmpty());
+    // Not photos, hidden, or a link: passed over as their well-named kin are.
+    ASSERT_FALSE(test::writeUndecodedFile(dcim, "IMG_\xff.THM", "thumb").isEmpty());
+    ASSERT_FALSE(test::writeUndecodedFile(dcim, ".\xff.JPG", "hidden").isEmpty());
+    ASSERT_EQ(::symlink("IMG_0001.JPG", (QFile::encodeName(dcim) + "/LINK\xff.JPG").constData()), 0);
+    ASSERT_FALSE(bad.isEmpty());
+    ASSERT_FALSE(latin.isEmpty());
+    ASSERT_TRUE(bad.endsWith(QStringLiteral("BAD\uFFFD\uFFFD.JPG"))) << bad.toStdString();
+
+    QList<NotImportable> notImportable;
+    const QList<MediaFile> files = ImportScan::collect(card, true, {}, {}, &notImportable);
+    EXPECT_EQ(relativeUrls(files, card),
+        (QStringList{"DCIM/100CANON/IMG_0001.JPG", "DCIM/100CANON/IMG_0002.JPG", "DCIM/100CANON/IMG_0003.JPG"}));
+    EXPECT_EQ(notImportable,
+        (QList<NotImportable>{
+            {latin, true, QStringLiteral("the folder’s name isn’t valid text, so its files can’t be reached")},
+            {bad, false, QStringLiteral("the name isn’t valid text")}}));
+    EXPECT_EQ(notImportable.value(1).text(), QStringLiteral("BAD\uFFFD\uFFFD.JPG: the name isn’t valid text"));
+
+    // A chosen folder whose own name is no text cannot be listed at all: it is named as a whole.
+    notImportable.clear();
+    EXPECT_TRUE(ImportScan::collect(latin, false, {}, {}, &notImportable).isEmpty());
+    ASSERT_EQ(notImportable.size(), 1);
+    EXPECT_EQ(notImportable.at(0).url, latin);
+    EXPECT_TRUE(notImportable.at(0).folder);
 }

@@ -1,7 +1,9 @@
 #include "import/ui/ImportWindow.h"
 
+#include "FakeDesktop.h"
 #include "ImportWindowFixture.h"
 #include "TestSupport.h"
+#include "browserstate/Browser.h"
 #include "chrome/ui/ProgressPanel.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportBackupEditor.h"
@@ -18,6 +20,7 @@
 #include "widgets/SettingsKit.h"
 #include "widgets/TextTone.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -59,6 +62,15 @@ int pixelsNear(const QImage &image, const QColor &color)
             count += near(image.pixelColor(x, y), color, 24) ? 1 : 0;
     }
     return count;
+}
+
+QPushButton *buttonTitled(QWidget *face, const QString &title)
+{
+    for (QPushButton *button : face->findChildren<QPushButton *>()) {
+        if (button->text() == title)
+            return button;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -175,6 +187,120 @@ TEST(ImportWindow, TheRunShowsItsPanelThenTheSummaryAndEjects)
             EXPECT_GE(summary->openButton()->height(), button->height() + 6) << button->text().toStdString();
         }
     }
+}
+
+// Each face answers its keys as soon as it shows, whichever way the user reached it: the keys go to the window
+// as the keyboard sends them, wherever the face that went left the focus.
+TEST(ImportWindow, EveryFaceAnswersItsKeysAsSoonAsItShows)
+{
+    enum class Press { mouse, key, accessibleAction };
+    const auto press = [](Press how, QPushButton *button) {
+        switch (how) {
+        case Press::mouse:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        case Press::key:
+            QTest::keyClick(button->window()->windowHandle(), Qt::Key_Return);
+            break;
+        case Press::accessibleAction:
+            QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            break;
+        }
+    };
+    for (const Press how : {Press::mouse, Press::key, Press::accessibleAction}) {
+        SCOPED_TRACE(int(how));
+        test::ImportWindowFixture f;
+        f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window()));
+        ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+        press(how, f.view().importButton());
+        ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
+        ASSERT_TRUE(f.view().summaryView()->openButton()->isEnabled());
+
+        // Return on the summary that replaced the progress panel: the photos open in the main window and the
+        // import window goes.
+        QTest::keyClick(f.window().windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return f.context.browser().folder() == f.state.importedPhotoFolder();
+            },
+            5000))
+            << f.context.browser().folder().toStdString();
+        EXPECT_FALSE(f.window().isVisible());
+
+        // Opened again on the summary, "Import More" pressed the same way brings the setup back, whose Esc
+        // closes the window.
+        f.application.scenes().open(Scene::import);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window()));
+        QPushButton *more = buttonTitled(f.view().summaryView(), QStringLiteral("Import More"));
+        ASSERT_TRUE(more);
+        if (how == Press::key)
+            more->setFocus(); // Return is the summary's "Open in Quorl": a keyboard user reaches it by Tab and Space
+        if (how == Press::key)
+            QTest::keyClick(more, Qt::Key_Space);
+        else
+            press(how, more);
+        ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+        ASSERT_TRUE(f.view().setupFace()->isVisible());
+        QTest::keyClick(f.window().windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(f.window().isVisible()) << "Esc closes the window";
+    }
+}
+
+// The summary's "Show in File Manager" on a desktop where nothing shows folders says so, naming the folders the
+// files went to.
+TEST(ImportWindow, ShowInFileManagerSaysWhenNothingShowedTheFolders)
+{
+    test::ImportWindowFixture f;
+    auto &desktop = static_cast<test::FakeDesktop &>(f.context.desktop());
+    desktop.setShowsItems(false);
+    QStringList alerts;
+    f.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts << message << informative;
+    };
+    f.volumes.set({f.card(QStringLiteral("EOS_DIGITAL"))});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+    f.runner.startImport();
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
+    QPushButton *reveal = buttonTitled(f.view().summaryView(), QStringLiteral("Show in File Manager"));
+    ASSERT_TRUE(reveal);
+    reveal->click();
+
+    ASSERT_EQ(desktop.shownItems().size(), 1);
+    const QStringList folders = desktop.shownItems().first();
+    EXPECT_EQ(folders.size(), 2) << "the photos' folder and the videos' own";
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts.at(0), QStringLiteral("No application could show the 2 folders"));
+    EXPECT_TRUE(alerts.at(1).startsWith(folders.join(QLatin1Char('\n')) + QStringLiteral("\n\n")))
+        << alerts.at(1).toStdString();
+}
+
+TEST(ImportWindow, AFileWhoseNameIsNotTextIsShownBeforeAndNamedAfterTheImport)
+{
+    test::ImportWindowFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window()));
+    const QString shoot = test::makeFolder(f.dir.path(), QStringLiteral("shoot"));
+    for (const char *name : {"IMG_0001.JPG", "IMG_0002.JPG"})
+        ASSERT_TRUE(test::writeJpegWithDates(shoot + '/' + name, "2026:12:07 10:00:00"));
+    ASSERT_FALSE(test::writeUndecodedFile(shoot, "caf\xe9.jpg", "photo").isEmpty());
+    f.panelAnswers = {shoot};
+    f.view().folderButton()->click();
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::ready));
+
+    EXPECT_TRUE(f.view().statusText().startsWith(QStringLiteral("2 new photos · ")))
+        << f.view().statusText().toStdString();
+    EXPECT_EQ(
+        f.view().notImportableText(), QStringLiteral("1 can’t be imported — caf\uFFFD.jpg: the name isn’t valid text"));
+    f.view().importButton()->click();
+    ASSERT_TRUE(f.waitFor(ImportState::Phase::done));
+
+    ImportSummaryView *summary = f.view().summaryView();
+    EXPECT_EQ(summary->title(), QStringLiteral("Imported 2 photos"));
+    const QStringList lines = summary->lineTexts();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1 couldn’t be copied"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("caf\uFFFD.jpg: the name isn’t valid text")));
 }
 
 // An import window the user minimised while the files were copied comes back when the summary is there.

@@ -76,13 +76,14 @@ TEST(EndRequests, IgnoredSignalsStayIgnoredAndEarlierDispositionsComeBack)
         EXPECT_EQ(dispositionOf(SIGHUP), SIG_IGN);
         EXPECT_NE(dispositionOf(SIGTERM), SIG_DFL);
         EXPECT_NE(dispositionOf(SIGINT), SIG_DFL);
-        int received = 0;
-        QObject::connect(&watch, &EndRequests::received, &watch, [&received] {
-            ++received;
-        });
+        QSignalSpy received(&watch, &EndRequests::received);
         ::kill(::getpid(), SIGHUP);
-        QTest::qWait(20);
-        EXPECT_EQ(received, 0);
+        // A watched signal sent after it is heard after it, through the same pipe: once that one is in,
+        // a SIGHUP that got through would be too.
+        ::kill(::getpid(), SIGTERM);
+        ASSERT_TRUE(received.wait());
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.at(0).at(0).toInt(), SIGTERM);
     }
     EXPECT_EQ(dispositionOf(SIGHUP), SIG_IGN);
     EXPECT_EQ(dispositionOf(SIGTERM), SIG_DFL);

@@ -11,10 +11,12 @@
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "platform/EndRequests.h"
 #include "shell/AppWindows.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -175,8 +177,9 @@ TEST_F(AppDelegateTest, ASignalToEndStopsTheJobsWithoutAskingAndQuitsWhenTheyHav
         EXPECT_EQ(quits, 0) << "no quit while the workers still run";
         EXPECT_TRUE(app.isQuitPending());
 
+        QSignalSpy handled(&application->endRequests(), &EndRequests::received);
         ::kill(::getpid(), SIGTERM);
-        QTest::qWait(20);
+        ASSERT_TRUE(handled.wait());
         EXPECT_EQ(stops, 1) << "a second signal asks nothing more";
         jobsRunning = false;
         app.jobsChanged();

@@ -676,12 +676,23 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
     const auto mainShown = [this] {
         return app.mainWindow() && app.mainWindow()->isVisible();
     };
+    // The copy's progress window opens 0.8 s after the copy began and takes the focus: on a busy machine that
+    // would land between a window's activation and its key, so it comes first.
+    ASSERT_TRUE(QTest::qWaitFor([&shown] {
+        return shown(Scene::progress);
+    }));
     for (const bool tray : {false, true}) {
         setDesktopTray(tray);
         for (const Scene scene : {Scene::settings, Scene::import, Scene::progress}) {
             SCOPED_TRACE(sceneName(scene).toStdString() + (tray ? " with the tray" : " without a tray"));
             // This window in front, the other ones closed unless kept.
             const auto front = [&](std::optional<Scene> kept = std::nullopt) -> QWidget * {
+                // A window opened by a key a moment ago is fronted once more 0.2 s later; on a busy machine
+                // that would take the focus from this one between its activation and the key.
+                if (!QTest::qWaitFor([this] {
+                        return !context().windows().isRepeating();
+                    }))
+                    return nullptr;
                 QWidget *window = scenes.open(scene);
                 for (const Scene other : {Scene::settings, Scene::import, Scene::progress}) {
                     if (other != scene && other != kept && shown(other))
@@ -722,6 +733,7 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
             scenes.open(kept);
             QPointer<QWidget> window = front(kept);
             ASSERT_TRUE(window);
+            QTest::qWait(300); // LOAD
             press(Qt::Key_W, Qt::ControlModifier);
             EXPECT_TRUE(!window || !window->isVisible()) << "Ctrl+W closes it";
             EXPECT_TRUE(shown(kept));

@@ -15,14 +15,17 @@
 
 #include <QAction>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -132,7 +135,11 @@ TEST(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
     for (const QString &file : files)
         ASSERT_TRUE(test::writeBytes(file, "x"));
     SystemDesktop desktop;
-    desktop.showItems(files);
+    QObject receiver;
+    std::optional<bool> shown;
+    desktop.showItems(files, &receiver, [&shown](bool answer) {
+        shown = answer;
+    });
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return recorder.calls > 0;
@@ -143,8 +150,92 @@ TEST(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
     for (const QString &file : files)
         expected.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
     EXPECT_EQ(recorder.uris, expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return shown.has_value();
+    }));
+    EXPECT_EQ(shown, true);
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+}
+
+// With no file manager on the bus and no program that opens the folder, Ctrl+Alt+R says so, naming what it was
+// asked to show, instead of doing nothing.
+TEST_F(PhotoMenuTest, ShowInFileManagerSaysWhenNothingShowedThePhoto)
+{
+    auto &desktop = static_cast<test::FakeDesktop &>(context.desktop());
+    desktop.setShowsItems(false);
+    QStringList alerts;
+    app.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts << message << informative;
+    };
+    load({"IMG_1.CR2", "IMG_1.JPG", "IMG_2.jpg"}, 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString photo = browser.current();
+    ASSERT_TRUE(browser.isPair(photo));
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+
+    ASSERT_EQ(desktop.shownItems().size(), 1);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts.at(0), QStringLiteral("No application could show the photo"));
+    EXPECT_TRUE(alerts.at(1).startsWith(browser.files(photo).join(QLatin1Char('\n')) + QStringLiteral("\n\n")))
+        << alerts.at(1).toStdString();
+    EXPECT_TRUE(alerts.at(1).contains(QStringLiteral("Install a file manager")));
+
+    // Where the desktop shows them, nothing more is said.
+    alerts.clear();
+    desktop.setShowsItems(true);
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(desktop.shownItems().size(), 2);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// The same through the system's desktop on a session bus of its own (see CMakeLists.txt) that has no file
+// manager, where xdg-open, without a display and with a browser list naming no program that exists, opens
+// nothing: the real programs' failure reaches the user as a message.
+TEST(SystemDesktopReveal, WithoutAFileManagerOrAProgramForTheFolderCtrlAltRSaysSo)
+{
+    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
+        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    ASSERT_FALSE(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")));
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    qputenv("BROWSER", "quorl-test-no-such-program");
+    const auto restore = qScopeGuard([display] {
+        qunsetenv("BROWSER");
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
+    });
+
+    const TempDir shoot;
+    ASSERT_TRUE(test::writeBytes(shoot.file(QStringLiteral("IMG_1.jpg")), "x"));
+    test::OwnApplication app;
+    app.options.desktop = std::make_shared<SystemDesktop>();
+    QStringList alerts;
+    app.answers.alerts = [&alerts](const QString &message, const QString &) {
+        alerts << message;
+    };
+    AppContext &context = app.context();
+    context.loader().load(shoot.path());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return context.browser().photos().size() == 1;
+        },
+        5000));
+    MainWindow &window = *app.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !alerts.isEmpty();
+        },
+        30000));
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("No application could show the photo")});
 }
 
 TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)

@@ -90,7 +90,15 @@ QJsonObject planState(const ImportState &state, const ImportSettings &settings)
             {QStringLiteral("size"), double(item.file.size)},
             {QStringLiteral("alreadyImported"), item.alreadyImported}});
     }
+    QJsonArray notImportable;
+    for (const NotImportable &entry : state.notImportable()) {
+        notImportable.append(QJsonObject{{QStringLiteral("source"), entry.url},
+            {QStringLiteral("folder"), entry.folder},
+            {QStringLiteral("reason"), entry.reason}});
+    }
     return QJsonObject{{QStringLiteral("items"), items},
+        {QStringLiteral("notImportable"), notImportable},
+        {QStringLiteral("notImportableLine"), ImportTexts::notImportableLine(state.notImportable())},
         {QStringLiteral("new"), int(state.newItems().size())},
         {QStringLiteral("already"), state.alreadyCount()},
         {QStringLiteral("newBytes"), double(state.newBytes())},
@@ -220,8 +228,9 @@ const bool registered = registerCommand({
     "Imports the folder SOURCE (read as a camera card when it holds DCIM, PRIVATE/M4ROOT or AVCHD; never "
     "ejected) into the library DIR, photos and videos alike, with each --backup DIR as a backup location, "
     "the folder pattern P and \"Skip files already imported\" on or off, and prints JSON: \"plan\" (\"items\" "
-    "with \"source\", \"relative\", \"size\" and \"alreadyImported\"; \"new\", \"already\", \"newBytes\" and the "
-    "window's \"status\", \"alreadyLine\" and \"button\" texts), \"ran\", and after a run \"summary\" (counts, "
+    "with \"source\", \"relative\", \"size\" and \"alreadyImported\"; \"notImportable\" with \"source\", "
+    "\"folder\" and \"reason\"; \"new\", \"already\", \"newBytes\" and the window's \"status\", "
+    "\"alreadyLine\", \"notImportableLine\" and \"button\" texts), \"ran\", and after a run \"summary\" (counts, "
     "\"failures\", per-location \"backups\", \"cancelled\", and the summary's \"title\", \"subtitle\" and "
     "\"lines\"). --stop-after N presses Stop once N files are in the library.",
     [](const QStringList &args) {

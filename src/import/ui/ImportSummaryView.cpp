@@ -4,6 +4,7 @@
 #include "import/ImportRunner.h"
 #include "import/ImportState.h"
 #include "import/ImportTexts.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/Looks.h"
 #include "widgets/SymbolLabel.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace quorl
@@ -72,14 +72,7 @@ ImportSummaryView::ImportSummaryView(ImportState &state, ImportPlanner &planner,
         Q_EMIT dismissed();
     });
     // Return opens the photos, as the prominent button says.
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, m_open, [this] {
-            if (m_open->isEnabled() && m_open->isVisible())
-                m_open->click();
-        });
-    }
+    ButtonKeys::bind(this, ButtonKeys::defaultAction(), m_open);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);

@@ -14,6 +14,7 @@
 #include "platform/Places.h"
 #include "shell/Scene.h"
 #include "widgets/AccentButton.h"
+#include "widgets/ButtonKeys.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
 #include "widgets/SettingsKit.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -254,17 +254,22 @@ QWidget *ImportView::makeBottomBar()
     m_already->setTextFormat(Qt::PlainText);
     m_already->setFont(Looks::caption());
     Looks::paintText(m_already, Looks::secondary);
+    m_notImportable = new QLabel(bar);
+    m_notImportable->setObjectName(QStringLiteral("notImportable"));
+    m_notImportable->setTextFormat(Qt::PlainText);
+    m_notImportable->setFont(Looks::caption());
+    m_notImportable->setWordWrap(true);
+    Looks::paintText(m_notImportable, Looks::orange);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_status);
     texts->addWidget(m_already);
+    texts->addWidget(m_notImportable);
 
     auto *close = new QPushButton(QStringLiteral("Close"), bar);
     close->setMinimumHeight(28);
     connect(close, &QPushButton::clicked, this, &ImportView::dismissed);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_setup);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, close, &QPushButton::click);
+    ButtonKeys::bind(m_setup, {QKeySequence(Qt::Key_Escape)}, close);
 
     auto *importButton = new FilledAccentButton(QString(), bar);
     m_import = importButton;
@@ -277,14 +282,7 @@ QWidget *ImportView::makeBottomBar()
     m_import->setMinimumSize(240 + 24, 34 + 8);
     importButton->setSymbol(QStringLiteral("square.and.arrow.down"), 18);
     connect(m_import, &QPushButton::clicked, &m_runner, &ImportRunner::startImport);
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, m_setup);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, m_import, [this] {
-            if (m_import->isEnabled())
-                m_import->click();
-        });
-    }
+    ButtonKeys::bind(m_setup, ButtonKeys::defaultAction(), m_import);
 
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 14, 20, 14);
@@ -326,6 +324,11 @@ QString ImportView::alreadyText() const
     return m_already->isHidden() ? QString() : m_already->text();
 }
 
+QString ImportView::notImportableText() const
+{
+    return m_notImportable->isHidden() ? QString() : m_notImportable->text();
+}
+
 void ImportView::chooseFolder()
 {
     m_planner.chooseFolder();
@@ -359,6 +362,26 @@ void ImportView::showFace()
     m_summary->setVisible(!importing && phase == ImportState::Phase::done);
     if (m_progress)
         m_progress->setVisible(importing);
+    QWidget *face = importing               ? static_cast<QWidget *>(m_progress.data())
+        : phase == ImportState::Phase::done ? static_cast<QWidget *>(m_summary)
+                                            : m_setup;
+    takeFocus(face);
+}
+
+void ImportView::takeFocus(QWidget *face)
+{
+    // A hidden face keeps the focus it had (or the window has none): the face that replaced it takes it, on
+    // its prominent button when that can be pressed, so that Tab and a screen reader start where the user is.
+    const QWidget *focus = window()->focusWidget();
+    if (!face || !isVisible() || (focus && focus->isVisible()))
+        return;
+    QWidget *button = face == m_setup ? static_cast<QWidget *>(m_import)
+        : face == m_summary           ? static_cast<QWidget *>(m_summary->openButton())
+                                      : nullptr;
+    if (button && button->isEnabled())
+        button->setFocus(Qt::OtherFocusReason);
+    else
+        face->setFocus(Qt::OtherFocusReason);
 }
 
 void ImportView::refreshSources()
@@ -437,6 +460,9 @@ void ImportView::refreshPlan()
     const QString already = ImportTexts::alreadyLine(m_state.alreadyCount());
     m_already->setText(already);
     m_already->setVisible(!already.isEmpty());
+    const QString notImportable = ImportTexts::notImportableLine(m_state.notImportable());
+    m_notImportable->setText(notImportable);
+    m_notImportable->setVisible(!notImportable.isEmpty());
     const QString title = ImportTexts::importTitle(m_state, m_settings);
     m_import->setText(title);
     m_import->setAccessibleName(title);

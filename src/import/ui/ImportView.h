@@ -51,6 +51,7 @@ public:
     QString contentsText() const; // empty while the line is not shown
     QString statusText() const;
     QString alreadyText() const; // empty while hidden
+    QString notImportableText() const; // empty while hidden
 
     QPushButton *importButton() const { return m_import; }
 
@@ -91,6 +92,7 @@ private:
     void selectFirstCardIfNoSource();
 
     void showFace();
+    void takeFocus(QWidget *face);
     void refreshSources();
     void refreshContents();
     void refreshFolders();
@@ -126,6 +128,7 @@ private:
     ImportBackupEditor *m_backups = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_already = nullptr;
+    QLabel *m_notImportable = nullptr;
     QPushButton *m_import = nullptr;
 };
 
