@@ -92,7 +92,8 @@ QJsonArray laneList(const QList<JobLanePtr> &lanes)
             {QStringLiteral("files"), double(snapshot.files)},
             {QStringLiteral("failed"), double(snapshot.failed)},
             {QStringLiteral("bytes"), double(snapshot.bytes)},
-            {QStringLiteral("total"), double(snapshot.total)}});
+            {QStringLiteral("total"), double(snapshot.total)},
+            {QStringLiteral("skipped"), lane->skipped()}});
     }
     return list;
 }
@@ -232,7 +233,9 @@ const bool registered = registerCommand({
     "(copy and move), and prints the outcome as JSON: \"files\" (each file tried: \"source\", \"target\", "
     "\"outcome\" copied, moved or failed with \"error\", \"sidecar\"; for export: exported, failed or skipped), "
     "\"done\", \"failed\", \"sidecarsLeft\", \"backups\" (per location: \"name\", \"folder\", \"copied\", "
-    "\"failed\", in groups, and \"skipped\": why it took no part, or empty), \"lanes\", \"notes\", "
+    "\"failed\", in groups, and \"skipped\": why it took no part, \"not connected\", \"no answer\" (its disk did not "
+    "answer a look in time), \"listed twice\", \"destination\" or \"source\", or empty), \"lanes\" (each with "
+    "\"skipped\": what its card says instead of a percent, or empty), \"notes\", "
     "\"stopped\" and \"toast\", the text the user would see. "
     "--stop-after N presses Stop once N photos are done. Export reads the export settings (--set).",
     [](const QStringList &args) {
