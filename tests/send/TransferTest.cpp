@@ -522,8 +522,11 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
         if (asleep.waitForLook())
             cancel->set();
     });
+    QElapsedTimer clock;
+    clock.start();
     const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
     stop.join();
+    EXPECT_LT(clock.elapsed(), 8000) << "only the stop, not the look's time limit (10 s), ended the wait";
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.done, 0);
     EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::noAnswer}}));
