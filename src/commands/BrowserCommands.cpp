@@ -13,6 +13,7 @@
 #include "commands/CommandTable.h"
 #include "files/PhotoClipboard.h"
 #include "files/Rotation.h"
+#include "shell/Shell.h"
 #include "viewer/Comparison.h"
 
 #include <iterator>
@@ -80,7 +81,7 @@ QString countText(const S &s, int count)
         + QLatin1Char(')');
 }
 
-void leaveFullScreenIfOpen(CommandShell &shell, const S &s)
+void leaveFullScreenIfOpen(Shell &shell, const S &s)
 {
     if (s.fullScreen)
         shell.hideFullScreen();

@@ -14,6 +14,7 @@
 #include "send/EditorStore.h"
 #include "send/Transfers.h"
 #include "shell/Desktop.h"
+#include "shell/Shell.h"
 
 namespace quorl::CommandTable
 {

@@ -4,6 +4,7 @@
 #include "browserstate/UndoHistory.h"
 #include "commands/CommandTable.h"
 #include "import/ImportPlanner.h"
+#include "shell/Shell.h"
 
 namespace quorl::CommandTable
 {
