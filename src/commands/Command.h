@@ -1,7 +1,8 @@
 #pragma once
 
 // One command as the table declares it: its title, the keys that reach it, where those keys work, when it
-// is shown, enabled and checked, and what it does (CommandTable.h). The key router, the menu bar, the context
+// is shown, enabled and checked. What it does is its module's, bound to the services the module is given
+// when the table is installed (CommandTable.h, CommandModule.h). The key router, the menu bar, the context
 // menus, the toolbar and the tray all show and run commands from that one table through CommandSet, so a
 // rule changed there changes every surface at once.
 
@@ -16,8 +17,6 @@
 
 namespace quorl
 {
-
-class AppContext;
 
 struct Command {
     CommandId id;
@@ -53,9 +52,6 @@ struct Command {
     // Whether its row carries a check mark; empty for commands whose row shows none (a toggle whose title
     // says which way it goes, as "Hide Info" and "Show Info").
     std::function<bool(const CommandState &, int arg)> checked = {};
-    std::function<void(AppContext &, const CommandState &, int arg)> perform = {};
-    // The router key's effect where it differs from the menu item's; empty: perform.
-    std::function<void(AppContext &, const CommandState &)> keyPerform = {};
 
     bool isShown(const CommandState &state) const;
     bool isEnabled(const CommandState &state) const;
@@ -72,7 +68,7 @@ namespace CommandSet
 const QList<Command> &all();
 const Command &command(CommandId id);
 
-// The table's declarations as its parts make them, unchecked, in id order.
+// The table's declarations as its modules make them, unchecked, in id order.
 QList<Command> declared();
 // What is wrong with a table: "command pick has no declaration", "command pick is declared 2 times";
 // empty for a sound one.
