@@ -28,7 +28,7 @@ using Id = CommandId;
 // unconsumed; the change that builds a feature takes its commands off this list.
 constexpr std::array<Id, 0> kNotBuiltYet{};
 
-// The table's parts in id order; CommandSet::all() checks them before any surface reads them.
+// The modules' declarations in id order; CommandSet::all() checks them before any surface reads them.
 QList<Command> declaredCommands()
 {
     QList<Command> list = CommandTable::declarations();

@@ -15,6 +15,12 @@ namespace
 
 using Commands = Declarations<FileServices>;
 
+// The key the questions before a folder goes to the Trash name for taking it back.
+QString undoKey()
+{
+    return keyText(CommandSet::hintKey(Id::undo));
+}
+
 void addFolders(Commands &list)
 {
     list.append({.command = {.id = Id::newFolder,
@@ -27,7 +33,7 @@ void addFolders(Commands &list)
     list.append(
         {.command = {.id = Id::moveFolderToTrash, .title = titled("Move Folder to Trash…"), .enabled = hasFolder},
             .perform = [](const FileServices &h, const S &, int) {
-                h.folderActions.trashFolder(std::nullopt);
+                h.folderActions.trashFolder(std::nullopt, undoKey());
             }});
     // The Edit menu offers the folder pair while tiles are selected in the grid and the photo pair otherwise;
     // both are there, one of them hidden, so that Delete and Ctrl+Shift+R keep one owner each.
@@ -48,7 +54,7 @@ void addFolders(Commands &list)
                              return s.folderContext();
                          }},
         .perform = [](const FileServices &h, const S &, int) {
-            h.folderActions.trashFolders(h.browser.folderTiles().selectedFolders());
+            h.folderActions.trashFolders(h.browser.folderTiles().selectedFolders(), undoKey());
         }});
     list.append({.command = {.id = Id::renameSelectedFolder,
                      .title = titled("Rename Folder…"),
@@ -233,9 +239,9 @@ void addFolderMenuRows(Commands &list)
                      .enabled = changeable},
         .perform = [](const FileServices &h, const S &s, int) {
             if (s.target.count() < 2)
-                h.folderActions.trashFolder(s.target.item);
+                h.folderActions.trashFolder(s.target.item, undoKey());
             else
-                h.folderActions.trashFolders(s.target.items);
+                h.folderActions.trashFolders(s.target.items, undoKey());
         }});
 }
 
