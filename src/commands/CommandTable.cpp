@@ -15,16 +15,29 @@
 namespace quorl
 {
 
+namespace
+{
+
+// Every module with the way its services are taken from the context: the one list of the table's modules.
+template <typename Visit> void forEachModule(Visit &&visit)
+{
+    visit(CommandTable::browsingCommands(), CommandTable::browsingServices<AppContext>);
+    visit(CommandTable::cullingCommands(), CommandTable::cullingServices<AppContext>);
+    visit(CommandTable::viewingCommands(), CommandTable::viewingServices<AppContext>);
+    visit(CommandTable::fileCommands(), CommandTable::fileServices<AppContext>);
+    visit(CommandTable::sendingCommands(), CommandTable::sendingServices<AppContext>);
+    visit(CommandTable::importingCommands(), CommandTable::importingServices<AppContext>);
+    visit(CommandTable::applicationCommands(), CommandTable::applicationServices<AppContext>);
+}
+
+} // namespace
+
 QList<Command> CommandTable::declarations()
 {
     QList<Command> table;
-    addDeclarations(table, browsingCommands());
-    addDeclarations(table, cullingCommands());
-    addDeclarations(table, viewingCommands());
-    addDeclarations(table, fileCommands());
-    addDeclarations(table, sendingCommands());
-    addDeclarations(table, importingCommands());
-    addDeclarations(table, applicationCommands());
+    forEachModule([&table](const auto &module, auto) {
+        addDeclarations(table, module);
+    });
     return table;
 }
 
@@ -32,13 +45,9 @@ CommandSet::Runner CommandTable::runner(AppContext &context)
 {
     // Each module gets the services it acts on, taken from the context here and nowhere else.
     auto actions = std::make_shared<QList<Action>>(kCommandCount);
-    bindActions(*actions, browsingCommands(), browsingServices(context));
-    bindActions(*actions, cullingCommands(), cullingServices(context));
-    bindActions(*actions, viewingCommands(), viewingServices(context));
-    bindActions(*actions, fileCommands(), fileServices(context));
-    bindActions(*actions, sendingCommands(), sendingServices(context));
-    bindActions(*actions, importingCommands(), importingServices(context));
-    bindActions(*actions, applicationCommands(), applicationServices(context));
+    forEachModule([&actions, &context](const auto &module, auto services) {
+        bindActions(*actions, module, services(context));
+    });
     return [actions](CommandId id, const CommandState &state, CommandSet::Trigger trigger, int arg) {
         const Action &action = actions->at(int(id));
         if (trigger == CommandSet::Trigger::key && action.keyPerform)
