@@ -7,6 +7,16 @@
 # include path is not. A folder may only use folders below it in QUORL_LAYERS, so the folders cannot form
 # a cycle.
 
+# quorl_tier(NAME folder…): the next tier up, with its folders lowest first. QUORL_LAYERS is the folders of
+# every tier declared so far, in order; QUORL_TIERS the tiers; QUORL_TIER_<folder> a folder's tier.
+macro(quorl_tier tier)
+    list(APPEND QUORL_TIERS ${tier})
+    foreach(folder ${ARGN})
+        list(APPEND QUORL_LAYERS ${folder})
+        set(QUORL_TIER_${folder} ${tier})
+    endforeach()
+endmacro()
+
 # quorl_folder(NAME [DIR dir] [WIDGETS] [USES folder…] [LIBRARIES target…] SOURCES file…)
 #   DIR: the folder below src/ whose headers it shows (default: NAME, or x/ui for x_ui).
 #   WIDGETS: it builds on Qt Widgets.
@@ -15,13 +25,14 @@ function(quorl_folder name)
     cmake_parse_arguments(F "WIDGETS" "DIR" "USES;SOURCES;LIBRARIES" ${ARGN})
     list(FIND QUORL_LAYERS ${name} own)
     if(own LESS 0)
-        message(FATAL_ERROR "The folder ${name} has no place in QUORL_LAYERS (CMakeLists.txt).")
+        message(FATAL_ERROR "The folder ${name} has no place in a tier (quorl_tier, CMakeLists.txt).")
     endif()
     foreach(used IN LISTS F_USES)
         list(FIND QUORL_LAYERS ${used} level)
         if(level LESS 0 OR NOT level LESS own)
-            message(FATAL_ERROR "The folder ${name} may not use ${used}: a folder uses only folders below it "
-                "in QUORL_LAYERS (CMakeLists.txt).")
+            message(FATAL_ERROR "The folder ${name} (tier ${QUORL_TIER_${name}}) may not use ${used}"
+                " (tier ${QUORL_TIER_${used}}): a folder uses only folders below it in its tier or in the tiers below"
+                " (quorl_tier, CMakeLists.txt).")
         endif()
     endforeach()
     if(NOT F_DIR)

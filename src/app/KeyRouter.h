@@ -14,8 +14,9 @@
 // context menu is the menu's alone. Alt and Meta combinations pass on to the menus' key equivalents, which
 // the router serves wherever the main window's menu bar does not (MenuKeys).
 
-#include "commands/Command.h"
+#include "commands/CommandId.h"
 #include "commands/CommandSet.h"
+#include "commands/CommandState.h"
 
 #include <QKeySequence>
 #include <QList>

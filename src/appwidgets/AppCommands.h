@@ -6,6 +6,7 @@
 // composition root makes it once; views and routers keep a reference.
 
 #include "commands/CommandSet.h"
+#include "shell/Shell.h"
 
 class QWidget;
 

@@ -15,7 +15,8 @@ namespace quorl
 {
 
 // One entry of the browser's undo history: the name shown after "Undo " or "Redo ", and the two actions
-// that revert and repeat the change. The history's behaviour lives with the undo operations (Undo.cpp).
+// that revert and repeat the change. Each service makes the steps of its own changes; the history that holds
+// them and runs them in the user's order is UndoHistory (UndoHistory.h).
 struct UndoStep {
     QString name;
     std::function<void()> undo;

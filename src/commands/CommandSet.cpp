@@ -8,8 +8,8 @@
 #include "browserstate/UndoHistory.h"
 #include "browserstate/ZoomState.h"
 #include "chrome/Prefs.h"
+#include "commands/CommandModule.h"
 #include "commands/CommandTable.h"
-#include "context/AppContext.h"
 #include "platform/CloudFiles.h"
 #include "send/EditorStore.h"
 
@@ -28,13 +28,10 @@ using Id = CommandId;
 // unconsumed; the change that builds a feature takes its commands off this list.
 constexpr std::array<Id, 0> kNotBuiltYet{};
 
-// The table's parts in id order; CommandSet::all() checks them before any surface reads them.
+// The modules' declarations in id order; CommandSet::all() checks them before any surface reads them.
 QList<Command> declaredCommands()
 {
-    QList<Command> list;
-    CommandTable::addBrowserCommands(list);
-    CommandTable::addFileCommands(list);
-    CommandTable::addShellCommands(list);
+    QList<Command> list = CommandTable::declarations();
     for (Command &c : list) {
         if (!c.enabled)
             c.enabled = CommandTable::always;
@@ -406,23 +403,6 @@ QString bareTitle(CommandId id, const CommandState &state, int arg)
     return command(id).title(state, arg);
 }
 
-void perform(CommandId id, AppContext &host, const CommandState &state, Trigger trigger, int arg)
-{
-    const Command &c = command(id);
-    if (trigger == Trigger::key && c.keyPerform)
-        c.keyPerform(host, state);
-    else
-        c.perform(host, state, arg);
-}
-
 } // namespace CommandSet
-
-CommandSet::Runner CommandTable::runner(AppContext &context)
-{
-    AppContext *host = &context;
-    return [host](CommandId id, const CommandState &state, CommandSet::Trigger trigger, int arg) {
-        CommandSet::perform(id, *host, state, trigger, arg);
-    };
-}
 
 } // namespace quorl

@@ -1,10 +1,14 @@
 #pragma once
 
-// The one table of the application's commands (Command.h). Every surface (the key router, the menu bar, the
-// context menus, the toolbar, the tray) asks it for a command's title, key hint, keys and enabled state, and
-// runs the command through it.
+// The one table of the application's commands (Command.h, CommandTable.h). Every surface (the key router, the menu bar,
+// the context menus, the toolbar, the tray) asks it for a command's title, key hint, keys and enabled state, and runs
+// the command through it.
 
-#include "commands/Command.h"
+#include "commands/CommandId.h"
+#include "commands/CommandState.h"
+#include "commands/KeyHints.h"
+
+#include <QKeySequence>
 
 #include <functional>
 #include <optional>
@@ -14,6 +18,13 @@ namespace quorl
 
 class Browser;
 class EditorStore;
+
+// Where a command's key equivalent works: only in the main window and the full-screen viewer, which stands in
+// front of it, or in every window of Quorl, as quitting, undoing, opening a folder or the settings do.
+enum class Scope { mainWindow, application };
+
+// The escaped-for-menus form of a title: a single "&" shows as itself instead of marking a mnemonic.
+QString menuText(const QString &title);
 
 namespace CommandSet
 {
@@ -26,16 +37,15 @@ enum class Trigger { key, menu };
 // keys pass on unconsumed.
 bool isBuilt(CommandId id);
 
-// The state of the browser as the commands read it; the window fields (fullScreen, windowFullScreen,
-// trayItemShown), the menus' counts and editors, the target and the tray are the caller's to fill.
+// A state holding the browser's snapshot, every surface's part at its defaults for the surface to fill.
 CommandState snapshot(const Browser &browser);
 
-// The state completed with what the Photo, Image and context menus show besides: the photo counts of the
-// filters and minimum ratings, and the editors' names.
+// The state with the menus' parts besides: the photo counts of the filters and minimum ratings, and the
+// editors' names (the Photo, Image and context menus).
 CommandState menuState(const CommandState &state, const Browser &browser, const EditorStore &editors);
-// The state completed with the photo counts of the filters and minimum ratings only.
+// The state with the photo counts of the filters and minimum ratings only (MenuCounts).
 CommandState countsState(const CommandState &state, const Browser &browser);
-// The state completed with the open folder's cloud counts, which the cloud status menu's rows read.
+// The state with the open folder's cloud counts, which the cloud status menu's rows read (CloudCounts).
 CommandState cloudState(const CommandState &state, const Browser &browser);
 // The editors' names in menu order, as the rows show them.
 QStringList editorNames(const EditorStore &editors);
@@ -55,14 +65,6 @@ QString title(CommandId id, const CommandState &state, int arg = 0);
 // The key equivalent a menu row shows and serves: the command's own, or its argument's (an editor's
 // position). A context menu names only the argument's keys; the others are the menu bar's.
 QKeySequence shortcut(CommandId id, const CommandState &state, int arg = 0);
-
-// The key a hint names: the first router key (of the argument, for a command reached by one key per
-// argument), else the menu key equivalent.
-QKeySequence hintKey(CommandId id, int arg = 0);
-// "(P)", "(Ctrl+Shift+I)", "(Ctrl+D or Ctrl+Shift+A)": the hint that titles and tooltips show.
-QString keyHint(CommandId id, int arg = 0);
-// The hint of the command that sets the flag: "(P)" for a pick, "(X)" for a reject, empty for none.
-QString flagKeyHint(Flag flag);
 
 // A key the router takes, the command it reaches and the command's argument.
 struct KeyBinding {

@@ -6,7 +6,7 @@
 // what order; what a row shows (title, key, enabled, checked, whether it is offered at all) is the command
 // table's, resolved for a state into rows that the menus are built from and that tests read.
 
-#include "commands/Command.h"
+#include "commands/CommandSet.h"
 
 #include <QKeySequence>
 #include <QList>

@@ -451,7 +451,7 @@ void FolderActions::folderListChanged(const QString &parent)
         m_loader.reload();
 }
 
-void FolderActions::trashFolder(const std::optional<QString> &given)
+void FolderActions::trashFolder(const std::optional<QString> &given, const QString &undoKey)
 {
     const QString folder = given && !given->isEmpty() ? standardizedPath(*given)
         : m_browser.folder().isEmpty()                ? QString()
@@ -472,16 +472,16 @@ void FolderActions::trashFolder(const std::optional<QString> &given)
         [folder] {
             return visibleItems(folder);
         },
-        [folder, name](FolderActions &self, int items) {
-            self.askToTrashFolder(folder, name, items);
+        [folder, name, undoKey](FolderActions &self, int items) {
+            self.askToTrashFolder(folder, name, items, undoKey);
         });
 }
 
-void FolderActions::askToTrashFolder(const QString &folder, const QString &name, int items)
+void FolderActions::askToTrashFolder(const QString &folder, const QString &name, int items, const QString &undoKey)
 {
     const QString info = items > 0 ? QStringLiteral("It contains ") + plural(items, QStringLiteral("item"))
-            + QStringLiteral(", which go to the Trash with it. You can undo this with Ctrl+Z or restore it from "
-                             "the Trash.")
+            + QStringLiteral(", which go to the Trash with it. You can undo this with ") + undoKey
+            + QStringLiteral(" or restore it from the Trash.")
                                    : QStringLiteral("The folder is empty.");
     if (!m_shell.confirm({QStringLiteral("Move “") + name + QStringLiteral("” to the Trash?"),
             info,
@@ -542,12 +542,12 @@ UndoStep FolderActions::folderTrashStep(
         });
 }
 
-void FolderActions::trashFolders(const QStringList &folders)
+void FolderActions::trashFolders(const QStringList &folders, const QString &undoKey)
 {
     if (folders.isEmpty())
         return;
     if (folders.size() == 1) {
-        trashFolder(folders.first());
+        trashFolder(folders.first(), undoKey);
         return;
     }
     QStringList kept;
@@ -566,8 +566,8 @@ void FolderActions::trashFolders(const QStringList &folders)
     QString info = names.join(QStringLiteral(", "));
     if (kept.size() > kListedNames)
         info += QStringLiteral("…");
-    info += QStringLiteral("\n\nEverything inside goes to the Trash with them. You can undo this with Ctrl+Z or "
-                           "restore them from the Trash.");
+    info += QStringLiteral("\n\nEverything inside goes to the Trash with them. You can undo this with ") + undoKey
+        + QStringLiteral(" or restore them from the Trash.");
     const qsizetype protectedCount = folders.size() - kept.size();
     if (protectedCount > 0)
         info += QStringLiteral("\n\n") + QString::number(protectedCount) + QStringLiteral(" protected folder(s) stay.");

@@ -78,18 +78,19 @@ public:
     // Asks for confirmation and moves the folder (none: the open folder) to the Trash; the file-system
     // root, the home folder and every sidebar location are refused. The question comes once the folder's
     // items are counted on the file queue; the move runs there too; its undo step takes its place in the
-    // history when the move is asked, and its undo and redo move the folder there too.
-    void trashFolder(const std::optional<QString> &folder);
+    // history when the move is asked, and its undo and redo move the folder there too. The question names
+    // undoKey, the key text of the command that undoes it ("Ctrl+Z"), which the command table gives.
+    void trashFolder(const std::optional<QString> &folder, const QString &undoKey);
     // Asks for confirmation naming up to eight of them and moves the folders to the Trash (protected
     // folders stay and are counted), then clears the folder-tile selection. As trashFolder().
-    void trashFolders(const QStringList &folders);
+    void trashFolders(const QStringList &folders, const QString &undoKey);
 
 private:
     // Makes one folder (its parent must exist) on the file queue, then hands done 0 or the errno here.
     void makeFolderInBackground(const QString &folder, Done<int> done);
     void reportFolderNotMade(int error);
     UndoStep newFolderStep(const QString &folder, const QString &parent);
-    void askToTrashFolder(const QString &folder, const QString &name, int items);
+    void askToTrashFolder(const QString &folder, const QString &name, int items, const QString &undoKey);
     // Moves the folders (each with whether the open folder was it or inside it) to the Trash on the file
     // queue; then, here, keeps favourites, the tree and the open folder in step for each that went, reports
     // a refusal, and hands done what went.

@@ -3,6 +3,8 @@
 #include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
+#include "commands/CommandTable.h"
+#include "commands/KeyHints.h"
 #include "files/FolderActions.h"
 #include "files/PhotoFileActions.h"
 #include "files/Wallpaper.h"
@@ -25,6 +27,12 @@ using quorl::test::readBytes;
 
 namespace
 {
+
+// The key the questions name for an undo: the command table's, which the commands hand the folder actions.
+QString undoKey()
+{
+    return keyText(CommandSet::hintKey(CommandId::undo));
+}
 
 QStringList entries(const QString &folder)
 {
@@ -268,11 +276,11 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     QDir().mkpath(pictures);
     for (const QString &folder : {QDir::homePath(), QStringLiteral("/")}) {
         SCOPED_TRACE(folder.toStdString());
-        context().folderActions().trashFolder(folder);
+        context().folderActions().trashFolder(folder, undoKey());
         EXPECT_TRUE(browser().toasts().flagToast().endsWith(QStringLiteral(" can’t be deleted from Quorl")));
         EXPECT_TRUE(QFileInfo(folder).isDir());
     }
-    context().folderActions().trashFolders({QDir::homePath(), QStringLiteral("/")});
+    context().folderActions().trashFolders({QDir::homePath(), QStringLiteral("/")}, undoKey());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("These folders can’t be deleted from Quorl"));
     EXPECT_TRUE(confirmations.isEmpty());
 
@@ -288,7 +296,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     confirmed = false;
     {
         test::QueueGate gate(Lanes::queue(Lane::departures));
-        context().folderActions().trashFolder(std::nullopt);
+        context().folderActions().trashFolder(std::nullopt, undoKey());
         QCoreApplication::processEvents();
         EXPECT_TRUE(confirmations.isEmpty());
         gate.release();
@@ -302,7 +310,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
                        "it from the Trash."));
 
     confirmed = true;
-    context().folderActions().trashFolder(std::nullopt);
+    context().folderActions().trashFolder(std::nullopt, undoKey());
     settleSidecars(); // the move runs on the file queue
     waitForLoad(); // the enclosing folder is read
     EXPECT_FALSE(FileOps::entryExists(day));
@@ -335,13 +343,47 @@ TEST_F(FileOperations, APhotoWhoseNameIsNotTextCountsAmongTheItemsThatGoToTheTra
     ::close(fd);
 
     confirmed = false;
-    context().folderActions().trashFolder(old);
+    context().folderActions().trashFolder(old, undoKey());
     settleSidecars();
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().info,
         QStringLiteral("It contains 1 item, which go to the Trash with it. You can undo this with Ctrl+Z or restore "
                        "it from the Trash."));
     EXPECT_TRUE(QFileInfo(old).isDir()) << "cancelled";
+}
+
+// The questions the folder commands ask name the undo key of the command table, which the files below the
+// commands cannot read for themselves: the open folder's, a tile's and several tiles'.
+TEST_F(FileOperations, FolderQuestionsNameTheTablesUndoKey)
+{
+    const QString one = addFolder(QStringLiteral("Shoot/One"));
+    const QString two = addFolder(QStringLiteral("Shoot/Two"));
+    add(QStringLiteral("Shoot/One/IMG_1.JPG"));
+    context().loader().load(one);
+    waitForLoad();
+    confirmed = false;
+
+    CommandSet::perform(
+        CommandId::moveFolderToTrash, context(), CommandSet::snapshot(browser()), CommandSet::Trigger::menu);
+    settleSidecars();
+    CommandState tile = CommandSet::snapshot(browser());
+    tile.target.kind = MenuTarget::Kind::folderTile;
+    tile.target.item = two;
+    tile.target.items = {two};
+    CommandSet::perform(CommandId::trashFolder, context(), tile, CommandSet::Trigger::menu);
+    settleSidecars();
+    CommandState tiles = tile;
+    tiles.target.items = {one, two};
+    CommandSet::perform(CommandId::trashFolder, context(), tiles, CommandSet::Trigger::menu);
+    settleSidecars();
+
+    ASSERT_EQ(confirmations.size(), 3);
+    EXPECT_TRUE(confirmations.at(0).info.contains(QStringLiteral("You can undo this with Ctrl+Z or restore it")))
+        << confirmations.at(0).info.toStdString();
+    EXPECT_EQ(confirmations.at(1).info, QStringLiteral("The folder is empty."));
+    EXPECT_TRUE(confirmations.at(2).info.contains(QStringLiteral("You can undo this with Ctrl+Z or restore them")))
+        << confirmations.at(2).info.toStdString();
+    EXPECT_TRUE(QFileInfo(one).isDir() && QFileInfo(two).isDir()) << "cancelled";
 }
 
 TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
@@ -354,7 +396,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     {
         // The folders move on the file queue, never on the UI thread.
         test::QueueGate gate(Lanes::queue(Lane::departures));
-        context().folderActions().trashFolders(folders + QStringList{QDir::homePath()});
+        context().folderActions().trashFolders(folders + QStringList{QDir::homePath()}, undoKey());
         EXPECT_TRUE(QFileInfo(folders.first()).isDir());
     }
     settleSidecars();
@@ -362,6 +404,9 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.last().message, QStringLiteral("Move 10 folders to the Trash?"));
     EXPECT_TRUE(confirmations.last().info.startsWith(QStringLiteral("F1, F2, F3, F4, F5, F6, F7, F8…\n\n")));
+    EXPECT_TRUE(confirmations.last().info.contains(QStringLiteral(
+        "\n\nEverything inside goes to the Trash with them. You can undo this with Ctrl+Z or restore them from the "
+        "Trash.")));
     EXPECT_TRUE(confirmations.last().info.endsWith(QStringLiteral("\n\n1 protected folder(s) stay.")));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
     EXPECT_TRUE(browser().subfolders().isEmpty());

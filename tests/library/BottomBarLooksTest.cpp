@@ -1,7 +1,7 @@
 #include "library/BottomBarLooks.h"
 
 #include "TestSupport.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 
 #include <gtest/gtest.h>
 

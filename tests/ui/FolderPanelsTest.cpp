@@ -10,7 +10,7 @@
 #include "browserstate/Browser.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
-#include "commands/Command.h"
+#include "commands/CommandId.h"
 #include "context/AppContext.h"
 #include "import/ImportPlanner.h"
 #include "send/SendLocation.h"

@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "browserstate/Browser.h"
 #include "browserstate/Toasts.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/ThumbnailCell.h"

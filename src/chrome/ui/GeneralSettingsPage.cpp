@@ -4,7 +4,7 @@
 #include "browsing/FolderLoader.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/Appearance.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "platform/ByteCount.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"

@@ -3,7 +3,7 @@
 #include "browserstate/Browser.h"
 #include "browserstate/Panels.h"
 #include "browsing/Culling.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "library/InfoPanelModel.h"
 #include "library/InfoTexts.h"
 #include "library/PlaceNames.h"

@@ -2,7 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "browsing/Culling.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "library/InfoTexts.h"
 #include "widgets/BrandViews.h"
 #include "widgets/ElidedLabel.h"

@@ -4,7 +4,7 @@
 // and changes the browser.
 
 #include "browserstate/BrowserTypes.h"
-#include "commands/Command.h"
+#include "commands/CommandId.h"
 #include "library/PhotoInfo.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "browserstate/Panels.h"
 #include "browserstate/ReviewMeter.h"
 #include "chrome/Prefs.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "platform/Defaults.h"
 #include "widgets/Alpha.h"
 #include "widgets/Looks.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/Command.h"
+#include "commands/CommandState.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeView>

@@ -1,6 +1,6 @@
 #include "library/ui/ThumbnailCell.h"
 
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "viewer/ui/ThumbnailImage.h"
 #include "widgets/Alpha.h"
 #include "widgets/Badges.h"

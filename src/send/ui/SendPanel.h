@@ -1,6 +1,7 @@
 #pragma once
 
-#include "commands/Command.h"
+#include "commands/CommandId.h"
+#include "commands/CommandState.h"
 #include "send/SendPanelModel.h"
 
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "browserstate/CompareState.h"
 #include "browserstate/ZoomState.h"
 #include "browsing/Navigation.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "viewer/Comparison.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/EaseOut.h"

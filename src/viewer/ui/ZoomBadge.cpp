@@ -2,7 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "browserstate/ZoomState.h"
-#include "commands/CommandSet.h"
+#include "commands/KeyHints.h"
 #include "widgets/Badges.h"
 #include "widgets/Tip.h"
 
