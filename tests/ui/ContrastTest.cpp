@@ -12,6 +12,7 @@
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/Dialogs.h"
 #include "app/FilterSortButton.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
@@ -55,11 +56,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -67,6 +71,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -478,6 +483,7 @@ protected:
             exif["Exif.GPSInfo.GPSLongitudeRef"] = std::string("E");
         });
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Edits")));
+        ASSERT_TRUE(QDir(applications.path()).mkpath(QStringLiteral("applications")));
         Prefs::kAppearance.write(app.defaults(), QString(appearance));
         app.context().editors().setEditors(
             {ExternalEditor::make(QStringLiteral("Viewer"), QStringLiteral("/bin/true"))});
@@ -553,6 +559,50 @@ protected:
         expectNoneLow(marks, face);
         window->close();
         processPendingEvents();
+    }
+
+    // The editor chooser with its one application chosen: the chosen row stands 3:1 apart from the list
+    // around it, and the application's name reads on it.
+    void checkEditorChooser(const char *face)
+    {
+        QFile entry(applications.file(QStringLiteral("applications/org.example.Viewer.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Example Viewer\nExec=viewer %F\n");
+        entry.close();
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", applications.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", applications.path().toUtf8());
+        Marks marks;
+        int rows = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *list = modal ? modal->findChild<QListWidget *>() : nullptr;
+            if (!list || list->count() == 0)
+                return;
+            poll.stop();
+            list->setFocus();
+            list->setCurrentRow(0);
+            processPendingEvents();
+            const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect row = list->visualItemRect(list->item(0));
+            const QColor fill = mostPainted(image, row.adjusted(2, 2, -2, -2));
+            const QColor around = mostPainted(image, list->viewport()->rect(), row);
+            ++rows;
+            marks.check(contrast(fill, around), 3.0, "the chosen row against the list", fill, around);
+            const QRect name = row.adjusted(list->iconSize().width() + 8, 4, -4, -4);
+            const QColor ink = strongestInk(image, name, fill);
+            marks.check(contrast(ink, fill), 4.5, "the chosen application's name", ink, fill);
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        poll.start();
+        Dialogs::chooseEditorApplication(app.mainWindow());
+        qputenv("XDG_DATA_HOME", home);
+        qputenv("XDG_DATA_DIRS", dirs);
+        EXPECT_EQ(rows, 1) << face << ": the chooser listed the application";
+        expectNoneLow(marks, face);
     }
 
     // The info panel's Pick, switched on for the photo the loupe shows.
@@ -643,6 +693,7 @@ protected:
         if (!copy)
             beginCopy();
         checkProgress("the progress window");
+        checkEditorChooser("the editor chooser");
     }
 
     // Every page of Settings; the rows of the lists are those made when the window was first opened.
@@ -803,6 +854,7 @@ protected:
 
     TempDir folder;
     TempDir places;
+    TempDir applications;
     OwnApplication app;
     std::unique_ptr<JobProgress> copy;
 };
@@ -898,6 +950,7 @@ void Contrast::checkEveryAccent(QLatin1StringView appearance)
         ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
         ASSERT_NO_FATAL_FAILURE(checkPick("the info panel"));
         ASSERT_NO_FATAL_FAILURE(checkProgress("the progress window"));
+        ASSERT_NO_FATAL_FAILURE(checkEditorChooser("the editor chooser"));
         ASSERT_NO_FATAL_FAILURE(checkCompare());
         ASSERT_NO_FATAL_FAILURE(checkSettings());
         scenes().open(Scene::settings)->close();
