@@ -4,9 +4,10 @@
 // Filter & Sort menu), the chosen segment of each segmented control against the others, and every symbol
 // (the toolbar's, the sidebar's, the Settings tabs', the symbols of the rows of destinations, backups,
 // editors and import backups made before a switch, the info panel's map link, the progress window's lanes),
-// 3:1 or more against what is painted under it, measured in the painted pixels. The texts and symbols drawn
-// in the accent, and those drawn on an accent fill (the send panel's tiles, the info panel's chosen Pick), are
-// measured with every accent the Settings offer.
+// and the editor chooser's chosen row against its list, 3:1 or more against what is painted under it,
+// measured in the painted pixels. The texts and symbols drawn in the accent, and those drawn on an accent fill
+// (the send panel's tiles, the info panel's chosen Pick, the chooser's chosen row), are measured with every
+// accent the Settings offer.
 
 #include "ExifEdit.h"
 #include "TestApplication.h"
