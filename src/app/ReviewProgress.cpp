@@ -2,10 +2,12 @@
 
 #include "browserstate/Browser.h"
 #include "browserstate/Toasts.h"
+#include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +46,7 @@ protected:
         painter.setBrush(track);
         painter.drawRoundedRect(QRectF(rect()), 2, 2);
         if (m_fill > 0) {
-            painter.setBrush(palette().color(QPalette::Highlight));
+            painter.setBrush(Looks::accent(palette()));
             painter.drawRoundedRect(QRectF(0, 0, m_fill, height()), 2, 2);
         }
     }
@@ -103,15 +105,9 @@ void ReviewProgress::refresh(bool shown)
     m_allReviewed->setVisible(all);
     m_partial->setVisible(!all);
     if (all) {
-        // The accent colour is the palette's highlight, which the window's accent setting fills.
-        TextTones::paintText(m_allText, [](const QPalette &palette) {
-            return palette.color(QPalette::Highlight);
-        });
+        TextTones::paintText(m_allText, Looks::accentText);
         m_allText->setText(ReviewMeter::allReviewedText(total));
-        const int size = m_allText->fontMetrics().height();
-        m_check->setPixmap(
-            Symbols::icon(QStringLiteral("checkmark.circle.fill"), palette().color(QPalette::Highlight), size)
-                .pixmap(size, size));
+        renderCheck();
         m_fill = ReviewMeter::kTrackWidth;
     } else {
         // The count in the primary colour, the percentage in the bar's secondary one.
@@ -123,6 +119,20 @@ void ReviewProgress::refresh(bool shown)
     }
     if (m_watch.update(progress, total))
         m_browser.toasts().show(ReviewMeter::announcement(total), ReviewMeter::kAnnouncementSeconds);
+}
+
+void ReviewProgress::renderCheck()
+{
+    const int size = m_allText->fontMetrics().height();
+    m_check->setPixmap(
+        Symbols::icon(QStringLiteral("checkmark.circle.fill"), Looks::accentMark(palette()), size).pixmap(size, size));
+}
+
+void ReviewProgress::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_allReviewed->isVisibleTo(this))
+        renderCheck();
 }
 
 QString ReviewProgress::text() const

@@ -29,7 +29,13 @@ public:
 
     double fillWidth() const { return m_fill; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The check mark in the accent of the palette in force.
+    void renderCheck();
+
     Browser &m_browser;
     ReviewMeter::Watch m_watch;
     QWidget *m_allReviewed;

@@ -7,6 +7,7 @@
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/Looks.h"
 #include "widgets/StatusBrand.h"
 #include "widgets/TextTone.h"
 #include "windowtexts/StatusLine.h"
@@ -105,15 +106,13 @@ void StatusBar::refresh()
 
 void StatusBar::applyPalettes()
 {
-    // Secondary text everywhere; the selection count in the accent colour (the palette's highlight).
+    // Secondary text everywhere; the selection count in the accent colour.
     for (QWidget *widget : {static_cast<QWidget *>(m_position),
              static_cast<QWidget *>(m_fileName),
              static_cast<QWidget *>(m_counts),
              static_cast<QWidget *>(m_hint)})
         TextTones::paintText(widget, TextTone::secondary);
-    TextTones::paintText(m_selection, [](const QPalette &palette) {
-        return palette.color(QPalette::Highlight);
-    });
+    TextTones::paintText(m_selection, Looks::accentText);
 }
 
 void StatusBar::changeEvent(QEvent *event)

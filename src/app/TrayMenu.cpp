@@ -5,6 +5,7 @@
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportState.h"
+#include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ QIcon icon(bool cardMounted, std::optional<int> percent)
     const QRectF ring(1.5, 1.5, kSize - 3, kSize - 3);
     painter.setPen(QPen(faint, 2));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(QApplication::palette().color(QPalette::Highlight), 2, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(Looks::accent(QApplication::palette()), 2, Qt::SolidLine, Qt::FlatCap));
     painter.drawArc(ring, 90 * 16, -int(std::clamp(*percent, 0, 100) * 360 * 16 / 100));
     painter.end();
     return QIcon(pixmap);

@@ -2,7 +2,6 @@
 
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
-#include "widgets/TextTone.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -21,7 +20,7 @@ constexpr qreal kCornerRadius = 6;
 // takes to read there (a yellow accent on a light window would not).
 QColor accentInk(const QPalette &palette)
 {
-    return TextTones::readable(Looks::accent(palette), palette);
+    return Looks::accentText(palette);
 }
 
 } // namespace
@@ -41,12 +40,6 @@ void FilledAccentButton::setSymbol(const QString &name, int size)
     update();
 }
 
-QColor FilledAccentButton::labelColor(const QColor &fill)
-{
-    const QColor white(Qt::white), black(Qt::black);
-    return TextTones::contrast(white, fill) >= TextTones::contrast(black, fill) ? white : black;
-}
-
 void FilledAccentButton::paintEvent(QPaintEvent *event)
 {
     QStylePainter painter(this);
@@ -61,9 +54,9 @@ void FilledAccentButton::paintEvent(QPaintEvent *event)
         return;
     }
     Q_UNUSED(event);
-    const QColor accent = palette().color(QPalette::Highlight);
+    const QColor accent = Looks::accent(palette());
     const QColor fill = isDown() ? accent.darker(115) : accent;
-    const QColor label = labelColor(fill);
+    const QColor label = Looks::chosenLabel(fill);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);

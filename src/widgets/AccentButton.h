@@ -20,9 +20,6 @@ public:
     // The symbol beside the label, drawn in the label's colour.
     void setSymbol(const QString &name, int size);
 
-    // The colour a label takes on the fill.
-    static QColor labelColor(const QColor &fill);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -24,6 +24,31 @@ bool keyboardFocus(const QStyleOption *option)
     return (option->state & QStyle::State_HasFocus) && (option->state & QStyle::State_KeyboardFocusChange);
 }
 
+// A chosen row of a list drawn by the style: Fusion fills it with the accent as it is and writes on it in
+// white, which neither stands apart from a light list nor reads on a light accent. Here the fill stands 3:1
+// apart from the list and carries its label, as a chosen segment does.
+const QStyleOptionViewItem *chosenRow(const QStyleOption *option)
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option);
+    return item && (item->state & QStyle::State_Selected) ? item : nullptr;
+}
+
+QColor chosenRowFill(const QPalette &palette)
+{
+    return Looks::chosenFill(palette, {palette.color(QPalette::Base)});
+}
+
+QStyleOptionViewItem onChosenFill(const QStyleOptionViewItem &item)
+{
+    QStyleOptionViewItem chosen = item;
+    const QColor fill = chosenRowFill(item.palette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        chosen.palette.setColor(group, QPalette::Highlight, fill);
+        chosen.palette.setColor(group, QPalette::HighlightedText, Looks::chosenLabel(fill));
+    }
+    return chosen;
+}
+
 } // namespace
 
 ControlStyle::ControlStyle(QStyle *base)
@@ -79,6 +104,33 @@ void ControlStyle::drawPrimitive(
         painter->restore();
         return;
     }
+    case PE_FrameFocusRect:
+        // Fusion lays a pale wash of the accent over the focused row of a list, which fades the chosen
+        // row's fill and its label: a plain ring instead, in the label's colour on a chosen row and as an
+        // accent mark on the list elsewhere.
+        if (widget && widget->inherits("QAbstractItemView")) {
+            if (!(option->state & State_KeyboardFocusChange))
+                return;
+            const QColor ring = (option->state & State_Selected)
+                ? Looks::chosenLabel(chosenRowFill(option->palette))
+                : Looks::accentMark(option->palette, {option->palette.color(QPalette::Base)});
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(QPen(ring, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+            painter->restore();
+            return;
+        }
+        break;
+    case PE_PanelItemViewItem:
+    case PE_PanelItemViewRow:
+        if (const QStyleOptionViewItem *item = chosenRow(option)) {
+            const QStyleOptionViewItem chosen = onChosenFill(*item);
+            QProxyStyle::drawPrimitive(element, &chosen, painter, widget);
+            return;
+        }
+        break;
     case PE_PanelButtonCommand:
     case PE_PanelButtonTool:
         if (chosen(option)) {
@@ -100,6 +152,13 @@ void ControlStyle::drawPrimitive(
 void ControlStyle::drawControl(
     ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
+    if (overFusion() && element == CE_ItemViewItem) {
+        if (const QStyleOptionViewItem *item = chosenRow(option)) {
+            const QStyleOptionViewItem chosen = onChosenFill(*item);
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+    }
     if (overFusion() && chosen(option)) {
         const QColor label = Looks::chosenLabel(Looks::chosenFill(option->palette, unchosenGrounds(option->palette)));
         if (element == CE_PushButtonLabel) {

@@ -5,8 +5,9 @@
 // window colour, and a checked button a shade darker than the others; in the dark palette neither can be
 // told from its ground. Here the edge of an empty mark stands 3:1 apart from it (Looks::controlEdge), and a
 // checked push or tool button, the chosen segment of a segmented control, is filled with the accent at
-// 3:1 from the other segments (Looks::chosenFill), its label in white or black. The colours are taken from
-// the palette of the widget at each paint, so they follow every switch of appearance and accent.
+// 3:1 from the other segments (Looks::chosenFill), its label in white or black; a chosen row of a list that
+// the style draws is filled the same way, 3:1 from the list. The colours are taken from the palette of the
+// widget at each paint, so they follow every switch of appearance and accent.
 
 #include <QProxyStyle>
 

@@ -1,5 +1,6 @@
 #include "widgets/FolderCloudBadge.h"
 
+#include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ void paint(QPainter *painter, const QRectF &iconRect, std::optional<FolderCloudS
     Symbols::paint(*painter,
         state == FolderCloudState::cloudOnly ? QStringLiteral("icloud.fill") : QStringLiteral("icloud"),
         disc.adjusted(kRim, kRim, -kRim, -kRim),
-        palette.color(QPalette::Highlight),
+        Looks::accentMark(palette),
         1.4);
     painter->restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The colours the grid's cells and tiles draw with, read from the widget's palette: the accent colour
-// (the application's theme puts it in the highlight), the primary label colour and its secondary shade.
+// The colours the grid's cells and tiles draw with, read from the widget's palette: the primary label colour
+// and its secondary shade. The accent they draw with is Looks::accent.
 
 #include "widgets/Alpha.h"
 
@@ -10,11 +10,6 @@
 
 namespace quorl::GridPalette
 {
-
-inline QColor accent(const QPalette &palette)
-{
-    return palette.color(QPalette::Active, QPalette::Highlight);
-}
 
 inline QColor primary(const QPalette &palette)
 {

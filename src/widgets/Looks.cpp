@@ -84,6 +84,12 @@ QColor chosenFill(const QPalette &palette, const QList<QColor> &others)
     return fill;
 }
 
+QColor accentFill(const QPalette &palette)
+{
+    // The chosen segment's move, away from the label's lightness, with the label fixed to white.
+    return TextTones::apart(accent(palette), {QColor(Qt::white)}, kLabelContrast);
+}
+
 QColor chosenLabel(const QColor &fill)
 {
     const QColor white(Qt::white);

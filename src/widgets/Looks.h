@@ -39,6 +39,9 @@ QColor controlEdge(const QPalette &palette);
 QColor chosenFill(const QPalette &palette, const QList<QColor> &others);
 // The label on a chosen fill: white or black, whichever reads better.
 QColor chosenLabel(const QColor &fill);
+// The fill of a control whose label and symbol are white on the accent (the send panel's tiles, a flag
+// toggle switched on): the accent deepened, its hue kept, only as far as it takes for white to read on it.
+QColor accentFill(const QPalette &palette);
 
 QFont callout(QFont::Weight weight = QFont::Normal);
 QFont caption();

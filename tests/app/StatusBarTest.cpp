@@ -9,10 +9,15 @@
 #include "browsing/FolderLoader.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/StatusBrand.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
+#include <QImage>
 #include <QJsonValue>
 #include <QLabel>
+#include <QPixmap>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,46 @@ TEST_F(Status, ReviewMeterAndTheAllReviewedToast)
     EXPECT_EQ(meter(), QStringLiteral("2 of 3 reviewed \u00b7 66 %"));
     context().culling().setFlag(Flag::reject, photos.at(2));
     QTRY_COMPARE(browser().toasts().flagToast(), QStringLiteral("All 3 photos reviewed \u2713"));
+}
+
+// Once every photo is reviewed the meter shows a check mark in the accent; a switch of accent while it shows
+// redraws the mark in the new one, standing 3:1 apart from the bar.
+TEST_F(Status, TheAllReviewedCheckFollowsASwitchOfAccent)
+{
+    browser().setAutoAdvance(false);
+    const QStringList photos = openFolder(2);
+    context().culling().setFlag(Flag::pick, photos);
+    settle();
+    ASSERT_EQ(meter(), QStringLiteral("All 2 reviewed"));
+    QLabel *check = nullptr;
+    for (QLabel *label : bar().reviewProgress()->findChildren<QLabel *>()) {
+        if (!label->pixmap().isNull())
+            check = label;
+    }
+    ASSERT_TRUE(check);
+    for (const QColor &accent : {QColor(0xE6A23C), QColor(0x2F6FEB), QColor(0x0F9D74)}) {
+        QPalette palette = bar().palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Window, QColor(239, 239, 239));
+            palette.setColor(group, QPalette::Highlight, accent);
+        }
+        bar().setPalette(palette);
+        settle();
+        // The mark's most saturated pixel: where it is drawn solid.
+        const QImage mark = check->pixmap().toImage();
+        QColor drawn;
+        for (int y = 0; y < mark.height(); ++y) {
+            for (int x = 0; x < mark.width(); ++x) {
+                const QColor pixel = mark.pixelColor(x, y);
+                if (pixel.alpha() == 255 && (!drawn.isValid() || pixel.hslSaturation() > drawn.hslSaturation()))
+                    drawn = pixel;
+            }
+        }
+        ASSERT_TRUE(drawn.isValid());
+        EXPECT_LT(std::abs(drawn.hslHueF() - accent.hslHueF()), 0.05)
+            << "the mark in " << drawn.name().toStdString() << ", the accent " << accent.name().toStdString();
+        EXPECT_GE(TextTones::contrast(drawn, QColor(239, 239, 239)), 3.0) << drawn.name().toStdString();
+    }
 }
 
 TEST_F(Status, OpeningAFullyReviewedFolderAnnouncesNothing)

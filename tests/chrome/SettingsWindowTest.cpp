@@ -22,7 +22,9 @@
 #include "send/ui/DestinationsSettingsView.h"
 #include "send/ui/EditorsSettingsView.h"
 #include "viewer/ThumbnailDiskCache.h"
+#include "widgets/LensQMark.h"
 #include "widgets/SettingsKit.h"
+#include "widgets/TextTone.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,6 +40,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -320,6 +324,71 @@ TEST_F(GeneralPageTest, TheBannerOffersANewerVersionUntilHidden)
     QTest::mouseClick(banner.findChild<QToolButton *>(QStringLiteral("hideUpdate")), Qt::LeftButton);
     EXPECT_FALSE(banner.isVisible());
     EXPECT_EQ(Prefs::kUpdateDismissedVersion.stored(defaults), QLatin1String("2.10"));
+}
+
+// The pixel of a part of the banner that stands furthest from the banner's own ground: the colour its mark or
+// symbol is drawn in where it is solid.
+static QColor strongestOnBanner(UpdateBanner &banner, QWidget *part)
+{
+    const QImage image = banner.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ground = image.pixelColor(2, 2);
+    const QRect area(part->mapTo(&banner, QPoint(0, 0)), part->size());
+    QColor ink = ground;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (TextTones::contrast(pixel, ground) > TextTones::contrast(ink, ground))
+                ink = pixel;
+        }
+    }
+    return ink;
+}
+
+// A switch of accent and of appearance while the banner shows: its mark takes the new accent and its symbols the
+// new palette, each standing 3:1 apart from the banner.
+TEST_F(GeneralPageTest, TheBannerFollowsASwitchOfAccentAndAppearance)
+{
+    LoopbackServer server(R"({"version":"2.10"})");
+    checker.configure({server.url(), {}, {}, QStringLiteral("2.9.0"), true});
+    QWidget window;
+    auto &banner = *new UpdateBanner(checker, &window);
+    window.resize(640, 60);
+    window.show();
+    checker.check(false);
+    QTRY_VERIFY_WITH_TIMEOUT(banner.isVisible(), 5000);
+    auto *mark = banner.findChild<LensQMark *>();
+    auto *close = banner.findChild<QToolButton *>(QStringLiteral("hideUpdate"));
+    ASSERT_TRUE(mark && close);
+
+    struct Look {
+        const char *name;
+        QColor window, text, accent;
+    };
+
+    for (const Look &look : {Look{"light with Amber", QColor(239, 239, 239), Qt::black, QColor(0xE6A23C)},
+             Look{"dark with Blue", QColor(50, 50, 50), QColor(240, 240, 240), QColor(0x2F6FEB)},
+             Look{"light with Green", QColor(239, 239, 239), Qt::black, QColor(0x0F9D74)}}) {
+        SCOPED_TRACE(look.name);
+        QPalette palette = window.palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Window, look.window);
+            palette.setColor(group, QPalette::WindowText, look.text);
+            palette.setColor(group, QPalette::ButtonText, look.text);
+            palette.setColor(group, QPalette::Highlight, look.accent);
+        }
+        window.setPalette(palette);
+        test::processPendingEvents();
+        const QImage image = banner.grab().toImage();
+        const QColor ground = image.pixelColor(2, 2);
+        const QColor drawn = strongestOnBanner(banner, mark);
+        EXPECT_GE(TextTones::contrast(drawn, ground), 3.0)
+            << drawn.name().toStdString() << " on " << ground.name().toStdString();
+        EXPECT_LT(std::abs(drawn.hslHueF() - look.accent.hslHueF()), 0.05)
+            << "the mark in " << drawn.name().toStdString() << ", the accent " << look.accent.name().toStdString();
+        const QColor cross = strongestOnBanner(banner, close);
+        EXPECT_GE(TextTones::contrast(cross, ground), 3.0)
+            << "the hide symbol " << cross.name().toStdString() << " on " << ground.name().toStdString();
+    }
 }
 
 // "No editors yet." keeps 16 on every side inside its card, in the window as the app opens it.

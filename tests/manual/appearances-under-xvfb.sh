@@ -15,11 +15,19 @@
 #     click the other appearance, then back again: after each switch the same main window, menu and pages
 #     Ctrl+Shift+I, a folder chosen, Return
 #                 => import (the window ready), import-summary (after the import)
+#   for each of the Quorl Orange, Amber, Green and Blue accents and each appearance (dark, light), on a folder
+#   of camera-sized photos:
+#                 => accent-<accent>-<appearance>-pick (the loupe, the first photo picked: the info panel's
+#                    Pick switched on), -tiles (the send panel: Copy, Move and Export on the accent), -progress
+#                    (the progress window while the tile's export of every photo runs), -chooser (Settings ›
+#                    External Editors › Add Editor…, its first application chosen)
 #   the shots are BUILD_DIR/xvfb-shots/appearances/<accent>-<start>-<step>-<what>.png; every control's state
 #   (check boxes on and off, the chosen segment, the symbols) is to be told in each, and every symbol and text
 #   read: the folder and drive symbols and the remove buttons of the rows on Settings › Destinations and
 #   Settings › Import, the sidebar's star and review ring, the send panel's red rejects row.
-#   (The contrast test in CTest measures the same windows with every accent.)
+#   On the accent: the tiles' and the Pick's labels and symbols read at 4.5:1, the chooser's chosen row stands
+#   3:1 apart from the list and its name reads on it, the progress window's symbols stand 3:1 apart from their
+#   cards. (The contrast test in CTest measures the same windows with every accent.)
 # Where the clicks land is measured on Quorl's windows as they open at the top-left of a 1600 × 1000 screen;
 # a layout change may move them: the variables below say where.
 set -euo pipefail
@@ -36,11 +44,19 @@ SEND_Y=${SEND_Y:-39}
 # The import window's "Import From Folder…" button.
 FOLDER_BUTTON_X=${FOLDER_BUTTON_X:-160}
 FOLDER_BUTTON_Y=${FOLDER_BUTTON_Y:-147}
+# On the screen, in the send panel: the "All" scope and the Export tile; in Settings › External Editors with
+# no editor yet: "Add Editor…".
+ALL_X=${ALL_X:-1352}
+ALL_Y=${ALL_Y:-137}
+EXPORT_X=${EXPORT_X:-1359}
+EXPORT_Y=${EXPORT_Y:-522}
+ADD_EDITOR_X=${ADD_EDITOR_X:-86}
+ADD_EDITOR_Y=${ADD_EDITOR_Y:-132}
 
 work=$(mktemp -d "$build/xvfb-appearances-XXXXXX")
 shots=$build/xvfb-shots/appearances
 mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics" "$work/card/DCIM" "$shots" \
-    "$work/places/Destination" "$work/places/Backup" "$work/places/Import backup"
+    "$work/places/Destination" "$work/places/Backup" "$work/places/Import backup" "$work/shoot" "$work/exports"
 chmod 700 "$work/runtime"
 rm -f "$shots"/*.png
 for n in 1 2 3 4; do vips gaussnoise "$work/pics/IMG_000$n.jpg" 640 427; done
@@ -178,6 +194,67 @@ for accent in orange blue; do
     xdotool windowactivate --sync "$import_window" key ctrl+w
     sleep 0.5
     check "Ctrl+W closed the import window" "$(xdotool search --onlyvisible --name '.*' | grep -cx "$import_window" || true)" "0"
+    kill $quorl 2>/dev/null || true
+    wait $quorl 2>/dev/null || true
+  done
+done
+# The controls on the accent, with the default accent, those white reads worst (Amber) and best (Blue) on, and
+# Green: a folder of camera-sized photos, so that exporting them all takes seconds and the progress window
+# shows it running.
+noise_jpeg "$work/shoot/DSC_0001.jpg"
+for n in $(seq -w 2 24); do cp "$work/shoot/DSC_0001.jpg" "$work/shoot/DSC_00$n.jpg"; done
+for accent in orange amber green blue; do
+  case $accent in
+    orange) hex="#F0603A" ;; amber) hex="#E6A23C" ;; green) hex="#0F9D74" ;; blue) hex="#2F6FEB" ;;
+  esac
+  for appearance in dark light; do
+    name=accent-$accent-$appearance
+    rm -rf "${work:?}/exports/"*
+    cat >"$settings" <<JSON
+{"appearance": "$appearance", "accentHex": "$hex", "exportFolder": "$work/exports",
+ "sendDestinations": "[{\\"name\\": \\"Destination\\", \\"path\\": \\"$work/places/Destination\\"}]"}
+JSON
+    "$build/quorl" "$work/shoot" >"$work/quorl-$name.log" 2>&1 &
+    quorl=$!
+    main=$(window_of '^shoot$')
+    xdotool windowmove --sync "$main" 0 0
+    # The first photo in the loupe with its info panel, picked (which moves on to the next) and shown again.
+    xdotool windowactivate --sync "$main" key g key Home key l key p key Left
+    shot "$main" "$name-pick"
+    # The send panel's tiles, then an export of every photo from its tile.
+    xdotool windowactivate --sync "$main" key g mousemove --window "$main" --sync "$SEND_X" "$SEND_Y" click 1
+    screen_shot "$name-tiles"
+    xdotool mousemove --sync "$ALL_X" "$ALL_Y" click 1
+    sleep 0.5
+    xdotool mousemove --sync "$EXPORT_X" "$EXPORT_Y" click 1
+    progress=
+    for _ in $(seq 40); do
+        progress=$(xdotool search --onlyvisible --name '^Quorl$' 2>/dev/null | head -1 || true)
+        [[ -n $progress ]] && break
+        sleep 0.1
+    done
+    check "the progress window shows the export" "${progress:+shown}" "shown"
+    if [[ -n $progress ]]; then
+        sleep 0.3
+        xwd -id "$progress" -silent >"$work/shot.xwd"
+        xwd_to_png "$work/shot.xwd" "$shots/$name-progress.png"
+        echo "shot $shots/$name-progress.png"
+    fi
+    for _ in $(seq 120); do
+        [[ -z $(xdotool search --onlyvisible --name '^Quorl$' 2>/dev/null || true) ]] && break
+        sleep 0.5
+    done
+    # The editor chooser, its first application chosen with the keyboard.
+    open_settings
+    xdotool windowactivate --sync "$settings_window" key ctrl+Tab
+    sleep 0.5
+    xdotool mousemove --window "$settings_window" --sync "$ADD_EDITOR_X" "$ADD_EDITOR_Y" click 1
+    chooser=$(window_of '^Choose Editor$')
+    # The list fills once the applications' files are read.
+    sleep 1
+    xdotool windowactivate --sync "$chooser" key Down
+    screen_shot "$name-chooser"
+    xdotool key Escape
     kill $quorl 2>/dev/null || true
     wait $quorl 2>/dev/null || true
   done

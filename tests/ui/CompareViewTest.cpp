@@ -8,7 +8,7 @@
 #include "viewer/Comparison.h"
 #include "viewer/ui/Filmstrip.h"
 #include "widgets/Badges.h"
-#include "widgets/GridPalette.h"
+#include "widgets/Looks.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -137,7 +137,7 @@ TEST_F(CompareViewTest, TheFilmstripsCandidateRingIsDashedAndTheCurrentOnesSolid
     const int candidate = int(browser().photos().indexOf(browser().compare().candidate()));
     ASSERT_GE(candidate, 0);
     ASSERT_NE(candidate, current);
-    const QColor accent = GridPalette::accent(strip->palette());
+    const QColor accent = Looks::accent(strip->palette());
     const QImage shown = strip->viewport()->grab().toImage();
     // Along the straight top edge of a cell's ring, the pixels that are the accent and those that are not.
     const auto ringPixels = [&](int index) {

@@ -3,14 +3,17 @@
 // And every mark that is not text: the edge of an empty check box or switch (in the windows and in the
 // Filter & Sort menu), the chosen segment of each segmented control against the others, and every symbol
 // (the toolbar's, the sidebar's, the Settings tabs', the symbols of the rows of destinations, backups,
-// editors and import backups made before a switch, the info panel's map link), 3:1 or more against what is
-// painted under it, measured in the painted pixels. The texts and symbols drawn in the accent are measured
-// with every accent the Settings offer.
+// editors and import backups made before a switch, the info panel's map link, the progress window's lanes),
+// and the editor chooser's chosen row against its list, 3:1 or more against what is painted under it,
+// measured in the painted pixels. The texts and symbols drawn in the accent, and those drawn on an accent fill
+// (the send panel's tiles, the info panel's chosen Pick, the chooser's chosen row), are measured with every
+// accent the Settings offer.
 
 #include "ExifEdit.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
+#include "app/Dialogs.h"
 #include "app/FilterSortButton.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
@@ -21,6 +24,10 @@
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
+#include "chrome/Activity.h"
+#include "chrome/ImportCancelFlag.h"
+#include "chrome/JobLane.h"
+#include "chrome/JobProgress.h"
 #include "chrome/Prefs.h"
 #include "chrome/ui/Appearance.h"
 #include "context/AppContext.h"
@@ -28,6 +35,7 @@
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportWindow.h"
 #include "library/ui/InfoPanel.h"
+#include "library/ui/InfoPanelParts.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
 #include "send/ui/DestinationsSettingsView.h"
@@ -38,6 +46,7 @@
 #include "send/ui/SendRows.h"
 #include "viewer/Comparison.h"
 #include "viewer/ui/CompareView.h"
+#include "widgets/AccentButton.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/SymbolButton.h"
 #include "widgets/SymbolLabel.h"
@@ -48,11 +57,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -60,10 +72,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -386,6 +400,29 @@ void measureMenuBoxes(Marks &marks, QMenu *menu)
     }
 }
 
+// The controls filled with the accent that carry a label and a symbol: the send panel's tiles, a flag toggle
+// switched on, the prominent buttons. Inside the fill, away from its rounded rim, what stands furthest from it
+// is the label or the symbol; both are to read at 4.5:1 on the fill.
+Marks measureFilled(QWidget *window)
+{
+    Marks filled;
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        auto *toggle = qobject_cast<FlagToggle *>(button);
+        const bool onAccent = qobject_cast<BigActionButton *>(button) || (toggle && toggle->isOn())
+            || dynamic_cast<FilledAccentButton *>(button);
+        if (!onAccent || !shown(button))
+            continue;
+        const QRect inner = inWindow(window, button, button->rect().adjusted(4, 4, -4, -4));
+        const QColor fill = ground(image, inner);
+        const QColor ink = strongestInk(image, inner, fill);
+        ++filled.symbols;
+        filled.check(contrast(ink, fill), 4.5, "the label of " + where(button), ink, fill);
+    }
+    return filled;
+}
+
 // Every visible, enabled text of the window against what is painted behind it. Labels on an accent fill
 // (a colour the user picks) and disabled controls are left out.
 Measured measure(QWidget *window)
@@ -447,6 +484,7 @@ protected:
             exif["Exif.GPSInfo.GPSLongitudeRef"] = std::string("E");
         });
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Edits")));
+        ASSERT_TRUE(QDir(applications.path()).mkpath(QStringLiteral("applications")));
         Prefs::kAppearance.write(app.defaults(), QString(appearance));
         app.context().editors().setEditors(
             {ExternalEditor::make(QStringLiteral("Viewer"), QStringLiteral("/bin/true"))});
@@ -468,10 +506,117 @@ protected:
         app.context().opener().open(folder.path());
         QTRY_VERIFY(!app.context().loader().isLoading());
         QTRY_COMPARE(browser().photos().size(), 6);
-        // The folder is a favourite (the sidebar's star in the accent) and has a reject (the send panel's
-        // red row).
+        // The folder is a favourite (the sidebar's star in the accent), has a reject (the send panel's
+        // red row) and a pick (the info panel's Pick switched on, white on the accent).
         app.context().favorites().addFavorite(folder.path());
         app.context().culling().setFlag(Flag::reject, browser().allPhotos().constLast());
+        app.context().culling().setFlag(Flag::pick, folder.file(QStringLiteral("IMG_0002.jpg")));
+        processPendingEvents();
+        ASSERT_EQ(browser().flag(folder.file(QStringLiteral("IMG_0002.jpg"))), Flag::pick);
+    }
+
+    // A copy running in the progress window, its lanes' cards shown: the destination's symbol is the accent's.
+    void beginCopy()
+    {
+        auto source = std::make_shared<JobLane>(QStringLiteral("Photos"), folder.path(), QStringLiteral("folder"));
+        auto target = std::make_shared<JobLane>(QStringLiteral("Destination"),
+            places.file(QStringLiteral("Destination")),
+            QStringLiteral("externaldrive"),
+            0);
+        auto backup = std::make_shared<JobLane>(
+            QStringLiteral("Backup"), places.file(QStringLiteral("Backup")), QStringLiteral("externaldrive"));
+        copy = std::make_unique<JobProgress>(JobProgress::Kind::copy,
+            QStringLiteral("photos"),
+            source,
+            target,
+            QList<JobLanePtr>{backup},
+            6,
+            std::make_shared<ImportCancelFlag>());
+        app.context().activity().begin(copy.get(), true);
+        // The window opens a moment after the copy began: once it has, it cannot take a popup's place.
+        const auto opened = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+                return window->objectName() == sceneName(Scene::progress) && window->isVisible();
+            });
+        };
+        QTRY_VERIFY(opened());
+    }
+
+    // The progress window of the running copy: its texts, and the lanes' symbols against their cards.
+    void checkProgress(const char *face)
+    {
+        QWidget *window = scenes().open(Scene::progress);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        processPendingEvents();
+        expectReadable(window, face);
+        const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Marks marks;
+        const QList<QLabel *> symbols = window->findChildren<QLabel *>(QStringLiteral("laneSymbol"));
+        for (QLabel *symbol : symbols)
+            measureSymbol(marks, image, window, symbol, symbol->rect(), 3.0, symbol->parentWidget()->accessibleName());
+        EXPECT_EQ(marks.symbols, 3) << face << ": the walk found the source's, the destination's and the backup's";
+        expectNoneLow(marks, face);
+        window->close();
+        processPendingEvents();
+    }
+
+    // The editor chooser with its one application chosen: the chosen row stands 3:1 apart from the list
+    // around it, and the application's name reads on it.
+    void checkEditorChooser(const char *face)
+    {
+        QFile entry(applications.file(QStringLiteral("applications/org.example.Viewer.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Example Viewer\nExec=viewer %F\n");
+        entry.close();
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", applications.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", applications.path().toUtf8());
+        Marks marks;
+        int rows = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *list = modal ? modal->findChild<QListWidget *>() : nullptr;
+            if (!list || list->count() == 0)
+                return;
+            poll.stop();
+            list->setFocus();
+            list->setCurrentRow(0);
+            processPendingEvents();
+            const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect row = list->visualItemRect(list->item(0));
+            const QColor fill = mostPainted(image, row.adjusted(2, 2, -2, -2));
+            const QColor around = mostPainted(image, list->viewport()->rect(), row);
+            ++rows;
+            marks.check(contrast(fill, around), 3.0, "the chosen row against the list", fill, around);
+            const QRect name = row.adjusted(list->iconSize().width() + 8, 4, -4, -4);
+            const QColor ink = strongestInk(image, name, fill);
+            marks.check(contrast(ink, fill), 4.5, "the chosen application's name", ink, fill);
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        poll.start();
+        Dialogs::chooseEditorApplication(app.mainWindow());
+        qputenv("XDG_DATA_HOME", home);
+        qputenv("XDG_DATA_DIRS", dirs);
+        EXPECT_EQ(rows, 1) << face << ": the chooser listed the application";
+        expectNoneLow(marks, face);
+    }
+
+    // The info panel's Pick, switched on for the photo the loupe shows.
+    void checkPick(const char *face)
+    {
+        MainWindow *main = app.mainWindow();
+        app.context().opener().open(folder.file(QStringLiteral("IMG_0002.jpg")));
+        QTRY_VERIFY(!app.context().loader().isLoading());
+        ASSERT_EQ(browser().mode(), ViewMode::loupe);
+        QTRY_VERIFY(main->findChild<InfoPanel *>() && main->findChild<InfoPanel *>()->isVisible());
+        processPendingEvents();
+        expectFilled(main, face, 1);
+        browser().setMode(ViewMode::grid);
         processPendingEvents();
     }
 
@@ -518,6 +663,7 @@ protected:
         processPendingEvents();
         expectReadable(main, "loupe with the info panel");
         expectMarks(main, "loupe with the info panel", true);
+        expectFilled(main, "loupe with the info panel", 1);
         // Secondary text stays visibly lighter than primary text: the row label against its value.
         auto *value = main->findChild<QLabel *>(QStringLiteral("Shutter"));
         QLabel *label = nullptr;
@@ -542,6 +688,13 @@ protected:
         processPendingEvents();
         expectReadable(import, "import");
         expectMarks(import, "import", false);
+        import->close();
+        processPendingEvents();
+
+        if (!copy)
+            beginCopy();
+        checkProgress("the progress window");
+        checkEditorChooser("the editor chooser");
     }
 
     // Every page of Settings; the rows of the lists are those made when the window was first opened.
@@ -640,6 +793,7 @@ protected:
         processPendingEvents();
         const Marks marks = measureMarks(send->panel()->window());
         expectReadable(send->panel()->window(), "the send panel");
+        expectFilled(send->panel()->window(), "the send panel", 3);
         send->toggle();
         processPendingEvents();
         EXPECT_GE(marks.segments, 1) << "the walk found the scope picker";
@@ -669,6 +823,22 @@ protected:
         EXPECT_TRUE(marks.low.empty()) << "Filter & Sort: " << list;
     }
 
+    static void expectNoneLow(const Marks &marks, const char *face)
+    {
+        std::string list;
+        for (const std::string &line : marks.low)
+            list += "\n  " + line;
+        EXPECT_TRUE(marks.low.empty()) << face << ": " << marks.low.size() << " below what they need:" << list;
+    }
+
+    // The labels and symbols on the accent fills of a window: at least the given number of controls.
+    static void expectFilled(QWidget *window, const char *face, int controls)
+    {
+        const Marks filled = measureFilled(window);
+        EXPECT_GE(filled.symbols, controls) << face << ": the walk found the controls on the accent";
+        expectNoneLow(filled, face);
+    }
+
     static void expectReadable(QWidget *window, const char *face)
     {
         const Measured measured = measure(window);
@@ -685,7 +855,9 @@ protected:
 
     TempDir folder;
     TempDir places;
+    TempDir applications;
     OwnApplication app;
+    std::unique_ptr<JobProgress> copy;
 };
 
 } // namespace
@@ -767,6 +939,7 @@ void Contrast::checkEveryAccent(QLatin1StringView appearance)
     ASSERT_NO_FATAL_FAILURE(start(Prefs::kAppearanceDark));
     MainWindow *main = app.mainWindow();
     browser().setMode(ViewMode::grid);
+    beginCopy();
     pick(QString(appearance));
     for (const Prefs::AccentPreset &preset : Prefs::accentPresets()) {
         SCOPED_TRACE(QStringLiteral("%1 in %2").arg(preset.name, QString(appearance)).toStdString());
@@ -776,6 +949,9 @@ void Contrast::checkEveryAccent(QLatin1StringView appearance)
         expectReadable(main, "grid");
         expectMarks(main, "grid", true);
         ASSERT_NO_FATAL_FAILURE(expectSendPanelMarks(main));
+        ASSERT_NO_FATAL_FAILURE(checkPick("the info panel"));
+        ASSERT_NO_FATAL_FAILURE(checkProgress("the progress window"));
+        ASSERT_NO_FATAL_FAILURE(checkEditorChooser("the editor chooser"));
         ASSERT_NO_FATAL_FAILURE(checkCompare());
         ASSERT_NO_FATAL_FAILURE(checkSettings());
         scenes().open(Scene::settings)->close();

@@ -11,6 +11,7 @@
 #include "shell/Desktop.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "widgets/BrandViews.h"
+#include "widgets/Looks.h"
 #include "widgets/SettingsKit.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
@@ -118,7 +119,7 @@ protected:
             painter.drawEllipse(circle.adjusted(4, 4, -4, -4));
         }
         if (hasFocus()) {
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+            painter.setPen(QPen(Looks::accentMark(palette()), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(circle);
         }

@@ -31,16 +31,17 @@ namespace
 
 constexpr int kAnimationMs = 250;
 
-QColor accentOf(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::Active, QPalette::Highlight);
-}
-
 QColor primaryOf(const QWidget *widget, double opacity)
 {
     QColor color = widget->palette().color(QPalette::Active, QPalette::WindowText);
     color.setAlphaF(opacity);
     return color;
+}
+
+// The faint coat of a lane's card, over the window.
+QColor cardCoat(const QWidget *widget)
+{
+    return primaryOf(widget, 0.05);
 }
 
 QString colorName(const QColor &color)
@@ -146,7 +147,7 @@ void QuorlProgressBar::paintEvent(QPaintEvent *)
     if (fill <= 0)
         return;
     const QRectF filled(track.left(), track.top(), fill, m_height);
-    const QColor accent = accentOf(this);
+    const QColor accent = Looks::accent(palette());
     if (m_glow) {
         // A soft halo in the accent colour: a few widening, fading capsules.
         for (int ring = 4; ring >= 1; --ring) {
@@ -187,6 +188,7 @@ public:
 
         auto *title = new QHBoxLayout;
         title->setSpacing(7);
+        m_symbol->setObjectName(QStringLiteral("laneSymbol"));
         m_symbol->setFixedWidth(16);
         m_symbol->setAlignment(Qt::AlignCenter);
         auto *name = new ElidedLabel(Qt::ElideMiddle, this);
@@ -259,9 +261,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(primaryOf(this, 0.05));
+        painter.setBrush(cardCoat(this));
         painter.drawRoundedRect(box, 11, 11);
-        QColor edge = m_isMain ? accentOf(this) : primaryOf(this, 0.1);
+        QColor edge = m_isMain ? Looks::accent(palette()) : primaryOf(this, 0.1);
         if (m_isMain)
             edge.setAlphaF(0.9);
         painter.setPen(QPen(edge, 1));
@@ -272,8 +274,9 @@ protected:
 private:
     void renderLook()
     {
-        const QColor secondary = Symbols::secondaryColor(palette());
-        const QColor tint = m_isMain ? accentOf(this) : secondary;
+        // The main lane's symbol in the accent, as a mark that stands apart from the card it sits on.
+        const QColor card = TextTones::over(cardCoat(this), palette().color(QPalette::Window));
+        const QColor tint = m_isMain ? Looks::accentMark(palette(), {card}) : Symbols::secondaryColor(palette());
         m_symbol->setPixmap(Symbols::icon(m_lane->icon(), tint, 16).pixmap(QSize(16, 16)));
     }
 

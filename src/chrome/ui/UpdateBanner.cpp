@@ -3,11 +3,13 @@
 #include "chrome/UpdateChecker.h"
 #include "widgets/BrandViews.h"
 #include "widgets/LensQMark.h"
+#include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,10 +25,14 @@ namespace
 
 QColor accentOf(const QWidget *widget, double opacity)
 {
-    QColor color = widget->palette().color(QPalette::Active, QPalette::Highlight);
+    QColor color = Looks::accent(widget->palette());
     color.setAlphaF(opacity);
     return color;
 }
+
+// The banner's faint coat of the accent, and the line along its foot.
+constexpr double kCoat = 0.14;
+constexpr double kRule = 0.4;
 
 void useSecondary(QWidget *widget)
 {
@@ -38,18 +44,19 @@ void useSecondary(QWidget *widget)
 UpdateBanner::UpdateBanner(UpdateChecker &checker, QWidget *parent)
     : QWidget(parent)
     , m_checker(checker)
+    , m_mark(new LensQMark(this))
     , m_title(new QLabel(this))
     , m_yours(new QLabel(this))
+    , m_download(new QPushButton(QStringLiteral("Download"), this))
+    , m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("updateBanner"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 7, 14, 8); // the rule along the bottom takes one more
     row->setSpacing(10);
 
-    auto *mark = new LensQMark(this);
-    mark->setFixedSize(16, 16);
-    mark->setColor(accentOf(this, 1));
-    row->addWidget(mark);
+    m_mark->setFixedSize(16, 16);
+    row->addWidget(m_mark);
     m_title->setFont(Theme::font(12, QFont::DemiBold));
     m_yours->setFont(Theme::font(12));
     useSecondary(m_yours);
@@ -66,24 +73,21 @@ UpdateBanner::UpdateBanner(UpdateChecker &checker, QWidget *parent)
     });
     row->addWidget(whatsNew);
 
-    auto *download = new QPushButton(QStringLiteral("Download"), this);
-    download->setObjectName(QStringLiteral("download"));
-    download->setDefault(true);
-    download->setIcon(Symbols::icon(QStringLiteral("arrow.down.circle"), palette().color(QPalette::ButtonText)));
-    connect(download, &QPushButton::clicked, this, [this] {
+    m_download->setObjectName(QStringLiteral("download"));
+    m_download->setDefault(true);
+    connect(m_download, &QPushButton::clicked, this, [this] {
         m_checker.download();
     });
-    row->addWidget(download);
+    row->addWidget(m_download);
 
-    auto *close = new QToolButton(this);
-    close->setObjectName(QStringLiteral("hideUpdate"));
-    close->setAutoRaise(true);
-    close->setIcon(Symbols::icon(QStringLiteral("xmark"), Symbols::secondaryColor(palette()), 11, 1.25));
-    tip(close, QStringLiteral("Hide until the next version"));
-    connect(close, &QToolButton::clicked, this, [this] {
+    m_close->setObjectName(QStringLiteral("hideUpdate"));
+    m_close->setAutoRaise(true);
+    tip(m_close, QStringLiteral("Hide until the next version"));
+    connect(m_close, &QToolButton::clicked, this, [this] {
         m_checker.dismiss();
     });
-    row->addWidget(close);
+    row->addWidget(m_close);
+    renderLook();
 
     connect(&checker, &UpdateChecker::availableChanged, this, &UpdateBanner::follow);
     follow();
@@ -103,11 +107,27 @@ void UpdateBanner::follow()
     setVisible(!version.isEmpty());
 }
 
+void UpdateBanner::renderLook()
+{
+    // The mark stands apart from the banner's coat, whichever accent it is.
+    const QColor coat = TextTones::over(accentOf(this, kCoat), palette().color(QPalette::Window));
+    m_mark->setColor(Looks::accentMark(palette(), {coat}));
+    m_download->setIcon(Symbols::icon(QStringLiteral("arrow.down.circle"), palette().color(QPalette::ButtonText)));
+    m_close->setIcon(Symbols::icon(QStringLiteral("xmark"), Symbols::secondaryColor(palette()), 11, 1.25));
+}
+
+void UpdateBanner::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        renderLook();
+}
+
 void UpdateBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), accentOf(this, 0.14));
-    painter.fillRect(QRect(0, height() - 1, width(), 1), accentOf(this, 0.4));
+    painter.fillRect(rect(), accentOf(this, kCoat));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), accentOf(this, kRule));
 }
 
 void installUpdateAlerts(UpdateChecker &checker)

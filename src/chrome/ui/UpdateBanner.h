@@ -3,10 +3,13 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
+class QToolButton;
 
 namespace quorl
 {
 
+class LensQMark;
 class UpdateChecker;
 
 // The banner at the top of the main window's detail column that offers a newer Quorl: the mark, "Quorl
@@ -21,14 +24,20 @@ public:
     QString text() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void follow();
+    // The mark and the symbols, drawn in the colours of the palette in force.
+    void renderLook();
 
     UpdateChecker &m_checker;
+    LensQMark *m_mark;
     QLabel *m_title;
     QLabel *m_yours;
+    QPushButton *m_download;
+    QToolButton *m_close;
 };
 
 // Shows the checker's reports of manual checks as modal alerts, for the run.

@@ -102,7 +102,7 @@ void SourceRow::paintEvent(QPaintEvent *)
         Symbols::icon(name, color, kSymbolSize).paint(&painter, box);
     };
     if (isChecked())
-        drawSymbol(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accent(colors));
+        drawSymbol(m_mark, QStringLiteral("largecircle.fill.circle"), Looks::accentMark(colors));
     else
         drawSymbol(m_mark, QStringLiteral("circle"), Looks::tertiary(colors));
     drawSymbol(m_symbol, m_icon, Looks::secondary(colors));

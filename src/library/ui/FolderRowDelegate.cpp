@@ -42,20 +42,33 @@ QColor tertiary(const QStyleOptionViewItem &option)
     return scaledAlpha(primary(option), 0.35);
 }
 
-// The accent colour: the application's theme places it in the palette's highlight.
+QPalette activePalette(const QStyleOptionViewItem &option)
+{
+    QPalette palette = option.palette;
+    palette.setCurrentColorGroup(QPalette::Active);
+    return palette;
+}
+
 QColor accent(const QStyleOptionViewItem &option)
 {
-    return option.palette.color(QPalette::Active, QPalette::Highlight);
+    return Looks::accent(option.palette);
 }
 
 // The accent as the symbol and bar of the selected row: standing 3:1 apart from the row's faint fill and the
 // list around it, whichever accent the user picked.
 QColor selectedAccent(const QStyleOptionViewItem &option)
 {
-    QPalette palette = option.palette;
-    palette.setCurrentColorGroup(QPalette::Active);
+    const QPalette palette = activePalette(option);
     const QColor fill = TextTones::over(scaledAlpha(primary(option), 0.08), palette.color(QPalette::Window));
     return Looks::accentMark(palette, {fill});
+}
+
+// The outline of the row a drop would land on: a mark apart from its faint accent coat.
+QColor dropOutline(const QStyleOptionViewItem &option)
+{
+    const QPalette palette = activePalette(option);
+    const QColor coat = TextTones::over(scaledAlpha(accent(option), 0.16), palette.color(QPalette::Window));
+    return Looks::accentMark(palette, {coat});
 }
 
 const SidebarTree *treeOf(const QStyleOptionViewItem &option)
@@ -191,7 +204,7 @@ void FolderRowDelegate::paintFolder(
     const SidebarTree *tree = treeOf(option);
     if (tree && tree->dropTarget() == index) {
         painter->setBrush(scaledAlpha(accent(option), 0.16));
-        painter->setPen(QPen(accent(option), 2));
+        painter->setPen(QPen(dropOutline(option), 2));
         painter->drawRoundedRect(row.adjusted(1, 1, -1, -1), kCornerRadius, kCornerRadius);
     }
 

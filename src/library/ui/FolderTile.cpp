@@ -13,6 +13,7 @@
 #include "widgets/Badges.h"
 #include "widgets/FolderCloudBadge.h"
 #include "widgets/GridPalette.h"
+#include "widgets/Looks.h"
 
 #include <QFontMetricsF>
 #include <QMenu>
@@ -87,7 +88,7 @@ QRectF iconRect(const QRectF &tile)
 
 void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bool dropTarget, const QPalette &palette)
 {
-    const QColor accent = GridPalette::accent(palette);
+    const QColor accent = Looks::accent(palette);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);

@@ -6,6 +6,7 @@
 #include "library/InfoTexts.h"
 #include "widgets/BrandViews.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
@@ -149,7 +150,7 @@ void FlagToggle::paintEvent(QPaintEvent *)
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_on) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.setBrush(Looks::accentFill(palette()));
         painter.drawRoundedRect(QRectF(rect()), 7, 7);
     } else {
         painter.setPen(QPen(separatorColor(palette()), 1));
@@ -157,7 +158,8 @@ void FlagToggle::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(frame, 6.5, 6.5);
     }
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        // On the fill the ring is white, as the label is; off it, the accent as a mark on the window.
+        painter.setPen(QPen(m_on ? QColor(Qt::white) : Looks::accentMark(palette()), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 5.5, 5.5);
     }

@@ -97,7 +97,7 @@ void ReviewProgressButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool on = isOn();
-    const QColor accent = palette().color(QPalette::Highlight);
+    const QColor accent = Looks::accent(palette());
     const QRectF ground(0, (height() - 24) / 2.0, 26, 24);
     if (on) {
         painter.setPen(Qt::NoPen);

@@ -14,6 +14,7 @@
 #include "platform/Sound.h"
 #include "send/Transfers.h"
 #include "widgets/AccentTint.h"
+#include "widgets/Looks.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
@@ -328,7 +329,7 @@ void SidebarTree::paintEvent(QPaintEvent *event)
     }
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setPen(QPen(Looks::accentMark(palette()), 2));
     painter.drawLine(QPointF(8, y), QPointF(viewport()->width() - 8, y));
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/Badges.h"
 #include "widgets/CloudBadge.h"
 #include "widgets/GridPalette.h"
+#include "widgets/Looks.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -164,7 +165,7 @@ void paint(QPainter *painter,
     const QPalette &palette)
 {
     const Geometry g = geometry(cell, in);
-    const QColor accent = GridPalette::accent(palette);
+    const QColor accent = Looks::accent(palette);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

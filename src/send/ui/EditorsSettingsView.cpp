@@ -225,7 +225,7 @@ void EditorsSettingsView::renderLooks()
         row.app->setStyleSheet(row.app->styleSheet());
     }
     const bool canAdd = m_add->isEnabled();
-    m_add->setIcon(plusSymbol(canAdd ? TextTones::readable(colors.color(QPalette::Highlight), colors) : secondary));
+    m_add->setIcon(plusSymbol(canAdd ? Looks::accentText(colors) : secondary));
 }
 
 void EditorsSettingsView::showEvent(QShowEvent *event)
@@ -331,7 +331,7 @@ void EditorsSettingsView::refresh()
     const bool canAdd = editors.size() < EditorStore::kLimit;
     m_add->setEnabled(canAdd);
     TextTones::paintText(m_add, [canAdd](const QPalette &palette) {
-        return canAdd ? palette.color(QPalette::Highlight) : Symbols::secondaryColor(palette);
+        return canAdd ? Looks::accentText(palette) : Symbols::secondaryColor(palette);
     });
     m_slots->setText(slotsText(int(editors.size())));
     renderLooks();

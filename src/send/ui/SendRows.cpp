@@ -432,7 +432,8 @@ void BigActionButton::paintEvent(QPaintEvent *)
     painter.setOpacity((isEnabled() ? 1.0 : kDisabledTile) * pressedOpacity());
     const QRectF box(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Looks::accent(palette()));
+    // White on the accent reads only on a deep one: the fill is the accent deepened as far as it takes.
+    painter.setBrush(Looks::accentFill(palette()));
     painter.drawRoundedRect(box, 10, 10);
 
     // The symbol, 5 apart from the title below it, the two centred together.

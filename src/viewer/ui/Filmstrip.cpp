@@ -12,7 +12,7 @@
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
 #include "widgets/Badges.h"
-#include "widgets/GridPalette.h"
+#include "widgets/Looks.h"
 #include "widgets/Tip.h"
 
 #include <QAccessible>
@@ -256,7 +256,7 @@ void Filmstrip::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QStringList &photos = m_browser.photos();
-    const QColor accent = GridPalette::accent(palette());
+    const QColor accent = Looks::accent(palette());
     const int stride = kCellWidth + kSpacing;
     const int value = horizontalScrollBar()->value();
     const QRect area = event->rect();
