@@ -12,11 +12,7 @@
 
 #include <optional>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace quorl;
 
@@ -24,60 +20,6 @@ namespace
 {
 
 const QJsonValue kAbsent(QJsonValue::Undefined);
-
-// Another process writing the file: it holds the file's temporary under its lock, as every writer of Quorl's
-// does, until it lets go (and leaves the temporary behind, as one that was killed would).
-class AnotherWriter
-{
-public:
-    explicit AnotherWriter(const QString &target)
-    {
-        const QByteArray temp = QFile::encodeName(FileOps::temporaryPath(target, QStringLiteral("tmp")));
-        if (::pipe(m_ready) != 0 || ::pipe(m_done) != 0)
-            return;
-        m_child = ::fork();
-        if (m_child == 0) {
-            // Only async-signal-safe calls in the child of a threaded process.
-            const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            (void)!::write(m_ready[1], &held, 1);
-            char end = 0;
-            (void)!::read(m_done[0], &end, 1);
-            ::_exit(0);
-        }
-        char held = 0;
-        m_holding = m_child > 0 && ::read(m_ready[0], &held, 1) == 1 && held == 'y';
-    }
-
-    ~AnotherWriter()
-    {
-        letGo();
-        for (int fd : {m_ready[0], m_ready[1], m_done[0], m_done[1]})
-            ::close(fd);
-    }
-
-    AnotherWriter(const AnotherWriter &) = delete;
-    AnotherWriter &operator=(const AnotherWriter &) = delete;
-
-    bool holding() const { return m_holding; }
-
-    void letGo()
-    {
-        if (m_child <= 0)
-            return;
-        (void)!::write(m_done[1], "x", 1);
-        int status = 0;
-        ::waitpid(m_child, &status, 0);
-        m_child = -1;
-        m_holding = false;
-    }
-
-private:
-    int m_ready[2] = {-1, -1};
-    int m_done[2] = {-1, -1};
-    pid_t m_child = -1;
-    bool m_holding = false;
-};
 
 } // namespace
 
@@ -210,12 +152,12 @@ TEST(Defaults, AChangeMadeWhileAnotherWriterHoldsTheFileIsWrittenLater)
 {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("settings.json"));
-    std::optional<AnotherWriter> stuck;
+    std::optional<test::AnotherWriter> stuck;
     {
         Defaults store(path);
         QSignalSpy failures(&store, &Defaults::writeFailed);
         {
-            AnotherWriter writer(path);
+            test::AnotherWriter writer(path);
             ASSERT_TRUE(writer.holding());
             store.setBool(QStringLiteral("showInfo"), true);
             QTRY_VERIFY_WITH_TIMEOUT(!store.lastWriteSucceeded(), 3 * FileOps::kHeldWaitMs);
