@@ -575,6 +575,10 @@ bool flushesAsAWhole(int fd)
     }
 }
 
+// How many flushes of single temporaries run side by side: on a FUSE mount of a local disk (bench_batch_flush)
+// 2 to 8 of them beat one after another, whether the daemon serves one request at a time or several.
+constexpr size_t kFlushThreads = 4;
+
 } // namespace
 
 AtomicWriteBatch::~AtomicWriteBatch()
@@ -654,7 +658,7 @@ QList<bool> AtomicWriteBatch::commit()
             written[size_t(single[n])] = flush(m_staged[single[n]].fd) == 0;
     };
     std::vector<std::thread> helpers;
-    for (size_t t = 1; t < std::min<size_t>(kFlushThreads, single.size()); ++t)
+    for (size_t t = 1; t < std::min(kFlushThreads, single.size()); ++t)
         helpers.emplace_back(flushSome);
     flushSome();
     for (std::thread &helper : helpers)

@@ -138,9 +138,6 @@ public:
     // to fail on purpose.
     using Flush = int (*)(int fd);
 
-    // How many flushes of single temporaries run side by side.
-    static constexpr int kFlushThreads = 8;
-
     explicit AtomicWriteBatch(Flush flush = nullptr)
         : m_flush(flush)
     {

@@ -162,15 +162,15 @@ TEST(FileOps, ABatchReportsNotWrittenWhatItsFolderCouldNotFlush)
     failingFolder = 0;
 }
 
-// On a FUSE mount, whose flush of the whole promises nothing, every temporary is flushed on its own, and every
-// write of a batch larger than the flushes run side by side lands whole.
+// On a FUSE mount, whose flush of the whole promises nothing, every temporary is flushed on its own (several
+// side by side), and every write lands whole.
 TEST(FileOps, ABatchOnAFuseMountFlushesEachTemporary)
 {
     test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::orFuse);
     if (!card.isValid())
         GTEST_SKIP() << card.reason().toStdString();
 
-    const int files = 3 * FileOps::AtomicWriteBatch::kFlushThreads + 1;
+    const int files = 37;
     QList<bool> expected;
     FileOps::AtomicWriteBatch batch(&flushFailingInFolder);
     for (int i = 0; i < files; ++i) {
