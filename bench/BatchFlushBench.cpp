@@ -215,6 +215,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 24;
     // In the working folder (the build tree: a real disk, not tmpfs).
     QTemporaryDir work(QDir::currentPath() + QStringLiteral("/bench-batch-flush-XXXXXX"));
+
     const struct {
         const char *what;
         QStringList options;
@@ -222,6 +223,7 @@ int main(int argc, char **argv)
         {"FUSE (bindfs), a daemon serving one request at a time", {}},
         {"FUSE (bindfs --multithreaded), a daemon serving several at once", {QStringLiteral("--multithreaded")}},
     };
+
     int n = 0;
     for (const auto &mount : mounts) {
         const QString source = work.filePath(QStringLiteral("source-%1").arg(n));
