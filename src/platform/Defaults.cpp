@@ -34,13 +34,14 @@ WorkQueue &settingsQueue()
 }
 
 // waitMs: how long a write waits for another writer to let go of the file's temporary; none for every write but
-// the last, which then takes one of its own.
-bool writeFile(const QString &path, const QByteArray &bytes, std::optional<int> waitMs, int *errorCode)
+// the last, which then takes one of its own. A failure is logged when it differs from the last write's
+// (lastError), not at every try again.
+bool writeFile(const QString &path, const QByteArray &bytes, std::optional<int> waitMs, int lastError, int *errorCode)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const bool written = waitMs ? FileOps::atomicWriteLast(path, bytes, *waitMs, errorCode)
                                 : FileOps::atomicWrite(path, bytes, errorCode);
-    if (!written)
+    if (!written && *errorCode != lastError)
         qWarning("Quorl: cannot write settings file %s: %s", qPrintable(path), std::strerror(*errorCode));
     return written;
 }
@@ -122,7 +123,7 @@ void Defaults::saveInBackground()
     m_writing = true;
     settingsQueue().async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
         int code = 0;
-        const bool ok = writeFile(path, bytes, std::nullopt, &code);
+        const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
         if (ok)
             disk->written = change;
         disk->error = ok ? 0 : code;
@@ -157,7 +158,7 @@ bool Defaults::flush()
     const int wait = m_disk->error == EBUSY ? 0 : FileOps::kHeldWaitMs;
     const quint64 change = m_changes;
     int code = 0;
-    if (writeFile(m_filePath, contents(), wait, &code)) {
+    if (writeFile(m_filePath, contents(), wait, 0, &code)) {
         m_disk->written = change;
         m_disk->error = 0;
         m_told = false;
@@ -165,7 +166,11 @@ bool Defaults::flush()
     }
     m_disk->error = code;
     m_told = true;
-    Q_EMIT writeFailed(code, true);
+    // Told once: quitting flushes again as the store goes.
+    if (m_toldLost != change) {
+        m_toldLost = change;
+        Q_EMIT writeFailed(code, true);
+    }
     return false;
 }
 

@@ -86,8 +86,9 @@ Q_SIGNALS:
     void changed(const QString &key);
 
     // The file could not be written, for the reason errorCode (an errno) gives: once while writes keep
-    // failing, as the changes are kept and tried again (final false), and by flush() when what it held could
-    // not be written at all (final true). Another writer holding the file is no failure: it is waited for.
+    // failing, as the changes are kept and tried again (final false), and once by flush() when what it held
+    // could not be written at all (final true). Another writer holding the file is no failure: it is waited
+    // for.
     void writeFailed(int errorCode, bool final);
 
 private:
@@ -114,6 +115,7 @@ private:
     quint64 m_changes = 0; // counts every change
     bool m_writing = false; // a write is on its way
     bool m_told = false; // writeFailed() was sent for the failure that lasts
+    quint64 m_toldLost = 0; // the last change flush() told was lost
 };
 
 } // namespace quorl

@@ -520,7 +520,7 @@ bool writeThrough(int fd, const QString &temp, const QString &path, const QByteA
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0
         || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         if (errorCode)
-            *errorCode = errno;
+            *errorCode = errno != 0 ? errno : EIO; // a write that took nothing sets none
         return false;
     }
     guard.release();
@@ -575,8 +575,9 @@ bool flushesAsAWhole(int fd)
     }
 }
 
-// How many flushes of single temporaries run side by side: on a FUSE mount of a local disk (bench_batch_flush)
-// 2 to 8 of them beat one after another, whether the daemon serves one request at a time or several.
+// How many flushes of single temporaries run side by side. On FUSE mounts of a local disk (bench_batch_flush)
+// four took three quarters of the time of one after another where the daemon serves several requests at once,
+// and as long where it serves one at a time.
 constexpr size_t kFlushThreads = 4;
 
 } // namespace

@@ -210,6 +210,8 @@ TEST(Defaults, AFileThatCannotBeWrittenIsToldOnceAndWrittenWhenItCan)
         EXPECT_FALSE(store.flush());
         ASSERT_EQ(failures.count(), 3);
         EXPECT_EQ(failures.at(2).at(1).toBool(), true);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(failures.count(), 3) << "the loss is told once";
         ASSERT_TRUE(QDir(path).removeRecursively());
     }
     EXPECT_EQ(Defaults(path).number(QStringLiteral("thumbSize")), 180) << "held until the store went";

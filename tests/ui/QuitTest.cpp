@@ -271,6 +271,8 @@ TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenIsToldAndAgainAtQuit)
     EXPECT_TRUE(alerts.value(0).contains(QStringLiteral("changes are kept")));
     press(Qt::Key_I, Qt::ControlModifier);
     quit();
+    // As main() ends the run: the work finished, then the application taken down.
+    own.application().finishWork();
     end();
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_TRUE(alerts.value(1).contains(QStringLiteral("are lost"))) << alerts.value(1).toStdString();
