@@ -3,6 +3,7 @@
 #include "browserstate/Browser.h"
 #include "browserstate/BrowserSettings.h"
 #include "platform/Defaults.h"
+#include "platform/FileOps.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quorl::test
@@ -218,6 +222,45 @@ LoopMount::~LoopMount()
         QString ignored;
         run(QStringLiteral("umount"), {m_mountPoint}, &ignored);
     }
+}
+
+AnotherWriter::AnotherWriter(const QString &target)
+{
+    const QByteArray temp = QFile::encodeName(FileOps::temporaryPath(target, QStringLiteral("tmp")));
+    if (::pipe(m_ready) != 0 || ::pipe(m_done) != 0)
+        return;
+    m_child = ::fork();
+    if (m_child == 0) {
+        // Only async-signal-safe calls in the child of a threaded process.
+        const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)!::write(m_ready[1], &held, 1);
+        char end = 0;
+        (void)!::read(m_done[0], &end, 1);
+        ::_exit(0);
+    }
+    char held = 0;
+    m_holding = m_child > 0 && ::read(m_ready[0], &held, 1) == 1 && held == 'y';
+}
+
+AnotherWriter::~AnotherWriter()
+{
+    letGo();
+    for (int fd : {m_ready[0], m_ready[1], m_done[0], m_done[1]}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void AnotherWriter::letGo()
+{
+    if (m_child <= 0)
+        return;
+    (void)!::write(m_done[1], "x", 1);
+    int status = 0;
+    ::waitpid(m_child, &status, 0);
+    m_child = -1;
+    m_holding = false;
 }
 
 } // namespace quorl::test

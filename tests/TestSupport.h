@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 // QTest's QTRY_ macros report a failure to QTest's own result log, which a GoogleTest run never reads, so a
 // wait that runs out would pass. These wait the same way (up to 5 s unless told) and assert through GoogleTest.
@@ -180,6 +181,27 @@ private:
     QString m_reason;
     bool m_mounted = false;
     bool m_fuse = false;
+};
+
+// Another process writing a file of Quorl's (another Quorl, say): it holds the file's temporary under the lock
+// every writer of Quorl's takes, until it lets go, and leaves the temporary behind, as one that was killed would.
+class AnotherWriter
+{
+public:
+    explicit AnotherWriter(const QString &target);
+    ~AnotherWriter();
+    AnotherWriter(const AnotherWriter &) = delete;
+    AnotherWriter &operator=(const AnotherWriter &) = delete;
+
+    bool holding() const { return m_holding; }
+
+    void letGo();
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_holding = false;
 };
 
 } // namespace quorl::test

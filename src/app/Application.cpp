@@ -10,6 +10,7 @@
 #include "chrome/ui/UpdateBanner.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/EndRequests.h"
 #include "platform/Places.h"
@@ -109,6 +110,8 @@ void Application::finishWork()
     // before waits for its step, and must still run, and its own writes land, before anything goes. The
     // window stays on screen meanwhile.
     Dispatch::settle();
+    // Then the settings, with what that work changed; the user hears if they cannot be written.
+    m_context->defaults().flush();
 }
 
 void Application::finishLaunching()

@@ -22,6 +22,7 @@
 #include "library/MetadataReader.h"
 #include "library/PlaceNames.h"
 #include "platform/CloudFiles.h"
+#include "platform/Defaults.h"
 #include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
@@ -42,8 +43,26 @@
 
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace quorl
 {
+
+namespace
+{
+
+// What the user hears when the settings file cannot take the changes: final when they are lost with the run.
+void tellSettingsNotSaved(Shell &shell, const QString &file, int errorCode, bool final)
+{
+    const QString cause = Places::tildePath(file) + QStringLiteral(" could not be written (")
+        + QString::fromLocal8Bit(std::strerror(errorCode)) + QStringLiteral(").");
+    shell.alert(QStringLiteral("Couldn’t save settings"),
+        cause
+            + (final ? QStringLiteral(" The changes made since they were last saved are lost.")
+                     : QStringLiteral(" Your changes are kept, and Quorl saves them as soon as it can.")));
+}
+
+} // namespace
 
 AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     : m_defaults(defaults)
@@ -124,6 +143,10 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
             m_opener->goTo(folder);
             m_browser->setMode(ViewMode::grid);
         });
+    // A setting the user changed is never lost in silence.
+    QObject::connect(&m_defaults, &Defaults::writeFailed, m_browser.get(), [this](int errorCode, bool final) {
+        tellSettingsNotSaved(m_shell, m_defaults.filePath(), errorCode, final);
+    });
     m_opener->startUp(options.picturesFolder);
 }
 

@@ -12,7 +12,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace quorl
 {
@@ -31,12 +33,16 @@ WorkQueue &settingsQueue()
     return *s;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+// waitMs: how long a write waits for another writer to let go of the file's temporary; none for every write but
+// the last, which then takes one of its own. A failure is logged when it differs from the last write's
+// (lastError), not at every try again.
+bool writeFile(const QString &path, const QByteArray &bytes, std::optional<int> waitMs, int lastError, int *errorCode)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool written = FileOps::atomicWrite(path, bytes);
-    if (!written)
-        qWarning("Quorl: cannot write settings file %s", qPrintable(path));
+    const bool written = waitMs ? FileOps::atomicWriteLast(path, bytes, *waitMs, errorCode)
+                                : FileOps::atomicWrite(path, bytes, errorCode);
+    if (!written && *errorCode != lastError)
+        qWarning("Quorl: cannot write settings file %s: %s", qPrintable(path), std::strerror(*errorCode));
     return written;
 }
 
@@ -103,30 +109,69 @@ QByteArray Defaults::contents() const
 
 void Defaults::saveSoon()
 {
-    m_unsaved = true;
-    // Not restarted by later changes: a stream of them (a dragged slider) is written every interval.
-    if (!m_saveTimer.isActive())
-        m_saveTimer.start();
+    ++m_changes;
+    // Not restarted by later changes: a stream of them (a dragged slider) is written every interval. A write
+    // on its way looks for the changes made meanwhile when it ends.
+    if (!m_saveTimer.isActive() && !m_writing)
+        m_saveTimer.start(kSaveIntervalMs);
 }
 
 void Defaults::saveInBackground()
 {
-    if (!m_unsaved)
+    if (!unsaved() || m_writing)
         return;
-    m_unsaved = false;
-    settingsQueue().async([path = m_filePath, bytes = contents(), ok = m_lastWriteOk] {
-        *ok = writeFile(path, bytes);
+    m_writing = true;
+    settingsQueue().async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
+        int code = 0;
+        const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
+        if (ok)
+            disk->written = change;
+        disk->error = ok ? 0 : code;
+        // The store is still there to hear of it: it waits for its writes as it goes (flush()).
+        QMetaObject::invokeMethod(this, &Defaults::written, Qt::QueuedConnection);
     });
 }
 
-void Defaults::flush()
+void Defaults::written()
+{
+    m_writing = false;
+    const int error = m_disk->error;
+    if (error == 0) {
+        m_told = false;
+    } else if (error != EBUSY && !m_told) {
+        m_told = true;
+        Q_EMIT writeFailed(error, false);
+    }
+    // What the write did not take, or could not write, goes in the next one.
+    if (unsaved() && !m_saveTimer.isActive())
+        m_saveTimer.start(error == 0 ? kSaveIntervalMs : kRetryMs);
+}
+
+bool Defaults::flush()
 {
     m_saveTimer.stop();
     settingsQueue().waitForDone();
-    if (!m_unsaved)
-        return;
-    m_unsaved = false;
-    *m_lastWriteOk = writeFile(m_filePath, contents());
+    m_writing = false;
+    if (!unsaved())
+        return true;
+    // A writer that kept the file through the last try is not waited for again.
+    const int wait = m_disk->error == EBUSY ? 0 : FileOps::kHeldWaitMs;
+    const quint64 change = m_changes;
+    int code = 0;
+    if (writeFile(m_filePath, contents(), wait, 0, &code)) {
+        m_disk->written = change;
+        m_disk->error = 0;
+        m_told = false;
+        return true;
+    }
+    m_disk->error = code;
+    m_told = true;
+    // Told once: quitting flushes again as the store goes.
+    if (m_toldLost != change) {
+        m_toldLost = change;
+        Q_EMIT writeFailed(code, true);
+    }
+    return false;
 }
 
 QJsonValue Defaults::object(const QString &key) const

@@ -17,9 +17,11 @@ namespace quorl
 
 // The user's preferences: one typed key/value store persisted as JSON. Changes are held at once and reach
 // the file off the UI thread, those that come within a short interval in one write; the last one is written
-// when the store goes (at the end of main() for the application's), so none is lost. Typed reads give "absent" for a
-// value of another type, so each caller applies its documented default. Reads are safe from any thread;
-// writes happen on the main thread.
+// when the store goes (at the end of main() for the application's), so none is lost. A write that fails (another
+// writer holds the file, a full disk) is tried again a little later until one succeeds, with every change made
+// meanwhile; the last write takes a temporary of its own past another writer that keeps the file's. Typed
+// reads give "absent" for a value of another type, so each caller applies its documented default. Reads are
+// safe from any thread; writes happen on the main thread.
 class Defaults : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
 
     // How long a change waits for others to join its write.
     static constexpr int kSaveIntervalMs = 300;
+    // How long after a failed write the next one is tried.
+    static constexpr int kRetryMs = 2000;
 
     // $XDG_CONFIG_HOME/Quorl/settings.json
     static QString standardFilePath();
@@ -70,29 +74,48 @@ public:
 
     void remove(const QString &key);
 
-    // False when the last write to disk failed (the value is still held in memory).
-    bool lastWriteSucceeded() const { return *m_lastWriteOk; }
+    // False when the last write to disk failed (the values are still held in memory, and written later).
+    bool lastWriteSucceeded() const { return m_disk->error == 0; }
 
     // Writes what is held now, here and at once, after any write still on its way: at quit, and before
-    // another reader of the file.
-    void flush();
+    // another reader of the file. False when what is held could not be written (writeFailed() told why).
+    bool flush();
 
 Q_SIGNALS:
     // After every assignment of the key, also of an equal value, and after remove().
     void changed(const QString &key);
 
+    // The file could not be written, for the reason errorCode (an errno) gives: once while writes keep
+    // failing, as the changes are kept and tried again (final false), and once by flush() when what it held
+    // could not be written at all (final true). Another writer holding the file is no failure: it is waited
+    // for.
+    void writeFailed(int errorCode, bool final);
+
 private:
+    // What the writes have done, shared with the writer's thread.
+    struct Disk {
+        std::atomic<quint64> written = 0; // the last change on the disk
+        std::atomic<int> error = 0; // errno of the last write; 0 when it succeeded
+    };
+
     void load();
     QByteArray contents() const;
+
+    bool unsaved() const { return m_changes != m_disk->written; }
+
     void saveSoon();
     void saveInBackground();
+    void written();
 
     QString m_filePath;
     mutable QReadWriteLock m_lock;
     QHash<QString, QJsonValue> m_values;
-    std::shared_ptr<std::atomic<bool>> m_lastWriteOk = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<Disk> m_disk = std::make_shared<Disk>();
     QTimer m_saveTimer;
-    bool m_unsaved = false;
+    quint64 m_changes = 0; // counts every change
+    bool m_writing = false; // a write is on its way
+    bool m_told = false; // writeFailed() was sent for the failure that lasts
+    quint64 m_toldLost = 0; // the last change flush() told was lost
 };
 
 } // namespace quorl

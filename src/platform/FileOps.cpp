@@ -11,10 +11,13 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -486,44 +489,70 @@ TempFileGuard::~TempFileGuard()
 namespace
 {
 
-// The temporary of path, made with path's permissions and locked. One temporary per target: another write of
-// the same file (another thread, another Quorl) is let finish first. -1 when none can be had.
-int lockedTemporary(const QString &path, const QString &temp)
+// The permissions a file that replaces path gets: path's own.
+mode_t replacementMode(const QString &path)
 {
-    mode_t mode = 0644;
-
     struct stat st {
     };
 
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        mode = st.st_mode & 07777;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0644;
+}
+
+// The temporary of path, made with path's permissions and locked. One temporary per target: another write of
+// the same file (another thread, another Quorl) is let finish first, for waitMs at most. -1 when none can be
+// had, with errorCode EBUSY when another writer kept it.
+int lockedTemporary(const QString &path, const QString &temp, int waitMs, int *errorCode)
+{
+    const mode_t mode = replacementMode(path);
     int fd = -1;
     int code = 0;
-    for (int waited = 0; (fd = createTemporary(temp, mode, &code)) < 0 && code == EBUSY && waited < 5000; waited += 5)
+    for (int waited = 0; (fd = createTemporary(temp, mode, &code)) < 0 && code == EBUSY && waited < waitMs; waited += 5)
         ::usleep(5000);
+    if (fd < 0 && errorCode)
+        *errorCode = code;
     return fd;
 }
 
-} // namespace
-
-bool atomicWrite(const QString &path, const QByteArray &bytes)
+// Fills a temporary taken for path, flushes it and renames it into place; the temporary goes on failure.
+bool writeThrough(int fd, const QString &temp, const QString &path, const QByteArray &bytes, int *errorCode)
 {
-    const QFileInfo info(path);
-    const QString temp = temporaryPath(path, QStringLiteral("tmp"));
-    const int fd = lockedTemporary(path, temp);
-    if (fd < 0)
-        return false;
     // The descriptor outlives the guard: a temporary removed on failure is removed while its lock holds, so
     // that it is never a waiting writer's new one.
     Fd out(fd);
     TempFileGuard guard(temp);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
-        return false;
     // Renamed while still open, for the same reason; the flush has reported any write error.
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0
+        || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (errorCode)
+            *errorCode = errno != 0 ? errno : EIO; // a write that took nothing sets none
         return false;
+    }
     guard.release();
     return true;
+}
+
+} // namespace
+
+bool atomicWrite(const QString &path, const QByteArray &bytes, int *errorCode)
+{
+    const QString temp = temporaryPath(path, QStringLiteral("tmp"));
+    const int fd = lockedTemporary(path, temp, kHeldWaitMs, errorCode);
+    return fd >= 0 && writeThrough(fd, temp, QFileInfo(path).absoluteFilePath(), bytes, errorCode);
+}
+
+bool atomicWriteLast(const QString &path, const QByteArray &bytes, int waitMs, int *errorCode)
+{
+    QString temp = temporaryPath(path, QStringLiteral("tmp"));
+    int code = 0;
+    int fd = lockedTemporary(path, temp, waitMs, &code);
+    if (fd < 0 && code == EBUSY)
+        fd = createTemporaryOrFresh(&temp, replacementMode(path), &code);
+    if (fd < 0) {
+        if (errorCode)
+            *errorCode = code;
+        return false;
+    }
+    return writeThrough(fd, temp, QFileInfo(path).absoluteFilePath(), bytes, errorCode);
 }
 
 namespace
@@ -549,6 +578,11 @@ bool flushesAsAWhole(int fd)
         return false;
     }
 }
+
+// How many flushes of single temporaries run side by side. On FUSE mounts of a local disk (bench_batch_flush)
+// four took three quarters of the time of one after another where the daemon serves several requests at once,
+// and as long where it serves one at a time.
+constexpr size_t kFlushThreads = 4;
 
 } // namespace
 
@@ -576,7 +610,7 @@ bool AtomicWriteBatch::holds(const QString &path) const
 bool AtomicWriteBatch::stage(const QString &path, const QByteArray &bytes)
 {
     const QString temp = temporaryPath(path, QStringLiteral("tmp"));
-    const int fd = lockedTemporary(path, temp);
+    const int fd = lockedTemporary(path, temp, kHeldWaitMs, nullptr);
     if (fd < 0)
         return false;
     if (!writeAll(fd, bytes)) {
@@ -590,9 +624,15 @@ bool AtomicWriteBatch::stage(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+int AtomicWriteBatch::flush(int fd) const
+{
+    return m_flush ? m_flush(fd) : ::fsync(fd);
+}
+
 QList<bool> AtomicWriteBatch::commit()
 {
-    QList<bool> written(m_staged.size(), true);
+    // Plain bools, one per write: the flushing threads each set their own.
+    std::vector<char> written(size_t(m_staged.size()), 1);
 
     // One flush per folder the temporaries are in (a batch is nearly always one folder); each temporary on
     // its own where a flush of the whole promises nothing.
@@ -603,6 +643,7 @@ QList<bool> AtomicWriteBatch::commit()
     };
 
     QHash<QString, Folder> folders;
+    std::vector<qsizetype> single; // the writes whose temporaries are flushed one by one
     for (qsizetype i = 0; i < m_staged.size(); ++i) {
         auto folder = folders.find(m_staged[i].folder);
         if (folder == folders.end()) {
@@ -612,30 +653,50 @@ QList<bool> AtomicWriteBatch::commit()
             folder = folders.insert(m_staged[i].folder, opened);
         }
         if (!folder->flushed)
-            written[i] = ::fsync(m_staged[i].fd) == 0;
+            single.push_back(i);
     }
+    // Where each flush is a round trip (FUSE, a network share), one after another they add up to a minute for
+    // a large folder; side by side they overlap.
+    std::atomic<size_t> next = 0;
+    const auto flushSome = [&] {
+        for (size_t n; (n = next++) < single.size();)
+            written[size_t(single[n])] = flush(m_staged[single[n]].fd) == 0;
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(kFlushThreads, single.size()); ++t)
+        helpers.emplace_back(flushSome);
+    flushSome();
+    for (std::thread &helper : helpers)
+        helper.join();
+
     for (qsizetype i = 0; i < m_staged.size(); ++i) {
         const Staged &staged = m_staged[i];
         const QByteArray temp = QFile::encodeName(staged.temp);
         // Renamed while still open and locked, as atomicWrite() does.
-        if (written[i] && ::rename(temp.constData(), QFile::encodeName(staged.path).constData()) != 0)
-            written[i] = false;
-        if (written[i])
+        if (written[size_t(i)] && ::rename(temp.constData(), QFile::encodeName(staged.path).constData()) != 0)
+            written[size_t(i)] = false;
+        if (written[size_t(i)])
             folders[staged.folder].renamedInto = true;
         else
             ::unlink(temp.constData());
         ::close(staged.fd);
     }
+    // The new names reach the disk too: what the window shows survives a crash. A name that may not has not
+    // been written.
+    QSet<QString> unflushed;
+    for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+        if (folder->renamedInto && (folder->fd < 0 || flush(folder->fd) != 0))
+            unflushed.insert(folder.key());
+        if (folder->fd >= 0)
+            ::close(folder->fd);
+    }
+    QList<bool> outcome;
+    outcome.reserve(m_staged.size());
+    for (qsizetype i = 0; i < m_staged.size(); ++i)
+        outcome.append(written[size_t(i)] && !unflushed.contains(m_staged[i].folder));
     m_staged.clear();
     m_paths.clear();
-    // The new names reach the disk too: what the window shows survives a crash.
-    for (const Folder &folder : std::as_const(folders)) {
-        if (folder.renamedInto && folder.fd >= 0)
-            ::fsync(folder.fd);
-        if (folder.fd >= 0)
-            ::close(folder.fd);
-    }
-    return written;
+    return outcome;
 }
 
 } // namespace quorl::FileOps

@@ -108,21 +108,41 @@ void copyExtendedAttributes(int fromFd, int toFd, bool userOnly);
 // Flushes a folder's entries (a rename into it, a new name) to the disk.
 bool syncFolder(const QString &folder);
 
+// How long a write waits for another writer of the same path to let go of the temporary.
+inline constexpr int kHeldWaitMs = 5000;
+
 // Writes bytes to path through its temporary (temporaryPath(path, "tmp")), flushed and renamed into place;
 // an existing file is replaced as a whole (its permission bits are kept). The temporary is removed on any
-// failure and the old file stays untouched. Writes of one path wait for each other (a few seconds at most);
-// the first write of the process into a folder removes the leftovers there (createTemporary()).
-bool atomicWrite(const QString &path, const QByteArray &bytes);
+// failure and the old file stays untouched. Writes of one path wait for each other (kHeldWaitMs at most, then
+// errorCode EBUSY); the first write of the process into a folder removes the leftovers there
+// (createTemporary()). errorCode receives errno on failure when given.
+bool atomicWrite(const QString &path, const QByteArray &bytes, int *errorCode = nullptr);
+
+// The last write a process makes of path (the settings as it ends): as atomicWrite(), but a temporary another
+// writer holds is waited for waitMs at most, and then the write goes through a fresh temporary of its own
+// (createTemporaryOrFresh()), so that it lands whatever that writer is stuck on. Only that writer's own
+// rename, should it come later, replaces it.
+bool atomicWriteLast(const QString &path, const QByteArray &bytes, int waitMs, int *errorCode = nullptr);
 
 // Many atomic writes that share their flushes: stage() writes each file's temporary (held as atomicWrite()
 // holds it), commit() flushes the temporaries' filesystems once (a filesystem that cannot promise that a
-// flush of the whole reaches the disk has each temporary flushed on its own), renames each into place and
-// then flushes their folders. At a crash every target holds its old bytes or its new ones, whole; what
-// commit() reports written is on the disk. A staged write not committed is removed when the batch goes.
+// flush of the whole reaches the disk, FUSE and network mounts, has each temporary flushed on its own, a few
+// side by side: their round trips overlap), renames each into place and then flushes their folders. At a
+// crash every target holds its old bytes or its new ones, whole; what commit() reports written is on the
+// disk, a write whose folder could not be flushed included. A staged write not committed is removed when the
+// batch goes.
 class AtomicWriteBatch
 {
 public:
-    AtomicWriteBatch() = default;
+    // The flush of one open file or folder: fsync(2). A test hands in one that fails, as no disk can be made
+    // to fail on purpose.
+    using Flush = int (*)(int fd);
+
+    explicit AtomicWriteBatch(Flush flush = nullptr)
+        : m_flush(flush)
+    {
+    }
+
     ~AtomicWriteBatch();
     AtomicWriteBatch(const AtomicWriteBatch &) = delete;
     AtomicWriteBatch &operator=(const AtomicWriteBatch &) = delete;
@@ -146,7 +166,9 @@ private:
     };
 
     void discard();
+    int flush(int fd) const;
 
+    Flush m_flush;
     QList<Staged> m_staged;
     QSet<QString> m_paths;
 };

@@ -1,12 +1,16 @@
 #include "platform/Defaults.h"
 
 #include "TestSupport.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,77 @@ TEST(Defaults, ChangesReachTheFileLaterTogetherAndTheLastIsNeverLost)
     }
     EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), false);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.json")});
+}
+
+// A change made while another process holds the file is never dropped: it is written once that writer lets
+// go, and at the end of the run past one that never does.
+TEST(Defaults, AChangeMadeWhileAnotherWriterHoldsTheFileIsWrittenLater)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.json"));
+    std::optional<test::AnotherWriter> stuck;
+    {
+        Defaults store(path);
+        QSignalSpy failures(&store, &Defaults::writeFailed);
+        {
+            test::AnotherWriter writer(path);
+            ASSERT_TRUE(writer.holding());
+            store.setBool(QStringLiteral("showInfo"), true);
+            QTRY_VERIFY_WITH_TIMEOUT(!store.lastWriteSucceeded(), 3 * FileOps::kHeldWaitMs);
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 3 * Defaults::kRetryMs);
+        EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), true);
+        EXPECT_TRUE(store.lastWriteSucceeded());
+
+        stuck.emplace(path);
+        ASSERT_TRUE(stuck->holding());
+        store.setBool(QStringLiteral("showInfo"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.lastWriteSucceeded(), 3 * FileOps::kHeldWaitMs);
+        EXPECT_EQ(failures.count(), 0) << "waiting for another writer is no failure to tell";
+    }
+    EXPECT_EQ(Defaults(path).boolean(QStringLiteral("showInfo")), false);
+    EXPECT_TRUE(QFileInfo::exists(FileOps::temporaryPath(path, QStringLiteral("tmp"))))
+        << "the other writer's temporary is left to it";
+}
+
+// A file that cannot be written (here a folder stands in its place) is told once while the writes keep
+// failing; the changes are kept and written as soon as it can be, and the end of the run tells when it cannot.
+TEST(Defaults, AFileThatCannotBeWrittenIsToldOnceAndWrittenWhenItCan)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.json"));
+    const QString obstacle = path + QStringLiteral("/inside");
+    ASSERT_TRUE(QDir().mkpath(obstacle));
+    {
+        Defaults store(path);
+        QSignalSpy failures(&store, &Defaults::writeFailed);
+        store.setNumber(QStringLiteral("thumbSize"), 140);
+        QTRY_COMPARE(failures.count(), 1);
+        EXPECT_NE(failures.at(0).at(0).toInt(), 0);
+        EXPECT_EQ(failures.at(0).at(1).toBool(), false);
+        store.setNumber(QStringLiteral("thumbSize"), 160);
+        QTest::qWait(Defaults::kRetryMs + Defaults::kSaveIntervalMs * 2);
+        EXPECT_EQ(failures.count(), 1) << "tried again, told once";
+
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 3 * Defaults::kRetryMs);
+        EXPECT_EQ(Defaults(path).number(QStringLiteral("thumbSize")), 160);
+        EXPECT_TRUE(store.lastWriteSucceeded());
+
+        // A new failure is told again; the last write tells that the changes are lost.
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(obstacle));
+        store.setNumber(QStringLiteral("thumbSize"), 180);
+        QTRY_COMPARE(failures.count(), 2);
+        EXPECT_FALSE(store.flush());
+        ASSERT_EQ(failures.count(), 3);
+        EXPECT_EQ(failures.at(2).at(1).toBool(), true);
+        EXPECT_FALSE(store.flush());
+        EXPECT_EQ(failures.count(), 3) << "the loss is told once";
+        ASSERT_TRUE(QDir(path).removeRecursively());
+    }
+    EXPECT_EQ(Defaults(path).number(QStringLiteral("thumbSize")), 180) << "held until the store went";
 }
 
 TEST(Defaults, CorruptFileIsKeptAsideAndStoreStartsEmpty)

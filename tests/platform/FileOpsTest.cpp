@@ -107,6 +107,88 @@ TEST(FileOps, ABatchOfAtomicWritesReplacesEachWholeAtTheCommit)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
 }
 
+namespace
+{
+
+QStringList allEntries(const QString &folder);
+
+// The folder whose flush fails, as a disk that reports a write error there would; 0: none.
+std::atomic<ino_t> failingFolder = 0;
+std::atomic<int> flushes = 0;
+
+int flushFailingInFolder(int fd)
+{
+    ++flushes;
+
+    struct stat st {
+    };
+
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_ino == failingFolder) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st {
+    };
+
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+// The new names may be lost at a crash when their folder's flush fails: those writes are not reported written,
+// those of other folders are.
+TEST(FileOps, ABatchReportsNotWrittenWhatItsFolderCouldNotFlush)
+{
+    test::TempDir dir;
+    const QString shaky = dir.file(QStringLiteral("shaky"));
+    const QString sound = dir.file(QStringLiteral("sound"));
+    ASSERT_TRUE(QDir().mkpath(shaky));
+    ASSERT_TRUE(QDir().mkpath(sound));
+    failingFolder = inodeOf(shaky);
+
+    FileOps::AtomicWriteBatch batch(&flushFailingInFolder);
+    ASSERT_TRUE(batch.stage(shaky + QStringLiteral("/IMG_1.xmp"), "one"));
+    ASSERT_TRUE(batch.stage(sound + QStringLiteral("/IMG_2.xmp"), "two"));
+    ASSERT_TRUE(batch.stage(shaky + QStringLiteral("/IMG_3.xmp"), "three"));
+    EXPECT_EQ(batch.commit(), (QList<bool>{false, true, false}));
+    EXPECT_EQ(allEntries(sound), QStringList{QStringLiteral("IMG_2.xmp")});
+    EXPECT_FALSE(allEntries(shaky).join(QLatin1Char(' ')).contains(QStringLiteral("quorl-tmp")))
+        << "no temporary is left";
+    failingFolder = 0;
+}
+
+// On a FUSE mount, whose flush of the whole promises nothing, every temporary is flushed on its own (several
+// side by side), and every write lands whole.
+TEST(FileOps, ABatchOnAFuseMountFlushesEachTemporary)
+{
+    test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::orFuse);
+    if (!card.isValid())
+        GTEST_SKIP() << card.reason().toStdString();
+
+    const int files = 37;
+    QList<bool> expected;
+    FileOps::AtomicWriteBatch batch(&flushFailingInFolder);
+    for (int i = 0; i < files; ++i) {
+        const QString path = card.file(QStringLiteral("IMG_%1.XMP").arg(i));
+        if (i % 2 == 0) {
+            ASSERT_TRUE(test::writeBytes(path, "old contents"));
+        }
+        ASSERT_TRUE(batch.stage(path, "rating " + QByteArray::number(i)));
+        expected.append(true);
+    }
+    flushes = 0;
+    EXPECT_EQ(batch.commit(), expected);
+    EXPECT_EQ(flushes, files + 1) << "each temporary, and the folder";
+    for (int i = 0; i < files; ++i)
+        EXPECT_EQ(test::readBytes(card.file(QStringLiteral("IMG_%1.XMP").arg(i))), "rating " + QByteArray::number(i));
+    EXPECT_EQ(allEntries(card.path()).size(), files) << "no temporary is left";
+}
+
 TEST(FileOps, IdentityFollowsTheFileNotTheName)
 {
     test::TempDir dir;

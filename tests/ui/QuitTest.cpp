@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "browserstate/Browser.h"
 #include "browserstate/BrowserSettings.h"
+#include "browserstate/Panels.h"
 #include "browsing/FolderLoader.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
@@ -14,6 +15,7 @@
 #include "metadata/SidecarWriter.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
+#include "platform/FileOps.h"
 #include "platform/Lanes.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -222,6 +225,57 @@ TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
     }
     end();
     expectFolderHolds(held);
+}
+
+// Another process holds the settings file when the info panel is turned off, and still at the end: the change is
+// in the file once Quorl has quit, and nothing is told, as nothing was lost.
+TEST_F(QuitTest, ASettingChangedWhileAnotherProcessHoldsTheFileIsWrittenAtQuit)
+{
+    QStringList alerts;
+    own.answers.alerts = [&alerts](const QString &message, const QString &) {
+        alerts << message;
+    };
+    const QString settings = own.defaults().filePath();
+    own.application().finishLaunching();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(own.mainWindow()));
+    Dispatch::settle();
+    std::optional<AnotherWriter> writer(std::in_place, settings);
+    ASSERT_TRUE(writer->holding());
+    const bool shown = own.context().browser().panels().showInfo();
+    press(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(own.context().browser().panels().showInfo(), !shown);
+    QTRY_VERIFY_WITH_TIMEOUT(!own.defaults().lastWriteSucceeded(), 3 * FileOps::kHeldWaitMs);
+    quit();
+    end();
+    EXPECT_EQ(BrowserSettings::kShowInfo.read(Defaults(settings)), !shown);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char(' ')).toStdString();
+}
+
+// A settings file that cannot be written is told once while Quorl runs, as the changes are kept, and again at
+// quit, when they are lost.
+TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenIsToldAndAgainAtQuit)
+{
+    QStringList alerts;
+    own.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts << message + QLatin1Char(' ') + informative;
+    };
+    const QString settings = own.defaults().filePath();
+    own.application().finishLaunching();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(own.mainWindow()));
+    Dispatch::settle();
+    // A folder standing where the file must go makes every write fail, even for root.
+    ASSERT_TRUE(QDir().mkpath(settings + QStringLiteral("/inside")));
+    press(Qt::Key_I, Qt::ControlModifier);
+    QTRY_COMPARE(alerts.size(), 1);
+    EXPECT_TRUE(alerts.value(0).startsWith(QStringLiteral("Couldn’t save settings "))) << alerts.value(0).toStdString();
+    EXPECT_TRUE(alerts.value(0).contains(QStringLiteral("changes are kept")));
+    press(Qt::Key_I, Qt::ControlModifier);
+    quit();
+    // As main() ends the run: the work finished, then the application taken down.
+    own.application().finishWork();
+    end();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts.value(1).contains(QStringLiteral("are lost"))) << alerts.value(1).toStdString();
 }
 
 // The folder of the last run is listed on a worker: the window is there before the folder, which lands in it.
