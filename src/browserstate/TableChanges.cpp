@@ -92,8 +92,10 @@ QHash<QString, int> Browser::changeRatings(const TableChange<int> &change, Chang
 }
 
 template <typename Value>
-void Browser::startChange(
-    QHash<QString, Value> Browser::*table, void (Browser::*changed)(), const TableChange<Value> &change, ChangeShown shown)
+void Browser::startChange(QHash<QString, Value> Browser::*table,
+    void (Browser::*changed)(),
+    const TableChange<Value> &change,
+    ChangeShown shown)
 {
     const auto showing = std::make_shared<Showing<Value>>();
     showing->change = change;
