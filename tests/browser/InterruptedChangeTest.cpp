@@ -46,7 +46,8 @@ std::optional<QByteArray> rawTags(const QString &path)
 OnDisk onDisk(const QString &photo)
 {
     const QString sidecar = RatingStore::sidecarPath(photo);
-    return {rawTags(photo), FileOps::entryExists(sidecar) ? std::optional<QByteArray>(readBytes(sidecar)) : std::nullopt};
+    return {
+        rawTags(photo), FileOps::entryExists(sidecar) ? std::optional<QByteArray>(readBytes(sidecar)) : std::nullopt};
 }
 
 enum class Key { pick, rate3 };
@@ -177,6 +178,7 @@ protected:
 TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhatTheKeyMade)
 {
     const QString moved = QStringLiteral("P00010.jpg");
+
     const struct {
         const char *rule;
         Key key;
@@ -185,7 +187,15 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
         QByteArray tag = "Pick"; // what the keys made, or a rating of 3
     } rows[] = {
         {"the quit's wait for the disk comes at once", Key::pick, [] {}, false},
+        // Read at once: the listing lands before the rest of the change is shown, as a small folder's does
+        // while a large one's change is shown over many turns.
         {"the enclosing folder opens",
+            Key::pick,
+            [this] {
+                context().loader().load(browser().parentFolder());
+            },
+            false},
+        {"the enclosing folder opens as Alt+Up does",
             Key::pick,
             [this] {
                 context().loader().open(browser().parentFolder());
@@ -225,7 +235,12 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
             },
             false,
             "Reject"},
-        {"undo is pressed", Key::pick, [this] { browser().undoHistory().undo(); }, true},
+        {"undo is pressed",
+            Key::pick,
+            [this] {
+                browser().undoHistory().undo();
+            },
+            true},
         {"undo and redo are pressed",
             Key::pick,
             [this] {
@@ -258,7 +273,7 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
         {"a rating: the enclosing folder opens",
             Key::rate3,
             [this] {
-                context().loader().open(browser().parentFolder());
+                context().loader().load(browser().parentFolder());
             },
             false},
         {"a rating: undo is pressed",
@@ -268,6 +283,7 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
             },
             true},
     };
+
     bool first = true;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
