@@ -66,6 +66,24 @@ TableChange<std::invoke_result_t<ValueOf, const Asked &, qsizetype>> tableChange
         }};
 }
 
+// Each photo of the open folder that still shows what its change asked for takes what its files hold; a photo
+// that shows another value was changed again since, and that change settles it. True when any changed.
+template <typename Value, typename Corrections>
+bool takeCorrections(QHash<QString, Value> &table, const Corrections &corrections, const Browser &browser)
+{
+    bool moved = false;
+    for (const auto &entry : corrections) {
+        if (!browser.isInFolder(entry.photo) || table.value(entry.photo, Value{}) != entry.asked)
+            continue;
+        if (entry.now == Value{})
+            table.remove(entry.photo);
+        else
+            table.insert(entry.photo, entry.now);
+        moved = true;
+    }
+    return moved;
+}
+
 } // namespace
 
 Culling::Culling(Browser &browser, const Lanes &lanes, Sound &sound, QObject *parent)
@@ -137,21 +155,11 @@ void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
 
 bool Culling::correctFlags(const QList<Correction<Flag>> &corrections)
 {
-    if (corrections.isEmpty())
-        return false;
     bool moved = false;
-    m_browser.editFlags([&](QHash<QString, Flag> &flags) {
-        for (const Correction<Flag> &entry : corrections) {
-            if (!m_browser.isInFolder(entry.photo) || flags.value(entry.photo, Flag::none) != entry.asked)
-                continue;
-            if (entry.now == Flag::none)
-                flags.remove(entry.photo);
-            else
-                flags.insert(entry.photo, entry.now);
-            moved = true;
-        }
-        return moved;
-    });
+    if (!corrections.isEmpty())
+        m_browser.editFlags([&](QHash<QString, Flag> &flags) {
+            return moved = takeCorrections(flags, corrections, m_browser);
+        });
     return moved;
 }
 
@@ -234,8 +242,10 @@ void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone d
                 const int rating = ratingOf(asked, i);
                 if (!result.written) {
                     stored.failed.append(result.photo);
-                    if (result.onDisk != rating)
-                        written.corrections.append({result.photo, rating, result.onDisk});
+                    // A rating below one (a reject another tool wrote) shows as none.
+                    const int now = std::max(result.onDisk, 0);
+                    if (now != rating)
+                        written.corrections.append({result.photo, rating, now});
                     continue;
                 }
                 stored.changed.append({result.photo, before.value(result.photo, 0), result.edit});
@@ -253,21 +263,11 @@ void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone d
 
 bool Culling::correctRatings(const QList<Correction<int>> &corrections)
 {
-    if (corrections.isEmpty())
-        return false;
     bool moved = false;
-    m_browser.editRatings([&](QHash<QString, int> &ratings) {
-        for (const Correction<int> &entry : corrections) {
-            if (!m_browser.isInFolder(entry.photo) || ratings.value(entry.photo, 0) != entry.asked)
-                continue;
-            if (entry.now < 1)
-                ratings.remove(entry.photo);
-            else
-                ratings.insert(entry.photo, entry.now);
-            moved = true;
-        }
-        return moved;
-    });
+    if (!corrections.isEmpty())
+        m_browser.editRatings([&](QHash<QString, int> &ratings) {
+            return moved = takeCorrections(ratings, corrections, m_browser);
+        });
     return moved;
 }
 
