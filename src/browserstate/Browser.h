@@ -150,8 +150,8 @@ public:
     // what their files hold: an undo after the folder changed): those around the current photo at once, the
     // rest a share per turn of the event loop, so that a whole folder's change never holds the window. shown
     // hears once every photo shows its value, with whether any photo's passing the filter moved. Gives the
-    // table as it was when asked, each photo's value before the change, for its undo: taking it costs
-    // nothing, since the table is shared until the change first writes to it.
+    // table as it was when asked, each photo's value before the change, for its undo: the table is shared,
+    // not copied, until the change first writes to it.
     //
     // The order rule lives here, so that no caller has to remember it: what is still being shown is shown
     // at once before a new change takes its values before, before an edit, and before a reader of the
