@@ -137,12 +137,14 @@ void Browser::setRatings(const QHash<QString, int> &value)
 
 void Browser::editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit)
 {
+    finishChanges();
     if (edit(m_flags))
         Q_EMIT flagsChanged();
 }
 
 void Browser::editRatings(const std::function<bool(QHash<QString, int> &)> &edit)
 {
+    finishChanges();
     if (edit(m_ratings))
         Q_EMIT ratingsChanged();
 }

@@ -16,8 +16,10 @@
 // rebuild every reader of the browser.
 
 #include "browserstate/BrowserTypes.h"
+#include "browserstate/TableChange.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -121,17 +123,47 @@ public:
     void setPendingSidecars(const QHash<QString, QString> &value);
 
     // ---- Culling ----
-    const QHash<QString, Flag> &flags() const { return m_flags; } // pick and reject only
+    // The whole table, with every change asked so far (see changeFlags()). Pick and reject only.
+    const QHash<QString, Flag> &flags() const
+    {
+        finishChanges();
+        return m_flags;
+    }
 
+    // A table set anew (a folder loaded or read again) takes the rest of a change still being shown.
     void setFlags(const QHash<QString, Flag> &value);
 
-    const QHash<QString, int> &ratings() const { return m_ratings; } // 1…5 only
+    // The whole table, with every change asked so far. 1…5 only.
+    const QHash<QString, int> &ratings() const
+    {
+        finishChanges();
+        return m_ratings;
+    }
 
     void setRatings(const QHash<QString, int> &value);
-    // Change the flags or ratings where they are and announce them once when edit says it changed any: a
-    // bulk change costs the photos it names, not a copy of every photo's value.
+    // Change the flags or ratings where they are, after every change asked before, and announce them once
+    // when edit says it changed any.
     void editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit);
     void editRatings(const std::function<bool(QHash<QString, int> &)> &edit);
+
+    // A change of many photos' flags or ratings, shown on the photos of the open folder (the others keep only
+    // what their files hold: an undo after the folder changed): those around the current photo at once, the
+    // rest a share per turn of the event loop, so that a whole folder's change never holds the window. shown
+    // hears once every photo shows its value, with whether any photo's passing the filter moved. Gives the
+    // table as it was when asked, each photo's value before the change, for its undo: the table is shared,
+    // not copied, until the change first writes to it.
+    //
+    // The order rule lives here, so that no caller has to remember it: what is still being shown is shown
+    // at once before a new change takes its values before, before an edit, and before a reader of the
+    // whole table (flags(), ratings()); a table set anew takes the rest, on the photos of the folder open
+    // then. The wait at quit shows the rest too.
+    using ChangeShown = std::function<void(bool filterMoved)>;
+    QHash<QString, Flag> changeFlags(const TableChange<Flag> &change, ChangeShown shown = {});
+    QHash<QString, int> changeRatings(const TableChange<int> &change, ChangeShown shown = {});
+    // Shows at once every change still being shown, in the order asked.
+    void finishChanges() const;
+    // A photo of the folder the window shows now.
+    bool isInFolder(const QString &photo) const;
 
     const QHash<QString, int> &revisions() const { return m_revisions; } // raised when a file changes
 
@@ -268,6 +300,17 @@ Q_SIGNALS:
     void modeAssigned();
 
 private:
+    // One turn's share of a change: shows at most so many more photos, stopping early once the deadline has
+    // passed; true once it showed the last one.
+    using Share = std::function<bool(qsizetype most, const QDeadlineTimer &until)>;
+    template <typename Value>
+    void startChange(QHash<QString, Value> Browser::*table,
+        void (Browser::*changed)(),
+        const TableChange<Value> &change,
+        ChangeShown shown);
+    void askNextShare();
+    void showNextShare();
+
     Defaults &m_defaults;
     const AppWindows &m_windows;
     CaptureDateReader m_captureDateReader;
@@ -296,6 +339,10 @@ private:
     int m_filmstripAnchor = 0;
     ThumbSize m_thumbSize = ThumbSize::medium;
     bool m_isTransferring = false;
+    // Changes still being shown, the oldest first. Showing them is how the tables are shown, not what they
+    // hold, so a reader of a whole table shows them first.
+    mutable QList<Share> m_changes;
+    bool m_nextShareAsked = false;
 
     // Facets, children of the browser.
     Toasts *m_toasts;

@@ -5,19 +5,14 @@
 #include "browserstate/UndoHistory.h"
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
-#include "platform/Dispatch.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
-#include <QDeadlineTimer>
-#include <QPointer>
-#include <QSet>
-
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace quorl
 {
@@ -48,108 +43,35 @@ QString stepName(const QString &label, qsizetype count)
     return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
 }
 
-// The first share of a change: more photos around the current one than any screen holds. Each later turn of
-// the event loop takes what a few milliseconds allow, looking at the clock every so many photos.
-constexpr qsizetype kFirstShare = 4096;
-constexpr qsizetype kShownBeforeCurrent = 1024;
-constexpr int kShareMs = 6;
-constexpr qsizetype kPhotosPerLook = 256;
-
-// Where a share stops: after most photos, or at the first look at the clock past the deadline.
-qsizetype shareEnd(qsizetype next, qsizetype count, qsizetype most)
+// The change a store shows: each photo's value as asked.
+template <typename Asked, typename ValueOf>
+TableChange<std::invoke_result_t<ValueOf, const Asked &, qsizetype>> tableChange(const Asked &asked, ValueOf valueOf)
 {
-    return next + std::min(most, count - next);
+    return {asked.size(),
+        [asked](qsizetype i) -> const QString & {
+            return asked.photo(i);
+        },
+        [asked, valueOf](qsizetype i) {
+            return valueOf(asked, i);
+        }};
 }
 
-bool timeIsUp(qsizetype taken, const QDeadlineTimer &until)
+// Each photo of the open folder that still shows what its change asked for takes what its files hold; a photo
+// that shows another value was changed again since, and that change settles it. True when any changed.
+template <typename Value, typename Corrections>
+bool takeCorrections(QHash<QString, Value> &table, const Corrections &corrections, const Browser &browser)
 {
-    return taken % kPhotosPerLook == 0 && until.hasExpired();
-}
-
-// Where a change starts showing: a little before the current photo, so that the first share holds what is on
-// screen; the photos before that come last.
-template <typename Change> qsizetype firstShown(const Change &asked, const QString &current)
-{
-    if (asked.size() <= kFirstShare || current.isEmpty())
-        return 0;
-    for (qsizetype i = 0; i < asked.size(); ++i) {
-        if (asked.photo(i) == current)
-            return std::max<qsizetype>(0, i - kShownBeforeCurrent);
-    }
-    return 0;
-}
-
-// Whether the photo passes the filter and the minimum rating with this flag and rating.
-bool passes(FlagFilter filter, int minRating, Flag flag, int rating)
-{
-    return rating >= minRating && matches(filter, flag, rating);
-}
-
-// A change being shown: what was asked, each photo's value before it (as it was shown), and how far it got.
-template <typename Change, typename Value> struct Showing {
-    Change asked;
-    QList<Value> before;
-    qsizetype start = 0;
-    qsizetype next = 0;
-    bool filterMoved = false;
-};
-
-// What the disk said back being taken in: how far it got, and what it found so far.
-template <typename Stored, typename Entry> struct Settling {
-    Stored stored;
-    QList<Entry> corrections; // photos whose files hold something else than they show; mostly none
-    QSet<QString> later; // photos of batches asked later, which settle them
-    qsizetype next = 0;
-};
-
-// One turn's share of a change shown in the browser's table of flags or ratings: each photo of the open folder
-// takes its new value (the empty one removes it), keeps the one it had for the undo, and marks whether the
-// filter's answer for it moved. True when the table changed.
-template <typename Change, typename Value, typename ValueOf, typename IsOpen, typename Passes>
-bool showShare(Showing<Change, Value> &showing,
-    QHash<QString, Value> &table,
-    qsizetype end,
-    const QDeadlineTimer &until,
-    const ValueOf &valueOf,
-    const IsOpen &isOpen,
-    const Passes &passes)
-{
-    const Change &asked = showing.asked;
-    const qsizetype count = asked.size();
-    bool changed = false;
-    for (qsizetype taken = 0; showing.next < end && !timeIsUp(taken, until); ++taken) {
-        const qsizetype i = (showing.start + showing.next++) % count;
-        const QString &photo = asked.photo(i);
-        // Photos of another folder (an undo after the folder changed) keep only what their files hold.
-        if (!isOpen(photo))
+    bool moved = false;
+    for (const auto &entry : corrections) {
+        if (!browser.isInFolder(entry.photo) || table.value(entry.photo, Value{}) != entry.asked)
             continue;
-        const Value value = valueOf(asked, i);
-        const auto found = table.find(photo);
-        const Value was = found == table.end() ? Value{} : found.value();
-        showing.before[i] = was;
-        if (was == value)
-            continue;
-        if (value == Value{})
-            table.erase(found);
-        else if (found == table.end())
-            table.insert(photo, value);
+        if (entry.now == Value{})
+            table.remove(entry.photo);
         else
-            found.value() = value;
-        changed = true;
-        if (passes && passes(photo, was) != passes(photo, value))
-            showing.filterMoved = true;
+            table.insert(entry.photo, entry.now);
+        moved = true;
     }
-    return changed;
-}
-
-template <typename Batches> QSet<QString> photosOf(const Batches &batches)
-{
-    QSet<QString> photos;
-    for (const auto &batch : batches) {
-        for (qsizetype i = 0; i < batch.asked.size(); ++i)
-            photos.insert(batch.asked.photo(i));
-    }
-    return photos;
+    return moved;
 }
 
 } // namespace
@@ -167,183 +89,68 @@ void Culling::setFlag(Flag value, const QString &photo)
     setFlag(value, photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
 }
 
-bool Culling::isOpen(const QString &photo) const
-{
-    const QString &folder = m_browser.folder();
-    if (folder.isEmpty() || photo.size() <= folder.size() || !photo.startsWith(folder))
-        return false;
-    const qsizetype name = folder.endsWith(QLatin1Char('/')) ? folder.size() : folder.size() + 1;
-    if (name == folder.size() + 1 && photo.at(folder.size()) != QLatin1Char('/'))
-        return false;
-    return name < photo.size() && photo.indexOf(QLatin1Char('/'), name) < 0;
-}
-
-void Culling::show(Share share, bool screenful)
-{
-    finishShowing();
-    // The first share now: what the user looks at changes with the key.
-    const bool all = screenful ? share(kFirstShare, QDeadlineTimer(QDeadlineTimer::Forever))
-                               : share(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(kShareMs));
-    if (all)
-        return;
-    m_showing.append(std::move(share));
-    askNextShare();
-}
-
-void Culling::askNextShare()
-{
-    if (m_nextShareAsked)
-        return;
-    m_nextShareAsked = true;
-    // Owed like the disk's answers: the wait at quit takes the rest too.
-    Dispatch::later([self = QPointer<Culling>(this)] {
-        if (self)
-            self->showNextShare();
-    });
-}
-
-void Culling::showNextShare()
-{
-    m_nextShareAsked = false;
-    if (m_showing.isEmpty())
-        return;
-    if (m_showing.first()(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(kShareMs)))
-        m_showing.removeFirst();
-    if (!m_showing.isEmpty())
-        askNextShare();
-}
-
-void Culling::finishShowing()
-{
-    while (!m_showing.isEmpty()) {
-        // Taken off first: what the last share hands on to may show a change of its own.
-        const Share share = m_showing.takeFirst();
-        share(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(QDeadlineTimer::Forever));
-    }
-}
-
 void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
 {
-    finishShowing();
     const auto flagOf = [](const AskedFlags &change, qsizetype i) {
         return change.entries.isEmpty() ? change.value : change.entries.at(i).flag;
     };
-    const auto showing = std::make_shared<Showing<AskedFlags, Flag>>();
-    showing->asked = asked;
-    showing->before = QList<Flag>(asked.size(), Flag::none);
-    showing->start = firstShown(asked, m_browser.current());
-    const quint64 batch = ++m_lastBatch;
-    m_flagsInFlight.append({batch, asked});
+    // The table as it was: what each photo had when asked, whatever happens to the table before the files
+    // answer (the folder changed, another change).
+    const QHash<QString, Flag> before = m_browser.changeFlags(tableChange(asked, flagOf), std::move(shown));
 
     // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
     // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [asked, flagOf, companions = m_browser.companions()] {
+        [asked, flagOf, before, companions = m_browser.companions()] {
             FlagsWritten written;
-            written.files.reserve(asked.size());
-            written.results.reserve(asked.size());
+            StoredFlags &stored = written.stored;
+            stored.changed.reserve(asked.size());
+            stored.redone.reserve(asked.size());
             for (qsizetype i = 0; i < asked.size(); ++i) {
                 const QString &photo = asked.photo(i);
                 // An undo writes the files the change wrote; anything else the photo's group as it is now.
                 const bool given = !asked.entries.isEmpty() && !asked.entries.at(i).files.isEmpty();
-                written.files.append(given ? asked.entries.at(i).files : QStringList{photo} + companions.value(photo));
-                const QStringList &files = written.files.last();
+                const QStringList files =
+                    given ? asked.entries.at(i).files : QStringList{photo} + companions.value(photo);
                 const Flag flag = flagOf(asked, i);
-                FlagResult result;
+                int done = 0;
                 for (const QString &file : files)
-                    result.written += FlagTags::write(flag, file) ? 1 : 0;
-                result.now = flag;
-                if (result.written < files.size()) {
+                    done += FlagTags::write(flag, file) ? 1 : 0;
+                const Flag was = before.value(photo, Flag::none);
+                if (done < files.size()) {
                     // What the files say now, not what was asked: a card without extended attributes or a
-                    // read-only mount must not show a flag that is not stored anywhere.
-                    result.failed = true;
-                    result.now = FlagTags::onDisk(files);
+                    // read-only mount must not show a flag that is not stored anywhere. A photo none of whose
+                    // files can be read keeps what it showed.
+                    stored.failed.append(photo);
+                    const Flag now = FlagTags::onDisk(files).value_or(was);
+                    if (now != flag)
+                        written.corrections.append({photo, flag, now});
                 }
-                written.results.append(result);
+                // Each photo as it was, with its group's files, is what the undo step puts back.
+                if (done > 0) {
+                    stored.changed.append({photo, was, files});
+                    stored.redone.append({photo, flag, files});
+                }
             }
             return written;
         },
-        [batch, showing, flagOf, done = std::move(done)](Culling &self, FlagsWritten written) {
-            self.finishShowing();
-            // A photo also in a batch asked later shows that batch's flag already, and that batch settles it.
-            // The lane answers in the order asked, so those are the batches still in flight.
-            self.m_flagsInFlight.removeIf([batch](const Batch<AskedFlags> &other) {
-                return other.id == batch;
-            });
-            const auto settling = std::make_shared<Settling<StoredFlags, PhotoFlag>>();
-            settling->later = photosOf(self.m_flagsInFlight);
-            settling->stored.changed.reserve(showing->asked.size());
-            settling->stored.redone.reserve(showing->asked.size());
-            // Taken in a share per turn too: a whole folder's answer is as large as its change.
-            self.show(
-                [&self, showing, flagOf, settling, written = std::move(written), done](
-                    qsizetype most, const QDeadlineTimer &until) mutable {
-                    const AskedFlags &asked = showing->asked;
-                    const qsizetype count = asked.size();
-                    const qsizetype end = shareEnd(settling->next, count, most);
-                    StoredFlags &stored = settling->stored;
-                    for (qsizetype &i = settling->next, taken = 0; i < end && !timeIsUp(taken, until); ++i, ++taken) {
-                        const QString &photo = asked.photo(i);
-                        const FlagResult &result = written.results.at(i);
-                        if (result.failed)
-                            stored.failed.append(photo);
-                        // What the files hold now, also when a reload read them before the write landed; a photo
-                        // none of whose files can be read keeps what it showed.
-                        const Flag now = result.now.value_or(showing->before.at(i));
-                        if (self.m_browser.flag(photo) != now && !settling->later.contains(photo) && self.isOpen(photo))
-                            settling->corrections.append({photo, now, {}});
-                        // Each photo as it was, with its group's files, is what the undo step puts back.
-                        if (result.written > 0) {
-                            stored.changed.append({photo, showing->before.at(i), written.files.at(i)});
-                            stored.redone.append({photo, flagOf(asked, i), std::move(written.files[i])});
-                        }
-                    }
-                    if (settling->next < count)
-                        return false;
-                    const QList<PhotoFlag> &corrections = settling->corrections;
-                    if (!corrections.isEmpty()) {
-                        self.m_browser.editFlags([&corrections](QHash<QString, Flag> &flags) {
-                            for (const PhotoFlag &entry : corrections) {
-                                if (entry.flag == Flag::none)
-                                    flags.remove(entry.photo);
-                                else
-                                    flags.insert(entry.photo, entry.flag);
-                            }
-                            return true;
-                        });
-                    }
-                    if (done)
-                        done(stored, !corrections.isEmpty());
-                    return true;
-                },
-                false);
+        [done = std::move(done)](Culling &self, const FlagsWritten &written) {
+            const bool moved = self.correctFlags(written.corrections);
+            if (done)
+                done(written.stored, moved);
         });
+}
 
-    show(
-        [this, showing, flagOf, shown = std::move(shown)](qsizetype most, const QDeadlineTimer &until) {
-            const qsizetype end = shareEnd(showing->next, showing->asked.size(), most);
-            const auto isOpenPhoto = [this](const QString &photo) {
-                return isOpen(photo);
-            };
-            const FlagFilter filter = m_browser.filter();
-            const int minRating = m_browser.minRating();
-            const bool filtering = filter != FlagFilter::all || minRating > 0;
-            const std::function<bool(const QString &, Flag)> passesFilter =
-                !filtering ? std::function<bool(const QString &, Flag)>() : [&](const QString &photo, Flag flag) {
-                    return passes(filter, minRating, flag, m_browser.rating(photo));
-                };
-            m_browser.editFlags([&](QHash<QString, Flag> &flags) {
-                return showShare(*showing, flags, end, until, flagOf, isOpenPhoto, passesFilter);
-            });
-            if (showing->next < showing->asked.size())
-                return false;
-            if (shown)
-                shown(showing->filterMoved);
-            return true;
-        },
-        true);
+bool Culling::correctFlags(const QList<Correction<Flag>> &corrections)
+{
+    bool moved = false;
+    if (!corrections.isEmpty())
+        m_browser.editFlags([&](QHash<QString, Flag> &flags) {
+            return moved = takeCorrections(flags, corrections, m_browser);
+        });
+    return moved;
 }
 
 void Culling::setFlag(Flag value, const QStringList &photos)
@@ -398,21 +205,16 @@ void Culling::setFlag(Flag value, const QStringList &photos)
 
 void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone done)
 {
-    finishShowing();
     const auto ratingOf = [](const AskedRatings &change, qsizetype i) {
         return std::clamp(change.entries.isEmpty() ? change.value : change.entries.at(i).rating, 0, 5);
     };
-    const auto showing = std::make_shared<Showing<AskedRatings, int>>();
-    showing->asked = asked;
-    showing->before = QList<int>(asked.size(), 0);
-    showing->start = firstShown(asked, m_browser.current());
-    const quint64 batch = ++m_lastBatch;
-    m_ratingsInFlight.append({batch, asked});
+    // The table as it was: what each photo had when asked.
+    const QHash<QString, int> before = m_browser.changeRatings(tableChange(asked, ratingOf), std::move(shown));
 
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [asked, ratingOf] {
+        [asked, ratingOf, before] {
             QList<SidecarWriter::RatingWrite> writes;
             writes.reserve(asked.size());
             // An undo puts back the sidecar's own text; every other change writes the rating.
@@ -420,84 +222,43 @@ void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone d
                 writes.append({asked.photo(i),
                     ratingOf(asked, i),
                     asked.entries.isEmpty() ? std::nullopt : asked.entries.at(i).edit});
-            return SidecarWriter::runRatings(writes);
+            const QList<SidecarWriter::RatingResult> results = SidecarWriter::runRatings(writes);
+            RatingsWritten written;
+            StoredRatings &stored = written.stored;
+            stored.changed.reserve(asked.size());
+            stored.redone.reserve(asked.size());
+            for (qsizetype i = 0; i < results.size(); ++i) {
+                const SidecarWriter::RatingResult &result = results.at(i);
+                const int rating = ratingOf(asked, i);
+                if (!result.written) {
+                    stored.failed.append(result.photo);
+                    // A rating below one (a reject another tool wrote) shows as none.
+                    const int now = std::max(result.onDisk, 0);
+                    if (now != rating)
+                        written.corrections.append({result.photo, rating, now});
+                    continue;
+                }
+                stored.changed.append({result.photo, before.value(result.photo, 0), result.edit});
+                stored.redone.append({result.photo, rating, std::nullopt});
+            }
+            return written;
         },
-        [batch, showing, ratingOf, done = std::move(done)](Culling &self, QList<SidecarWriter::RatingResult> results) {
-            self.finishShowing();
-            // A photo also in a batch asked later shows that batch's rating already, and that batch settles it.
-            self.m_ratingsInFlight.removeIf([batch](const Batch<AskedRatings> &other) {
-                return other.id == batch;
-            });
-            const auto settling = std::make_shared<Settling<StoredRatings, PhotoRating>>();
-            settling->later = photosOf(self.m_ratingsInFlight);
-            settling->stored.changed.reserve(showing->asked.size());
-            settling->stored.redone.reserve(showing->asked.size());
-            self.show(
-                [&self, showing, ratingOf, settling, results = std::move(results), done](
-                    qsizetype most, const QDeadlineTimer &until) {
-                    const AskedRatings &asked = showing->asked;
-                    const qsizetype count = asked.size();
-                    const qsizetype end = shareEnd(settling->next, count, most);
-                    StoredRatings &stored = settling->stored;
-                    for (qsizetype &i = settling->next, taken = 0; i < end && !timeIsUp(taken, until); ++i, ++taken) {
-                        const SidecarWriter::RatingResult &result = results.at(i);
-                        if (!result.written)
-                            stored.failed.append(result.photo);
-                        // What the sidecar holds now, also when a reload read it before the write landed.
-                        const int now = result.written ? ratingOf(asked, i) : result.onDisk;
-                        if (self.m_browser.rating(result.photo) != now && !settling->later.contains(result.photo)
-                            && self.isOpen(result.photo))
-                            settling->corrections.append({result.photo, now, std::nullopt});
-                        if (result.written) {
-                            stored.changed.append({result.photo, showing->before.at(i), result.edit});
-                            stored.redone.append({result.photo, ratingOf(asked, i), std::nullopt});
-                        }
-                    }
-                    if (settling->next < count)
-                        return false;
-                    const QList<PhotoRating> &corrections = settling->corrections;
-                    if (!corrections.isEmpty()) {
-                        self.m_browser.editRatings([&corrections](QHash<QString, int> &ratings) {
-                            for (const PhotoRating &entry : corrections) {
-                                if (entry.rating < 1)
-                                    ratings.remove(entry.photo);
-                                else
-                                    ratings.insert(entry.photo, entry.rating);
-                            }
-                            return true;
-                        });
-                        self.m_browser.applyFilter(self.m_browser.current());
-                    }
-                    if (done)
-                        done(stored);
-                    return true;
-                },
-                false);
+        [done = std::move(done)](Culling &self, const RatingsWritten &written) {
+            if (self.correctRatings(written.corrections))
+                self.m_browser.applyFilter(self.m_browser.current());
+            if (done)
+                done(written.stored);
         });
+}
 
-    show(
-        [this, showing, ratingOf, shown = std::move(shown)](qsizetype most, const QDeadlineTimer &until) {
-            const qsizetype end = shareEnd(showing->next, showing->asked.size(), most);
-            const auto isOpenPhoto = [this](const QString &photo) {
-                return isOpen(photo);
-            };
-            const FlagFilter filter = m_browser.filter();
-            const int minRating = m_browser.minRating();
-            const bool filtering = filter != FlagFilter::all || minRating > 0;
-            const std::function<bool(const QString &, int)> passesFilter =
-                !filtering ? std::function<bool(const QString &, int)>() : [&](const QString &photo, int rating) {
-                    return passes(filter, minRating, m_browser.flag(photo), rating);
-                };
-            m_browser.editRatings([&](QHash<QString, int> &ratings) {
-                return showShare(*showing, ratings, end, until, ratingOf, isOpenPhoto, passesFilter);
-            });
-            if (showing->next < showing->asked.size())
-                return false;
-            if (shown)
-                shown(showing->filterMoved);
-            return true;
-        },
-        true);
+bool Culling::correctRatings(const QList<Correction<int>> &corrections)
+{
+    bool moved = false;
+    if (!corrections.isEmpty())
+        m_browser.editRatings([&](QHash<QString, int> &ratings) {
+            return moved = takeCorrections(ratings, corrections, m_browser);
+        });
+    return moved;
 }
 
 void Culling::setRating(int value, const QString &photo)

@@ -7,7 +7,6 @@
 #include "browserstate/UndoStep.h"
 #include "metadata/SidecarWriter.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -77,69 +76,48 @@ private:
     using StoredFlags = Stored<PhotoFlag>;
     using StoredRatings = Stored<PhotoRating>;
 
-    // What became of one photo's flag: how many of its files took it, and the flag they give now.
-    struct FlagResult {
-        int written = 0;
-        bool failed = false;
-        std::optional<Flag> now; // none: no file's tags could be read
+    // A photo whose files hold another value than the change asked for: what they hold now.
+    template <typename Value> struct Correction {
+        QString photo;
+        Value asked{};
+        Value now{};
     };
 
-    // What the lane gives back: each photo's group's files, and what became of its flag.
-    struct FlagsWritten {
-        QList<QStringList> files;
-        QList<FlagResult> results;
+    // What the lane gives back: the undo step's lists, and the photos whose files hold something else.
+    template <typename Entry, typename Value> struct Written {
+        Stored<Entry> stored;
+        QList<Correction<Value>> corrections; // mostly none
     };
 
-    // Changes asked for and not yet heard back from, batch by batch in the order asked.
-    template <typename Change> struct Batch {
-        quint64 id = 0;
-        Change asked;
-    };
+    using FlagsWritten = Written<PhotoFlag, Flag>;
+    using RatingsWritten = Written<PhotoRating, int>;
 
     using Shown = std::function<void(bool filterMoved)>;
     using FlagsDone = std::function<void(const StoredFlags &stored, bool moved)>;
     using RatingsDone = std::function<void(const StoredRatings &stored)>;
 
-    // The one way flags are stored, for culling and for undo alike: the model shows them (photos of the open
-    // folder; see show()) and each photo's files are written on the photo files' lane, in the order asked
-    // (the lane ratings take). shown hears once every photo shows its new flag, with whether any photo's
-    // passing the filter changed; done hears back on this thread once the photos whose files kept another
-    // flag show what they hold. Neither once this has gone.
+    // The one way flags are stored, for culling and for undo alike: the browser shows them (photos of the open
+    // folder, see Browser::changeFlags()) and each photo's files are written on the photo files' lane, in the
+    // order asked (the lane ratings take). shown hears once every photo shows its new flag, with whether any
+    // photo's passing the filter changed; done hears back on this thread once the photos whose files kept
+    // another flag show what they hold. Neither once this has gone. What each photo had before is the table
+    // as it was when asked.
     void storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done);
-    // The one way ratings are stored, for culling and for undo alike: the model shows them (photos of the
-    // open folder; see show()) and the sidecar writer stores them. shown and done as for flags; done hears
-    // once the photos whose write failed went back to what their sidecars hold.
+    // The one way ratings are stored, for culling and for undo alike: the browser shows them and the sidecar
+    // writer stores them. shown and done as for flags; done hears once the photos whose write failed went back
+    // to what their sidecars hold.
     void storeRatings(const AskedRatings &asked, Shown shown, RatingsDone done);
+    // Shows what the files of the photos in corrections hold, where a photo of the open folder still shows
+    // what the change asked for it (a change asked since settles it itself). True when any moved.
+    bool correctFlags(const QList<Correction<Flag>> &corrections);
+    bool correctRatings(const QList<Correction<int>> &corrections);
     void rate(int value, const QStringList &photos, bool listForm);
     UndoStep flagStep(const StoredFlags &stored, Flag after);
     UndoStep ratingStep(const StoredRatings &stored, int after);
 
-    // A photo of the folder the window shows now: an undo after the folder changed writes only files.
-    bool isOpen(const QString &photo) const;
-
-    // Takes the window's part of a change of many photos a share per turn of the event loop (all of a change
-    // that small in the first share, which with screenful takes the photos around the current one whatever
-    // the clock says), so that a whole folder's change never holds the window. share takes at most so many
-    // more photos, stopping early once the deadline has passed, and says whether it took the last one.
-    // Whatever reads or changes flags and ratings here next (another change, an undo, what the disk says
-    // back) first takes the rest, in the order asked; so does the wait for the disk at quit.
-    using Share = std::function<bool(qsizetype most, const QDeadlineTimer &until)>;
-    void show(Share share, bool screenful);
-    void askNextShare();
-    void showNextShare();
-    void finishShowing();
-
     Browser &m_browser;
     const Lanes &m_lanes;
     Sound &m_sound;
-    // The writes not yet heard back from: a photo's result settles it only when no later batch holds it.
-    // Kept per batch, not per photo, so that a change of a whole folder costs the window no count per photo.
-    QList<Batch<AskedFlags>> m_flagsInFlight;
-    QList<Batch<AskedRatings>> m_ratingsInFlight;
-    quint64 m_lastBatch = 0;
-    // Changes still being shown, the oldest first.
-    QList<Share> m_showing;
-    bool m_nextShareAsked = false;
 };
 
 } // namespace quorl

@@ -228,8 +228,9 @@ void Transfers::transfer(
 void Transfers::transferPicks(bool move)
 {
     QStringList picks;
+    const QHash<QString, Flag> &flags = m_browser.flags();
     for (const QString &photo : m_browser.allPhotos()) {
-        if (m_browser.flags().value(photo) == Flag::pick)
+        if (flags.value(photo) == Flag::pick)
             picks.append(photo);
     }
     transfer(picks, move, QStringLiteral("pick"));
@@ -240,8 +241,9 @@ QStringList Transfers::urls(SendScope scope) const
     switch (scope) {
     case SendScope::picks: {
         QStringList picks;
+        const QHash<QString, Flag> &flags = m_browser.flags();
         for (const QString &photo : m_browser.allPhotos()) {
-            if (m_browser.flags().value(photo) == Flag::pick)
+            if (flags.value(photo) == Flag::pick)
                 picks.append(photo);
         }
         return picks;
@@ -258,7 +260,10 @@ QStringList Transfers::urls(SendScope scope) const
 
 QString Transfers::title(SendScope scope) const
 {
-    const QString count = QString::number(urls(scope).size());
+    // The picks as shown: a title follows a change of many photos' flags as it is shown, and never waits
+    // for the rest of it, as a send of the picks does.
+    const QString count =
+        QString::number(scope == SendScope::picks ? m_browser.count(Flag::pick) : int(urls(scope).size()));
     switch (scope) {
     case SendScope::picks:
         return QStringLiteral("Picks · ") + count;

@@ -1,0 +1,346 @@
+// A flag or rating key on a whole folder, interrupted while the window still shows it a share per turn: its
+// undo puts back exactly what each photo had when the key was pressed, on screen and on disk, and its redo
+// what the key made, whatever came in between.
+#include "BrowserFixture.h"
+#include "browserstate/UndoHistory.h"
+#include "browsing/Culling.h"
+#include "browsing/FolderOpener.h"
+#include "browsing/Navigation.h"
+#include "files/FolderActions.h"
+#include "files/PhotoFileActions.h"
+#include "metadata/RatingStore.h"
+#include "platform/FileOps.h"
+#include "send/Transfers.h"
+
+#include <functional>
+#include <optional>
+
+#include <sys/xattr.h>
+
+using namespace quorl;
+using namespace quorl::test;
+
+namespace
+{
+
+// What a photo's files hold: the raw tag attribute and the sidecar's bytes (none: absent).
+struct OnDisk {
+    std::optional<QByteArray> tags;
+    std::optional<QByteArray> sidecar;
+
+    bool operator==(const OnDisk &) const = default;
+};
+
+std::optional<QByteArray> rawTags(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const ssize_t size = ::lgetxattr(file.constData(), "user.xdg.tags", nullptr, 0);
+    if (size < 0)
+        return std::nullopt;
+    QByteArray value(size, '\0');
+    if (::lgetxattr(file.constData(), "user.xdg.tags", value.data(), size_t(size)) != size)
+        return QByteArray("unreadable");
+    return value;
+}
+
+OnDisk onDisk(const QString &photo)
+{
+    const QString sidecar = RatingStore::sidecarPath(photo);
+    return {
+        rawTags(photo), FileOps::entryExists(sidecar) ? std::optional<QByteArray>(readBytes(sidecar)) : std::nullopt};
+}
+
+enum class Key { pick, rate3 };
+
+class InterruptedChange : public BrowserFixture
+{
+protected:
+    static constexpr int kPhotos = 4500; // more than the first share around the current photo
+    static constexpr int kCurrent = 4000;
+    static constexpr int kLater = 2700; // shown in a later turn
+
+    // A folder of photos with mixed old values: rejects, picks, photos with a tag of another program, rated
+    // ones with sidecars in the texts other tools write, and photos with nothing at all.
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        folder = addFolder(QStringLiteral("shoot"));
+        other = addFolder(QStringLiteral("other"));
+        add(QStringLiteral("other/elsewhere.jpg"));
+        const QStringList ratings{QStringLiteral("2"), QStringLiteral("4.0"), QStringLiteral("1")};
+        for (int i = 0; i < kPhotos; ++i) {
+            const QString name = QStringLiteral("shoot/P%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+            QStringList tags;
+            if (i % 7 == 0)
+                tags.append(QStringLiteral("Red"));
+            if (i % 4 == 0)
+                tags.append(QStringLiteral("Reject"));
+            else if (i % 4 == 1)
+                tags.append(QStringLiteral("Pick"));
+            if (tags.isEmpty())
+                add(name);
+            else
+                addTagged(name, tags);
+            if (i % 3 == 0)
+                add(QStringLiteral("shoot/P%1.xmp").arg(i, 5, 10, QLatin1Char('0')),
+                    sidecarWithRating(ratings.at((i / 3) % 3)).toUtf8());
+        }
+        openFolder();
+        photos = browser().allPhotos();
+        ASSERT_EQ(photos.size(), kPhotos);
+        for (const QString &photo : std::as_const(photos))
+            before.append(onDisk(photo));
+        shownFlags = browser().flags();
+        shownRatings = browser().ratings();
+        ASSERT_EQ(browser().flag(photos[kLater]), Flag::reject);
+        ASSERT_EQ(browser().rating(photos[kLater]), 2);
+    }
+
+    void openFolder()
+    {
+        context().loader().load(folder);
+        waitForLoad();
+    }
+
+    // Ctrl+A from the photo at kCurrent, then the key; the photo at kLater does not show it yet.
+    void pressOnAll(Key key)
+    {
+        context().navigation().selectOnly(kCurrent);
+        context().navigation().selectAll();
+        if (key == Key::pick) {
+            context().culling().setFlag(Flag::pick);
+            ASSERT_EQ(browser().flag(photos[kCurrent]), Flag::pick);
+            ASSERT_EQ(browser().flag(photos[kLater]), Flag::reject) << "still being shown";
+        } else {
+            context().culling().setRating(3);
+            ASSERT_EQ(browser().rating(photos[kCurrent]), 3);
+            ASSERT_EQ(browser().rating(photos[kLater]), 2) << "still being shown";
+        }
+    }
+
+    // The photo's files as the keys left them: the flag's tag after the tags of other programs, or the
+    // rating in the sidecar and the tags untouched.
+    void expectMade(Key key, const QByteArray &tag, int rating, qsizetype i)
+    {
+        const QString &photo = photos.at(i);
+        if (key == Key::pick) {
+            const QByteArray expected = i % 7 == 0 ? "Red," + tag : tag;
+            EXPECT_EQ(rawTags(photo), std::optional<QByteArray>(expected)) << photo.toStdString();
+        } else {
+            EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), rating) << photo.toStdString();
+            EXPECT_EQ(rawTags(photo), before.at(i).tags) << photo.toStdString();
+        }
+    }
+
+    // Every photo's files as they were before the key, byte for byte, and the folder shows what they hold.
+    void expectAsBefore()
+    {
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            if (onDisk(photos.at(i)) != before.at(i)) {
+                ADD_FAILURE() << photos.at(i).toStdString() << " differs from before the key";
+                return;
+            }
+        }
+        if (browser().folder() != folder)
+            openFolder();
+        EXPECT_EQ(browser().flags(), shownFlags);
+        EXPECT_EQ(browser().ratings(), shownRatings);
+    }
+
+    void undoAll()
+    {
+        while (!browser().undoHistory().undoSteps().isEmpty()) {
+            browser().undoHistory().undo();
+            settleSidecars();
+            waitForLoad();
+        }
+    }
+
+    void redoAll()
+    {
+        while (!browser().undoHistory().redoSteps().isEmpty()) {
+            browser().undoHistory().redo();
+            settleSidecars();
+            waitForLoad();
+        }
+    }
+
+    QString folder;
+    QString other;
+    QStringList photos;
+    QList<OnDisk> before;
+    QHash<QString, Flag> shownFlags;
+    QHash<QString, int> shownRatings;
+};
+
+} // namespace
+
+TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhatTheKeyMade)
+{
+    const QString moved = QStringLiteral("P00010.jpg");
+
+    const struct {
+        const char *rule;
+        Key key;
+        std::function<void()> interrupt;
+        bool undoneByIt; // the interruption took the key back itself
+        QByteArray tag = "Pick"; // what the keys made, or a rating of 3
+    } rows[] = {
+        {"the quit's wait for the disk comes at once", Key::pick, [] {}, false},
+        // Read at once: the listing lands before the rest of the change is shown, as a small folder's does
+        // while a large one's change is shown over many turns.
+        {"the enclosing folder opens",
+            Key::pick,
+            [this] {
+                context().loader().load(browser().parentFolder());
+            },
+            false},
+        {"the enclosing folder opens as Alt+Up does",
+            Key::pick,
+            [this] {
+                context().loader().open(browser().parentFolder());
+            },
+            false},
+        {"another folder is chosen to open",
+            Key::pick,
+            [this] {
+                shell().folderOrPhoto = [this](const QString &) {
+                    return other;
+                };
+                context().opener().chooseFolder();
+            },
+            false},
+        {"a sidebar click opens another folder",
+            Key::pick,
+            [this] {
+                context().opener().goTo(other);
+            },
+            false},
+        {"the filter changes",
+            Key::pick,
+            [this] {
+                browser().setFilter(FlagFilter::unflagged);
+            },
+            false},
+        {"the sort changes",
+            Key::pick,
+            [this] {
+                browser().setSortReversed(true);
+            },
+            false},
+        {"another bulk key",
+            Key::pick,
+            [this] {
+                context().culling().setFlag(Flag::reject);
+            },
+            false,
+            "Reject"},
+        {"undo is pressed",
+            Key::pick,
+            [this] {
+                browser().undoHistory().undo();
+            },
+            true},
+        {"undo and redo are pressed",
+            Key::pick,
+            [this] {
+                browser().undoHistory().undo();
+                browser().undoHistory().redo();
+            },
+            false},
+        {"a photo goes to the Trash",
+            Key::pick,
+            [this, moved] {
+                context().fileActions().moveToTrash(dir.file(QStringLiteral("shoot/") + moved));
+            },
+            false},
+        {"a photo is renamed",
+            Key::pick,
+            [this, moved] {
+                shell().name = [](const NameRequest &) {
+                    return QStringLiteral("renamed");
+                };
+                context().folderActions().renamePhoto(dir.file(QStringLiteral("shoot/") + moved));
+            },
+            false},
+        {"a photo is moved to another folder",
+            Key::pick,
+            [this, moved] {
+                context().transfers().transfer(
+                    {dir.file(QStringLiteral("shoot/") + moved)}, true, QStringLiteral("photo"), other);
+            },
+            false},
+        {"a rating: the enclosing folder opens",
+            Key::rate3,
+            [this] {
+                context().loader().load(browser().parentFolder());
+            },
+            false},
+        {"a rating: undo is pressed",
+            Key::rate3,
+            [this] {
+                browser().undoHistory().undo();
+            },
+            true},
+    };
+
+    bool first = true;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        if (!first) {
+            browser().setSortReversed(false);
+            openFolder();
+        }
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(pressOnAll(row.key));
+        row.interrupt();
+        settleSidecars(); // what the quit waits for
+        waitForLoad();
+        if (row.undoneByIt)
+            expectAsBefore();
+        else
+            expectMade(row.key, row.tag, 3, kLater);
+
+        undoAll();
+        expectAsBefore();
+        redoAll();
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            if (FileOps::entryExists(photos.at(i)))
+                expectMade(row.key, row.tag, 3, i);
+        }
+        undoAll();
+        expectAsBefore();
+        if (HasFailure())
+            return;
+    }
+}
+
+// What is still being shown is finished before anything takes the table: a second key's undo gives back what
+// the first key made, and a command over the whole table acts on every photo the keys reached.
+TEST_F(InterruptedChange, WhatIsStillShownIsFinishedBeforeAnythingTakesTheTable)
+{
+    pressOnAll(Key::pick);
+    context().culling().setFlag(Flag::reject);
+    settleSidecars();
+    browser().undoHistory().undo();
+    settleSidecars();
+    for (qsizetype i = 0; i < photos.size(); ++i)
+        expectMade(Key::pick, "Pick", 0, i);
+    EXPECT_EQ(browser().count(Flag::pick), kPhotos);
+
+    // Move Rejects to Trash… pressed while a reject of every photo is still being shown takes them all.
+    context().navigation().selectOnly(kCurrent);
+    context().navigation().selectAll();
+    context().culling().setFlag(Flag::reject);
+    ASSERT_EQ(browser().flag(photos[kLater]), Flag::pick) << "still being shown";
+    qsizetype asked = 0;
+    shell().confirmation = [&asked](const Confirmation &) {
+        ++asked;
+        return true;
+    };
+    context().fileActions().trashRejects();
+    EXPECT_EQ(asked, 1);
+    settleSidecars();
+    waitForLoad();
+    EXPECT_TRUE(browser().allPhotos().isEmpty());
+}
