@@ -638,6 +638,10 @@ TEST_F(Undo, TransferStepsWaitWhileATransferRunsAndCopyOnAWorker)
     context().transfers().registerTransferUndo({{source, copy}}, false);
     browser().undoHistory().undo(); // nothing to trash: the copy was never made
     ASSERT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Copy"));
+    // The undo is a transfer too: once it has looked for the copy, a redo may make the copy again.
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !browser().isTransferring();
+    }));
 
     browser().setIsTransferring(true); // another copy runs
     const int beeps = context().sound().beepCount();
