@@ -277,6 +277,28 @@ TEST_F(Selection, SelectAllKeepsTheCurrentPhotoAndCountsInTheToast)
     EXPECT_EQ(browser().selectionAnchor(), 11);
 }
 
+// Select all makes the shown list the multi-selection; what the commands act on follows every later change
+// of the shown list or of the picked photos.
+TEST_F(Selection, SelectAllTargetsTheShownListUntilItOrThePickedPhotosChange)
+{
+    const QStringList p = loadPhotos(6);
+    context().navigation().selectAll();
+    EXPECT_EQ(browser().selectedPhotos(), p);
+    EXPECT_EQ(browser().actionTargets(), p);
+
+    // Fewer photos shown: the picked ones still shown, in display order.
+    browser().setPhotos({p[5], p[1], p[3]});
+    EXPECT_EQ(browser().selectedPhotos(), QStringList({p[5], p[1], p[3]}));
+
+    browser().setPicked({p[1], p[5]});
+    EXPECT_EQ(browser().actionTargets(), QStringList({p[5], p[1]}));
+
+    browser().setPhotos(p);
+    context().navigation().selectAll();
+    browser().setPicked({p[0], p[2]});
+    EXPECT_EQ(browser().selectedPhotos(), QStringList({p[0], p[2]}));
+}
+
 TEST_F(Selection, SelectAllNeedsTwoPhotos)
 {
     loadPhotos(1);
