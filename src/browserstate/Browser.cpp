@@ -14,13 +14,13 @@
 #include "platform/Dispatch.h"
 #include "platform/NameOrder.h"
 #include "platform/PhotoFiles.h"
+#include "platform/SharedNames.h"
 #include "shell/AppWindows.h"
 
 #include <QCollatorSortKey>
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_set>
 #include <vector>
 
 namespace quorl
@@ -597,28 +597,8 @@ QStringList Browser::selectedPhotos() const
 
 const QStringList &Browser::pickedShown() const
 {
-    if (m_selectedPhotos)
-        return *m_selectedPhotos;
-    // A photo is picked from the shown list (a click, a range, select all), so the picked names are the list's
-    // own strings: found by their shared text, a look that costs no name's hash. Only when some picked photo is
-    // not found that way (named anew, or no longer shown) is each shown name looked up.
-    std::unordered_set<const QChar *> shared;
-    shared.reserve(size_t(m_picked.size()));
-    for (const QString &photo : m_picked)
-        shared.insert(photo.constData());
-    QStringList selected;
-    for (const QString &photo : m_photos) {
-        if (shared.contains(photo.constData()))
-            selected.append(photo);
-    }
-    if (selected.size() != m_picked.size()) {
-        selected.clear();
-        for (const QString &photo : m_photos) {
-            if (m_picked.contains(photo))
-                selected.append(photo);
-        }
-    }
-    m_selectedPhotos = selected;
+    if (!m_selectedPhotos)
+        m_selectedPhotos = SharedNames::among(m_photos, m_picked);
     return *m_selectedPhotos;
 }
 
