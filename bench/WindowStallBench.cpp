@@ -27,8 +27,6 @@
 #include "platform/Lanes.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -63,13 +61,7 @@ public:
 // A small real photo, so that the grid's thumbnails decode as they would.
 QByteArray smallJpeg()
 {
-    QImage image(600, 400, QImage::Format_RGB32);
-    image.fill(QColor(90, 120, 150));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 80);
-    return bytes;
+    return flatJpeg(QSize(600, 400), QColor(90, 120, 150), 80);
 }
 
 // The application, telling with QUORL_BENCH_DETAIL which deliveries held the window longest: each event
@@ -271,8 +263,7 @@ double atRest(StallMeter &meter)
 {
     const Run run = measure(
         meter,
-        [] {
-        },
+        [] {},
         [clock = std::make_shared<QElapsedTimer>()] {
             if (!clock->isValid())
                 clock->start();
@@ -391,94 +382,93 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
 
     selectAll();
     if (wanted("flag")) {
-    act(QStringLiteral("  P on all"), key(Qt::Key_P), {}, both(flagged(Flag::pick), settled(1, 0)));
-    act(QStringLiteral("  its undo (Ctrl+Z)"),
-        key(Qt::Key_Z, Qt::ControlModifier),
-        {},
-        both(flagged(Flag::none), settled(0, 1)));
-    act(QStringLiteral("  its redo (Ctrl+Shift+Z)"),
-        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
-        {},
-        both(flagged(Flag::pick), settled(1, 0)));
-    act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(2, 0)));
-    act(QStringLiteral("  P, then X while P is shown"),
-        key(Qt::Key_P),
-        key(Qt::Key_X),
-        both(flagged(Flag::reject), settled(4, 0)));
-    act(QStringLiteral("  U, then Ctrl+Z while U is shown"),
-        key(Qt::Key_U),
-        key(Qt::Key_Z, Qt::ControlModifier),
-        both(flagged(Flag::reject), settled(4, 1)));
-    act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(5, 0)));
+        act(QStringLiteral("  P on all"), key(Qt::Key_P), {}, both(flagged(Flag::pick), settled(1, 0)));
+        act(QStringLiteral("  its undo (Ctrl+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            {},
+            both(flagged(Flag::none), settled(0, 1)));
+        act(QStringLiteral("  its redo (Ctrl+Shift+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
+            {},
+            both(flagged(Flag::pick), settled(1, 0)));
+        act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(2, 0)));
+        act(QStringLiteral("  P, then X while P is shown"),
+            key(Qt::Key_P),
+            key(Qt::Key_X),
+            both(flagged(Flag::reject), settled(4, 0)));
+        act(QStringLiteral("  U, then Ctrl+Z while U is shown"),
+            key(Qt::Key_U),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            both(flagged(Flag::reject), settled(4, 1)));
+        act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(5, 0)));
     }
     if (wanted("rate")) {
-    history.setUndoSteps({});
-    history.setRedoSteps({});
-    act(QStringLiteral("  3 on all"), key(Qt::Key_3), {}, both(rated(3), settled(1, 0)));
-    const Measured undoRating = act(QStringLiteral("  its undo (Ctrl+Z)"),
-        key(Qt::Key_Z, Qt::ControlModifier),
-        {},
-        both(rated(0), settled(0, 1)));
-    const double removal = removalFloor(photos);
-    std::printf("%-50s floor %.0f ms (the same sidecars removed in a plain loop), ratio %.2fx\n",
-        "",
-        removal,
-        undoRating.run.totalMs / std::max(removal, 0.1));
-    act(QStringLiteral("  its redo (Ctrl+Shift+Z)"),
-        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
-        {},
-        both(rated(3), settled(1, 0)));
-    act(QStringLiteral("  0, then 4 while 0 is shown"),
-        key(Qt::Key_0),
-        key(Qt::Key_4),
-        both(rated(4), settled(3, 0)));
-    act(QStringLiteral("  0, then Ctrl+Z while 0 is shown"),
-        key(Qt::Key_0),
-        key(Qt::Key_Z, Qt::ControlModifier),
-        both(rated(4), settled(3, 1)));
-    act(QStringLiteral("  0 on all"), key(Qt::Key_0), {}, both(rated(0), settled(4, 0)));
-
+        history.setUndoSteps({});
+        history.setRedoSteps({});
+        act(QStringLiteral("  3 on all"), key(Qt::Key_3), {}, both(rated(3), settled(1, 0)));
+        const Measured undoRating = act(QStringLiteral("  its undo (Ctrl+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            {},
+            both(rated(0), settled(0, 1)));
+        const double removal = removalFloor(photos);
+        std::printf("%-50s floor %.0f ms (the same sidecars removed in a plain loop), ratio %.2fx\n",
+            "",
+            removal,
+            undoRating.run.totalMs / std::max(removal, 0.1));
+        act(QStringLiteral("  its redo (Ctrl+Shift+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
+            {},
+            both(rated(3), settled(1, 0)));
+        act(QStringLiteral("  0, then 4 while 0 is shown"),
+            key(Qt::Key_0),
+            key(Qt::Key_4),
+            both(rated(4), settled(3, 0)));
+        act(QStringLiteral("  0, then Ctrl+Z while 0 is shown"),
+            key(Qt::Key_0),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            both(rated(4), settled(3, 1)));
+        act(QStringLiteral("  0 on all"), key(Qt::Key_0), {}, both(rated(0), settled(4, 0)));
     }
 
     if (wanted("trash")) {
-    for (const QString &photo : rejects)
-        FileTags::write(photo, {QStringLiteral("Reject")});
-    open(QStringLiteral("open it again with ") + counted(rejects.size(), "rejects"), rejects.size());
-    {
-        const TrashFloor floor(work + QStringLiteral("/floor-rejects-%1").arg(count), int(rejects.size()), trash);
-        const Measured m = act(
-            QStringLiteral("  \"Move Rejects to Trash…\" (Photo menu)"),
-            [&window] {
-                return window.choosePhotoMenuRow(QStringLiteral("Move Rejects to Trash…"));
-            },
-            {},
-            [&] {
-                return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - rejects.size();
-            });
-        ratioLine(m.run, floor.afterAction());
-    }
-    act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
-        return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
-    });
-    for (const QString &photo : rejects)
-        FileTags::write(photo, {});
+        for (const QString &photo : rejects)
+            FileTags::write(photo, {QStringLiteral("Reject")});
+        open(QStringLiteral("open it again with ") + counted(rejects.size(), "rejects"), rejects.size());
+        {
+            const TrashFloor floor(work + QStringLiteral("/floor-rejects-%1").arg(count), int(rejects.size()), trash);
+            const Measured m = act(
+                QStringLiteral("  \"Move Rejects to Trash…\" (Photo menu)"),
+                [&window] {
+                    return window.choosePhotoMenuRow(QStringLiteral("Move Rejects to Trash…"));
+                },
+                {},
+                [&] {
+                    return history.undoSteps().size() == 1
+                        && browser.allPhotos().size() == photos.size() - rejects.size();
+                });
+            ratioLine(m.run, floor.afterAction());
+        }
+        act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
+            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
+        });
+        for (const QString &photo : rejects)
+            FileTags::write(photo, {});
     }
     if (wanted("delete")) {
-    open(QStringLiteral("open it again"), 0);
-    {
-        const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomed.size()), trash);
-        browser.setPicked(QSet<QString>(doomed.cbegin(), doomed.cend()));
-        const Measured m = act(QStringLiteral("  Delete of ") + counted(doomed.size(), "selected"),
-            key(Qt::Key_Delete),
-            {},
-            [&] {
-                return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - doomed.size();
-            });
-        ratioLine(m.run, floor.afterAction());
-    }
-    act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
-        return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
-    });
+        open(QStringLiteral("open it again"), 0);
+        {
+            const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomed.size()), trash);
+            browser.setPicked(QSet<QString>(doomed.cbegin(), doomed.cend()));
+            const Measured m =
+                act(QStringLiteral("  Delete of ") + counted(doomed.size(), "selected"), key(Qt::Key_Delete), {}, [&] {
+                    return history.undoSteps().size() == 1
+                        && browser.allPhotos().size() == photos.size() - doomed.size();
+                });
+            ratioLine(m.run, floor.afterAction());
+        }
+        act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
+            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
+        });
     }
     window.quit();
     QDir(folder).removeRecursively();
