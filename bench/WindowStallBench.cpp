@@ -301,7 +301,7 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
     const QString folder = work + QStringLiteral("/photos-%1").arg(count);
     const QStringList photos = makeFiles(folder, QStringLiteral("IMG"), count, smallJpeg());
     const QStringList rejects = everyNth(photos, 5);
-    const QStringList doomed = everyNth(photos, 10);
+    const qsizetype doomedCount = everyNth(photos, 10).size();
     const QString trash = work + QStringLiteral("/data/Trash");
     ::sync();
 
@@ -457,12 +457,13 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
     if (wanted("delete")) {
         open(QStringLiteral("open it again"), 0);
         {
-            const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomed.size()), trash);
+            const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomedCount), trash);
+            // Picked as clicks pick them: the shown list's own names.
+            const QStringList doomed = everyNth(browser.photos(), 10);
             browser.setPicked(QSet<QString>(doomed.cbegin(), doomed.cend()));
             const Measured m =
-                act(QStringLiteral("  Delete of ") + counted(doomed.size(), "selected"), key(Qt::Key_Delete), {}, [&] {
-                    return history.undoSteps().size() == 1
-                        && browser.allPhotos().size() == photos.size() - doomed.size();
+                act(QStringLiteral("  Delete of ") + counted(doomedCount, "selected"), key(Qt::Key_Delete), {}, [&] {
+                    return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - doomedCount;
                 });
             ratioLine(m.run, floor.afterAction());
         }
