@@ -19,10 +19,9 @@ QString own(const QString &name)
 // and the ones left are those the names say, in the list's order.
 TEST(SharedNames, AmongAndWithoutFollowTheNamesInTheListsOrder)
 {
-    const QStringList list = {QStringLiteral("/f/a.jpg"),
-        QStringLiteral("/f/b.jpg"),
-        QStringLiteral("/f/c.jpg"),
-        QStringLiteral("/f/d.jpg")};
+    const QStringList list = {
+        QStringLiteral("/f/a.jpg"), QStringLiteral("/f/b.jpg"), QStringLiteral("/f/c.jpg"), QStringLiteral("/f/d.jpg")};
+
     const struct {
         const char *set;
         QSet<QString> names;
@@ -35,6 +34,7 @@ TEST(SharedNames, AmongAndWithoutFollowTheNamesInTheListsOrder)
         {"a name the list lacks", {list[1], QStringLiteral("/g/a.jpg")}, {list[1]}, {list[0], list[2], list[3]}},
         {"every name", {list[0], list[1], own(list[2]), list[3]}, list, {}},
     };
+
     for (const auto &row : rows) {
         EXPECT_EQ(SharedNames::among(list, row.names), row.among) << row.set;
         EXPECT_EQ(SharedNames::without(list, row.names), row.without) << row.set;
