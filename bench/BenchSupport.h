@@ -8,10 +8,13 @@
 #include "platform/Libraries.h"
 #include "shell/WindowlessShell.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,6 +86,18 @@ inline void startLibraries(const char *program)
         std::fprintf(stderr, "libvips did not start\n");
         std::exit(2);
     }
+}
+
+// A JPEG of one colour, small and real: what a benchmark that makes many photos writes into each.
+inline QByteArray flatJpeg(const QSize &size, const QColor &colour, int quality)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+    return bytes;
 }
 
 // Runs the event loop until condition holds; false after ten minutes.

@@ -13,9 +13,7 @@
 #include "platform/VolumeMonitor.h"
 #include "shell/WindowlessShell.h"
 
-#include <QBuffer>
 #include <QDirIterator>
-#include <QImage>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -118,12 +116,7 @@ int main(int argc, char **argv)
     const QString library = work.path() + QStringLiteral("/library");
     const QString empty = work.path() + QStringLiteral("/empty");
     QDir().mkpath(empty);
-    QImage image(160, 120, QImage::Format_RGB32);
-    image.fill(QColor(90, 120, 60));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
+    const QByteArray jpeg = bench::flatJpeg(QSize(160, 120), QColor(90, 120, 60), 90);
     for (int i = 0; i < n; ++i) {
         const QString name =
             QStringLiteral("/DCIM/%1BENCH/IMG_%2.JPG").arg(100 + i / 9999).arg(i % 9999 + 1, 4, 10, QLatin1Char('0'));

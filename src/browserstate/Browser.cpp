@@ -14,6 +14,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NameOrder.h"
 #include "platform/PhotoFiles.h"
+#include "platform/SharedNames.h"
 #include "shell/AppWindows.h"
 
 #include <QCollatorSortKey>
@@ -67,6 +68,11 @@ Browser::Browser(
     m_sortReversed = m_defaults.boolReading(kSortReversed.key());
     m_autoAdvance = kAutoAdvance.read(m_defaults);
     m_favorites = kFavorites.read(m_defaults);
+    // Connected first, so that every reader of a change finds the counts of the new tables.
+    for (auto signal : {&Browser::flagsChanged, &Browser::ratingsChanged})
+        connect(this, signal, this, [this] {
+            m_counts.reset();
+        });
 }
 
 Browser::~Browser() = default;
@@ -106,8 +112,10 @@ void Browser::setAllPhotos(const QStringList &value)
 
 void Browser::setPhotos(const QStringList &value)
 {
-    if (assign(m_photos, value))
+    if (assign(m_photos, value)) {
+        m_selectedPhotos.reset();
         Q_EMIT photosChanged();
+    }
 }
 
 // Taken as it comes, never compared: no one observes it, and a folder's load names each photo with the string
@@ -163,8 +171,17 @@ void Browser::setRevisions(const QHash<QString, int> &value)
 
 void Browser::setPicked(const QSet<QString> &value)
 {
-    if (assign(m_picked, value))
+    if (assign(m_picked, value)) {
+        m_selectedPhotos.reset();
         Q_EMIT pickedChanged();
+    }
+}
+
+void Browser::pickAll()
+{
+    setPicked(QSet<QString>(m_photos.cbegin(), m_photos.cend()));
+    if (m_picked.size() > 1 && m_picked.size() == m_photos.size())
+        m_selectedPhotos = m_photos;
 }
 
 void Browser::setFilmstripAnchor(int value)
@@ -290,18 +307,57 @@ bool Browser::shownByFilter(const QString &photo) const
     return matches(m_filter, flag(photo), r) && r >= m_minRating;
 }
 
+// The tables hold photos of the open folder only (a load replaces them, a photo that leaves takes its entries
+// along), so the counts are taken from the tables, without a look at each photo of the folder.
+const Browser::Counts &Browser::counts() const
+{
+    if (m_counts)
+        return *m_counts;
+    Counts counts;
+    for (const Flag flag : m_flags) {
+        if (flag == Flag::pick)
+            ++counts.picks;
+        else if (flag == Flag::reject)
+            ++counts.rejects;
+    }
+    for (const int rating : m_ratings) {
+        for (int m = 1; m <= std::min(rating, 5); ++m)
+            ++counts.ratedAtLeast[m];
+    }
+    // Flagged or rated: one table whole, and the photos of the other that it lacks, found by looking the
+    // smaller table up in the larger one.
+    if (m_flags.size() <= m_ratings.size()) {
+        counts.reviewed = counts.ratedAtLeast[1]
+            + int(std::count_if(m_flags.keyBegin(), m_flags.keyEnd(), [this](const QString &photo) {
+                  return rating(photo) <= 0;
+              }));
+    } else {
+        counts.reviewed = int(m_flags.size());
+        for (auto it = m_ratings.cbegin(); it != m_ratings.cend(); ++it) {
+            if (it.value() > 0 && !m_flags.contains(it.key()))
+                ++counts.reviewed;
+        }
+    }
+    m_counts = counts;
+    return *m_counts;
+}
+
 int Browser::count(Flag value) const
 {
-    if (value == Flag::none)
+    switch (value) {
+    case Flag::none:
         return int(m_allPhotos.size() - m_flags.size());
-    return int(std::count(m_flags.cbegin(), m_flags.cend(), value));
+    case Flag::pick:
+        return counts().picks;
+    case Flag::reject:
+        return counts().rejects;
+    }
+    return 0;
 }
 
 int Browser::reviewedCount() const
 {
-    return int(std::count_if(m_allPhotos.cbegin(), m_allPhotos.cend(), [this](const QString &photo) {
-        return m_flags.contains(photo) || rating(photo) > 0;
-    }));
+    return counts().reviewed;
 }
 
 int Browser::count(FlagFilter value) const
@@ -325,9 +381,7 @@ int Browser::countWithMinimumRating(int minimum) const
 {
     if (minimum < 1)
         return int(m_allPhotos.size());
-    return int(std::count_if(m_allPhotos.cbegin(), m_allPhotos.cend(), [this, minimum](const QString &photo) {
-        return rating(photo) >= minimum;
-    }));
+    return minimum > 5 ? 0 : counts().ratedAtLeast[minimum];
 }
 
 // ---- Filter and order ----
@@ -362,13 +416,16 @@ void Browser::applyFilter(const QString &keep)
     setPhotos(shown.size() == m_allPhotos.size() ? m_allPhotos : shown);
 
     if (!m_picked.isEmpty()) {
-        QSet<QString> kept;
-        for (const QString &photo : std::as_const(m_photos)) {
-            if (m_picked.contains(photo))
-                kept.insert(photo);
-        }
+        // Unchanged when every picked photo is still shown: a refilter after a change of the whole folder
+        // builds no second set of its photos.
+        const QStringList kept = pickedShown();
         // A multi-selection of one is just the current photo.
-        setPicked(kept.size() < 2 ? QSet<QString>() : kept);
+        if (kept.size() < 2) {
+            setPicked({});
+        } else if (kept.size() != m_picked.size()) {
+            setPicked(QSet<QString>(kept.cbegin(), kept.cend()));
+            m_selectedPhotos = kept;
+        }
     }
 
     const int keptIndex = keep.isEmpty() ? -1 : int(m_photos.indexOf(keep));
@@ -537,12 +594,14 @@ QStringList Browser::selectedPhotos() const
         const QString photo = current();
         return photo.isEmpty() ? QStringList() : QStringList{photo};
     }
-    QStringList selected;
-    for (const QString &photo : m_photos) {
-        if (m_picked.contains(photo))
-            selected.append(photo);
-    }
-    return selected;
+    return pickedShown();
+}
+
+const QStringList &Browser::pickedShown() const
+{
+    if (!m_selectedPhotos)
+        m_selectedPhotos = SharedNames::among(m_photos, m_picked);
+    return *m_selectedPhotos;
 }
 
 QStringList Browser::actionTargets() const

@@ -240,6 +240,9 @@ public:
     const QSet<QString> &picked() const { return m_picked; } // empty: only the current photo
 
     void setPicked(const QSet<QString> &value);
+    // Picks every shown photo; the multi-selection in display order is then the shown list itself, so that a
+    // key on a whole folder finds its photos without a look at each.
+    void pickAll();
 
     int selectionAnchor() const { return m_selectionAnchor; }
 
@@ -311,6 +314,20 @@ private:
     void askNextShare();
     void showNextShare();
 
+    // The open folder's counts of flags and ratings. Every reader (the status bar, the review meter, the menus,
+    // the send panel, the key router's rules) asks after each change, and a bulk change is shown a share per
+    // turn of the event loop: the counts are taken once after a change, not once per reader and question.
+    struct Counts {
+        int picks = 0;
+        int rejects = 0;
+        int reviewed = 0;
+        int ratedAtLeast[6] = {}; // index m: photos rated m or more (m >= 1)
+    };
+
+    const Counts &counts() const;
+    // The picked photos that are shown, in display order; taken once after the list or the picks changed.
+    const QStringList &pickedShown() const;
+
     Defaults &m_defaults;
     const AppWindows &m_windows;
     CaptureDateReader m_captureDateReader;
@@ -343,6 +360,10 @@ private:
     // hold, so a reader of a whole table shows them first.
     mutable QList<Share> m_changes;
     bool m_nextShareAsked = false;
+
+    // Taken on first use after the tables, the list or the multi-selection changed.
+    mutable std::optional<Counts> m_counts;
+    mutable std::optional<QStringList> m_selectedPhotos;
 
     // Facets, children of the browser.
     Toasts *m_toasts;

@@ -201,7 +201,7 @@ void Navigation::selectAll()
 {
     if (m_browser.photos().size() < 2)
         return;
-    m_browser.setPicked(QSet<QString>(m_browser.photos().cbegin(), m_browser.photos().cend()));
+    m_browser.pickAll();
     m_browser.setSelectionAnchor(0);
     m_browser.toasts().show(
         QString::number(m_browser.photos().size()) + QStringLiteral(" photos selected"), Toasts::kSeconds);

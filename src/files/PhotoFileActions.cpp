@@ -10,6 +10,7 @@
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
+#include "platform/SharedNames.h"
 #include "platform/Sound.h"
 #include "shell/Desktop.h"
 #include "shell/OpenLink.h"
@@ -311,11 +312,8 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
 void PhotoFileActions::dropPhotos(const QStringList &gone)
 {
     const QSet<QString> set(gone.cbegin(), gone.cend());
-    const auto without = [&set](QStringList list) {
-        list.removeIf([&set](const QString &photo) {
-            return set.contains(photo);
-        });
-        return list;
+    const auto without = [&set](const QStringList &list) {
+        return SharedNames::without(list, set);
     };
     QHash<QString, Flag> flags = m_browser.flags();
     QHash<QString, int> ratings = m_browser.ratings();

@@ -556,6 +556,85 @@ TEST_F(CullingTest, CountsAndGroupHelpers)
     EXPECT_TRUE(browser().shownByFilter(dir.file(QStringLiteral("C.jpg"))));
 }
 
+// The counts are taken once after a change and read by many: each change of a table, however it is made, is
+// counted by the next reader, and a photo both flagged and rated counts as reviewed once.
+TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
+{
+    const QStringList p = {QStringLiteral("/f/a.jpg"),
+        QStringLiteral("/f/b.jpg"),
+        QStringLiteral("/f/c.jpg"),
+        QStringLiteral("/f/d.jpg"),
+        QStringLiteral("/f/e.jpg")};
+    browser().setAllPhotos(p);
+
+    struct Expected {
+        int picks, rejects, reviewed;
+        QList<int> atLeast; // minimum ratings 1…5
+    };
+
+    const struct {
+        const char *change;
+        std::function<void(Browser &)> apply;
+        Expected expected;
+    } rows[] = {
+        {"nothing yet", [](Browser &) {}, {0, 0, 0, {0, 0, 0, 0, 0}}},
+        {"flags assigned",
+            [&p](Browser &b) {
+                b.setFlags({{p[0], Flag::pick}, {p[1], Flag::reject}, {p[2], Flag::pick}});
+            },
+            {2, 1, 3, {0, 0, 0, 0, 0}}},
+        {"ratings assigned, one on a flagged photo",
+            [&p](Browser &b) {
+                b.setRatings({{p[0], 4}, {p[3], 2}});
+            },
+            {2, 1, 4, {2, 2, 1, 1, 0}}},
+        {"a flag edited in place",
+            [&p](Browser &b) {
+                b.editFlags([&p](QHash<QString, Flag> &flags) {
+                    flags.insert(p[1], Flag::pick);
+                    flags.remove(p[2]);
+                    return true;
+                });
+            },
+            {2, 0, 3, {2, 2, 1, 1, 0}}},
+        {"a rating edited in place",
+            [&p](Browser &b) {
+                b.editRatings([&p](QHash<QString, int> &ratings) {
+                    ratings.insert(p[4], 5);
+                    ratings.remove(p[0]);
+                    return true;
+                });
+            },
+            {2, 0, 4, {2, 2, 1, 1, 1}}},
+        {"more flags than ratings, all rated photos flagged",
+            [&p](Browser &b) {
+                b.setFlags({{p[0], Flag::reject}, {p[1], Flag::reject}, {p[3], Flag::pick}, {p[4], Flag::pick}});
+            },
+            {2, 2, 4, {2, 2, 1, 1, 1}}},
+        {"both tables emptied",
+            [](Browser &b) {
+                b.setFlags({});
+                b.setRatings({});
+            },
+            {0, 0, 0, {0, 0, 0, 0, 0}}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.change);
+        row.apply(browser());
+        EXPECT_EQ(browser().count(Flag::pick), row.expected.picks);
+        EXPECT_EQ(browser().count(Flag::reject), row.expected.rejects);
+        EXPECT_EQ(browser().count(Flag::none), int(p.size()) - row.expected.picks - row.expected.rejects);
+        EXPECT_EQ(browser().reviewedCount(), row.expected.reviewed);
+        EXPECT_EQ(browser().count(FlagFilter::unreviewed), int(p.size()) - row.expected.reviewed);
+        QList<int> atLeast;
+        for (int m = 1; m <= 5; ++m)
+            atLeast.append(browser().countWithMinimumRating(m));
+        EXPECT_EQ(atLeast, row.expected.atLeast);
+        EXPECT_EQ(browser().countWithMinimumRating(0), int(p.size()));
+    }
+}
+
 namespace
 {
 

@@ -277,6 +277,48 @@ TEST_F(Selection, SelectAllKeepsTheCurrentPhotoAndCountsInTheToast)
     EXPECT_EQ(browser().selectionAnchor(), 11);
 }
 
+// Select all makes the shown list the multi-selection; what the commands act on follows every later change
+// of the shown list or of the picked photos.
+TEST_F(Selection, SelectAllTargetsTheShownListUntilItOrThePickedPhotosChange)
+{
+    const QStringList p = loadPhotos(6);
+    context().navigation().selectAll();
+    EXPECT_EQ(browser().selectedPhotos(), p);
+    EXPECT_EQ(browser().actionTargets(), p);
+
+    // Fewer photos shown: the picked ones still shown, in display order.
+    browser().setPhotos({p[5], p[1], p[3]});
+    EXPECT_EQ(browser().selectedPhotos(), QStringList({p[5], p[1], p[3]}));
+
+    browser().setPicked({p[1], p[5]});
+    EXPECT_EQ(browser().actionTargets(), QStringList({p[5], p[1]}));
+
+    browser().setPhotos(p);
+    context().navigation().selectAll();
+    browser().setPicked({p[0], p[2]});
+    EXPECT_EQ(browser().selectedPhotos(), QStringList({p[0], p[2]}));
+
+    // Picked from the shown list itself, from names of their own, and from both.
+    const QStringList shown = browser().photos();
+    const QString copy = QString(shown[4].constData(), shown[4].size()); // the same name in a string of its own
+
+    const struct {
+        const char *how;
+        QSet<QString> picked;
+        QStringList selected;
+    } rows[] = {
+        {"the list's own strings", {shown[4], shown[1]}, {p[1], p[4]}},
+        {"strings of their own", {copy, p[3]}, {p[3], p[4]}},
+        {"both", {shown[5], copy, shown[0]}, {p[0], p[4], p[5]}},
+        {"one photo no longer shown", {shown[2], QStringLiteral("/elsewhere/P02.jpg"), shown[3]}, {p[2], p[3]}},
+    };
+
+    for (const auto &row : rows) {
+        browser().setPicked(row.picked);
+        EXPECT_EQ(browser().selectedPhotos(), row.selected) << row.how;
+    }
+}
+
 TEST_F(Selection, SelectAllNeedsTwoPhotos)
 {
     loadPhotos(1);

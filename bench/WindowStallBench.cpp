@@ -1,0 +1,552 @@
+// The real window's longest stalls during bulk changes: the application built as main() builds it, its main
+// window shown (offscreen), a folder of many small JPEGs opened, and the user's keys pressed at the window.
+// For each action it prints the UI thread's longest stall (the longest time between two turns of the event
+// loop, limit 50 ms) from the key until the change is shown, written and quiet again, and the longest time
+// the key's own handling held the window; against the floor measured in the same run, the longest stall
+// of the same window at rest. Actions, in a folder of 10,000 and one of 100,000 photos:
+//   open the folder; select all (Ctrl+A)
+//   P on all, its undo (Ctrl+Z) and redo (Ctrl+Shift+Z); X and Ctrl+Z each pressed while P is still shown
+//   3 on all, its undo and redo; 4 and Ctrl+Z each pressed while 3 is still shown
+//   "Move Rejects to Trash…" from the Photo menu with a fifth of the photos rejected, and its undo
+//   Delete of a tenth of the photos, and its undo
+// An undo of a rating is also held against its floor (the same sidecars removed in a plain loop), and the
+// time from Ctrl+Q to the end of the process's work is printed after Ctrl+A, 4, Ctrl+Z in 20,000 photos.
+//
+//   bench_window_stall [PHOTOS…] [CASE…]   PHOTOS: folders of 10000 and 100000 photos by default;
+//                                          CASE: flag rate trash delete quit (all by default)
+// The folders are made in the working folder (the build tree: a real disk, not tmpfs) and removed after.
+#include "BenchSupport.h"
+#include "BulkFolders.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/Scenes.h"
+#include "browserstate/Browser.h"
+#include "browserstate/UndoHistory.h"
+#include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
+#include "platform/Lanes.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include <time.h>
+
+using namespace quorl;
+using namespace quorl::bench;
+
+namespace
+{
+
+// How long a bulk change is left to run before the second key: the user's quick second press.
+constexpr int kSecondKeyMs = 12;
+// How long the window is watched once a change is done: the late shares and repaints count too.
+constexpr int kTailMs = 1000;
+
+// The user answers "Move to Trash" to every question; Quit ends the run's event loop.
+class Answers : public WindowlessShell
+{
+public:
+    bool confirm(const Confirmation &) override { return true; }
+
+    void endEventLoop() override { ended = true; }
+
+    bool ended = false;
+};
+
+// A small real photo, so that the grid's thumbnails decode as they would.
+QByteArray smallJpeg()
+{
+    return flatJpeg(QSize(600, 400), QColor(90, 120, 150), 80);
+}
+
+// The application, telling with QUORL_BENCH_DETAIL which deliveries held the window longest: each event
+// or timer that took more than 10 ms, with its receiver (and the receiver's parent), for finding a stall.
+class Application2 : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_detail || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        // Named before the delivery, which may delete the receiver.
+        const char *kind = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const QObject *parent = receiver->parent();
+        const char *parentKind = parent ? parent->metaObject()->className() : "-";
+        const QString parentName = parent ? parent->objectName() : QString();
+        const int type = event->type();
+        ++m_depth;
+        QElapsedTimer clock;
+        clock.start();
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        if (const double ms = clock.nsecsElapsed() / 1e6; ms > 10) {
+            std::fprintf(stderr,
+                "    %6.1f ms  event %d to %s \"%s\" (in %s \"%s\")\n",
+                ms,
+                type,
+                kind,
+                qPrintable(name),
+                parentKind,
+                qPrintable(parentName));
+        }
+        return result;
+    }
+
+private:
+    const bool m_detail = qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL");
+    int m_depth = 0;
+};
+
+bool lanesIdle()
+{
+    for (Lane lane : {Lane::photoFiles, Lane::departures, Lane::folderReads, Lane::transfers, Lane::background}) {
+        if (!Lanes::queue(lane).isIdle())
+            return false;
+    }
+    return true;
+}
+
+// The application as main() makes it, on settings and a cache of its own, with its main window shown.
+class Window
+{
+public:
+    explicit Window(const QString &home)
+        : m_defaults(home + QStringLiteral("/settings.json"))
+    {
+        Application::Options options;
+        options.cacheFolder = home + QStringLiteral("/cache");
+        options.picturesFolder = [] {
+            return QString();
+        };
+        options.answers = &answers;
+        m_application = std::make_unique<Application>(m_defaults, options);
+        m_application->finishLaunching();
+        MainWindow *main = m_application->scenes().mainWindow();
+        main->resize(1440, 900);
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowExposed(main) || !QTest::qWaitForWindowActive(main)) {
+            std::fprintf(stderr, "window stall: the main window never appeared\n");
+            std::exit(1);
+        }
+        m_window = main->windowHandle();
+    }
+
+    Application &application() { return *m_application; }
+
+    Browser &browser() { return m_application->context().browser(); }
+
+    UndoHistory &history() { return browser().undoHistory(); }
+
+    bool loading() { return m_application->context().loader().isLoading(); }
+
+    // A key at the window, handled before this returns; how long that took.
+    double press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(m_window, Qt::Key(key), modifiers);
+        return clock.nsecsElapsed() / 1e6;
+    }
+
+    // Runs the Photo menu's row as the user does: the menu opens (its rows are read again), the row is chosen.
+    double choosePhotoMenuRow(const QString &title)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (QAction *bar : m_application->scenes().mainWindow()->menuBar()->actions()) {
+            QMenu *menu = bar->menu();
+            if (!menu || bar->text() != QStringLiteral("Photo"))
+                continue;
+            Q_EMIT menu->aboutToShow();
+            for (QAction *row : menu->actions()) {
+                if (row->text() == title) {
+                    row->trigger();
+                    return clock.nsecsElapsed() / 1e6;
+                }
+            }
+        }
+        std::fprintf(stderr, "window stall: no row \"%s\" in the Photo menu\n", qPrintable(title));
+        std::exit(1);
+    }
+
+    // Ends the run as Quit does: the event loop ends, the work still asked for finishes, the windows go.
+    void quit()
+    {
+        m_application->finishWork();
+        m_application.reset();
+    }
+
+    Answers answers;
+
+private:
+    Defaults m_defaults;
+    std::unique_ptr<Application> m_application;
+    QWindow *m_window = nullptr;
+};
+
+// The longest stall and key time of one action, from its first key until done() holds and kTailMs after.
+struct Measured {
+    Run run;
+    double keyMs = 0;
+    // On the monotonic clock, for finding the action in a profile of the run (QUORL_BENCH_DETAIL).
+    double startedAt = 0;
+    double endedAt = 0;
+};
+
+double monotonicSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+Measured measureKeys(StallMeter &meter,
+    const std::function<double()> &first,
+    const std::function<double()> &second,
+    const std::function<bool()> &done)
+{
+    Measured result;
+    result.startedAt = monotonicSeconds();
+    QElapsedTimer tail;
+    bool secondAsked = !second;
+    result.run = measure(
+        meter,
+        [&] {
+            result.keyMs = std::max(result.keyMs, first());
+            if (second) {
+                QTimer::singleShot(kSecondKeyMs, [&] {
+                    result.keyMs = std::max(result.keyMs, second());
+                    secondAsked = true;
+                });
+            }
+        },
+        [&] {
+            if (!secondAsked || !done())
+                return false;
+            if (!tail.isValid())
+                tail.start();
+            return tail.elapsed() >= kTailMs;
+        });
+    result.run.totalMs -= double(tail.isValid() ? tail.elapsed() : 0);
+    result.endedAt = monotonicSeconds();
+    return result;
+}
+
+void line(const QString &what, const Measured &m, double idleMs)
+{
+    std::fflush(stderr);
+    std::printf("%-50s longest stall %7.1f ms  key %7.1f ms  at rest %5.1f ms  ratio %5.1fx  total %8.0f ms%s%s\n",
+        qPrintable(what),
+        m.run.stallMs,
+        m.keyMs,
+        idleMs,
+        m.run.stallMs / std::max(idleMs, 0.1),
+        m.run.totalMs,
+        std::max(m.run.stallMs, m.keyMs) > kStallLimitMs ? "  ABOVE LIMIT" : "",
+        m.run.finished ? "" : "  (never finished)");
+    if (qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL"))
+        std::fprintf(stderr, "    (from %.6f to %.6f on the monotonic clock)\n", m.startedAt, m.endedAt);
+    std::fflush(stdout);
+}
+
+// The window's longest stall at rest, for a second: the floor the stalls are held against.
+double atRest(StallMeter &meter)
+{
+    const Run run = measure(
+        meter,
+        [] {},
+        [clock = std::make_shared<QElapsedTimer>()] {
+            if (!clock->isValid())
+                clock->start();
+            return clock->elapsed() >= 1000;
+        });
+    return run.stallMs;
+}
+
+// Removing the same sidecars in a plain loop, what an undo of a rating of photos without sidecars does.
+double removalFloor(const QStringList &photos)
+{
+    QList<QByteArray> paths;
+    paths.reserve(photos.size());
+    const QByteArray text(600, ' ');
+    for (const QString &photo : photos) {
+        paths.append(QFile::encodeName(RatingStore::sidecarPath(photo)) + ".floor");
+        const int fd = ::open(paths.last().constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size())
+            return -1;
+        ::close(fd);
+    }
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    for (const QByteArray &path : paths) {
+        if (::unlink(path.constData()) != 0)
+            return -1;
+    }
+    return clock.nsecsElapsed() / 1e6;
+}
+
+void runFolder(const QString &work, int count, StallMeter &meter, const std::function<bool(const char *)> &wanted)
+{
+    const QString home = work + QStringLiteral("/home-%1").arg(count);
+    const QString folder = work + QStringLiteral("/photos-%1").arg(count);
+    const QStringList photos = makeFiles(folder, QStringLiteral("IMG"), count, smallJpeg());
+    const QStringList rejects = everyNth(photos, 5);
+    const qsizetype doomedCount = everyNth(photos, 10).size();
+    const QString trash = work + QStringLiteral("/data/Trash");
+    ::sync();
+
+    Window window(home);
+    Browser &browser = window.browser();
+    UndoHistory &history = window.history();
+    const double idle = atRest(meter);
+    std::printf("the main window with a folder of %s (the window at rest: longest stall %.1f ms)\n",
+        qPrintable(counted(count, "photos")),
+        idle);
+
+    const auto quiet = [&window] {
+        return lanesIdle() && !window.loading();
+    };
+    const auto flagged = [&browser, &photos](Flag flag) {
+        return [&browser, &photos, flag] {
+            return browser.flags().size() == (flag == Flag::none ? 0 : photos.size())
+                && browser.flag(photos.first()) == flag && browser.flag(photos.last()) == flag;
+        };
+    };
+    const auto rated = [&browser, &photos](int rating) {
+        return [&browser, &photos, rating] {
+            return browser.ratings().size() == (rating == 0 ? 0 : photos.size())
+                && browser.rating(photos.first()) == rating && browser.rating(photos.last()) == rating;
+        };
+    };
+    const auto act = [&](const QString &what,
+                         const std::function<double()> &first,
+                         const std::function<double()> &second,
+                         const std::function<bool()> &shown) {
+        const Measured m = measureKeys(meter, first, second, [&] {
+            return shown() && quiet();
+        });
+        line(what, m, idle);
+        return m;
+    };
+    const auto key = [&window](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [&window, k, modifiers] {
+            return window.press(k, modifiers);
+        };
+    };
+    const auto settled = [&history](qsizetype undo, qsizetype redo) {
+        return [&history, undo, redo] {
+            return history.undoSteps().size() == undo && history.redoSteps().size() == redo;
+        };
+    };
+    const auto both = [](std::function<bool()> a, std::function<bool()> b) {
+        return [a, b] {
+            return a() && b();
+        };
+    };
+    // Opening the folder as Ctrl+O does, until it shows every photo with rejected ones flagged.
+    const auto open = [&](const QString &what, qsizetype rejected) {
+        act(
+            what,
+            [&] {
+                QElapsedTimer clock;
+                clock.start();
+                window.application().context().opener().open(folder);
+                return clock.nsecsElapsed() / 1e6;
+            },
+            {},
+            [&] {
+                return browser.allPhotos().size() == photos.size() && browser.photos().size() == photos.size()
+                    && browser.flags().size() == rejected;
+            });
+        history.setUndoSteps({});
+        history.setRedoSteps({});
+    };
+    const auto selectAll = [&] {
+        act(QStringLiteral("  Ctrl+A"), key(Qt::Key_A, Qt::ControlModifier), {}, [&] {
+            return browser.picked().size() == photos.size();
+        });
+    };
+
+    open(QStringLiteral("open the folder"), 0);
+    browser.setMode(ViewMode::grid);
+
+    selectAll();
+    if (wanted("flag")) {
+        act(QStringLiteral("  P on all"), key(Qt::Key_P), {}, both(flagged(Flag::pick), settled(1, 0)));
+        act(QStringLiteral("  its undo (Ctrl+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            {},
+            both(flagged(Flag::none), settled(0, 1)));
+        act(QStringLiteral("  its redo (Ctrl+Shift+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
+            {},
+            both(flagged(Flag::pick), settled(1, 0)));
+        act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(2, 0)));
+        act(QStringLiteral("  P, then X while P is shown"),
+            key(Qt::Key_P),
+            key(Qt::Key_X),
+            both(flagged(Flag::reject), settled(4, 0)));
+        act(QStringLiteral("  U, then Ctrl+Z while U is shown"),
+            key(Qt::Key_U),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            both(flagged(Flag::reject), settled(4, 1)));
+        act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(5, 0)));
+    }
+    if (wanted("rate")) {
+        history.setUndoSteps({});
+        history.setRedoSteps({});
+        act(QStringLiteral("  3 on all"), key(Qt::Key_3), {}, both(rated(3), settled(1, 0)));
+        const Measured undoRating = act(QStringLiteral("  its undo (Ctrl+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            {},
+            both(rated(0), settled(0, 1)));
+        const double removal = removalFloor(photos);
+        std::printf("%-50s floor %.0f ms (the same sidecars removed in a plain loop), ratio %.2fx\n",
+            "",
+            removal,
+            undoRating.run.totalMs / std::max(removal, 0.1));
+        act(QStringLiteral("  its redo (Ctrl+Shift+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
+            {},
+            both(rated(3), settled(1, 0)));
+        act(QStringLiteral("  0, then 4 while 0 is shown"),
+            key(Qt::Key_0),
+            key(Qt::Key_4),
+            both(rated(4), settled(3, 0)));
+        act(QStringLiteral("  0, then Ctrl+Z while 0 is shown"),
+            key(Qt::Key_0),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            both(rated(4), settled(3, 1)));
+        act(QStringLiteral("  0 on all"), key(Qt::Key_0), {}, both(rated(0), settled(4, 0)));
+    }
+
+    if (wanted("trash")) {
+        for (const QString &photo : rejects)
+            FileTags::write(photo, {QStringLiteral("Reject")});
+        open(QStringLiteral("open it again with ") + counted(rejects.size(), "rejects"), rejects.size());
+        {
+            const TrashFloor floor(work + QStringLiteral("/floor-rejects-%1").arg(count), int(rejects.size()), trash);
+            const Measured m = act(
+                QStringLiteral("  \"Move Rejects to Trash…\" (Photo menu)"),
+                [&window] {
+                    return window.choosePhotoMenuRow(QStringLiteral("Move Rejects to Trash…"));
+                },
+                {},
+                [&] {
+                    return history.undoSteps().size() == 1
+                        && browser.allPhotos().size() == photos.size() - rejects.size();
+                });
+            ratioLine(m.run, floor.afterAction());
+        }
+        act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
+            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
+        });
+        for (const QString &photo : rejects)
+            FileTags::write(photo, {});
+    }
+    if (wanted("delete")) {
+        open(QStringLiteral("open it again"), 0);
+        {
+            const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomedCount), trash);
+            // Picked as clicks pick them: the shown list's own names.
+            const QStringList doomed = everyNth(browser.photos(), 10);
+            browser.setPicked(QSet<QString>(doomed.cbegin(), doomed.cend()));
+            const Measured m =
+                act(QStringLiteral("  Delete of ") + counted(doomedCount, "selected"), key(Qt::Key_Delete), {}, [&] {
+                    return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - doomedCount;
+                });
+            ratioLine(m.run, floor.afterAction());
+        }
+        act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
+            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
+        });
+    }
+    window.quit();
+    QDir(folder).removeRecursively();
+    QDir(home).removeRecursively();
+}
+
+// Ctrl+A, 4, Ctrl+Z and Ctrl+Q, a quick key after the other: the time from Ctrl+Q until everything asked
+// for is on disk and the windows are gone, and whether the undo left any photo rated.
+void quitDuringUndo(const QString &work, int count)
+{
+    const QString home = work + QStringLiteral("/home-quit");
+    const QString folder = work + QStringLiteral("/photos-quit");
+    const QStringList photos = makeFiles(folder, QStringLiteral("IMG"), count, smallJpeg());
+    ::sync();
+    Window window(home);
+    window.application().context().opener().open(folder);
+    waitFor([&] {
+        return !window.loading() && window.browser().allPhotos().size() == photos.size();
+    });
+    for (const auto &[k, modifiers] : std::initializer_list<std::pair<int, Qt::KeyboardModifiers>>{
+             {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_4, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}}) {
+        window.press(k, modifiers);
+        QElapsedTimer gap;
+        gap.start();
+        while (gap.elapsed() < kSecondKeyMs)
+            QCoreApplication::processEvents();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    window.press(Qt::Key_Q, Qt::ControlModifier);
+    while (!window.answers.ended && clock.elapsed() < kGiveUpMs)
+        QCoreApplication::processEvents();
+    const double loopEnded = clock.nsecsElapsed() / 1e6;
+    window.quit();
+    const double ended = clock.nsecsElapsed() / 1e6;
+    qsizetype rated = 0;
+    for (const QString &photo : photos)
+        rated += QFile::exists(RatingStore::sidecarPath(photo)) ? 1 : 0;
+    std::printf("Ctrl+A, 4, Ctrl+Z, Ctrl+Q in %s: the event loop ended after %.0f ms, the work and the windows "
+                "after %.0f ms; %s left%s\n",
+        qPrintable(counted(count, "photos")),
+        loopEnded,
+        ended,
+        qPrintable(counted(rated, "sidecars")),
+        rated == 0 ? "" : "  (THE UNDO DID NOT LAND)");
+    std::fflush(stdout);
+    QDir(folder).removeRecursively();
+    QDir(home).removeRecursively();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir work(QDir::currentPath() + QStringLiteral("/window-stall-XXXXXX"));
+    usePrivateHome(work.path(), true);
+    startLibraries(argv[0]);
+    Application2 app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QList<int> counts;
+    QStringList cases;
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (arg.toInt() > 0)
+            counts.append(arg.toInt());
+        else
+            cases.append(arg);
+    }
+    const auto wanted = [&cases](const char *name) {
+        return cases.isEmpty() || cases.contains(QLatin1String(name));
+    };
+    if (counts.isEmpty())
+        counts = {10000, 100000};
+    StallMeter meter;
+    for (int count : counts)
+        runFolder(work.path(), count, meter, wanted);
+    if (wanted("quit"))
+        quitDuringUndo(work.path(), 20000);
+    return 0;
+}
