@@ -151,8 +151,7 @@ protected:
     {
         while (!browser().undoHistory().undoSteps().isEmpty()) {
             browser().undoHistory().undo();
-            settleSidecars();
-            waitForLoad();
+            settleCopies();
         }
     }
 
@@ -160,9 +159,20 @@ protected:
     {
         while (!browser().undoHistory().redoSteps().isEmpty()) {
             browser().undoHistory().redo();
-            settleSidecars();
-            waitForLoad();
+            settleCopies();
         }
+    }
+
+    // A move's undo and redo run on the transfers, which the quit's wait does not cover: the next key waits
+    // for them as the user waits for the window to say the photo is back.
+    void settleCopies()
+    {
+        settleSidecars();
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            return !browser().isTransferring();
+        }));
+        settleSidecars();
+        waitForLoad();
     }
 
     QString folder;
@@ -294,8 +304,7 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
         first = false;
         ASSERT_NO_FATAL_FAILURE(pressOnAll(row.key));
         row.interrupt();
-        settleSidecars(); // what the quit waits for
-        waitForLoad();
+        settleCopies(); // what the quit waits for, and a move the row asked for
         if (row.undoneByIt)
             expectAsBefore();
         else
