@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# A bulk flag left while it is still being shown, and its undo, through a real X server as fast as a hand types:
+# a folder of COUNT photos, every other one tagged Reject; Ctrl+A, P and Alt+Up 12 ms apart (the enclosing folder
+# opens while the flag is still being shown), Ctrl+Z 4 s later, then Ctrl+Q. Once Quorl has ended, every Reject
+# tag is back and no other photo has a tag.
+# Usage: tests/manual/undo-after-leaving-under-xvfb.sh [BUILD_DIR] [COUNT…]   (20000 and 100000 unless given;
+# needs Xvfb, xdotool and python3)
+set -euo pipefail
+build=$(realpath "${1:-build}")
+shift || true
+counts=("$@")
+[[ ${#counts[@]} -gt 0 ]] || counts=(20000 100000)
+work=$(mktemp -d "$build/xvfb-leave-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/x-session.sh"
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+start_x_session
+
+# Every file's tags, as the file manager reads them: "name<TAB>tags" for each photo that has any.
+tags_of() {
+    python3 - "$1" <<'PY'
+import os, sys
+folder = sys.argv[1]
+for name in sorted(os.listdir(folder)):
+    try:
+        value = os.getxattr(os.path.join(folder, name), "user.xdg.tags")
+    except OSError:
+        continue
+    print(name + "\t" + value.decode())
+PY
+}
+
+failures=0
+for count in "${counts[@]}"; do
+    echo "== $count photos"
+    rm -rf "$work/home" "$work/top"
+    mkdir -p "$work/home/config/Quorl" "$work/top/shoot"
+    echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
+    python3 - "$work/top/shoot" "$count" <<'PY'
+import os, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+for i in range(count):
+    path = os.path.join(folder, "DSC_%06d.jpg" % i)
+    with open(path, "wb") as f:
+        f.write(b"jpeg")
+    if i % 2 == 0:
+        os.setxattr(path, "user.xdg.tags", b"Reject")
+PY
+    tags_of "$work/top/shoot" >"$work/before.tags"
+
+    "$build/quorl" "$work/top/shoot" >"$work/quorl.log" 2>&1 &
+    quorl=$!
+    # The title is the folder's name from the turn its photos arrive.
+    window=$(timeout 300 xdotool search --sync --onlyvisible --name '^shoot$' 2>/dev/null | head -1 || true)
+    check "the folder opened" "$([[ -n $window ]] && echo yes)" yes
+    [[ -n $window ]] || { kill "$quorl"; failures=$((failures + 1)); continue; }
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 12 ctrl+a p alt+Up
+    sleep 4
+    xdotool key ctrl+z
+    xdotool key ctrl+q
+    ended=
+    for _ in $(seq 3000); do
+        if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
+        sleep 0.2
+    done
+    check "Quorl ended" "$ended" yes
+    [[ -n $ended ]] || kill -KILL "$quorl" 2>/dev/null || true
+    wait "$quorl" 2>/dev/null || true
+    tags_of "$work/top/shoot" >"$work/after.tags"
+    result=$(
+        check "Reject tags back" "$(grep -c $'\tReject$' "$work/after.tags" || true)" $(((count + 1) / 2))
+        check "every photo's tags as before the keys" "$(diff -q "$work/before.tags" "$work/after.tags" >/dev/null && echo same)" same
+    )
+    echo "$result"
+    grep -q '^FAIL' <<<"$result" && failures=$((failures + 1))
+done
+[[ $failures -eq 0 ]]
