@@ -115,12 +115,18 @@ bool PhotoName::isSidecar() const
 
 QString PhotoName::sidecar() const
 {
-    return m_path.first(m_end) + QStringLiteral(".xmp");
+    QString sidecar;
+    sidecar.reserve(m_end + 4);
+    return sidecar.append(QStringView(m_path).first(m_end)).append(QLatin1String(".xmp"));
 }
 
-QString PhotoName::withBase(const QString &base) const
+QString PhotoName::withBase(QStringView base) const
 {
-    return m_path.first(m_name) + base + m_path.sliced(m_end);
+    // Built in one allocation: copies and imports name thousands of files this way.
+    const QStringView path(m_path);
+    QString named;
+    named.reserve(m_name + base.size() + (path.size() - m_end));
+    return named.append(path.first(m_name)).append(base).append(path.sliced(m_end));
 }
 
 quint64 PhotoName::groupKeyHash() const

@@ -64,7 +64,7 @@ public:
     QString sidecar() const;
     // The path with another base name and the same extension: "/a/IMG_1.JPG" with "IMG_1 2" is
     // "/a/IMG_1 2.JPG".
-    QString withBase(const QString &base) const;
+    QString withBase(QStringView base) const;
 
     // Where the extension's dot is in a name given as its bytes (a folder listing's visible name before
     // decoding), or -1 when it has none: the same rule.
