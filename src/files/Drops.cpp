@@ -36,7 +36,7 @@ QString photosText(int count)
 
 bool isSidecar(const QString &path)
 {
-    return lowerExtension(path) == QLatin1String("xmp");
+    return PhotoName(path).isSidecar();
 }
 
 struct DropCopy {
@@ -104,7 +104,7 @@ void Drops::handleDrop(const QStringList &files)
         if (standardizedPath(QFileInfo(file).absolutePath()) == open)
             continue;
         outside.append(file);
-        if (imageExtensions().contains(QFileInfo(file).suffix().toLower()))
+        if (hasImageExtension(file))
             photos.append(file);
     }
     if (photos.isEmpty()) {

@@ -183,7 +183,7 @@ Renamed renameNow(const QList<FilePair> &asked)
 {
     QList<FilePair> pairs;
     for (const FilePair &pair : asked) {
-        if (!(lowerExtension(pair.source) == QLatin1String("xmp") && !FileOps::entryExists(pair.source)))
+        if (!(PhotoName(pair.source).isSidecar() && !FileOps::entryExists(pair.source)))
             pairs.append(pair);
     }
     for (const FilePair &pair : std::as_const(pairs)) {
@@ -239,15 +239,15 @@ void FolderActions::renamePhoto(const QString &photo)
         + (m_browser.isPair(shown) ? QStringLiteral(" Its RAW + JPEG partner and .xmp sidecar are renamed too.")
                                    : QStringLiteral(" Its .xmp sidecar, if any, is renamed too."));
     const std::optional<QString> name =
-        askName(QStringLiteral("Rename Photo"), baseName(shown), text, QStringLiteral("Rename"), false);
+        askName(QStringLiteral("Rename Photo"), PhotoName(shown).base(), text, QStringLiteral("Rename"), false);
     if (!name)
         return;
 
     // The sidecar goes along when it is there once the rename runs (a rating may be on its way).
     QList<FilePair> pairs;
     for (const QString &file : m_browser.files(shown))
-        pairs.append({file, inFolder(folder, *name + dottedExtension(file))});
-    pairs.append({RatingStore::sidecarPath(shown), inFolder(folder, *name + QStringLiteral(".xmp"))});
+        pairs.append({file, inFolder(folder, *name + PhotoName(file).dottedExtension())});
+    pairs.append({RatingStore::sidecarPath(shown), PhotoName(pairs.first().destination).sidecar()});
     const QString renamed = pairs.first().destination;
     const UndoTicket place = m_browser.undoHistory().expect();
     renameFiles(pairs, [pairs, shown, renamed, place](FolderActions &self, bool done) {

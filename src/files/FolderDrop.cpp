@@ -24,7 +24,7 @@ QStringList photosOf(const QStringList &paths)
     for (const QString &path : paths) {
         if (FileOps::isDirectory(path))
             continue;
-        if (imageExtensions().contains(QFileInfo(path).suffix().toLower()))
+        if (hasImageExtension(path))
             photos.append(standardizedPath(path));
     }
     return photos;

@@ -100,7 +100,7 @@ bool rotate(const QString &photo, bool clockwise)
         return false;
     if (PhotoKind::isRaw(photo))
         return rotateRaw(photo, clockwise);
-    if (!supported().contains(lowerExtension(photo)))
+    if (!supported().contains(PhotoName(photo).lowerExtension()))
         return false;
     return rotateInPlace(photo, clockwise);
 }

@@ -34,7 +34,7 @@ constexpr double kListToastSeconds = 1.6;
 
 bool isSidecar(const QString &path)
 {
-    return lowerExtension(path) == QLatin1String("xmp");
+    return PhotoName(path).isSidecar();
 }
 
 QString photoCount(qsizetype count)
@@ -85,7 +85,7 @@ QString fileCount(int count)
 // A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
 bool counts(const QString &path)
 {
-    return lowerExtension(path) != QLatin1String("xmp");
+    return !PhotoName(path).isSidecar();
 }
 
 // The photo's files and, unless another photo of the folder shares its shot, the sidecar it will have
@@ -442,7 +442,7 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                 // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
                 QSet<QString> photosGone;
                 const auto sameShot = [](const QString &path) {
-                    return withoutLastComponent(path) + QLatin1Char('/') + groupKey(path);
+                    return withoutLastComponent(path) + QLatin1Char('/') + PhotoName(path).groupKey();
                 };
                 for (const bool sidecars : {false, true}) {
                     for (const TrashedItem &entry : entries) {

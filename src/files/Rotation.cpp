@@ -21,7 +21,7 @@ constexpr double kCountToast = 1.4;
 
 bool mayRotate(const QString &photo)
 {
-    return PhotoKind::isRaw(photo) || LosslessRotate::supported().contains(lowerExtension(photo));
+    return PhotoKind::isRaw(photo) || LosslessRotate::supported().contains(PhotoName(photo).lowerExtension());
 }
 
 // The label of a single item, or the label with the item count for any other number.
@@ -58,7 +58,7 @@ void Rotation::rotate(bool clockwise, const QString &photo)
     if (!mayRotate(target)) {
         m_sound.beep();
         m_browser.toasts().show(
-            QStringLiteral("Can’t rotate ") + lowerExtension(target).toUpper() + QStringLiteral(" losslessly"),
+            QStringLiteral("Can’t rotate ") + PhotoName(target).upperExtension() + QStringLiteral(" losslessly"),
             kShortToast);
         return;
     }

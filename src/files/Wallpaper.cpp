@@ -85,10 +85,10 @@ QString folder()
 
 QString copyName(const QString &photo, qint64 seconds)
 {
-    const QString extension = lowerExtension(photo);
+    const PhotoName name(photo);
+    const QString extension = name.lowerExtension();
     const bool copied = direct().contains(extension);
-    const QString stem = baseName(photo);
-    return stem + QLatin1Char('-') + QString::number(seconds) + QLatin1Char('.')
+    return name.base() + QLatin1Char('-') + QString::number(seconds) + QLatin1Char('.')
         + (copied ? extension : QStringLiteral("jpg"));
 }
 
@@ -100,7 +100,7 @@ std::optional<QString> set(Desktop &desktop, const QString &photo, QString *erro
     if (!QDir().mkpath(wallpapers))
         return failed(error, QStringLiteral("The folder %1 could not be made").arg(wallpapers));
     const QString target = wallpapers + QLatin1Char('/') + copyName(photo, QDateTime::currentSecsSinceEpoch());
-    if (direct().contains(lowerExtension(photo))) {
+    if (direct().contains(PhotoName(photo).lowerExtension())) {
         // No replace: a second copy of the same photo within one second fails rather than overwrite the
         // file the desktop may be showing.
         if (!FileTransfer::copyFile(photo, target, error))

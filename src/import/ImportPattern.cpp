@@ -1,5 +1,7 @@
 #include "import/ImportPattern.h"
 
+#include "platform/PhotoFiles.h"
+
 #include <QStringList>
 
 namespace quorl::ImportPattern
@@ -7,30 +9,6 @@ namespace quorl::ImportPattern
 
 namespace
 {
-
-// The text after the last "." of a name; a leading dot only marks a hidden file and starts no extension.
-qsizetype extensionDot(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? dot : -1;
-}
-
-QString lastComponent(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString stem(const QString &name)
-{
-    const qsizetype dot = extensionDot(name);
-    return dot < 0 ? name : name.left(dot);
-}
-
-QString extension(const QString &name)
-{
-    const qsizetype dot = extensionDot(name);
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
 
 QString twoDigits(int value)
 {
@@ -44,7 +22,7 @@ QString expand(const QString &pattern, const MediaFile &file, const QString &car
     const QDateTime date = file.date.toLocalTime();
     const QDate day = date.date();
     const QTime time = date.time();
-    const QString name = lastComponent(file.url);
+    const PhotoName name(file.url);
     const std::pair<const char *, QString> tokens[] = {
         {"{YYYY}", QStringLiteral("%1").arg(day.year(), 4, 10, QLatin1Char('0'))},
         {"{YY}", twoDigits(day.year() % 100)},
@@ -53,8 +31,8 @@ QString expand(const QString &pattern, const MediaFile &file, const QString &car
         {"{hh}", twoDigits(time.hour())},
         {"{mm}", twoDigits(time.minute())},
         {"{ss}", twoDigits(time.second())},
-        {"{NAME}", stem(name)},
-        {"{EXT}", extension(name).toUpper()},
+        {"{NAME}", name.base()},
+        {"{EXT}", name.extension().toUpper()},
         {"{TYPE}", file.kind == MediaKind::video ? QStringLiteral("Videos") : QStringLiteral("Photos")},
         {"{CARD}", card},
     };
@@ -76,14 +54,14 @@ QString relativePath(
         pieces.append(piece);
     }
 
-    const QString own = lastComponent(file.url);
+    const PhotoName own(file.url);
     QString name = expand(namePattern, file, card)
                        .replace(QLatin1Char('/'), QLatin1Char('-'))
                        .replace(QLatin1Char(':'), QLatin1Char('-'))
                        .trimmed();
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name = stem(own);
-    const QString ext = extension(own);
+        name = own.base();
+    const QString ext = own.extension();
     QString fileName = ext.isEmpty() ? name : name + QLatin1Char('.') + ext;
     // Only a file that no scan lists (a name of dots alone) could get here; it must still stay a file name.
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))

@@ -52,10 +52,7 @@ void readHeadAhead(const QString &path)
 
 std::optional<MediaKind> kindOf(const QString &name)
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return std::nullopt;
-    const QString extension = name.mid(dot + 1).toLower();
+    const QString extension = PhotoName(name).lowerExtension();
     if (imageExtensions().contains(extension))
         return MediaKind::photo;
     if (videoExtensions().contains(extension))

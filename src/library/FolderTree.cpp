@@ -177,8 +177,9 @@ int FolderNode::countPhotos(const QString &folder)
         if (entry->d_name[0] == '.')
             continue;
         const QString name = QFile::decodeName(entry->d_name);
-        if (extensions.contains(lowerExtension(name)))
-            shots.insert(groupKey(name));
+        const PhotoName photo(name);
+        if (extensions.contains(photo.lowerExtension()))
+            shots.insert(photo.groupKey());
     }
     ::closedir(dir);
     return int(shots.size());

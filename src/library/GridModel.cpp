@@ -5,6 +5,7 @@
 #include "browserstate/CompareState.h"
 #include "browserstate/FolderTiles.h"
 #include "library/FolderTree.h"
+#include "platform/PhotoFiles.h"
 
 #include <QFileInfo>
 
@@ -158,7 +159,7 @@ QString GridModel::pairLabel(const QString &photo, const QStringList &companions
 {
     if (companions.isEmpty())
         return {};
-    QString extension = QFileInfo(photo).suffix().toUpper();
+    QString extension = PhotoName(photo).upperExtension();
     extension.replace(QStringLiteral("JPEG"), QStringLiteral("JPG"));
     return QStringLiteral("RAW+") + extension;
 }

@@ -193,8 +193,7 @@ void addFileRows(const QString &path, const ImageDetails &details, QList<InfoRow
 {
     const QFileInfo file(path);
     rows.append({QStringLiteral("File"), file.fileName()});
-    const qsizetype dot = file.fileName().lastIndexOf(QLatin1Char('.'));
-    rows.append({QStringLiteral("Type"), dot > 0 ? file.fileName().mid(dot + 1).toUpper() : QString()});
+    rows.append({QStringLiteral("Type"), PhotoName(path).upperExtension()});
 
     qint64 width = std::max(0, details.properties.pixelWidth);
     qint64 height = std::max(0, details.properties.pixelHeight);

@@ -459,12 +459,7 @@ QString updatingNumber(const QString &text, const Property &property, int number
 
 QString sidecarPath(const QString &photo)
 {
-    const qsizetype slash = photo.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = photo.lastIndexOf(QLatin1Char('.'));
-    // A leading dot names a hidden file, not an extension.
-    if (dot > slash + 1)
-        return photo.left(dot) + QStringLiteral(".xmp");
-    return photo + QStringLiteral(".xmp");
+    return PhotoName(photo).sidecar();
 }
 
 QString freshRatingPacket(int rating)

@@ -19,8 +19,9 @@ namespace quorl::RatingStore
 // never grows with what some other tool (or a hostile file) left next to a photo.
 inline constexpr qint64 kMaxSidecarBytes = 16 * 1024 * 1024;
 
-// The photo's path with its last extension replaced by "xmp" ("DSC_0042.NEF" -> "DSC_0042.xmp"); a
-// name without an extension gets ".xmp" appended. Both files of a RAW+JPEG group share one sidecar.
+// The photo's sidecar as PhotoName::sidecar() names it: the path with its extension replaced by "xmp"
+// ("DSC_0042.NEF" -> "DSC_0042.xmp"), or ".xmp" appended to a name without one. Both files of a RAW+JPEG
+// group share one sidecar.
 QString sidecarPath(const QString &photo);
 
 // A stored xmp:Rating value as the display shows it: XMP makes it a real number, so "3.0" is 3; values are

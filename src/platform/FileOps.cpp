@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 
 #include <QCryptographicHash>
@@ -207,8 +208,8 @@ bool isOldWholeFileName(QStringView name)
 bool isOldTemporaryName(QStringView name)
 {
     if (name.startsWith(QLatin1String(".quorl-rotate-"))) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        return dot == 14 + 36 && endsWithUuid(name.first(dot));
+        const QString base = PhotoName(name.toString()).base();
+        return base.size() == 14 + 36 && base.size() < name.size() && endsWithUuid(base);
     }
     if (name.size() <= 1 + 37 + 4 || !name.startsWith(QLatin1Char('.')) || !name.endsWith(QLatin1String(".tmp"))
         || !endsWithUuid(name.chopped(4)))

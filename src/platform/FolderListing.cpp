@@ -45,21 +45,16 @@ bool isAscii(QByteArrayView bytes)
     });
 }
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 // Sorts an entry by the lower-cased extension of its name; a folder of ten thousand photos is classified
 // without building a string per extension. Returns where the extension's dot is for sidecars and photos.
 qsizetype classify(Entry &entry, QByteArrayView name)
 {
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot <= 0 || name.size() - dot - 1 > 7)
+    const qsizetype dot = PhotoName::extensionDot(name);
+    if (dot < 0 || name.size() - dot - 1 > 7)
         return -1;
     char ext[8] = {};
     for (qsizetype i = dot + 1, j = 0; i < name.size(); ++i, ++j)
-        ext[j] = asciiLower(name.at(i));
+        ext[j] = PhotoName::lowerAscii(name.at(i));
     if (std::strcmp(ext, "xmp") == 0) {
         entry.kind = Kind::sidecar;
         return dot;
@@ -197,9 +192,9 @@ Listing list(const QString &folder, bool photoDetails)
         // The group key; a camera's ASCII name is lower-cased byte by byte, without decoding it first.
         if (entry.ascii) {
             key.resize(dot);
-            std::transform(name.cbegin(), name.cbegin() + dot, key.begin(), asciiLower);
+            std::transform(name.cbegin(), name.cbegin() + dot, key.begin(), PhotoName::lowerAscii);
         } else {
-            key = groupKey(QFile::decodeName(name)).toUtf8();
+            key = PhotoName(QFile::decodeName(name)).groupKey().toUtf8();
         }
         entry.key = quint32(keys.size());
         entry.keySize = quint32(key.size());

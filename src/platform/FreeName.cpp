@@ -1,6 +1,7 @@
 #include "platform/FreeName.h"
 
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 
 namespace quorl::FreeName
 {
@@ -9,11 +10,8 @@ QString withSuffix(const QString &name, const QString &suffix)
 {
     if (suffix.isEmpty())
         return name;
-    const qsizetype start = name.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= start || dot == name.size() - 1)
-        return name + suffix;
-    return name.left(dot) + suffix + name.mid(dot);
+    const PhotoName photo(name);
+    return photo.withBase(photo.base() + suffix);
 }
 
 QString freeSuffix(const QStringList &names, const std::function<bool(const QString &)> &taken)

@@ -2,6 +2,7 @@
 
 #include "platform/JpegThumbnail.h"
 #include "platform/LibRawRef.h"
+#include "platform/PhotoFiles.h"
 #include "platform/VipsRef.h"
 
 #include <QFile>
@@ -439,7 +440,7 @@ class EmbeddedPreviews
 public:
     explicit EmbeddedPreviews(const QByteArray &nativePath)
         : m_path(nativePath)
-        , m_dng(nativePath.toLower().endsWith(".dng"))
+        , m_dng(PhotoName(QFile::decodeName(nativePath)).lowerExtension() == QLatin1String("dng"))
     {
         try {
             // A file reader of our own: ImageFactory::open(path) would fetch names that look like URLs.

@@ -41,78 +41,123 @@ QString withoutLastComponent(const QString &path)
 namespace
 {
 
-// Where the name's extension starts (its dot), or -1; name starts after the last slash.
-qsizetype extensionDot(QStringView path, qsizetype &name)
+// The one rule of where a name's extension starts, for text and for bytes alike.
+template <typename View> qsizetype dotOf(View name)
 {
-    name = path.lastIndexOf(QLatin1Char('/')) + 1;
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > name ? dot : -1;
+    const qsizetype dot = name.lastIndexOf(typename View::value_type('.'));
+    return dot > 0 && dot < name.size() - 1 ? dot : -1;
 }
 
 } // namespace
 
-QString baseName(const QString &path)
+PhotoName::PhotoName(const QString &path)
+    : m_path(path)
+    , m_name(path.lastIndexOf(QLatin1Char('/')) + 1)
 {
-    qsizetype name = 0;
-    const qsizetype dot = extensionDot(path, name);
-    return path.mid(name, dot < 0 ? -1 : dot - name);
+    const qsizetype dot = dotOf(QStringView(m_path).sliced(m_name));
+    m_end = dot < 0 ? m_path.size() : m_name + dot;
 }
 
-QString dottedExtension(const QString &path)
+qsizetype PhotoName::extensionDot(QByteArrayView name)
 {
-    qsizetype name = 0;
-    const qsizetype dot = extensionDot(path, name);
-    return dot < 0 ? QString() : path.mid(dot);
+    return dotOf(name);
 }
 
-QString lowerExtension(const QString &path)
+QString PhotoName::name() const
 {
-    // A hidden file's whole name may say what it is: ".jpg" is a JPEG.
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot <= path.lastIndexOf(QLatin1Char('/')) ? QString() : path.mid(dot + 1).toLower();
+    return m_path.sliced(m_name);
 }
 
-QString groupKey(const QString &path)
+QString PhotoName::base() const
 {
-    return baseName(path).toLower();
+    return m_path.sliced(m_name, m_end - m_name);
 }
 
-namespace
+QString PhotoName::extension() const
 {
+    return m_end < m_path.size() ? m_path.sliced(m_end + 1) : QString();
+}
 
-// A hash of a path's group key made without the key: the base name, ASCII letters lowered. A name with other
-// characters hashes its real key (lowered as groupKey() lowers), so that equal keys always hash alike.
-quint64 groupKeyHash(const QString &path)
+QString PhotoName::dottedExtension() const
 {
-    qsizetype name = 0;
-    const qsizetype dot = extensionDot(path, name);
-    QStringView base = QStringView(path).sliced(name, (dot < 0 ? path.size() : dot) - name);
+    return m_path.sliced(m_end);
+}
+
+QStringView PhotoName::kindLetters() const
+{
+    const QStringView path(m_path);
+    if (m_end < path.size())
+        return path.sliced(m_end + 1);
+    // A hidden name of one dot: the letters after it.
+    return path.size() - m_name > 1 && path.lastIndexOf(QLatin1Char('.')) == m_name ? path.sliced(m_name + 1)
+                                                                                    : QStringView();
+}
+
+QString PhotoName::lowerExtension() const
+{
+    return kindLetters().toString().toLower();
+}
+
+QString PhotoName::upperExtension() const
+{
+    return kindLetters().toString().toUpper();
+}
+
+QString PhotoName::groupKey() const
+{
+    return base().toLower();
+}
+
+bool PhotoName::isSidecar() const
+{
+    return lowerExtension() == QLatin1String("xmp");
+}
+
+QString PhotoName::sidecar() const
+{
+    QString sidecar;
+    sidecar.reserve(m_end + 4);
+    return sidecar.append(QStringView(m_path).first(m_end)).append(QLatin1String(".xmp"));
+}
+
+QString PhotoName::withBase(QStringView base) const
+{
+    // Built in one allocation: copies and imports name thousands of files this way.
+    const QStringView path(m_path);
+    QString named;
+    named.reserve(m_name + base.size() + (path.size() - m_end));
+    return named.append(path.first(m_name)).append(base).append(path.sliced(m_end));
+}
+
+quint64 PhotoName::groupKeyHash() const
+{
+    // The base name with its ASCII letters lowered; a name with other letters hashes its real key.
+    QStringView base = QStringView(m_path).sliced(m_name, m_end - m_name);
     QString key;
     if (std::any_of(base.cbegin(), base.cend(), [](QChar c) {
             return c.unicode() >= 0x80;
         })) {
-        key = groupKey(path);
+        key = groupKey();
         base = key;
     }
     quint64 hash = 14695981039346656037ull; // FNV-1a
     for (const QChar c : base) {
         const char16_t u = c.unicode();
-        hash = (hash ^ (u >= 'A' && u <= 'Z' ? u + 32 : u)) * 1099511628211ull;
+        hash = (hash ^ (u < 0x80 ? char16_t(lowerAscii(char(u))) : u)) * 1099511628211ull;
     }
     return hash;
 }
-
-} // namespace
 
 SharedShots::SharedShots(const QStringList &photos, const QStringList &asked)
 {
     QSet<quint64> wanted;
     wanted.reserve(asked.size());
     for (const QString &photo : asked)
-        wanted.insert(groupKeyHash(photo));
+        wanted.insert(PhotoName(photo).groupKeyHash());
     for (const QString &photo : photos) {
-        if (wanted.contains(groupKeyHash(photo)))
-            ++m_count[groupKey(photo)];
+        const PhotoName name(photo);
+        if (wanted.contains(name.groupKeyHash()))
+            ++m_count[name.groupKey()];
     }
 }
 
@@ -120,7 +165,7 @@ SharedShots::SharedShots(const QStringList &photos)
 {
     m_count.reserve(photos.size());
     for (const QString &photo : photos)
-        ++m_count[groupKey(photo)];
+        ++m_count[PhotoName(photo).groupKey()];
 }
 
 namespace PhotoKind
@@ -146,18 +191,18 @@ const QSet<QString> &classic()
 
 bool isRaw(const QString &path)
 {
-    return raw().contains(lowerExtension(path));
+    return raw().contains(PhotoName(path).lowerExtension());
 }
 
 bool isRendered(const QString &path)
 {
-    return rendered().contains(lowerExtension(path));
+    return rendered().contains(PhotoName(path).lowerExtension());
 }
 
 bool mayHaveTransparency(const QString &path)
 {
     static const QSet<QString> s = setOf({"png", "webp", "avif", "gif", "tif", "tiff", "psd", "jxl"});
-    return s.contains(lowerExtension(path));
+    return s.contains(PhotoName(path).lowerExtension());
 }
 
 } // namespace PhotoKind
@@ -192,7 +237,7 @@ const QSet<QString> &imageExtensions()
 
 bool hasImageExtension(const QString &path)
 {
-    return imageExtensions().contains(lowerExtension(path));
+    return imageExtensions().contains(PhotoName(path).lowerExtension());
 }
 
 } // namespace quorl

@@ -1,7 +1,9 @@
 #pragma once
 
-// What makes a file a photo, and of which kind: the extension tables every layer reads.
+// What makes a file a photo, and of which kind: the extension tables every layer reads, and the one reading of
+// a file's name that they and every name Quorl builds go by.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -29,16 +31,56 @@ bool mayHaveTransparency(const QString &path);
 
 // The 23 extensions that make a file a photo.
 const QSet<QString> &imageExtensions();
-// A file name's two parts, split at its last dot: "IMG_1.CR2" is "IMG_1" and ".CR2". A name without a dot,
-// or whose only dot leads it (a hidden file), is all base name. Both keep the letters as written.
-QString baseName(const QString &path);
-QString dottedExtension(const QString &path); // with its dot; empty when there is none
-// The extension without its dot, lower-cased: what makes a file a photo, a RAW or a sidecar.
-QString lowerExtension(const QString &path);
-// What makes files one shot: the base name, lower-cased. IMG_0042.CR2 and img_0042.jpg are one shot; the
-// RAW+JPEG groups of a folder, the sidecar a photo takes along to the Trash and a folder's photo count all go
-// by it.
-QString groupKey(const QString &path);
+
+// A file's name as every layer reads it: where its extension starts, what kind of file it says, how its letters
+// compare, what its sidecar is called. The name is the path's last component; its extension is the text after
+// the name's last dot, unless that dot leads the name or ends it ("IMG_1." has none); the rest is the base
+// name, and both keep their letters as written. A hidden name of one dot has no extension to split off, yet
+// says its kind: ".jpg" is a JPEG whose whole name is its base (a copy is ".jpg 2", its sidecar ".jpg.xmp").
+// Names compare in lower case, as QString::toLower() lowers them.
+class PhotoName
+{
+public:
+    explicit PhotoName(const QString &path);
+
+    const QString &path() const { return m_path; }
+
+    QString name() const; // "/DCIM/IMG_1.CR2" -> "IMG_1.CR2"
+    QString base() const; // "IMG_1"
+    QString extension() const; // "CR2": without its dot, as written; empty when there is none
+    QString dottedExtension() const; // ".CR2"; empty when there is none
+    // What makes a file a photo, a RAW or a sidecar: "cr2"; "jpg" for ".jpg".
+    QString lowerExtension() const;
+    // The file's kind as the views name it: "CR2"; "JPG" for ".jpg".
+    QString upperExtension() const;
+    // What makes files one shot: IMG_0042.CR2 and img_0042.jpg are one shot. The RAW+JPEG groups of a
+    // folder, the sidecar a photo takes along to the Trash and a folder's photo count all go by it.
+    QString groupKey() const;
+    // A hash of groupKey() made without building the key when the name is ASCII: equal keys hash alike.
+    quint64 groupKeyHash() const;
+    bool isSidecar() const; // its kind is "xmp", in any letters
+    // The path with its extension replaced by "xmp" (always lower case), or ".xmp" appended when it has
+    // none: "DSC_0042.NEF" -> "DSC_0042.xmp". The two files of a RAW+JPEG group share one sidecar.
+    QString sidecar() const;
+    // The path with another base name and the same extension: "/a/IMG_1.JPG" with "IMG_1 2" is
+    // "/a/IMG_1 2.JPG".
+    QString withBase(QStringView base) const;
+
+    // Where the extension's dot is in a name given as its bytes (a folder listing's visible name before
+    // decoding), or -1 when it has none: the same rule.
+    static qsizetype extensionDot(QByteArrayView name);
+
+    // The case rule on one byte of an ASCII name, which lowers it as toLower() lowers its letters: a
+    // listing lowers a camera's names without decoding them.
+    static char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+private:
+    QStringView kindLetters() const;
+
+    QString m_path;
+    qsizetype m_name = 0; // where the last component starts
+    qsizetype m_end = 0; // where the base name ends: the extension's dot, or the end
+};
 
 // Which photos of a list share their shot with another photo of it (pairing off, or two names that differ in
 // case only), asked for any number of them at the cost of one pass over the list.
@@ -51,12 +93,13 @@ public:
     SharedShots(const QStringList &photos, const QStringList &asked);
 
     // Another photo of the list has the photo's group key; such a photo never takes the shot's sidecar along.
-    bool shared(const QString &photo) const { return m_count.value(groupKey(photo)) > 1; }
+    bool shared(const QString &photo) const { return m_count.value(PhotoName(photo).groupKey()) > 1; }
 
 private:
     QHash<QString, int> m_count;
 };
 
+// The file's lower-cased extension is one of imageExtensions().
 bool hasImageExtension(const QString &path);
 // The absolute path without ".", ".." or a trailing slash: how two paths naming one folder compare equal.
 QString standardizedPath(const QString &path);

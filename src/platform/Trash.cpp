@@ -1,6 +1,7 @@
 #include "platform/Trash.h"
 
 #include "platform/FileOps.h"
+#include "platform/PhotoFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -194,11 +195,8 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
     for (int n = 1; n < 10000; ++n) {
         QString candidate = name;
         if (n > 1) {
-            const QFileInfo fi(name);
-            const QString suffix = fi.completeSuffix();
-            candidate = suffix.isEmpty() || fi.baseName().isEmpty()
-                ? name + QStringLiteral(".%1").arg(n)
-                : fi.baseName() + QStringLiteral(".%1.").arg(n) + suffix;
+            const PhotoName taken(name);
+            candidate = taken.withBase(taken.base() + QStringLiteral(".%1").arg(n));
         }
         // The record's name adds ".trashinfo": a long name is shortened to leave room for it.
         static const QString kInfo = QStringLiteral(".trashinfo");

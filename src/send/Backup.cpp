@@ -6,6 +6,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/PhotoFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -239,7 +240,7 @@ BackupCount copyGroups(const QList<QStringList> &groups,
 
 bool isSidecar(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String("xmp"), Qt::CaseInsensitive) == 0;
+    return PhotoName(path).isSidecar();
 }
 
 qint64 groupBytes(const QStringList &group)

@@ -97,7 +97,7 @@ bool one(const QString &photo,
     const auto bytes = ImageExport::encode(*image, imageType(format), quality, keepMetadata ? photo : QString());
     if (!bytes)
         return false;
-    const QString wanted = baseName(QFileInfo(photo).fileName()) + suffix + QLatin1Char('.') + toString(format);
+    const QString wanted = PhotoName(photo).base() + suffix + QLatin1Char('.') + toString(format);
     return writeNew(folder, wanted, *bytes);
 }
 

@@ -62,7 +62,7 @@ QString fileCount(int count)
 // A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
 bool counts(const QString &path)
 {
-    return lowerExtension(path) != QLatin1String("xmp");
+    return !PhotoName(path).isSidecar();
 }
 
 // Sends each pair's file over again, source to destination or (backwards) destination to source. A file

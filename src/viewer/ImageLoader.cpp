@@ -236,7 +236,7 @@ void ImageLoader::keepFittedCopy(const QImage &image, const QImage &copy)
 
 bool ImageLoader::shrinksWhileDecoding(const QString &path)
 {
-    const QString extension = lowerExtension(path);
+    const QString extension = PhotoName(path).lowerExtension();
     return extension == QLatin1String("jpg") || extension == QLatin1String("jpeg");
 }
 

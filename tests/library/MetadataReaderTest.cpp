@@ -604,6 +604,28 @@ TEST(MetadataReader, FileSectionOfAQuarterTurnedPhoto)
     EXPECT_EQ(labels, (QStringList{"File", "Type", "Dimensions", "Size", "Bit depth"}));
 }
 
+// The Type row names the kind the file's name says, as the kind tables and the grid read it: a hidden ".jpg"
+// is a JPEG there too.
+TEST(MetadataReader, TheTypeIsTheKindTheNameSays)
+{
+    test::TempDir dir;
+
+    const struct {
+        const char *name, *type;
+    } rows[] = {
+        {"IMG_1.JPG", "JPG"},
+        {"a.b.jpeg", "JPEG"},
+        {".jpg", "JPG"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.file(QString::fromUtf8(row.name));
+        ASSERT_TRUE(test::writeImage(path));
+        EXPECT_EQ(value(MetadataReader::read(path).rows, "Type"), QString::fromUtf8(row.type));
+    }
+}
+
 TEST(MetadataReader, LocationFromGpsTags)
 {
     test::TempDir dir;

@@ -8,6 +8,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/FreeName.h"
+#include "platform/PhotoFiles.h"
 #include "send/Transfers.h"
 
 #include <QCryptographicHash>
@@ -217,7 +218,7 @@ TEST_F(Backup, AFullBackupDiskHoldsNoSidecarWithoutItsPhoto)
         if (!name.endsWith(QLatin1String(".xmp")))
             continue;
         ++sidecars;
-        const QString photo = small.file(QStringLiteral("Trip/") + QFileInfo(name).completeBaseName() + ".JPG");
+        const QString photo = small.file(QStringLiteral("Trip/") + PhotoName(name).base() + ".JPG");
         EXPECT_EQ(FileOps::regularFileSize(photo).value_or(0), 1 << 20) << name.toStdString();
     }
     EXPECT_EQ(sidecars, count.copied);

@@ -14,6 +14,7 @@
 #include "platform/FileTags.h"
 #include "platform/FileTransfer.h"
 #include "platform/Lanes.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
@@ -827,7 +828,7 @@ TEST_F(Transfer, OnAFullDiskTheFailedPhotosKeepTheirRatings)
         int arrived = 0;
         for (const QString &photo : photos) {
             const QString name = QFileInfo(photo).fileName();
-            const QString sidecar = QFileInfo(photo).completeBaseName() + QStringLiteral(".xmp");
+            const QString sidecar = PhotoName(name).sidecar();
             const bool went = FileOps::entryExists(there + QLatin1Char('/') + name);
             arrived += went ? 1 : 0;
             EXPECT_EQ(FileOps::entryExists(there + QLatin1Char('/') + sidecar), went) << name.toStdString();

@@ -4,6 +4,7 @@
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/Comparison.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
 
     QString photo(const QString &name) { return dir.file(name + QStringLiteral(".jpg")); }
 
-    QString name(const QString &path) { return path.isEmpty() ? QString() : QFileInfo(path).baseName(); }
+    QString name(const QString &path) { return path.isEmpty() ? QString() : PhotoName(path).base(); }
 
     // Current photo and candidate by name, the compare view open with the left pane active.
     void start(const QString &current, const QString &candidate)

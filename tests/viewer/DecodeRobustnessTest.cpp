@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "ViewerFixtures.h"
 #include "platform/ImageSource.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 
@@ -53,8 +54,8 @@ QByteArray flipped(QByteArray bytes, QRandomGenerator &random, int flips)
 QStringList writeVariants(const test::TempDir &dir, const QString &seed, QRandomGenerator &random)
 {
     const QByteArray bytes = test::readBytes(seed);
-    const QString ext = QFileInfo(seed).suffix();
-    const QString stem = QFileInfo(seed).completeBaseName();
+    const QString ext = PhotoName(seed).extension();
+    const QString stem = PhotoName(seed).base();
     QList<QByteArray> variants{
         QByteArray(),
         bytes.left(16),

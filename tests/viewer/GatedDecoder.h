@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
 
 #include <QColor>
-#include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
@@ -20,7 +20,7 @@ class GatedDecoder
 public:
     static QColor colour(const QString &path)
     {
-        const QString name = QFileInfo(path).completeBaseName();
+        const QString name = PhotoName(path).base();
         return name == QLatin1String("a") ? Qt::red : name == QLatin1String("b") ? Qt::blue : Qt::darkYellow;
     }
 

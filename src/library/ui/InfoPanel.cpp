@@ -19,7 +19,6 @@
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -318,7 +317,7 @@ void InfoPanel::refreshFromBrowser()
         return;
     refreshInfo(); // the blocks that depend on the info keep their own rules
     m_badge->setFlag(m_browser.flag(photo));
-    const QString name = baseName(photo);
+    const QString name = PhotoName(photo).base();
     m_name->setText(name);
     tip(m_name, name);
     const int rating = m_browser.rating(photo);
@@ -327,7 +326,7 @@ void InfoPanel::refreshFromBrowser()
     if (m_browser.isPair(photo)) {
         QStringList extensions;
         for (const QString &file : m_browser.files(photo))
-            extensions.append(QFileInfo(file).suffix().toUpper());
+            extensions.append(PhotoName(file).upperExtension());
         showValue(m_pairing, extensions.join(QStringLiteral(" + ")));
         m_pairing->show();
     } else {

@@ -8,6 +8,7 @@
 #include "browsing/Navigation.h"
 #include "files/CloudWatch.h"
 #include "platform/CloudFiles.h"
+#include "platform/PhotoFiles.h"
 #include "shell/Shell.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/Filmstrip.h"
@@ -19,7 +20,6 @@
 #include "widgets/Badges.h"
 
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QFrame>
 #include <QPainter>
 #include <QPainterPath>
@@ -333,7 +333,7 @@ LoupeView::LoupeView(const PhotoViewParts &parts, Shell &shell, CloudWatch &clou
 
 QString LoupeView::pairLabel(const QString &photo)
 {
-    QString extension = QFileInfo(photo).suffix().toUpper();
+    QString extension = PhotoName(photo).upperExtension();
     if (extension == QLatin1String("JPEG"))
         extension = QStringLiteral("JPG");
     return QStringLiteral("RAW+") + extension;
