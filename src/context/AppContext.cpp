@@ -26,6 +26,7 @@
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
+#include "send/Connections.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
@@ -68,6 +69,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
+    , m_connections(std::make_unique<Connections>(*m_lanes))
     , m_sound(std::make_unique<Sound>(std::move(options.beep)))
     , m_browser(std::make_unique<Browser>(defaults,
           *m_sound,

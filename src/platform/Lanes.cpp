@@ -21,6 +21,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::interactive:
     case Lane::imports:
     case Lane::background:
+    case Lane::connectionChecks:
         break;
     }
     return std::nullopt;
@@ -46,6 +47,10 @@ WorkQueue &Lanes::queue(Lane lane)
     case Lane::interactive:
     case Lane::imports:
         return Dispatch::userInitiated();
+    case Lane::connectionChecks: {
+        static auto *s = new WorkQueue(QStringLiteral("quorl.connect"), 4);
+        return *s;
+    }
     case Lane::background:
         break;
     }

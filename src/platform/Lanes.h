@@ -36,6 +36,9 @@ enum class Lane {
     imports,
     // Long or low work nobody waits for (the desktop picture, cloud state, volumes).
     background,
+    // Looks at the destination and backup folders the views show as connected or not; a few at once, so that
+    // one sleeping disk holds its own look, not the others'.
+    connectionChecks,
 };
 
 class Lanes

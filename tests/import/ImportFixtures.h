@@ -13,6 +13,7 @@
 #include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
+#include "send/Connections.h"
 #include "shell/AppWindows.h"
 
 #include <QDateTime>
@@ -83,6 +84,7 @@ struct ImportFixture {
     Activity activity{desktop, windows};
     Lanes lanes;
     FolderTree folders{lanes};
+    Connections connections{lanes};
     RecordingShell shell;
     Sound sound;
     ImportState state;
