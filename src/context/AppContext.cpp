@@ -79,7 +79,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_editors(std::make_unique<EditorStore>(defaults, shell, *m_sound, *m_desktop, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
-    , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
+    , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell, *m_lanes))
     , m_importRunner(std::make_unique<ImportRunner>(*m_importState,
           *m_importPlanner,
           *m_importSettings,

@@ -132,32 +132,40 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+WorkQueue &drainedAtExit(const QString &label, int width)
+{
+    static QMutex lock;
+    static QList<WorkQueue *> queues;
+    auto *queue = new WorkQueue(label, width);
+    const QMutexLocker locked(&lock);
+    // Drained before the application object goes. Without it a worker still asking the MIME database or
+    // xdg-mime when main() returns runs on while exit() destroys Qt's global statics under it, and the
+    // process crashes after its work is done. Work not started yet is dropped, as the exit always dropped it;
+    // running work (a copy, say) ends first rather than leaving a half-written temporary.
+    if (queues.isEmpty()) {
+        qAddPostRoutine([] {
+            const QList<WorkQueue *> all = [] {
+                const QMutexLocker locked(&lock);
+                return queues;
+            }();
+            for (WorkQueue *queue : all)
+                queue->drain();
+        });
+    }
+    queues.append(queue);
+    return *queue;
+}
+
 WorkQueue &userInitiated()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.user"), qMax(2, QThread::idealThreadCount()));
-        // Drained before the application object goes. Without it a worker still asking the MIME database
-        // or xdg-mime when main() returns runs on while exit() destroys Qt's global statics under it, and
-        // the process crashes after its work is done. Work not started yet is dropped, as the exit always
-        // dropped it; running work (a copy, say) ends first rather than leaving a half-written temporary.
-        qAddPostRoutine([] {
-            userInitiated().drain();
-        });
-        return queue;
-    }();
-    return *s;
+    static WorkQueue &s = drainedAtExit(QStringLiteral("quorl.user"), qMax(2, QThread::idealThreadCount()));
+    return s;
 }
 
 WorkQueue &utility()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.utility"), qMax(2, QThread::idealThreadCount() / 2));
-        qAddPostRoutine([] {
-            utility().drain(); // as userInitiated()
-        });
-        return queue;
-    }();
-    return *s;
+    static WorkQueue &s = drainedAtExit(QStringLiteral("quorl.utility"), qMax(2, QThread::idealThreadCount() / 2));
+    return s;
 }
 
 namespace

@@ -82,6 +82,10 @@ bool isMainThread();
 WorkQueue &userInitiated();
 WorkQueue &utility();
 
+// A new concurrent queue drained as those two are when the application object goes. Never released; callers
+// keep it in a static of their own.
+WorkQueue &drainedAtExit(const QString &label, int width);
+
 // A new serial queue whose work, queued and running, all finishes when the application object goes: for
 // writes that a cut-off would leave half done. Never released; callers keep it in a static of their own.
 WorkQueue &serialFinishedAtExit(const QString &label);

@@ -22,6 +22,9 @@ std::optional<Lane> follows(Lane lane)
     case Lane::imports:
     case Lane::background:
     case Lane::connectionChecks:
+    case Lane::cards:
+    case Lane::importScan:
+    case Lane::importChecks:
         break;
     }
     return std::nullopt;
@@ -47,12 +50,26 @@ WorkQueue &Lanes::queue(Lane lane)
     case Lane::interactive:
     case Lane::imports:
         return Dispatch::userInitiated();
+    case Lane::background:
+        return Dispatch::utility();
+    // A look at a sleeping disk never holds the exit: these two are not drained, and what comes back once
+    // its owner went is dropped on the way.
     case Lane::connectionChecks: {
         static auto *s = new WorkQueue(QStringLiteral("quorl.connect"), 4);
         return *s;
     }
-    case Lane::background:
-        break;
+    case Lane::cards: {
+        static auto *s = new WorkQueue(QStringLiteral("quorl.import.cards"), 1);
+        return *s;
+    }
+    case Lane::importScan: {
+        static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.scan"), 2);
+        return s;
+    }
+    case Lane::importChecks: {
+        static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.check"), 8);
+        return s;
+    }
     }
     return Dispatch::utility();
 }

@@ -88,7 +88,7 @@ struct ImportFixture {
     RecordingShell shell;
     Sound sound;
     ImportState state;
-    ImportPlanner planner{state, settings, volumes.monitor(), shell};
+    ImportPlanner planner{state, settings, volumes.monitor(), shell, lanes};
     ImportRunner runner{state, planner, settings, lanes, activity, folders, shell, desktop, sound};
 
     void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }
