@@ -47,7 +47,26 @@ WorkQueue::WorkQueue(QString label, int width)
 
 void WorkQueue::async(std::function<void()> work, int priority)
 {
-    const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
+    start(std::move(work), counted(), priority);
+}
+
+void WorkQueue::asyncAfter(WorkQueue &earlier, std::function<void()> work)
+{
+    std::function<void()> release = [this, work = std::move(work), ended = counted()]() mutable {
+        start(std::move(work), std::move(ended), 0);
+    };
+    // Released under the earlier queue's lock, both here and where its work ends: work asked after other work
+    // never overtakes it on its way in.
+    const QMutexLocker lock(&earlier.m_countLock);
+    if (earlier.m_ended >= earlier.m_queued) {
+        release();
+        return;
+    }
+    earlier.m_afterMarks.append({earlier.m_queued, std::move(release)});
+}
+
+std::shared_ptr<void> WorkQueue::counted()
+{
     bool wasIdle = false;
     {
         const QMutexLocker lock(&m_countLock);
@@ -57,9 +76,14 @@ void WorkQueue::async(std::function<void()> work, int priority)
     if (m_finishedAtExit && wasIdle)
         Dispatch::finishAtExit();
     // Counted as ended when the work has run, or when drain() drops it unrun: the runnable goes either way.
-    std::shared_ptr<void> ended(nullptr, [this](void *) {
+    return std::shared_ptr<void>(nullptr, [this](void *) {
         this->ended();
     });
+}
+
+void WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, int priority)
+{
+    const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
     m_pool.start(
         [work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
             ::pthread_setname_np(::pthread_self(), name.constData());
@@ -75,20 +99,20 @@ void WorkQueue::ended()
 {
     const QMutexLocker lock(&m_countLock);
     ++m_ended;
+    while (!m_afterMarks.isEmpty() && m_afterMarks.constFirst().first <= m_ended)
+        m_afterMarks.takeFirst().second();
     m_endedOne.wakeAll();
 }
 
-quint64 WorkQueue::mark() const
+void WorkQueue::waitForDone()
 {
-    const QMutexLocker lock(&m_countLock);
-    return m_queued;
-}
-
-void WorkQueue::waitForMark(quint64 mark)
-{
-    QMutexLocker lock(&m_countLock);
-    while (m_ended < mark)
-        m_endedOne.wait(&m_countLock);
+    {
+        QMutexLocker lock(&m_countLock);
+        while (m_ended < m_queued)
+            m_endedOne.wait(&m_countLock);
+    }
+    // The workers' last steps after their work counted itself out.
+    m_pool.waitForDone();
 }
 
 bool WorkQueue::isIdle() const
@@ -100,7 +124,7 @@ bool WorkQueue::isIdle() const
 void WorkQueue::drain()
 {
     m_pool.clear();
-    m_pool.waitForDone();
+    waitForDone();
 }
 
 namespace Dispatch

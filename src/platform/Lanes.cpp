@@ -82,11 +82,7 @@ void Lanes::run(Lane lane, std::function<void()> work) const
         target.async(std::move(work));
         return;
     }
-    WorkQueue &earlier = queue(*before);
-    target.async([work = std::move(work), &earlier, mark = earlier.mark()] {
-        earlier.waitForMark(mark);
-        work();
-    });
+    target.asyncAfter(queue(*before), std::move(work));
 }
 
 void Lanes::finish()

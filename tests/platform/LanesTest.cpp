@@ -86,6 +86,40 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
     EXPECT_EQ(log.all(), (QStringList{"move", "write asked after"}));
 }
 
+// Work waiting for the lane it follows holds no worker: copies waiting for a rating that is still being written,
+// as many as the queue behind them has workers, leave those workers to the work of the lanes beside them,
+// and still run in the order asked.
+TEST(Lanes, WorkWaitingForAnotherLaneLeavesItsWorkersFree)
+{
+    const Lanes lanes;
+    Log log;
+    {
+        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        const int width = Lanes::queue(Lane::transfers).width();
+        for (int i = 0; i < width; ++i)
+            lanes.run(Lane::transfers, [&log, i] {
+                log.add(QStringLiteral("copy %1").arg(i));
+            });
+        for (int i = 0; i < 3; ++i)
+            lanes.run(Lane::departures, [&log, i] {
+                log.add(QStringLiteral("move %1").arg(i));
+            });
+        lanes.run(Lane::interactive, [&] {
+            log.add(QStringLiteral("side task"));
+        });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return log.all() == QStringList{"side task"};
+            },
+            5000));
+    }
+    Lanes::finish();
+    Lanes::queue(Lane::transfers).waitForDone();
+    const QStringList all = log.all();
+    EXPECT_EQ(all.size(), Lanes::queue(Lane::transfers).width() + 4);
+    EXPECT_EQ(all.filter(QStringLiteral("move")), (QStringList{"move 0", "move 1", "move 2"}));
+}
+
 // Work comes back to the main thread with its result while its owner lives, and not once it has gone.
 TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
 {
