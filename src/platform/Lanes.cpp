@@ -21,6 +21,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::interactive:
     case Lane::imports:
     case Lane::background:
+    case Lane::photoDetails:
     case Lane::connectionChecks:
     case Lane::cards:
     case Lane::importScan:
@@ -61,6 +62,11 @@ WorkQueue &Lanes::queue(Lane lane)
     case Lane::cards: {
         static auto *s = new WorkQueue(QStringLiteral("quorl.import.cards"), 1);
         return *s;
+    }
+    // Drained as the shared queues are when the application object goes.
+    case Lane::photoDetails: {
+        static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.details"), 2);
+        return s;
     }
     case Lane::importScan: {
         static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.scan"), 2);

@@ -33,8 +33,12 @@ enum class Lane {
     // Copies and moves to other folders; after the photo files' work asked before, so a photo leaves with the
     // rating pressed just before.
     transfers,
-    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, a photo's details).
+    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders).
     interactive,
+    // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the
+    // scaling of the photos stepped through: neither waits behind the other while the arrow key runs through
+    // a folder.
+    photoDetails,
     // An import's copies from a card or a folder and the card's eject: long work the user watches in the
     // import window, in no order with the browser's file work.
     imports,
