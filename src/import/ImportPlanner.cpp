@@ -184,7 +184,9 @@ void ImportPlanner::scan()
             planner.replan();
             planner.m_state.setPhase(ImportState::Phase::ready);
         });
-    Lanes::queue(Lane::importScan).async([self, url, card, parts, where = destinations()] {
+    m_lanes.run(Lane::importScan, [self, url, card, parts, where = destinations()] {
+        if (!parts.isCurrent())
+            return;
         const auto progress = [self, parts](int count) {
             Dispatch::toMain([self, parts, count] {
                 if (self && parts.isCurrent())

@@ -65,8 +65,6 @@ public:
     // Supersedes every fan-out begun before, as a new one or a cleared source does; the turn of what follows.
     quint64 supersede() { return ++*m_turn; }
 
-    bool isCurrent(quint64 turn) const { return m_turn->load() == turn; }
-
 private:
     template <typename Owner, typename Result> friend class FanOut;
     std::shared_ptr<std::atomic<quint64>> m_turn = std::make_shared<std::atomic<quint64>>(0);
