@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     WindowlessShell shell;
     Sound sound;
     ImportState state;
-    ImportPlanner planner(state, settings, volumes, shell);
+    ImportPlanner planner(state, settings, volumes, shell, lanes);
     ImportRunner runner(state, planner, settings, lanes, activity, folders, shell, desktop, sound);
     runner.setEjector([](const QString &) {
         return std::optional<QString>();

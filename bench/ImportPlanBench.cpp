@@ -9,6 +9,7 @@
 #include "import/ImportState.h"
 #include "platform/Defaults.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/Libraries.h"
 #include "platform/VolumeMonitor.h"
 #include "shell/WindowlessShell.h"
@@ -133,7 +134,8 @@ int main(int argc, char **argv)
     }));
     WindowlessShell shell;
     ImportState state;
-    ImportPlanner planner(state, settings, volumes, shell);
+    const Lanes lanes;
+    ImportPlanner planner(state, settings, volumes, shell, lanes);
     const auto settled = [&] {
         return bench::waitFor([&] {
             return state.phase() == ImportState::Phase::ready && !state.checking();

@@ -73,7 +73,7 @@ SidebarActions Scenes::sidebarActions(AppContext &c, const AppCommands &commands
 
 SendPanelParts Scenes::sendPanelParts(AppContext &c, const AppCommands &commands)
 {
-    return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), commands};
+    return SendPanelParts{c.browser(), c.transfers(), c.sendStore(), c.connections(), commands};
 }
 
 QWidget *Scenes::make(Scene scene)
@@ -90,6 +90,7 @@ QWidget *Scenes::make(Scene scene)
             m_context.importPlanner(),
             m_context.importRunner(),
             m_context.importSettings(),
+            m_context.connections(),
             m_context.shell());
     }
     return nullptr;
@@ -129,8 +130,8 @@ QWidget *Scenes::makeSettingsWindow()
     pages.general = new GeneralSettingsPage(
         c.defaults(), c.browser(), c.loader(), c.updateChecker(), c.diskCache(), c.sharedDesktop());
     pages.editors = new EditorsSettingsView(c.editors());
-    pages.destinations = new DestinationsSettingsView(c.sendStore(), c.shell());
-    pages.import = new ImportSettingsView(c.importSettings(), c.shell());
+    pages.destinations = new DestinationsSettingsView(c.sendStore(), c.connections(), c.shell());
+    pages.import = new ImportSettingsView(c.importSettings(), c.connections(), c.shell());
     return new SettingsWindow(pages);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
+#include "send/Connections.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
@@ -87,6 +88,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
+    , m_connections(std::make_unique<Connections>(*m_lanes))
     , m_sound(std::make_unique<Sound>(std::move(options.beep)))
     , m_browser(std::make_unique<Browser>(defaults,
           *m_sound,
@@ -96,7 +98,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_editors(std::make_unique<EditorStore>(defaults, shell, *m_sound, *m_desktop, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
-    , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell))
+    , m_importPlanner(std::make_unique<ImportPlanner>(*m_importState, *m_importSettings, volumes(), shell, *m_lanes))
     , m_importRunner(std::make_unique<ImportRunner>(*m_importState,
           *m_importPlanner,
           *m_importSettings,

@@ -26,6 +26,7 @@ class CloudClient;
 class ClippingMask;
 class CloudWatch;
 class Comparison;
+class Connections;
 class Culling;
 class Defaults;
 class Desktop;
@@ -134,6 +135,9 @@ public:
 
     SendStore &sendStore() const { return *m_sendStore; }
 
+    // Whether the destination and backup folders are there, as the views show it.
+    Connections &connections() const { return *m_connections; }
+
     EditorStore &editors() const { return *m_editors; }
 
     ImportSettings &importSettings() const { return *m_importSettings; }
@@ -194,6 +198,7 @@ private:
     std::unique_ptr<FolderTree> m_folderTree;
     std::unique_ptr<PlaceNames> m_placeNames;
     std::unique_ptr<SendStore> m_sendStore;
+    std::unique_ptr<Connections> m_connections;
     std::unique_ptr<Sound> m_sound;
     std::unique_ptr<Browser> m_browser;
     std::unique_ptr<EditorStore> m_editors;

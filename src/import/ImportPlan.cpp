@@ -8,8 +8,6 @@
 #include "platform/FreeName.h"
 
 #include <QDir>
-#include <QMutex>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -22,7 +20,6 @@ namespace quorl
 namespace
 {
 
-constexpr qsizetype kCheckWorkers = 8;
 constexpr qsizetype kReadAhead = 64; // pairs
 // Files listed before their samples are compared by another worker while the listing goes on.
 constexpr qsizetype kEarlyBatch = 32;
@@ -120,28 +117,28 @@ QString ImportPlanner::ByteCheck::key() const
 
 void ImportPlanner::checkBytes(const QList<ByteCheck> &checks)
 {
-    m_checkToken = QUuid::createUuid();
     if (checks.isEmpty()) {
+        m_checks.supersede();
         m_state.setChecking(false);
         return;
     }
     m_state.setChecking(true);
-    const QPointer<ImportPlanner> self(this);
-    // A few workers, each with the samples of its next pairs on their way while it compares one: a
-    // re-import of a whole card reads them all, and one read after the other would wait for each.
-    const qsizetype part = (checks.size() + kCheckWorkers - 1) / kCheckWorkers;
-    auto pending = std::make_shared<qsizetype>((checks.size() + part - 1) / part);
-    for (qsizetype from = 0; from < checks.size(); from += part) {
-        Dispatch::userInitiated().async([self, pending, token = m_checkToken, mine = checks.mid(from, part)] {
-            Dispatch::toMain([self, pending, token, answers = compareBytes(mine, true)] {
-                if (!self || self->m_checkToken != token)
-                    return;
-                self->m_byteChecks.insert(answers);
-                if (--*pending == 0)
-                    self->replan();
-            });
+    // Each worker has the samples of its next pairs on their way while it compares one.
+    const FanOut<ImportPlanner, QHash<QString, bool>> fan = m_lanes.fanOut<QHash<QString, bool>>(
+        Lane::importChecks,
+        this,
+        m_checks,
+        [](ImportPlanner &planner, const QHash<QString, bool> &answers) {
+            planner.m_byteChecks.insert(answers);
+        },
+        [](ImportPlanner &planner) {
+            planner.replan();
         });
-    }
+    for (const QList<ByteCheck> &mine : fan.split(checks))
+        fan.add([mine] {
+            return compareBytes(mine, true);
+        });
+    fan.close();
 }
 
 QHash<QString, bool> ImportPlanner::compareBytes(const QList<ByteCheck> &checks, bool planned)
@@ -188,43 +185,18 @@ void ImportPlanner::scanSource(const QString &url,
     bool isCard,
     const Destinations &where,
     const std::function<void(int)> &progress,
-    std::function<void(Scan)> then)
+    const FanOut<ImportPlanner, Scan> &parts)
 {
-    // The listing counts as one part of the work and each batch of files as another; the part that ends
-    // last hands the whole over.
-    struct Shared {
-        QMutex mutex;
-        Scan scan;
-        int pending = 1;
-        std::function<void(Scan)> then;
-    };
-
-    auto shared = std::make_shared<Shared>();
-    shared->then = std::move(then);
-    const auto done = [shared](Scan *listed, const QHash<QString, bool> &answers) {
-        QMutexLocker lock(&shared->mutex);
-        if (listed) {
-            shared->scan.files = std::move(listed->files);
-            shared->scan.notImportable = std::move(listed->notImportable);
-        }
-        shared->scan.answers.insert(answers);
-        if (--shared->pending > 0)
-            return;
-        lock.unlock();
-        shared->then(std::move(shared->scan));
-    };
     // A card put in again is compared while it is listed: the samples of its listed files are read while the
     // next files' dates are, and the plan has its answers as soon as the list is whole.
     QList<MediaFile> batch;
     const auto send = [&] {
         if (batch.isEmpty())
             return;
-        {
-            QMutexLocker lock(&shared->mutex);
-            ++shared->pending;
-        }
-        Dispatch::userInitiated().async([done, where, batch = std::exchange(batch, {})] {
-            done(nullptr, compareBytes(likelyDuplicates(batch, where), false));
+        parts.add([where, batch = std::exchange(batch, {})] {
+            Scan part;
+            part.answers = compareBytes(likelyDuplicates(batch, where), false);
+            return part;
         });
     };
     Scan listed;
@@ -241,7 +213,10 @@ void ImportPlanner::scanSource(const QString &url,
         },
         &listed.notImportable);
     send();
-    done(&listed, {});
+    parts.add([listed = std::move(listed)] {
+        return listed;
+    });
+    parts.close();
 }
 
 } // namespace quorl

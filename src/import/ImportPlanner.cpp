@@ -18,13 +18,6 @@ namespace quorl
 namespace
 {
 
-// Card probes run one after the other, so their results arrive in the order the volumes changed.
-WorkQueue &cardQueue()
-{
-    static auto *s = new WorkQueue(QStringLiteral("quorl.import.cards"), 1);
-    return *s;
-}
-
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(path);
@@ -32,13 +25,18 @@ QString standardized(const QString &path)
 
 } // namespace
 
-ImportPlanner::ImportPlanner(
-    ImportState &state, ImportSettings &settings, VolumeMonitor &volumes, Shell &shell, QObject *parent)
+ImportPlanner::ImportPlanner(ImportState &state,
+    ImportSettings &settings,
+    VolumeMonitor &volumes,
+    Shell &shell,
+    const Lanes &lanes,
+    QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_settings(settings)
     , m_volumes(volumes)
     , m_shell(shell)
+    , m_lanes(lanes)
 {
     connect(&m_settings, &ImportSettings::planKeyChanged, this, [this] {
         if (m_state.phase() == ImportState::Phase::ready)
@@ -64,8 +62,8 @@ void ImportPlanner::refreshCards()
 void ImportPlanner::probeCards(std::function<void(ImportPlanner &)> then)
 {
     const QStringList volumes = m_volumes.volumes();
-    // One probe at a time, so that the cards are listed in the order the volumes came and went.
-    cardQueue().async(Lanes::thenBack(
+    m_lanes.run(
+        Lane::cards,
         this,
         [volumes] {
             return ImportWork::cards(volumes);
@@ -74,7 +72,7 @@ void ImportPlanner::probeCards(std::function<void(ImportPlanner &)> then)
             planner.m_state.setCards(cards);
             if (then)
                 then(planner);
-        }));
+        });
 }
 
 void ImportPlanner::volumeMounted(const QString &volume)
@@ -114,7 +112,7 @@ void ImportPlanner::select(const ImportSource &source)
 
 void ImportPlanner::clearSource()
 {
-    m_scanToken = QUuid::createUuid();
+    m_scans.supersede();
     m_state.setSource(std::nullopt);
     m_state.setFiles({});
     m_state.setPlan({});
@@ -153,8 +151,6 @@ void ImportPlanner::scan()
 {
     if (!m_state.source())
         return;
-    const QUuid token = QUuid::createUuid();
-    m_scanToken = token;
     m_state.setPhase(ImportState::Phase::scanning);
     m_state.setFiles({});
     m_state.setPlan({});
@@ -166,27 +162,38 @@ void ImportPlanner::scan()
     const QPointer<ImportPlanner> self(this);
     const QString url = m_state.source()->url;
     const bool card = m_state.source()->isCard;
-    Dispatch::userInitiated().async([self, url, card, token, where = destinations()] {
-        const auto progress = [self, token](int count) {
-            Dispatch::toMain([self, token, count] {
-                if (self && self->m_scanToken == token)
+    // The listing and the byte checks made while it lists come back as parts of one fan-out, which another
+    // selection (or a cleared source) supersedes.
+    auto listed = std::make_shared<Scan>();
+    const FanOut<ImportPlanner, Scan> parts = m_lanes.fanOut<Scan>(
+        Lane::importChecks,
+        this,
+        m_scans,
+        [listed](ImportPlanner &planner, Scan part) {
+            planner.m_byteChecks.insert(part.answers);
+            if (!part.files.isEmpty() || !part.notImportable.isEmpty()) {
+                listed->files = std::move(part.files);
+                listed->notImportable = std::move(part.notImportable);
+            }
+        },
+        [listed](ImportPlanner &planner) {
+            const int count = int(listed->files.size());
+            planner.m_state.setFiles(std::move(listed->files));
+            planner.m_state.setNotImportable(std::move(listed->notImportable));
+            planner.m_state.setScannedCount(count);
+            planner.replan();
+            planner.m_state.setPhase(ImportState::Phase::ready);
+        });
+    m_lanes.run(Lane::importScan, [self, url, card, parts, where = destinations()] {
+        if (!parts.isCurrent())
+            return;
+        const auto progress = [self, parts](int count) {
+            Dispatch::toMain([self, parts, count] {
+                if (self && parts.isCurrent())
                     self->m_state.setScannedCount(count);
             });
         };
-        scanSource(url, card, where, progress, [self, token](Scan scan) {
-            Dispatch::toMain([self, token, scan = std::move(scan)]() mutable {
-                // A scan superseded by another selection (or a cleared source) finds another token.
-                if (!self || self->m_scanToken != token)
-                    return;
-                const int count = int(scan.files.size());
-                self->m_byteChecks.insert(scan.answers);
-                self->m_state.setFiles(std::move(scan.files));
-                self->m_state.setNotImportable(std::move(scan.notImportable));
-                self->m_state.setScannedCount(count);
-                self->replan();
-                self->m_state.setPhase(ImportState::Phase::ready);
-            });
-        });
+        scanSource(url, card, where, progress, parts);
     });
 }
 

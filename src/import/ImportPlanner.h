@@ -6,10 +6,10 @@
 
 #include "import/ImportTypes.h"
 #include "platform/FileMatch.h"
+#include "platform/Lanes.h"
 
 #include <QHash>
 #include <QObject>
-#include <QUuid>
 
 #include <functional>
 
@@ -25,8 +25,12 @@ class ImportPlanner : public QObject
 {
     Q_OBJECT
 public:
-    ImportPlanner(
-        ImportState &state, ImportSettings &settings, VolumeMonitor &volumes, Shell &shell, QObject *parent = nullptr);
+    ImportPlanner(ImportState &state,
+        ImportSettings &settings,
+        VolumeMonitor &volumes,
+        Shell &shell,
+        const Lanes &lanes,
+        QObject *parent = nullptr);
 
     // Lists the mounted camera cards, then follows mounts and unmounts for the rest of the run; later calls
     // do nothing. A card mounted while the settings ask for it becomes the source and brings the import
@@ -92,14 +96,14 @@ private:
 
     Destinations destinations() const;
     void checkBytes(const QList<ByteCheck> &checks);
-    // Lists the source on this worker and, where imported files are skipped, has other workers compare the
-    // samples of the files that lie at their first destination with their name, size and time already while
-    // it lists; then(scan) runs on the worker that ends last.
+    // Lists the source on this worker and, where imported files are skipped, has the fan-out's parts compare
+    // the samples of the files that lie at their first destination with their name, size and time already while
+    // it lists; the listing is the fan-out's last part.
     static void scanSource(const QString &url,
         bool isCard,
         const Destinations &where,
         const std::function<void(int)> &progress,
-        std::function<void(Scan)> then);
+        const FanOut<ImportPlanner, Scan> &parts);
     // The checks of the files whose first destination holds a file of their size and time (worker threads).
     static QList<ByteCheck> likelyDuplicates(const QList<MediaFile> &files, const Destinations &where);
     // Each pair's answer, with the samples of the next pairs on their way while it compares one. Stamps taken
@@ -114,8 +118,9 @@ private:
     ImportSettings &m_settings;
     VolumeMonitor &m_volumes;
     Shell &m_shell;
-    QUuid m_scanToken = QUuid::createUuid();
-    QUuid m_checkToken = QUuid::createUuid();
+    const Lanes &m_lanes;
+    Latest m_scans;
+    Latest m_checks;
     QHash<QString, bool> m_byteChecks; // ByteCheck::key() → same bytes, for the files of this scan
     bool m_watching = false;
 };

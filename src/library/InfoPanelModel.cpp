@@ -90,7 +90,7 @@ void InfoPanelModel::startMetadata(const QString &key)
     // queue of outdated reads in front of the current one's. A started read runs to its end and an outdated
     // result is dropped here.
     m_lanes.run(
-        Lane::interactive,
+        Lane::photoDetails,
         this,
         [run, photo, reader = m_reader, latest = m_latestRun]() -> std::optional<PhotoInfo> {
             if (latest->load() != run)

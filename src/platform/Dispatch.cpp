@@ -47,7 +47,26 @@ WorkQueue::WorkQueue(QString label, int width)
 
 void WorkQueue::async(std::function<void()> work, int priority)
 {
-    const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
+    start(std::move(work), counted(), priority);
+}
+
+void WorkQueue::asyncAfter(WorkQueue &earlier, std::function<void()> work)
+{
+    std::function<void()> release = [this, work = std::move(work), ended = counted()]() mutable {
+        start(std::move(work), std::move(ended), 0);
+    };
+    // Released under the earlier queue's lock, both here and where its work ends: work asked after other work
+    // never overtakes it on its way in.
+    const QMutexLocker lock(&earlier.m_countLock);
+    if (earlier.m_ended >= earlier.m_queued) {
+        release();
+        return;
+    }
+    earlier.m_afterMarks.append({earlier.m_queued, std::move(release)});
+}
+
+std::shared_ptr<void> WorkQueue::counted()
+{
     bool wasIdle = false;
     {
         const QMutexLocker lock(&m_countLock);
@@ -57,9 +76,14 @@ void WorkQueue::async(std::function<void()> work, int priority)
     if (m_finishedAtExit && wasIdle)
         Dispatch::finishAtExit();
     // Counted as ended when the work has run, or when drain() drops it unrun: the runnable goes either way.
-    std::shared_ptr<void> ended(nullptr, [this](void *) {
+    return std::shared_ptr<void>(nullptr, [this](void *) {
         this->ended();
     });
+}
+
+void WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, int priority)
+{
+    const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
     m_pool.start(
         [work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
             ::pthread_setname_np(::pthread_self(), name.constData());
@@ -75,20 +99,20 @@ void WorkQueue::ended()
 {
     const QMutexLocker lock(&m_countLock);
     ++m_ended;
+    while (!m_afterMarks.isEmpty() && m_afterMarks.constFirst().first <= m_ended)
+        m_afterMarks.takeFirst().second();
     m_endedOne.wakeAll();
 }
 
-quint64 WorkQueue::mark() const
+void WorkQueue::waitForDone()
 {
-    const QMutexLocker lock(&m_countLock);
-    return m_queued;
-}
-
-void WorkQueue::waitForMark(quint64 mark)
-{
-    QMutexLocker lock(&m_countLock);
-    while (m_ended < mark)
-        m_endedOne.wait(&m_countLock);
+    {
+        QMutexLocker lock(&m_countLock);
+        while (m_ended < m_queued)
+            m_endedOne.wait(&m_countLock);
+    }
+    // The workers' last steps after their work counted itself out.
+    m_pool.waitForDone();
 }
 
 bool WorkQueue::isIdle() const
@@ -100,7 +124,7 @@ bool WorkQueue::isIdle() const
 void WorkQueue::drain()
 {
     m_pool.clear();
-    m_pool.waitForDone();
+    waitForDone();
 }
 
 namespace Dispatch
@@ -132,32 +156,40 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+WorkQueue &drainedAtExit(const QString &label, int width)
+{
+    static QMutex lock;
+    static QList<WorkQueue *> queues;
+    auto *queue = new WorkQueue(label, width);
+    const QMutexLocker locked(&lock);
+    // Drained before the application object goes. Without it a worker still asking the MIME database or
+    // xdg-mime when main() returns runs on while exit() destroys Qt's global statics under it, and the
+    // process crashes after its work is done. Work not started yet is dropped, as the exit always dropped it;
+    // running work (a copy, say) ends first rather than leaving a half-written temporary.
+    if (queues.isEmpty()) {
+        qAddPostRoutine([] {
+            const QList<WorkQueue *> all = [] {
+                const QMutexLocker locked(&lock);
+                return queues;
+            }();
+            for (WorkQueue *queue : all)
+                queue->drain();
+        });
+    }
+    queues.append(queue);
+    return *queue;
+}
+
 WorkQueue &userInitiated()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.user"), qMax(2, QThread::idealThreadCount()));
-        // Drained before the application object goes. Without it a worker still asking the MIME database
-        // or xdg-mime when main() returns runs on while exit() destroys Qt's global statics under it, and
-        // the process crashes after its work is done. Work not started yet is dropped, as the exit always
-        // dropped it; running work (a copy, say) ends first rather than leaving a half-written temporary.
-        qAddPostRoutine([] {
-            userInitiated().drain();
-        });
-        return queue;
-    }();
-    return *s;
+    static WorkQueue &s = drainedAtExit(QStringLiteral("quorl.user"), qMax(2, QThread::idealThreadCount()));
+    return s;
 }
 
 WorkQueue &utility()
 {
-    static auto *s = [] {
-        auto *queue = new WorkQueue(QStringLiteral("quorl.utility"), qMax(2, QThread::idealThreadCount() / 2));
-        qAddPostRoutine([] {
-            utility().drain(); // as userInitiated()
-        });
-        return queue;
-    }();
-    return *s;
+    static WorkQueue &s = drainedAtExit(QStringLiteral("quorl.utility"), qMax(2, QThread::idealThreadCount() / 2));
+    return s;
 }
 
 namespace

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QThreadPool>
 #include <QWaitCondition>
 
 #include <functional>
+#include <memory>
 
 namespace quorl
 {
@@ -35,22 +38,27 @@ public:
     // Higher priority runs first among queued work; work of one priority keeps its order.
     void async(std::function<void()> work, int priority = 0);
 
-    void waitForDone() { m_pool.waitForDone(); }
+    // Queues work that starts once the work queued on earlier (a serial queue) before now has ended, run or
+    // dropped: so work here can wait for what was asked there before it without waiting for what comes after.
+    // It counts here at once (the queue is not idle, waitForDone() waits for it) and holds no worker while it
+    // waits; work queued so on one queue after one earlier queue keeps its order.
+    void asyncAfter(WorkQueue &earlier, std::function<void()> work);
 
-    // Drops the work not started yet and waits for the running work to end.
+    // Blocks until every work queued so far, and what was queued meanwhile, has ended.
+    void waitForDone();
+
+    // Drops the work not started yet and waits for the running work to end (and for the work still waiting
+    // for another queue, which starts once that queue let it).
     void drain();
 
-    // How much work was queued so far: a point in a serial queue's order that waitForMark() waits for, so
-    // that work on another queue can wait for what was asked before it without waiting for what comes after.
-    quint64 mark() const;
-    // Blocks until the work queued before the mark has ended (run, or dropped by drain()). Serial queues
-    // only; never from the queue's own work.
-    void waitForMark(quint64 mark);
     // Nothing queued and nothing running.
     bool isIdle() const;
 
 private:
     friend WorkQueue &Dispatch::serialFinishedAtExit(const QString &label);
+    // Counts a work in; the token counts it out when it goes, run or dropped.
+    std::shared_ptr<void> counted();
+    void start(std::function<void()> work, std::shared_ptr<void> ended, int priority);
     void ended();
 
     QString m_label;
@@ -61,6 +69,8 @@ private:
     QWaitCondition m_endedOne;
     quint64 m_queued = 0;
     quint64 m_ended = 0;
+    // Work of other queues waiting for this one's count of ended work to reach a mark, in the order asked.
+    QList<QPair<quint64, std::function<void()>>> m_afterMarks;
     QThreadPool m_pool;
 };
 
@@ -81,6 +91,10 @@ bool isMainThread();
 // destroyed at exit.
 WorkQueue &userInitiated();
 WorkQueue &utility();
+
+// A new concurrent queue drained as those two are when the application object goes. Never released; callers
+// keep it in a static of their own.
+WorkQueue &drainedAtExit(const QString &label, int width);
 
 // A new serial queue whose work, queued and running, all finishes when the application object goes: for
 // writes that a cut-off would leave half done. Never released; callers keep it in a static of their own.

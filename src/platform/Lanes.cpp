@@ -21,6 +21,11 @@ std::optional<Lane> follows(Lane lane)
     case Lane::interactive:
     case Lane::imports:
     case Lane::background:
+    case Lane::photoDetails:
+    case Lane::connectionChecks:
+    case Lane::cards:
+    case Lane::importScan:
+    case Lane::importChecks:
         break;
     }
     return std::nullopt;
@@ -47,7 +52,30 @@ WorkQueue &Lanes::queue(Lane lane)
     case Lane::imports:
         return Dispatch::userInitiated();
     case Lane::background:
-        break;
+        return Dispatch::utility();
+    // A look at a sleeping disk never holds the exit: these two are not drained, and what comes back once
+    // its owner went is dropped on the way.
+    case Lane::connectionChecks: {
+        static auto *s = new WorkQueue(QStringLiteral("quorl.connect"), 4);
+        return *s;
+    }
+    case Lane::cards: {
+        static auto *s = new WorkQueue(QStringLiteral("quorl.import.cards"), 1);
+        return *s;
+    }
+    // Drained as the shared queues are when the application object goes.
+    case Lane::photoDetails: {
+        static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.details"), 2);
+        return s;
+    }
+    case Lane::importScan: {
+        static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.scan"), 2);
+        return s;
+    }
+    case Lane::importChecks: {
+        static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.check"), 8);
+        return s;
+    }
     }
     return Dispatch::utility();
 }
@@ -60,11 +88,7 @@ void Lanes::run(Lane lane, std::function<void()> work) const
         target.async(std::move(work));
         return;
     }
-    WorkQueue &earlier = queue(*before);
-    target.async([work = std::move(work), &earlier, mark = earlier.mark()] {
-        earlier.waitForMark(mark);
-        work();
-    });
+    target.asyncAfter(queue(*before), std::move(work));
 }
 
 void Lanes::finish()

@@ -7,9 +7,13 @@
 
 #include "platform/Dispatch.h"
 
+#include <QList>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -29,14 +33,44 @@ enum class Lane {
     // Copies and moves to other folders; after the photo files' work asked before, so a photo leaves with the
     // rating pressed just before.
     transfers,
-    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, a photo's details).
+    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders).
     interactive,
+    // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the
+    // scaling of the photos stepped through: neither waits behind the other while the arrow key runs through
+    // a folder.
+    photoDetails,
     // An import's copies from a card or a folder and the card's eject: long work the user watches in the
     // import window, in no order with the browser's file work.
     imports,
     // Long or low work nobody waits for (the desktop picture, cloud state, volumes).
     background,
+    // Looks at the destination and backup folders the views show as connected or not; a few at once, so that
+    // one sleeping disk holds its own look, not the others'.
+    connectionChecks,
+    // Probes of the mounted volumes for camera cards, one at a time: the cards are listed in the order the
+    // volumes came and went.
+    cards,
+    // The listing of an import's source, a card or a folder.
+    importScan,
+    // Comparisons of an import's files with those already in the library, several side by side: a re-import of
+    // a whole card reads them all, and one read after the other would wait for each.
+    importChecks,
 };
+
+// Which of an owner's fan-outs is the latest: each one begun supersedes those before, whose parts not started
+// yet are skipped and whose results are dropped. Main thread; the parts read it on their workers.
+class Latest
+{
+public:
+    // Supersedes every fan-out begun before, as a new one or a cleared source does; the turn of what follows.
+    quint64 supersede() { return ++*m_turn; }
+
+private:
+    template <typename Owner, typename Result> friend class FanOut;
+    std::shared_ptr<std::atomic<quint64>> m_turn = std::make_shared<std::atomic<quint64>>(0);
+};
+
+template <typename Owner, typename Result> class FanOut;
 
 class Lanes
 {
@@ -45,7 +79,7 @@ public:
     Lanes(const Lanes &) = delete;
     Lanes &operator=(const Lanes &) = delete;
 
-    // The queue a lane's work runs on (tests hold it to stage a race).
+    // The queue a lane's work runs on (tests hold it to stage a race), with the lane's name and width.
     static WorkQueue &queue(Lane lane);
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
@@ -82,10 +116,116 @@ public:
         };
     }
 
+    // Work split over a lane's workers (see FanOut): gather(owner, a part's result) runs on the main thread as
+    // each part ends, done(owner) once the fan-out is closed and every part came back. Starting it supersedes
+    // the fan-out of the same latest begun before.
+    template <typename Result, typename Owner>
+    FanOut<Owner, Result> fanOut(Lane lane,
+        Owner *owner,
+        Latest &latest,
+        std::function<void(std::type_identity_t<Owner> &, Result)> gather,
+        std::function<void(std::type_identity_t<Owner> &)> done) const
+    {
+        return FanOut<Owner, Result>(lane, owner, latest, std::move(gather), std::move(done));
+    }
+
     // Blocks until the lanes finished before the process ends have run everything queued on them (the main
     // thread's callbacks of that work are Dispatch::settle()'s). Also run by exit() itself, on the paths that
     // never return to main(): what was queued for the disk is written before the process ends.
     static void finish();
+};
+
+// One piece of work split into parts that run side by side on a lane: parts are added from any thread, each
+// part's result comes back to the main thread in gather(owner, result), and once the fan-out is closed and every
+// part added came back, done(owner) runs. Nothing comes back once the owner went or a newer fan-out superseded
+// this one, and its parts not started yet are skipped.
+template <typename Owner, typename Result> class FanOut
+{
+public:
+    FanOut(Lane lane,
+        Owner *owner,
+        Latest &latest,
+        std::function<void(Owner &, Result)> gather,
+        std::function<void(Owner &)> done)
+        : m_lane(lane)
+        , m_owner(owner)
+        , m_turn(latest.supersede())
+        , m_latest(latest.m_turn)
+        , m_shared(std::make_shared<Shared>())
+    {
+        m_shared->gather = std::move(gather);
+        m_shared->done = std::move(done);
+    }
+
+    // Items cut into at most the lane's width of parts, in order, of nearly one size each.
+    template <typename Item> QList<QList<Item>> split(const QList<Item> &items) const
+    {
+        QList<QList<Item>> parts;
+        if (items.isEmpty())
+            return parts;
+        const qsizetype width = Lanes::queue(m_lane).width();
+        const qsizetype size = (items.size() + width - 1) / width;
+        for (qsizetype from = 0; from < items.size(); from += size)
+            parts.append(items.mid(from, size));
+        return parts;
+    }
+
+    // No newer fan-out of the same latest began since this one; any thread.
+    bool isCurrent() const { return m_latest->load() == m_turn; }
+
+    // Runs part on the lane; any thread, before close().
+    void add(std::function<Result()> part) const
+    {
+        m_shared->added.fetch_add(1);
+        Lanes::queue(m_lane).async(Lanes::thenBack(
+            m_owner.data(),
+            [part = std::move(part), turn = m_turn, latest = m_latest]() -> std::optional<Result> {
+                if (latest->load() != turn)
+                    return std::nullopt;
+                return part();
+            },
+            [shared = m_shared, turn = m_turn, latest = m_latest](Owner &owner, std::optional<Result> result) {
+                if (!result || latest->load() != turn)
+                    return;
+                shared->gather(owner, std::move(*result));
+                ++shared->cameBack;
+                shared->finishIfWhole(owner);
+            }));
+    }
+
+    // No part comes after this; any thread.
+    void close() const
+    {
+        const int added = m_shared->added.load();
+        Dispatch::toMain([owner = m_owner, shared = m_shared, turn = m_turn, latest = m_latest, added] {
+            if (!owner || latest->load() != turn)
+                return;
+            shared->closedAt = added;
+            shared->finishIfWhole(*owner);
+        });
+    }
+
+private:
+    struct Shared {
+        std::function<void(Owner &, Result)> gather;
+        std::function<void(Owner &)> done;
+        std::atomic<int> added{0};
+        // Main thread.
+        int cameBack = 0;
+        int closedAt = -1;
+
+        void finishIfWhole(Owner &owner)
+        {
+            if (closedAt >= 0 && cameBack == closedAt)
+                done(owner);
+        }
+    };
+
+    Lane m_lane;
+    QPointer<Owner> m_owner;
+    quint64 m_turn;
+    std::shared_ptr<std::atomic<quint64>> m_latest;
+    std::shared_ptr<Shared> m_shared;
 };
 
 } // namespace quorl

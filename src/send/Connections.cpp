@@ -1,23 +1,14 @@
 #include "send/Connections.h"
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "send/SendLocation.h"
 
 namespace quorl
 {
 
-Connections &Connections::shared()
+Connections::Connections(Lanes &lanes)
+    : m_lanes(lanes)
 {
-    // Never destroyed: a look still on its way at exit answers an object that is still there.
-    static auto *s = new Connections;
-    return *s;
-}
-
-WorkQueue &Connections::queue()
-{
-    // A few at once: one sleeping disk holds its own look, not the others'.
-    static auto *s = new WorkQueue(QStringLiteral("quorl.connect"), 4);
-    return *s;
 }
 
 bool Connections::isConnected(const QString &path)
@@ -26,10 +17,13 @@ bool Connections::isConnected(const QString &path)
         return false;
     if (!m_asking.contains(path)) {
         m_asking.insert(path);
-        queue().async([path] {
-            const bool connected = SendLocation::forFolder(path).isConnected();
-            Dispatch::toMain([path, connected] {
-                Connections &self = shared();
+        m_lanes.run(
+            Lane::connectionChecks,
+            this,
+            [path] {
+                return SendLocation::forFolder(path).isConnected();
+            },
+            [path](Connections &self, bool connected) {
                 self.m_asking.remove(path);
                 const auto known = self.m_answers.constFind(path);
                 const bool news = known == self.m_answers.cend() ? connected : *known != connected;
@@ -37,7 +31,6 @@ bool Connections::isConnected(const QString &path)
                 if (news)
                     Q_EMIT self.changed();
             });
-        });
     }
     return m_answers.value(path, false);
 }
@@ -55,18 +48,20 @@ std::optional<QList<PlannedBackup>> Connections::plan(const QList<SendLocation> 
     const QString key = parts.join(QChar(0));
     if (!m_planning.contains(key)) {
         m_planning.insert(key);
-        queue().async([key, locations, places] {
-            const QList<PlannedBackup> planned = Backup::plan(locations, places);
-            Dispatch::toMain([key, planned] {
-                Connections &self = shared();
+        m_lanes.run(
+            Lane::connectionChecks,
+            this,
+            [locations, places] {
+                return Backup::plan(locations, places);
+            },
+            [key](Connections &self, QList<PlannedBackup> planned) {
                 self.m_planning.remove(key);
                 const auto known = self.m_plans.constFind(key);
                 const bool news = known == self.m_plans.cend() || *known != planned;
-                self.m_plans.insert(key, planned);
+                self.m_plans.insert(key, std::move(planned));
                 if (news)
                     Q_EMIT self.changed();
             });
-        });
     }
     const auto known = m_plans.constFind(key);
     if (known == m_plans.cend())

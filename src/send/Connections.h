@@ -17,17 +17,14 @@
 namespace quorl
 {
 
-class WorkQueue;
+class Lanes;
 
+// Main thread only; the looks run on the connection checks' lane.
 class Connections : public QObject
 {
     Q_OBJECT
 public:
-    // The process's one (main thread only).
-    static Connections &shared();
-
-    // The queue the looks run on (tests hold it to see the views before an answer comes).
-    static WorkQueue &queue();
+    explicit Connections(Lanes &lanes);
 
     // The last answer for the folder (SendLocation::isConnected()), false until the first comes back; asks
     // again on the queue unless a look at that folder is already on its way.
@@ -46,6 +43,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    Lanes &m_lanes;
     QHash<QString, bool> m_answers;
     QSet<QString> m_asking;
     QHash<QString, QList<PlannedBackup>> m_plans;

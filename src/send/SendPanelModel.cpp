@@ -38,10 +38,11 @@ QString abbreviatedDate(const QLocale &locale, const QDate &date)
 
 } // namespace
 
-SendPanelModel::SendPanelModel(Browser &browser, Transfers &transfers, SendStore &store)
+SendPanelModel::SendPanelModel(Browser &browser, Transfers &transfers, SendStore &store, Connections &connections)
     : m_browser(browser)
     , m_transfers(transfers)
     , m_store(store)
+    , m_connections(connections)
 {
 }
 
@@ -57,7 +58,7 @@ SendScope SendPanelModel::defaultScope() const
 SendPanelModel::Choice SendPanelModel::defaultChoice() const
 {
     for (const SendLocation &location : m_store.destinations()) {
-        if (Connections::shared().isConnected(location.path))
+        if (m_connections.isConnected(location.path))
             return {location.id};
     }
     return {};
@@ -88,7 +89,7 @@ bool SendPanelModel::canRun(const Choice &choice) const
     if (!choice.place)
         return true;
     const SendLocation *location = find(m_store.destinations(), *choice.place);
-    return location && Connections::shared().isConnected(location->path);
+    return location && m_connections.isConnected(location->path);
 }
 
 int SendPanelModel::rejects() const
@@ -111,7 +112,7 @@ QString SendPanelModel::backupSummary() const
     // What a copy or move of the scope to the chosen destination would do, by the rule the job follows;
     // until a worker answered, the ticked locations that are connected.
     const Choice chosen = choice();
-    const std::optional<QList<PlannedBackup>> planned = Connections::shared().plan(ticked,
+    const std::optional<QList<PlannedBackup>> planned = m_connections.plan(ticked,
         Backup::transferPlaces(m_transfers.companionGroups(photos()),
             chosen.place ? url(chosen) : QString(),
             m_transfers.backupFolderName()));
@@ -119,9 +120,9 @@ QString SendPanelModel::backupSummary() const
     QStringList skipped;
     bool onlyUnconnected = true;
     for (qsizetype i = 0; i < ticked.size(); ++i) {
-        const BackupSkip skip = planned && i < planned->size()     ? planned->at(i).skip
-            : Connections::shared().isConnected(ticked.at(i).path) ? BackupSkip::none
-                                                                   : BackupSkip::notConnected;
+        const BackupSkip skip = planned && i < planned->size() ? planned->at(i).skip
+            : m_connections.isConnected(ticked.at(i).path)     ? BackupSkip::none
+                                                               : BackupSkip::notConnected;
         if (skip == BackupSkip::none) {
             ++taking;
             continue;

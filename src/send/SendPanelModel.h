@@ -16,6 +16,7 @@ namespace quorl
 {
 
 class Browser;
+class Connections;
 class Transfers;
 class SendStore;
 
@@ -28,7 +29,7 @@ public:
         bool operator==(const Choice &) const = default;
     };
 
-    SendPanelModel(Browser &browser, Transfers &transfers, SendStore &store);
+    SendPanelModel(Browser &browser, Transfers &transfers, SendStore &store, Connections &connections);
 
     std::optional<SendScope> scopeStore;
     std::optional<Choice> copyStore;
@@ -54,6 +55,7 @@ private:
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;
+    Connections &m_connections;
 };
 
 } // namespace quorl

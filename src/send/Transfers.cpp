@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorl
 {
@@ -144,13 +145,10 @@ void Transfers::transfer(
             QString()});
         if (target.isEmpty())
             return;
-    } else if (!FileOps::isDirectory(target)) {
-        m_sound.beep();
-        m_browser.toasts().show(
-            lastComponent(target) + QStringLiteral(" isn’t available — check Settings › Destinations"),
-            kUnavailableToastSeconds);
-        return;
     }
+    // A destination from the settings may lie on a network disk that sleeps or be gone: the job looks at it
+    // first, on its worker. A folder the panel just gave is there.
+    const bool looked = !destination.isEmpty();
     if (!m_browser.folder().isEmpty() && standardized(target) == standardized(m_browser.folder())) {
         m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Choose a different folder"), kSameFolderToastSeconds);
@@ -196,7 +194,9 @@ void Transfers::transfer(
     m_lanes.run(
         Lane::transfers,
         this,
-        [watched, plan, lanes, cancel] {
+        [watched, plan, lanes, cancel, looked]() -> std::optional<TransferOutcome> {
+            if (looked && !FileOps::isDirectory(plan.destination))
+                return std::nullopt;
             return runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
                 Dispatch::toMain([watched, note] {
                     if (watched)
@@ -204,8 +204,16 @@ void Transfers::transfer(
                 });
             });
         },
-        [plan, what](Transfers &self, const TransferOutcome &outcome) {
+        [plan, what](Transfers &self, const std::optional<TransferOutcome> &found) {
             self.m_state.finish();
+            if (!found) {
+                self.m_sound.beep();
+                self.m_browser.toasts().show(lastComponent(plan.destination)
+                        + QStringLiteral(" isn’t available — check Settings › Destinations"),
+                    kUnavailableToastSeconds);
+                return;
+            }
+            const TransferOutcome &outcome = *found;
             self.registerTransferUndo(outcome.pairs, plan.move);
             if (plan.move)
                 self.m_loader.reload();

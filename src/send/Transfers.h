@@ -37,7 +37,8 @@ public:
 
     // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
     // asks), with every active backup location in parallel when withBackup; what names the photos in
-    // messages ("photo", "pick"). Returns at once; refused while a transfer runs.
+    // messages ("photo", "pick"). Returns at once; refused while a transfer runs, and refused by the job's
+    // worker, with a beep and a toast, when the destination is not a folder.
     void transfer(const QStringList &photos,
         bool move,
         const QString &what,

@@ -44,7 +44,7 @@ protected:
                 *m_commands,
                 c.opener(),
                 c.comparison(),
-                new SendButton({c.browser(), c.transfers(), c.sendStore(), *m_commands}));
+                new SendButton({c.browser(), c.transfers(), c.sendStore(), c.connections(), *m_commands}));
             show(*m_toolbar);
         }
         return *m_toolbar;

@@ -13,6 +13,7 @@
 #include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "platform/VolumeMonitor.h"
+#include "send/Connections.h"
 #include "shell/AppWindows.h"
 
 #include <QDateTime>
@@ -83,10 +84,11 @@ struct ImportFixture {
     Activity activity{desktop, windows};
     Lanes lanes;
     FolderTree folders{lanes};
+    Connections connections{lanes};
     RecordingShell shell;
     Sound sound;
     ImportState state;
-    ImportPlanner planner{state, settings, volumes.monitor(), shell};
+    ImportPlanner planner{state, settings, volumes.monitor(), shell, lanes};
     ImportRunner runner{state, planner, settings, lanes, activity, folders, shell, desktop, sound};
 
     void holdCopies(QSemaphore &go) { test::holdCopies(runner, go); }

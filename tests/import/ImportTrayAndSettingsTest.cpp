@@ -165,7 +165,7 @@ TEST(ImportSettingsPage, LoginErrorsAndTheVideosRow)
 {
     test::ImportFixture f;
     ConfigHome home(f.dir.path());
-    ImportSettingsView page(f.settings, f.shell);
+    ImportSettingsView page(f.settings, f.connections, f.shell);
     page.show();
     EXPECT_FALSE(page.loginSwitch()->isChecked());
     EXPECT_EQ(page.loginRow()->detail(), QStringLiteral("Quorl starts quietly in the tray, ready for your next card."));
@@ -194,7 +194,7 @@ TEST(ImportSettingsPage, LoginErrorsAndTheVideosRow)
 TEST(ImportSettingsPage, TheSkipSwitchNamesTheWholeRuleInBothPlaces)
 {
     test::ImportWindowFixture f;
-    ImportSettingsView page(f.settings, f.answers);
+    ImportSettingsView page(f.settings, f.context.connections(), f.answers);
     const QString title = QStringLiteral("Skip files already imported");
     const QString rule = QStringLiteral("Same name, size and time in the destination, then the bytes.");
     QWidget *surfaces[] = {&page, &f.view()};

@@ -14,6 +14,7 @@
 #include "import/ui/SourceRow.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "send/Connections.h"
 #include "widgets/Looks.h"
 #include "widgets/PanelHeader.h"
@@ -408,10 +409,10 @@ TEST(ImportWindow, EachFaceKeepsTheTopEdgeWhereTheUserLeftItWithinTheScreen)
 TEST(ImportWindow, ABackupRowShowsItsConnectionWhenTheLookComesBack)
 {
     test::ImportWindowFixture f;
-    ImportBackupEditor editor(f.settings, f.answers);
+    ImportBackupEditor editor(f.settings, f.context.connections(), f.answers);
     editor.show();
     // Every worker that looks at folders is held; whatever fails below, they go on after this case.
-    test::QueueGate looks(Connections::queue(), Connections::queue().width());
+    test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
     f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("Disk"))};
     editor.addButton()->click();
     ASSERT_EQ(editor.rows().size(), 1);
@@ -429,7 +430,7 @@ TEST(ImportWindow, ABackupRowShowsItsConnectionWhenTheLookComesBack)
 TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
 {
     test::ImportWindowFixture f;
-    ImportBackupEditor editor(f.settings, f.answers);
+    ImportBackupEditor editor(f.settings, f.context.connections(), f.answers);
     editor.show();
     EXPECT_FALSE(editor.backupSwitch()->isEnabled()) << "no locations: nothing to switch on";
     EXPECT_EQ(editor.switchRow()->detail(),

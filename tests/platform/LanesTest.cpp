@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <memory>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,40 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
     gate.release();
     Lanes::finish();
     EXPECT_EQ(log.all(), (QStringList{"move", "write asked after"}));
+}
+
+// Work waiting for the lane it follows holds no worker: copies waiting for a rating that is still being written,
+// as many as the queue behind them has workers, leave those workers to the work of the lanes beside them,
+// and still run in the order asked.
+TEST(Lanes, WorkWaitingForAnotherLaneLeavesItsWorkersFree)
+{
+    const Lanes lanes;
+    Log log;
+    {
+        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        const int width = Lanes::queue(Lane::transfers).width();
+        for (int i = 0; i < width; ++i)
+            lanes.run(Lane::transfers, [&log, i] {
+                log.add(QStringLiteral("copy %1").arg(i));
+            });
+        for (int i = 0; i < 3; ++i)
+            lanes.run(Lane::departures, [&log, i] {
+                log.add(QStringLiteral("move %1").arg(i));
+            });
+        lanes.run(Lane::interactive, [&] {
+            log.add(QStringLiteral("side task"));
+        });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return log.all() == QStringList{"side task"};
+            },
+            5000));
+    }
+    Lanes::finish();
+    Lanes::queue(Lane::transfers).waitForDone();
+    const QStringList all = log.all();
+    EXPECT_EQ(all.size(), Lanes::queue(Lane::transfers).width() + 4);
+    EXPECT_EQ(all.filter(QStringLiteral("move")), (QStringList{"move 0", "move 1", "move 2"}));
 }
 
 // Work comes back to the main thread with its result while its owner lives, and not once it has gone.
@@ -167,4 +202,71 @@ TEST(Lanes, WorkOffTheLanesComesBackOnlyWhileItsOwnerLives)
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(cameBack);
+}
+
+// Work split over a lane: every part's result comes back and the whole once, after the last part; a fan-out
+// superseded by a newer one skips its parts not started and gives nothing back, not even its end.
+TEST(Lanes, AFanOutGathersEveryPartOnceAndASupersededOneNothing)
+{
+    const Lanes lanes;
+    QObject owner;
+    Latest latest;
+    QList<int> items;
+    for (int i = 1; i <= 100; ++i)
+        items.append(i);
+
+    int oldSum = 0;
+    int oldEnds = 0;
+    QAtomicInt oldRuns = 0;
+    {
+        test::QueueGate gate(Lanes::queue(Lane::importChecks), Lanes::queue(Lane::importChecks).width());
+        const FanOut<QObject, int> old = lanes.fanOut<int>(
+            Lane::importChecks,
+            &owner,
+            latest,
+            [&](QObject &, int part) {
+                oldSum += part;
+            },
+            [&](QObject &) {
+                ++oldEnds;
+            });
+        for (const QList<int> &part : old.split(items))
+            old.add([part, &oldRuns] {
+                oldRuns.fetchAndAddRelaxed(1);
+                return int(part.size());
+            });
+        old.close();
+
+        int sum = 0;
+        int ends = 0;
+        const FanOut<QObject, int> now = lanes.fanOut<int>(
+            Lane::importChecks,
+            &owner,
+            latest,
+            [&](QObject &, int part) {
+                sum += part;
+            },
+            [&](QObject &) {
+                ++ends;
+                EXPECT_EQ(sum, 5050) << "the whole comes after the last part";
+            });
+        const QList<QList<int>> parts = now.split(items);
+        EXPECT_EQ(parts.size(), Lanes::queue(Lane::importChecks).width());
+        for (const QList<int> &part : parts)
+            now.add([part] {
+                return std::accumulate(part.cbegin(), part.cend(), 0);
+            });
+        now.close();
+        gate.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return ends > 0;
+        }));
+        Lanes::queue(Lane::importChecks).waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(sum, 5050);
+    }
+    EXPECT_EQ(oldRuns.loadRelaxed(), 0) << "superseded before they started";
+    EXPECT_EQ(oldSum, 0);
+    EXPECT_EQ(oldEnds, 0);
 }

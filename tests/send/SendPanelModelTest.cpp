@@ -5,6 +5,7 @@
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "send/Connections.h"
 #include "send/SendStore.h"
 
@@ -35,22 +36,20 @@ protected:
     SendStore &store() { return context().sendStore(); }
 
     // The panel's model as the send panel makes it, over the context's services.
-    SendPanelModel model() { return SendPanelModel(browser(), context().transfers(), store()); }
+    SendPanelModel model()
+    {
+        return SendPanelModel(browser(), context().transfers(), store(), context().connections());
+    }
+
+    // Asks for the backup locations' connections and waits until every answer came back.
+    bool answered(const SendPanelModel &panel)
+    {
+        panel.backupSummary();
+        return QTest::qWaitFor([this] {
+            return !context().connections().isAsking();
+        });
+    }
 };
-
-namespace
-{
-
-// Asks for the backup locations' connections and waits until every answer came back.
-bool answered(const SendPanelModel &panel)
-{
-    panel.backupSummary();
-    return QTest::qWaitFor([] {
-        return !Connections::shared().isAsking();
-    });
-}
-
-} // namespace
 
 TEST_F(SendPanel, ScopeTargetAndRejectsRowStartFromTheFolder)
 {
@@ -88,8 +87,8 @@ TEST_F(SendPanel, ADestinationCountsAsConnectedOnceAWorkerFoundItsFolder)
     test::TempDir there;
     const SendLocation archive = SendLocation::forFolder(there.path());
     // Every worker that looks at folders is held; whatever fails below, they go on after this case.
-    test::QueueGate looks(Connections::queue(), Connections::queue().width());
-    QSignalSpy changed(&Connections::shared(), &Connections::changed);
+    test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
+    QSignalSpy changed(&context().connections(), &Connections::changed);
     store().setDestinations({archive});
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{});
     EXPECT_FALSE(panel.canRun({archive.id}));
@@ -137,7 +136,7 @@ TEST_F(SendPanel, TheBackupSummarySaysWhatTheJobWillDo)
         SendLocation::forFolder(QFileInfo(dir.path()).absolutePath(), QStringLiteral("Above"))});
     store().setBackupEnabled(true);
     {
-        test::QueueGate looks(Connections::queue(), Connections::queue().width());
+        test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
         EXPECT_EQ(model().backupSummary(),
             QStringLiteral("On: runs in parallel with Copy and Move to 0 of 3 ticked locations (the others aren’t "
                            "connected)."));

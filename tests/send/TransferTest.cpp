@@ -299,10 +299,22 @@ TEST_F(Transfer, RefusalsNeedNoWork)
 {
     openTrip();
     const int beeps = context().sound().beepCount();
-    context().transfers().transfer(
-        browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Gone isn’t available — check Settings › Destinations"));
+    const QString gone = QStringLiteral("Gone isn’t available — check Settings › Destinations");
+    {
+        // The destination may sleep on a network disk: the job's worker looks at it, never the UI thread.
+        WorkQueue &looks = Lanes::queue(Lane::transfers);
+        test::QueueGate held(looks, looks.width());
+        context().transfers().transfer(
+            browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
+        QCoreApplication::processEvents();
+        EXPECT_NE(browser().toasts().flagToast(), gone);
+        EXPECT_EQ(context().sound().beepCount(), beeps);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return browser().toasts().flagToast() == gone;
+    }));
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+    EXPECT_FALSE(FileOps::entryExists(archiveRoot.file(QStringLiteral("Gone"))));
     context().transfers().transfer(
         browser().allPhotos(), false, QStringLiteral("photo"), trip + QStringLiteral("/../Trip/./"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Choose a different folder"));

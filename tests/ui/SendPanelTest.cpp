@@ -353,7 +353,7 @@ TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
 
 TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysSo)
 {
-    DestinationsSettingsView page(store, own.shell);
+    DestinationsSettingsView page(store, context.connections(), own.shell);
     TempDir backup;
     QString answer;
     QList<FolderRequest> asked;
@@ -375,7 +375,8 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     // The folder is looked at by a worker; the summary counts it once the answer came.
     const QString summaryText = QStringLiteral("On: runs in parallel with Copy and Move to 1 of 1 ticked location.");
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return SendPanelModel(browser, context.transfers(), store).backupSummary() == summaryText;
+        return SendPanelModel(browser, context.transfers(), store, context.connections()).backupSummary()
+            == summaryText;
     }));
     {
         SendPanel panel(test::sendPanelParts(context));
@@ -418,7 +419,7 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
 
 TEST_F(SendPanelView, AFolderAddedOnThePageIsStoredUnderItsOwnName)
 {
-    DestinationsSettingsView page(store, own.shell);
+    DestinationsSettingsView page(store, context.connections(), own.shell);
     TempDir place;
     const QString archive = place.file(QStringLiteral("Archive"));
     ASSERT_TRUE(QDir().mkpath(archive));
@@ -448,7 +449,7 @@ TEST_F(SendPanelView, AFolderAddedOnThePageIsStoredUnderItsOwnName)
 
 TEST_F(SendPanelView, ExportChoicesFollowTheSettingsInPanelAndPage)
 {
-    DestinationsSettingsView page(store, own.shell);
+    DestinationsSettingsView page(store, context.connections(), own.shell);
     SendPanel *panel = shownPanel();
     QAccessibleInterface *format = element(panel, QAccessible::Grouping, QStringLiteral("Format"));
     ASSERT_TRUE(format);

@@ -40,9 +40,11 @@ const SendLocation *locationWith(const QList<SendLocation> &list, const QUuid &i
 
 } // namespace
 
-BackupLocationRow::BackupLocationRow(ImportSettings &settings, Shell &shell, const QUuid &id, QWidget *parent)
+BackupLocationRow::BackupLocationRow(
+    ImportSettings &settings, Connections &connections, Shell &shell, const QUuid &id, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_connections(connections)
     , m_shell(shell)
     , m_id(id)
     , m_tick(new QCheckBox(this))
@@ -73,7 +75,7 @@ BackupLocationRow::BackupLocationRow(ImportSettings &settings, Shell &shell, con
     });
     connect(m_change, &QPushButton::clicked, this, &BackupLocationRow::changeFolder);
     connect(m_remove, &QToolButton::clicked, this, &BackupLocationRow::remove);
-    connect(&Connections::shared(), &Connections::changed, this, &BackupLocationRow::refresh);
+    connect(&m_connections, &Connections::changed, this, &BackupLocationRow::refresh);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -96,7 +98,7 @@ void BackupLocationRow::refresh()
     const SendLocation *location = locationWith(m_settings.backups(), m_id);
     if (!location)
         return;
-    const bool connected = Connections::shared().isConnected(location->path);
+    const bool connected = m_connections.isConnected(location->path);
     {
         const QSignalBlocker block(m_tick);
         m_tick->setChecked(location->enabled);
@@ -131,8 +133,8 @@ void BackupLocationRow::refresh()
 QString BackupLocationRow::connectionText() const
 {
     const SendLocation *location = locationWith(m_settings.backups(), m_id);
-    return location && Connections::shared().isConnected(location->path) ? QStringLiteral("connected")
-                                                                         : QStringLiteral("not connected");
+    return location && m_connections.isConnected(location->path) ? QStringLiteral("connected")
+                                                                 : QStringLiteral("not connected");
 }
 
 void BackupLocationRow::edit(const std::function<void(SendLocation &)> &change)
@@ -175,9 +177,11 @@ void BackupLocationRow::remove()
     });
 }
 
-ImportBackupEditor::ImportBackupEditor(ImportSettings &settings, Shell &shell, QWidget *parent)
+ImportBackupEditor::ImportBackupEditor(
+    ImportSettings &settings, Connections &connections, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
+    , m_connections(connections)
     , m_shell(shell)
     , m_switch(Looks::makeSwitch())
     , m_list(new QVBoxLayout)
@@ -228,7 +232,7 @@ void ImportBackupEditor::rebuild()
         m_dividers.clear();
         for (const QUuid &id : std::as_const(ids)) {
             auto *divider = new SettingsDivider(this);
-            auto *row = new BackupLocationRow(m_settings, m_shell, id, this);
+            auto *row = new BackupLocationRow(m_settings, m_connections, m_shell, id, this);
             m_list->addWidget(divider);
             m_list->addWidget(row);
             m_dividers.append(divider);

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace quorl
 {
 
+class Connections;
 class ElidedLabel;
 class ImportSettings;
 class Shell;
@@ -30,7 +31,8 @@ class BackupLocationRow : public QWidget
 {
     Q_OBJECT
 public:
-    BackupLocationRow(ImportSettings &settings, Shell &shell, const QUuid &id, QWidget *parent = nullptr);
+    BackupLocationRow(
+        ImportSettings &settings, Connections &connections, Shell &shell, const QUuid &id, QWidget *parent = nullptr);
 
     const QUuid &id() const { return m_id; }
 
@@ -57,6 +59,7 @@ private:
     void remove();
 
     ImportSettings &m_settings;
+    Connections &m_connections;
     Shell &m_shell;
     QUuid m_id;
     QCheckBox *m_tick;
@@ -78,7 +81,7 @@ class ImportBackupEditor : public QWidget
 public:
     static constexpr int kLimit = 3;
 
-    ImportBackupEditor(ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
+    ImportBackupEditor(ImportSettings &settings, Connections &connections, Shell &shell, QWidget *parent = nullptr);
 
     SettingsRow *switchRow() const { return m_switchRow; }
 
@@ -96,6 +99,7 @@ private:
     void refresh();
 
     ImportSettings &m_settings;
+    Connections &m_connections;
     Shell &m_shell;
     SettingsRow *m_switchRow;
     QCheckBox *m_switch;

@@ -33,7 +33,8 @@ void setChecked(QCheckBox *box, bool on)
 
 } // namespace
 
-ImportSettingsView::ImportSettingsView(ImportSettings &settings, Shell &shell, QWidget *parent)
+ImportSettingsView::ImportSettingsView(
+    ImportSettings &settings, Connections &connections, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_shell(shell)
@@ -92,7 +93,7 @@ ImportSettingsView::ImportSettingsView(ImportSettings &settings, Shell &shell, Q
 
     auto *backup = new SettingsGroup(
         QStringLiteral("Import backup · up to %1, separate from Send’s").arg(ImportBackupEditor::kLimit), this);
-    backup->addContent(new ImportBackupEditor(settings, shell, backup));
+    backup->addContent(new ImportBackupEditor(settings, connections, shell, backup));
 
     auto *left = new QVBoxLayout;
     left->setSpacing(16);

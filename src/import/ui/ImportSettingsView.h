@@ -7,6 +7,7 @@ class QCheckBox;
 namespace quorl
 {
 
+class Connections;
 class ImportBackupEditor;
 class ImportSettings;
 class Shell;
@@ -19,7 +20,7 @@ class ImportSettingsView : public QWidget
 {
     Q_OBJECT
 public:
-    ImportSettingsView(ImportSettings &settings, Shell &shell, QWidget *parent = nullptr);
+    ImportSettingsView(ImportSettings &settings, Connections &connections, Shell &shell, QWidget *parent = nullptr);
 
     SettingsRow *loginRow() const { return m_loginRow; }
 

@@ -48,6 +48,7 @@ ImportView::ImportView(ImportState &state,
     ImportPlanner &planner,
     ImportRunner &runner,
     ImportSettings &settings,
+    Connections &connections,
     Shell &shell,
     QWidget *parent)
     : QWidget(parent)
@@ -55,6 +56,7 @@ ImportView::ImportView(ImportState &state,
     , m_planner(planner)
     , m_runner(runner)
     , m_settings(settings)
+    , m_connections(connections)
     , m_shell(shell)
     , m_column(new QVBoxLayout(this))
 {
@@ -154,7 +156,7 @@ QWidget *ImportView::makeSetup()
     right->setSpacing(16);
     right->addWidget(makeOrganiseGroup());
     auto *backupGroup = new SettingsGroup(QStringLiteral("Backup · own locations, separate from Send"), setup);
-    m_backups = new ImportBackupEditor(m_settings, m_shell, backupGroup);
+    m_backups = new ImportBackupEditor(m_settings, m_connections, m_shell, backupGroup);
     backupGroup->addContent(m_backups);
     right->addWidget(backupGroup);
     right->addStretch(1);

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace quorl
 {
 
+class Connections;
 class ImportBackupEditor;
 class ImportPlanner;
 class ImportRunner;
@@ -42,6 +43,7 @@ public:
         ImportPlanner &planner,
         ImportRunner &runner,
         ImportSettings &settings,
+        Connections &connections,
         Shell &shell,
         QWidget *parent = nullptr);
 
@@ -102,6 +104,7 @@ private:
     ImportPlanner &m_planner;
     ImportRunner &m_runner;
     ImportSettings &m_settings;
+    Connections &m_connections;
     Shell &m_shell;
     QVBoxLayout *m_column;
     QWidget *m_header;

@@ -18,10 +18,11 @@ ImportWindow::ImportWindow(ImportState &state,
     ImportPlanner &planner,
     ImportRunner &runner,
     ImportSettings &settings,
+    Connections &connections,
     Shell &shell,
     QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_view(new ImportView(state, planner, runner, settings, shell, this))
+    , m_view(new ImportView(state, planner, runner, settings, connections, shell, this))
 {
     setObjectName(sceneName(Scene::import));
     setWindowTitle(QStringLiteral("Quorl"));

@@ -5,6 +5,7 @@
 namespace quorl
 {
 
+class Connections;
 class ImportPlanner;
 class ImportRunner;
 class ImportSettings;
@@ -24,6 +25,7 @@ public:
         ImportPlanner &planner,
         ImportRunner &runner,
         ImportSettings &settings,
+        Connections &connections,
         Shell &shell,
         QWidget *parent = nullptr);
 

@@ -99,9 +99,11 @@ void clear(QLayout *layout)
 
 } // namespace
 
-DestinationsSettingsView::DestinationsSettingsView(SendStore &store, Shell &shell, QWidget *parent)
+DestinationsSettingsView::DestinationsSettingsView(
+    SendStore &store, Connections &connections, Shell &shell, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
+    , m_connections(connections)
     , m_shell(shell)
 {
     auto *columns = new QHBoxLayout(this);
@@ -208,7 +210,7 @@ DestinationsSettingsView::DestinationsSettingsView(SendStore &store, Shell &shel
         connect(&m_store, signal, this, [this] {
             QTimer::singleShot(0, this, &DestinationsSettingsView::rebuildLists);
         });
-    connect(&Connections::shared(), &Connections::changed, this, &DestinationsSettingsView::rebuildLists);
+    connect(&m_connections, &Connections::changed, this, &DestinationsSettingsView::rebuildLists);
     rebuildLists();
 }
 
@@ -249,11 +251,11 @@ void DestinationsSettingsView::rebuildLists()
 {
     // A name being typed writes the list at every keystroke; the rows stay, so its field keeps the focus.
     // A folder found connected or gone since (by a worker: a network disk may sleep) shows anew.
-    auto shape = [](const QList<SendLocation> &list) {
+    auto shape = [this](const QList<SendLocation> &list) {
         QStringList parts;
         for (const SendLocation &location : list)
             parts.append(location.id.toString() + location.path + (location.enabled ? u'1' : u'0')
-                + (Connections::shared().isConnected(location.path) ? u'1' : u'0'));
+                + (m_connections.isConnected(location.path) ? u'1' : u'0'));
         return parts.join(u'\n');
     };
     const QString destinations = shape(m_store.destinations());
@@ -298,7 +300,7 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             });
             layout->addWidget(tick);
         }
-        const bool connected = Connections::shared().isConnected(location.path);
+        const bool connected = m_connections.isConnected(location.path);
         auto *icon = new SymbolLabel;
         icon->setSymbol(backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
             connected ? Looks::secondary : Looks::tertiary,

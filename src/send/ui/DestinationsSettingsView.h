@@ -9,6 +9,7 @@ class QVBoxLayout;
 namespace quorl
 {
 
+class Connections;
 class SendStore;
 class SettingsGroup;
 class Shell;
@@ -23,7 +24,7 @@ public:
     static constexpr int kLimit = 3;
 
     // The folders it adds and changes are asked through the shell.
-    DestinationsSettingsView(SendStore &store, Shell &shell, QWidget *parent = nullptr);
+    DestinationsSettingsView(SendStore &store, Connections &connections, Shell &shell, QWidget *parent = nullptr);
 
     void addDestination();
     void addBackup();
@@ -34,6 +35,7 @@ private:
     QString choose(const FolderRequest &request);
 
     SendStore &m_store;
+    Connections &m_connections;
     Shell &m_shell;
     QVBoxLayout *m_destinationRows = nullptr;
     QVBoxLayout *m_backupRows = nullptr;

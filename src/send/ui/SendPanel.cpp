@@ -95,9 +95,8 @@ public:
 
     QCheckBox *tick() const { return m_tick; }
 
-    void show(const SendLocation &location, bool backupOn)
+    void show(const SendLocation &location, bool backupOn, bool connected)
     {
-        const bool connected = Connections::shared().isConnected(location.path);
         {
             const QSignalBlocker quiet(m_tick);
             m_tick->setChecked(location.enabled);
@@ -150,7 +149,8 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
     , m_browser(parts.browser)
     , m_transfers(parts.transfers)
     , m_store(parts.store)
-    , m_model(parts.browser, parts.transfers, parts.store)
+    , m_connections(parts.connections)
+    , m_model(parts.browser, parts.transfers, parts.store, parts.connections)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("sendPanel"));
@@ -258,7 +258,7 @@ SendPanel::SendPanel(const SendPanelParts &parts, QWidget *parent)
              &SendStore::backupEnabledChanged,
              &SendStore::lastBackupChanged})
         connect(&m_store, signal, this, &SendPanel::refresh);
-    connect(&Connections::shared(), &Connections::changed, this, &SendPanel::refresh);
+    connect(&m_connections, &Connections::changed, this, &SendPanel::refresh);
     refresh();
 }
 
@@ -490,7 +490,7 @@ void SendPanel::refreshChoices()
     const QList<SendLocation> &destinations = m_store.destinations();
     for (qsizetype i = 0; i < destinations.size(); ++i) {
         const SendLocation &location = destinations.at(i);
-        const bool connected = Connections::shared().isConnected(location.path);
+        const bool connected = m_connections.isConnected(location.path);
         m_choiceRows.at(i)->set(location.title(),
             connected ? tildePath(location.path) : QStringLiteral("not connected"),
             selected == m_rowChoices.at(i),
@@ -522,7 +522,8 @@ void SendPanel::refreshBackups()
         }
     }
     for (qsizetype i = 0; i < backups.size(); ++i)
-        m_backupTicks.at(i)->show(backups.at(i), m_store.backupEnabled());
+        m_backupTicks.at(i)->show(
+            backups.at(i), m_store.backupEnabled(), m_connections.isConnected(backups.at(i).path));
     m_backupNote->setVisible(backups.isEmpty());
     m_backupSummary->setVisible(!backups.isEmpty());
     static_cast<QLabel *>(m_backupSummary)->setText(m_model.backupSummary());

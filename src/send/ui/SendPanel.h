@@ -20,6 +20,7 @@ class BigActionButton;
 class Browser;
 class Transfers;
 class ChoiceRow;
+class Connections;
 class PanelRow;
 class SegmentedPicker;
 class SendStore;
@@ -35,6 +36,8 @@ struct SendPanelParts {
     Browser &browser;
     Transfers &transfers;
     SendStore &store;
+    // Whether the destination and backup folders are there, as the rows show it.
+    Connections &connections;
     const AppCommands &commands;
 };
 
@@ -99,6 +102,7 @@ private:
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;
+    Connections &m_connections;
     SendPanelModel m_model;
     QRect m_anchor;
     SegmentedPicker *m_scopes = nullptr;

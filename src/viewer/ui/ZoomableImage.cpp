@@ -4,7 +4,7 @@
 #include "browserstate/Panels.h"
 #include "browserstate/ZoomState.h"
 #include "library/MetadataReader.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
@@ -97,7 +97,7 @@ void ZoomableImage::readPixelWidth()
         // An unreadable file gives 0: "Actual Size" then does nothing on this surface.
         m_browser.zoomState().setPixelWidth(m_surface, watcher->result().width());
     });
-    watcher->setFuture(QtConcurrent::run(Dispatch::userInitiated().pool(), &MetadataReader::pixelSize, m_path));
+    watcher->setFuture(QtConcurrent::run(Lanes::queue(Lane::photoDetails).pool(), &MetadataReader::pixelSize, m_path));
 }
 
 void ZoomableImage::reportFrame()
