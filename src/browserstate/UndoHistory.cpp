@@ -7,6 +7,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <utility>
+
 namespace quorl
 {
 
@@ -33,7 +36,7 @@ void UndoHistory::setRedoSteps(const QList<UndoStep> &value)
 void UndoHistory::registerStep(const UndoStep &step)
 {
     if (!m_waiting.isEmpty()) {
-        m_waiting.append({Waiting::Kind::step, 0, true, step});
+        m_waiting.append({Waiting::Kind::step, 0, true, step, {}});
         return;
     }
     push(step);
@@ -42,7 +45,7 @@ void UndoHistory::registerStep(const UndoStep &step)
 void UndoHistory::undo()
 {
     if (!m_waiting.isEmpty()) {
-        m_waiting.append({Waiting::Kind::undo, 0, true, std::nullopt});
+        m_waiting.append({Waiting::Kind::undo, 0, true, std::nullopt, {}});
         return;
     }
     undoNow();
@@ -51,10 +54,22 @@ void UndoHistory::undo()
 void UndoHistory::redo()
 {
     if (!m_waiting.isEmpty()) {
-        m_waiting.append({Waiting::Kind::redo, 0, true, std::nullopt});
+        m_waiting.append({Waiting::Kind::redo, 0, true, std::nullopt, {}});
         return;
     }
     redoNow();
+}
+
+void UndoHistory::afterUndos(std::function<void()> change)
+{
+    const bool undoWaits = std::any_of(m_waiting.cbegin(), m_waiting.cend(), [](const Waiting &waiting) {
+        return waiting.kind == Waiting::Kind::undo || waiting.kind == Waiting::Kind::redo;
+    });
+    if (!undoWaits) {
+        change();
+        return;
+    }
+    m_waiting.append({Waiting::Kind::change, 0, true, std::nullopt, std::move(change)});
 }
 
 struct UndoTicket::Place {
@@ -100,7 +115,7 @@ UndoTicket UndoHistory::expect()
 quint64 UndoHistory::expectStep()
 {
     const quint64 ticket = m_nextTicket++;
-    m_waiting.append({Waiting::Kind::expected, ticket, false, std::nullopt});
+    m_waiting.append({Waiting::Kind::expected, ticket, false, std::nullopt, {}});
     return ticket;
 }
 
@@ -134,6 +149,13 @@ void UndoHistory::runSettled()
         case Waiting::Kind::redo:
             redoNow();
             break;
+        case Waiting::Kind::change: {
+            // The places the change takes come before what was asked after it.
+            const QList<Waiting> after = std::exchange(m_waiting, {});
+            next.change();
+            m_waiting.append(after);
+            break;
+        }
         }
     }
 }

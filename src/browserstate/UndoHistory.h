@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,12 @@ public:
     // Something waits for a place not settled yet.
     bool isWaiting() const { return !m_waiting.isEmpty(); }
 
+    // Runs a change the user asked for (a flag, a rating, a turn) now, or, while an undo or redo asked before it
+    // waits for a place, right after that undo or redo has run: the change then finds the photos and their
+    // files as the undo left them (a move taken back, a photo home again), and the undo never overwrites it.
+    // The change takes its own place in the history before anything asked after it.
+    void afterUndos(std::function<void()> change);
+
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;
 
@@ -86,11 +93,12 @@ private:
 
     // What waits behind an expected step that has not settled yet, in the order it was asked for.
     struct Waiting {
-        enum class Kind { expected, step, undo, redo };
+        enum class Kind { expected, step, undo, redo, change };
         Kind kind = Kind::step;
         quint64 ticket = 0;
         bool settled = false;
         std::optional<UndoStep> step;
+        std::function<void()> change;
     };
 
     void push(const UndoStep &step);

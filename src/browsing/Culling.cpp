@@ -9,6 +9,8 @@
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -157,6 +159,14 @@ void Culling::setFlag(Flag value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
+    m_browser.undoHistory().afterUndos([self = QPointer<Culling>(this), value, photos] {
+        if (self)
+            self->flag(value, photos);
+    });
+}
+
+void Culling::flag(Flag value, const QStringList &photos)
+{
     // The window shows the flag now and moves on; the files answer later. The undo step's place is taken
     // now, so that an undo pressed before they answer takes back this flag.
     const UndoTicket place = m_browser.undoHistory().expect();
@@ -279,6 +289,14 @@ void Culling::setRating(int value, const QStringList &photos)
 }
 
 void Culling::rate(int value, const QStringList &photos, bool listForm)
+{
+    m_browser.undoHistory().afterUndos([self = QPointer<Culling>(this), value, photos, listForm] {
+        if (self)
+            self->rateNow(value, photos, listForm);
+    });
+}
+
+void Culling::rateNow(int value, const QStringList &photos, bool listForm)
 {
     const int stored = std::clamp(value, 0, 5);
     // The window shows the rating now and moves on; the disk answers later. The undo step's place is

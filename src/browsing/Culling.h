@@ -32,7 +32,8 @@ public:
     // Shows the flag at once (no photo: the action targets) with its toast and the filter and auto-advance
     // rules, and stores it on every file of each photo's group on the photo files' lane. A photo whose files
     // kept another flag shows what they hold, with a beep and a toast; the undo step, whose place is taken
-    // now, holds the photos whose files changed. Never toggles.
+    // now, holds the photos whose files changed. Never toggles. Asked while an undo waits for a change still on
+    // its way, it comes after that undo (UndoHistory::afterUndos), as do ratings.
     void setFlag(Flag flag, const QString &photo = QString());
     void setFlag(Flag flag, const QStringList &photos);
     // Shows the rating (clamped to 0…5) at once and stores it in the photos' sidecars on the sidecar writer
@@ -111,7 +112,10 @@ private:
     // what the change asked for it (a change asked since settles it itself). True when any moved.
     bool correctFlags(const QList<Correction<Flag>> &corrections);
     bool correctRatings(const QList<Correction<int>> &corrections);
+    // A key's flag or rating, once the undos asked before it have run (UndoHistory::afterUndos).
     void rate(int value, const QStringList &photos, bool listForm);
+    void rateNow(int value, const QStringList &photos, bool listForm);
+    void flag(Flag value, const QStringList &photos);
     UndoStep flagStep(const StoredFlags &stored, Flag after);
     UndoStep ratingStep(const StoredRatings &stored, int after);
 

@@ -24,14 +24,16 @@ enum class Lane {
     // Sidecar writes and lossless turns, one at a time in the order asked: each turn reads the orientation the
     // one before wrote, a second rating of a photo lands after the first. Finished before the process ends.
     photoFiles,
-    // Photos' files out of their folder (to the Trash) and back, one at a time; after the photo files' work
-    // asked before (a rating pressed just before Delete goes to the Trash with its photo). Finished before the
-    // process ends.
+    // Photos' files out of their folder (to the Trash) and back, one at a time; after the photo files' work and
+    // the transfers asked before (a rating pressed just before Delete goes to the Trash with its photo). Finished
+    // before the process ends.
     departures,
     // Folder listings; after the departures asked before, so that a photo on its way out is never listed again.
     folderReads,
-    // Copies and moves to other folders; after the photo files' work asked before, so a photo leaves with the
-    // rating pressed just before.
+    // Copies and moves to other folders and their undos, in one order with the photo files' work: a photo
+    // leaves with the rating pressed just before, and a flag or a rating asked after a move, or after its
+    // undo, finds the photo's files where the move left them. Finished before the process ends: a move cut
+    // off at exit would leave a group split between two folders.
     transfers,
     // Side tasks of what the user looks at now (a drop's check, a folder's subfolders).
     interactive,

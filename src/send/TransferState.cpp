@@ -18,6 +18,11 @@ TransferState::TransferState(Browser &browser, SendStore &store, Activity &activ
 {
 }
 
+void TransferState::reserve()
+{
+    m_browser.setIsTransferring(true);
+}
+
 void TransferState::begin(JobProgress *job)
 {
     job->setParent(this);

@@ -37,6 +37,9 @@ public:
     // The running copy, move or export job; none between them.
     JobProgress *job() const { return m_job; }
 
+    // A transfer or export is asked for and its destination is being looked at: the browser is transferring,
+    // so nothing else starts, but no job is shown yet: one refused for a missing destination never was.
+    void reserve();
     // A transfer or export starts: the browser is transferring, the job runs and the progress window will
     // show it. The job becomes this object's child.
     void begin(JobProgress *job);

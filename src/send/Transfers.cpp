@@ -183,20 +183,33 @@ void Transfers::transfer(
         count,
         cancel,
         &m_state);
-    m_state.begin(job);
-    m_browser.toasts().show((move ? QStringLiteral("Moving ") : QStringLiteral("Copying ")) + QString::number(count)
-            + QLatin1Char(' ') + counted(count, what)
-            + (plan.backups.isEmpty() ? QStringLiteral("…") : QStringLiteral(" + backup…")),
-        kRunningToastSeconds);
+    const QString running = (move ? QStringLiteral("Moving ") : QStringLiteral("Copying ")) + QString::number(count)
+        + QLatin1Char(' ') + counted(count, what)
+        + (plan.backups.isEmpty() ? QStringLiteral("…") : QStringLiteral(" + backup…"));
+    // The step's place in the history is taken now: an undo pressed while the files are on their way takes
+    // back this transfer, every file of it, once it has run, and not the step before it.
+    const UndoTicket place = m_browser.undoHistory().expect();
+    if (looked)
+        m_state.reserve();
+    else
+        showJob(job, running);
 
     const QPointer<JobProgress> watched(job);
-    // The photos' files go as the ratings and turns asked before left them.
+    // The photos' files go as the ratings and turns asked before left them, and the writes asked after find
+    // them where they went.
     m_lanes.run(
         Lane::transfers,
         this,
-        [watched, plan, lanes, cancel, looked]() -> std::optional<TransferOutcome> {
-            if (looked && !FileOps::isDirectory(plan.destination))
-                return std::nullopt;
+        [self = QPointer<Transfers>(this), watched, plan, lanes, cancel, looked, running]()
+            -> std::optional<TransferOutcome> {
+            if (looked) {
+                if (!FileOps::isDirectory(plan.destination))
+                    return std::nullopt;
+                Dispatch::toMain([self, watched, running] {
+                    if (self && watched)
+                        self->showJob(watched, running);
+                });
+            }
             return runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
                 Dispatch::toMain([watched, note] {
                     if (watched)
@@ -204,17 +217,20 @@ void Transfers::transfer(
                 });
             });
         },
-        [plan, what](Transfers &self, const std::optional<TransferOutcome> &found) {
+        [plan, what, place, watched](Transfers &self, const std::optional<TransferOutcome> &found) {
             self.m_state.finish();
             if (!found) {
+                // Refused before it began: no job was shown, and none is left behind.
+                if (watched)
+                    watched->deleteLater();
                 self.m_sound.beep();
                 self.m_browser.toasts().show(lastComponent(plan.destination)
                         + QStringLiteral(" isn’t available — check Settings › Destinations"),
                     kUnavailableToastSeconds);
+                place.settle(std::nullopt);
                 return;
             }
             const TransferOutcome &outcome = *found;
-            self.registerTransferUndo(outcome.pairs, plan.move);
             if (plan.move)
                 self.m_loader.reload();
             if (outcome.failed > 0 || outcome.backupFailures() > 0)
@@ -230,7 +246,15 @@ void Transfers::transfer(
                 backupNames.append(location.title());
             self.m_browser.toasts().show(
                 transferReport(outcome, plan.move, what, plan.destination, backupNames), Toasts::kReportSeconds);
+            // Last: an undo that waited for this transfer reports after it.
+            place.settle(self.transferStep(outcome.pairs, plan.move));
         });
+}
+
+void Transfers::showJob(JobProgress *job, const QString &running)
+{
+    m_state.begin(job);
+    m_browser.toasts().show(running, kRunningToastSeconds);
 }
 
 void Transfers::transferPicks(bool move)
@@ -289,23 +313,35 @@ void Transfers::export_(const QStringList &photos)
 {
     if (photos.isEmpty() || m_browser.isTransferring())
         return;
-    const SendStore &store = m_state.store();
-    const ExportFormat format = store.exportFormat();
-    const QString formatName = toString(format).toUpper();
-    const int count = int(photos.size());
-    QString destination = store.exportFolder().value_or(QString());
-    if (destination.isEmpty() || !FileOps::isDirectory(destination)) {
-        destination = m_state.askFolder({QStringLiteral("Export"),
-            QStringLiteral("Export Here"),
-            QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ')
-                + counted(count, QStringLiteral("photo")) + QStringLiteral(" as ") + formatName
-                + QStringLiteral(" to…"),
-            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
-        if (destination.isEmpty())
-            return;
+    // The folder of the settings may lie on a network disk that sleeps or be gone: the job's worker looks at
+    // it, and the panel opens when it is not there.
+    const QString stored = m_state.store().exportFolder().value_or(QString());
+    if (!stored.isEmpty()) {
+        exportTo(photos, stored, true);
+        return;
     }
-    const Export::Job work = Export::jobFor(store, photos, destination);
-    destination = work.destination;
+    const QString chosen = askExportFolder(int(photos.size()));
+    if (!chosen.isEmpty())
+        exportTo(photos, chosen, false);
+}
+
+QString Transfers::askExportFolder(int count) const
+{
+    return m_state.askFolder({QStringLiteral("Export"),
+        QStringLiteral("Export Here"),
+        QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ')
+            + counted(count, QStringLiteral("photo")) + QStringLiteral(" as ")
+            + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
+}
+
+void Transfers::exportTo(const QStringList &photos, const QString &folder, bool looked)
+{
+    const SendStore &store = m_state.store();
+    const QString formatName = toString(store.exportFormat()).toUpper();
+    const int count = int(photos.size());
+    const Export::Job work = Export::jobFor(store, photos, folder);
+    const QString &destination = work.destination;
 
     const QString folderName =
         m_browser.folder().isEmpty() ? QStringLiteral("Photos") : QFileInfo(m_browser.folder()).fileName();
@@ -320,19 +356,41 @@ void Transfers::export_(const QStringList &photos)
     auto cancel = std::make_shared<ImportCancelFlag>();
     auto *job = new JobProgress(
         JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);
-    m_state.begin(job);
-    m_browser.toasts().show(QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
-            + QStringLiteral("…"),
-        kRunningToastSeconds);
+    const QString running =
+        QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName + QStringLiteral("…");
+    if (looked)
+        m_state.reserve();
+    else
+        showJob(job, running);
 
+    const QPointer<JobProgress> watched(job);
     m_lanes.run(
         Lane::interactive,
         this,
-        [work, source, target, cancel] {
+        [self = QPointer<Transfers>(this), watched, running, looked, work, source, target, cancel]()
+            -> std::optional<Export::Outcome> {
+            if (looked) {
+                if (!FileOps::isDirectory(work.destination))
+                    return std::nullopt;
+                Dispatch::toMain([self, watched, running] {
+                    if (self && watched)
+                        self->showJob(watched, running);
+                });
+            }
             return Export::run(work, *source, *target, *cancel);
         },
-        [destination = work.destination](Transfers &self, const Export::Outcome &outcome) {
+        [photos, destination, watched](Transfers &self, const std::optional<Export::Outcome> &found) {
             self.m_state.finish();
+            if (!found) {
+                // The folder of the settings is not there: the panel asks, as it does without one.
+                if (watched)
+                    watched->deleteLater();
+                const QString chosen = self.askExportFolder(int(photos.size()));
+                if (!chosen.isEmpty())
+                    self.exportTo(photos, chosen, false);
+                return;
+            }
+            const Export::Outcome &outcome = *found;
             if (!self.m_browser.folder().isEmpty()
                 && QDir::cleanPath(QFileInfo(self.m_browser.folder()).absoluteFilePath()) == destination)
                 self.m_loader.reload();
@@ -344,8 +402,14 @@ void Transfers::export_(const QStringList &photos)
 
 void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
 {
+    if (std::optional<UndoStep> step = transferStep(pairs, move))
+        m_browser.undoHistory().registerStep(*step);
+}
+
+std::optional<UndoStep> Transfers::transferStep(const QList<FilePair> &pairs, bool move)
+{
     if (pairs.isEmpty())
-        return;
+        return std::nullopt;
     const auto report = [](Transfers &transfers, int failed, const QString &what) {
         if (failed == 0)
             return;
@@ -419,7 +483,7 @@ void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)
     }
     UndoStep step = UndoStep::owned(move ? QStringLiteral("Move") : QStringLiteral("Copy"), this, undo, redo);
     step.isTransfer = true;
-    m_browser.undoHistory().registerStep(std::move(step));
+    return step;
 }
 
 void Transfers::dropOnFolder(const QStringList &paths, const QString &target, bool move)

@@ -3,12 +3,15 @@
 // Copy and move with parallel backup, and export: the start and the completion on the main thread, the
 // work itself on workers (runTransfer, Export::one), one job at a time, each with its undo step.
 
+#include "browserstate/UndoStep.h"
 #include "send/SendTypes.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QDropEvent;
 
@@ -17,6 +20,7 @@ namespace quorl
 
 class Browser;
 class FolderLoader;
+class JobProgress;
 class Lanes;
 class Sound;
 class TransferState;
@@ -38,7 +42,8 @@ public:
     // Copies or moves the photos with their companions and sidecars into destination (empty: a folder panel
     // asks), with every active backup location in parallel when withBackup; what names the photos in
     // messages ("photo", "pick"). Returns at once; refused while a transfer runs, and refused by the job's
-    // worker, with a beep and a toast, when the destination is not a folder.
+    // worker, with a beep and a toast, when the destination is not a folder: its job is shown only once the
+    // destination was found. Its undo step's place is taken now.
     void transfer(const QStringList &photos,
         bool move,
         const QString &what,
@@ -46,7 +51,8 @@ public:
         bool withBackup = false);
     // The open folder's picks, in folder order, to a folder the panel asks for, without backup.
     void transferPicks(bool move);
-    // Exports the photos with the export settings. Returns at once.
+    // Exports the photos with the export settings. Returns at once; the folder of the settings is looked at on
+    // the job's worker, and the panel asks when it is not there (as when none is set).
     void export_(const QStringList &photos);
     // A scope's photos and its label ("Picks · 3").
     QStringList urls(SendScope scope) const;
@@ -59,6 +65,8 @@ public:
     QString backupFolderName() const;
     // The undo step of a copy or move: files moved back (or copies trashed), and sent again on redo.
     void registerTransferUndo(const QList<FilePair> &pairs, bool move);
+    // The same step, none for no pairs.
+    std::optional<UndoStep> transferStep(const QList<FilePair> &pairs, bool move);
 
     // Files dropped on a folder (a tile or a sidebar row): a drop without photos is refused, the grid drag
     // that carried one is forgotten, and the photos outside target are copied or moved without backup.
@@ -68,6 +76,12 @@ public:
     void acceptDrop(QDropEvent *event, const QString &target);
 
 private:
+    // The job shows from now on, with the toast of its running.
+    void showJob(JobProgress *job, const QString &running);
+    QString askExportFolder(int count) const;
+    // Exports to folder; looked: the worker looks whether it is there first, and the panel asks when not.
+    void exportTo(const QStringList &photos, const QString &folder, bool looked);
+
     Browser &m_browser;
     const Lanes &m_lanes;
     TransferState &m_state;

@@ -11,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/FileTags.h"
+#include "platform/Lanes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,6 +133,7 @@ protected:
         for (int round = 0; round < 3; ++round) {
             Dispatch::utility().waitForDone();
             Dispatch::userInitiated().waitForDone();
+            Lanes::queue(Lane::transfers).waitForDone();
             QCoreApplication::sendPostedEvents();
         }
     }

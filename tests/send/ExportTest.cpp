@@ -70,10 +70,15 @@ TEST_F(Export, AnUprightScaledPngUnderTheCleanedEndingAndNeverOverAnything)
     store().setExportLongEdge(1600);
     store().setExportSuffix(QStringLiteral("a/b:c"));
 
+    QStringList toasts;
+    const QObject heard;
+    QObject::connect(&browser().toasts(), &Toasts::flagToastChanged, &heard, [&] {
+        toasts.append(browser().toasts().flagToast());
+    });
     context().transfers().export_({photo});
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exporting 1 as PNG…"));
     EXPECT_TRUE(browser().isTransferring());
     drainBackgroundWork();
+    EXPECT_EQ(toasts.value(0), QStringLiteral("Exporting 1 as PNG…")) << "once the folder was found";
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1 to Out"));
     ASSERT_EQ(exported(), QStringList{QStringLiteral("IMG_9a-b-c.png")}) << "no temporary is left";

@@ -210,16 +210,21 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     useBackups({backupA.path(), backupB.path(), backupB.path() + QStringLiteral("/")});
     const int beeps = context().sound().beepCount();
 
+    // The backups wait for their look at A, so that the job is seen running.
+    test::HeldLooks held(backupA.path());
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     EXPECT_TRUE(browser().isTransferring());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return context().transferState().job() != nullptr;
+    })) << "the job shows once its destination was found";
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copying 3 photos + backup…"));
     JobProgress *job = context().transferState().job();
-    ASSERT_TRUE(job);
     EXPECT_EQ(job->backups().size(), 2) << "a location listed twice is backed up once";
     EXPECT_EQ(context().activity().sendJob(), job);
     context().transfers().transfer(
         browser().allPhotos(), false, QStringLiteral("photo"), archive, true); // refused quietly
 
+    held.release();
     drainBackgroundWork();
     EXPECT_FALSE(browser().isTransferring());
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 3 photos to Archive · backed up"));
@@ -250,8 +255,14 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     useBackups({backupA.path(), backupB.path()});
     const int beeps = context().sound().beepCount();
 
-    context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moving 3 photos + backup…"));
+    {
+        test::HeldLooks held(backupA.path());
+        context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
+        ASSERT_TRUE(held.waitForLook());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return browser().toasts().flagToast() == QStringLiteral("Moving 3 photos + backup…");
+        }));
+    }
     drainBackgroundWork();
     EXPECT_EQ(browser().toasts().flagToast(),
         QStringLiteral("Moved 3 photos to Archive · backup to ") + SendLocation::forFolder(backupB.path()).title()
@@ -465,8 +476,10 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
     test::HeldLooks asleep(backupA.path());
 
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return context().transferState().job() != nullptr;
+    }));
     JobProgress *job = context().transferState().job();
-    ASSERT_TRUE(job);
     const JobLanePtr lane = job->backups().value(0);
     ASSERT_TRUE(lane);
     QTRY_COMPARE(entries(archive).size(), 5);
