@@ -307,6 +307,74 @@ TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
     }
 }
 
+// Ctrl+Z and culling keys pressed while a move is on its way, held before its first file goes: the undo takes
+// back the move, every photo of it, once the move has run, and not the flag given before it; the flag and the
+// rating pressed after the undo land on the photo where the undo put it, home again, and their steps follow in
+// the order of the keys.
+TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
+{
+    openTrip();
+    remember();
+    const QString one = trip + QStringLiteral("/IMG_1.JPG");
+    const QString two = trip + QStringLiteral("/IMG_2.JPG");
+    const QString three = trip + QStringLiteral("/IMG_3.JPG");
+    context().culling().setFlag(Flag::reject, three);
+    settleSidecars();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    useBackups({backupA.path()});
+    {
+        // The move backs its photos up before the first file goes, and the look at the backup disk is held.
+        test::HeldLooks held(backupA.path());
+        context().transfers().transfer({one, two}, true, QStringLiteral("photo"), archive, true);
+        ASSERT_TRUE(held.waitForLook());
+        browser().undoHistory().undo();
+        context().culling().setFlag(Flag::pick, two);
+        context().culling().setRating(2, two);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(entries(trip).size(), 5) << "nothing moved yet";
+        EXPECT_TRUE(browser().isTransferring());
+    }
+    settleSidecars();
+    drainBackgroundWork();
+    settleSidecars();
+    waitForLoad();
+
+    EXPECT_TRUE(entries(archive).isEmpty()) << "the undo took the whole move back";
+    EXPECT_EQ(entries(trip),
+        QStringList({QStringLiteral("IMG_1.CR3"),
+            QStringLiteral("IMG_1.JPG"),
+            QStringLiteral("IMG_1.xmp"),
+            QStringLiteral("IMG_2.JPG"),
+            QStringLiteral("IMG_2.xmp"),
+            QStringLiteral("IMG_3.JPG")}));
+    for (const QString name : {"IMG_1.CR3", "IMG_1.JPG", "IMG_1.xmp", "IMG_3.JPG"})
+        EXPECT_EQ(sha256(trip + QLatin1Char('/') + name), originals.value(name)) << name.toStdString();
+    EXPECT_EQ(FileTags::read(one), QStringList{QStringLiteral("Pick")});
+    EXPECT_EQ(FileTags::read(three), QStringList{QStringLiteral("Reject")}) << "the flag before the move stays";
+    EXPECT_EQ(FileTags::read(two), QStringList{QStringLiteral("Pick")}) << "the key after the undo, on the photo home";
+    EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(two)), 2);
+    context().loader().reload();
+    waitForLoad();
+    EXPECT_EQ(browser().flag(two), Flag::pick);
+    EXPECT_EQ(browser().rating(two), 2);
+    EXPECT_EQ(browser().flag(three), Flag::reject);
+
+    // The steps in the order of the keys: the reject, then (the move taken back) the pick and the rating.
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating"));
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rejected"));
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_TRUE(FileTags::read(two).value_or(QStringList()).isEmpty());
+    EXPECT_FALSE(FileOps::entryExists(RatingStore::sidecarPath(two))) << "it had no sidecar before";
+    EXPECT_TRUE(FileTags::read(three).value_or(QStringList()).isEmpty());
+}
+
 TEST_F(Transfer, RefusalsNeedNoWork)
 {
     openTrip();
