@@ -3,6 +3,9 @@
 #include "BrowserFixture.h"
 #include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
+#include "chrome/Activity.h"
+#include "platform/FileOps.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "send/SendStore.h"
 #include "send/SendTypes.h"
@@ -10,6 +13,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QStandardPaths>
 
 using namespace quorl;
 
@@ -160,4 +164,49 @@ TEST_F(Export, ScopesAndFailures)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1, 1 failed"));
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});
+}
+
+// The export folder of the settings may lie on a disk that sleeps or be gone: the job's worker looks at it, never
+// the UI thread, and when it is not there the panel asks with the texts it asks with when none is set, and the
+// setting stays. No job shows before the panel's folder is known.
+TEST_F(Export, AGoneExportFolderIsLookedAtOffTheUiThreadAndThePanelAsks)
+{
+    ASSERT_TRUE(test::writeImage(dir.file(QStringLiteral("A.JPG")), 40, 30));
+    context().loader().load(dir.path());
+    drainBackgroundWork();
+    const QString gone = dir.file(QStringLiteral("Gone"));
+    store().setExportFolder(gone);
+    store().setExportFormat(ExportFormat::png);
+    const QString chosen = addFolder(QStringLiteral("Chosen"));
+    QList<FolderRequest> asked;
+    shell().folder = [&](const FolderRequest &request) {
+        asked.append(request);
+        return chosen;
+    };
+    int jobs = 0;
+    const QObject heard;
+    QObject::connect(&context().activity(), &Activity::jobsChanged, &heard, [&] {
+        ++jobs;
+    });
+    {
+        WorkQueue &looks = Lanes::queue(Lane::interactive);
+        test::QueueGate held(looks, looks.width());
+        context().transfers().export_({dir.file(QStringLiteral("A.JPG"))});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(asked.isEmpty()) << "the UI thread never looked";
+        EXPECT_EQ(jobs, 0);
+        EXPECT_TRUE(browser().isTransferring()) << "nothing else starts meanwhile";
+    }
+    drainBackgroundWork();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().title, QStringLiteral("Export"));
+    EXPECT_EQ(asked.first().prompt, QStringLiteral("Export Here"));
+    EXPECT_EQ(asked.first().message, QStringLiteral("Export 1 photo as PNG to…"));
+    EXPECT_EQ(asked.first().startFolder, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    EXPECT_EQ(QDir(chosen).entryList(QDir::Files), QStringList{QStringLiteral("A-export.png")});
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1 to Chosen"));
+    EXPECT_EQ(store().exportFolder(), std::optional<QString>(gone)) << "the setting stays";
+    EXPECT_FALSE(FileOps::entryExists(gone));
+    EXPECT_EQ(jobs, 2) << "one job, for the chosen folder: begun and ended";
+    EXPECT_FALSE(browser().isTransferring());
 }

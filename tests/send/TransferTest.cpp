@@ -375,6 +375,48 @@ TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
     EXPECT_TRUE(FileTags::read(three).value_or(QStringList()).isEmpty());
 }
 
+// A copy or move whose destination has gone (a disk unplugged since the panel showed it) is refused without a
+// job ever showing: no progress row or window, no "Copying…" toast before the refusal, no undo step. While its
+// worker looks, nothing else starts.
+TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
+{
+    openTrip();
+    const QString gone = archiveRoot.file(QStringLiteral("Gone"));
+    const QString refusal = QStringLiteral("Gone isn’t available — check Settings › Destinations");
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const int beeps = context().sound().beepCount();
+        const QString undoTitle = browser().undoHistory().undoTitle();
+        const quint64 toasts = browser().toasts().serial();
+        int jobs = 0;
+        {
+            const QObject heard;
+            QObject::connect(&context().activity(), &Activity::jobsChanged, &heard, [&] {
+                ++jobs;
+            });
+            {
+                test::QueueGate held(Lanes::queue(Lane::transfers));
+                context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), gone, true);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(browser().isTransferring());
+                EXPECT_EQ(context().transferState().job(), nullptr);
+                context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), trip); // quietly
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return !browser().isTransferring();
+            }));
+            settleSidecars();
+        }
+        EXPECT_EQ(browser().toasts().serial(), toasts + 1) << "the refusal is the one toast";
+        EXPECT_EQ(browser().toasts().flagToast(), refusal);
+        EXPECT_EQ(jobs, 0) << "no job was ever shown";
+        EXPECT_TRUE(context().activity().jobs().isEmpty());
+        EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+        EXPECT_EQ(browser().undoHistory().undoTitle(), undoTitle);
+        EXPECT_EQ(entries(trip).size(), 5);
+    }
+}
+
 TEST_F(Transfer, RefusalsNeedNoWork)
 {
     openTrip();
