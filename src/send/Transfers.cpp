@@ -329,9 +329,8 @@ QString Transfers::askExportFolder(int count) const
 {
     return m_state.askFolder({QStringLiteral("Export"),
         QStringLiteral("Export Here"),
-        QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ')
-            + counted(count, QStringLiteral("photo")) + QStringLiteral(" as ")
-            + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
+        QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ') + counted(count, QStringLiteral("photo"))
+            + QStringLiteral(" as ") + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
 }
 
@@ -356,8 +355,8 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
     auto cancel = std::make_shared<ImportCancelFlag>();
     auto *job = new JobProgress(
         JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);
-    const QString running =
-        QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName + QStringLiteral("…");
+    const QString running = QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
+        + QStringLiteral("…");
     if (looked)
         m_state.reserve();
     else

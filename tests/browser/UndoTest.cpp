@@ -699,3 +699,36 @@ TEST_F(Undo, ALostTicketSettlesWithNoStepAndWhatWaitedRuns)
     ticket.settle(namedStep(QStringLiteral("Twice")));
     EXPECT_EQ(stepNames(history.undoSteps()), (QStringList{"Once"}));
 }
+
+// A change asked while an undo waits for a step still on its way (Ctrl+Z during a move, then P) runs once that
+// undo has run, so that it finds the files where the undo put them and the undo never overwrites it; its own
+// step comes before what was asked after it. Without an undo waiting, a change runs at once.
+TEST_F(Undo, AChangeAskedWhileAnUndoWaitsComesAfterItInTheOrderOfTheKeys)
+{
+    UndoHistory &history = browser().undoHistory();
+    QStringList log;
+    history.registerStep(namedStep(QStringLiteral("Before")));
+    const UndoTicket running = history.expect();
+    history.afterUndos([&] {
+        log.append(QStringLiteral("at once"));
+    });
+    EXPECT_EQ(log, QStringList{"at once"}) << "a step on its way alone holds no change";
+
+    history.undo();
+    UndoTicket changed;
+    history.afterUndos([&] {
+        log.append(QStringLiteral("change"));
+        changed = history.expect();
+    });
+    history.undo(); // takes back the change's step, not the one before it
+    EXPECT_EQ(log, QStringList{"at once"});
+
+    running.settle(namedStep(QStringLiteral("Move")));
+    EXPECT_EQ(log, (QStringList{"at once", "change"}));
+    EXPECT_EQ(stepNames(history.undoSteps()), QStringList{"Before"}) << "the move was taken back";
+    EXPECT_TRUE(history.isWaiting()) << "the second undo waits for the change's step";
+    changed.settle(namedStep(QStringLiteral("Pick")));
+    EXPECT_FALSE(history.isWaiting());
+    EXPECT_EQ(stepNames(history.undoSteps()), QStringList{"Before"});
+    EXPECT_EQ(stepNames(history.redoSteps()), QStringList{"Pick"}) << "the change's step was taken back";
+}

@@ -48,13 +48,15 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
     const Row rows[] = {
         {Lane::photoFiles, Lane::departures}, // a Trash after the ratings asked before it
         {Lane::photoFiles, Lane::transfers}, // a copy after the ratings asked before it
+        {Lane::transfers, Lane::photoFiles}, // a rating after the move asked before it, on the photo it left
+        {Lane::transfers, Lane::departures}, // a Trash after the move back asked before it
         {Lane::departures, Lane::folderReads}, // a folder read after the moves out of it
     };
     const Lanes lanes;
     for (const Row &row : rows) {
         Log log;
         {
-            test::QueueGate gate(Lanes::queue(row.earlier));
+            test::QueueGate gate(Lanes::queue(row.earlier), Lanes::queue(row.earlier).width());
             lanes.run(row.earlier, [&] {
                 log.add(QStringLiteral("before"));
             });
