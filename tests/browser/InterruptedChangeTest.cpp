@@ -163,8 +163,8 @@ protected:
         }
     }
 
-    // A move's undo and redo run on the transfers, which the quit's wait does not cover: the next key waits
-    // for them as the user waits for the window to say the photo is back.
+    // A move's undo or redo refuses to start while another transfer runs: the next key waits for it as the user
+    // waits for the window to say the photo is back.
     void settleCopies()
     {
         settleSidecars();
