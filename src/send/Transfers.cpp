@@ -189,10 +189,7 @@ void Transfers::transfer(
     // The step's place in the history is taken now: an undo pressed while the files are on their way takes
     // back this transfer, every file of it, once it has run, and not the step before it.
     const UndoTicket place = m_browser.undoHistory().expect();
-    if (looked)
-        m_state.reserve();
-    else
-        showJob(job, running);
+    const std::function<bool()> found = start(job, running, plan.destination, looked);
 
     const QPointer<JobProgress> watched(job);
     // The photos' files go as the ratings and turns asked before left them, and the writes asked after find
@@ -200,16 +197,9 @@ void Transfers::transfer(
     m_lanes.run(
         Lane::transfers,
         this,
-        [self = QPointer<Transfers>(this), watched, plan, lanes, cancel, looked, running]()
-            -> std::optional<TransferOutcome> {
-            if (looked) {
-                if (!FileOps::isDirectory(plan.destination))
-                    return std::nullopt;
-                Dispatch::toMain([self, watched, running] {
-                    if (self && watched)
-                        self->showJob(watched, running);
-                });
-            }
+        [found, watched, plan, lanes, cancel]() -> std::optional<TransferOutcome> {
+            if (!found())
+                return std::nullopt;
             return runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
                 Dispatch::toMain([watched, note] {
                     if (watched)
@@ -255,6 +245,26 @@ void Transfers::showJob(JobProgress *job, const QString &running)
 {
     m_state.begin(job);
     m_browser.toasts().show(running, kRunningToastSeconds);
+}
+
+std::function<bool()> Transfers::start(JobProgress *job, const QString &running, const QString &folder, bool looked)
+{
+    if (!looked) {
+        showJob(job, running);
+        return [] {
+            return true;
+        };
+    }
+    m_state.reserve();
+    return [self = QPointer<Transfers>(this), watched = QPointer<JobProgress>(job), running, folder] {
+        if (!FileOps::isDirectory(folder))
+            return false;
+        Dispatch::toMain([self, watched, running] {
+            if (self && watched)
+                self->showJob(watched, running);
+        });
+        return true;
+    };
 }
 
 void Transfers::transferPicks(bool move)
@@ -357,25 +367,15 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
         JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);
     const QString running = QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
         + QStringLiteral("…");
-    if (looked)
-        m_state.reserve();
-    else
-        showJob(job, running);
+    const std::function<bool()> found = start(job, running, work.destination, looked);
 
     const QPointer<JobProgress> watched(job);
     m_lanes.run(
         Lane::interactive,
         this,
-        [self = QPointer<Transfers>(this), watched, running, looked, work, source, target, cancel]()
-            -> std::optional<Export::Outcome> {
-            if (looked) {
-                if (!FileOps::isDirectory(work.destination))
-                    return std::nullopt;
-                Dispatch::toMain([self, watched, running] {
-                    if (self && watched)
-                        self->showJob(watched, running);
-                });
-            }
+        [found, work, source, target, cancel]() -> std::optional<Export::Outcome> {
+            if (!found())
+                return std::nullopt;
             return Export::run(work, *source, *target, *cancel);
         },
         [photos, destination, watched](Transfers &self, const std::optional<Export::Outcome> &found) {

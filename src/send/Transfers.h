@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QDropEvent;
@@ -78,6 +79,10 @@ public:
 private:
     // The job shows from now on, with the toast of its running.
     void showJob(JobProgress *job, const QString &running);
+    // A job asked for: shown now when its folder needs no look (one the panel just gave), else nothing else
+    // starts while its worker looks. Returns what the worker runs first: whether the folder is there, and once
+    // it is found, the job shows from then on; a job refused for a missing folder never showed.
+    std::function<bool()> start(JobProgress *job, const QString &running, const QString &folder, bool looked);
     QString askExportFolder(int count) const;
     // Exports to folder; looked: the worker looks whether it is there first, and the panel asks when not.
     void exportTo(const QStringList &photos, const QString &folder, bool looked);
