@@ -13,12 +13,13 @@ std::optional<Lane> follows(Lane lane)
 {
     switch (lane) {
     case Lane::departures:
+    case Lane::transfers:
         return Lane::photoFiles;
     case Lane::folderReads:
         return Lane::departures;
-    // The transfers share the photo files' queue, whose order is the one they keep with each other.
+    // The moves share the photo files' queue, whose order is the one they keep with each other.
     case Lane::photoFiles:
-    case Lane::transfers:
+    case Lane::moves:
     case Lane::interactive:
     case Lane::imports:
     case Lane::background:
@@ -38,7 +39,7 @@ WorkQueue &Lanes::queue(Lane lane)
 {
     switch (lane) {
     case Lane::photoFiles:
-    case Lane::transfers: {
+    case Lane::moves: {
         // A write cut off at exit would leave a hidden temporary and lose a rating the window showed. A move
         // takes a photo's files out from under the writes asked after it, and its undo brings them back for
         // the writes asked after that: one serial queue keeps the order of the keys whatever the disk takes.
@@ -51,6 +52,7 @@ WorkQueue &Lanes::queue(Lane lane)
         return s;
     }
     case Lane::folderReads:
+    case Lane::transfers:
     case Lane::interactive:
     case Lane::imports:
         return Dispatch::userInitiated();

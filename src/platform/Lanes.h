@@ -25,16 +25,20 @@ enum class Lane {
     // one before wrote, a second rating of a photo lands after the first. Finished before the process ends.
     photoFiles,
     // Photos' files out of their folder (to the Trash) and back, one at a time; after the photo files' work and
-    // the transfers asked before (a rating pressed just before Delete goes to the Trash with its photo). Finished
+    // the moves asked before (a rating pressed just before Delete goes to the Trash with its photo). Finished
     // before the process ends.
     departures,
     // Folder listings; after the departures asked before, so that a photo on its way out is never listed again.
     folderReads,
-    // Copies and moves to other folders and their undos, in one order with the photo files' work: a photo
-    // leaves with the rating pressed just before, and a flag or a rating asked after a move, or after its
-    // undo, finds the photo's files where the move left them. Finished before the process ends: a move cut
-    // off at exit would leave a group split between two folders.
+    // Copies to other folders, and their undo and redo; after the photo files' work asked before, so a photo's
+    // copy carries the rating pressed just before. A copy leaves the photos' own files where they are: the keys
+    // pressed during a long backup copy reach the disk at once.
     transfers,
+    // Moves to other folders, and their undo and redo, in one order with the photo files' work (they share its
+    // queue): a photo leaves with the rating pressed just before, and a flag, a rating or a turn asked after a
+    // move, or after its undo, finds the photo's files where the move left them. Finished before the process
+    // ends: a move cut off at exit would leave a group split between two folders.
+    moves,
     // Side tasks of what the user looks at now (a drop's check, a folder's subfolders).
     interactive,
     // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the

@@ -195,7 +195,7 @@ void Transfers::transfer(
     // The photos' files go as the ratings and turns asked before left them, and the writes asked after find
     // them where they went.
     m_lanes.run(
-        Lane::transfers,
+        move ? Lane::moves : Lane::transfers,
         this,
         [found, watched, plan, lanes, cancel]() -> std::optional<TransferOutcome> {
             if (!found())
@@ -420,11 +420,11 @@ std::optional<UndoStep> Transfers::transferStep(const QList<FilePair> &pairs, bo
     // never freezes; meanwhile no other transfer starts (nor this step twice).
     using FileWork = std::function<int(const QList<FilePair> &)>;
     using Done = std::function<void(Transfers &, int failed)>;
-    const auto inBackground = [pairs](FileWork work, Done done) {
-        return [pairs, work, done](Transfers &self) {
+    const auto inBackground = [pairs, lane = move ? Lane::moves : Lane::transfers](FileWork work, Done done) {
+        return [pairs, lane, work, done](Transfers &self) {
             self.m_browser.setIsTransferring(true);
             self.m_lanes.run(
-                Lane::transfers,
+                lane,
                 &self,
                 [pairs, work] {
                     return work(pairs);

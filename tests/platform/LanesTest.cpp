@@ -48,8 +48,9 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
     const Row rows[] = {
         {Lane::photoFiles, Lane::departures}, // a Trash after the ratings asked before it
         {Lane::photoFiles, Lane::transfers}, // a copy after the ratings asked before it
-        {Lane::transfers, Lane::photoFiles}, // a rating after the move asked before it, on the photo it left
-        {Lane::transfers, Lane::departures}, // a Trash after the move back asked before it
+        {Lane::photoFiles, Lane::moves}, // a move after the ratings asked before it
+        {Lane::moves, Lane::photoFiles}, // a rating after the move asked before it, on the photo it left
+        {Lane::moves, Lane::departures}, // a Trash after the move back asked before it
         {Lane::departures, Lane::folderReads}, // a folder read after the moves out of it
     };
     const Lanes lanes;

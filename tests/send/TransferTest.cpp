@@ -395,7 +395,8 @@ TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
                 ++jobs;
             });
             {
-                test::QueueGate held(Lanes::queue(Lane::transfers));
+                WorkQueue &looks = Lanes::queue(move ? Lane::moves : Lane::transfers);
+                test::QueueGate held(looks, looks.width());
                 context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), gone, true);
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(browser().isTransferring());
