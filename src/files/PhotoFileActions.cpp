@@ -17,6 +17,8 @@
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
+#include <QPointer>
+
 namespace quorl
 {
 
@@ -192,6 +194,14 @@ void PhotoFileActions::moveToTrash(const QString &given)
     const QString photo = given.isEmpty() ? m_browser.current() : given;
     if (photo.isEmpty())
         return;
+    m_browser.undoHistory().afterUndos([self = QPointer<PhotoFileActions>(this), photo] {
+        if (self)
+            self->trashOne(photo);
+    });
+}
+
+void PhotoFileActions::trashOne(const QString &photo)
+{
     // Even one photo's move may be a copy to another disk's Trash: it runs on the file queue, and the window
     // takes the photo out now. A move that fails brings the photo back with a reload.
     const UndoTicket place = m_browser.undoHistory().expect();
@@ -242,6 +252,14 @@ void PhotoFileActions::moveToTrash(const QStringList &photos)
 }
 
 void PhotoFileActions::trashInBackground(const QStringList &photos, const QString &stepName, bool report)
+{
+    m_browser.undoHistory().afterUndos([self = QPointer<PhotoFileActions>(this), photos, stepName, report] {
+        if (self)
+            self->trashMany(photos, stepName, report);
+    });
+}
+
+void PhotoFileActions::trashMany(const QStringList &photos, const QString &stepName, bool report)
 {
     // Thousands of moves (each a rename and a .trashinfo, or a copy to another disk's Trash) run on the file
     // queue, with the pass over the folder that finds their files; the window drops the photos at once, and

@@ -74,8 +74,12 @@ private:
     };
 
     // Moves the photos' files to the Trash off the UI thread; the window drops them at once and the undo
-    // step (named stepName) holds what really went. report: the list form's toast.
+    // step (named stepName) holds what really went. report: the list form's toast. Like the one photo's move
+    // (trashOne), it comes after an undo still waiting (UndoHistory::afterUndos): the photos leave from where
+    // that undo put them.
     void trashInBackground(const QStringList &photos, const QString &stepName, bool report);
+    void trashMany(const QStringList &photos, const QString &stepName, bool report);
+    void trashOne(const QString &photo);
     // Moves the files of each photo (by folder and companions, the tables when asked) on the departures' lane
     // and settles the step expected at place with what went. one: a single photo's move, which ends at its
     // first photo file that stays.

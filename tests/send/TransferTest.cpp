@@ -8,6 +8,7 @@
 #include "browsing/FolderLoader.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
+#include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
 #include "metadata/SidecarWriter.h"
 #include "platform/Dispatch.h"
@@ -307,10 +308,10 @@ TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
     }
 }
 
-// Ctrl+Z and culling keys pressed while a move is on its way, held before its first file goes: the undo takes
-// back the move, every photo of it, once the move has run, and not the flag given before it; the flag and the
-// rating pressed after the undo land on the photo where the undo put it, home again, and their steps follow in
-// the order of the keys.
+// Ctrl+Z and then P, 2 and Delete pressed while a move is on its way, held before its first file goes: the undo
+// takes back the move, every photo of it, once the move has run, and not the flag given before it; the keys
+// pressed after the undo land on the photos where the undo put them, home again, and their steps follow in the
+// order of the keys.
 TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
 {
     openTrip();
@@ -331,6 +332,7 @@ TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
         browser().undoHistory().undo();
         context().culling().setFlag(Flag::pick, two);
         context().culling().setRating(2, two);
+        context().fileActions().moveToTrash(one);
         QCoreApplication::processEvents();
         EXPECT_EQ(entries(trip).size(), 5) << "nothing moved yet";
         EXPECT_TRUE(browser().isTransferring());
@@ -342,25 +344,28 @@ TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
 
     EXPECT_TRUE(entries(archive).isEmpty()) << "the undo took the whole move back";
     EXPECT_EQ(entries(trip),
-        QStringList({QStringLiteral("IMG_1.CR3"),
-            QStringLiteral("IMG_1.JPG"),
-            QStringLiteral("IMG_1.xmp"),
-            QStringLiteral("IMG_2.JPG"),
-            QStringLiteral("IMG_2.xmp"),
-            QStringLiteral("IMG_3.JPG")}));
-    for (const QString name : {"IMG_1.CR3", "IMG_1.JPG", "IMG_1.xmp", "IMG_3.JPG"})
-        EXPECT_EQ(sha256(trip + QLatin1Char('/') + name), originals.value(name)) << name.toStdString();
-    EXPECT_EQ(FileTags::read(one), QStringList{QStringLiteral("Pick")});
+        QStringList({QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_2.xmp"), QStringLiteral("IMG_3.JPG")}))
+        << "the photo deleted after the undo left from home, with its companion and sidecar";
+    EXPECT_EQ(sha256(three), originals.value(QStringLiteral("IMG_3.JPG")));
     EXPECT_EQ(FileTags::read(three), QStringList{QStringLiteral("Reject")}) << "the flag before the move stays";
     EXPECT_EQ(FileTags::read(two), QStringList{QStringLiteral("Pick")}) << "the key after the undo, on the photo home";
     EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(two)), 2);
     context().loader().reload();
     waitForLoad();
+    EXPECT_EQ(browser().allPhotos(), (QStringList{two, three}));
     EXPECT_EQ(browser().flag(two), Flag::pick);
     EXPECT_EQ(browser().rating(two), 2);
     EXPECT_EQ(browser().flag(three), Flag::reject);
 
-    // The steps in the order of the keys: the reject, then (the move taken back) the pick and the rating.
+    // The steps in the order of the keys: the reject, then (the move taken back) the pick, the rating and the
+    // Trash.
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move to Trash"));
+    browser().undoHistory().undo();
+    settleSidecars();
+    waitForLoad();
+    for (const QString name : {"IMG_1.CR3", "IMG_1.JPG", "IMG_1.xmp"})
+        EXPECT_EQ(sha256(trip + QLatin1Char('/') + name), originals.value(name)) << name.toStdString();
+    EXPECT_EQ(FileTags::read(one), QStringList{QStringLiteral("Pick")});
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating"));
     browser().undoHistory().undo();
     settleSidecars();
