@@ -192,8 +192,8 @@ void Transfers::transfer(
     const std::function<bool()> found = start(job, running, plan.destination, looked);
 
     const QPointer<JobProgress> watched(job);
-    // The photos' files go as the ratings and turns asked before left them, and the writes asked after find
-    // them where they went.
+    // The photos' files go as the ratings and turns asked before left them; the writes asked after a move find
+    // them where it left them.
     m_lanes.run(
         move ? Lane::moves : Lane::transfers,
         this,
