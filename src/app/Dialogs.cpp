@@ -159,16 +159,17 @@ QString chooseEditorApplication(QWidget *parent)
     });
     // Reading the applications' files is the disk's work: a worker reads them, the list fills when they are in.
     Lanes::queue(Lane::background)
-        .async(Lanes::thenBack(list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
-            for (const DesktopEntry &entry : entries) {
-                QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
-                if (icon.isNull())
-                    icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-                auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
-                item->setData(Qt::UserRole, entry.path);
-                item->setToolTip(entry.path);
-            }
-        }));
+        .async(
+            Lanes::thenBack(list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
+                for (const DesktopEntry &entry : entries) {
+                    QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
+                    if (icon.isNull())
+                        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+                    auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
+                    item->setData(Qt::UserRole, entry.path);
+                    item->setToolTip(entry.path);
+                }
+            }));
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return QString();
     return list->currentItem()->data(Qt::UserRole).toString();

@@ -15,10 +15,10 @@
 namespace quorl
 {
 
-// The copies of one import run to one backup location: one at a time on a queue of its own (the import
-// backups' lane), in the order the library copies were handed over, in parallel with the library copy and the other locations. Each
-// file goes to the location's folder plus its relative path in the library, skipped when a file of the same
-// size is already there; its folders are made only below the location as the plan found it.
+// The copies of one import run to one backup location: one at a time on a queue of its own (the import backups'
+// lane), in the order the library copies were handed over, in parallel with the library copy and the other
+// locations. Each file goes to the location's folder plus its relative path in the library, skipped when a file
+// of the same size is already there; its folders are made only below the location as the plan found it.
 class BackupWorker
 {
 public:

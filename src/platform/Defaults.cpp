@@ -1,7 +1,7 @@
 #include "platform/Defaults.h"
 
-#include "platform/Lanes.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,15 +115,16 @@ void Defaults::saveInBackground()
         return;
     m_writing = true;
     // One writer for every store: writes of one file land in the order they were made.
-    Lanes::queue(Lane::settingsWrites).async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
-        int code = 0;
-        const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
-        if (ok)
-            disk->written = change;
-        disk->error = ok ? 0 : code;
-        // The store is still there to hear of it: it waits for its writes as it goes (flush()).
-        QMetaObject::invokeMethod(this, &Defaults::written, Qt::QueuedConnection);
-    });
+    Lanes::queue(Lane::settingsWrites)
+        .async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
+            int code = 0;
+            const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
+            if (ok)
+                disk->written = change;
+            disk->error = ok ? 0 : code;
+            // The store is still there to hear of it: it waits for its writes as it goes (flush()).
+            QMetaObject::invokeMethod(this, &Defaults::written, Qt::QueuedConnection);
+        });
 }
 
 void Defaults::written()

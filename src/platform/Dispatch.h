@@ -20,7 +20,7 @@ namespace Dispatch
 {
 WorkQueue &serialFinishedAtExit(const QString &label);
 WorkQueue &threadPerWork(const QString &label);
-}
+} // namespace Dispatch
 
 // A named pool of worker threads with a fixed width; width 1 is a serial queue (work runs in the
 // order it was queued). The label names the threads, so a debugger or `top -H` shows whose work runs.

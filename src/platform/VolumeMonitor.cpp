@@ -234,14 +234,15 @@ void VolumeMonitor::check()
     const quint64 generation = ++m_generation;
     // One watch serves the whole process (shared()), before and apart from any context: it takes the
     // background lane's queue itself.
-    Lanes::queue(Lane::background).async(Lanes::thenBack(
-        this,
-        [reader = m_reader] {
-            return reader();
-        },
-        [generation](VolumeMonitor &self, const QStringList &volumes) {
-            self.deliver(generation, volumes);
-        }));
+    Lanes::queue(Lane::background)
+        .async(Lanes::thenBack(
+            this,
+            [reader = m_reader] {
+                return reader();
+            },
+            [generation](VolumeMonitor &self, const QStringList &volumes) {
+                self.deliver(generation, volumes);
+            }));
 }
 
 void VolumeMonitor::deliver(quint64 generation, const QStringList &volumes)
