@@ -3,8 +3,9 @@
 // The work Quorl does off the UI thread, declared in one place: which lanes there are, which of them take the
 // disk's writes in the user's order, and which lane's work waits for what another lane was asked before it.
 // The context owns one Lanes and hands it to the services; the queues behind the lanes are the process's,
-// so that two writes of one file keep their order whichever context asks for them. Every queue and worker
-// thread of the process is one of these lanes, or a queue an owner takes of an OwnLane.
+// so that two writes of one file keep their order whichever context asks for them. Every queue of the process
+// is one of these lanes, or a queue an owner takes of an OwnLane; only a few loops split one call's work over
+// threads that they join before they return (a folder's details, a batch's flushes, a paste's encodings).
 
 #include "platform/Dispatch.h"
 
