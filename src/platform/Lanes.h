@@ -81,9 +81,9 @@ enum class Lane {
 // Lanes whose owners each have workers of their own (Lanes::ownQueue): a job waits for its own work to end
 // before its state goes, and never for another job's.
 enum class OwnLane {
-    // A copy's or move's backups: the look at its locations (Backup::plan) and then one backup per location, all
-    // at once, each on a worker of its own. On the shared queues they could wait behind work stuck on a sleeping
-    // disk, and the job with them, Stop or not.
+    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are on the disk looks'
+    // lane) and then one backup per location, all at once, each on a worker of its own. On the shared queues
+    // they could wait behind work stuck on a sleeping disk, and the job with them, Stop or not.
     transferBackups,
     // An import's copies to one backup location, one at a time in the order the library copies were handed
     // over: a serial queue per location of each import, beside the library copy and the other locations.
