@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,6 +181,12 @@ LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
         m_reason = QStringLiteral("a loop-mounted filesystem needs root");
         return;
     }
+    const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+    if (driver == Driver::stoppableFuse
+        && (type != QLatin1String("vfat") || fusefat.isEmpty() || !QFile::exists(QStringLiteral("/dev/fuse")))) {
+        m_reason = QStringLiteral("a stoppable FUSE mount needs a vfat image, fusefat and /dev/fuse");
+        return;
+    }
     const QString image = m_dir.file(QStringLiteral("disk.img"));
     m_mountPoint = m_dir.file(QStringLiteral("mnt"));
     QDir().mkpath(m_mountPoint);
@@ -197,10 +206,23 @@ LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
         type == QLatin1String("vfat") ? QStringList() : QStringList{QStringLiteral("-q"), QStringLiteral("-F")};
     if (!run(mkfs, quiet + QStringList{image}, &m_reason))
         return;
+    if (driver == Driver::stoppableFuse) {
+        m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_daemon.start(
+            fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image, m_mountPoint});
+        m_mounted = QTest::qWaitFor(
+            [this] {
+                return readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(m_mountPoint));
+            },
+            5000);
+        m_fuse = m_mounted;
+        if (!m_mounted)
+            m_reason = QStringLiteral("fusefat did not mount");
+        return;
+    }
     if (!run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint}, &m_reason)) {
         if (driver != Driver::orFuse || type != QLatin1String("vfat"))
             return;
-        const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
         if (fusefat.isEmpty()) {
             m_reason += QStringLiteral("; fusefat is not installed");
             return;
@@ -218,10 +240,46 @@ LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
 
 LoopMount::~LoopMount()
 {
+    if (m_daemon.state() != QProcess::NotRunning) {
+        resume();
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mountPoint});
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+        return;
+    }
     if (m_mounted) {
         QString ignored;
         run(QStringLiteral("umount"), {m_mountPoint}, &ignored);
     }
+}
+
+bool LoopMount::stop()
+{
+    const auto daemon = pid_t(m_daemon.processId());
+    if (daemon <= 0 || ::kill(daemon, SIGSTOP) != 0)
+        return false;
+    // The signal is only sent: a thread of the daemon that is running, or not yet woken, still answers what it
+    // took until it stops.
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(daemon);
+    return QTest::qWaitFor(
+        [&tasks] {
+            const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            return !threads.isEmpty() && std::all_of(threads.cbegin(), threads.cend(), [&tasks](const QString &thread) {
+                // "pid (name) state …": the state follows the name, which may hold spaces and parentheses.
+                const QByteArray stat = readBytes(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+                const qsizetype end = stat.lastIndexOf(')');
+                return end >= 0 && stat.mid(end + 2, 1) == "T";
+            });
+        },
+        5000);
+}
+
+void LoopMount::resume()
+{
+    if (const auto daemon = pid_t(m_daemon.processId()); daemon > 0)
+        ::kill(daemon, SIGCONT);
 }
 
 AnotherWriter::AnotherWriter(const QString &target)

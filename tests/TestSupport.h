@@ -153,11 +153,12 @@ private:
 // moves that cannot rename, a full disk (a few MiB), or one without extended attributes ("vfat"). Needs root
 // and a loop device; otherwise isValid() is false and reason() says why, for the test's skip message.
 // Driver::orFuse mounts a "vfat" image through fusefat where the kernel has no FAT driver, as a card is read
-// on such a system (throughFuse() then).
+// on such a system (throughFuse() then). Driver::stoppableFuse always mounts a "vfat" image through fusefat, run
+// in the foreground as the test's child so that stop() can stop it (needs /dev/fuse too).
 class LoopMount
 {
 public:
-    enum class Driver { kernel, orFuse };
+    enum class Driver { kernel, orFuse, stoppableFuse };
 
     explicit LoopMount(
         int megabytes = 16, const QString &type = QStringLiteral("ext4"), Driver driver = Driver::kernel);
@@ -175,12 +176,21 @@ public:
 
     bool throughFuse() const { return m_fuse; }
 
+    // Driver::stoppableFuse: stops the daemon, and returns once every thread of it has stopped, so that no
+    // question is answered after it: from then on every look at the mount that the kernel has not cached waits
+    // in the kernel, as at a network disk gone to sleep. False when the daemon did not stop within 5 s.
+    bool stop();
+
+    // Lets the stopped daemon go on; also done as the mount goes.
+    void resume();
+
 private:
     TempDir m_dir;
     QString m_mountPoint;
     QString m_reason;
     bool m_mounted = false;
     bool m_fuse = false;
+    QProcess m_daemon;
 };
 
 // Another process writing a file of Quorl's (another Quorl, say): it holds the file's temporary under the lock

@@ -1,6 +1,6 @@
 #include "app/Dialogs.h"
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "send/DesktopEntry.h"
 
 #include <QApplication>
@@ -15,7 +15,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -159,22 +158,18 @@ QString chooseEditorApplication(QWidget *parent)
         choose->setEnabled(item != nullptr);
     });
     // Reading the applications' files is the disk's work: a worker reads them, the list fills when they are in.
-    QPointer<QListWidget> guard(list);
-    Dispatch::utility().async([guard] {
-        const QList<DesktopEntry> entries = DesktopEntry::installed();
-        Dispatch::toMain([guard, entries] {
-            if (!guard)
-                return;
-            for (const DesktopEntry &entry : entries) {
-                QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
-                if (icon.isNull())
-                    icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-                auto *item = new QListWidgetItem(squareIcon(icon, guard->devicePixelRatioF()), entry.name, guard);
-                item->setData(Qt::UserRole, entry.path);
-                item->setToolTip(entry.path);
-            }
-        });
-    });
+    Lanes::queue(Lane::background)
+        .async(
+            Lanes::thenBack(list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
+                for (const DesktopEntry &entry : entries) {
+                    QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
+                    if (icon.isNull())
+                        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+                    auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
+                    item->setData(Qt::UserRole, entry.path);
+                    item->setToolTip(entry.path);
+                }
+            }));
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return QString();
     return list->currentItem()->data(Qt::UserRole).toString();

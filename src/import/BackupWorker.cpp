@@ -3,7 +3,6 @@
 #include "import/ImportWork.h"
 
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -16,10 +15,10 @@ BackupWorker::BackupWorker(
     , m_root(std::move(root))
     , m_cancel(std::move(cancel))
     , m_lane(std::move(lane))
-    , m_queue(QStringLiteral("quorl.import.backup.") + QUuid::createUuid().toString(QUuid::WithoutBraces), 1)
+    , m_queue(Lanes::ownQueue(OwnLane::importBackups))
     , m_total(m_lane->snapshot().total)
 {
-    m_queue.async([this, verdict = std::move(verdict)] {
+    m_queue->async([this, verdict = std::move(verdict)] {
         const PlannedBackup planned = verdict();
         QMutexLocker lock(&m_lock);
         m_skip = planned.skip;
@@ -43,7 +42,7 @@ void BackupWorker::add(const QString &file, const QString &relative, qint64 size
         QMutexLocker lock(&m_lock);
         m_queued += size;
     }
-    m_queue.async([this, file, relative, size] {
+    m_queue->async([this, file, relative, size] {
         quint64 device = 0;
         {
             QMutexLocker lock(&m_lock);

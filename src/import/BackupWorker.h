@@ -2,7 +2,7 @@
 
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "send/Backup.h"
 
 #include <QMutex>
@@ -10,14 +10,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace quorl
 {
 
-// The copies of one import run to one backup location: one at a time on a serial queue of its own, in the
-// order the library copies were handed over, in parallel with the library copy and the other locations. Each
-// file goes to the location's folder plus its relative path in the library, skipped when a file of the same
-// size is already there; its folders are made only below the location as the plan found it.
+// The copies of one import run to one backup location: one at a time on a queue of its own (the import backups'
+// lane), in the order the library copies were handed over, in parallel with the library copy and the other
+// locations. Each file goes to the location's folder plus its relative path in the library, skipped when a file
+// of the same size is already there; its folders are made only below the location as the plan found it.
 class BackupWorker
 {
 public:
@@ -46,7 +47,7 @@ public:
     void settleTotal();
 
     // Blocks until every queued copy has ended.
-    void wait() { m_queue.waitForDone(); }
+    void wait() { m_queue->waitForDone(); }
 
     struct Counts {
         int copied = 0;
@@ -65,7 +66,7 @@ private:
     const QString m_root;
     const ImportCancelFlagPtr m_cancel;
     const JobLanePtr m_lane;
-    WorkQueue m_queue;
+    const std::unique_ptr<WorkQueue> m_queue;
     // Guards the counters, the bytes handed over and the lane's total (changed from the import worker and
     // this location's queue alike).
     mutable QMutex m_lock;

@@ -7,6 +7,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/Lanes.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <system_error>
 
 namespace quorl::ImportWork
@@ -128,12 +130,13 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
     // word first.
     QList<WorkerPtr> workers;
     if (!run.backups.isEmpty()) {
-        const std::shared_future<QList<PlannedBackup>> planned =
-            std::async(std::launch::async, [backups = run.backups, places = run.places, cancel = run.cancel] {
-                return Backup::plan(backups, places, [cancel] {
-                    return cancel && cancel->value();
-                });
-            }).share();
+        auto plan = std::make_shared<std::promise<QList<PlannedBackup>>>();
+        const std::shared_future<QList<PlannedBackup>> planned = plan->get_future().share();
+        Lanes::queue(Lane::diskLooks).async([plan, backups = run.backups, places = run.places, cancel = run.cancel] {
+            plan->set_value(Backup::plan(backups, places, [cancel] {
+                return cancel && cancel->value();
+            }));
+        });
         for (qsizetype i = 0; i < run.backups.size(); ++i) {
             const SendLocation &location = run.backups.at(i);
             JobLanePtr lane = run.backupLanes.value(i);

@@ -1,6 +1,7 @@
 #include "library/PlaceNames.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -164,17 +165,6 @@ OfflinePlaceGeocoder::OfflinePlaceGeocoder() = default;
 
 OfflinePlaceGeocoder::~OfflinePlaceGeocoder() = default;
 
-namespace
-{
-
-WorkQueue &geocodeQueue()
-{
-    static auto *queue = new WorkQueue(QStringLiteral("quorl.geocode"), 1);
-    return *queue;
-}
-
-} // namespace
-
 void OfflinePlaceGeocoder::reverseGeocode(double latitude, double longitude, Completion completion)
 {
     auto request = std::make_shared<Request>();
@@ -184,7 +174,7 @@ void OfflinePlaceGeocoder::reverseGeocode(double latitude, double longitude, Com
     // the weak pointer keeps a late answer from reaching a gone object.
     std::weak_ptr<Request> weak = request;
     auto *self = this;
-    geocodeQueue().async([weak, self, latitude, longitude] {
+    Lanes::queue(Lane::placeNames).async([weak, self, latitude, longitude] {
         std::optional<Placemark> placemark = OfflineGeocoder::nearest(latitude, longitude);
         Dispatch::toMain([weak, self, placemark = std::move(placemark)] {
             const std::shared_ptr<Request> request = weak.lock();

@@ -1,5 +1,6 @@
 #include "platform/CloudFiles.h"
 
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/SyncMounts.h"
 
@@ -12,7 +13,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,9 +38,9 @@ bool readFirstByte(const QByteArray &file)
     return true;
 }
 
-// Runs work on a thread of its own and waits for it up to the limit; false when it has not ended by then. A
-// sync client may hold a read for as long as the network takes: the thread owns everything it touches, so
-// it may outlive this call and end on its own.
+// Runs work on a thread of its own (the cloud downloads' lane) and waits for it up to the limit; false when it
+// has not ended by then. A sync client may hold a read for as long as the network takes: the work owns
+// everything it touches, so it may outlive this call and end on its own.
 bool runWithin(std::function<bool()> work, std::chrono::milliseconds limit)
 {
     struct Shared {
@@ -51,13 +51,13 @@ bool runWithin(std::function<bool()> work, std::chrono::milliseconds limit)
     };
 
     auto shared = std::make_shared<Shared>();
-    std::thread([shared, work = std::move(work)] {
+    Lanes::queue(Lane::cloudDownloads).async([shared, work = std::move(work)] {
         const bool result = work();
         std::lock_guard lock(shared->mutex);
         shared->result = result;
         shared->finished = true;
         shared->done.notify_all();
-    }).detach();
+    });
     std::unique_lock lock(shared->mutex);
     if (!shared->done.wait_for(lock, limit, [&] {
             return shared->finished;

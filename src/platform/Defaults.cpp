@@ -1,7 +1,7 @@
 #include "platform/Defaults.h"
 
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
+#include "platform/Lanes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,13 +25,6 @@ namespace
 // Dates have no JSON type: they are kept as {"date": ISO-8601 with milliseconds} so that a text
 // someone stored under a date key never reads as a date.
 const QString kDateMember = QStringLiteral("date");
-
-// One writer for every store: writes of one file land in the order they were made.
-WorkQueue &settingsQueue()
-{
-    static auto *s = new WorkQueue(QStringLiteral("quorl.settings"), 1);
-    return *s;
-}
 
 // waitMs: how long a write waits for another writer to let go of the file's temporary; none for every write but
 // the last, which then takes one of its own. A failure is logged when it differs from the last write's
@@ -121,15 +114,17 @@ void Defaults::saveInBackground()
     if (!unsaved() || m_writing)
         return;
     m_writing = true;
-    settingsQueue().async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
-        int code = 0;
-        const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
-        if (ok)
-            disk->written = change;
-        disk->error = ok ? 0 : code;
-        // The store is still there to hear of it: it waits for its writes as it goes (flush()).
-        QMetaObject::invokeMethod(this, &Defaults::written, Qt::QueuedConnection);
-    });
+    // One writer for every store: writes of one file land in the order they were made.
+    Lanes::queue(Lane::settingsWrites)
+        .async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
+            int code = 0;
+            const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
+            if (ok)
+                disk->written = change;
+            disk->error = ok ? 0 : code;
+            // The store is still there to hear of it: it waits for its writes as it goes (flush()).
+            QMetaObject::invokeMethod(this, &Defaults::written, Qt::QueuedConnection);
+        });
 }
 
 void Defaults::written()
@@ -150,7 +145,7 @@ void Defaults::written()
 bool Defaults::flush()
 {
     m_saveTimer.stop();
-    settingsQueue().waitForDone();
+    Lanes::queue(Lane::settingsWrites).waitForDone();
     m_writing = false;
     if (!unsaved())
         return true;

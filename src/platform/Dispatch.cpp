@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include <pthread.h>
 
@@ -84,6 +85,14 @@ std::shared_ptr<void> WorkQueue::counted()
 void WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, int priority)
 {
     const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
+    if (m_threadPerWork) {
+        std::thread([work = std::move(work), name, ended = std::move(ended)]() mutable {
+            ::pthread_setname_np(::pthread_self(), name.constData());
+            work();
+            ended.reset();
+        }).detach();
+        return;
+    }
     m_pool.start(
         [work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
             ::pthread_setname_np(::pthread_self(), name.constData());
@@ -224,6 +233,13 @@ WorkQueue &serialFinishedAtExit(const QString &label)
         });
     }
     finishedAtExit().append(queue);
+    return *queue;
+}
+
+WorkQueue &threadPerWork(const QString &label)
+{
+    auto *queue = new WorkQueue(label, 1);
+    queue->m_threadPerWork = true;
     return *queue;
 }
 

@@ -8,6 +8,7 @@
 #include <QWaitCondition>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace quorl
@@ -18,10 +19,12 @@ class WorkQueue;
 namespace Dispatch
 {
 WorkQueue &serialFinishedAtExit(const QString &label);
-}
+WorkQueue &threadPerWork(const QString &label);
+} // namespace Dispatch
 
 // A named pool of worker threads with a fixed width; width 1 is a serial queue (work runs in the
 // order it was queued). The label names the threads, so a debugger or `top -H` shows whose work runs.
+// A queue made by Dispatch::threadPerWork() has no pool: each work runs at once on a thread of its own.
 class WorkQueue
 {
 public:
@@ -31,7 +34,8 @@ public:
 
     const QString &label() const { return m_label; }
 
-    int width() const { return m_pool.maxThreadCount(); }
+    // The most work running at once.
+    int width() const { return m_threadPerWork ? std::numeric_limits<int>::max() : m_pool.maxThreadCount(); }
 
     QThreadPool *pool() { return &m_pool; }
 
@@ -56,6 +60,7 @@ public:
 
 private:
     friend WorkQueue &Dispatch::serialFinishedAtExit(const QString &label);
+    friend WorkQueue &Dispatch::threadPerWork(const QString &label);
     // Counts a work in; the token counts it out when it goes, run or dropped.
     std::shared_ptr<void> counted();
     void start(std::function<void()> work, std::shared_ptr<void> ended, int priority);
@@ -64,6 +69,8 @@ private:
     QString m_label;
     // Callbacks its work hands to the main thread are owed to the user: waited for by Dispatch::settle().
     bool m_finishedAtExit = false;
+    // Each work on a fresh thread that nothing joins, and no pool.
+    bool m_threadPerWork = false;
     // Before the pool: its end (which ends or drops the work left) still counts into them.
     mutable QMutex m_countLock;
     QWaitCondition m_endedOne;
@@ -95,6 +102,12 @@ WorkQueue &utility();
 // A new concurrent queue drained as those two are when the application object goes. Never released; callers
 // keep it in a static of their own.
 WorkQueue &drainedAtExit(const QString &label, int width);
+
+// A new queue that runs each work at once on a fresh thread of its own, which nothing joins, not even the exit:
+// for work that may block in the kernel for as long as a disk or a network sleeps (a stat, a read), which must
+// hold nobody. Such work owns everything it touches, so that it may end after whoever asked for it went. Never
+// released; callers keep it in a static of their own.
+WorkQueue &threadPerWork(const QString &label);
 
 // A new serial queue whose work, queued and running, all finishes when the application object goes: for
 // writes that a cut-off would leave half done. Never released; callers keep it in a static of their own.

@@ -1,5 +1,7 @@
 #include "platform/Lanes.h"
 
+#include <limits>
+#include <memory>
 #include <optional>
 
 namespace quorl
@@ -28,6 +30,10 @@ std::optional<Lane> follows(Lane lane)
     case Lane::cards:
     case Lane::importScan:
     case Lane::importChecks:
+    case Lane::diskLooks:
+    case Lane::cloudDownloads:
+    case Lane::placeNames:
+    case Lane::settingsWrites:
         break;
     }
     return std::nullopt;
@@ -81,8 +87,38 @@ WorkQueue &Lanes::queue(Lane lane)
         static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.check"), 8);
         return s;
     }
+    case Lane::diskLooks: {
+        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.look"));
+        return s;
+    }
+    case Lane::cloudDownloads: {
+        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.cloud"));
+        return s;
+    }
+    // Neither drained nor finished at exit: a late place name is dropped, and the settings store's flush waits
+    // for its own writes.
+    case Lane::placeNames: {
+        static auto *s = new WorkQueue(QStringLiteral("quorl.geocode"), 1);
+        return *s;
+    }
+    case Lane::settingsWrites: {
+        static auto *s = new WorkQueue(QStringLiteral("quorl.settings"), 1);
+        return *s;
+    }
     }
     return Dispatch::utility();
+}
+
+std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnLane lane)
+{
+    switch (lane) {
+    case OwnLane::transferBackups:
+        // As many workers as the job has tasks: it starts them all at once.
+        return std::make_unique<WorkQueue>(QStringLiteral("quorl.backup"), std::numeric_limits<int>::max());
+    case OwnLane::importBackups:
+        return std::make_unique<WorkQueue>(QStringLiteral("quorl.import.backup"), 1);
+    }
+    return std::make_unique<WorkQueue>(QStringLiteral("quorl.own"), 1);
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

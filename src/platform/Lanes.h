@@ -3,7 +3,9 @@
 // The work Quorl does off the UI thread, declared in one place: which lanes there are, which of them take the
 // disk's writes in the user's order, and which lane's work waits for what another lane was asked before it.
 // The context owns one Lanes and hands it to the services; the queues behind the lanes are the process's,
-// so that two writes of one file keep their order whichever context asks for them.
+// so that two writes of one file keep their order whichever context asks for them. Every queue of the process
+// is one of these lanes, or a queue an owner takes of an OwnLane; only a few loops split one call's work over
+// threads that they join before they return (a folder's details, a batch's flushes, a paste's encodings).
 
 #include "platform/Dispatch.h"
 
@@ -48,7 +50,8 @@ enum class Lane {
     // An import's copies from a card or a folder and the card's eject: long work the user watches in the
     // import window, in no order with the browser's file work.
     imports,
-    // Long or low work nobody waits for (the desktop picture, cloud state, volumes).
+    // Long or low work nobody waits for (the desktop picture, cloud state, volumes and the mount table), and
+    // the settings' side reads (the editors installed, the cache's size).
     background,
     // Looks at the destination and backup folders the views show as connected or not; a few at once, so that
     // one sleeping disk holds its own look, not the others'.
@@ -61,6 +64,36 @@ enum class Lane {
     // Comparisons of an import's files with those already in the library, several side by side: a re-import of
     // a whole card reads them all, and one read after the other would wait for each.
     importChecks,
+
+    // Lanes with workers of their own, apart from the shared queues: what waits on a disk or a network that may
+    // sleep holds nothing else there, and nothing there holds it.
+    //
+    // Looks at backup locations, whose disks may sleep (Backup::plan), and an import's plan of its backups,
+    // which waits for them: a thread per look, started at once and never joined, not even at exit. A stat on a
+    // sleeping share or a stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a
+    // time limit or a stop, and a look that never answers holds only its own thread.
+    diskLooks,
+    // Downloads of online-only files through their sync client: a thread per download, never joined. The client
+    // may hold a read for as long as its network takes; the download waits for it up to a time limit.
+    cloudDownloads,
+    // Place names of the photos' positions from the offline table, one at a time (the place names keep one
+    // request running): the first one indexes the whole table. Not drained at exit; a late answer is dropped.
+    placeNames,
+    // Writes of the settings file, one at a time in the order they were made: a store's flush at quit waits for
+    // these writes alone, never for other disk work.
+    settingsWrites,
+};
+
+// Lanes whose owners each have workers of their own (Lanes::ownQueue): a job waits for its own work to end
+// before its state goes, and never for another job's.
+enum class OwnLane {
+    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are on the disk looks'
+    // lane) and then one backup per location, all at once, each on a worker of its own. On the shared queues
+    // they could wait behind work stuck on a sleeping disk, and the job with them, Stop or not.
+    transferBackups,
+    // An import's copies to one backup location, one at a time in the order the library copies were handed
+    // over: a serial queue per location of each import, beside the library copy and the other locations.
+    importBackups,
 };
 
 // Which of an owner's fan-outs is the latest: each one begun supersedes those before, whose parts not started
@@ -87,6 +120,10 @@ public:
 
     // The queue a lane's work runs on (tests hold it to stage a race), with the lane's name and width.
     static WorkQueue &queue(Lane lane);
+
+    // A new queue of the lane for one owner, with the lane's name and width; it waits for its running work as it
+    // goes.
+    static std::unique_ptr<WorkQueue> ownQueue(OwnLane lane);
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
     void run(Lane lane, std::function<void()> work) const;

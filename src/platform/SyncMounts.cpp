@@ -1,6 +1,7 @@
 #include "platform/SyncMounts.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/VolumeMonitor.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ void startWatch()
         return;
     started = true;
     QObject::connect(&VolumeMonitor::shared(), &VolumeMonitor::mountTableChanged, QCoreApplication::instance(), [] {
-        Dispatch::utility().async([] {
+        Lanes::queue(Lane::background).async([] {
             refresh();
         });
     });

@@ -1,6 +1,5 @@
 #include "platform/VolumeMonitor.h"
 
-#include "platform/Dispatch.h"
 #include "platform/Lanes.h"
 
 #include <QDBusConnection>
@@ -233,16 +232,17 @@ void VolumeMonitor::check()
 {
     Q_EMIT mountTableChanged();
     const quint64 generation = ++m_generation;
-    // One watch serves the whole process (shared()), before and apart from any context's lanes: its reading
-    // goes to the low workers, where the background lane's work goes.
-    Dispatch::utility().async(Lanes::thenBack(
-        this,
-        [reader = m_reader] {
-            return reader();
-        },
-        [generation](VolumeMonitor &self, const QStringList &volumes) {
-            self.deliver(generation, volumes);
-        }));
+    // One watch serves the whole process (shared()), before and apart from any context: it takes the
+    // background lane's queue itself.
+    Lanes::queue(Lane::background)
+        .async(Lanes::thenBack(
+            this,
+            [reader = m_reader] {
+                return reader();
+            },
+            [generation](VolumeMonitor &self, const QStringList &volumes) {
+                self.deliver(generation, volumes);
+            }));
 }
 
 void VolumeMonitor::deliver(quint64 generation, const QStringList &volumes)

@@ -6,6 +6,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 
 #include <QDeadlineTimer>
@@ -21,7 +22,6 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -104,7 +104,7 @@ Looks &looks()
 }
 
 // The slot of a look at path; a look with the same question still on its way is joined, else one starts on
-// a thread of its own, which nothing ever joins.
+// the disk looks' lane: a thread of its own, which nothing ever joins.
 LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
 {
     QString key = path + QChar(0) + places.folderName;
@@ -118,7 +118,7 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
         return slot;
     auto slot = std::make_shared<std::optional<Look>>();
     all.onTheirWay.insert(key, slot);
-    std::thread([slot, key, path, places, sources, hold = all.hold] {
+    Lanes::queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = all.hold] {
         if (hold)
             hold(path);
         Look look;
@@ -133,7 +133,7 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
         if (all.onTheirWay.value(key) == slot)
             all.onTheirWay.remove(key);
         all.answered.wakeAll();
-    }).detach();
+    });
     return slot;
 }
 

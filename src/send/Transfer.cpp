@@ -3,17 +3,18 @@
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/Lanes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSemaphore>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -124,16 +125,13 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     QSemaphore backupsDone;
     const int locations = int(plan.backups.size());
     outcome.backups.resize(locations);
-    // The look and the backups have workers of their own, one a location and one for the look: on the shared
-    // queues they could wait behind other work stuck on a sleeping disk, and the job with them, Stop or not.
-    // Made after what they use, so that it waits for them before any of it goes.
-    QThreadPool backupWorkers;
-    backupWorkers.setMaxThreadCount(locations + 1);
+    // Made after what its work uses, so that it waits for that work before any of it goes.
+    const std::unique_ptr<WorkQueue> backupWorkers = Lanes::ownQueue(OwnLane::transferBackups);
     // Which locations take part is decided beside the copy, never before it: each is a look at a disk that
     // may sleep, which the destination's copy does not wait for. A move waits for it below, as it waits for
     // the backups.
     if (locations > 0) {
-        backupWorkers.start([&] {
+        backupWorkers->async([&] {
             const QList<PlannedBackup> planned = Backup::plan(
                 plan.backups, Backup::transferPlaces(plan.groups, plan.destination, plan.folderName), [&cancel] {
                     return cancel && cancel->value();
@@ -151,7 +149,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
                     backupsDone.release();
                     continue;
                 }
-                backupWorkers.start([&, i, entry, lane] {
+                backupWorkers->async([&, i, entry, lane] {
                     const BackupCount count = Backup::run(
                         plan.groups, entry.location.path, plan.folderName, lane.get(), cancel.get(), entry.device);
                     {

@@ -53,9 +53,9 @@ struct TransferOutcome {
     int backupFailures() const; // over all locations
 };
 
-// Runs a copy or move: measures the groups and sets every lane's total, plans the backups on the utility
-// queue beside the copy (Backup::plan, which ends on time or at a stop; a location that takes no part has its
-// lane skipped with its reason), starts one backup per location taking part there, waits for them before a
+// Runs a copy or move: measures the groups and sets every lane's total, plans the backups on the job's own
+// backup workers beside the copy (Backup::plan, which ends on time or at a stop; a location that takes no part
+// has its lane skipped with its reason), starts one backup per location taking part there, waits for them before a
 // move ("backing up before the move…") or after a copy ("finishing backup…"; note tells the main thread,
 // empty clears it), copies or moves each group under one
 // free suffix (a failed sidecar never fails its group but is counted as left behind; a group whose photo or

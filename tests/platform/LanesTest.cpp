@@ -5,7 +5,9 @@
 #include <QMutex>
 #include <QObject>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <numeric>
 
@@ -163,6 +165,35 @@ TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(ran) << "the work itself is not the owner's to call off";
     EXPECT_FALSE(cameBack);
+}
+
+// A look at a disk that never answers, or a download its client holds, keeps only its own thread: however many
+// of them hang, more than the machine has cores, the next one runs at once; each counts on its lane until it
+// ends.
+TEST(Lanes, WorkThatNeverEndsHoldsNoOtherWorkOfItsLane)
+{
+    for (const Lane lane : {Lane::diskLooks, Lane::cloudDownloads}) {
+        WorkQueue &queue = Lanes::queue(lane);
+        std::atomic<bool> ran = false;
+        {
+            test::QueueGate hung(queue, QThread::idealThreadCount() + 2);
+            queue.async([&ran] {
+                ran = true;
+            });
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&ran] {
+                    return ran.load();
+                },
+                5000))
+                << queue.label().toStdString();
+            EXPECT_FALSE(queue.isIdle()) << "the hung work still counts";
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&queue] {
+                return queue.isIdle();
+            },
+            5000));
+    }
 }
 
 // Work that runs off the lanes, on a queue or thread of its own (a download, the volume watch), comes back the

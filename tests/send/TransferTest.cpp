@@ -25,8 +25,6 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <atomic>
 #include <cerrno>
@@ -35,7 +33,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -55,78 +52,6 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// A FAT image mounted through FUSE with its daemon in the foreground, so that the daemon can be stopped: every
-// look at the mount then waits in the kernel, as at a network disk gone to sleep. Needs root, /dev/fuse,
-// mkfs.vfat and fusefat; otherwise isValid() is false and reason() says why. The daemon goes on and the
-// mount goes when the case ends.
-class StoppableFuse
-{
-public:
-    StoppableFuse()
-    {
-        const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
-        const QString mkfs = QStandardPaths::findExecutable(
-            QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/dev/fuse")) || fusefat.isEmpty() || mkfs.isEmpty()) {
-            m_reason = QStringLiteral("needs root, /dev/fuse, mkfs.vfat and fusefat");
-            return;
-        }
-        const QString image = m_dir.file(QStringLiteral("disk.img"));
-        m_path = m_dir.file(QStringLiteral("mnt"));
-        QDir().mkpath(m_path);
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20)) {
-            m_reason = QStringLiteral("cannot make the image");
-            return;
-        }
-        file.close();
-        if (QProcess::execute(mkfs, {image}) != 0) {
-            m_reason = QStringLiteral("mkfs.vfat failed");
-            return;
-        }
-        m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_daemon.start(fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image, m_path});
-        const bool mounted = QTest::qWaitFor(
-            [&] {
-                return test::readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(m_path));
-            },
-            5000);
-        if (!mounted)
-            m_reason = QStringLiteral("fusefat did not mount");
-    }
-
-    ~StoppableFuse()
-    {
-        if (m_daemon.state() == QProcess::NotRunning)
-            return;
-        resume();
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_path});
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-
-    StoppableFuse(const StoppableFuse &) = delete;
-    StoppableFuse &operator=(const StoppableFuse &) = delete;
-
-    bool isValid() const { return m_reason.isEmpty(); }
-
-    const QString &reason() const { return m_reason; }
-
-    QString file(const QString &name) const { return m_path + QLatin1Char('/') + name; }
-
-    void stop() { ::kill(pid_t(m_daemon.processId()), SIGSTOP); }
-
-    void resume() { ::kill(pid_t(m_daemon.processId()), SIGCONT); }
-
-private:
-    test::TempDir m_dir;
-    QString m_path;
-    QString m_reason;
-    QProcess m_daemon;
-};
 
 } // namespace
 
@@ -620,11 +545,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
 // limit; the location is named as skipped.
 TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
 {
-    // About one run in ten on a busy machine, the test process itself hangs on the stopped mount until the
-    // daemon goes on; the held looks of the tests beside it stand in for the disk by default.
-    if (qEnvironmentVariableIntValue("QUORL_STOPPED_FUSE") != 1)
-        GTEST_SKIP() << "a stopped FUSE daemon is tried with QUORL_STOPPED_FUSE=1";
-    StoppableFuse disk;
+    test::LoopMount disk(8, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
     if (!disk.isValid())
         GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
     const QString backups = disk.file(QStringLiteral("Backups"));
@@ -636,7 +557,7 @@ TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
     const TransferPlan plan = tripPlan(archive, false, backups);
     const TransferLanes lanes = tripLanes();
     auto cancel = std::make_shared<ImportCancelFlag>();
-    disk.stop();
+    ASSERT_TRUE(disk.stop());
     QElapsedTimer clock;
     clock.start();
     // Stop is pressed once the copy is done and the job waits for its backup.

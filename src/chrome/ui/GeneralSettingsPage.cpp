@@ -7,7 +7,7 @@
 #include "commands/KeyHints.h"
 #include "platform/ByteCount.h"
 #include "platform/Defaults.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "shell/Desktop.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "widgets/BrandViews.h"
@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -44,18 +43,14 @@ namespace
 constexpr int kRemeasureAfterLimitMs = 1000;
 constexpr int kTintSteps = 1000; // slider positions per 1.0 of tint
 
-// Runs work on the utility queue and hands its result to done on the main thread, unless the page went
+// Runs work on the background lane and hands its result to done on the main thread, unless the page went
 // meanwhile: measuring the cache and asking the desktop's programs both touch the disk.
 template <typename T> void offMain(QObject *page, std::function<T()> work, std::function<void(const T &)> done)
 {
-    QPointer<QObject> guard(page);
-    Dispatch::utility().async([guard, work = std::move(work), done = std::move(done)] {
-        const T result = work();
-        Dispatch::toMain([guard, done, result] {
-            if (guard)
-                done(result);
-        });
-    });
+    Lanes::queue(Lane::background)
+        .async(Lanes::thenBack(page, std::move(work), [done = std::move(done)](QObject &, const T &result) {
+            done(result);
+        }));
 }
 
 // A switch whose label is its row's.
