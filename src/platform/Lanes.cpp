@@ -1,5 +1,7 @@
 #include "platform/Lanes.h"
 
+#include <QThread>
+
 #include <optional>
 
 namespace quorl
@@ -26,6 +28,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::cards:
     case Lane::importScan:
     case Lane::importChecks:
+    case Lane::scaling:
         break;
     }
     return std::nullopt;
@@ -76,8 +79,45 @@ WorkQueue &Lanes::queue(Lane lane)
         static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.check"), 8);
         return s;
     }
+    case Lane::scaling: {
+        static WorkQueue &s =
+            Dispatch::drainedAtExit(QStringLiteral("quorl.scale"), qMax(2, QThread::idealThreadCount()));
+        return s;
+    }
     }
     return Dispatch::utility();
+}
+
+namespace
+{
+
+struct Shape {
+    QString label;
+    int width;
+};
+
+Shape shapeOf(OwnedLane lane)
+{
+    switch (lane) {
+    case OwnedLane::decodes:
+        return {QStringLiteral("quorl.decode"), 3};
+    case OwnedLane::thumbnailer:
+        return {QStringLiteral("quorl.thumbnailer"), QThread::idealThreadCount()};
+    case OwnedLane::thumbnailReads:
+        return {QStringLiteral("quorl.thumbcache"), 4};
+    case OwnedLane::thumbnailWrites:
+        return {QStringLiteral("quorl.thumbcache.write"), 1};
+    }
+    return {QStringLiteral("quorl.owned"), 1};
+}
+
+} // namespace
+
+// Released with its owner, which stops it first at quit: no thread is left inside the image libraries while the
+// process tears them down.
+LaneQueue::LaneQueue(OwnedLane lane)
+    : WorkQueue(shapeOf(lane).label, shapeOf(lane).width)
+{
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

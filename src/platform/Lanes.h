@@ -3,7 +3,8 @@
 // The work Quorl does off the UI thread, declared in one place: which lanes there are, which of them take the
 // disk's writes in the user's order, and which lane's work waits for what another lane was asked before it.
 // The context owns one Lanes and hands it to the services; the queues behind the lanes are the process's,
-// so that two writes of one file keep their order whichever context asks for them.
+// so that two writes of one file keep their order whichever context asks for them. The owned lanes (the
+// photos' pictures) are the exception: there each owner has a queue of the lane's name and width for itself.
 
 #include "platform/Dispatch.h"
 
@@ -33,7 +34,9 @@ enum class Lane {
     // Copies and moves to other folders; after the photo files' work asked before, so a photo leaves with the
     // rating pressed just before.
     transfers,
-    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders).
+    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, its photos' capture
+    // dates for the sort by date, the shown photo's clipping mask, the copied photo's picture for the
+    // clipboard).
     interactive,
     // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the
     // scaling of the photos stepped through: neither waits behind the other while the arrow key runs through
@@ -55,6 +58,37 @@ enum class Lane {
     // Comparisons of an import's files with those already in the library, several side by side: a re-import of
     // a whole card reads them all, and one read after the other would wait for each.
     importChecks,
+
+    // Scalings of pictures already in memory to the pixels a view fills (the photo view's fitted copy, a grid's
+    // cells), one per core, apart from the decodes and the folder's side tasks: the photo stepped to is
+    // never scaled behind them.
+    scaling,
+};
+
+// The lanes of the photos' pictures, whose queue each owner has for itself (a LaneQueue of the lane's name and
+// width): each image loader, thumbnail loader and thumbnail disk cache drops its own queued work and waits for its
+// own running work at quit, and tests wait for one owner's work while they build many.
+enum class OwnedLane {
+    // Decodes of photos for the photo views, the thumbnails no quicker source had and the neighbours' prefetch,
+    // three at once: each decode also runs on the image library's own worker threads, and more side by side
+    // would only share the cores with the photo the user waits for.
+    decodes,
+    // Thumbnails from the desktop's thumbnail cache or made from the file (an embedded preview, a small
+    // shrink-on-load decode on one thread), one per core.
+    thumbnailer,
+    // Reads of the thumbnail disk cache, four at once: a grid that opens asks for a screenful together.
+    thumbnailReads,
+    // Writes and trims of the thumbnail disk cache, one at a time: the cache's count of writes toward its next
+    // trim is kept on its writer alone. Finished before the cache goes (a thumbnail written now is one not
+    // decoded next time).
+    thumbnailWrites,
+};
+
+// One owner's queue of an owned lane, with the lane's name and width.
+class LaneQueue : public WorkQueue
+{
+public:
+    explicit LaneQueue(OwnedLane lane);
 };
 
 // Which of an owner's fan-outs is the latest: each one begun supersedes those before, whose parts not started
