@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     // The same through the thumbnail loader with an empty memory cache, as a grid cell asks.
     ImageLoader images;
     const double loaderWarm = bench::bestOf(runs, nullptr, [&] {
-        ThumbnailLoader loader(images, disk, 1);
+        ThumbnailLoader loader(images, disk);
         for (const QString &photo : photos) {
             auto future = loader.thumbnail(photo, 256);
             future.waitForFinished();

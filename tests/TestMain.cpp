@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/Libraries.h"
 
 #include <QDir>
@@ -120,6 +121,7 @@ public:
         quorl::Dispatch::settle();
         quorl::Dispatch::userInitiated().drain();
         quorl::Dispatch::utility().drain();
+        quorl::Lanes::queue(quorl::Lane::scaling).drain();
         quorl::test::processPendingEvents();
         reportOpenWindows(info);
 

@@ -12,6 +12,7 @@
 #include "platform/Assign.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "platform/NameOrder.h"
 #include "platform/PhotoFiles.h"
 #include "platform/SharedNames.h"
@@ -549,7 +550,7 @@ void Browser::loadCaptureDates(const QString &firstUntilMoved)
     const CaptureDateReader reader = m_captureDateReader;
     if (!reader)
         return;
-    Dispatch::userInitiated().async([this, alive, wanted, folder, reader, firstUntilMoved] {
+    Lanes::queue(Lane::interactive).async([this, alive, wanted, folder, reader, firstUntilMoved] {
         QHash<QString, QDateTime> dates;
         for (const QString &photo : wanted) {
             if (const std::optional<QDateTime> date = reader(photo))

@@ -4,6 +4,7 @@
 #include "browserstate/Toasts.h"
 #include "files/ImagePasteData.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ void PhotoClipboard::copy(const QString &photo)
     QGuiApplication::clipboard()->setMimeData(urlOnly);
     m_browser.toasts().show(QStringLiteral("Copied"), kShortToast);
     const QPointer<QMimeData> placed(urlOnly);
-    Dispatch::userInitiated().async([placed, shown] {
+    Lanes::queue(Lane::interactive).async([placed, shown] {
         std::optional<QByteArray> png = ImagePasteData::render(shown);
         if (!png)
             return; // a photo that won't decode offers its file URL only

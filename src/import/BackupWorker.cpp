@@ -15,7 +15,7 @@ BackupWorker::BackupWorker(
     , m_root(std::move(root))
     , m_cancel(std::move(cancel))
     , m_lane(std::move(lane))
-    , m_queue(Lanes::ownQueue(OwnLane::importBackups))
+    , m_queue(Lanes::ownQueue(OwnedLane::importBackups))
     , m_total(m_lane->snapshot().total)
 {
     m_queue->async([this, verdict = std::move(verdict)] {

@@ -1,5 +1,7 @@
 #include "platform/Lanes.h"
 
+#include <QThread>
+
 #include <limits>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::cloudDownloads:
     case Lane::placeNames:
     case Lane::settingsWrites:
+    case Lane::scaling:
         break;
     }
     return std::nullopt;
@@ -105,20 +108,55 @@ WorkQueue &Lanes::queue(Lane lane)
         static auto *s = new WorkQueue(QStringLiteral("quorl.settings"), 1);
         return *s;
     }
+    case Lane::scaling: {
+        static WorkQueue &s =
+            Dispatch::drainedAtExit(QStringLiteral("quorl.scale"), qMax(2, QThread::idealThreadCount()));
+        return s;
+    }
     }
     return Dispatch::utility();
 }
 
-std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnLane lane)
+namespace
+{
+
+struct Shape {
+    QString label;
+    int width;
+};
+
+Shape shapeOf(OwnedLane lane)
 {
     switch (lane) {
-    case OwnLane::transferBackups:
+    case OwnedLane::decodes:
+        return {QStringLiteral("quorl.decode"), 3};
+    case OwnedLane::thumbnailer:
+        return {QStringLiteral("quorl.thumbnailer"), QThread::idealThreadCount()};
+    case OwnedLane::thumbnailReads:
+        return {QStringLiteral("quorl.thumbcache"), 4};
+    case OwnedLane::thumbnailWrites:
+        return {QStringLiteral("quorl.thumbcache.write"), 1};
+    case OwnedLane::transferBackups:
         // As many workers as the job has tasks: it starts them all at once.
-        return std::make_unique<WorkQueue>(QStringLiteral("quorl.backup"), std::numeric_limits<int>::max());
-    case OwnLane::importBackups:
-        return std::make_unique<WorkQueue>(QStringLiteral("quorl.import.backup"), 1);
+        return {QStringLiteral("quorl.backup"), std::numeric_limits<int>::max()};
+    case OwnedLane::importBackups:
+        return {QStringLiteral("quorl.import.backup"), 1};
     }
-    return std::make_unique<WorkQueue>(QStringLiteral("quorl.own"), 1);
+    return {QStringLiteral("quorl.owned"), 1};
+}
+
+} // namespace
+
+// Released with its owner, which stops it first at quit: no thread is left inside the image libraries while the
+// process tears them down, and no backup outlives its job's state.
+LaneQueue::LaneQueue(OwnedLane lane)
+    : WorkQueue(shapeOf(lane).label, shapeOf(lane).width)
+{
+}
+
+std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnedLane lane)
+{
+    return std::make_unique<LaneQueue>(lane);
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

@@ -4,8 +4,9 @@
 // disk's writes in the user's order, and which lane's work waits for what another lane was asked before it.
 // The context owns one Lanes and hands it to the services; the queues behind the lanes are the process's,
 // so that two writes of one file keep their order whichever context asks for them. Every queue of the process
-// is one of these lanes, or a queue an owner takes of an OwnLane; only a few loops split one call's work over
-// threads that they join before they return (a folder's details, a batch's flushes, a paste's encodings).
+// is one of these lanes, or a queue an owner takes of an owned lane (the photos' pictures, a job's backups),
+// with the lane's name and width; only a few loops split one call's work over threads that they join before
+// they return (a folder's details, a batch's flushes, a paste's encodings).
 
 #include "platform/Dispatch.h"
 
@@ -41,7 +42,9 @@ enum class Lane {
     // move, or after its undo, finds the photo's files where the move left them. Finished before the process
     // ends: a move cut off at exit would leave a group split between two folders.
     moves,
-    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders).
+    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, its photos' capture
+    // dates for the sort by date, the shown photo's clipping mask, the copied photo's picture for the
+    // clipboard).
     interactive,
     // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the
     // scaling of the photos stepped through: neither waits behind the other while the arrow key runs through
@@ -64,6 +67,10 @@ enum class Lane {
     // Comparisons of an import's files with those already in the library, several side by side: a re-import of
     // a whole card reads them all, and one read after the other would wait for each.
     importChecks,
+    // Scalings of pictures already in memory to the pixels a view fills (the photo view's fitted copy, a grid's
+    // cells), one per core, apart from the decodes and the folder's side tasks: the photo stepped to is
+    // never scaled behind them.
+    scaling,
 
     // Lanes with workers of their own, apart from the shared queues: what waits on a disk or a network that may
     // sleep holds nothing else there, and nothing there holds it.
@@ -84,9 +91,24 @@ enum class Lane {
     settingsWrites,
 };
 
-// Lanes whose owners each have workers of their own (Lanes::ownQueue): a job waits for its own work to end
-// before its state goes, and never for another job's.
-enum class OwnLane {
+// Lanes whose queue each owner has for itself (a LaneQueue of the lane's name and width): each image loader,
+// thumbnail loader and thumbnail disk cache drops its own queued work and waits for its own running work at
+// quit, tests wait for one owner's work while they build many, and a job waits for its own backups to end
+// before its state goes, never for another job's.
+enum class OwnedLane {
+    // Decodes of photos for the photo views, the thumbnails no quicker source had and the neighbours' prefetch,
+    // three at once: each decode also runs on the image library's own worker threads, and more side by side
+    // would only share the cores with the photo the user waits for.
+    decodes,
+    // Thumbnails from the desktop's thumbnail cache or made from the file (an embedded preview, a small
+    // shrink-on-load decode on one thread), one per core.
+    thumbnailer,
+    // Reads of the thumbnail disk cache, four at once: a grid that opens asks for a screenful together.
+    thumbnailReads,
+    // Writes and trims of the thumbnail disk cache, one at a time: the cache's count of writes toward its next
+    // trim is kept on its writer alone. Finished before the cache goes (a thumbnail written now is one not
+    // decoded next time).
+    thumbnailWrites,
     // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are on the disk looks'
     // lane) and then one backup per location, all at once, each on a worker of its own. On the shared queues
     // they could wait behind work stuck on a sleeping disk, and the job with them, Stop or not.
@@ -94,6 +116,13 @@ enum class OwnLane {
     // An import's copies to one backup location, one at a time in the order the library copies were handed
     // over: a serial queue per location of each import, beside the library copy and the other locations.
     importBackups,
+};
+
+// One owner's queue of an owned lane, with the lane's name and width.
+class LaneQueue : public WorkQueue
+{
+public:
+    explicit LaneQueue(OwnedLane lane);
 };
 
 // Which of an owner's fan-outs is the latest: each one begun supersedes those before, whose parts not started
@@ -123,7 +152,7 @@ public:
 
     // A new queue of the lane for one owner, with the lane's name and width; it waits for its running work as it
     // goes.
-    static std::unique_ptr<WorkQueue> ownQueue(OwnLane lane);
+    static std::unique_ptr<WorkQueue> ownQueue(OwnedLane lane);
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
     void run(Lane lane, std::function<void()> work) const;

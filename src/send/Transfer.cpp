@@ -126,7 +126,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     const int locations = int(plan.backups.size());
     outcome.backups.resize(locations);
     // Made after what its work uses, so that it waits for that work before any of it goes.
-    const std::unique_ptr<WorkQueue> backupWorkers = Lanes::ownQueue(OwnLane::transferBackups);
+    const std::unique_ptr<WorkQueue> backupWorkers = Lanes::ownQueue(OwnedLane::transferBackups);
     // Which locations take part is decided beside the copy, never before it: each is a look at a disk that
     // may sleep, which the destination's copy does not wait for. A move waits for it below, as it waits for
     // the backups.

@@ -1,6 +1,6 @@
 #include "viewer/ClippingMask.h"
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/MemoryCache.h"
 
@@ -37,7 +37,7 @@ void ClippingMask::make(const QString &path, int revision, ImageCallback done)
         return;
     }
     // The work holds what it uses rather than the mask itself, which may go first.
-    Dispatch::userInitiated().async([decoder = m_decoder, cache = m_cache, path, key, done = std::move(done)] {
+    Lanes::queue(Lane::interactive).async([decoder = m_decoder, cache = m_cache, path, key, done = std::move(done)] {
         const std::optional<QImage> decoded = decoder(path, kPixels);
         if (!decoded || decoded->isNull()) {
             done(std::nullopt);

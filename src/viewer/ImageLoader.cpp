@@ -27,7 +27,6 @@ constexpr int kPrefetchPriority = 0;
 ImageLoader::ImageLoader(Decoder decoder, qint64 costLimit)
     : m_decoder(std::move(decoder))
     , m_cache(costLimit)
-    , m_queue(QStringLiteral("quorl.decode"), kQueueWidth)
 {
 }
 
@@ -40,8 +39,8 @@ void ImageLoader::stop()
         m_waiting -= int(m_deferred.size());
         m_deferred.clear();
     }
-    m_queue.pool()->clear();
-    m_queue.waitForDone();
+    m_decodes.pool()->clear();
+    m_decodes.waitForDone();
 }
 
 QString ImageLoader::cacheKey(const QString &path, int maxPixel)
@@ -106,7 +105,7 @@ void ImageLoader::enqueue(
         done(std::move(decoded));
     };
     if (!user) {
-        m_queue.async(std::move(work), priority);
+        m_decodes.async(std::move(work), priority);
         return;
     }
     enqueueForUser(std::move(work));
@@ -118,7 +117,7 @@ void ImageLoader::enqueueForUser(std::function<void()> work)
     // a photo the user waits for that is not in the queue yet.
     QMutexLocker lock(&m_userLock);
     ++m_userRequests;
-    m_queue.async(std::move(work), kUserPriority);
+    m_decodes.async(std::move(work), kUserPriority);
 }
 
 bool ImageLoader::stillWanted(const CancelToken &cancel, const Callback &done) const
@@ -278,7 +277,7 @@ QFuture<ImageLoader::Image> ImageLoader::displayCopy(const QString &path, const 
 
 void ImageLoader::sidecarThumbnail(const QString &path, int pixels, Callback done)
 {
-    m_queue.async(
+    m_decodes.async(
         [this, path, pixels, done = std::move(done)] {
             if (m_stopped)
                 return;

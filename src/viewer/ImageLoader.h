@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 #include "viewer/MemoryCache.h"
@@ -23,8 +23,8 @@ namespace quorl
 
 // The full-size image pipeline: decodes a photo to at most a number of pixels on its longer side, in
 // display orientation (the file's EXIF orientation, or its XMP sidecar's where that overrides it), keeps
-// recent results in a memory cache bounded by decoded bytes, runs decodes at most three at a time on the
-// queue "quorl.decode", and prefetches the neighbours of the current photo.
+// recent results in a memory cache bounded by decoded bytes, runs decodes on a queue of its own of the decodes'
+// lane, and prefetches the neighbours of the current photo.
 //
 // Nothing here tests whether a file is an online-only placeholder: callers that must not read such a
 // file test it first. Every failure is silent and gives no image. Decodes are standard dynamic range.
@@ -36,7 +36,6 @@ public:
     using Decoder = std::function<Image(const QString &path, int maxPixel, const CancelToken &cancel)>;
 
     static constexpr qint64 kCacheCostLimit = 1048576000; // 1000 MiB of decoded pixels
-    static constexpr int kQueueWidth = 3;
     static constexpr int kViewerPixels = 3200; // the photo views and the neighbour prefetch
     static constexpr int kZoomedPixels = 16384; // the photo view while zoomed in
     // The largest files cameras make: 400-megapixel pixel-shift composites.
@@ -128,7 +127,7 @@ public:
     int waitingCount() const { return m_waiting.load(); }
 
     // Blocks until the queue is empty (tests, benchmarks, tools that exit after a request).
-    void waitForIdle() { m_queue.waitForDone(); }
+    void waitForIdle() { m_decodes.waitForDone(); }
 
     // At quit: queued work is dropped (its callbacks never run, its futures end cancelled) and running
     // decodes are waited for, so that no decoder thread is still inside libvips or LibRaw while the
@@ -164,7 +163,6 @@ private:
     std::atomic<int> m_waiting{0};
     MemoryCache m_cache;
     MemoryCache m_fitted{kFittedCostLimit};
-    WorkQueue m_queue;
     Fit m_prefetchFit;
     QList<CancelToken> m_prefetch;
 
@@ -176,6 +174,9 @@ private:
     QMutex m_userLock; // guards the two below
     int m_userRequests = 0; // asked for by a view, queued or decoding
     std::vector<Deferred> m_deferred; // prefetches kept aside meanwhile
+
+    // Last: going, it waits for the queued and running work, which uses everything above.
+    LaneQueue m_decodes{OwnedLane::decodes};
 };
 
 } // namespace quorl

@@ -142,8 +142,6 @@ bool writeAll(int fd, const QByteArray &bytes)
 ThumbnailDiskCache::ThumbnailDiskCache(const QString &appFolder, const Defaults &defaults)
     : m_folder(QDir::cleanPath(appFolder) + QStringLiteral("/Thumbnails"))
     , m_defaults(defaults)
-    , m_readers(QStringLiteral("quorl.thumbcache"), kReaders)
-    , m_writer(QStringLiteral("quorl.thumbcache.write"), 1)
 {
     makeFolders(appFolder);
     const int appFd = openOwnFolder(AT_FDCWD, QFile::encodeName(QDir::cleanPath(appFolder)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 
@@ -39,7 +39,6 @@ public:
     static constexpr std::array<int, 5> kLimitChoicesMB{256, 512, 1024, 2048, 3072};
     static constexpr int kMaxLimitMB = 3072;
     static constexpr int kWritesPerTrim = 300;
-    static constexpr int kReaders = 4;
     static constexpr int kJpegQuality = 82;
 
     // The cache folder is appFolder/Thumbnails; the settings give the limit.
@@ -61,13 +60,13 @@ public:
     // The text the name digests (exposed for tools and checks).
     static std::optional<QString> entryText(const QString &photo, int pixels);
 
-    // The cached thumbnail, read on one of kReaders threads; done runs there. A request cancelled before
-    // its read starts answers none without touching the disk.
+    // The cached thumbnail, read on the cache's queue of the thumbnail reads' lane; done runs there. A request
+    // cancelled before its read starts answers none without touching the disk.
     void read(const QString &photo, int pixels, const CancelToken &cancel, Callback done);
     QFuture<Image> read(const QString &photo, int pixels, const CancelToken &cancel = {});
 
-    // Stores the thumbnail later, on the serial writer; returns at once. Every kWritesPerTrim writes
-    // queue a trim.
+    // Stores the thumbnail later, on the cache's queue of the thumbnail writes' lane; returns at once. Every
+    // kWritesPerTrim writes queue a trim.
     void write(const QImage &image, const QString &photo, int pixels);
     // Stores the thumbnail under an entry name taken with entryName() before the thumbnail was made, so
     // that a photo changed while it was being made never gets the older picture under its new name.
@@ -108,8 +107,8 @@ private:
     std::atomic<bool> m_stopped{false};
     const Defaults &m_defaults;
     int m_writesSinceTrim = 0; // on the writer only
-    WorkQueue m_readers;
-    WorkQueue m_writer;
+    LaneQueue m_readers{OwnedLane::thumbnailReads};
+    LaneQueue m_writer{OwnedLane::thumbnailWrites};
 };
 
 } // namespace quorl

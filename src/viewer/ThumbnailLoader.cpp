@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 
 #include <sys/stat.h>
 
@@ -43,12 +42,10 @@ bool fileExists(const QString &path)
 
 } // namespace
 
-ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, int thumbnailerWidth)
+ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk)
     : m_images(images)
     , m_disk(disk)
     , m_cache(kCacheCountLimit)
-    , m_thumbnailer(
-          QStringLiteral("quorl.thumbnailer"), thumbnailerWidth > 0 ? thumbnailerWidth : QThread::idealThreadCount())
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/AsyncImage.h"
 #include "viewer/CancelFlag.h"
 #include "viewer/MemoryCache.h"
@@ -39,8 +39,8 @@ public:
     static constexpr std::array<int, 4> kSizes{512, 384, 256, 160};
     static constexpr int kCacheCountLimit = 4000;
 
-    // thumbnailerWidth: threads of the desktop thumbnailer step ("quorl.thumbnailer"); 0 = one per core.
-    ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, int thumbnailerWidth = 0);
+    // The desktop thumbnailer step runs on the loader's queue of the thumbnailer's lane.
+    ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk);
     ThumbnailLoader(const ThumbnailLoader &) = delete;
     ThumbnailLoader &operator=(const ThumbnailLoader &) = delete;
 
@@ -84,7 +84,7 @@ private:
     ThumbnailDiskCache &m_disk;
     MemoryCache m_cache;
     std::atomic<bool> m_stopped{false};
-    WorkQueue m_thumbnailer;
+    LaneQueue m_thumbnailer{OwnedLane::thumbnailer};
 };
 
 } // namespace quorl

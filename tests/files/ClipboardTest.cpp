@@ -6,8 +6,8 @@
 #include "files/PhotoClipboard.h"
 #include "files/StripPng.h"
 #include "metadata/RatingStore.h"
-#include "platform/Dispatch.h"
 #include "platform/ImageSource.h"
+#include "platform/Lanes.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -53,7 +53,7 @@ protected:
     // Waits until the pictures being made are done and have reached the clipboard, or were dropped.
     static void settle()
     {
-        Dispatch::userInitiated().waitForDone();
+        Lanes::queue(Lane::interactive).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
 

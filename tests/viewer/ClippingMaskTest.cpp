@@ -1,7 +1,7 @@
 #include "viewer/ClippingMask.h"
 
 #include "TestSupport.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 
 #include <QColorSpace>
@@ -21,7 +21,7 @@ namespace
 class ClippingMasks : public ::testing::Test
 {
 protected:
-    ~ClippingMasks() override { Dispatch::userInitiated().waitForDone(); }
+    ~ClippingMasks() override { Lanes::queue(Lane::interactive).waitForDone(); }
 
     ClippingMask masks{[this](const QString &path, int maxPixel) {
         ++decodes;

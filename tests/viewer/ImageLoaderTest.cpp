@@ -3,6 +3,7 @@
 #include "GatedDecoder.h"
 #include "TestSupport.h"
 #include "ViewerFixtures.h"
+#include "platform/Lanes.h"
 
 #include <QSemaphore>
 #include <QSet>
@@ -87,17 +88,19 @@ TEST(ImageLoader, TwentyParallelRequestsRunAtMostThreeDecodesAtOnce)
 {
     RecordingDecoder decoder;
     ImageLoader loader(decoder.function());
+    const int width = LaneQueue(OwnedLane::decodes).width();
+    ASSERT_EQ(width, 3);
     decoder.close();
     QList<QFuture<ImageLoader::Image>> futures;
     for (int i = 0; i < 20; ++i)
         futures.append(loader.image(QStringLiteral("/photos/%1.jpg").arg(i), 3200));
-    // Held at the gate, the first decodes fill the queue's width and the others wait for a thread.
-    ASSERT_TRUE(decoder.started.tryAcquire(ImageLoader::kQueueWidth, 5000));
-    EXPECT_EQ(loader.waitingCount(), 20 - ImageLoader::kQueueWidth);
+    // Held at the gate, the first decodes fill the lane's width and the others wait for a thread.
+    ASSERT_TRUE(decoder.started.tryAcquire(width, 5000));
+    EXPECT_EQ(loader.waitingCount(), 20 - width);
     decoder.open();
     for (auto &future : futures)
         EXPECT_TRUE(waitFor(future));
-    EXPECT_EQ(decoder.peak.load(), ImageLoader::kQueueWidth);
+    EXPECT_EQ(decoder.peak.load(), width);
     EXPECT_EQ(loader.cache().count(), 20);
 }
 

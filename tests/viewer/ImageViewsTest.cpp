@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -72,7 +72,8 @@ protected:
         decoder.releaseAll();
         idle();
         // A clipping analysis still running reports to the masks below.
-        Dispatch::userInitiated().waitForDone();
+        Lanes::queue(Lane::interactive).waitForDone();
+        Lanes::queue(Lane::scaling).waitForDone();
     }
 
     QString photo(const char *name) const { return dir.file(QString::fromLatin1(name)); }
@@ -103,7 +104,7 @@ protected:
     GatedDecoder decoder;
     ImageLoader images{decoder.function()};
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
-    ThumbnailLoader thumbnails{images, disk, 2};
+    ThumbnailLoader thumbnails{images, disk};
     ClippingMask masks{[](const QString &path, int maxPixel) {
         return ImageLoader::decode(path, maxPixel, {});
     }};
@@ -414,7 +415,7 @@ TEST_F(ThumbnailImageTest, AThumbnailScaledAheadPaintsThePixelsOfTheReference)
         ThumbnailImage preparedAfter(thumbnails);
         preparedAfter.setKey(a, 256, 0);
         preparedAfter.prepare(shape);
-        Dispatch::userInitiated().waitForDone();
+        Lanes::queue(Lane::scaling).waitForDone();
 
         const QImage expected = paintOf(onTheSpot);
         EXPECT_EQ(paintOf(preparedFirst), expected);

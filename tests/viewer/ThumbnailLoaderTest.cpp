@@ -31,7 +31,7 @@ struct LoaderFixture {
     Defaults defaults{dir.file(QStringLiteral("settings.json"))};
     ImageLoader images;
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
-    ThumbnailLoader loader{images, disk, 2};
+    ThumbnailLoader loader{images, disk};
 
     ~LoaderFixture()
     {
@@ -157,7 +157,7 @@ TEST(ThumbnailLoader, DiskHitIsKeptInMemoryButNotWrittenAgain)
     ASSERT_TRUE(test::setModified(photo, mtime.tv_sec, mtime.tv_nsec));
 
     ImageLoader images;
-    ThumbnailLoader second(images, fx.disk, 2);
+    ThumbnailLoader second(images, fx.disk);
     auto future = second.thumbnail(photo, 160);
     future.waitForFinished();
     fx.disk.waitForWrites();
@@ -294,7 +294,7 @@ TEST(ThumbnailLoader, PhotoChangedWhileItsThumbnailIsMadeKeepsNoOldThumbnail)
         return image;
     });
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
-    ThumbnailLoader loader{images, disk, 2};
+    ThumbnailLoader loader{images, disk};
     const QString photo = dir.file(QStringLiteral("edited.jpg"));
     ASSERT_TRUE(test::writeBytes(photo, "bytes only the test decoder reads"));
     ASSERT_TRUE(test::setModified(photo, 1700000000));

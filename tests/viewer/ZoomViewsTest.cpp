@@ -2,6 +2,7 @@
 #include "browser/BrowserFixture.h"
 #include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
+#include "platform/Lanes.h"
 #include "viewer/ClippingMask.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -55,7 +56,8 @@ protected:
         decoder.releaseAll();
         images.waitForIdle();
         thumbnails.waitForIdle();
-        Dispatch::userInitiated().waitForDone();
+        Lanes::queue(Lane::interactive).waitForDone();
+        Lanes::queue(Lane::scaling).waitForDone();
     }
 
     ZoomState &zoom() { return browser().zoomState(); }
@@ -76,7 +78,7 @@ protected:
     ImageLoader images{decoder.function()};
     TempDir cacheDir;
     ThumbnailDiskCache disk{cacheDir.file(QStringLiteral("app")), defaults()};
-    ThumbnailLoader thumbnails{images, disk, 2};
+    ThumbnailLoader thumbnails{images, disk};
     ClippingMask clippingMasks{[](const QString &path, int maxPixel) {
         return ImageLoader::decode(path, maxPixel, {});
     }};

@@ -2,7 +2,7 @@
 
 #include "chrome/Prefs.h"
 #include "platform/Defaults.h"
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ClippingOverlay.h"
@@ -279,7 +279,7 @@ void PhotoImage::scaleInBackground(QSize device, qreal dpr)
         update();
     });
     const QImage source = m_image;
-    watcher->setFuture(QtConcurrent::run(Dispatch::userInitiated().pool(), [source, device] {
+    watcher->setFuture(QtConcurrent::run(Lanes::queue(Lane::scaling).pool(), [source, device] {
         return source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }));
 }

@@ -1,6 +1,6 @@
 #include "viewer/ui/ThumbnailImage.h"
 
-#include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
 
@@ -184,7 +184,7 @@ PrepareBatch::~PrepareBatch()
 void PrepareBatch::run(std::vector<ThumbnailImage::PreparingJob> jobs)
 {
     auto shared = std::make_shared<std::vector<ThumbnailImage::PreparingJob>>(std::move(jobs));
-    Dispatch::userInitiated().async([shared] {
+    Lanes::queue(Lane::scaling).async([shared] {
         for (ThumbnailImage::PreparingJob &job : *shared) {
             // A cell that scrolled past, or got another image, before its turn costs nothing.
             if (!isCancelled(job.cancel))
