@@ -92,7 +92,7 @@ void Navigation::move(Direction direction)
     if (m_browser.mode() == ViewMode::grid && !fullScreen) {
         if (const std::optional<int> target = gridTarget(m_browser.selection(), direction))
             selectOnly(*target);
-        else if (m_browser.picked().size() >= 2)
+        else if (m_browser.pickedCount() >= 2)
             selectOnly(m_browser.selection()); // at an edge an arrow still ends the multi-selection
         return;
     }
@@ -171,12 +171,8 @@ void Navigation::selectRange(int to)
         : m_browser.selection();
     const int from = std::min(anchor, to);
     const int until = std::max(anchor, to);
-    QSet<QString> picked;
-    if (from != until) {
-        for (int i = from; i <= until; ++i)
-            picked.insert(m_browser.photos().at(i));
-    }
-    m_browser.setPicked(picked);
+    // The range is a part of the shown list, taken as it is: a range over a whole folder hashes no name.
+    m_browser.setPickedPhotos(from != until ? m_browser.photos().mid(from, until - from + 1) : QStringList());
     m_browser.setSelection(to);
 }
 
@@ -185,7 +181,7 @@ void Navigation::extendSelection(Direction direction)
     if (m_browser.mode() == ViewMode::grid && !m_browser.isFullScreenOpen()) {
         if (m_browser.photos().isEmpty())
             return;
-        if (m_browser.picked().isEmpty())
+        if (m_browser.pickedCount() == 0)
             m_browser.setSelectionAnchor(m_browser.selection());
         if (const std::optional<int> target = gridTarget(m_browser.selection(), direction))
             selectRange(*target);

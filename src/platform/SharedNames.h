@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <numeric>
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace quorl::SharedNames
 {
@@ -17,16 +20,65 @@ namespace quorl::SharedNames
 namespace detail
 {
 
-inline std::unordered_set<const QChar *> texts(const QSet<QString> &set)
+template <typename Names> std::unordered_set<const QChar *> texts(const Names &names)
 {
     std::unordered_set<const QChar *> texts;
-    texts.reserve(size_t(set.size()));
-    for (const QString &name : set)
+    texts.reserve(size_t(names.size()));
+    for (const QString &name : names)
         texts.insert(name.constData());
     return texts;
 }
 
+inline bool same(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 } // namespace detail
+
+// Where the entries of part stand in whole, when part is whole's entries in whole's order (each the same
+// string), else nothing: one walk over both, comparing where the texts lie, no name hashed.
+inline std::optional<std::vector<qsizetype>> placesInOrder(const QStringList &part, const QStringList &whole)
+{
+    if (part.isSharedWith(whole)) {
+        std::vector<qsizetype> places(size_t(whole.size()));
+        std::iota(places.begin(), places.end(), qsizetype(0));
+        return places;
+    }
+    if (part.size() > whole.size())
+        return std::nullopt;
+    std::vector<qsizetype> places;
+    places.reserve(size_t(part.size()));
+    qsizetype at = 0;
+    for (const QString &name : part) {
+        while (at < whole.size() && !detail::same(whole.at(at), name))
+            ++at;
+        if (at == whole.size())
+            return std::nullopt;
+        places.push_back(at++);
+    }
+    return places;
+}
+
+// Which entries of list the names name: true at each.
+inline std::vector<bool> marks(const QStringList &list, const QStringList &names)
+{
+    std::vector<bool> marked(size_t(list.size()), false);
+    const std::unordered_set<const QChar *> texts = detail::texts(names);
+    qsizetype found = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (texts.contains(list.at(i).constData())) {
+            marked[size_t(i)] = true;
+            ++found;
+        }
+    }
+    if (found == names.size())
+        return marked;
+    const QSet<QString> set(names.cbegin(), names.cend());
+    for (qsizetype i = 0; i < list.size(); ++i)
+        marked[size_t(i)] = set.contains(list.at(i));
+    return marked;
+}
 
 // The entries of list that set holds, in the list's order.
 inline QStringList among(const QStringList &list, const QSet<QString> &set)
