@@ -11,6 +11,7 @@
 
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -20,10 +21,11 @@ namespace quorl::SharedNames
 namespace detail
 {
 
-template <typename Names> std::unordered_set<const QChar *> texts(const Names &names)
+// Where each name's text lies.
+template <typename Names> QSet<const void *> texts(const Names &names)
 {
-    std::unordered_set<const QChar *> texts;
-    texts.reserve(size_t(names.size()));
+    QSet<const void *> texts;
+    texts.reserve(names.size());
     for (const QString &name : names)
         texts.insert(name.constData());
     return texts;
@@ -35,6 +37,34 @@ inline bool same(const QString &a, const QString &b)
 }
 
 } // namespace detail
+
+// Names looked up by their text, each hashed by its last characters only: the paths of a folder differ there,
+// and hashing every character of thousands of long paths is what held the window. Refers to the names' own
+// strings, which must outlive it.
+class TextSet
+{
+public:
+    explicit TextSet(const QStringList &names)
+    {
+        m_names.reserve(size_t(names.size()));
+        for (const QString &name : names)
+            m_names.insert(QStringView(name));
+    }
+
+    bool contains(QStringView name) const { return m_names.contains(name); }
+
+private:
+    struct EndHash {
+        size_t operator()(QStringView name) const noexcept
+        {
+            const QStringView end = name.right(24);
+            return std::hash<std::u16string_view>()(std::u16string_view(end.utf16(), size_t(end.size())))
+                ^ size_t(name.size());
+        }
+    };
+
+    std::unordered_set<QStringView, EndHash> m_names;
+};
 
 // Where the entries of part stand in whole, when part is whole's entries in whole's order (each the same
 // string), else nothing: one walk over both, comparing where the texts lie, no name hashed.
@@ -60,11 +90,21 @@ inline std::optional<std::vector<qsizetype>> placesInOrder(const QStringList &pa
     return places;
 }
 
+// Where name stands in list, or -1: found where its text lies first, and only then by comparing texts.
+inline qsizetype indexOf(const QStringList &list, const QString &name)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (detail::same(list.at(i), name))
+            return i;
+    }
+    return list.indexOf(name);
+}
+
 // Which entries of list the names name: true at each.
 inline std::vector<bool> marks(const QStringList &list, const QStringList &names)
 {
     std::vector<bool> marked(size_t(list.size()), false);
-    const std::unordered_set<const QChar *> texts = detail::texts(names);
+    const QSet<const void *> texts = detail::texts(names);
     qsizetype found = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (texts.contains(list.at(i).constData())) {
@@ -74,7 +114,7 @@ inline std::vector<bool> marks(const QStringList &list, const QStringList &names
     }
     if (found == names.size())
         return marked;
-    const QSet<QString> set(names.cbegin(), names.cend());
+    const TextSet set(names);
     for (qsizetype i = 0; i < list.size(); ++i)
         marked[size_t(i)] = set.contains(list.at(i));
     return marked;
@@ -83,7 +123,7 @@ inline std::vector<bool> marks(const QStringList &list, const QStringList &names
 // The entries of list that set holds, in the list's order.
 inline QStringList among(const QStringList &list, const QSet<QString> &set)
 {
-    const std::unordered_set<const QChar *> texts = detail::texts(set);
+    const QSet<const void *> texts = detail::texts(set);
     QStringList found;
     for (const QString &name : list) {
         if (texts.contains(name.constData()))
@@ -99,16 +139,17 @@ inline QStringList among(const QStringList &list, const QSet<QString> &set)
     return found;
 }
 
-// list without the entries set holds, in the list's order.
-inline QStringList without(QStringList list, const QSet<QString> &set)
+// list without the entries names holds (each name once), in the list's order.
+inline QStringList without(QStringList list, const QStringList &names)
 {
-    const std::unordered_set<const QChar *> texts = detail::texts(set);
+    const QSet<const void *> texts = detail::texts(names);
     QStringList kept = list;
     const qsizetype removed = kept.removeIf([&texts](const QString &name) {
         return texts.contains(name.constData());
     });
-    if (removed == set.size())
+    if (removed == names.size())
         return kept;
+    const TextSet set(names);
     list.removeIf([&set](const QString &name) {
         return set.contains(name);
     });
