@@ -634,9 +634,7 @@ const Browser::ShownPicks &Browser::shownPicks() const
     if (m_shownPicks)
         return *m_shownPicks;
     ShownPicks shown;
-    if (m_picked.isEmpty()) {
-        // nothing picked: nothing shown picked
-    } else if (m_picked.size() >= m_photos.size() && SharedNames::placesInOrder(m_photos, m_picked)) {
+    if (!m_picked.isEmpty() && m_picked.size() >= m_photos.size() && SharedNames::placesInOrder(m_photos, m_picked)) {
         shown.photos = m_photos;
         shown.all = true;
     } else if (const std::optional<std::vector<qsizetype>> places = SharedNames::placesInOrder(m_picked, m_photos)) {

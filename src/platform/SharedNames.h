@@ -1,9 +1,10 @@
 #pragma once
 
-// The photos of a list that a set names, or all the others, in the list's order. A folder's photo names are the
-// folder list's own strings wherever they go (a load names each table's photo with the list's string, a click or
-// a key picks photos from the list), so they are found by their shared text first, a look that hashes no name;
-// only when some name of the set is not found that way is each name of the list looked up.
+// The photos of a list that a set names, or all the others, in the list's order, and where a part of a list in the
+// list's order stands in it. A folder's photo names are the folder list's own strings wherever they go (a load
+// names each table's photo with the list's string, a click or a key picks photos from the list), so they are
+// found by their shared text first, a look that hashes no name; only when some name of the set is not found that
+// way is each name of the list looked up.
 
 #include <QSet>
 #include <QString>
