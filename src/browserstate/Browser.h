@@ -246,6 +246,8 @@ public:
 
     qsizetype pickedCount() const { return m_picked.size(); }
 
+    const QStringList &pickedPhotos() const { return m_picked; } // each once, in no order to rely on
+
     bool isPicked(const QString &photo) const;
     bool isPickedAt(int index) const; // the shown photo at that index
     void setPicked(const QSet<QString> &value);
