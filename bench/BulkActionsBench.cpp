@@ -91,7 +91,7 @@ int main(int argc, char **argv)
                     context->navigation().selectAll();
                 },
                 [&browser] {
-                    return !browser.picked().isEmpty();
+                    return browser.pickedCount() > 0;
                 }));
     };
 
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         const Run run = measure(
             meter,
             [&browser, &context, &doomed] {
-                browser.setPicked(QSet<QString>(doomed.cbegin(), doomed.cend()));
+                browser.setPickedPhotos(doomed);
                 context->fileActions().moveToTrash();
             },
             stepDone);
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
         const Run run = measure(
             meter,
             [&browser, &context, &sent, &target] {
-                browser.setPicked(QSet<QString>(sent.cbegin(), sent.cend()));
+                browser.setPickedPhotos(sent);
                 context->transfers().transfer(browser.actionTargets(), false, QStringLiteral("photo"), target);
             },
             stepDone);

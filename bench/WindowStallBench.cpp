@@ -373,7 +373,7 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
     };
     const auto selectAll = [&] {
         act(QStringLiteral("  Ctrl+A"), key(Qt::Key_A, Qt::ControlModifier), {}, [&] {
-            return browser.picked().size() == photos.size();
+            return browser.pickedCount() == photos.size();
         });
     };
 
@@ -460,7 +460,7 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
             const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomedCount), trash);
             // Picked as clicks pick them: the shown list's own names.
             const QStringList doomed = everyNth(browser.photos(), 10);
-            browser.setPicked(QSet<QString>(doomed.cbegin(), doomed.cend()));
+            browser.setPickedPhotos(doomed);
             const Measured m =
                 act(QStringLiteral("  Delete of ") + counted(doomedCount, "selected"), key(Qt::Key_Delete), {}, [&] {
                     return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - doomedCount;

@@ -137,8 +137,7 @@ protected:
 
     bool isSelected() const override
     {
-        return showsTiles() ? GridModel::cellInputs(browser(), m_index).isSelected
-                            : browser().isSelected(browser().photos().at(m_index));
+        return showsTiles() ? GridModel::cellInputs(browser(), m_index).isSelected : browser().isSelected(m_index);
     }
 
     bool isFocused() const override

@@ -114,7 +114,7 @@ void Browser::setAllPhotos(const QStringList &value)
 void Browser::setPhotos(const QStringList &value)
 {
     if (assign(m_photos, value)) {
-        m_selectedPhotos.reset();
+        m_shownPicks.reset();
         Q_EMIT photosChanged();
     }
 }
@@ -172,17 +172,27 @@ void Browser::setRevisions(const QHash<QString, int> &value)
 
 void Browser::setPicked(const QSet<QString> &value)
 {
-    if (assign(m_picked, value)) {
-        m_selectedPhotos.reset();
-        Q_EMIT pickedChanged();
-    }
+    if (value.size() == m_picked.size() && picked() == value)
+        return;
+    m_picked = QStringList(value.cbegin(), value.cend());
+    m_pickedSet = value;
+    m_shownPicks.reset();
+    Q_EMIT pickedChanged();
+}
+
+void Browser::setPickedPhotos(const QStringList &value)
+{
+    if (value.size() == m_picked.size() && SharedNames::placesInOrder(value, m_picked))
+        return;
+    m_picked = value;
+    m_pickedSet.reset();
+    m_shownPicks.reset();
+    Q_EMIT pickedChanged();
 }
 
 void Browser::pickAll()
 {
-    setPicked(QSet<QString>(m_photos.cbegin(), m_photos.cend()));
-    if (m_picked.size() > 1 && m_picked.size() == m_photos.size())
-        m_selectedPhotos = m_photos;
+    setPickedPhotos(m_photos);
 }
 
 void Browser::setFilmstripAnchor(int value)
@@ -421,12 +431,10 @@ void Browser::applyFilter(const QString &keep)
         // builds no second set of its photos.
         const QStringList kept = pickedShown();
         // A multi-selection of one is just the current photo.
-        if (kept.size() < 2) {
+        if (kept.size() < 2)
             setPicked({});
-        } else if (kept.size() != m_picked.size()) {
-            setPicked(QSet<QString>(kept.cbegin(), kept.cend()));
-            m_selectedPhotos = kept;
-        }
+        else if (kept.size() != m_picked.size())
+            setPickedPhotos(kept);
     }
 
     const int keptIndex = keep.isEmpty() ? -1 : int(m_photos.indexOf(keep));
@@ -584,6 +592,27 @@ void Browser::loadCaptureDates(const QString &firstUntilMoved)
 
 // ---- Selection ----
 
+const QSet<QString> &Browser::picked() const
+{
+    if (!m_pickedSet)
+        m_pickedSet = QSet<QString>(m_picked.cbegin(), m_picked.cend());
+    return *m_pickedSet;
+}
+
+bool Browser::isPicked(const QString &photo) const
+{
+    // One walk over the list answers a single question for less than a set of a whole folder costs.
+    return m_pickedSet ? m_pickedSet->contains(photo) : m_picked.contains(photo);
+}
+
+bool Browser::isPickedAt(int index) const
+{
+    if (m_picked.isEmpty() || index < 0 || index >= m_photos.size())
+        return false;
+    const ShownPicks &shown = shownPicks();
+    return shown.all || shown.at[size_t(index)];
+}
+
 bool Browser::hasMultipleSelected() const
 {
     return m_picked.size() > 1;
@@ -598,11 +627,31 @@ QStringList Browser::selectedPhotos() const
     return pickedShown();
 }
 
-const QStringList &Browser::pickedShown() const
+// The picks and the shown list are mostly one another's parts in one order: all shown photos picked (select all,
+// then a narrower filter or a photo that left), or a range or the old shown list under a wider filter. One walk
+// over both tells, comparing where the names' texts lie; only picks in another order are looked up.
+const Browser::ShownPicks &Browser::shownPicks() const
 {
-    if (!m_selectedPhotos)
-        m_selectedPhotos = SharedNames::among(m_photos, m_picked);
-    return *m_selectedPhotos;
+    if (m_shownPicks)
+        return *m_shownPicks;
+    ShownPicks shown;
+    if (!m_picked.isEmpty() && m_picked.size() >= m_photos.size() && SharedNames::placesInOrder(m_photos, m_picked)) {
+        shown.photos = m_photos;
+        shown.all = true;
+    } else if (const std::optional<std::vector<qsizetype>> places = SharedNames::placesInOrder(m_picked, m_photos)) {
+        shown.photos = m_picked;
+        shown.at.assign(size_t(m_photos.size()), false);
+        for (const qsizetype place : *places)
+            shown.at[size_t(place)] = true;
+    } else {
+        shown.at = SharedNames::marks(m_photos, m_picked);
+        for (qsizetype i = 0; i < m_photos.size(); ++i) {
+            if (shown.at[size_t(i)])
+                shown.photos.append(m_photos.at(i));
+        }
+    }
+    m_shownPicks = std::move(shown);
+    return *m_shownPicks;
 }
 
 QStringList Browser::actionTargets() const
@@ -622,12 +671,17 @@ QString Browser::culledPhoto() const
 
 bool Browser::isSelected(const QString &photo) const
 {
-    return photo == current() || m_picked.contains(photo);
+    return photo == current() || isPicked(photo);
+}
+
+bool Browser::isSelected(int index) const
+{
+    return index >= 0 && index < m_photos.size() && (index == m_selection || isPickedAt(index));
 }
 
 QStringList Browser::targets(const QString &clicked) const
 {
-    if (m_picked.size() > 1 && m_picked.contains(clicked))
+    if (m_picked.size() > 1 && isPicked(clicked))
         return selectedPhotos();
     return {clicked};
 }

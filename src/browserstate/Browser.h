@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorl
 {
@@ -237,9 +238,21 @@ public:
     void setSelection(int value);
     QString current() const; // the photo at selection; empty when none
 
-    const QSet<QString> &picked() const { return m_picked; } // empty: only the current photo
+    // The multi-selection, empty when only the current photo is selected. It is held as a list of its photos,
+    // so that picking a whole folder's shown list, or a range of it, shares that list and hashes no name: the
+    // window reads it through pickedCount(), isPicked(), isSelected() and selectedPhotos(), and a set of it is
+    // built only for a caller that asks for one with picked().
+    const QSet<QString> &picked() const;
 
+    qsizetype pickedCount() const { return m_picked.size(); }
+
+    const QStringList &pickedPhotos() const { return m_picked; } // each once, in no order to rely on
+
+    bool isPicked(const QString &photo) const;
+    bool isPickedAt(int index) const; // the shown photo at that index
     void setPicked(const QSet<QString> &value);
+    // Each photo once; a list of the same strings in the same order is no change.
+    void setPickedPhotos(const QStringList &value);
     // Picks every shown photo; the multi-selection in display order is then the shown list itself, so that a
     // key on a whole folder finds its photos without a look at each.
     void pickAll();
@@ -249,6 +262,7 @@ public:
     void setSelectionAnchor(int value) { m_selectionAnchor = value; }
 
     bool isSelected(const QString &photo) const;
+    bool isSelected(int index) const; // the shown photo at that index: what the views draw
     bool hasMultipleSelected() const;
     QStringList selectedPhotos() const; // the multi-selection in display order, else the current photo
     QStringList actionTargets() const; // the photos a command acts on
@@ -325,8 +339,18 @@ private:
     };
 
     const Counts &counts() const;
-    // The picked photos that are shown, in display order; taken once after the list or the picks changed.
-    const QStringList &pickedShown() const;
+
+    // The picked photos that are shown, in display order, and which of the shown photos they are; taken once
+    // after the list or the picks changed.
+    struct ShownPicks {
+        QStringList photos;
+        bool all = false; // every shown photo is picked
+        std::vector<bool> at; // otherwise, by index into photos(): whether that photo is picked
+    };
+
+    const ShownPicks &shownPicks() const;
+
+    const QStringList &pickedShown() const { return shownPicks().photos; }
 
     Defaults &m_defaults;
     const AppWindows &m_windows;
@@ -350,7 +374,8 @@ private:
     bool m_sortReversed = false;
     bool m_autoAdvance = true;
     int m_selection = 0;
-    QSet<QString> m_picked;
+    QStringList m_picked;
+    mutable std::optional<QSet<QString>> m_pickedSet; // taken from m_picked for a caller asking for the set
     int m_selectionAnchor = 0;
     ViewMode m_mode = ViewMode::grid;
     int m_filmstripAnchor = 0;
@@ -363,7 +388,7 @@ private:
 
     // Taken on first use after the tables, the list or the multi-selection changed.
     mutable std::optional<Counts> m_counts;
-    mutable std::optional<QStringList> m_selectedPhotos;
+    mutable std::optional<ShownPicks> m_shownPicks;
 
     // Facets, children of the browser.
     Toasts *m_toasts;

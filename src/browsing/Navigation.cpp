@@ -6,6 +6,7 @@
 #include "browserstate/Toasts.h"
 #include "browsing/FolderOpener.h"
 #include "library/GridLayout.h"
+#include "platform/SharedNames.h"
 #include "viewer/Comparison.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ void Navigation::move(Direction direction)
     if (m_browser.mode() == ViewMode::grid && !fullScreen) {
         if (const std::optional<int> target = gridTarget(m_browser.selection(), direction))
             selectOnly(*target);
-        else if (m_browser.picked().size() >= 2)
+        else if (m_browser.pickedCount() >= 2)
             selectOnly(m_browser.selection()); // at an edge an arrow still ends the multi-selection
         return;
     }
@@ -134,32 +135,36 @@ void Navigation::toggleSelected(int index)
     if (index < 0 || index >= m_browser.photos().size())
         return;
     const QString photo = m_browser.photos().at(index);
-    QSet<QString> picked = m_browser.picked();
     const QString currentPhoto = m_browser.current();
-    if (picked.isEmpty() && !currentPhoto.isEmpty())
-        picked.insert(currentPhoto);
+    // Nothing picked: the multi-selection starts from the current photo. The picks are changed as the list they
+    // are, so that a click after select all in a whole folder hashes no name.
+    const bool seeded = m_browser.pickedCount() == 0 && !currentPhoto.isEmpty();
+    QStringList picked = seeded ? QStringList{currentPhoto} : m_browser.pickedPhotos();
+    const bool wasPicked = seeded ? photo == currentPhoto : m_browser.isPickedAt(index);
 
-    if (picked.contains(photo)) {
+    if (wasPicked) {
         if (picked.size() < 2) {
             // The photo was picked alone: the multi-selection ends, the current photo and anchor stay.
             m_browser.setPicked({});
             return;
         }
-        picked.remove(photo);
+        if (const qsizetype at = SharedNames::indexOf(picked, photo); at >= 0)
+            picked.removeAt(at);
         if (photo == currentPhoto) {
-            const auto first =
-                std::find_if(m_browser.photos().cbegin(), m_browser.photos().cend(), [&picked](const QString &p) {
-                    return picked.contains(p);
-                });
-            if (first != m_browser.photos().cend())
-                m_browser.setSelection(int(first - m_browser.photos().cbegin()));
+            // The first shown photo still picked becomes current.
+            for (int i = 0; i < m_browser.photos().size(); ++i) {
+                if (i != index && m_browser.isPickedAt(i)) {
+                    m_browser.setSelection(i);
+                    break;
+                }
+            }
         }
     } else {
-        picked.insert(photo);
+        picked.append(photo);
         m_browser.setSelection(index);
     }
     m_browser.setSelectionAnchor(index);
-    m_browser.setPicked(picked.size() == 1 ? QSet<QString>() : picked);
+    m_browser.setPickedPhotos(picked.size() == 1 ? QStringList() : picked);
 }
 
 void Navigation::selectRange(int to)
@@ -171,12 +176,8 @@ void Navigation::selectRange(int to)
         : m_browser.selection();
     const int from = std::min(anchor, to);
     const int until = std::max(anchor, to);
-    QSet<QString> picked;
-    if (from != until) {
-        for (int i = from; i <= until; ++i)
-            picked.insert(m_browser.photos().at(i));
-    }
-    m_browser.setPicked(picked);
+    // The range is a part of the shown list, taken as it is: a range over a whole folder hashes no name.
+    m_browser.setPickedPhotos(from != until ? m_browser.photos().mid(from, until - from + 1) : QStringList());
     m_browser.setSelection(to);
 }
 
@@ -185,7 +186,7 @@ void Navigation::extendSelection(Direction direction)
     if (m_browser.mode() == ViewMode::grid && !m_browser.isFullScreenOpen()) {
         if (m_browser.photos().isEmpty())
             return;
-        if (m_browser.picked().isEmpty())
+        if (m_browser.pickedCount() == 0)
             m_browser.setSelectionAnchor(m_browser.selection());
         if (const std::optional<int> target = gridTarget(m_browser.selection(), direction))
             selectRange(*target);

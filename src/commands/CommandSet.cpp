@@ -205,7 +205,7 @@ CommandState snapshot(const Browser &b)
     s.mode = b.mode();
     s.photoCount = int(b.photos().size());
     s.hasCurrent = !b.current().isEmpty();
-    s.pickedCount = int(b.picked().size());
+    s.pickedCount = int(b.pickedCount());
     s.hasMultipleSelected = b.hasMultipleSelected();
     s.folderTileCount = int(b.folderTiles().selectedFolderTiles().size());
     s.pickCount = b.count(Flag::pick);

@@ -329,9 +329,8 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
 
 void PhotoFileActions::dropPhotos(const QStringList &gone)
 {
-    const QSet<QString> set(gone.cbegin(), gone.cend());
-    const auto without = [&set](const QStringList &list) {
-        return SharedNames::without(list, set);
+    const auto without = [&gone](const QStringList &list) {
+        return SharedNames::without(list, gone);
     };
     QHash<QString, Flag> flags = m_browser.flags();
     QHash<QString, int> ratings = m_browser.ratings();
@@ -348,7 +347,7 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
     // Unfiltered, the shown list is the folder's own: one pass over the folder serves both.
     const QStringList left =
         m_browser.photos().isSharedWith(m_browser.allPhotos()) ? shown : without(m_browser.allPhotos());
-    const qsizetype kept = set.contains(current) ? -1 : shown.indexOf(current);
+    const qsizetype kept = SharedNames::indexOf(gone, current) >= 0 ? -1 : SharedNames::indexOf(shown, current);
     m_browser.setPicked({});
     m_browser.setAllPhotos(left);
     m_browser.setFlags(flags);

@@ -132,8 +132,8 @@ ThumbnailCellInputs GridModel::cellInputs(const Browser &browser, int i)
     in.url = url;
     in.pixels = thumbnailPixels(browser.thumbSize());
     // While folder tiles are selected the photo selection steps back entirely.
-    in.isSelected = browser.folderTiles().selectedFolderTiles().isEmpty() && browser.isSelected(url);
-    in.isFocused = browser.picked().size() >= 2 && browser.selection() == i;
+    in.isSelected = browser.folderTiles().selectedFolderTiles().isEmpty() && browser.isSelected(i);
+    in.isFocused = browser.pickedCount() >= 2 && browser.selection() == i;
     in.flag = browser.flag(url);
     in.rating = browser.rating(url);
     in.pairLabel = pairLabel(url, browser.companions().value(url));

@@ -48,7 +48,7 @@ SendPanelModel::SendPanelModel(Browser &browser, Transfers &transfers, SendStore
 
 SendScope SendPanelModel::defaultScope() const
 {
-    if (m_browser.picked().size() >= 2)
+    if (m_browser.pickedCount() >= 2)
         return SendScope::selected;
     if (m_browser.count(Flag::pick) > 0)
         return SendScope::picks;

@@ -87,7 +87,7 @@ void Comparison::toggleCompare()
     QStringList others = b.selectedPhotos();
     others.removeAll(left);
     QString right;
-    if (b.picked().size() >= 2 && !others.isEmpty()) {
+    if (b.pickedCount() >= 2 && !others.isEmpty()) {
         // The first picked photo after the current one, else the first picked one.
         right = others.first();
         for (const QString &photo : std::as_const(others)) {

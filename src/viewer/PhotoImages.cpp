@@ -2,10 +2,9 @@
 
 #include "browserstate/Browser.h"
 #include "browserstate/CloudState.h"
+#include "platform/SharedNames.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailLoader.h"
-
-#include <QSet>
 
 namespace quorl
 {
@@ -72,7 +71,7 @@ void PhotoImages::forget(const QStringList &photos)
             forget(photo);
         return;
     }
-    const QSet<QString> gone(photos.cbegin(), photos.cend());
+    const SharedNames::TextSet gone(photos);
     const auto ofGone = [&gone](const QString &key) {
         return gone.contains(ImageLoader::pathOfCacheKey(key));
     };

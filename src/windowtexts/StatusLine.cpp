@@ -43,9 +43,9 @@ StatusLine StatusLine::of(const Browser &browser, bool showReviewProgress)
     StatusLine line;
     const int shown = int(browser.photos().size());
     const QString current = browser.current();
-    if (browser.picked().size() >= 2 && browser.mode() == ViewMode::grid) {
+    if (browser.pickedCount() >= 2 && browser.mode() == ViewMode::grid) {
         line.lead = Lead::selection;
-        line.selection = selectionText(int(browser.picked().size()), shown);
+        line.selection = selectionText(int(browser.pickedCount()), shown);
     } else if (!current.isEmpty()) {
         line.lead = Lead::position;
         line.position = positionText(browser.selection(), shown);

@@ -6,8 +6,13 @@
 #include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
+#include "files/PhotoFileActions.h"
+#include "platform/FileTags.h"
 
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <functional>
 
 using namespace quorl;
 using namespace quorl::test;
@@ -317,6 +322,150 @@ TEST_F(Selection, SelectAllTargetsTheShownListUntilItOrThePickedPhotosChange)
         browser().setPicked(row.picked);
         EXPECT_EQ(browser().selectedPhotos(), row.selected) << row.how;
     }
+}
+
+// Every reader of the multi-selection (the grid's cells by index and by photo, the commands' targets and
+// counts, a context click's targets, the set) sees the same photos after select all and whatever follows it:
+// a photo deselected, a range, a filter, another order, another folder, photos moved to the Trash.
+TEST_F(Selection, EveryReaderSeesTheSamePhotosAfterSelectAllAndWhatFollows)
+{
+    using Step = std::function<void(AppContext &, const QStringList &p)>;
+
+    const struct {
+        const char *after;
+        Step step;
+        QList<int> picked; // indexes into the folder's photos, in name order
+        int current; // index into the folder's photos
+        int anchor; // index into the shown photos
+    } rows[] = {
+        {"select all alone", [](AppContext &, const QStringList &) {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 4, 0},
+        {"a photo deselected",
+            [](AppContext &c, const QStringList &) {
+                c.navigation().toggleSelected(7);
+            },
+            {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11},
+            4,
+            7},
+        {"the current photo deselected",
+            [](AppContext &c, const QStringList &) {
+                c.navigation().toggleSelected(4);
+            },
+            {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11},
+            0,
+            4},
+        {"a shift-click",
+            [](AppContext &c, const QStringList &) {
+                c.navigation().selectRange(9);
+            },
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+            9,
+            0},
+        {"a filter on the rejects",
+            [](AppContext &c, const QStringList &) {
+                c.browser().setFilter(FlagFilter::rejects);
+            },
+            {2, 5, 8, 9},
+            9,
+            0},
+        {"a filter on the rejects, then on all",
+            [](AppContext &c, const QStringList &) {
+                c.browser().setFilter(FlagFilter::rejects);
+                c.browser().setFilter(FlagFilter::all);
+            },
+            {2, 5, 8, 9},
+            9,
+            0},
+        {"the order reversed",
+            [](AppContext &c, const QStringList &) {
+                c.browser().setSortReversed(true);
+            },
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+            4,
+            0},
+        {"a photo moved to the Trash by itself",
+            [](AppContext &c, const QStringList &p) {
+                c.fileActions().moveToTrash(p[6]);
+            },
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, // it stays picked, and is no longer shown
+            7,
+            0},
+        {"a photo deselected, a filter, then Delete of the picked",
+            [](AppContext &c, const QStringList &) {
+                c.navigation().toggleSelected(5);
+                c.browser().setFilter(FlagFilter::rejects);
+                c.fileActions().moveToTrash(QString());
+            },
+            {},
+            5,
+            0},
+    };
+
+    int folder = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.after);
+        const QString name = QStringLiteral("shoot%1/").arg(folder++);
+        QStringList p;
+        for (int i = 0; i < 12; ++i)
+            p.append(add(name + QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0'))));
+        for (const int reject : {2, 5, 8, 9})
+            ASSERT_TRUE(FileTags::write(p[reject], {QStringLiteral("Reject")}));
+        browser().setSortReversed(false);
+        browser().setFilter(FlagFilter::all);
+        context().loader().load(dir.file(name));
+        waitForLoad();
+        context().navigation().selectOnly(4);
+        context().navigation().selectAll();
+        row.step(context(), p);
+
+        QSet<QString> picked;
+        for (const int i : row.picked)
+            picked.insert(p[i]);
+        EXPECT_EQ(browser().current(), p[row.current]);
+        EXPECT_EQ(browser().selectionAnchor(), row.anchor);
+        const QStringList shown = browser().photos();
+        QStringList selected;
+        // The index and list readers are asked first: the set is built only for a caller that asks for it.
+        for (int i = 0; i < shown.size(); ++i) {
+            const bool isPicked = picked.contains(shown[i]);
+            EXPECT_EQ(browser().isPickedAt(i), isPicked) << i;
+            EXPECT_EQ(browser().isSelected(i), isPicked || i == browser().selection()) << i;
+            EXPECT_EQ(browser().isSelected(shown[i]), isPicked || i == browser().selection()) << i;
+            EXPECT_EQ(browser().isPicked(shown[i]), isPicked) << i;
+            if (isPicked)
+                selected.append(shown[i]);
+        }
+        if (picked.size() < 2)
+            selected = QStringList{browser().current()};
+        EXPECT_EQ(browser().pickedCount(), picked.size());
+        EXPECT_EQ(browser().hasMultipleSelected(), picked.size() > 1);
+        EXPECT_EQ(browser().selectedPhotos(), selected);
+        EXPECT_EQ(browser().actionTargets(), selected);
+        for (const QString &clicked : shown) {
+            const bool inSelection = picked.size() > 1 && picked.contains(clicked);
+            EXPECT_EQ(browser().targets(clicked), inSelection ? selected : QStringList{clicked});
+        }
+        EXPECT_EQ(browser().picked(), picked);
+        settleSidecars();
+    }
+}
+
+// Select all again is no change of the selection; another folder ends it.
+TEST_F(Selection, SelectAllAgainIsNoChangeAndAnotherFolderEndsIt)
+{
+    loadPhotos(5);
+    context().navigation().selectAll();
+    QSignalSpy changed(&browser(), &Browser::pickedChanged);
+    context().navigation().selectAll();
+    EXPECT_EQ(changed.count(), 0);
+
+    const QString other = add(QStringLiteral("other/Q.jpg"));
+    add(QStringLiteral("other/R.jpg"));
+    context().loader().load(dir.file(QStringLiteral("other")));
+    waitForLoad();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(browser().pickedCount(), 0);
+    EXPECT_EQ(browser().selectedPhotos(), QStringList{other});
+    EXPECT_FALSE(browser().isSelected(1));
 }
 
 TEST_F(Selection, SelectAllNeedsTwoPhotos)

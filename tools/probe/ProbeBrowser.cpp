@@ -106,9 +106,9 @@ QJsonObject browserState(const Browser &browser)
     for (const QString &folder : browser.subfolders())
         subfolders.append(relative(browser, folder));
     QJsonArray picked;
-    for (const QString &photo : browser.photos()) {
-        if (browser.picked().contains(photo))
-            picked.append(relative(browser, photo));
+    for (int i = 0; i < browser.photos().size(); ++i) {
+        if (browser.isPickedAt(i))
+            picked.append(relative(browser, browser.photos().at(i)));
     }
     QJsonArray favorites;
     for (const QString &folder : browser.favorites())
