@@ -39,9 +39,12 @@ public:
     Defaults &defaults()
     {
         if (!m_defaults)
-            m_defaults = std::make_unique<Defaults>(m_settings.file(QStringLiteral("settings.json")));
+            m_defaults = std::make_unique<Defaults>(m_settings.file(QStringLiteral("settings.json")), defaultsTiming);
         return *m_defaults;
     }
+
+    // The settings store's clock: change it before the first use.
+    Defaults::Timing defaultsTiming;
 
     // Options apply when the application is made: change them before the first use. The cache folder is
     // the test's own, and so are the answers unless the options name others.

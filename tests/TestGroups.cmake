@@ -3,7 +3,8 @@
 # suite does not pay a process start (Qt, libvips, a QApplication) for every case; suites smaller than that
 # share a process with the next ones of the binary, up to GROUP_SIZE cases in all. TestMain.cpp gives each
 # case a fresh home and puts back what it changed of the process, so a case runs as it would alone.
-# The cases named in ALONE (Suite.Case) run in a process of their own and start first (COST): the long ones.
+# The cases named in ALONE (Suite.Case, or Suite.* for each case of a suite) run in a process of their own and
+# start first (COST): the long ones.
 # Every listed case lands in exactly one CTest test; the script fails otherwise.
 # A group passes when its cases pass or skip; build.sh test names the skipped cases after the run.
 #
@@ -51,7 +52,8 @@ endmacro()
 # The long cases first, each alone.
 set(grouped "")
 foreach(case IN LISTS cases)
-    if(case IN_LIST ALONE)
+    string(REGEX REPLACE "\\..*" ".*" whole_suite "${case}")
+    if(case IN_LIST ALONE OR whole_suite IN_LIST ALONE)
         add_group("${case}" "${case}")
         quote(quoted_name "${case}")
         # A skip is reported as one here, where one process runs one case.

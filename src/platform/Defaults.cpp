@@ -26,14 +26,14 @@ namespace
 // someone stored under a date key never reads as a date.
 const QString kDateMember = QStringLiteral("date");
 
-// waitMs: how long a write waits for another writer to let go of the file's temporary; none for every write but
-// the last, which then takes one of its own. A failure is logged when it differs from the last write's
-// (lastError), not at every try again.
-bool writeFile(const QString &path, const QByteArray &bytes, std::optional<int> waitMs, int lastError, int *errorCode)
+// waitMs: how long a write waits for another writer to let go of the file's temporary; then the last write
+// (last) takes one of its own, and every other one fails. A failure is logged when it differs from the last
+// write's (lastError), not at every try again.
+bool writeFile(const QString &path, const QByteArray &bytes, int waitMs, bool last, int lastError, int *errorCode)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool written = waitMs ? FileOps::atomicWriteLast(path, bytes, *waitMs, errorCode)
-                                : FileOps::atomicWrite(path, bytes, errorCode);
+    const bool written = last ? FileOps::atomicWriteLast(path, bytes, waitMs, errorCode)
+                              : FileOps::atomicWrite(path, bytes, errorCode, waitMs);
     if (!written && *errorCode != lastError)
         qWarning("Quorl: cannot write settings file %s: %s", qPrintable(path), std::strerror(*errorCode));
     return written;
@@ -42,12 +42,18 @@ bool writeFile(const QString &path, const QByteArray &bytes, std::optional<int> 
 } // namespace
 
 Defaults::Defaults(const QString &filePath, QObject *parent)
+    : Defaults(filePath, Timing(), parent)
+{
+}
+
+Defaults::Defaults(const QString &filePath, const Timing &timing, QObject *parent)
     : QObject(parent)
     , m_filePath(filePath)
+    , m_timing(timing)
 {
     load();
     m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSaveIntervalMs);
+    m_saveTimer.setInterval(m_timing.saveIntervalMs);
     connect(&m_saveTimer, &QTimer::timeout, this, &Defaults::saveInBackground);
 }
 
@@ -106,7 +112,7 @@ void Defaults::saveSoon()
     // Not restarted by later changes: a stream of them (a dragged slider) is written every interval. A write
     // on its way looks for the changes made meanwhile when it ends.
     if (!m_saveTimer.isActive() && !m_writing)
-        m_saveTimer.start(kSaveIntervalMs);
+        m_saveTimer.start(m_timing.saveIntervalMs);
 }
 
 void Defaults::saveInBackground()
@@ -118,7 +124,7 @@ void Defaults::saveInBackground()
     Lanes::queue(Lane::settingsWrites)
         .async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
             int code = 0;
-            const bool ok = writeFile(path, bytes, std::nullopt, disk->error, &code);
+            const bool ok = writeFile(path, bytes, m_timing.heldWaitMs, false, disk->error, &code);
             if (ok)
                 disk->written = change;
             disk->error = ok ? 0 : code;
@@ -139,7 +145,7 @@ void Defaults::written()
     }
     // What the write did not take, or could not write, goes in the next one.
     if (unsaved() && !m_saveTimer.isActive())
-        m_saveTimer.start(error == 0 ? kSaveIntervalMs : kRetryMs);
+        m_saveTimer.start(error == 0 ? m_timing.saveIntervalMs : m_timing.retryMs);
 }
 
 bool Defaults::flush()
@@ -150,10 +156,10 @@ bool Defaults::flush()
     if (!unsaved())
         return true;
     // A writer that kept the file through the last try is not waited for again.
-    const int wait = m_disk->error == EBUSY ? 0 : FileOps::kHeldWaitMs;
+    const int wait = m_disk->error == EBUSY ? 0 : m_timing.heldWaitMs;
     const quint64 change = m_changes;
     int code = 0;
-    if (writeFile(m_filePath, contents(), wait, 0, &code)) {
+    if (writeFile(m_filePath, contents(), wait, true, 0, &code)) {
         m_disk->written = change;
         m_disk->error = 0;
         m_told = false;

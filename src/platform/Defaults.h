@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileOps.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonValue>
@@ -26,15 +28,24 @@ class Defaults : public QObject
 {
     Q_OBJECT
 public:
-    // The file lives at filePath; it is read once here. A file that cannot be parsed is kept aside
-    // next to it with a ".corrupt" suffix and the store starts empty.
-    explicit Defaults(const QString &filePath, QObject *parent = nullptr);
-    ~Defaults() override;
-
     // How long a change waits for others to join its write.
     static constexpr int kSaveIntervalMs = 300;
     // How long after a failed write the next one is tried.
     static constexpr int kRetryMs = 2000;
+
+    // The store's clock: the times above, and how long a write waits for another writer of the file to let go.
+    // Tests shorten it; the application keeps these.
+    struct Timing {
+        int saveIntervalMs = kSaveIntervalMs;
+        int retryMs = kRetryMs;
+        int heldWaitMs = FileOps::kHeldWaitMs;
+    };
+
+    // The file lives at filePath; it is read once here. A file that cannot be parsed is kept aside
+    // next to it with a ".corrupt" suffix and the store starts empty.
+    explicit Defaults(const QString &filePath, QObject *parent = nullptr);
+    Defaults(const QString &filePath, const Timing &timing, QObject *parent = nullptr);
+    ~Defaults() override;
 
     // $XDG_CONFIG_HOME/Quorl/settings.json
     static QString standardFilePath();
@@ -108,6 +119,7 @@ private:
     void written();
 
     QString m_filePath;
+    const Timing m_timing; // never changes: the writer's thread reads it too
     mutable QReadWriteLock m_lock;
     QHash<QString, QJsonValue> m_values;
     std::shared_ptr<Disk> m_disk = std::make_shared<Disk>();

@@ -534,10 +534,10 @@ bool writeThrough(int fd, const QString &temp, const QString &path, const QByteA
 
 } // namespace
 
-bool atomicWrite(const QString &path, const QByteArray &bytes, int *errorCode)
+bool atomicWrite(const QString &path, const QByteArray &bytes, int *errorCode, int waitMs)
 {
     const QString temp = temporaryPath(path, QStringLiteral("tmp"));
-    const int fd = lockedTemporary(path, temp, kHeldWaitMs, errorCode);
+    const int fd = lockedTemporary(path, temp, waitMs, errorCode);
     return fd >= 0 && writeThrough(fd, temp, QFileInfo(path).absoluteFilePath(), bytes, errorCode);
 }
 

@@ -113,10 +113,10 @@ inline constexpr int kHeldWaitMs = 5000;
 
 // Writes bytes to path through its temporary (temporaryPath(path, "tmp")), flushed and renamed into place;
 // an existing file is replaced as a whole (its permission bits are kept). The temporary is removed on any
-// failure and the old file stays untouched. Writes of one path wait for each other (kHeldWaitMs at most, then
+// failure and the old file stays untouched. Writes of one path wait for each other (waitMs at most, then
 // errorCode EBUSY); the first write of the process into a folder removes the leftovers there
 // (createTemporary()). errorCode receives errno on failure when given.
-bool atomicWrite(const QString &path, const QByteArray &bytes, int *errorCode = nullptr);
+bool atomicWrite(const QString &path, const QByteArray &bytes, int *errorCode = nullptr, int waitMs = kHeldWaitMs);
 
 // The last write a process makes of path (the settings as it ends): as atomicWrite(), but a temporary another
 // writer holds is waited for waitMs at most, and then the write goes through a fresh temporary of its own

@@ -13,6 +13,7 @@
 #include "send/Transfers.h"
 
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include <sys/xattr.h>
@@ -185,7 +186,15 @@ protected:
 
 } // namespace
 
-TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhatTheKeyMade)
+// Each row writes every photo of the folder four times: the rows are dealt over a few processes that run side
+// by side, every kParts-th row to one (see QUORL_TESTS_ALONE).
+constexpr int kParts = 5;
+
+class InterruptedChangeRows : public InterruptedChange, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(InterruptedChangeRows, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhatTheKeyMade)
 {
     const QString moved = QStringLiteral("P00010.jpg");
 
@@ -295,7 +304,8 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
     };
 
     bool first = true;
-    for (const auto &row : rows) {
+    for (size_t i = size_t(GetParam()); i < std::size(rows); i += kParts) {
+        const auto &row = rows[i];
         SCOPED_TRACE(row.rule);
         if (!first) {
             browser().setSortReversed(false);
@@ -323,6 +333,8 @@ TEST_F(InterruptedChange, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedoWhat
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, InterruptedChangeRows, ::testing::Range(0, kParts));
 
 // What is still being shown is finished before anything takes the table: a second key's undo gives back what
 // the first key made, and a command over the whole table acts on every photo the keys reached.

@@ -47,7 +47,9 @@ await() {
     return 1
 }
 width_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
-summary_shows() { local w; w=$(width_of "$import_window"); [[ -n $w && $w -lt 900 ]]; }
+# The window takes the width of the face it shows: the setup 1000 px, the summary 720 (with its header, less
+# than 900) and the progress of an import without backups 680, which a loaded machine shows for a while.
+summary_shows() { local w; w=$(width_of "$import_window"); [[ -n $w && $w -gt 680 && $w -lt 900 ]]; }
 import_window_gone() { ! xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -qx "$import_window"; }
 main_shows_shoot() { [[ -n $(xdotool search --onlyvisible --name '^Shoot$' 2>/dev/null) ]]; }
 

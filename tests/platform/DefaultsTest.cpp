@@ -13,6 +13,8 @@
 #include <optional>
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace quorl;
 
@@ -20,6 +22,48 @@ namespace
 {
 
 const QJsonValue kAbsent(QJsonValue::Undefined);
+
+// The store's clock, short: the waits for another writer and between tries run as they would, only sooner.
+const Defaults::Timing kQuick{.saveIntervalMs = 50, .retryMs = 200, .heldWaitMs = 300};
+
+// Counts the writes of a file begun since it was made: each takes the file's temporary anew, which its folder
+// sees made.
+class WritesBegun
+{
+public:
+    explicit WritesBegun(const QString &path)
+        : m_name(QFile::encodeName(QFileInfo(FileOps::temporaryPath(path, QStringLiteral("tmp"))).fileName()))
+        , m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(
+            ::inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), IN_CREATE), 0);
+    }
+
+    ~WritesBegun() { ::close(m_fd); }
+
+    WritesBegun(const WritesBegun &) = delete;
+    WritesBegun &operator=(const WritesBegun &) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t size = 0;
+        while ((size = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (const char *at = buffer; at < buffer + size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0 && m_name == event->name)
+                    ++m_count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -154,7 +198,7 @@ TEST(Defaults, AChangeMadeWhileAnotherWriterHoldsTheFileIsWrittenLater)
     const QString path = dir.file(QStringLiteral("settings.json"));
     std::optional<test::AnotherWriter> stuck;
     {
-        Defaults store(path);
+        Defaults store(path, kQuick);
         QSignalSpy failures(&store, &Defaults::writeFailed);
         {
             test::AnotherWriter writer(path);
@@ -187,14 +231,17 @@ TEST(Defaults, AFileThatCannotBeWrittenIsToldOnceAndWrittenWhenItCan)
     const QString obstacle = path + QStringLiteral("/inside");
     ASSERT_TRUE(QDir().mkpath(obstacle));
     {
-        Defaults store(path);
+        Defaults store(path, kQuick);
         QSignalSpy failures(&store, &Defaults::writeFailed);
         store.setNumber(QStringLiteral("thumbSize"), 140);
         QTRY_COMPARE(failures.count(), 1);
         EXPECT_NE(failures.at(0).at(0).toInt(), 0);
         EXPECT_EQ(failures.at(0).at(1).toBool(), false);
+        // A write begins once the one before it has ended and been heard of: when the second try since begins,
+        // the first has failed and been answered.
+        WritesBegun begun(path);
         store.setNumber(QStringLiteral("thumbSize"), 160);
-        QTest::qWait(Defaults::kRetryMs + Defaults::kSaveIntervalMs * 2);
+        QTRY_VERIFY(begun.count() >= 2);
         EXPECT_EQ(failures.count(), 1) << "tried again, told once";
 
         ASSERT_TRUE(QDir(path).removeRecursively());

@@ -733,7 +733,6 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
             scenes.open(kept);
             QPointer<QWidget> window = front(kept);
             ASSERT_TRUE(window);
-            QTest::qWait(300); // LOAD
             press(Qt::Key_W, Qt::ControlModifier);
             EXPECT_TRUE(!window || !window->isVisible()) << "Ctrl+W closes it";
             EXPECT_TRUE(shown(kept));

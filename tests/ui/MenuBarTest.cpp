@@ -266,6 +266,7 @@ TEST_F(MenuBarKeys, TheMenuKeysWorkInTheFullScreenViewer)
     press(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_NE(b.current(), first) << "Next Photo, a key of the main window's menus";
     press(Qt::Key_P);
+    Dispatch::settle(); // the step is taken once the tag is written, off the window's thread
     ASSERT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo"));
@@ -276,6 +277,8 @@ TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
 {
     Browser &b = browser();
     press(Qt::Key_P);
+    Dispatch::settle(); // the step is taken once the tag is written, off the window's thread
+    ASSERT_EQ(b.undoHistory().undoTitle(), QStringLiteral("Undo Pick"));
     const std::unique_ptr<QLineEdit> field(new QLineEdit(main));
     field->show();
     field->setFocus();

@@ -231,6 +231,7 @@ TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
 // in the file once Quorl has quit, and nothing is told, as nothing was lost.
 TEST_F(QuitTest, ASettingChangedWhileAnotherProcessHoldsTheFileIsWrittenAtQuit)
 {
+    own.defaultsTiming.heldWaitMs = 300; // the store gives up on the holder sooner, as it would after 5 s
     QStringList alerts;
     own.answers.alerts = [&alerts](const QString &message, const QString &) {
         alerts << message;
