@@ -316,16 +316,21 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
     const auto quiet = [&window] {
         return lanesIdle() && !window.loading();
     };
+    // Told by the counts, as the status bar reads them: asking for a whole table would show the rest of the
+    // change at once, in the turn that asks, and the watch would measure its own question.
     const auto flagged = [&browser, &photos](Flag flag) {
         return [&browser, &photos, flag] {
-            return browser.flags().size() == (flag == Flag::none ? 0 : photos.size())
-                && browser.flag(photos.first()) == flag && browser.flag(photos.last()) == flag;
+            const qsizetype all = photos.size();
+            return browser.count(Flag::pick) == (flag == Flag::pick ? all : 0)
+                && browser.count(Flag::reject) == (flag == Flag::reject ? all : 0);
         };
     };
     const auto rated = [&browser, &photos](int rating) {
         return [&browser, &photos, rating] {
-            return browser.ratings().size() == (rating == 0 ? 0 : photos.size())
-                && browser.rating(photos.first()) == rating && browser.rating(photos.last()) == rating;
+            const qsizetype all = photos.size();
+            return browser.countWithMinimumRating(1) == (rating == 0 ? 0 : all)
+                && (rating == 0 || browser.countWithMinimumRating(rating) == all)
+                && (rating == 0 || rating == 5 || browser.countWithMinimumRating(rating + 1) == 0);
         };
     };
     const auto act = [&](const QString &what,
@@ -366,7 +371,7 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
             {},
             [&] {
                 return browser.allPhotos().size() == photos.size() && browser.photos().size() == photos.size()
-                    && browser.flags().size() == rejected;
+                    && browser.count(Flag::reject) == rejected;
             });
         history.setUndoSteps({});
         history.setRedoSteps({});
