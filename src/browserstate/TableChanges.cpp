@@ -165,8 +165,11 @@ TableBefore<Value> Browser::startChange(QHash<QString, Value> Browser::*table,
     // The first share now: what the user looks at changes with the key. Asked while others are still being
     // shown, it goes ahead of them on those photos, which they then leave alone, and shows the rest behind them,
     // so that each photo ends with the value asked last.
-    showing->ahead = !m_changes.isEmpty();
-    if (!share(kFirstShare, QDeadlineTimer(QDeadlineTimer::Forever))) {
+    // One shown whole that way stays on the list behind them all the same, so that what the changes asked after
+    // it give as each photo's value before is its value.
+    const bool ahead = !m_changes.isEmpty();
+    showing->ahead = ahead;
+    if (!share(kFirstShare, QDeadlineTimer(QDeadlineTimer::Forever)) || ahead) {
         Pending pending{showing->id, share, {}, {}};
         pending.*kind = std::make_shared<const TableChange<Value>>(change);
         m_changes.append(std::move(pending));

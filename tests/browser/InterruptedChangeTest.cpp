@@ -451,19 +451,25 @@ TEST_F(InterruptedChange, ASecondKeyShowsAtOnceAndBothGoOnAShareAPerTurnInTheOrd
 }
 
 // A key on one photo the bulk change has not reached yet: the photo shows that key at once and keeps it when
-// the bulk change gets there, and the key's undo gives back what the bulk change gave it.
+// the bulk change gets there; a third key's undo gives back what that key gave it, and its own undo what the
+// bulk change gave it.
 TEST_F(InterruptedChange, AKeyOnAPhotoTheChangeHasNotReachedKeepsWhatThatKeyGaveIt)
 {
     ASSERT_NO_FATAL_FAILURE(pressOnAll(Key::pick));
     const QString &later = photos.at(kLater);
     context().culling().setFlag(Flag::reject, later);
     EXPECT_EQ(browser().flag(later), Flag::reject) << "shown at once";
+    context().culling().setFlag(Flag::none); // U on all, while P is still being shown
     ASSERT_TRUE(QTest::qWaitFor([this] {
         return !browser().isShowingChanges();
     }));
+    EXPECT_EQ(browser().count(Flag::pick) + browser().count(Flag::reject), 0);
+    settleSidecars();
+
+    browser().undoHistory().undo();
+    settleSidecars();
     EXPECT_EQ(browser().flag(later), Flag::reject);
     EXPECT_EQ(browser().count(Flag::pick), kPhotos - 1);
-    settleSidecars();
     EXPECT_EQ(rawTags(later), std::optional<QByteArray>("Reject"));
 
     browser().undoHistory().undo();
