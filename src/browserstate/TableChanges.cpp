@@ -116,10 +116,11 @@ TableBefore<Value> Browser::startChange(QHash<QString, Value> Browser::*table,
             s.begun = true;
             s.start = firstShown(s.change, current());
             // Room for a value on every photo it shows: a table that grew in the middle of a change would rehash
-            // every entry in one turn.
-            const qsizetype room = values.size() + std::min(count, m_allPhotos.size());
+            // every entry in one turn. The table holds photos of the folder only, so a folder's worth is enough
+            // for good (the folder's load makes that room on its worker).
+            const qsizetype room = std::min(values.size() + count, m_allPhotos.size());
             if (values.capacity() < room)
-                values.reserve(std::max(room, m_allPhotos.size()));
+                values.reserve(m_allPhotos.size());
         }
         const qsizetype end = s.next + std::min(most, count - s.next);
         const bool filtering = m_filter != FlagFilter::all || m_minRating > 0;
