@@ -310,6 +310,7 @@ private:
 struct Measured {
     Run run;
     double keyMs = 0;
+    // On the monotonic clock, for finding the action in a profile of the run (QUORL_BENCH_DETAIL).
     double startedAt = 0;
     double endedAt = 0;
 };
