@@ -19,8 +19,12 @@ inline constexpr qint64 kGiveUpMs = 600000;
 class StallMeter
 {
 public:
+    // The name of the timer that sees each turn, for a benchmark that tells the turns apart.
+    static constexpr const char *kTickName = "stall meter";
+
     StallMeter()
     {
+        m_tick.setObjectName(QLatin1String(kTickName));
         m_clock.start();
         m_tick.setInterval(0);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {

@@ -27,12 +27,16 @@
 #include "platform/Lanes.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <time.h>
 
@@ -64,8 +68,18 @@ QByteArray smallJpeg()
     return flatJpeg(QSize(600, 400), QColor(90, 120, 150), 80);
 }
 
+// On the monotonic clock, for finding an action or a turn in a profile of the run (QUORL_BENCH_DETAIL).
+double monotonicSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The application, telling with QUORL_BENCH_DETAIL which deliveries held the window longest: each event
-// or timer that took more than 10 ms, with its receiver (and the receiver's parent), for finding a stall.
+// or timer that took more than 10 ms, with its receiver (and the receiver's parent), and for each turn of the
+// event loop over 30 ms, the kinds of delivery it ran with how many of each and their time, for finding a
+// stall made of many small deliveries.
 class Application2 : public QApplication
 {
 public:
@@ -73,7 +87,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!m_detail || m_depth > 0)
+        // The UI thread's deliveries only: workers with event loops come through here too.
+        if (!m_detail || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         // Named before the delivery, which may delete the receiver.
         const char *kind = receiver->metaObject()->className();
@@ -82,27 +97,98 @@ public:
         const char *parentKind = parent ? parent->metaObject()->className() : "-";
         const QString parentName = parent ? parent->objectName() : QString();
         const int type = event->type();
-        ++m_depth;
+        if (type == QEvent::Timer && name == QLatin1String(StallMeter::kTickName))
+            endTurn();
+        // A delivery's own time leaves out the deliveries run inside it (a nested turn of the loop, a
+        // sent event), which count on their own.
+        m_inner.push_back(0);
         QElapsedTimer clock;
         clock.start();
         const bool result = QApplication::notify(receiver, event);
-        --m_depth;
-        if (const double ms = clock.nsecsElapsed() / 1e6; ms > 10) {
+        const double ms = clock.nsecsElapsed() / 1e6;
+        const double own = ms - m_inner.back();
+        m_inner.pop_back();
+        if (!m_inner.empty())
+            m_inner.back() += ms;
+        if (own > 10) {
             std::fprintf(stderr,
                 "    %6.1f ms  event %d to %s \"%s\" (in %s \"%s\")\n",
-                ms,
+                own,
                 type,
                 kind,
                 qPrintable(name),
                 parentKind,
                 qPrintable(parentName));
         }
+        Deliveries &d = m_turn[QByteArray(kind) + " (in " + parentKind + ") event " + QByteArray::number(type)];
+        ++d.count;
+        d.ms += own;
         return result;
     }
 
 private:
+    struct Deliveries {
+        int count = 0;
+        double ms = 0;
+    };
+
+    // The UI thread's own processor time: on a loaded machine a turn's length is mostly the wait for a core.
+    static double threadCpuMs()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    void endTurn()
+    {
+        const double turnMs = m_turnClock.isValid() ? m_turnClock.nsecsElapsed() / 1e6 : 0;
+        const double cpuMs = threadCpuMs() - m_turnCpu;
+        m_turnClock.start();
+        m_turnCpu = threadCpuMs();
+        if (turnMs > 30 || cpuMs > 20) {
+            QList<std::pair<QByteArray, Deliveries>> kinds;
+            double delivered = 0;
+            int count = 0;
+            for (auto it = m_turn.cbegin(); it != m_turn.cend(); ++it) {
+                kinds.append({it.key(), it.value()});
+                delivered += it.value().ms;
+                count += it.value().count;
+            }
+            std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) {
+                return a.second.ms > b.second.ms;
+            });
+            std::fprintf(stderr,
+                "    turn of %.1f ms (%.1f ms on a core) ending at %.6f on the monotonic clock: %d deliveries, "
+                "%.1f ms in them; the longest kinds:\n",
+                turnMs,
+                cpuMs,
+                monotonicSeconds(),
+                count,
+                delivered);
+            const auto print = [&kinds](qsizetype most) {
+                for (qsizetype i = 0; i < std::min<qsizetype>(kinds.size(), most); ++i)
+                    std::fprintf(stderr,
+                        "      %6.1f ms  %5d x  %s\n",
+                        kinds.at(i).second.ms,
+                        kinds.at(i).second.count,
+                        kinds.at(i).first.constData());
+            };
+            print(8);
+            std::sort(kinds.begin(), kinds.end(), [](const auto &a, const auto &b) {
+                return a.second.count > b.second.count;
+            });
+            std::fprintf(stderr, "      the most frequent:\n");
+            print(3);
+        }
+        m_turn.clear();
+    }
+
     const bool m_detail = qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL");
-    int m_depth = 0;
+    std::vector<double> m_inner; // the nested deliveries' time, for each delivery running
+    QHash<QByteArray, Deliveries> m_turn;
+    QElapsedTimer m_turnClock;
+    double m_turnCpu = 0;
 };
 
 bool lanesIdle()
@@ -148,13 +234,40 @@ public:
 
     bool loading() { return m_application->context().loader().isLoading(); }
 
-    // A key at the window, handled before this returns; how long that took.
+    // A key at the window as the test library clicks it (the modifiers down, the key down and up, the
+    // modifiers up), each event handled in a turn of its own as the window system hands them over; the
+    // longest time one event's handling held the window. (Timing the test library's click would count the
+    // turns it runs between the events, the shares of a change among them.)
     double press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QElapsedTimer clock;
-        clock.start();
-        QTest::keyClick(m_window, Qt::Key(key), modifiers);
-        return clock.nsecsElapsed() / 1e6;
+        const char ascii = QTest::keyToAscii(Qt::Key(key));
+        const QString text = ascii ? QString(QChar::fromLatin1(ascii)) : QString();
+        double longest = 0;
+        const auto deliver = [&](QEvent::Type type, int code, Qt::KeyboardModifiers held, const QString &typed) {
+            QElapsedTimer clock;
+            clock.start();
+            qt_handleKeyEvent(m_window, type, code, held, typed);
+            longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+        };
+        const std::pair<Qt::KeyboardModifier, int> order[] = {
+            {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+        Qt::KeyboardModifiers held;
+        for (const auto &[modifier, code] : order) {
+            if (modifiers & modifier) {
+                deliver(QEvent::KeyPress, code, held, {});
+                held |= modifier;
+            }
+        }
+        deliver(QEvent::KeyPress, key, modifiers, text);
+        deliver(QEvent::KeyRelease, key, modifiers, text);
+        for (auto it = std::rbegin(order); it != std::rend(order); ++it) {
+            if (modifiers & it->first) {
+                deliver(QEvent::KeyRelease, it->second, held, {});
+                held &= ~it->first;
+            }
+        }
+        return longest;
     }
 
     // Runs the Photo menu's row as the user does: the menu opens (its rows are read again), the row is chosen.
@@ -201,13 +314,6 @@ struct Measured {
     double startedAt = 0;
     double endedAt = 0;
 };
-
-double monotonicSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 Measured measureKeys(StallMeter &meter,
     const std::function<double()> &first,
@@ -316,16 +422,21 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
     const auto quiet = [&window] {
         return lanesIdle() && !window.loading();
     };
+    // Told by the counts, as the status bar reads them: asking for a whole table would show the rest of the
+    // change at once, in the turn that asks, and the watch would measure its own question.
     const auto flagged = [&browser, &photos](Flag flag) {
         return [&browser, &photos, flag] {
-            return browser.flags().size() == (flag == Flag::none ? 0 : photos.size())
-                && browser.flag(photos.first()) == flag && browser.flag(photos.last()) == flag;
+            const qsizetype all = photos.size();
+            return browser.count(Flag::pick) == (flag == Flag::pick ? all : 0)
+                && browser.count(Flag::reject) == (flag == Flag::reject ? all : 0);
         };
     };
     const auto rated = [&browser, &photos](int rating) {
         return [&browser, &photos, rating] {
-            return browser.ratings().size() == (rating == 0 ? 0 : photos.size())
-                && browser.rating(photos.first()) == rating && browser.rating(photos.last()) == rating;
+            const qsizetype all = photos.size();
+            return browser.countWithMinimumRating(1) == (rating == 0 ? 0 : all)
+                && (rating == 0 || browser.countWithMinimumRating(rating) == all)
+                && (rating == 0 || rating == 5 || browser.countWithMinimumRating(rating + 1) == 0);
         };
     };
     const auto act = [&](const QString &what,
@@ -366,7 +477,7 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
             {},
             [&] {
                 return browser.allPhotos().size() == photos.size() && browser.photos().size() == photos.size()
-                    && browser.flags().size() == rejected;
+                    && browser.count(Flag::reject) == rejected;
             });
         history.setUndoSteps({});
         history.setRedoSteps({});

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 namespace quorl
 {
 
@@ -27,16 +29,23 @@ void installPhotoMenus(QMenuBar *menuBar, const AppCommands &commands)
     };
     const QPointer<QMenu> photoMenu(photo);
     const QPointer<QMenu> imageMenu(image);
+    // The rows each menu was last filled from: rows of the same shape only bring the titles and states up to
+    // date, so that the turns of a change of many photos, each asking again, make no new rows.
+    const auto photoRows = std::make_shared<QList<MenuRow>>();
+    const auto imageRows = std::make_shared<QList<MenuRow>>();
+    const auto refill = [run](QMenu *menu, QList<MenuRow> &was, const QList<MenuRow> &rows) {
+        if (!menu || menu->isVisible())
+            return;
+        if (!CommandMenu::update(menu, was, rows)) {
+            menu->clear();
+            CommandMenu::fill(menu, rows, run);
+        }
+        was = rows;
+    };
     const auto rebuild = [=] {
         const CommandState state = CommandSet::menuState(c->currentState(), *b, *e);
-        if (photoMenu && !photoMenu->isVisible()) {
-            photoMenu->clear();
-            CommandMenu::fill(photoMenu, photoMenuRows(state), run);
-        }
-        if (imageMenu && !imageMenu->isVisible()) {
-            imageMenu->clear();
-            CommandMenu::fill(imageMenu, imageMenuRows(state), run);
-        }
+        refill(photoMenu, *photoRows, photoMenuRows(state));
+        refill(imageMenu, *imageRows, imageMenuRows(state));
     };
     rebuild();
     QObject::connect(photo, &QMenu::aboutToShow, photo, rebuild);

@@ -73,6 +73,68 @@ void update(const QList<QAction *> &actions, const QList<MenuRow> &rows)
     }
 }
 
+namespace
+{
+
+bool sameShape(const QList<MenuRow> &a, const QList<MenuRow> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const MenuRow &x = a.at(i);
+        const MenuRow &y = b.at(i);
+        if (x.kind != y.kind || x.command != y.command || x.arg != y.arg || x.shortcut != y.shortcut
+            || !sameShape(x.children, y.children))
+            return false;
+    }
+    return true;
+}
+
+bool sameCount(const QList<QAction *> &actions, const QList<MenuRow> &rows)
+{
+    if (actions.size() != rows.size())
+        return false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).kind == MenuRow::Kind::submenu
+            && (!actions.at(i)->menu() || !sameCount(actions.at(i)->menu()->actions(), rows.at(i).children)))
+            return false;
+    }
+    return true;
+}
+
+void updateRows(const QList<QAction *> &actions, const QList<MenuRow> &rows)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const MenuRow &row = rows.at(i);
+        QAction *action = actions.at(i);
+        switch (row.kind) {
+        case MenuRow::Kind::divider:
+            break;
+        case MenuRow::Kind::text:
+            action->setText(menuText(row.title));
+            break;
+        case MenuRow::Kind::submenu:
+            action->setText(menuText(row.title));
+            action->menu()->setEnabled(row.enabled);
+            updateRows(action->menu()->actions(), row.children);
+            break;
+        case MenuRow::Kind::command:
+            apply(action, row);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool update(QMenu *menu, const QList<MenuRow> &was, const QList<MenuRow> &rows)
+{
+    if (!sameShape(was, rows) || !sameCount(menu->actions(), rows))
+        return false;
+    updateRows(menu->actions(), rows);
+    return true;
+}
+
 void fillContext(QMenu *menu, const QList<MenuItem> &items, const CommandState &state, const AppCommands &commands)
 {
     fill(menu, shownRows(items, state), [commands, state](CommandId id, int arg) {

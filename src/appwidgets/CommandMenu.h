@@ -32,6 +32,11 @@ QList<QAction *> fill(QMenu *menu, const QList<MenuRow> &rows, const Run &run);
 
 // Gives actions made by fill() the titles and states of rows of the same shape.
 void update(const QList<QAction *> &actions, const QList<MenuRow> &rows);
+// Gives a menu filled from was the titles and states of rows, where they and was have the same shape (the
+// kinds, commands, arguments and keys of the rows and their submenus'); false, and nothing touched, where not.
+// A title or state that did not change sends no event, so that a menu asked again after every change of many
+// photos costs the window next to nothing.
+bool update(QMenu *menu, const QList<MenuRow> &was, const QList<MenuRow> &rows);
 
 // A context menu (a photo's, a folder's), or the tray's: its shown rows for the state, each of which runs
 // its command through commands with the state the menu was built in, the one its rows showed.

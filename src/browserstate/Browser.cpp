@@ -69,11 +69,6 @@ Browser::Browser(
     m_sortReversed = m_defaults.boolReading(kSortReversed.key());
     m_autoAdvance = kAutoAdvance.read(m_defaults);
     m_favorites = kFavorites.read(m_defaults);
-    // Connected first, so that every reader of a change finds the counts of the new tables.
-    for (auto signal : {&Browser::flagsChanged, &Browser::ratingsChanged})
-        connect(this, signal, this, [this] {
-            m_counts.reset();
-        });
 }
 
 Browser::~Browser() = default;
@@ -132,30 +127,39 @@ void Browser::setPendingSidecars(const QHash<QString, QString> &value)
     assign(m_pendingSidecars, value);
 }
 
+// A table set or edited anew is counted again when next asked; a change's shares count as they go.
 void Browser::setFlags(const QHash<QString, Flag> &value)
 {
-    if (assign(m_flags, value))
+    if (assign(m_flags, value)) {
+        m_counts.reset();
         Q_EMIT flagsChanged();
+    }
 }
 
 void Browser::setRatings(const QHash<QString, int> &value)
 {
-    if (assign(m_ratings, value))
+    if (assign(m_ratings, value)) {
+        m_counts.reset();
         Q_EMIT ratingsChanged();
+    }
 }
 
 void Browser::editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit)
 {
     finishChanges();
-    if (edit(m_flags))
+    if (edit(m_flags)) {
+        m_counts.reset();
         Q_EMIT flagsChanged();
+    }
 }
 
 void Browser::editRatings(const std::function<bool(QHash<QString, int> &)> &edit)
 {
     finishChanges();
-    if (edit(m_ratings))
+    if (edit(m_ratings)) {
+        m_counts.reset();
         Q_EMIT ratingsChanged();
+    }
 }
 
 void Browser::setCompanions(const QHash<QString, QStringList> &value)
@@ -351,6 +355,28 @@ const Browser::Counts &Browser::counts() const
     }
     m_counts = counts;
     return *m_counts;
+}
+
+void Browser::countChange(const QString &photo, Flag was, Flag now)
+{
+    if (!m_counts)
+        return;
+    Counts &counts = *m_counts;
+    counts.picks += int(now == Flag::pick) - int(was == Flag::pick);
+    counts.rejects += int(now == Flag::reject) - int(was == Flag::reject);
+    const bool rated = rating(photo) > 0;
+    counts.reviewed += int(now != Flag::none || rated) - int(was != Flag::none || rated);
+}
+
+void Browser::countChange(const QString &photo, int was, int now)
+{
+    if (!m_counts)
+        return;
+    Counts &counts = *m_counts;
+    for (int m = 1; m <= 5; ++m)
+        counts.ratedAtLeast[m] += int(now >= m) - int(was >= m);
+    const bool flagged = flag(photo) != Flag::none;
+    counts.reviewed += int(flagged || now > 0) - int(flagged || was > 0);
 }
 
 int Browser::count(Flag value) const

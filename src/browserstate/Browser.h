@@ -150,17 +150,22 @@ public:
     // A change of many photos' flags or ratings, shown on the photos of the open folder (the others keep only
     // what their files hold: an undo after the folder changed): those around the current photo at once, the
     // rest a share per turn of the event loop, so that a whole folder's change never holds the window. shown
-    // hears once every photo shows its value, with whether any photo's passing the filter moved. Gives the
-    // table as it was when asked, each photo's value before the change, for its undo: the table is shared,
-    // not copied, until the change first writes to it.
+    // hears once every photo shows its value, with whether any photo's passing the filter moved. Gives what
+    // each photo had when asked, for its undo: the table is shared, not copied, until the change first writes
+    // to it.
     //
-    // The order rule lives here, so that no caller has to remember it: what is still being shown is shown
-    // at once before a new change takes its values before, before an edit, and before a reader of the
-    // whole table (flags(), ratings()); a table set anew takes the rest, on the photos of the folder open
+    // The order rule lives here, so that no caller has to remember it: a change asked while others are still
+    // being shown goes on behind them, a share per turn, and what it gives as each photo's value before is
+    // what the earlier ones give it. An edit and a reader of the whole table (flags(), ratings()) first show
+    // at once what is still being shown; a table set anew takes the rest, on the photos of the folder open
     // then. The wait at quit shows the rest too.
     using ChangeShown = std::function<void(bool filterMoved)>;
-    QHash<QString, Flag> changeFlags(const TableChange<Flag> &change, ChangeShown shown = {});
-    QHash<QString, int> changeRatings(const TableChange<int> &change, ChangeShown shown = {});
+    TableBefore<Flag> changeFlags(const TableChange<Flag> &change, ChangeShown shown = {});
+    TableBefore<int> changeRatings(const TableChange<int> &change, ChangeShown shown = {});
+
+    // Whether a change asked is still being shown.
+    bool isShowingChanges() const { return !m_changes.isEmpty(); }
+
     // Shows at once every change still being shown, in the order asked.
     void finishChanges() const;
     // A photo of the folder the window shows now.
@@ -320,17 +325,32 @@ private:
     // One turn's share of a change: shows at most so many more photos, stopping early once the deadline has
     // passed; true once it showed the last one.
     using Share = std::function<bool(qsizetype most, const QDeadlineTimer &until)>;
+
+    // A change still being shown, with what it gives its photos (for the changes asked after it).
+    struct Pending {
+        quint64 id = 0;
+        Share share;
+        std::shared_ptr<const TableChange<Flag>> flags;
+        std::shared_ptr<const TableChange<int>> ratings;
+    };
+
     template <typename Value>
-    void startChange(QHash<QString, Value> Browser::*table,
+    TableBefore<Value> startChange(QHash<QString, Value> Browser::*table,
+        std::shared_ptr<const TableChange<Value>> Pending::*kind,
         void (Browser::*changed)(),
         const TableChange<Value> &change,
         ChangeShown shown);
+    bool runFirstChange(qsizetype most, const QDeadlineTimer &until) const;
     void askNextShare();
     void showNextShare();
+    // The counts, when taken, follow each photo a change shows; a table set or edited anew is counted again.
+    void countChange(const QString &photo, Flag was, Flag now);
+    void countChange(const QString &photo, int was, int now);
 
     // The open folder's counts of flags and ratings. Every reader (the status bar, the review meter, the menus,
     // the send panel, the key router's rules) asks after each change, and a bulk change is shown a share per
-    // turn of the event loop: the counts are taken once after a change, not once per reader and question.
+    // turn of the event loop: the counts are taken once after a table is set, not once per reader and
+    // question, and each share moves them by the photos it shows.
     struct Counts {
         int picks = 0;
         int rejects = 0;
@@ -383,7 +403,10 @@ private:
     bool m_isTransferring = false;
     // Changes still being shown, the oldest first. Showing them is how the tables are shown, not what they
     // hold, so a reader of a whole table shows them first.
-    mutable QList<Share> m_changes;
+    mutable QList<Pending> m_changes;
+    quint64 m_nextChange = 1;
+    // The photos a change asked later showed ahead of the changes still being shown, with its id.
+    mutable QHash<QString, quint64> m_shownAhead;
     bool m_nextShareAsked = false;
 
     // Taken on first use after the tables, the list or the multi-selection changed.

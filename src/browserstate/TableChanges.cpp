@@ -57,6 +57,9 @@ bool passesWith(const Browser &browser, const QString &photo, int rating)
 template <typename Value> struct Showing {
     TableChange<Value> change;
     Browser::ChangeShown shown;
+    quint64 id = 0;
+    bool begun = false;
+    bool ahead = false; // its first share, shown before the changes asked earlier are
     qsizetype start = 0;
     qsizetype next = 0;
     bool filterMoved = false;
@@ -75,46 +78,66 @@ bool Browser::isInFolder(const QString &photo) const
     return name < photo.size() && photo.indexOf(QLatin1Char('/'), name) < 0;
 }
 
-QHash<QString, Flag> Browser::changeFlags(const TableChange<Flag> &change, ChangeShown shown)
+TableBefore<Flag> Browser::changeFlags(const TableChange<Flag> &change, ChangeShown shown)
 {
-    finishChanges();
-    QHash<QString, Flag> before = m_flags;
-    startChange(&Browser::m_flags, &Browser::flagsChanged, change, std::move(shown));
-    return before;
+    return startChange(&Browser::m_flags, &Pending::flags, &Browser::flagsChanged, change, std::move(shown));
 }
 
-QHash<QString, int> Browser::changeRatings(const TableChange<int> &change, ChangeShown shown)
+TableBefore<int> Browser::changeRatings(const TableChange<int> &change, ChangeShown shown)
 {
-    finishChanges();
-    QHash<QString, int> before = m_ratings;
-    startChange(&Browser::m_ratings, &Browser::ratingsChanged, change, std::move(shown));
-    return before;
+    return startChange(&Browser::m_ratings, &Pending::ratings, &Browser::ratingsChanged, change, std::move(shown));
 }
 
 template <typename Value>
-void Browser::startChange(QHash<QString, Value> Browser::*table,
+TableBefore<Value> Browser::startChange(QHash<QString, Value> Browser::*table,
+    std::shared_ptr<const TableChange<Value>> Pending::*kind,
     void (Browser::*changed)(),
     const TableChange<Value> &change,
     ChangeShown shown)
 {
+    // What each photo had: the table as shown, under the changes still being shown, which go first.
+    TableBefore<Value> before{this->*table, {}};
+    for (const Pending &pending : std::as_const(m_changes)) {
+        if (pending.*kind)
+            before.earlier.append(pending.*kind);
+    }
     const auto showing = std::make_shared<Showing<Value>>();
+    showing->id = m_nextChange++;
     showing->change = change;
     showing->shown = std::move(shown);
-    showing->start = firstShown(change, current());
     // Each photo of the open folder takes its value (the empty one removes its entry) in the table the browser
     // holds when the share runs: a folder read again meanwhile takes the rest of the change.
     const Share share = [this, table, changed, showing](qsizetype most, const QDeadlineTimer &until) {
         Showing<Value> &s = *showing;
         const qsizetype count = s.change.count;
+        QHash<QString, Value> &values = this->*table;
+        if (!s.begun) {
+            // Where the user looks when the change begins: after the key, or once the changes before it are shown.
+            s.begun = true;
+            s.start = firstShown(s.change, current());
+            // Room for a value on every photo it shows: a table that grew in the middle of a change would rehash
+            // every entry in one turn. The table holds photos of the folder only, so a folder's worth is enough
+            // for good (the folder's load makes that room on its worker).
+            const qsizetype room = std::min(values.size() + count, m_allPhotos.size());
+            if (values.capacity() < room)
+                values.reserve(m_allPhotos.size());
+        }
         const qsizetype end = s.next + std::min(most, count - s.next);
         const bool filtering = m_filter != FlagFilter::all || m_minRating > 0;
-        QHash<QString, Value> &values = this->*table;
         bool any = false;
         for (qsizetype taken = 0; s.next < end && !timeIsUp(taken, until); ++taken) {
             const qsizetype i = (s.start + s.next++) % count;
             const QString &photo = s.change.photo(i);
             if (!isInFolder(photo))
                 continue;
+            // A photo a later change showed ahead keeps what that change gave it.
+            if (s.ahead) {
+                m_shownAhead.insert(photo, s.id);
+            } else if (!m_shownAhead.isEmpty()) {
+                const auto later = m_shownAhead.constFind(photo);
+                if (later != m_shownAhead.cend() && later.value() > s.id)
+                    continue;
+            }
             const Value value = s.change.value(i);
             const auto found = values.find(photo);
             const Value was = found == values.end() ? Value{} : found.value();
@@ -126,10 +149,12 @@ void Browser::startChange(QHash<QString, Value> Browser::*table,
                 values.insert(photo, value);
             else
                 found.value() = value;
+            countChange(photo, was, value);
             any = true;
             if (filtering && passesWith(*this, photo, was) != passesWith(*this, photo, value))
                 s.filterMoved = true;
         }
+        s.ahead = false;
         if (any)
             Q_EMIT(this->*changed)();
         if (s.next < count)
@@ -138,20 +163,40 @@ void Browser::startChange(QHash<QString, Value> Browser::*table,
             std::exchange(s.shown, {})(s.filterMoved);
         return true;
     };
-    // The first share now: what the user looks at changes with the key.
-    if (share(kFirstShare, QDeadlineTimer(QDeadlineTimer::Forever)))
-        return;
-    m_changes.append(share);
-    askNextShare();
+    // The first share now: what the user looks at changes with the key. Asked while others are still being
+    // shown, it goes ahead of them on those photos, which they then leave alone, and shows the rest behind them,
+    // so that each photo ends with the value asked last.
+    // One shown whole that way stays on the list behind them all the same, so that what the changes asked after
+    // it give as each photo's value before is its value.
+    const bool ahead = !m_changes.isEmpty();
+    showing->ahead = ahead;
+    if (!share(kFirstShare, QDeadlineTimer(QDeadlineTimer::Forever)) || ahead) {
+        Pending pending{showing->id, share, {}, {}};
+        pending.*kind = std::make_shared<const TableChange<Value>>(change);
+        m_changes.append(std::move(pending));
+        askNextShare();
+    }
+    return before;
+}
+
+// A change stays first on the list while its share runs: a reader its signal or its end wakes (flags(), an
+// edit) finishes it before the changes asked after it. Done, it leaves the list unless that reader took it.
+bool Browser::runFirstChange(qsizetype most, const QDeadlineTimer &until) const
+{
+    const Pending first = m_changes.first();
+    if (!first.share(most, until))
+        return false;
+    if (!m_changes.isEmpty() && m_changes.first().id == first.id)
+        m_changes.removeFirst();
+    if (m_changes.isEmpty())
+        m_shownAhead.clear();
+    return true;
 }
 
 void Browser::finishChanges() const
 {
-    while (!m_changes.isEmpty()) {
-        // Taken off first: what a change hands on to once shown may ask for a change of its own.
-        const Share share = m_changes.takeFirst();
-        share(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(QDeadlineTimer::Forever));
-    }
+    while (!m_changes.isEmpty())
+        runFirstChange(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 void Browser::askNextShare()
@@ -169,12 +214,10 @@ void Browser::askNextShare()
 void Browser::showNextShare()
 {
     m_nextShareAsked = false;
-    if (m_changes.isEmpty())
-        return;
-    // Off the list while it runs, so that a reader it wakes does not run it a second time.
-    const Share share = m_changes.takeFirst();
-    if (!share(std::numeric_limits<qsizetype>::max(), QDeadlineTimer(kShareMs)))
-        m_changes.prepend(share);
+    // One turn's time, for as many changes as it reaches, oldest first.
+    const QDeadlineTimer until(kShareMs);
+    while (
+        !m_changes.isEmpty() && runFirstChange(std::numeric_limits<qsizetype>::max(), until) && !until.hasExpired()) { }
     if (!m_changes.isEmpty())
         askNextShare();
 }

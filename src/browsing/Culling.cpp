@@ -96,16 +96,17 @@ void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
     const auto flagOf = [](const AskedFlags &change, qsizetype i) {
         return change.entries.isEmpty() ? change.value : change.entries.at(i).flag;
     };
-    // The table as it was: what each photo had when asked, whatever happens to the table before the files
-    // answer (the folder changed, another change).
-    const QHash<QString, Flag> before = m_browser.changeFlags(tableChange(asked, flagOf), std::move(shown));
+    // What each photo had when asked, whatever happens to the table before the files answer (the folder
+    // changed, another change).
+    const TableBefore<Flag> asWas = m_browser.changeFlags(tableChange(asked, flagOf), std::move(shown));
 
     // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
     // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [asked, flagOf, before, companions = m_browser.companions()] {
+        [asked, flagOf, asWas, companions = m_browser.companions()] {
+            const QHash<QString, Flag> before = asWas.resolved();
             FlagsWritten written;
             StoredFlags &stored = written.stored;
             stored.changed.reserve(asked.size());
@@ -218,13 +219,14 @@ void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone d
     const auto ratingOf = [](const AskedRatings &change, qsizetype i) {
         return std::clamp(change.entries.isEmpty() ? change.value : change.entries.at(i).rating, 0, 5);
     };
-    // The table as it was: what each photo had when asked.
-    const QHash<QString, int> before = m_browser.changeRatings(tableChange(asked, ratingOf), std::move(shown));
+    // What each photo had when asked.
+    const TableBefore<int> asWas = m_browser.changeRatings(tableChange(asked, ratingOf), std::move(shown));
 
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [asked, ratingOf, before] {
+        [asked, ratingOf, asWas] {
+            const QHash<QString, int> before = asWas.resolved();
             QList<SidecarWriter::RatingWrite> writes;
             writes.reserve(asked.size());
             // An undo puts back the sidecar's own text; every other change writes the rating.

@@ -207,11 +207,15 @@ FolderLoader::Loaded FolderLoader::scan(
     QStringList photoList;
     photoList.reserve(qsizetype(photos.size()));
     QHash<QString, QStringList> companions;
+    // The flags and ratings have room for every photo here, on the worker: a change of the whole folder then
+    // never grows them in a turn of the window.
     QHash<QString, Flag> flags;
+    flags.reserve(qsizetype(photos.size()));
     QHash<QString, QDateTime> modificationDates;
     modificationDates.reserve(qsizetype(photos.size()));
     QSet<QString> cloudOnly;
     QHash<QString, int> ratings;
+    ratings.reserve(qsizetype(photos.size()));
     QHash<QString, QString> pending;
     for (const Photo &photo : photos) {
         const FolderListing::Entry &shown = entries[size_t(photo.shown)];

@@ -365,3 +365,127 @@ TEST_F(InterruptedChange, WhatIsStillShownIsFinishedBeforeAnythingTakesTheTable)
     waitForLoad();
     EXPECT_TRUE(browser().allPhotos().isEmpty());
 }
+
+// A second key while the first is still being shown: the second shows at once around the current photo, the
+// rest of both goes on a share per turn (nothing is shown whole in one turn), each photo ends with what the
+// last key gave it, the counts follow every share, and each undo gives back what the photos had at its key.
+TEST_F(InterruptedChange, ASecondKeyShowsAtOnceAndBothGoOnAShareAPerTurnInTheOrderOfTheKeys)
+{
+    const struct {
+        const char *rule;
+        Key first;
+        std::function<void()> second;
+        QByteArray tag; // what the second key makes: a reject's tag, or a rating of 5
+    } rows[] = {
+        {"X while P is shown",
+            Key::pick,
+            [this] {
+                context().culling().setFlag(Flag::reject);
+            },
+            "Reject"},
+        {"5 while 3 is shown",
+            Key::rate3,
+            [this] {
+                context().culling().setRating(5);
+            },
+            {}},
+    };
+
+    // What the window shows for the photo: its flag, or its rating.
+    const auto shownNow = [this](Key key, qsizetype i) {
+        return key == Key::pick ? int(browser().flag(photos.at(i))) : browser().rating(photos.at(i));
+    };
+    // The counts every reader takes, against the photos counted one by one as the window shows them.
+    const auto expectCountsAsShown = [this] {
+        int picks = 0;
+        int rejects = 0;
+        int reviewed = 0;
+        int atLeast[6] = {};
+        for (const QString &photo : std::as_const(photos)) {
+            const Flag flag = browser().flag(photo);
+            const int rating = browser().rating(photo);
+            picks += flag == Flag::pick ? 1 : 0;
+            rejects += flag == Flag::reject ? 1 : 0;
+            reviewed += flag != Flag::none || rating > 0 ? 1 : 0;
+            for (int m = 1; m <= rating; ++m)
+                ++atLeast[m];
+        }
+        EXPECT_EQ(browser().count(Flag::pick), picks);
+        EXPECT_EQ(browser().count(Flag::reject), rejects);
+        EXPECT_EQ(browser().reviewedCount(), reviewed);
+        for (int m = 1; m <= 5; ++m)
+            EXPECT_EQ(browser().countWithMinimumRating(m), atLeast[m]) << m;
+    };
+
+    bool first = true;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        if (!first)
+            openFolder();
+        first = false;
+        const bool flags = row.first == Key::pick;
+        const int was = shownNow(row.first, kLater);
+        ASSERT_NO_FATAL_FAILURE(pressOnAll(row.first));
+        expectCountsAsShown();
+        row.second();
+        const int made = flags ? int(Flag::reject) : 5;
+        EXPECT_EQ(shownNow(row.first, kCurrent), made) << "the second key shows at once";
+        EXPECT_EQ(shownNow(row.first, kLater), was) << "neither key is shown whole in one turn";
+        for (int turns = 0; browser().isShowingChanges() && turns < 1000; ++turns) {
+            QCoreApplication::processEvents();
+            expectCountsAsShown();
+        }
+        ASSERT_FALSE(browser().isShowingChanges());
+        for (qsizetype i = 0; i < photos.size(); ++i) {
+            if (shownNow(row.first, i) != made) {
+                ADD_FAILURE() << photos.at(i).toStdString() << " does not show the second key";
+                break;
+            }
+        }
+        settleSidecars();
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            expectMade(row.first, row.tag, 5, i);
+
+        // The second key's undo gives back what the first key made, also where the first was not shown yet.
+        browser().undoHistory().undo();
+        settleSidecars();
+        EXPECT_EQ(shownNow(row.first, kLater), flags ? int(Flag::pick) : 3);
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            expectMade(row.first, "Pick", 3, i);
+        expectCountsAsShown();
+        browser().undoHistory().undo();
+        settleSidecars();
+        expectAsBefore();
+        browser().undoHistory().setRedoSteps({});
+        if (HasFailure())
+            return;
+    }
+}
+
+// A key on one photo the bulk change has not reached yet: the photo shows that key at once and keeps it when
+// the bulk change gets there; a third key's undo gives back what that key gave it, and its own undo what the
+// bulk change gave it.
+TEST_F(InterruptedChange, AKeyOnAPhotoTheChangeHasNotReachedKeepsWhatThatKeyGaveIt)
+{
+    ASSERT_NO_FATAL_FAILURE(pressOnAll(Key::pick));
+    const QString &later = photos.at(kLater);
+    context().culling().setFlag(Flag::reject, later);
+    EXPECT_EQ(browser().flag(later), Flag::reject) << "shown at once";
+    context().culling().setFlag(Flag::none); // U on all, while P is still being shown
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !browser().isShowingChanges();
+    }));
+    EXPECT_EQ(browser().count(Flag::pick) + browser().count(Flag::reject), 0);
+    settleSidecars();
+
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_EQ(browser().flag(later), Flag::reject);
+    EXPECT_EQ(browser().count(Flag::pick), kPhotos - 1);
+    EXPECT_EQ(rawTags(later), std::optional<QByteArray>("Reject"));
+
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_EQ(browser().flag(later), Flag::pick);
+    EXPECT_EQ(rawTags(later), std::optional<QByteArray>("Pick"));
+}

@@ -6,8 +6,10 @@
 #include "browserstate/Browser.h"
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
+#include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
+#include "commands/CommandId.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
 #include "send/EditorStore.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
@@ -310,6 +313,28 @@ TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
             return row && row->isChecked();
         },
         2000));
+}
+
+// A flag asked again after every share of a change of many photos: the closed menu's rows stay the same
+// actions and take the new states, rather than being made anew each turn.
+TEST_F(PhotoMenuTest, AFlagBringsTheClosedPhotoMenuUpToDateInItsOwnRows)
+{
+    load({"a.jpg", "b.jpg", "c.jpg"}, 3);
+    QMenu *photo = menuTitled(QStringLiteral("Photo"));
+    ASSERT_TRUE(photo);
+    const QPointer<QAction> trashRejects = photo->findChild<QAction *>(toString(CommandId::trashRejects));
+    ASSERT_TRUE(trashRejects);
+    EXPECT_FALSE(trashRejects->isEnabled());
+    const qsizetype rows = photo->actions().size();
+
+    context.culling().setFlag(Flag::reject, browser.photos().first());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return trashRejects && trashRejects->isEnabled();
+        },
+        2000))
+        << "the same row, enabled";
+    EXPECT_EQ(photo->actions().size(), rows);
 }
 
 TEST_F(PhotoMenuTest, RotatingSeveralPhotosFromTheLoupeIsOneTurnWithOneUndoStep)
