@@ -1,6 +1,5 @@
 #include "platform/Lanes.h"
 
-#include <limits>
 #include <memory>
 #include <optional>
 
@@ -31,6 +30,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::importScan:
     case Lane::importChecks:
     case Lane::diskLooks:
+    case Lane::transferBackups:
     case Lane::cloudDownloads:
     case Lane::placeNames:
     case Lane::settingsWrites:
@@ -91,6 +91,10 @@ WorkQueue &Lanes::queue(Lane lane)
         static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.look"));
         return s;
     }
+    case Lane::transferBackups: {
+        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.backup"));
+        return s;
+    }
     case Lane::cloudDownloads: {
         static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.cloud"));
         return s;
@@ -112,9 +116,6 @@ WorkQueue &Lanes::queue(Lane lane)
 std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnLane lane)
 {
     switch (lane) {
-    case OwnLane::transferBackups:
-        // As many workers as the job has tasks: it starts them all at once.
-        return std::make_unique<WorkQueue>(QStringLiteral("quorl.backup"), std::numeric_limits<int>::max());
     case OwnLane::importBackups:
         return std::make_unique<WorkQueue>(QStringLiteral("quorl.import.backup"), 1);
     }

@@ -73,6 +73,12 @@ enum class Lane {
     // sleeping share or a stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a
     // time limit or a stop, and a look that never answers holds only its own thread.
     diskLooks,
+    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are the disk looks') and
+    // then one backup per location, each at once on a thread of its own, never joined. On the shared queues they
+    // could wait behind work stuck on a sleeping disk, and the job with them. A backup whose disk stops
+    // answering in the middle of a write cannot be interrupted either: once its job is stopped and the backup
+    // has made no progress for a while, the job goes on without it, and the thread ends whenever the disk wakes.
+    transferBackups,
     // Downloads of online-only files through their sync client: a thread per download, never joined. The client
     // may hold a read for as long as its network takes; the download waits for it up to a time limit.
     cloudDownloads,
@@ -87,10 +93,6 @@ enum class Lane {
 // Lanes whose owners each have workers of their own (Lanes::ownQueue): a job waits for its own work to end
 // before its state goes, and never for another job's.
 enum class OwnLane {
-    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are on the disk looks'
-    // lane) and then one backup per location, all at once, each on a worker of its own. On the shared queues
-    // they could wait behind work stuck on a sleeping disk, and the job with them, Stop or not.
-    transferBackups,
     // An import's copies to one backup location, one at a time in the order the library copies were handed
     // over: a serial queue per location of each import, beside the library copy and the other locations.
     importBackups,

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorl::Backup
 {
@@ -191,7 +192,8 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &folderName,
     JobLane *lane,
     const std::function<bool()> &stopped,
-    quint64 device)
+    quint64 device,
+    const FileTransfer::Step &step)
 {
     const QString folder = inFolder(root, folderName);
     if (lane)
@@ -220,15 +222,29 @@ BackupCount copyGroups(const QList<QStringList> &groups,
             for (const QString &file : group)
                 names.append(QFileInfo(file).fileName());
             const QString suffix = FreeName::freeSuffix(names, folder);
+            QStringList placed;
+            bool cut = false;
             // The photo and its companions first, every one tried; the sidecar only once they all arrived.
             for (const bool sidecars : {false, true}) {
-                for (qsizetype i = 0; i < group.size(); ++i) {
+                for (qsizetype i = 0; i < group.size() && !cut; ++i) {
                     if (isSidecar(group.at(i)) != sidecars || (sidecars && failed))
                         continue;
                     const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
-                    if (!FileTransfer::copyFile(bytesOf(group.at(i)), target) && !sidecars)
+                    if (FileTransfer::copyFile(bytesOf(group.at(i)), target, nullptr, step))
+                        placed.append(target);
+                    else if (stopped && stopped())
+                        cut = true;
+                    else if (!sidecars)
                         failed = true;
                 }
+            }
+            // A group cut short by a stop leaves nothing behind in the backup: its members that arrived would
+            // read as a group there, and make the next backup of it take another suffix.
+            if (cut) {
+                for (const QString &target : std::as_const(placed))
+                    ::unlink(QFile::encodeName(target).constData());
+                takeOffTotal(lane, bytes);
+                continue;
             }
         }
         ++(failed ? count.failed : count.copied);

@@ -2,6 +2,7 @@
 
 // What the copy, move and backup workers share.
 
+#include "platform/FileTransfer.h"
 #include "send/SendLocation.h"
 
 #include <QList>
@@ -129,12 +130,15 @@ QString bytesOf(const QString &file);
 void takeOffTotal(JobLane *lane, qint64 bytes);
 
 // run() with the stop test as a function (read before each group), for callers and tests that stop by
-// another rule than a job's flag.
+// another rule than a job's flag. step (when given) watches each file's copy a step at a time and may cut it
+// short (FileTransfer::Step); a group whose copy failed while stopped() says so is cut short: the members it
+// placed go again, its bytes leave the lane, and it counts nowhere.
 BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
     const std::function<bool()> &stopped,
-    quint64 device = 0);
+    quint64 device = 0,
+    const FileTransfer::Step &step = {});
 
 } // namespace quorl::Backup
