@@ -208,8 +208,14 @@ LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
         return;
     if (driver == Driver::stoppableFuse) {
         m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_daemon.start(
-            fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image, m_mountPoint});
+        // What the kernel learnt of the mount stays answered for a minute after the stop, as a disk's cache
+        // does; anything else waits.
+        m_daemon.start(fusefat,
+            {QStringLiteral("-f"),
+                QStringLiteral("-o"),
+                QStringLiteral("rw+,attr_timeout=60,entry_timeout=60"),
+                image,
+                m_mountPoint});
         m_mounted = QTest::qWaitFor(
             [this] {
                 return readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(m_mountPoint));

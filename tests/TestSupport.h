@@ -177,8 +177,9 @@ public:
     bool throughFuse() const { return m_fuse; }
 
     // Driver::stoppableFuse: stops the daemon, and returns once every thread of it has stopped, so that no
-    // question is answered after it: from then on every look at the mount that the kernel has not cached waits
-    // in the kernel, as at a network disk gone to sleep. False when the daemon did not stop within 5 s.
+    // question is answered after it: from then on whatever the kernel has not cached of the mount for the last
+    // minute (a folder's listing, a new name, a write) waits in the kernel, as at a network disk gone to sleep.
+    // False when the daemon did not stop within 5 s.
     bool stop();
 
     // Lets the stopped daemon go on; also done as the mount goes.

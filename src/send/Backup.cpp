@@ -138,6 +138,17 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
     return slot;
 }
 
+struct StepHolds {
+    QMutex lock;
+    StepHold hold;
+};
+
+StepHolds &stepHolds()
+{
+    static auto *s = new StepHolds;
+    return *s;
+}
+
 // How often a wait for looks asks whether the job was stopped, and how long it still waits after a stop.
 constexpr int kStopPollMs = 50;
 constexpr int kStopGraceMs = 200;
@@ -208,6 +219,11 @@ BackupCount copyGroups(const QList<QStringList> &groups,
         return {0, int(groups.size())};
     }
     FileOps::removeLeftovers(folder);
+    StepHold hold;
+    {
+        QMutexLocker lock(&stepHolds().lock);
+        hold = stepHolds().hold;
+    }
 
     BackupCount count;
     for (const QStringList &group : groups) {
@@ -230,7 +246,11 @@ BackupCount copyGroups(const QList<QStringList> &groups,
                     if (isSidecar(group.at(i)) != sidecars || (sidecars && failed))
                         continue;
                     const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
-                    if (FileTransfer::copyFile(bytesOf(group.at(i)), target, nullptr, step))
+                    const FileTransfer::Step watched = !hold ? step : [&](qint64 bytes) {
+                        hold(target);
+                        return !step || step(bytes);
+                    };
+                    if (FileTransfer::copyFile(bytesOf(group.at(i)), target, nullptr, watched))
                         placed.append(target);
                     else if (stopped && stopped())
                         cut = true;
@@ -396,6 +416,13 @@ LookHold setLookHold(LookHold hold)
     Looks &all = looks();
     QMutexLocker lock(&all.lock);
     std::swap(all.hold, hold);
+    return hold;
+}
+
+StepHold setStepHold(StepHold hold)
+{
+    QMutexLocker lock(&stepHolds().lock);
+    std::swap(stepHolds().hold, hold);
     return hold;
 }
 

@@ -116,6 +116,11 @@ QString skipText(BackupSkip skip);
 using LookHold = std::function<void(const QString &path)>;
 LookHold setLookHold(LookHold hold);
 
+// Tests stand for a slow disk with a hold made on a backup's own thread after each step of a file's copy, before
+// the step counts (none: no hold). Returns the hold before.
+using StepHold = std::function<void(const QString &target)>;
+StepHold setStepHold(StepHold hold);
+
 // A group's bytes from its files' attributes (unreadable files count 0).
 qint64 groupBytes(const QStringList &group);
 
