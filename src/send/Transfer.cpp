@@ -178,7 +178,7 @@ QList<BackupCount> waitForBackups(Backups &backups, const ImportCancelFlagPtr &c
                     lane->skip(Backup::skipReason(BackupSkip::noAnswer));
             }
         }
-        backups.changed.wait(&backups.lock, QDeadlineTimer(stoppedAt ? kStopPollMs : qint64(kStopPollMs) * 4));
+        backups.changed.wait(&backups.lock, QDeadlineTimer(kStopPollMs));
     }
     return backups.counts;
 }

@@ -651,8 +651,8 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
         SCOPED_TRACE(move ? "move" : "copy");
         const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
         QDir().mkpath(archive);
-        const TransferPlan plan{
-            {{photo}}, archive, move, {SendLocation::forFolder(backupA.path())}, QStringLiteral("Big")};
+        const QString backup = move ? backupB.path() : backupA.path();
+        const TransferPlan plan{{{photo}}, archive, move, {SendLocation::forFolder(backup)}, QStringLiteral("Big")};
         const TransferLanes lanes = tripLanes();
         auto cancel = std::make_shared<ImportCancelFlag>();
         QElapsedTimer sinceStop;
@@ -677,7 +677,7 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
         EXPECT_TRUE(lanes.backups.first()->skipped().isEmpty());
         EXPECT_FALSE(transferReport(outcome, move, QStringLiteral("photo"), archive, {QStringLiteral("A")})
                          .contains(QStringLiteral("answer")));
-        EXPECT_TRUE(entries(backupA.file(QStringLiteral("Big"))).isEmpty()) << "no part of the photo is left";
+        EXPECT_TRUE(entries(backup + QStringLiteral("/Big")).isEmpty()) << "no part of the photo is left";
         if (move) {
             EXPECT_EQ(outcome.done, 0) << "a move waits for its backup";
             EXPECT_TRUE(FileOps::entryExists(photo));
