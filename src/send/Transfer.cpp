@@ -98,9 +98,6 @@ void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
     }
 }
 
-// How long a stopped job still waits for a backup that makes no progress: a healthy one ends at its next step of
-// a file once stopped, and a disk that answers at all answers well within this.
-constexpr qint64 kStoppedQuietMs = 1500;
 // How often the wait for the backups looks at them once the job is stopped.
 constexpr int kStopPollMs = 50;
 
@@ -148,10 +145,8 @@ struct Backups {
     }
 };
 
-// Waits until every location's backup has ended. Once the job is stopped, a backup that showed no sign of going
-// on (a step of a file, a group) for kStoppedQuietMs is given up on: a write waiting for a disk that stopped
-// answering cannot be interrupted, and must hold neither the job nor Stop. It counts as not answering, and its
-// lane says so. The counts.
+// Waits until every location's backup has ended, or, once the job is stopped, was given up on
+// (Backup::kStoppedQuietMs): it counts as not answering, and its lane says so. The counts.
 QList<BackupCount> waitForBackups(Backups &backups, const ImportCancelFlagPtr &cancel, const QList<JobLanePtr> &lanes)
 {
     QMutexLocker locker(&backups.lock);
@@ -170,7 +165,7 @@ QList<BackupCount> waitForBackups(Backups &backups, const ImportCancelFlagPtr &c
             const qint64 now = backups.clock.elapsed();
             for (qsizetype i = 0; i < backups.ended.size(); ++i) {
                 if (backups.ended.at(i) || backups.left.at(i)
-                    || now - std::max(*stoppedAt, backups.lastSign.at(i)) < kStoppedQuietMs)
+                    || !Backup::givenUp(now, *stoppedAt, backups.lastSign.at(i)))
                     continue;
                 backups.left[i] = true;
                 backups.counts[i] = {0, 0, BackupSkip::noAnswer};
