@@ -17,6 +17,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -148,6 +150,23 @@ void processPendingEvents()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool endsBefore(int ms, const std::function<void()> &work, const std::function<void()> &unblock)
+{
+    std::atomic<bool> ended = false;
+    std::thread worker([&] {
+        work();
+        ended = true;
+    });
+    const bool before = QTest::qWaitFor(
+        [&ended] {
+            return ended.load();
+        },
+        ms);
+    unblock();
+    worker.join();
+    return before;
 }
 
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -73,6 +74,11 @@ RecordedStarts readArgumentRecord(const QString &record);
 // Runs what the event loop has queued (queued calls, zero-delay timers, deferred deletes) until nothing
 // more is pending: the turn that close watchers and queued notifications take, without a fixed sleep.
 void processPendingEvents();
+
+// Runs work on a thread of its own and waits up to ms for it to end; then runs unblock (lets a stopped disk or a
+// held queue go on) and joins the thread. True when work ended within ms, before unblock: it waited for nothing
+// that unblock lets go.
+bool endsBefore(int ms, const std::function<void()> &work, const std::function<void()> &unblock);
 
 // A key press to the window that has the focus, as the keyboard would deliver it: through the event monitors
 // and the menus' key equivalents.

@@ -65,7 +65,7 @@ BackupWorker::~BackupWorker()
     // copy. It is let go, and its thread ends whenever the disk answers.
     QMutexLocker lock(&m_shared->lock);
     if (m_shared->left)
-        (void)m_queue.release();
+        Lanes::letGo(std::move(m_queue));
 }
 
 BackupSkip BackupWorker::skip() const

@@ -1,7 +1,11 @@
 #include "platform/Lanes.h"
 
+#include <QMutex>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorl
 {
@@ -120,6 +124,38 @@ std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnLane lane)
         return std::make_unique<WorkQueue>(QStringLiteral("quorl.import.backup"), 1);
     }
     return std::make_unique<WorkQueue>(QStringLiteral("quorl.own"), 1);
+}
+
+namespace
+{
+
+struct LetGo {
+    QMutex lock;
+    std::vector<std::unique_ptr<WorkQueue>> queues;
+};
+
+LetGo &letGoQueues()
+{
+    static auto *s = new LetGo;
+    return *s;
+}
+
+} // namespace
+
+void Lanes::letGo(std::unique_ptr<WorkQueue> queue)
+{
+    LetGo &all = letGoQueues();
+    QMutexLocker lock(&all.lock);
+    all.queues.push_back(std::move(queue));
+}
+
+bool Lanes::letGoIdle()
+{
+    LetGo &all = letGoQueues();
+    QMutexLocker lock(&all.lock);
+    return std::all_of(all.queues.cbegin(), all.queues.cend(), [](const std::unique_ptr<WorkQueue> &queue) {
+        return queue->isIdle();
+    });
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

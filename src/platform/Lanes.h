@@ -127,6 +127,14 @@ public:
     // goes.
     static std::unique_ptr<WorkQueue> ownQueue(OwnLane lane);
 
+    // Takes a queue of an OwnLane whose owner gave up on its work (a copy stuck on a disk that stopped answering):
+    // it is kept, never destroyed, for the rest of the process, since destroying it would wait for that work,
+    // which ends whenever the disk answers.
+    static void letGo(std::unique_ptr<WorkQueue> queue);
+
+    // Every queue let go has ended its work (tests wait for it before their disk goes).
+    static bool letGoIdle();
+
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
     void run(Lane lane, std::function<void()> work) const;
 

@@ -138,6 +138,7 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
     return slot;
 }
 
+// The hold tests make after each step of a backup's copies (setStepHold). Never destroyed, as the looks are not.
 struct StepHolds {
     QMutex lock;
     StepHold hold;

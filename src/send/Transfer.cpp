@@ -98,7 +98,7 @@ void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
     }
 }
 
-// How often the wait for the backups looks at them once the job is stopped.
+// How often the wait for the backups looks whether the job was stopped, and at the backups' signs.
 constexpr int kStopPollMs = 50;
 
 // A job's backups, shared with the threads they run on, which may outlive the job: one whose disk stopped

@@ -21,9 +21,7 @@
 #include <QSemaphore>
 #include <QTest>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -800,23 +798,21 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
     worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0002.JPG"), 3000);
     ASSERT_TRUE(QTest::qWaitFor(aThreadWaitsOnFuse, 5000)) << "the copy never reached the stopped disk";
     cancel->set(); // the Stop button
-    std::atomic<bool> ended = false;
     BackupSkip skip = BackupSkip::none;
-    std::thread run([&] {
-        worker->wait();
-        skip = worker->skip();
-        worker.reset();
-        ended = true;
-    });
-    const bool endedAlone = QTest::qWaitFor(
-        [&ended] {
-            return ended.load();
+    const bool endedAlone = test::endsBefore(
+        8000,
+        [&] {
+            worker->wait();
+            skip = worker->skip();
+            worker.reset();
         },
-        8000);
-    disk.resume();
-    run.join();
+        [&disk] {
+            disk.resume();
+        });
+    EXPECT_TRUE(QTest::qWaitFor(Lanes::letGoIdle, 5000)) << "the copy left behind ends once the disk answers";
     ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
     EXPECT_EQ(skip, BackupSkip::noAnswer);
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing written after it woke";
     EXPECT_EQ(lane->skipped(), QStringLiteral("didn’t answer in time — skipped"));
 }
 

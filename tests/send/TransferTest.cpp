@@ -600,23 +600,19 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
         const TransferLanes lanes = tripLanes();
         auto cancel = std::make_shared<ImportCancelFlag>();
         ASSERT_TRUE(disk.stop());
-        std::atomic<bool> ended = false;
         TransferOutcome outcome;
-        // Stop is pressed once the job waits for its backup.
-        std::thread job([&] {
-            outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
-                if (!note.isEmpty())
-                    cancel->set();
-            });
-            ended = true;
-        });
-        const bool endedAlone = QTest::qWaitFor(
-            [&ended] {
-                return ended.load();
+        const bool endedAlone = test::endsBefore(
+            8000,
+            [&] {
+                // Stop is pressed once the job waits for its backup.
+                outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+                    if (!note.isEmpty())
+                        cancel->set();
+                });
             },
-            8000);
-        disk.resume();
-        job.join();
+            [&disk] {
+                disk.resume();
+            });
         EXPECT_TRUE(QTest::qWaitFor(
             [] {
                 return Lanes::queue(Lane::transferBackups).isIdle();
@@ -698,20 +694,16 @@ TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
     auto cancel = std::make_shared<ImportCancelFlag>();
     test::QueueGate stuck(Dispatch::utility(), Dispatch::utility().width());
     test::QueueGate stuckToo(Dispatch::userInitiated(), Dispatch::userInitiated().width());
-    std::atomic<bool> ended = false;
     TransferOutcome outcome;
-    std::thread job([&] {
-        outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
-        ended = true;
-    });
-    const bool endedAlone = QTest::qWaitFor(
-        [&ended] {
-            return ended.load();
+    const bool endedAlone = test::endsBefore(
+        8000,
+        [&] {
+            outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
         },
-        8000);
-    stuck.release();
-    stuckToo.release();
-    job.join();
+        [&] {
+            stuck.release();
+            stuckToo.release();
+        });
     ASSERT_TRUE(endedAlone) << "the job waited for the shared queues";
     EXPECT_EQ(outcome.done, 3);
     expectSameFiles(archive);
