@@ -17,6 +17,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -150,6 +152,23 @@ void processPendingEvents()
     }
 }
 
+bool endsBefore(int ms, const std::function<void()> &work, const std::function<void()> &unblock)
+{
+    std::atomic<bool> ended = false;
+    std::thread worker([&] {
+        work();
+        ended = true;
+    });
+    const bool before = QTest::qWaitFor(
+        [&ended] {
+            return ended.load();
+        },
+        ms);
+    unblock();
+    worker.join();
+    return before;
+}
+
 void pressInFocusWindow(int key, Qt::KeyboardModifiers modifiers)
 {
     QWindow *window = QGuiApplication::focusWindow();
@@ -208,8 +227,14 @@ LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
         return;
     if (driver == Driver::stoppableFuse) {
         m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_daemon.start(
-            fusefat, {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("rw+"), image, m_mountPoint});
+        // What the kernel learnt of the mount stays answered for a minute after the stop, as a disk's cache
+        // does; anything else waits.
+        m_daemon.start(fusefat,
+            {QStringLiteral("-f"),
+                QStringLiteral("-o"),
+                QStringLiteral("rw+,attr_timeout=60,entry_timeout=60"),
+                image,
+                m_mountPoint});
         m_mounted = QTest::qWaitFor(
             [this] {
                 return readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(m_mountPoint));

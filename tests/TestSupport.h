@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -73,6 +74,11 @@ RecordedStarts readArgumentRecord(const QString &record);
 // Runs what the event loop has queued (queued calls, zero-delay timers, deferred deletes) until nothing
 // more is pending: the turn that close watchers and queued notifications take, without a fixed sleep.
 void processPendingEvents();
+
+// Runs work on a thread of its own and waits up to ms for it to end; then runs unblock (lets a stopped disk or a
+// held queue go on) and joins the thread. True when work ended within ms, before unblock: it waited for nothing
+// that unblock lets go.
+bool endsBefore(int ms, const std::function<void()> &work, const std::function<void()> &unblock);
 
 // A key press to the window that has the focus, as the keyboard would deliver it: through the event monitors
 // and the menus' key equivalents.
@@ -177,8 +183,9 @@ public:
     bool throughFuse() const { return m_fuse; }
 
     // Driver::stoppableFuse: stops the daemon, and returns once every thread of it has stopped, so that no
-    // question is answered after it: from then on every look at the mount that the kernel has not cached waits
-    // in the kernel, as at a network disk gone to sleep. False when the daemon did not stop within 5 s.
+    // question is answered after it: from then on whatever the kernel has not cached of the mount for the last
+    // minute (a folder's listing, a new name, a write) waits in the kernel, as at a network disk gone to sleep.
+    // False when the daemon did not stop within 5 s.
     bool stop();
 
     // Lets the stopped daemon go on; also done as the mount goes.

@@ -18,13 +18,15 @@ JobLane::JobLane(QString name, QString detail, QString icon, qint64 total, JobCl
 void JobLane::markStarted()
 {
     QMutexLocker lock(&m_lock);
-    if (!m_started)
+    if (!m_started && m_skipped.isEmpty())
         m_started = m_clock.now();
 }
 
 void JobLane::add(qint64 bytes, bool failed)
 {
     QMutexLocker lock(&m_lock);
+    if (!m_skipped.isEmpty())
+        return;
     const JobClock::Time now = m_clock.now();
     if (!m_started)
         m_started = now;
@@ -37,7 +39,8 @@ void JobLane::add(qint64 bytes, bool failed)
 void JobLane::setTotal(qint64 total)
 {
     QMutexLocker lock(&m_lock);
-    m_total = std::max<qint64>(0, total);
+    if (m_skipped.isEmpty())
+        m_total = std::max<qint64>(0, total);
 }
 
 void JobLane::skip(const QString &why)

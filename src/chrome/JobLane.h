@@ -56,7 +56,9 @@ public:
     // queued, so that it reads as done.
     void setTotal(qint64 total);
     // The location takes no part in the job, for this reason (its card says so instead of a percentage);
-    // its total becomes 0. A lane is made before its worker knows which locations answer.
+    // its total becomes 0, and nothing counts into it any more: a backup left behind on a disk that stopped
+    // answering may still wake after its job gave up on it. A lane is made before its worker knows which
+    // locations answer.
     void skip(const QString &why);
     // Why the location takes no part ("not connected — skipped"), or empty.
     QString skipped() const;

@@ -5,6 +5,7 @@
 #include "platform/Lanes.h"
 #include "send/Backup.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -30,14 +31,16 @@ public:
         ImportCancelFlagPtr cancel,
         JobLanePtr lane,
         std::function<PlannedBackup()> verdict);
+    ~BackupWorker();
     BackupWorker(const BackupWorker &) = delete;
     BackupWorker &operator=(const BackupWorker &) = delete;
 
-    const QString &name() const { return m_name; }
+    const QString &name() const { return m_shared->name; }
 
-    const JobLanePtr &lane() const { return m_lane; }
+    const JobLanePtr &lane() const { return m_shared->lane; }
 
-    // Queues one copy of a file in the library (any thread). A stop skips it when its turn comes.
+    // Queues one copy of a file in the library (any thread). A stop skips it when its turn comes, and cuts short
+    // the copy on its way at its next step.
     void add(const QString &file, const QString &relative, qint64 size);
 
     // Lowers the lane's planned bytes (a file that will never be handed over).
@@ -46,8 +49,11 @@ public:
     // After a stop: the lane plans exactly the bytes handed over so far.
     void settleTotal();
 
-    // Blocks until every queued copy has ended.
-    void wait() { m_queue->waitForDone(); }
+    // Blocks until every queued copy has ended; once the import is stopped, only while the copies show signs of
+    // going on (Backup::kStoppedQuietMs). A location whose disk stopped answering in the middle of a copy is then
+    // given up on: its lane and skip() say it did not answer, and its copy, left on its thread, changes nothing
+    // here when it wakes.
+    void wait();
 
     struct Counts {
         int copied = 0;
@@ -62,19 +68,31 @@ public:
     BackupSkip skip() const;
 
 private:
-    const QString m_name;
-    const QString m_root;
-    const ImportCancelFlagPtr m_cancel;
-    const JobLanePtr m_lane;
-    const std::unique_ptr<WorkQueue> m_queue;
-    // Guards the counters, the bytes handed over and the lane's total (changed from the import worker and
-    // this location's queue alike).
-    mutable QMutex m_lock;
-    Counts m_counts;
-    qint64 m_queued = 0;
-    qint64 m_total = 0;
-    BackupSkip m_skip = BackupSkip::none;
-    quint64 m_device = 0;
+    // What the queue's work uses: it may outlive this worker, on a disk that stopped answering.
+    struct Shared {
+        QString name;
+        QString root;
+        ImportCancelFlagPtr cancel;
+        JobLanePtr lane;
+        // Guards what follows (changed from the import worker and this location's queue alike), and the lane's
+        // total.
+        mutable QMutex lock;
+        Counts counts;
+        qint64 queued = 0;
+        qint64 total = 0;
+        BackupSkip skip = BackupSkip::none;
+        quint64 device = 0;
+        QElapsedTimer clock;
+        qint64 lastSign = 0; // the clock's ms
+        bool left = false; // given up on: nothing of it counts any more
+
+        // The copies go on; false once given up on.
+        bool goesOn();
+        void lowerTotal(qint64 size);
+    };
+
+    const std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<WorkQueue> m_queue;
 };
 
 } // namespace quorl

@@ -89,6 +89,12 @@ std::optional<QString> commonFolder(const QStringList &paths)
 
 CopyResult safeCopy(const QString &source, const QString &destination, bool skipIfPresent)
 {
+    return watchedCopy(source, destination, skipIfPresent, {});
+}
+
+CopyResult watchedCopy(
+    const QString &source, const QString &destination, bool skipIfPresent, const FileTransfer::Step &step)
+{
     const auto failed = [](const QString &message) {
         return CopyResult{CopyResult::Kind::failed, {}, message};
     };
@@ -117,7 +123,7 @@ CopyResult safeCopy(const QString &source, const QString &destination, bool skip
     // user may erase the card as soon as the import reports.
     QString message;
     bool sizeMismatch = false;
-    if (!FileTransfer::copyFile(source, target, temp, &message, &sizeMismatch))
+    if (!FileTransfer::copyFile(source, target, temp, &message, &sizeMismatch, step))
         return failed(sizeMismatch ? QStringLiteral("the copy’s size doesn’t match") : message);
     return {CopyResult::Kind::copied, target, {}};
 }

@@ -7,6 +7,7 @@
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "import/ImportTypes.h"
+#include "platform/FileTransfer.h"
 #include "send/Backup.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,11 @@ std::optional<QString> commonFolder(const QStringList &paths);
 // which reads both files only when their times differ). A leftover temporary of an interrupted copy is
 // removed first.
 CopyResult safeCopy(const QString &source, const QString &destination, bool skipIfPresent);
+
+// safeCopy() watched a step at a time (FileTransfer::Step), which may cut the copy short; it then fails, and its
+// temporary goes.
+CopyResult watchedCopy(
+    const QString &source, const QString &destination, bool skipIfPresent, const FileTransfer::Step &step);
 
 // Everything a run needs, copied on the main thread when it starts.
 struct Run {

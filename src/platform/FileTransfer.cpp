@@ -34,8 +34,14 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-bool copyBytes(int in, int out)
+bool copyBytes(int in, int out, const Step &step)
 {
+    const auto goesOn = [&step](qint64 bytes) {
+        if (!step || step(bytes))
+            return true;
+        errno = ECANCELED;
+        return false;
+    };
     // In the kernel where it can (no trip through user memory; a server-side copy on network mounts);
     // read and write where the filesystems cannot, from wherever the kernel stopped.
     // In steps, each handed to the disk at once: the disk writes one step while the next is copied, so the
@@ -47,6 +53,8 @@ bool copyBytes(int in, int out)
         if (n > 0) {
             ::sync_file_range(out, written, n, SYNC_FILE_RANGE_WRITE);
             written += n;
+            if (!goesOn(n))
+                return false;
         }
         if (n == 0)
             return true;
@@ -78,6 +86,8 @@ bool copyBytes(int in, int out)
             }
             done += n;
         }
+        if (!goesOn(got))
+            return false;
     }
 }
 
@@ -93,7 +103,17 @@ bool copyFile(const QString &from, const QString &to, QString *error)
     return copyFile(from, to, tempPath(to), error);
 }
 
-bool copyFile(const QString &from, const QString &to, const QString &fixedTemp, QString *error, bool *sizeMismatch)
+bool copyFile(const QString &from, const QString &to, QString *error, const Step &step)
+{
+    return copyFile(from, to, tempPath(to), error, nullptr, step);
+}
+
+bool copyFile(const QString &from,
+    const QString &to,
+    const QString &fixedTemp,
+    QString *error,
+    bool *sizeMismatch,
+    const Step &step)
 {
     const QFileInfo target(to);
     if (FileOps::isUndecodedName(from))
@@ -124,7 +144,7 @@ bool copyFile(const QString &from, const QString &to, const QString &fixedTemp, 
         return fail(error, code);
     FileOps::TempFileGuard guard(temp);
 
-    if (!copyBytes(in.get(), out.get()))
+    if (!copyBytes(in.get(), out.get(), step))
         return fail(error, errno);
     // The user.* attributes only: the others belong to the system (ACLs, security labels) and are not
     // ours to carry to another place.

@@ -1,10 +1,12 @@
 #include "platform/Lanes.h"
 
+#include <QMutex>
 #include <QThread>
 
-#include <limits>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorl
 {
@@ -33,6 +35,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::importScan:
     case Lane::importChecks:
     case Lane::diskLooks:
+    case Lane::transferBackups:
     case Lane::cloudDownloads:
     case Lane::placeNames:
     case Lane::settingsWrites:
@@ -94,6 +97,10 @@ WorkQueue &Lanes::queue(Lane lane)
         static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.look"));
         return s;
     }
+    case Lane::transferBackups: {
+        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.backup"));
+        return s;
+    }
     case Lane::cloudDownloads: {
         static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.cloud"));
         return s;
@@ -136,9 +143,6 @@ Shape shapeOf(OwnedLane lane)
         return {QStringLiteral("quorl.thumbcache"), 4};
     case OwnedLane::thumbnailWrites:
         return {QStringLiteral("quorl.thumbcache.write"), 1};
-    case OwnedLane::transferBackups:
-        // As many workers as the job has tasks: it starts them all at once.
-        return {QStringLiteral("quorl.backup"), std::numeric_limits<int>::max()};
     case OwnedLane::importBackups:
         return {QStringLiteral("quorl.import.backup"), 1};
     }
@@ -157,6 +161,38 @@ LaneQueue::LaneQueue(OwnedLane lane)
 std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnedLane lane)
 {
     return std::make_unique<LaneQueue>(lane);
+}
+
+namespace
+{
+
+struct LetGo {
+    QMutex lock;
+    std::vector<std::unique_ptr<WorkQueue>> queues;
+};
+
+LetGo &letGoQueues()
+{
+    static auto *s = new LetGo;
+    return *s;
+}
+
+} // namespace
+
+void Lanes::letGo(std::unique_ptr<WorkQueue> queue)
+{
+    LetGo &all = letGoQueues();
+    QMutexLocker lock(&all.lock);
+    all.queues.push_back(std::move(queue));
+}
+
+bool Lanes::letGoIdle()
+{
+    LetGo &all = letGoQueues();
+    QMutexLocker lock(&all.lock);
+    return std::all_of(all.queues.cbegin(), all.queues.cend(), [](const std::unique_ptr<WorkQueue> &queue) {
+        return queue->isIdle();
+    });
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

@@ -80,6 +80,12 @@ enum class Lane {
     // sleeping share or a stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a
     // time limit or a stop, and a look that never answers holds only its own thread.
     diskLooks,
+    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are the disk looks') and
+    // then one backup per location, each at once on a thread of its own, never joined. On the shared queues they
+    // could wait behind work stuck on a sleeping disk, and the job with them. A backup whose disk stops
+    // answering in the middle of a write cannot be interrupted either: once its job is stopped and the backup
+    // has made no progress for a while, the job goes on without it, and the thread ends whenever the disk wakes.
+    transferBackups,
     // Downloads of online-only files through their sync client: a thread per download, never joined. The client
     // may hold a read for as long as its network takes; the download waits for it up to a time limit.
     cloudDownloads,
@@ -93,8 +99,8 @@ enum class Lane {
 
 // Lanes whose queue each owner has for itself (a LaneQueue of the lane's name and width): each image loader,
 // thumbnail loader and thumbnail disk cache drops its own queued work and waits for its own running work at
-// quit, tests wait for one owner's work while they build many, and a job waits for its own backups to end
-// before its state goes, never for another job's.
+// quit, tests wait for one owner's work while they build many, and an import waits for its own backups to
+// end before its state goes, never for another import's.
 enum class OwnedLane {
     // Decodes of photos for the photo views, the thumbnails no quicker source had and the neighbours' prefetch,
     // three at once: each decode also runs on the image library's own worker threads, and more side by side
@@ -109,10 +115,6 @@ enum class OwnedLane {
     // trim is kept on its writer alone. Finished before the cache goes (a thumbnail written now is one not
     // decoded next time).
     thumbnailWrites,
-    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are on the disk looks'
-    // lane) and then one backup per location, all at once, each on a worker of its own. On the shared queues
-    // they could wait behind work stuck on a sleeping disk, and the job with them, Stop or not.
-    transferBackups,
     // An import's copies to one backup location, one at a time in the order the library copies were handed
     // over: a serial queue per location of each import, beside the library copy and the other locations.
     importBackups,
@@ -153,6 +155,14 @@ public:
     // A new queue of the lane for one owner, with the lane's name and width; it waits for its running work as it
     // goes.
     static std::unique_ptr<WorkQueue> ownQueue(OwnedLane lane);
+
+    // Takes a queue of an owned lane whose owner gave up on its work (a copy stuck on a disk that stopped answering):
+    // it is kept, never destroyed, for the rest of the process, since destroying it would wait for that work,
+    // which ends whenever the disk answers.
+    static void letGo(std::unique_ptr<WorkQueue> queue);
+
+    // Every queue let go has ended its work (tests wait for it before their disk goes).
+    static bool letGoIdle();
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
     void run(Lane lane, std::function<void()> work) const;

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorl::Backup
 {
@@ -137,6 +138,18 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
     return slot;
 }
 
+// The hold tests make after each step of a backup's copies (setStepHold). Never destroyed, as the looks are not.
+struct StepHolds {
+    QMutex lock;
+    StepHold hold;
+};
+
+StepHolds &stepHolds()
+{
+    static auto *s = new StepHolds;
+    return *s;
+}
+
 // How often a wait for looks asks whether the job was stopped, and how long it still waits after a stop.
 constexpr int kStopPollMs = 50;
 constexpr int kStopGraceMs = 200;
@@ -191,7 +204,8 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &folderName,
     JobLane *lane,
     const std::function<bool()> &stopped,
-    quint64 device)
+    quint64 device,
+    const FileTransfer::Step &step)
 {
     const QString folder = inFolder(root, folderName);
     if (lane)
@@ -206,6 +220,11 @@ BackupCount copyGroups(const QList<QStringList> &groups,
         return {0, int(groups.size())};
     }
     FileOps::removeLeftovers(folder);
+    StepHold hold;
+    {
+        QMutexLocker lock(&stepHolds().lock);
+        hold = stepHolds().hold;
+    }
 
     BackupCount count;
     for (const QStringList &group : groups) {
@@ -220,15 +239,33 @@ BackupCount copyGroups(const QList<QStringList> &groups,
             for (const QString &file : group)
                 names.append(QFileInfo(file).fileName());
             const QString suffix = FreeName::freeSuffix(names, folder);
+            QStringList placed;
+            bool cut = false;
             // The photo and its companions first, every one tried; the sidecar only once they all arrived.
             for (const bool sidecars : {false, true}) {
-                for (qsizetype i = 0; i < group.size(); ++i) {
+                for (qsizetype i = 0; i < group.size() && !cut; ++i) {
                     if (isSidecar(group.at(i)) != sidecars || (sidecars && failed))
                         continue;
                     const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
-                    if (!FileTransfer::copyFile(bytesOf(group.at(i)), target) && !sidecars)
+                    const FileTransfer::Step watched = !hold ? step : [&](qint64 bytes) {
+                        hold(target);
+                        return !step || step(bytes);
+                    };
+                    if (FileTransfer::copyFile(bytesOf(group.at(i)), target, nullptr, watched))
+                        placed.append(target);
+                    else if (stopped && stopped())
+                        cut = true;
+                    else if (!sidecars)
                         failed = true;
                 }
+            }
+            // A group cut short by a stop leaves nothing behind in the backup: its members that arrived would
+            // read as a group there, and make the next backup of it take another suffix.
+            if (cut) {
+                for (const QString &target : std::as_const(placed))
+                    ::unlink(QFile::encodeName(target).constData());
+                takeOffTotal(lane, bytes);
+                continue;
             }
         }
         ++(failed ? count.failed : count.copied);
@@ -380,6 +417,13 @@ LookHold setLookHold(LookHold hold)
     Looks &all = looks();
     QMutexLocker lock(&all.lock);
     std::swap(all.hold, hold);
+    return hold;
+}
+
+StepHold setStepHold(StepHold hold)
+{
+    QMutexLocker lock(&stepHolds().lock);
+    std::swap(stepHolds().hold, hold);
     return hold;
 }
 

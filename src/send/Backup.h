@@ -2,12 +2,14 @@
 
 // What the copy, move and backup workers share.
 
+#include "platform/FileTransfer.h"
 #include "send/SendLocation.h"
 
 #include <QList>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorl
@@ -110,10 +112,28 @@ QString skipReason(BackupSkip skip);
 // The words after a skipped location's name in a report: ": " and skipReason(); empty for none.
 QString skipText(BackupSkip skip);
 
+// A stopped job waits for its backups only while they show signs of going on (a step of a file, a file, a
+// group): a healthy one ends at its next step once stopped. One that shows none for this long after the stop is
+// held by a disk that stopped answering in the middle of a write, which nothing interrupts: the job goes on
+// without it, names its location as not answering (noAnswer), and never joins its thread, which from then on
+// changes nothing of the job's and writes nothing more when it wakes.
+inline constexpr qint64 kStoppedQuietMs = 1500;
+
+// Whether a job stopped at stoppedAt gives a backup whose last sign came at lastSign up by now (one clock, ms).
+inline bool givenUp(qint64 now, qint64 stoppedAt, qint64 lastSign)
+{
+    return now - std::max(stoppedAt, lastSign) >= kStoppedQuietMs;
+}
+
 // Tests stand for a disk that stops answering with a hold made on the look's own thread before it looks at
 // a location's path (none: every look goes ahead). Returns the hold before.
 using LookHold = std::function<void(const QString &path)>;
 LookHold setLookHold(LookHold hold);
+
+// Tests stand for a slow disk with a hold made on a backup's own thread after each step of a file's copy, before
+// the step counts (none: no hold). Returns the hold before.
+using StepHold = std::function<void(const QString &target)>;
+StepHold setStepHold(StepHold hold);
 
 // A group's bytes from its files' attributes (unreadable files count 0).
 qint64 groupBytes(const QStringList &group);
@@ -129,12 +149,15 @@ QString bytesOf(const QString &file);
 void takeOffTotal(JobLane *lane, qint64 bytes);
 
 // run() with the stop test as a function (read before each group), for callers and tests that stop by
-// another rule than a job's flag.
+// another rule than a job's flag. step (when given) watches each file's copy a step at a time and may cut it
+// short (FileTransfer::Step); a group whose copy failed while stopped() says so is cut short: the members it
+// placed go again, its bytes leave the lane, and it counts nowhere.
 BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
     const std::function<bool()> &stopped,
-    quint64 device = 0);
+    quint64 device = 0,
+    const FileTransfer::Step &step = {});
 
 } // namespace quorl::Backup

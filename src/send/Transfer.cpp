@@ -5,16 +5,19 @@
 #include "platform/FreeName.h"
 #include "platform/Lanes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSemaphore>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -95,6 +98,86 @@ void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
     }
 }
 
+// How often the wait for the backups looks whether the job was stopped, and at the backups' signs.
+constexpr int kStopPollMs = 50;
+
+// A job's backups, shared with the threads they run on, which may outlive the job: one whose disk stopped
+// answering in the middle of a write is left behind once the job is stopped, and ends whenever the disk answers
+// again. From then on its outcome is no longer taken.
+struct Backups {
+    explicit Backups(qsizetype locations)
+    {
+        counts.resize(locations);
+        ended.fill(false, locations);
+        left.fill(false, locations);
+        lastSign.fill(0, locations);
+        clock.start();
+    }
+
+    QMutex lock;
+    QWaitCondition changed;
+    QElapsedTimer clock;
+    QList<BackupCount> counts;
+    QList<bool> ended;
+    QList<bool> left; // given up on: the job went on without it
+    QList<qint64> lastSign; // when the location's work last showed it goes on (the clock's ms)
+
+    // The location's work goes on; false once the job went on without it.
+    bool goesOn(qsizetype location)
+    {
+        const QMutexLocker locker(&lock);
+        lastSign[location] = clock.elapsed();
+        return !left.at(location);
+    }
+
+    // The location's work ended with count; a lane to skip with the count's reason (a location that takes no
+    // part). Nothing is touched for a location the job went on without.
+    void end(qsizetype location, const BackupCount &count, const JobLanePtr &skippedLane = {})
+    {
+        const QMutexLocker locker(&lock);
+        if (left.at(location))
+            return;
+        if (skippedLane)
+            skippedLane->skip(Backup::skipReason(count.skip));
+        counts[location] = count;
+        ended[location] = true;
+        changed.wakeAll();
+    }
+};
+
+// Waits until every location's backup has ended, or, once the job is stopped, was given up on
+// (Backup::kStoppedQuietMs): it counts as not answering, and its lane says so. The counts.
+QList<BackupCount> waitForBackups(Backups &backups, const ImportCancelFlagPtr &cancel, const QList<JobLanePtr> &lanes)
+{
+    QMutexLocker locker(&backups.lock);
+    std::optional<qint64> stoppedAt;
+    const auto waiting = [&backups] {
+        for (qsizetype i = 0; i < backups.ended.size(); ++i) {
+            if (!backups.ended.at(i) && !backups.left.at(i))
+                return true;
+        }
+        return false;
+    };
+    while (waiting()) {
+        if (!stoppedAt && cancel && cancel->value())
+            stoppedAt = backups.clock.elapsed();
+        if (stoppedAt) {
+            const qint64 now = backups.clock.elapsed();
+            for (qsizetype i = 0; i < backups.ended.size(); ++i) {
+                if (backups.ended.at(i) || backups.left.at(i)
+                    || !Backup::givenUp(now, *stoppedAt, backups.lastSign.at(i)))
+                    continue;
+                backups.left[i] = true;
+                backups.counts[i] = {0, 0, BackupSkip::noAnswer};
+                if (const JobLanePtr lane = lanes.value(i))
+                    lane->skip(Backup::skipReason(BackupSkip::noAnswer));
+            }
+        }
+        backups.changed.wait(&backups.lock, QDeadlineTimer(kStopPollMs));
+    }
+    return backups.counts;
+}
+
 } // namespace
 
 TransferOutcome runTransfer(const TransferPlan &plan,
@@ -120,52 +203,55 @@ TransferOutcome runTransfer(const TransferPlan &plan,
     FileOps::removeLeftovers(plan.destination);
 
     TransferOutcome outcome;
-    QMutex backupLock;
-    // One release per location: when it was skipped, or when its backup ended.
-    QSemaphore backupsDone;
-    const int locations = int(plan.backups.size());
-    outcome.backups.resize(locations);
-    // Made after what its work uses, so that it waits for that work before any of it goes.
-    const std::unique_ptr<WorkQueue> backupWorkers = Lanes::ownQueue(OwnedLane::transferBackups);
+    const qsizetype locations = plan.backups.size();
+    const auto backups = std::make_shared<Backups>(locations);
     // Which locations take part is decided beside the copy, never before it: each is a look at a disk that
     // may sleep, which the destination's copy does not wait for. A move waits for it below, as it waits for
-    // the backups.
+    // the backups. The threads hold copies of all they use: they may end after the job.
     if (locations > 0) {
-        backupWorkers->async([&] {
-            const QList<PlannedBackup> planned = Backup::plan(
-                plan.backups, Backup::transferPlaces(plan.groups, plan.destination, plan.folderName), [&cancel] {
+        Lanes::queue(Lane::transferBackups)
+            .async([backups,
+                       groups = plan.groups,
+                       places = Backup::transferPlaces(plan.groups, plan.destination, plan.folderName),
+                       wanted = plan.backups,
+                       folderName = plan.folderName,
+                       lanes = lanes.backups,
+                       cancel] {
+                const QList<PlannedBackup> planned = Backup::plan(wanted, places, [&cancel] {
                     return cancel && cancel->value();
                 });
-            for (qsizetype i = 0; i < planned.size(); ++i) {
-                const PlannedBackup entry = planned.at(i);
-                const JobLanePtr lane = lanes.backups.value(i);
-                if (!entry.takesPart()) {
-                    if (lane)
-                        lane->skip(Backup::skipReason(entry.skip));
-                    {
-                        QMutexLocker lock(&backupLock);
-                        outcome.backups[i].skip = entry.skip;
+                for (qsizetype i = 0; i < planned.size(); ++i) {
+                    const PlannedBackup entry = planned.at(i);
+                    const JobLanePtr lane = lanes.value(i);
+                    if (!entry.takesPart()) {
+                        backups->end(i, {0, 0, entry.skip}, lane);
+                        continue;
                     }
-                    backupsDone.release();
-                    continue;
+                    Lanes::queue(Lane::transferBackups).async([backups, groups, folderName, cancel, i, entry, lane] {
+                        const auto stopped = [&] {
+                            return !backups->goesOn(i) || (cancel && cancel->value());
+                        };
+                        if (!backups->goesOn(i))
+                            return;
+                        const BackupCount count = Backup::copyGroups(groups,
+                            entry.location.path,
+                            folderName,
+                            lane.get(),
+                            stopped,
+                            entry.device,
+                            [&stopped](qint64) {
+                                return !stopped();
+                            });
+                        backups->end(i, count);
+                    });
                 }
-                backupWorkers->async([&, i, entry, lane] {
-                    const BackupCount count = Backup::run(
-                        plan.groups, entry.location.path, plan.folderName, lane.get(), cancel.get(), entry.device);
-                    {
-                        QMutexLocker lock(&backupLock);
-                        outcome.backups[i] = count;
-                    }
-                    backupsDone.release();
-                });
-            }
-        });
+            });
     }
 
     // A move waits for its backups: each backup copies every file from its old place before anything moves.
     if (plan.move && locations > 0) {
         note(QStringLiteral("backing up before the move…"));
-        backupsDone.acquire(locations);
+        outcome.backups = waitForBackups(*backups, cancel, lanes.backups);
         note(QString());
     }
 
@@ -241,7 +327,7 @@ TransferOutcome runTransfer(const TransferPlan &plan,
 
     if (!plan.move && locations > 0) {
         note(QStringLiteral("finishing backup…"));
-        backupsDone.acquire(locations);
+        outcome.backups = waitForBackups(*backups, cancel, lanes.backups);
     }
     outcome.stopped = cancel && cancel->value();
     return outcome;

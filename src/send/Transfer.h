@@ -53,11 +53,12 @@ struct TransferOutcome {
     int backupFailures() const; // over all locations
 };
 
-// Runs a copy or move: measures the groups and sets every lane's total, plans the backups on the job's own
-// backup workers beside the copy (Backup::plan, which ends on time or at a stop; a location that takes no part
-// has its lane skipped with its reason), starts one backup per location taking part there, waits for them before a
-// move ("backing up before the move…") or after a copy ("finishing backup…"; note tells the main thread,
-// empty clears it), copies or moves each group under one
+// Runs a copy or move: measures the groups and sets every lane's total, plans the backups on threads of their
+// own beside the copy (Backup::plan, which ends on time or at a stop; a location that takes no part has its lane
+// skipped with its reason), starts one backup per location taking part there, each on a thread of its own,
+// waits for them before a move ("backing up before the move…") or after a copy ("finishing backup…"; note tells
+// the main thread, empty clears it) — once stopped, only while they go on (Backup::kStoppedQuietMs; one given up
+// on counts as not answering) —, copies or moves each group under one
 // free suffix (a failed sidecar never fails its group but is counted as left behind; a group whose photo or
 // companion failed keeps its sidecar where it was, uncounted, and keeps all its files where they were: the
 // members a copy placed are removed again, those a move placed go back; a sidecar kept as a symlink travels

@@ -100,6 +100,25 @@ TEST(JobLane, UnknownTotalNeverFinishesButStillHasASpeed)
     EXPECT_DOUBLE_EQ(l->snapshot().bytesPerSecond, 100) << "not finished: the speed keeps averaging to now";
 }
 
+// A location skipped while its backup was on its way (a disk given up on after a stop) keeps saying why: what
+// that backup counts when it wakes changes nothing the card or the job's fraction read.
+TEST(JobLane, ASkippedLaneCountsNothingMore)
+{
+    FakeJobClock clock;
+    auto l = lane(1000, clock.clock());
+    l->add(300);
+    l->skip(QStringLiteral("didn’t answer in time — skipped"));
+    l->add(400);
+    l->add(100, true);
+    l->setTotal(2000);
+    const JobLane::Snapshot s = l->snapshot();
+    EXPECT_EQ(s.total, 0);
+    EXPECT_EQ(s.bytes, 300);
+    EXPECT_EQ(s.files, 1);
+    EXPECT_EQ(s.failed, 0);
+    EXPECT_EQ(l->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+}
+
 TEST(JobProgress, FractionSumsTargetAndBackupsNeverTheSource)
 {
     FakeJobClock clock;

@@ -752,6 +752,70 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringHoldsNeitherTheImportNorStop)
     EXPECT_TRUE(tree(f.backup).isEmpty());
 }
 
+// A thread of this process waits for an answer of a FUSE daemon.
+bool aThreadWaitsOnFuse()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray where = test::readBytes(tasks.filePath(task + QStringLiteral("/wchan")));
+        if (where.contains("fuse") || where.contains("request_wait_answer"))
+            return true;
+    }
+    return false;
+}
+
+// A backup disk that stops answering after the plan found it, in the middle of a copy, holds neither the import
+// nor Stop: once stopped, the import waits for the location's copies only while they go on, then names it as not
+// answering, and lets go of its worker without waiting for the copy stuck in the kernel.
+TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop)
+{
+    test::LoopMount disk(8, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+    if (!disk.isValid())
+        GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
+    // The plan's look and the folders below the location are answered from what the kernel has cached; the
+    // copy's first new name asks the stopped daemon.
+    const QString root = disk.file(QStringLiteral("Backups"));
+    const QString folder = root + QStringLiteral("/2024/2024-03-07");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &made : {root, root + QStringLiteral("/2024"), folder})
+        ASSERT_TRUE(QFileInfo(made).isDir());
+
+    struct stat info {
+    };
+
+    ASSERT_EQ(::stat(QFile::encodeName(root).constData(), &info), 0);
+    test::TempDir library;
+    const QString photo = library.file(QStringLiteral("IMG_0001.JPG"));
+    ASSERT_TRUE(test::writeBytes(photo, QByteArray(3000, 'p')));
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto lane = std::make_shared<JobLane>(QStringLiteral("NAS"), QString(), QStringLiteral("externaldrive"), 6000);
+    ASSERT_TRUE(disk.stop());
+
+    auto worker = std::make_unique<BackupWorker>(QStringLiteral("NAS"), root, cancel, lane, [&] {
+        return PlannedBackup{SendLocation::forFolder(root), BackupSkip::none, quint64(info.st_dev)};
+    });
+    worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
+    worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0002.JPG"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor(aThreadWaitsOnFuse, 5000)) << "the copy never reached the stopped disk";
+    cancel->set(); // the Stop button
+    BackupSkip skip = BackupSkip::none;
+    const bool endedAlone = test::endsBefore(
+        8000,
+        [&] {
+            worker->wait();
+            skip = worker->skip();
+            worker.reset();
+        },
+        [&disk] {
+            disk.resume();
+        });
+    EXPECT_TRUE(QTest::qWaitFor(Lanes::letGoIdle, 5000)) << "the copy left behind ends once the disk answers";
+    ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
+    EXPECT_EQ(skip, BackupSkip::noAnswer);
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing written after it woke";
+    EXPECT_EQ(lane->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+}
+
 // A backup disk unplugged after the plan leaves at most its bare mount point, a folder of the system disk:
 // the import's backup never makes the location's folder again, nor folders on another device than the plan
 // saw. Its files fail, and nothing is written where the disk was.

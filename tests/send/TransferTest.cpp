@@ -25,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
@@ -574,6 +575,112 @@ TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
     EXPECT_TRUE(entries(backups).isEmpty());
 }
 
+// A backup disk that stops answering after the look found it, in the middle of the backup, holds neither the job
+// nor Stop either: once stopped, the job waits for the backup only while it goes on, then names the location as
+// not answering and ends. The backup left behind ends when the disk wakes, and then writes nothing more.
+TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
+{
+    openTrip();
+    remember();
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        test::LoopMount disk(8, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+        if (!disk.isValid())
+            GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
+        // The look finds the location and its backup folder in what the kernel has cached; the backup's first
+        // write asks the stopped daemon.
+        const QString backups = disk.file(QStringLiteral("Backups"));
+        ASSERT_TRUE(QDir().mkpath(backups + QStringLiteral("/Trip")));
+        // Asked again: a new folder's making changed the one it is in, whose answer the kernel then dropped.
+        for (const QString &folder : {backups, backups + QStringLiteral("/Trip")})
+            ASSERT_TRUE(QFileInfo(folder).isDir());
+        const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
+        QDir().mkpath(archive);
+        const TransferPlan plan = tripPlan(archive, move, backups);
+        const TransferLanes lanes = tripLanes();
+        auto cancel = std::make_shared<ImportCancelFlag>();
+        ASSERT_TRUE(disk.stop());
+        TransferOutcome outcome;
+        const bool endedAlone = test::endsBefore(
+            8000,
+            [&] {
+                // Stop is pressed once the job waits for its backup.
+                outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+                    if (!note.isEmpty())
+                        cancel->set();
+                });
+            },
+            [&disk] {
+                disk.resume();
+            });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return Lanes::queue(Lane::transferBackups).isIdle();
+            },
+            5000))
+            << "the backup left behind ends once the disk answers";
+        ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::noAnswer}}));
+        EXPECT_EQ(lanes.backups.first()->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+        EXPECT_TRUE(entries(backups + QStringLiteral("/Trip")).isEmpty()) << "nothing written after it woke";
+        if (move) {
+            EXPECT_EQ(outcome.done, 0);
+            EXPECT_EQ(entries(trip).size(), 5) << "nothing moved";
+        } else {
+            EXPECT_EQ(outcome.done, 3);
+            expectSameFiles(archive);
+        }
+    }
+}
+
+// A healthy backup on a slow disk, stopped in the middle of a large photo, ends at its next step: the job ends
+// long before the photo could have been copied whole, the location is not called silent, and the photo cut short
+// leaves nothing in the backup, neither a part of it nor its temporary.
+TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSilent)
+{
+    addFolder(QStringLiteral("Big"));
+    // Steps of 1 to 8 MiB, each held 300 ms: the whole photo takes more than the job waits for a backup that
+    // shows no sign of going on.
+    const QString photo = add(QStringLiteral("Big/BIG.JPG"), QByteArray(48 << 20, 'b'));
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
+        QDir().mkpath(archive);
+        const QString backup = move ? backupB.path() : backupA.path();
+        const TransferPlan plan{{{photo}}, archive, move, {SendLocation::forFolder(backup)}, QStringLiteral("Big")};
+        const TransferLanes lanes = tripLanes();
+        auto cancel = std::make_shared<ImportCancelFlag>();
+        QElapsedTimer sinceStop;
+        // Stop is pressed while the backup's first step is on its way to the slow disk.
+        const Backup::StepHold before = Backup::setStepHold([&](const QString &) {
+            if (!cancel->value()) {
+                sinceStop.start();
+                cancel->set();
+            }
+            QThread::msleep(300);
+        });
+        const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+        const qint64 waited = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+        Backup::setStepHold(before);
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            return Lanes::queue(Lane::transferBackups).isIdle();
+        }));
+        ASSERT_GE(waited, 0) << "the backup never copied";
+        EXPECT_LT(waited, 1200) << "the job waited for the whole photo, or for a backup it took as silent";
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0}})) << "stopped, not silent";
+        EXPECT_TRUE(lanes.backups.first()->skipped().isEmpty());
+        EXPECT_FALSE(transferReport(outcome, move, QStringLiteral("photo"), archive, {QStringLiteral("A")})
+                         .contains(QStringLiteral("answer")));
+        EXPECT_TRUE(entries(backup + QStringLiteral("/Big")).isEmpty()) << "no part of the photo is left";
+        if (move) {
+            EXPECT_EQ(outcome.done, 0) << "a move waits for its backup";
+            EXPECT_TRUE(FileOps::entryExists(photo));
+        }
+    }
+}
+
 // The shared queues may be busy for ever with other work on a sleeping disk (a volume's look, a folder's side
 // task): a copy's look at its backup location and the backup itself never wait behind it.
 TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
@@ -587,20 +694,16 @@ TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
     auto cancel = std::make_shared<ImportCancelFlag>();
     test::QueueGate stuck(Dispatch::utility(), Dispatch::utility().width());
     test::QueueGate stuckToo(Dispatch::userInitiated(), Dispatch::userInitiated().width());
-    std::atomic<bool> ended = false;
     TransferOutcome outcome;
-    std::thread job([&] {
-        outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
-        ended = true;
-    });
-    const bool endedAlone = QTest::qWaitFor(
-        [&ended] {
-            return ended.load();
+    const bool endedAlone = test::endsBefore(
+        8000,
+        [&] {
+            outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
         },
-        8000);
-    stuck.release();
-    stuckToo.release();
-    job.join();
+        [&] {
+            stuck.release();
+            stuckToo.release();
+        });
     ASSERT_TRUE(endedAlone) << "the job waited for the shared queues";
     EXPECT_EQ(outcome.done, 3);
     expectSameFiles(archive);
