@@ -2,14 +2,16 @@
 # A bulk flag left while it is still being shown, and its undo, through a real X server as fast as a hand types:
 # a folder of COUNT photos, every other one tagged Reject; Ctrl+A, P and Alt+Up 12 ms apart (the enclosing folder
 # opens while the flag is still being shown), Ctrl+Z 4 s later, then Ctrl+Q. Once Quorl has ended, every Reject
-# tag is back and no other photo has a tag.
-# Usage: tests/manual/undo-after-leaving-under-xvfb.sh [BUILD_DIR] [COUNT…]   (20000 and 100000 unless given;
-# needs Xvfb, xdotool and python3)
+# tag is back and no other photo has a tag. With LEAVE=open, Ctrl+O takes the place of Alt+Up: the open panel comes
+# up while the flag is still being shown, and another folder's path typed into it opens that folder.
+# Usage: [LEAVE=up|open] tests/manual/undo-after-leaving-under-xvfb.sh [BUILD_DIR] [COUNT…]   (20000 and 100000
+# unless given; needs Xvfb, xdotool and python3)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 shift || true
 counts=("$@")
 [[ ${#counts[@]} -gt 0 ]] || counts=(20000 100000)
+leave=${LEAVE:-up}
 work=$(mktemp -d "$build/xvfb-leave-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/x-session.sh"
@@ -35,7 +37,7 @@ failures=0
 for count in "${counts[@]}"; do
     echo "== $count photos"
     rm -rf "$work/home" "$work/top"
-    mkdir -p "$work/home/config/Quorl" "$work/top/shoot"
+    mkdir -p "$work/home/config/Quorl" "$work/top/shoot" "$work/top/other"
     echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
     python3 - "$work/top/shoot" "$count" <<'PY'
 import os, sys
@@ -56,7 +58,18 @@ PY
     check "the folder opened" "$([[ -n $window ]] && echo yes)" yes
     [[ -n $window ]] || { kill "$quorl"; failures=$((failures + 1)); continue; }
     xdotool windowfocus --sync "$window"
-    xdotool key --delay 12 ctrl+a p alt+Up
+    if [[ $leave == open ]]; then
+        xdotool key --delay 12 ctrl+a p ctrl+o
+        panel=$(timeout 60 xdotool search --sync --onlyvisible --name '^Open$' 2>/dev/null | head -1 || true)
+        check "the open panel came up" "$([[ -n $panel ]] && echo yes)" yes
+        xdotool type --delay 2 "$work/top/other"
+        xdotool key Return
+        other=$(timeout 60 xdotool search --sync --onlyvisible --name '^other$' 2>/dev/null | head -1 || true)
+        check "the other folder opened" "$([[ -n $other ]] && echo yes)" yes
+        [[ -n $panel && -n $other ]] || failures=$((failures + 1))
+    else
+        xdotool key --delay 12 ctrl+a p alt+Up
+    fi
     sleep 4
     xdotool key ctrl+z
     xdotool key ctrl+q
