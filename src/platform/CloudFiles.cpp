@@ -10,9 +10,7 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,34 +34,6 @@ bool readFirstByte(const QByteArray &file)
     [[maybe_unused]] const ssize_t n = ::read(fd, &byte, 1); // its outcome is judged by lstat afterwards
     ::close(fd);
     return true;
-}
-
-// Runs work on a thread of its own (the cloud downloads' lane) and waits for it up to the limit; false when it
-// has not ended by then. A sync client may hold a read for as long as the network takes: the work owns
-// everything it touches, so it may outlive this call and end on its own.
-bool runWithin(std::function<bool()> work, std::chrono::milliseconds limit)
-{
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        bool result = false;
-    };
-
-    auto shared = std::make_shared<Shared>();
-    Lanes::queue(Lane::cloudDownloads).async([shared, work = std::move(work)] {
-        const bool result = work();
-        std::lock_guard lock(shared->mutex);
-        shared->result = result;
-        shared->finished = true;
-        shared->done.notify_all();
-    });
-    std::unique_lock lock(shared->mutex);
-    if (!shared->done.wait_for(lock, limit, [&] {
-            return shared->finished;
-        }))
-        return false;
-    return shared->result;
 }
 
 struct Status {
@@ -219,11 +189,13 @@ std::optional<FolderCloudState> folderState(const QString &folder)
 
 bool readOneByte(const QString &path, std::chrono::milliseconds limit)
 {
-    return runWithin(
+    return Lanes::answerWithin(
+        Lane::cloudDownloads,
         [file = QFile::encodeName(path)] {
             return readFirstByte(file);
         },
-        limit);
+        limit)
+        .value_or(false);
 }
 
 } // namespace quorl::CloudFiles
@@ -247,11 +219,13 @@ bool CloudClient::download(const QString &path) const
             return CloudFiles::readFirstByte(QFile::encodeName(file));
         };
     }
-    if (!CloudFiles::runWithin(
+    if (!Lanes::answerWithin(
+            Lane::cloudDownloads,
             [backend = std::move(backend), path] {
                 return backend(path);
             },
-            limit))
+            limit)
+             .value_or(false))
         return false;
     const CloudFiles::Status after = CloudFiles::status(path);
     return !after.readable || !after.placeholder;

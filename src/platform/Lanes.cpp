@@ -4,7 +4,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -193,6 +195,28 @@ bool Lanes::letGoIdle()
     return std::all_of(all.queues.cbegin(), all.queues.cend(), [](const std::unique_ptr<WorkQueue> &queue) {
         return queue->isIdle();
     });
+}
+
+std::optional<bool> Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<bool> answer;
+    };
+
+    auto shared = std::make_shared<Shared>();
+    queue(lane).async([shared, work = std::move(work)] {
+        const bool answer = work();
+        std::lock_guard lock(shared->mutex);
+        shared->answer = answer;
+        shared->done.notify_all();
+    });
+    std::unique_lock lock(shared->mutex);
+    shared->done.wait_for(lock, limit, [&] {
+        return shared->answer.has_value();
+    });
+    return shared->answer;
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -142,6 +143,10 @@ private:
 
 template <typename Owner, typename Result> class FanOut;
 
+// How long a look at a folder on a disk that may sleep (a destination, a backup location) waits for its answer
+// before that disk counts as not answering.
+inline constexpr std::chrono::milliseconds kDiskLookLimit{10000};
+
 class Lanes
 {
 public:
@@ -163,6 +168,11 @@ public:
 
     // Every queue let go has ended its work (tests wait for it before their disk goes).
     static bool letGoIdle();
+
+    // Runs work on a lane that gives each work a thread of its own (the disk looks, the cloud downloads) and
+    // waits for its answer up to the limit; none when it has not ended by then. A stat on a sleeping share cannot
+    // be interrupted: the work owns everything it touches, so it may outlive this call and end on its own.
+    static std::optional<bool> answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit);
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
     void run(Lane lane, std::function<void()> work) const;

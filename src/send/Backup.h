@@ -3,6 +3,7 @@
 // What the copy, move and backup workers share.
 
 #include "platform/FileTransfer.h"
+#include "platform/Lanes.h"
 #include "send/SendLocation.h"
 
 #include <QList>
@@ -35,7 +36,8 @@ struct BackupPlaces {
     bool insideSources = false; // nothing may be written anywhere inside a source (a card is only ever read)
     QStringList destinations; // the job's own target folders
     QString folderName; // the backup folder inside each location; empty: the location's folder itself
-    double lookSeconds = 10; // how long a look at one location may take before it counts as not answering
+    // how long a look at one location may take before it counts as not answering
+    double lookSeconds = double(kDiskLookLimit.count()) / 1000;
 };
 
 // One location of a job, in list order, and whether it takes part.

@@ -256,15 +256,21 @@ std::function<bool()> Transfers::start(JobProgress *job, const QString &running,
         };
     }
     m_state.reserve();
-    return [self = QPointer<Transfers>(this), watched = QPointer<JobProgress>(job), running, folder] {
-        if (!FileOps::isDirectory(folder))
-            return false;
-        Dispatch::toMain([self, watched, running] {
-            if (self && watched)
-                self->showJob(watched, running);
-        });
-        return true;
-    };
+    return
+        [self = QPointer<Transfers>(this), watched = QPointer<JobProgress>(job), running, folder, limit = m_lookLimit] {
+            // A destination on a disk that sleeps may never answer; past the limit it counts as not there, so that
+            // neither this job nor the photo files' writes queued behind a move wait for it without end.
+            const auto there = [folder] {
+                return FileOps::isDirectory(folder);
+            };
+            if (!Lanes::answerWithin(Lane::diskLooks, there, limit).value_or(false))
+                return false;
+            Dispatch::toMain([self, watched, running] {
+                if (self && watched)
+                    self->showJob(watched, running);
+            });
+            return true;
+        };
 }
 
 void Transfers::transferPicks(bool move)

@@ -4,6 +4,7 @@
 // work itself on workers (runTransfer, Export::one), one job at a time, each with its undo step.
 
 #include "browserstate/UndoStep.h"
+#include "platform/Lanes.h"
 #include "send/SendTypes.h"
 
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -22,7 +24,6 @@ namespace quorl
 class Browser;
 class FolderLoader;
 class JobProgress;
-class Lanes;
 class Sound;
 class TransferState;
 struct FilePair;
@@ -69,6 +70,10 @@ public:
     // The same step, none for no pairs.
     std::optional<UndoStep> transferStep(const QList<FilePair> &pairs, bool move);
 
+    // How long the worker's look at a destination may take before the destination counts as not there (tests
+    // shorten it).
+    void setLookLimit(std::chrono::milliseconds limit) { m_lookLimit = limit; }
+
     // Files dropped on a folder (a tile or a sidebar row): a drop without photos is refused, the grid drag
     // that carried one is forgotten, and the photos outside target are copied or moved without backup.
     void dropOnFolder(const QStringList &paths, const QString &target, bool move);
@@ -92,6 +97,7 @@ private:
     TransferState &m_state;
     FolderLoader &m_loader;
     Sound &m_sound;
+    std::chrono::milliseconds m_lookLimit = kDiskLookLimit;
 };
 
 } // namespace quorl

@@ -349,6 +349,41 @@ TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
     }
 }
 
+// A destination on a disk that stops answering: the worker's look gives up at its time limit and the transfer is
+// refused as for a gone folder, so neither the job nor the photo files' writes queued behind a move wait for the
+// disk without end.
+TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
+{
+    test::LoopMount disk(8, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+    if (!disk.isValid())
+        GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
+    openTrip();
+    // Never looked at before the daemon stops, so no answer of it is cached.
+    const QString asleep = disk.file(QStringLiteral("Archive"));
+    const QString refusal = QStringLiteral("Archive isn’t available — check Settings › Destinations");
+    context().transfers().setLookLimit(std::chrono::milliseconds(300));
+    ASSERT_TRUE(disk.stop());
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        const int beeps = context().sound().beepCount();
+        context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), asleep, true);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !browser().isTransferring();
+            },
+            5000))
+            << "the look waited for the disk";
+        EXPECT_EQ(browser().toasts().flagToast(), refusal);
+        EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+        EXPECT_TRUE(context().activity().jobs().isEmpty());
+    }
+    disk.resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return Lanes::queue(Lane::diskLooks).isIdle();
+    }));
+    EXPECT_EQ(entries(trip).size(), 5);
+}
+
 TEST_F(Transfer, RefusalsNeedNoWork)
 {
     openTrip();
