@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -77,6 +78,15 @@ public:
     // files as the undo left them (a move taken back, a photo home again), and the undo never overwrites it.
     // The change takes its own place in the history before anything asked after it.
     void afterUndos(std::function<void()> change);
+
+    // The same for a change of owner's, dropped once the owner has gone.
+    template <typename Owner> void afterUndos(Owner *owner, std::function<void()> change)
+    {
+        afterUndos([guard = QPointer<Owner>(owner), change = std::move(change)] {
+            if (guard)
+                change();
+        });
+    }
 
     QString undoTitle() const; // "Undo" or "Undo " + the newest step's name
     QString redoTitle() const;

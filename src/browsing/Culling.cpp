@@ -9,8 +9,6 @@
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -160,9 +158,8 @@ void Culling::setFlag(Flag value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
-    m_browser.undoHistory().afterUndos([self = QPointer<Culling>(this), value, photos] {
-        if (self)
-            self->flag(value, photos);
+    m_browser.undoHistory().afterUndos(this, [this, value, photos] {
+        flag(value, photos);
     });
 }
 
@@ -292,9 +289,8 @@ void Culling::setRating(int value, const QStringList &photos)
 
 void Culling::rate(int value, const QStringList &photos, bool listForm)
 {
-    m_browser.undoHistory().afterUndos([self = QPointer<Culling>(this), value, photos, listForm] {
-        if (self)
-            self->rateNow(value, photos, listForm);
+    m_browser.undoHistory().afterUndos(this, [this, value, photos, listForm] {
+        rateNow(value, photos, listForm);
     });
 }
 

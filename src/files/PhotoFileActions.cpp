@@ -17,8 +17,6 @@
 #include "shell/Shell.h"
 #include "viewer/PhotoImages.h"
 
-#include <QPointer>
-
 namespace quorl
 {
 
@@ -194,9 +192,8 @@ void PhotoFileActions::moveToTrash(const QString &given)
     const QString photo = given.isEmpty() ? m_browser.current() : given;
     if (photo.isEmpty())
         return;
-    m_browser.undoHistory().afterUndos([self = QPointer<PhotoFileActions>(this), photo] {
-        if (self)
-            self->trashOne(photo);
+    m_browser.undoHistory().afterUndos(this, [this, photo] {
+        trashOne(photo);
     });
 }
 
@@ -253,9 +250,8 @@ void PhotoFileActions::moveToTrash(const QStringList &photos)
 
 void PhotoFileActions::trashInBackground(const QStringList &photos, const QString &stepName, bool report)
 {
-    m_browser.undoHistory().afterUndos([self = QPointer<PhotoFileActions>(this), photos, stepName, report] {
-        if (self)
-            self->trashMany(photos, stepName, report);
+    m_browser.undoHistory().afterUndos(this, [this, photos, stepName, report] {
+        trashMany(photos, stepName, report);
     });
 }
 

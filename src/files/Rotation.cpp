@@ -10,8 +10,6 @@
 #include "platform/Sound.h"
 #include "viewer/PhotoImages.h"
 
-#include <QPointer>
-
 namespace quorl
 {
 
@@ -67,20 +65,18 @@ void Rotation::rotate(bool clockwise, const QString &photo)
     // The photos turn on a worker; the toast and the undo step follow once they have, on this thread. The
     // step's place in the history is taken now, so that an undo pressed while the turn runs takes back the
     // turn and not the step before it; after an undo still waiting, the turn comes once it has run.
-    m_browser.undoHistory().afterUndos([self = QPointer<Rotation>(this), target, clockwise] {
-        if (!self)
-            return;
-        const UndoTicket place = self->m_browser.undoHistory().expect();
-        self->turn({target}, clockwise, [self, clockwise, place](const QStringList &turned) {
+    m_browser.undoHistory().afterUndos(this, [this, target, clockwise] {
+        const UndoTicket place = m_browser.undoHistory().expect();
+        turn({target}, clockwise, [this, clockwise, place](const QStringList &turned) {
             if (turned.isEmpty()) {
-                self->m_sound.beep();
-                self->m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast);
+                m_sound.beep();
+                m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast);
             } else {
-                self->m_browser.toasts().show(
+                m_browser.toasts().show(
                     clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
             }
             // Last: an undo that waited for this turn reports after it.
-            self->settleRotateUndo(place, turned, clockwise);
+            settleRotateUndo(place, turned, clockwise);
         });
     });
 }
@@ -96,20 +92,18 @@ void Rotation::rotate(bool clockwise, const QStringList &photos)
         if (mayRotate(photo))
             candidates.append(photo);
     }
-    m_browser.undoHistory().afterUndos([self = QPointer<Rotation>(this), candidates, clockwise, asked = photos.size()] {
-        if (!self)
-            return;
-        const UndoTicket place = self->m_browser.undoHistory().expect();
-        self->turn(candidates, clockwise, [self, clockwise, place, asked](const QStringList &turned) {
+    m_browser.undoHistory().afterUndos(this, [this, candidates, clockwise, asked = photos.size()] {
+        const UndoTicket place = m_browser.undoHistory().expect();
+        turn(candidates, clockwise, [this, clockwise, place, asked](const QStringList &turned) {
             const qsizetype skipped = asked - turned.size();
             if (skipped > 0) {
-                self->m_sound.beep();
-                self->m_browser.toasts().show(
+                m_sound.beep();
+                m_browser.toasts().show(
                     QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
             } else {
-                self->m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+                m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
             }
-            self->settleRotateUndo(place, turned, clockwise);
+            settleRotateUndo(place, turned, clockwise);
         });
     });
 }
