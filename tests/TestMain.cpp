@@ -119,9 +119,7 @@ public:
     void OnTestEnd(const ::testing::TestInfo &info) override
     {
         quorl::Dispatch::settle();
-        quorl::Dispatch::userInitiated().drain();
-        quorl::Dispatch::utility().drain();
-        quorl::Lanes::queue(quorl::Lane::scaling).drain();
+        quorl::Dispatch::drainAll();
         quorl::test::processPendingEvents();
         reportOpenWindows(info);
 

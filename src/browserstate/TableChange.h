@@ -20,9 +20,10 @@ template <typename Value> struct TableChange {
     std::function<Value(qsizetype)> value; // the empty value (no flag, no rating) removes the photo's entry
 };
 
-// What each photo had when a change was asked: the table the window showed then, with the values of the changes
-// asked before it that were still being shown (their files take those values first, in the order asked). Taken
-// at the key without a look at any photo; read on any thread.
+// What each photo had when a change was asked: the table the window showed then (for a change of a few photos,
+// their entries of it), with the values of the changes asked before it that were still being shown (their files
+// take those values first, in the order asked). Taken at the key without a look at more photos than it changes;
+// read on any thread.
 template <typename Value> struct TableBefore {
     QHash<QString, Value> table;
     QList<std::shared_ptr<const TableChange<Value>>> earlier; // oldest first

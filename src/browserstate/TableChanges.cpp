@@ -54,6 +54,24 @@ bool passesWith(const Browser &browser, const QString &photo, int rating)
 }
 
 // A change being shown, and how far it got.
+// The values the change's photos have in table. A change of much of the table shares it whole, which is free;
+// a few photos' change takes their values alone, since a shared table is copied whole at the change's first
+// write, a folder's worth for one key.
+template <typename Value>
+QHash<QString, Value> valuesOf(const QHash<QString, Value> &table, const TableChange<Value> &change)
+{
+    if (change.count * 4 >= table.size())
+        return table;
+    QHash<QString, Value> values;
+    values.reserve(change.count);
+    for (qsizetype i = 0; i < change.count; ++i) {
+        const auto found = table.constFind(change.photo(i));
+        if (found != table.cend())
+            values.insert(found.key(), found.value());
+    }
+    return values;
+}
+
 template <typename Value> struct Showing {
     TableChange<Value> change;
     Browser::ChangeShown shown;
@@ -96,7 +114,7 @@ TableBefore<Value> Browser::startChange(QHash<QString, Value> Browser::*table,
     ChangeShown shown)
 {
     // What each photo had: the table as shown, under the changes still being shown, which go first.
-    TableBefore<Value> before{this->*table, {}};
+    TableBefore<Value> before{valuesOf(this->*table, change), {}};
     for (const Pending &pending : std::as_const(m_changes)) {
         if (pending.*kind)
             before.earlier.append(pending.*kind);

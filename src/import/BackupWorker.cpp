@@ -37,7 +37,7 @@ void BackupWorker::Shared::lowerTotal(qint64 size)
 BackupWorker::BackupWorker(
     QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, std::function<PlannedBackup()> verdict)
     : m_shared(std::make_shared<Shared>())
-    , m_queue(Lanes::ownQueue(OwnedLane::importBackups))
+    , m_queue(std::make_unique<LaneQueue>(OwnedLane::importBackups))
 {
     m_shared->name = std::move(name);
     m_shared->root = std::move(root);

@@ -194,8 +194,7 @@ bool readOneByte(const QString &path, std::chrono::milliseconds limit)
         [file = QFile::encodeName(path)] {
             return readFirstByte(file);
         },
-        limit)
-        .value_or(false);
+        limit);
 }
 
 } // namespace quorl::CloudFiles
@@ -224,8 +223,7 @@ bool CloudClient::download(const QString &path) const
             [backend = std::move(backend), path] {
                 return backend(path);
             },
-            limit)
-             .value_or(false))
+            limit))
         return false;
     const CloudFiles::Status after = CloudFiles::status(path);
     return !after.readable || !after.placeholder;

@@ -165,27 +165,45 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+namespace
+{
+
+struct Drained {
+    QMutex lock;
+    QList<WorkQueue *> queues;
+};
+
+Drained &drained()
+{
+    static auto *s = new Drained;
+    return *s;
+}
+
+} // namespace
+
+void drainAll()
+{
+    Drained &all = drained();
+    const QList<WorkQueue *> queues = [&all] {
+        const QMutexLocker locked(&all.lock);
+        return all.queues;
+    }();
+    for (WorkQueue *queue : queues)
+        queue->drain();
+}
+
 WorkQueue &drainedAtExit(const QString &label, int width)
 {
-    static QMutex lock;
-    static QList<WorkQueue *> queues;
+    Drained &all = drained();
     auto *queue = new WorkQueue(label, width);
-    const QMutexLocker locked(&lock);
+    const QMutexLocker locked(&all.lock);
     // Drained before the application object goes. Without it a worker still asking the MIME database or
     // xdg-mime when main() returns runs on while exit() destroys Qt's global statics under it, and the
     // process crashes after its work is done. Work not started yet is dropped, as the exit always dropped it;
     // running work (a copy, say) ends first rather than leaving a half-written temporary.
-    if (queues.isEmpty()) {
-        qAddPostRoutine([] {
-            const QList<WorkQueue *> all = [] {
-                const QMutexLocker locked(&lock);
-                return queues;
-            }();
-            for (WorkQueue *queue : all)
-                queue->drain();
-        });
-    }
-    queues.append(queue);
+    if (all.queues.isEmpty())
+        qAddPostRoutine(drainAll);
+    all.queues.append(queue);
     return *queue;
 }
 

@@ -109,6 +109,10 @@ WorkQueue &drainedAtExit(const QString &label, int width);
 // released; callers keep it in a static of their own.
 WorkQueue &threadPerWork(const QString &label);
 
+// Drains every queue made by drainedAtExit (the shared ones included): what is queued is dropped, what runs is
+// waited for. The application object's going does it; tests do it between cases.
+void drainAll();
+
 // A new serial queue whose work, queued and running, all finishes when the application object goes: for
 // writes that a cut-off would leave half done. Never released; callers keep it in a static of their own.
 WorkQueue &serialFinishedAtExit(const QString &label);

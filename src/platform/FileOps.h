@@ -129,7 +129,8 @@ bool atomicWriteLast(const QString &path, const QByteArray &bytes, int waitMs, i
 // flush of the whole reaches the disk, FUSE and network mounts, has each temporary flushed on its own, a few
 // side by side: their round trips overlap), renames each into place and then flushes their folders. At a
 // crash every target holds its old bytes or its new ones, whole; what commit() reports written is on the
-// disk, a write whose folder could not be flushed included. A staged write not committed is removed when the
+// disk, and a write whose folder could not be flushed is reported not written, though its new name may already
+// be in place. A staged write not committed is removed when the
 // batch goes.
 class AtomicWriteBatch
 {

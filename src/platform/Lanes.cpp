@@ -160,11 +160,6 @@ LaneQueue::LaneQueue(OwnedLane lane)
 {
 }
 
-std::unique_ptr<WorkQueue> Lanes::ownQueue(OwnedLane lane)
-{
-    return std::make_unique<LaneQueue>(lane);
-}
-
 namespace
 {
 
@@ -197,7 +192,7 @@ bool Lanes::letGoIdle()
     });
 }
 
-std::optional<bool> Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit)
+bool Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit)
 {
     struct Shared {
         std::mutex mutex;
@@ -216,7 +211,7 @@ std::optional<bool> Lanes::answerWithin(Lane lane, std::function<bool()> work, s
     shared->done.wait_for(lock, limit, [&] {
         return shared->answer.has_value();
     });
-    return shared->answer;
+    return shared->answer.value_or(false);
 }
 
 void Lanes::run(Lane lane, std::function<void()> work) const

@@ -157,10 +157,6 @@ public:
     // The queue a lane's work runs on (tests hold it to stage a race), with the lane's name and width.
     static WorkQueue &queue(Lane lane);
 
-    // A new queue of the lane for one owner, with the lane's name and width; it waits for its running work as it
-    // goes.
-    static std::unique_ptr<WorkQueue> ownQueue(OwnedLane lane);
-
     // Takes a queue of an owned lane whose owner gave up on its work (a copy stuck on a disk that stopped answering):
     // it is kept, never destroyed, for the rest of the process, since destroying it would wait for that work,
     // which ends whenever the disk answers.
@@ -170,9 +166,9 @@ public:
     static bool letGoIdle();
 
     // Runs work on a lane that gives each work a thread of its own (the disk looks, the cloud downloads) and
-    // waits for its answer up to the limit; none when it has not ended by then. A stat on a sleeping share cannot
+    // waits for its answer up to the limit; false when it has not ended by then. A stat on a sleeping share cannot
     // be interrupted: the work owns everything it touches, so it may outlive this call and end on its own.
-    static std::optional<bool> answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit);
+    static bool answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit);
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
     void run(Lane lane, std::function<void()> work) const;

@@ -263,7 +263,7 @@ std::function<bool()> Transfers::start(JobProgress *job, const QString &running,
             const auto there = [folder] {
                 return FileOps::isDirectory(folder);
             };
-            if (!Lanes::answerWithin(Lane::diskLooks, there, limit).value_or(false))
+            if (!Lanes::answerWithin(Lane::diskLooks, there, limit))
                 return false;
             Dispatch::toMain([self, watched, running] {
                 if (self && watched)
@@ -275,13 +275,7 @@ std::function<bool()> Transfers::start(JobProgress *job, const QString &running,
 
 void Transfers::transferPicks(bool move)
 {
-    QStringList picks;
-    const QHash<QString, Flag> &flags = m_browser.flags();
-    for (const QString &photo : m_browser.allPhotos()) {
-        if (flags.value(photo) == Flag::pick)
-            picks.append(photo);
-    }
-    transfer(picks, move, QStringLiteral("pick"));
+    transfer(urls(SendScope::picks), move, QStringLiteral("pick"));
 }
 
 QStringList Transfers::urls(SendScope scope) const

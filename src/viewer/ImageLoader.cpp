@@ -39,8 +39,7 @@ void ImageLoader::stop()
         m_waiting -= int(m_deferred.size());
         m_deferred.clear();
     }
-    m_decodes.pool()->clear();
-    m_decodes.waitForDone();
+    m_decodes.drain();
 }
 
 QString ImageLoader::cacheKey(const QString &path, int maxPixel)

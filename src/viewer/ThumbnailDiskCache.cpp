@@ -163,8 +163,7 @@ ThumbnailDiskCache::~ThumbnailDiskCache()
 void ThumbnailDiskCache::stop()
 {
     m_stopped = true;
-    m_readers.pool()->clear();
-    m_readers.waitForDone();
+    m_readers.drain();
     m_writer.waitForDone(); // the queued writes are quick and save decoding them again next time
 }
 

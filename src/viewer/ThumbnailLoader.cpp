@@ -52,8 +52,7 @@ ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk)
 void ThumbnailLoader::stop()
 {
     m_stopped = true;
-    m_thumbnailer.pool()->clear();
-    m_thumbnailer.waitForDone();
+    m_thumbnailer.drain();
 }
 
 void ThumbnailLoader::thumbnail(const QString &path, int pixels, const CancelToken &cancel, Callback done)

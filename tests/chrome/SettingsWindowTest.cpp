@@ -17,6 +17,7 @@
 #include "import/ui/ImportSettingsView.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
+#include "platform/Lanes.h"
 #include "send/DesktopEntry.h"
 #include "send/EditorStore.h"
 #include "send/ui/DestinationsSettingsView.h"
@@ -204,9 +205,9 @@ TEST_F(GeneralPageTest, TheDefaultViewerIsReadAgainOnlyAfterQuorlWasInTheBack)
 
     // Coming to the front with the page just shown: nothing can have changed meanwhile.
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    // A read would have been asked of the utility queue by now: once it is idle and its answers are in,
+    // A read would have been asked of the background lane by now: once it is idle and its answers are in,
     // nothing more can come.
-    Dispatch::utility().waitForDone();
+    Lanes::queue(Lane::background).waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(read.size(), 1);
 
