@@ -511,6 +511,19 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
             key(Qt::Key_U),
             key(Qt::Key_Z, Qt::ControlModifier),
             both(flagged(Flag::reject), settled(4, 1)));
+        // One photo's key in a folder where every photo has a flag: it costs that photo, not the folder.
+        const auto onePicked = [&browser, &photos] {
+            return browser.count(Flag::pick) == 1 && browser.count(Flag::reject) == photos.size() - 1;
+        };
+        act(QStringLiteral("  Ctrl+Shift+A, then P on one photo"),
+            key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier),
+            key(Qt::Key_P),
+            both(onePicked, settled(5, 0)));
+        act(QStringLiteral("  its undo (Ctrl+Z)"),
+            key(Qt::Key_Z, Qt::ControlModifier),
+            {},
+            both(flagged(Flag::reject), settled(4, 1)));
+        selectAll();
         act(QStringLiteral("  U on all"), key(Qt::Key_U), {}, both(flagged(Flag::none), settled(5, 0)));
     }
     if (wanted("rate")) {
