@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -344,6 +345,23 @@ void AnotherWriter::letGo()
     ::waitpid(m_child, &status, 0);
     m_child = -1;
     m_holding = false;
+}
+
+QString writeUndecodedFile(const QString &folder, const QByteArray &name, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return QString();
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return written ? QFile::decodeName(path) : QString();
+}
+
+QString makeUndecodedFolder(const QString &folder, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    return ::mkdir(path.constData(), 0755) == 0 ? QFile::decodeName(path) : QString();
 }
 
 } // namespace quorl::test
