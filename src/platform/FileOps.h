@@ -37,6 +37,8 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identity(const QString &path);
+// The same of an open file, which may have no name (O_TMPFILE).
+std::optional<FileIdentity> identity(int fd);
 
 // rename(2) that never replaces: an existing target is a failure (errno EEXIST). Both paths must be on
 // one filesystem. errorCode receives errno on failure when given.
