@@ -4,6 +4,7 @@
 #include "platform/Places.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -124,8 +125,11 @@ bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
             *errorCode = EILSEQ;
         return false;
     }
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
+    return renameNoReplace(QFile::encodeName(from), QFile::encodeName(to), errorCode);
+}
+
+bool renameNoReplace(const QByteArray &src, const QByteArray &dst, int *errorCode)
+{
     int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {
         // Some filesystems (older FUSE, network mounts) reject the flag itself. Fall back to a checked
@@ -143,6 +147,36 @@ bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
     if (rc != 0 && errorCode)
         *errorCode = errno;
     return rc == 0;
+}
+
+std::optional<QByteArray> undecodedEntry(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return std::nullopt;
+    const QString folder = slash == 0 ? QStringLiteral("/") : clean.left(slash);
+    const QString name = clean.mid(slash + 1);
+    std::optional<QByteArray> native = isUndecodedName(folder) ? undecodedEntry(folder) : QFile::encodeName(folder);
+    if (!native || name.isEmpty())
+        return std::nullopt;
+    DIR *dir = ::opendir(native->constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<QByteArray> found;
+    bool twice = false;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) != name)
+            continue;
+        twice = found.has_value();
+        if (twice)
+            break;
+        found = QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    if (!found || twice)
+        return std::nullopt;
+    return (native->endsWith('/') ? *native : *native + '/') + *found;
 }
 
 QString boundedName(const QString &prefix, const QString &name, const QString &suffix)
