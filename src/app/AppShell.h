@@ -63,7 +63,9 @@ public:
     bool askToStopJobs() override;
     // The tray's host as it comes and goes; null where the answers tell whether there is a tray.
     bool desktopHasTray() override;
+
     TrayHost *trayHost() const { return m_trayHost.get(); }
+
     void endEventLoop() override;
 
 private:

@@ -151,11 +151,11 @@ TrayHost::TrayHost(QObject *parent)
     });
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        auto *watcher =
-            new QDBusServiceWatcher(watcherService(), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        auto *watcher = new QDBusServiceWatcher(watcherService(), bus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayHost::askLater);
         for (const char *signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-            bus.connect(watcherService(), watcherPath(), watcherService(), QLatin1String(signal), this, SLOT(askLater()));
+            bus.connect(
+                watcherService(), watcherPath(), watcherService(), QLatin1String(signal), this, SLOT(askLater()));
         askNow();
     } else {
         decide();
@@ -173,7 +173,8 @@ void TrayHost::askNow()
 void TrayHost::askLater()
 {
     const quint64 asked = ++m_asked;
-    auto *answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostQuestion(), kAnswerMs), this);
+    auto *answer =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(hostQuestion(), kAnswerMs), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer, asked] {
         answer->deleteLater();
         if (asked == m_asked)
@@ -191,8 +192,7 @@ void TrayHost::decide()
 {
     // Qt is asked only where a host is known (see the header), and then says whether its icons can be shown
     // there: on X11 its D-Bus choice, once made, stays, and the X server's tray is its other way.
-    const bool now =
-        (m_hostRegistered || (m_x11 && m_x11->present())) && QSystemTrayIcon::isSystemTrayAvailable();
+    const bool now = (m_hostRegistered || (m_x11 && m_x11->present())) && QSystemTrayIcon::isSystemTrayAvailable();
     if (now == m_available)
         return;
     m_available = now;

@@ -197,6 +197,7 @@ Renamed renameNow(const QList<FilePair> &asked, FolderActions::NativeNames names
         QByteArray to;
         bool raw = false; // one side's name is no text: moved by the bytes
     };
+
     const auto source = [&names](const QString &path) -> std::optional<QByteArray> {
         if (const auto known = names.constFind(path); known != names.cend())
             return *known;
@@ -210,6 +211,7 @@ Renamed renameNow(const QList<FilePair> &asked, FolderActions::NativeNames names
     QList<Move> moves;
     for (const FilePair &pair : asked) {
         const std::optional<QByteArray> from = source(pair.source);
+
         struct stat st {
         };
 
@@ -263,8 +265,9 @@ void FolderActions::renameFiles(const QList<FilePair> &pairs, Done<bool> done)
     });
 }
 
-void FolderActions::renameFiles(
-    const QList<FilePair> &pairs, const NativeNames &names, std::function<void(FolderActions &, bool, const NativeNames &)> done)
+void FolderActions::renameFiles(const QList<FilePair> &pairs,
+    const NativeNames &names,
+    std::function<void(FolderActions &, bool, const NativeNames &)> done)
 {
     // On the file queue, after the writes asked before: a rating given just before lands in the sidecar that
     // then takes the new name, never beside a photo that has gone.
@@ -354,11 +357,12 @@ void FolderActions::renameFolder(const QString &folder)
         self.folderMoved(old, renamed);
         const auto again = [names](FolderActions &self, const QString &from, const QString &to) {
             const UndoTicket step = self.m_browser.undoHistory().expect();
-            self.renameFiles({{from, to}}, names, [from, to, step](FolderActions &self, bool moved, const NativeNames &) {
-                if (moved)
-                    self.folderMoved(from, to, false);
-                step.settle(std::nullopt);
-            });
+            self.renameFiles(
+                {{from, to}}, names, [from, to, step](FolderActions &self, bool moved, const NativeNames &) {
+                    if (moved)
+                        self.folderMoved(from, to, false);
+                    step.settle(std::nullopt);
+                });
         };
         place.settle(UndoStep::owned(
             QStringLiteral("Rename Folder"),

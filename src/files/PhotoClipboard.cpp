@@ -106,7 +106,7 @@ void PhotoClipboard::copy(const QStringList &photos)
         return;
     }
     m_browser.toasts().show(Toasts::failureText(QStringLiteral("Copied ") + photosText(urls.size())
-                                                    + QStringLiteral(" · %1 failed").arg(refused.size()),
+                                    + QStringLiteral(" · %1 failed").arg(refused.size()),
                                 refused),
         Toasts::kReportSeconds);
 }

@@ -131,8 +131,8 @@ constexpr QByteArrayView kInfoSuffix(".trashinfo");
 QByteArray journalEntry(const FileOps::FileIdentity &id, const QByteArray &name)
 {
     QByteArray entry;
-    for (const quint64 number : {id.device, id.inode, quint64(id.bornSeconds), quint64(id.bornNanoseconds),
-             quint64(id.generation)})
+    for (const quint64 number :
+        {id.device, id.inode, quint64(id.bornSeconds), quint64(id.bornNanoseconds), quint64(id.generation)})
         entry += QByteArray::number(number) + ' ';
     // A name never holds a NUL.
     return entry + name + '\0';
@@ -191,8 +191,10 @@ void clearUnfinished(const QString &trash)
             if (!entry || !entry->second.endsWith(kInfoSuffix) || entry->second.contains('/'))
                 continue;
             const QByteArray record = folder + entry->second;
+
             struct stat moved {
             };
+
             if (FileOps::identity(QFile::decodeName(record)) == entry->first
                 && ::lstat((files + entry->second.chopped(kInfoSuffix.size())).constData(), &moved) != 0
                 && errno == ENOENT)

@@ -37,6 +37,7 @@ class Mover
 {
 public:
     Mover() = default;
+
     // claimed(path) runs once the Trash's record of path is in place and before the file moves: a test stops
     // there, as a kill at that moment would.
     explicit Mover(std::function<void(const QString &path)> claimed)

@@ -140,8 +140,7 @@ TEST_F(ClipboardTest, APhotoWhoseNameIsNotTextIsRefusedWithTheReason)
 
     context().clipboard().copy(QStringList{photos[0], bad, photos[2]});
     EXPECT_EQ(paths(clipboard()), (QStringList{photos[0], photos[2]}));
-    EXPECT_EQ(
-        browser().toasts().flagToast(), QStringLiteral("Copied 2 photos · 1 failed: the name isn’t valid text"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 2 photos · 1 failed: the name isn’t valid text"));
     EXPECT_EQ(context().sound().beepCount(), beeps + 2);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));

@@ -28,6 +28,7 @@ public:
     int protocolVersion() const { return 0; }
 
 public Q_SLOTS:
+
     void RegisterStatusNotifierItem(const QString &service)
     {
         m_items.append(service);
@@ -36,7 +37,7 @@ public Q_SLOTS:
         Q_EMIT StatusNotifierItemRegistered(service);
     }
 
-    void RegisterStatusNotifierHost(const QString &) {}
+    void RegisterStatusNotifierHost(const QString &) { }
 
 Q_SIGNALS:
     void StatusNotifierItemRegistered(const QString &service);
