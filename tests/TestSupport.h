@@ -226,5 +226,8 @@ private:
 // are no text; empty when it could not be made.
 QString writeUndecodedFile(const QString &folder, const QByteArray &name, const QByteArray &bytes);
 QString makeUndecodedFolder(const QString &folder, const QByteArray &name);
+// The names in a folder as the filesystem has them, bytes and all (no "." or ".."), sorted: what find and the
+// file manager see.
+QList<QByteArray> rawNames(const QString &folder);
 
 } // namespace quorl::test

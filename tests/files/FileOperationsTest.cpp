@@ -18,12 +18,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,23 +41,6 @@ QString undoKey()
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The names in a folder as the filesystem has them, bytes and all.
-QList<QByteArray> rawNames(const QString &folder)
-{
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace
@@ -174,7 +155,7 @@ TEST_F(FileOperations, APhotoWhoseNameIsNotTextTakesAValidNameAndItsUndoGivesThe
     ASSERT_FALSE(test::writeUndecodedFile(dir.path(), "caf\xe9.CR3", "raw").isEmpty());
     ASSERT_FALSE(test::writeUndecodedFile(dir.path(), "caf\xe9.xmp", "sidecar").isEmpty());
     ASSERT_TRUE(photo.contains(QChar::ReplacementCharacter));
-    const QList<QByteArray> before = rawNames(dir.path());
+    const QList<QByteArray> before = test::rawNames(dir.path());
     context().loader().load(dir.path(), photo);
     ASSERT_EQ(browser().current(), photo);
     ASSERT_TRUE(browser().isPair(photo));
@@ -184,7 +165,7 @@ TEST_F(FileOperations, APhotoWhoseNameIsNotTextTakesAValidNameAndItsUndoGivesThe
     context().folderActions().renamePhoto();
     settleSidecars(); // on the file queue
     waitForLoad();
-    EXPECT_EQ(rawNames(dir.path()), (QList<QByteArray>{"Cafe.CR3", "Cafe.JPG", "Cafe.xmp"}));
+    EXPECT_EQ(test::rawNames(dir.path()), (QList<QByteArray>{"Cafe.CR3", "Cafe.JPG", "Cafe.xmp"}));
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("Cafe.xmp"))), QByteArray("sidecar"));
     EXPECT_EQ(currentName(), QStringLiteral("Cafe.JPG"));
     EXPECT_EQ(context().sound().beepCount(), beeps);
@@ -192,24 +173,24 @@ TEST_F(FileOperations, APhotoWhoseNameIsNotTextTakesAValidNameAndItsUndoGivesThe
     browser().undoHistory().undo();
     settleSidecars();
     waitForLoad();
-    EXPECT_EQ(rawNames(dir.path()), before);
+    EXPECT_EQ(test::rawNames(dir.path()), before);
     std::ifstream back((QFile::encodeName(dir.path()) + "/caf\xe9.JPG").constData());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "jpeg");
     browser().undoHistory().redo();
     settleSidecars();
     waitForLoad();
-    EXPECT_EQ(rawNames(dir.path()), (QList<QByteArray>{"Cafe.CR3", "Cafe.JPG", "Cafe.xmp"}));
+    EXPECT_EQ(test::rawNames(dir.path()), (QList<QByteArray>{"Cafe.CR3", "Cafe.JPG", "Cafe.xmp"}));
 
     // Two Latin-1 names that decode alike.
     const QString one = test::writeUndecodedFile(dir.path(), "plage\xe9.jpg", "one");
     ASSERT_FALSE(test::writeUndecodedFile(dir.path(), "plage\xe8.jpg", "two").isEmpty());
-    const QList<QByteArray> alike = rawNames(dir.path());
+    const QList<QByteArray> alike = test::rawNames(dir.path());
     answer = QStringLiteral("Beach");
     context().folderActions().renamePhoto(one);
     settleSidecars();
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t rename: the name isn’t valid text"));
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
-    EXPECT_EQ(rawNames(dir.path()), alike);
+    EXPECT_EQ(test::rawNames(dir.path()), alike);
 }
 
 TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)

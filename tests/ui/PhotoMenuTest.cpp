@@ -186,6 +186,52 @@ private:
     SystemDesktop m_system;
 };
 
+// The system's desktop on a session bus of its own (dbus-run-session, see CMakeLists.txt) where no file manager
+// answers; elsewhere a test would take the desktop's file-manager name, so these only run where the private bus
+// is promised.
+class SystemDesktopReveal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
+            GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    }
+
+    static bool fileManagerAnswers()
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QStringLiteral("org.freedesktop.FileManager1"));
+    }
+
+    // The application as main() builds it on desktop, its one photo current, and Ctrl+Alt+R pressed.
+    void revealThePhoto(std::shared_ptr<Desktop> desktop)
+    {
+        ASSERT_TRUE(test::writeBytes(shoot.file(QStringLiteral("IMG_1.jpg")), "x"));
+        app.options.desktop = std::move(desktop);
+        app.answers.alerts = [this](const QString &message, const QString &) {
+            alerts << message;
+        };
+        AppContext &context = app.context();
+        context.loader().load(shoot.path());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return context.browser().photos().size() == 1;
+            },
+            5000));
+        MainWindow &window = *app.mainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    }
+
+    TempDir shoot;
+    test::OwnApplication app;
+    QStringList alerts;
+};
+
 } // namespace
 
 TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar)
@@ -203,14 +249,9 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     EXPECT_EQ(desktop.shownItems().first().size(), 2) << "the RAW and the JPEG, not the sidecar";
 }
 
-// Runs under its own session bus (dbus-run-session, see CMakeLists.txt); elsewhere it would take the
-// desktop's file-manager name, so it only runs where the private bus is promised.
-TEST(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
+TEST_F(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
 {
-    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
-        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
     QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.isConnected());
     FileManagerRecorder recorder;
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     ASSERT_TRUE(bus.registerObject(
@@ -280,35 +321,11 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSaysWhenNothingShowedThePhoto)
 // The same through the system's desktop on a session bus of its own (see CMakeLists.txt) that has no file
 // manager, where xdg-open, without a display and with a browser list naming no program that exists, opens
 // nothing: the real programs' failure reaches the user as a message.
-TEST(SystemDesktopReveal, WithoutAFileManagerOrAProgramForTheFolderCtrlAltRSaysSo)
+TEST_F(SystemDesktopReveal, WithoutAFileManagerOrAProgramForTheFolderCtrlAltRSaysSo)
 {
-    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
-        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
-    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-    ASSERT_FALSE(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_FALSE(fileManagerAnswers());
     const BareSession session("quorl-test-no-such-program");
-
-    const TempDir shoot;
-    ASSERT_TRUE(test::writeBytes(shoot.file(QStringLiteral("IMG_1.jpg")), "x"));
-    test::OwnApplication app;
-    app.options.desktop = std::make_shared<SystemDesktop>();
-    QStringList alerts;
-    app.answers.alerts = [&alerts](const QString &message, const QString &) {
-        alerts << message;
-    };
-    AppContext &context = app.context();
-    context.loader().load(shoot.path());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return context.browser().photos().size() == 1;
-        },
-        5000));
-    MainWindow &window = *app.mainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_NO_FATAL_FAILURE(revealThePhoto(std::make_shared<SystemDesktop>()));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return !alerts.isEmpty();
@@ -320,12 +337,9 @@ TEST(SystemDesktopReveal, WithoutAFileManagerOrAProgramForTheFolderCtrlAltRSaysS
 // Where no desktop environment runs, xdg-open waits for the program it started for the folder and ends with
 // its status. A program that shows the folder and is killed minutes later has shown it: Ctrl+Alt+R says
 // nothing then, neither when the program starts nor when it ends.
-TEST(SystemDesktopReveal, AProgramThatShowedTheFolderAndEndsBadlyLaterBringsNoAlert)
+TEST_F(SystemDesktopReveal, AProgramThatShowedTheFolderAndEndsBadlyLaterBringsNoAlert)
 {
-    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
-        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
-    ASSERT_FALSE(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_FALSE(fileManagerAnswers());
     const TempDir programs;
     const QString started = programs.file(QStringLiteral("started"));
     const QString program = programs.file(QStringLiteral("file-manager.sh"));
@@ -338,28 +352,8 @@ TEST(SystemDesktopReveal, AProgramThatShowedTheFolderAndEndsBadlyLaterBringsNoAl
             .toUtf8()));
     ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const BareSession session(QFile::encodeName(program));
-
-    const TempDir shoot;
-    ASSERT_TRUE(test::writeBytes(shoot.file(QStringLiteral("IMG_1.jpg")), "x"));
-    test::OwnApplication app;
     auto desktop = std::make_shared<AnsweredDesktop>();
-    app.options.desktop = desktop;
-    QStringList alerts;
-    app.answers.alerts = [&alerts](const QString &message, const QString &) {
-        alerts << message;
-    };
-    AppContext &context = app.context();
-    context.loader().load(shoot.path());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return context.browser().photos().size() == 1;
-        },
-        5000));
-    MainWindow &window = *app.mainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_NO_FATAL_FAILURE(revealThePhoto(desktop));
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
