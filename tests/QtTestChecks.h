@@ -1,7 +1,7 @@
 #pragma once
 
-// Forced into every source of every test (tests/CMakeLists.txt) and of the benchmarks that use QTest
-// (bench/CMakeLists.txt), before anything else it includes.
+// Forced into every source of every test (tests/CMakeLists.txt) and of every benchmark (bench/CMakeLists.txt),
+// before anything else it includes.
 //
 // QTest's checks report a failure to QTest's own result log and return, and a GoogleTest run never reads that
 // log: a QCOMPARE that fails, or a QTRY_COMPARE that waits in vain, passes. Here each check either reports through
