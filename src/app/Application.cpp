@@ -40,11 +40,10 @@ Application::Application(Defaults &defaults, const Options &options)
     context.volumes = options.volumes;
     context.desktop = options.desktop;
     context.beep = &QApplication::beep;
+    context.items = options.items;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_commands = commandsFor(*m_context);
     m_delegate = std::make_unique<AppDelegate>(delegateServices(*m_context, *m_commands), options.launchedAtLogin);
-    if (!options.items.isEmpty())
-        m_delegate->openItems(options.items);
     m_scenes = std::make_unique<Scenes>(*m_context, *m_commands);
     m_shell->attach(&m_context->windows(),
         &m_scenes->fullScreen(),

@@ -42,9 +42,9 @@ public:
         // Answers the questions to the user and the desktop's facts instead of the dialogs and the
         // desktop (tests answer for the user); none: the dialogs.
         Shell *answers = nullptr;
-        // What the file manager asked this launch to open. Its folder starts loading as soon as the
-        // services exist, before the windows are made: the listing then runs beside the window's making
-        // and reaches the grid before the window first paints, so the thumbnails start that much sooner.
+        // What the file manager asked this launch to open, chosen before the last folder. The items are looked
+        // at as soon as the services exist, before the windows are made, and their folder is listed beside
+        // the window's making: a share asleep holds neither the window nor the start.
         QStringList items = {};
     };
 

@@ -1,6 +1,7 @@
 #include "browsing/Favorites.h"
 
 #include "browserstate/Browser.h"
+#include "platform/DiskLook.h"
 #include "platform/PhotoFiles.h"
 #include "shell/Shell.h"
 
@@ -9,8 +10,9 @@
 namespace quorl
 {
 
-Favorites::Favorites(Browser &browser, Shell &shell)
-    : m_browser(browser)
+Favorites::Favorites(Browser &browser, Shell &shell, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
     , m_shell(shell)
 {
 }
@@ -65,13 +67,24 @@ void Favorites::moveFavorites(const QList<int> &sourceOffsets, int destination)
 
 void Favorites::chooseFavorite()
 {
-    const QStringList chosen = m_shell.chooseFavoriteFolders();
-    for (const QString &folder : chosen) {
-        if (!m_browser.isFavorite(folder)) {
-            m_browser.setFavorites(m_browser.favorites() + QStringList{folder});
-            m_browser.saveFavorites();
+    const auto ask = [this](const QString &start) {
+        const QStringList chosen = m_shell.chooseFavoriteFolders(start);
+        for (const QString &folder : chosen) {
+            if (!m_browser.isFavorite(folder)) {
+                m_browser.setFavorites(m_browser.favorites() + QStringList{folder});
+                m_browser.saveFavorites();
+            }
         }
+    };
+    // The panel reads the folder it starts in on the UI thread: only one that answered a look a moment ago.
+    const QString openFolder = m_browser.folder();
+    if (openFolder.isEmpty()) {
+        ask(QString());
+        return;
     }
+    DiskLook::at(this, openFolder, [ask, openFolder](Favorites &, PathLook found) {
+        ask(found == PathLook::folder ? openFolder : QString());
+    });
 }
 
 } // namespace quorl

@@ -85,7 +85,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
         return ImageLoader::decode(path, maxPixel, {});
     }))
-    , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
+    , m_folderTree(std::make_unique<FolderTree>())
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_connections(std::make_unique<Connections>(*m_lanes))
@@ -149,7 +149,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     QObject::connect(&m_defaults, &Defaults::writeFailed, m_browser.get(), [this](int errorCode, bool final) {
         tellSettingsNotSaved(m_shell, m_defaults.filePath(), errorCode, final);
     });
-    m_opener->startUp(options.picturesFolder);
+    m_opener->startUp(options.picturesFolder, options.items);
 }
 
 AppContext::~AppContext()

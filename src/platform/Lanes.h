@@ -43,9 +43,8 @@ enum class Lane {
     // move, or after its undo, finds the photo's files where the move left them. Finished before the process
     // ends: a move cut off at exit would leave a group split between two folders.
     moves,
-    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, its photos' capture
-    // dates for the sort by date, the shown photo's clipping mask, the copied photo's picture for the
-    // clipboard).
+    // Side tasks of what the user looks at now (a drop's check, its photos' capture dates for the sort by
+    // date, the shown photo's clipping mask, the copied photo's picture for the clipboard).
     interactive,
     // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the
     // scaling of the photos stepped through: neither waits behind the other while the arrow key runs through
@@ -77,9 +76,10 @@ enum class Lane {
     // sleep holds nothing else there, and nothing there holds it.
     //
     // Looks at backup locations, whose disks may sleep (Backup::plan), and an import's plan of its backups,
-    // which waits for them: a thread per look, started at once and never joined, not even at exit. A stat on a
-    // sleeping share or a stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a
-    // time limit or a stop, and a look that never answers holds only its own thread.
+    // which waits for them; the window's looks at folders (DiskLook: a click in the sidebar, the folder opened
+    // at start, a folder's subfolders and photo count): a thread per look, started at once and never joined,
+    // not even at exit. A stat on a sleeping share or a stopped FUSE daemon cannot be interrupted; whoever asked
+    // waits for the answer up to a time limit or a stop, and a look that never answers holds only its own thread.
     diskLooks,
     // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are the disk looks') and
     // then one backup per location, each at once on a thread of its own, never joined. On the shared queues they

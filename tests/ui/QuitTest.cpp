@@ -9,6 +9,7 @@
 #include "browserstate/BrowserSettings.h"
 #include "browserstate/Panels.h"
 #include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
@@ -288,7 +289,7 @@ TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
         // The listing waits for the moves asked before it: held, it cannot have run on the UI thread.
         QueueGate gate(Lanes::queue(Lane::departures));
         Application &application = own.application();
-        EXPECT_TRUE(application.context().loader().isLoading());
+        EXPECT_TRUE(application.context().opener().isOpening());
         EXPECT_TRUE(application.context().browser().folder().isEmpty());
         application.finishLaunching();
         EXPECT_TRUE(own.mainWindow()->isVisible());
