@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
     quorl.finishLaunching();
     const int status = app.exec();
+    // Ending: a launch from now on starts a Quorl of its own rather than handing its items to this one.
+    instance.release();
     quorl.finishWork();
     return status;
 }
