@@ -74,6 +74,17 @@ bool takeCorrections(QHash<QString, Value> &table, const Corrections &correction
     return moved;
 }
 
+// What a change writes, for the quit to name if its disk does not let it end: its photos, listed only then.
+template <typename Asked> Writes writesOf(Writes::Kind kind, const Asked &asked)
+{
+    return {kind, [asked] {
+                QStringList photos;
+                for (qsizetype i = 0; i < asked.size(); ++i)
+                    photos.append(asked.photo(i));
+                return photos;
+            }};
+}
+
 } // namespace
 
 Culling::Culling(Browser &browser, const Lanes &lanes, Sound &sound, QObject *parent)
@@ -141,7 +152,8 @@ void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
             const bool moved = self.correctFlags(written.corrections);
             if (done)
                 done(written.stored, moved);
-        });
+        },
+        writesOf(Writes::Kind::flags, asked));
 }
 
 bool Culling::correctFlags(const QList<Correction<Flag>> &corrections)
@@ -258,7 +270,8 @@ void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone d
                 self.m_browser.applyFilter(self.m_browser.current());
             if (done)
                 done(written.stored);
-        });
+        },
+        writesOf(Writes::Kind::ratings, asked));
 }
 
 bool Culling::correctRatings(const QList<Correction<int>> &corrections)

@@ -122,8 +122,8 @@ PathLook lookNow(const QString &path)
 namespace detail
 {
 
-void start(QObject *owner, const QString &path, std::function<std::function<void()>()> work,
-    std::function<void()> silent)
+void start(
+    QObject *owner, const QString &path, std::function<std::function<void()>()> work, std::function<void()> silent)
 {
     // Both ends come back on the main thread: whichever comes first settles the look, the other finds it settled.
     auto settled = std::make_shared<bool>(false);

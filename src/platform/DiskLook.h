@@ -48,8 +48,8 @@ namespace detail
 {
 // Runs work on a thread of the disk looks' lane after the hold for path; what work returns, or silent once the
 // limit passed without it, runs on the main thread: exactly one of them, and neither once owner went.
-void start(QObject *owner, const QString &path, std::function<std::function<void()>()> work,
-    std::function<void()> silent);
+void start(
+    QObject *owner, const QString &path, std::function<std::function<void()>()> work, std::function<void()> silent);
 void ask(QObject *owner, const QString &path, std::function<void(PathLook)> back);
 } // namespace detail
 

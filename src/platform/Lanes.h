@@ -170,15 +170,17 @@ public:
     // be interrupted: the work owns everything it touches, so it may outlive this call and end on its own.
     static bool answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit);
 
-    // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
-    void run(Lane lane, std::function<void()> work) const;
+    // Runs work on the lane once the work of the lane it follows, asked before now, has ended. writes names
+    // what the work writes, on a lane finished before the process ends: the quit names it to the user when a
+    // disk that does not answer keeps it from ending.
+    void run(Lane lane, std::function<void()> work, Writes writes = {}) const;
 
     // Runs work on the lane, then back(owner, its result) — or back(owner) when it returns nothing — on the
     // main thread, unless the owner went meanwhile.
     template <typename Owner, typename Work, typename Back>
-    void run(Lane lane, Owner *owner, Work work, Back back) const
+    void run(Lane lane, Owner *owner, Work work, Back back, Writes writes = {}) const
     {
-        run(lane, thenBack(owner, std::move(work), std::move(back)));
+        run(lane, thenBack(owner, std::move(work), std::move(back)), std::move(writes));
     }
 
     // The same way back for work that runs off the lanes (a queue or a thread of its own): the work to hand

@@ -22,9 +22,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -278,6 +283,77 @@ TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenIsToldAndAgainAtQuit)
     end();
     ASSERT_EQ(alerts.size(), 2);
     EXPECT_TRUE(alerts.value(1).contains(QStringLiteral("are lost"))) << alerts.value(1).toStdString();
+}
+
+// P, then Ctrl+Q while the disk under the photo stopped answering (its writes are held and take no CPU): the quit
+// waits for the write only while it shows a sign of going on, then tells which photo's flag was not written and
+// ends, the window still there to say it.
+TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
+{
+    own.options.quitQuietLimit = std::chrono::milliseconds(300);
+    QStringList alerts;
+    own.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts.append(message + QLatin1Char('\n') + informative);
+    };
+    makePhotos(4);
+    launchOnFolder();
+    const QString photo = own.context().browser().current();
+
+    // The disk stops answering; it wakes by itself after a while, so that a quit that waits for it without end
+    // fails here rather than hanging.
+    auto asleep = std::make_shared<QSemaphore>();
+    auto holding = std::make_shared<std::atomic<bool>>(true);
+    Lanes::queue(Lane::photoFiles).async([asleep, holding] {
+        asleep->tryAcquire(1, 15000);
+        *holding = false;
+    });
+    press(Qt::Key_P);
+    quit();
+    own.application().finishWork();
+    EXPECT_TRUE(*holding) << "the quit did not wait for the disk to answer";
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Some changes couldn\u2019t be saved")))
+        << alerts.first().toStdString();
+    EXPECT_TRUE(alerts.first().contains(QStringLiteral("Flags: ") + QFileInfo(photo).fileName()))
+        << alerts.first().toStdString();
+
+    // Only once: the end does not wait, or tell, again.
+    own.application().finishWork();
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(*holding);
+    asleep->release();
+    end();
+}
+
+// A long queue that goes on (a bulk rating's thousands of sidecars, here writes a step at a time for many quiet
+// limits) is waited for however long it takes, and the rating and its undo asked behind it reach the disk: the
+// limit is on a write that shows no sign of going on, never on the total.
+TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
+{
+    own.options.quitQuietLimit = std::chrono::milliseconds(300);
+    QStringList alerts;
+    own.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts.append(message + QLatin1Char('\n') + informative);
+    };
+    const QHash<QString, QByteArray> held = makePhotos(6);
+    launchOnFolder();
+    TempDir elsewhere;
+    const QString step = elsewhere.file(QStringLiteral("step"));
+    Lanes::queue(Lane::photoFiles).async([step] {
+        for (int i = 0; i < 80; ++i) {
+            writeBytes(step, QByteArray::number(i));
+            QThread::msleep(20);
+        }
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_4);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    quit();
+    own.application().finishWork();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readBytes(step), QByteArray("79"));
+    expectFolderHolds(held);
+    end();
 }
 
 // The folder of the last run is listed on a worker: the window is there before the folder, which lands in it.
