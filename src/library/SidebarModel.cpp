@@ -312,6 +312,8 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
         return !i->title.isEmpty();
     case IconNameRole:
         return i->icon;
+    // A screen reader reads what the help text says: the folder, and why it is not there.
+    case Qt::AccessibleDescriptionRole:
     case ToolTipTextRole:
         if (node->look() == PathLook::noAnswer)
             return i->path + kNoAnswerSuffix;
