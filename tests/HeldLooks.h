@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QString>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <memory>
@@ -97,6 +98,27 @@ private:
     std::shared_ptr<State> m_state;
     Backup::LookHold m_before;
     DiskLook::Hold m_windowBefore;
+};
+
+// Counts the turns the window's event loop takes while a look of asleep waits for the disk: none means the
+// window waited for the disk with it.
+class TurnsWhileHeld
+{
+public:
+    explicit TurnsWhileHeld(const HeldLooks &asleep)
+    {
+        m_ticks.callOnTimeout([this, &asleep] {
+            if (asleep.holding())
+                ++m_turns;
+        });
+        m_ticks.start(10);
+    }
+
+    int count() const { return m_turns; }
+
+private:
+    QTimer m_ticks;
+    int m_turns = 0;
 };
 
 } // namespace quorl::test

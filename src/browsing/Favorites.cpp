@@ -67,23 +67,14 @@ void Favorites::moveFavorites(const QList<int> &sourceOffsets, int destination)
 
 void Favorites::chooseFavorite()
 {
-    const auto ask = [this](const QString &start) {
-        const QStringList chosen = m_shell.chooseFavoriteFolders(start);
+    DiskLook::answeringFolder(this, m_browser.folder(), [](Favorites &self, const QString &start) {
+        const QStringList chosen = self.m_shell.chooseFavoriteFolders(start);
         for (const QString &folder : chosen) {
-            if (!m_browser.isFavorite(folder)) {
-                m_browser.setFavorites(m_browser.favorites() + QStringList{folder});
-                m_browser.saveFavorites();
+            if (!self.m_browser.isFavorite(folder)) {
+                self.m_browser.setFavorites(self.m_browser.favorites() + QStringList{folder});
+                self.m_browser.saveFavorites();
             }
         }
-    };
-    // The panel reads the folder it starts in on the UI thread: only one that answered a look a moment ago.
-    const QString openFolder = m_browser.folder();
-    if (openFolder.isEmpty()) {
-        ask(QString());
-        return;
-    }
-    DiskLook::at(this, openFolder, [ask, openFolder](Favorites &, PathLook found) {
-        ask(found == PathLook::folder ? openFolder : QString());
     });
 }
 

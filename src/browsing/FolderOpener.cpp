@@ -155,19 +155,10 @@ void FolderOpener::open(const QString &path)
 
 void FolderOpener::chooseFolder()
 {
-    const auto ask = [this](const QString &start) {
-        const QString chosen = m_shell.chooseFolderOrPhoto(start);
+    DiskLook::answeringFolder(this, m_browser.folder(), [](FolderOpener &self, const QString &start) {
+        const QString chosen = self.m_shell.chooseFolderOrPhoto(start);
         if (!chosen.isEmpty())
-            open(chosen);
-    };
-    // The panel reads the folder it starts in on the UI thread: only one that answered a look a moment ago.
-    const QString openFolder = m_browser.folder();
-    if (openFolder.isEmpty()) {
-        ask(QString());
-        return;
-    }
-    DiskLook::at(this, openFolder, [ask, openFolder](FolderOpener &, PathLook found) {
-        ask(found == PathLook::folder ? openFolder : QString());
+            self.open(chosen);
     });
 }
 

@@ -90,6 +90,20 @@ template <typename Owner, typename Back> void at(Owner *owner, const QString &pa
     });
 }
 
+// The folder an open panel may start in, which the panel reads on the UI thread: back(owner, folder) once the
+// folder answered a look as a folder, else back(owner, an empty text) (the panel starts elsewhere); at once for
+// no folder.
+template <typename Owner, typename Back> void answeringFolder(Owner *owner, const QString &folder, Back back)
+{
+    if (folder.isEmpty()) {
+        back(*owner, QString());
+        return;
+    }
+    at(owner, folder, [folder, back = std::move(back)](Owner &self, PathLook found) mutable {
+        back(self, found == PathLook::folder ? folder : QString());
+    });
+}
+
 } // namespace DiskLook
 
 } // namespace quorl

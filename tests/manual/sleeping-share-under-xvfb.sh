@@ -123,6 +123,33 @@ seconds_to_end() {
     echo never
 }
 
+# Of the sidebar row named $1, as a screen reader finds it: its centre on screen ($2 where) or its description.
+row_of() {
+    /usr/bin/python3 - "$1" "$2" 2>/dev/null <<'PY' || true
+import sys, pyatspi
+name, what = sys.argv[1], sys.argv[2]
+desktop = pyatspi.Registry.getDesktop(0)
+apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+app = next((a for a in apps if a and a.name.lower().startswith("quorl")), None)
+def find(node, depth=0):
+    if node is None or depth > 40:
+        return None
+    if node.name == name and node.getRole() != pyatspi.ROLE_FRAME:
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), depth + 1)
+        if found:
+            return found
+    return None
+row = find(app) if app else None
+if row and what == "where":
+    box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print(box.x + box.width // 2, box.y + box.height // 2)
+elif row:
+    print(row.description)
+PY
+}
+
 # The longest answer, in ms, of a window-ping log.
 longest() { sed -n 's/.*longest answer \([0-9]*\) ms/\1/p' "$1"; }
 lost() { sed -n 's/.* \([0-9]*\) lost.*/\1/p' "$1"; }
@@ -200,27 +227,7 @@ case_sidebar() {
     wait_for_title local
     # Where the favourite's row is on screen, as a screen reader finds it.
     local where
-    where=$(/usr/bin/python3 - 2>/dev/null <<'PY' || true
-import pyatspi
-desktop = pyatspi.Registry.getDesktop(0)
-apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-app = next((a for a in apps if a and a.name.lower().startswith("quorl")), None)
-def find(node, depth=0):
-    if node is None or depth > 40:
-        return None
-    if node.name == "mnt" and node.getRole() != pyatspi.ROLE_FRAME:
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
-row = find(app) if app else None
-if row:
-    box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    print(box.x + box.width // 2, box.y + box.height // 2)
-PY
-    )
+    where=$(row_of mnt where)
     expect "the favourite's row is on screen" "$([[ -n $where ]] && echo yes)" yes
     [[ -n $where ]] || return 0
     kill -STOP "$daemon"
@@ -237,25 +244,7 @@ PY
     expect "the open folder stays" "$(xdotool getwindowname "$window")" local
     # The row says why, to a screen reader as in its help text.
     local told
-    told=$(/usr/bin/python3 - 2>/dev/null <<'PY' || true
-import pyatspi
-desktop = pyatspi.Registry.getDesktop(0)
-apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-app = next((a for a in apps if a and a.name.lower().startswith("quorl")), None)
-def find(node, depth=0):
-    if node is None or depth > 40:
-        return None
-    if node.name == "mnt" and node.getRole() != pyatspi.ROLE_FRAME:
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
-row = find(app) if app else None
-print(row.description if row else "")
-PY
-    )
+    told=$(row_of mnt description)
     expect "the row says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no ($told)")" yes
     xdotool windowfocus --sync "$window" key ctrl+q
     local ended

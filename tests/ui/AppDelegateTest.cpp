@@ -21,7 +21,6 @@
 #include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <csignal>
@@ -391,13 +390,7 @@ TEST_F(AppDelegateTest, AFolderOfASleepingShareOnTheCommandLineHoldsNeitherTheWi
     {
         // The disk wakes by itself after a while: a start that waits on it fails here rather than hanging.
         HeldLooks asleep(asleepFolder, 15000);
-        int answeredWhileAsleep = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            if (asleep.holding())
-                ++answeredWhileAsleep;
-        });
-        ticks.start(10);
+        TurnsWhileHeld turns(asleep);
 
         BrowserSettings::kLastFolder.write(defaults, last.path());
         Application::Options options = applicationOptions(cache.path());
@@ -410,7 +403,7 @@ TEST_F(AppDelegateTest, AFolderOfASleepingShareOnTheCommandLineHoldsNeitherTheWi
         const Browser &b = application->context().browser();
         QTRY_COMPARE_WITH_TIMEOUT(b.folder(), last.path(), 10000);
         EXPECT_TRUE(asleep.holding()) << "the look at the share still waits, and nothing of the window with it";
-        EXPECT_GT(answeredWhileAsleep, 0) << "the window answered while the share slept";
+        EXPECT_GT(turns.count(), 0) << "the window answered while the share slept";
         EXPECT_EQ(b.toasts().flagToast(),
             QStringLiteral("\u201cShoot\u201d didn\u2019t answer in time \u2014 it isn\u2019t available"));
 

@@ -27,7 +27,6 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <memory>
 
@@ -322,18 +321,12 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
     {
         // The disk wakes by itself after a while: a click that waits on it fails here rather than hanging.
         test::HeldLooks asleep(share, 15000);
-        int answeredWhileAsleep = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            if (asleep.holding())
-                ++answeredWhileAsleep;
-        });
-        ticks.start(10);
+        test::TurnsWhileHeld turns(asleep);
         const int beeps = context().sound().beepCount();
         click(row);
         QTRY_COMPARE_WITH_TIMEOUT(context().sound().beepCount(), beeps + 1, 10000);
         EXPECT_TRUE(asleep.holding()) << "the look still waits for the disk, and nothing of the window with it";
-        EXPECT_GT(answeredWhileAsleep, 0) << "the window answered while the disk slept";
+        EXPECT_GT(turns.count(), 0) << "the window answered while the disk slept";
         EXPECT_EQ(browser().folder(), other) << "the open folder stays";
         EXPECT_FALSE(context().loader().isLoading());
         QTRY_COMPARE(
