@@ -28,13 +28,15 @@ void AppShell::attach(AppWindows *windows,
     FullScreenController *fullScreen,
     AppDelegate *delegate,
     UpdateChecker *updates,
-    const Browser *browser)
+    const Browser *browser,
+    const Lanes *lanes)
 {
     m_windows = windows;
     m_fullScreen = fullScreen;
     m_delegate = delegate;
     m_updates = updates;
     m_browser = browser;
+    m_lanes = lanes;
 }
 
 QString AppShell::openFolder() const
@@ -174,7 +176,9 @@ QString AppShell::chooseFolder(const FolderRequest &request)
 
 QString AppShell::chooseEditorApplication()
 {
-    return m_answers ? m_answers->chooseEditorApplication() : Dialogs::chooseEditorApplication(dialogParent());
+    if (m_answers)
+        return m_answers->chooseEditorApplication();
+    return m_lanes ? Dialogs::chooseEditorApplication(dialogParent(), *m_lanes) : QString();
 }
 
 std::optional<QString> AppShell::askName(const NameRequest &request)

@@ -14,6 +14,7 @@ namespace quorl
 class AppDelegate;
 class AppWindows;
 class Browser;
+class Lanes;
 class FullScreenController;
 class UpdateChecker;
 
@@ -26,12 +27,14 @@ public:
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
-    // The browser tells where folder panels start: in the open folder. The windows are the context's.
+    // The browser tells where folder panels start: in the open folder. The windows and the lanes (which the
+    // dialogs' own reads take) are the context's.
     void attach(AppWindows *windows,
         FullScreenController *fullScreen,
         AppDelegate *delegate,
         UpdateChecker *updates,
-        const Browser *browser);
+        const Browser *browser,
+        const Lanes *lanes);
 
     void showFullScreen() override;
     void hideFullScreen() override;
@@ -72,6 +75,7 @@ private:
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;
     const Browser *m_browser = nullptr;
+    const Lanes *m_lanes = nullptr;
 };
 
 } // namespace quorl

@@ -133,7 +133,7 @@ QIcon squareIcon(const QIcon &icon, qreal dpr)
 
 } // namespace
 
-QString chooseEditorApplication(QWidget *parent)
+QString chooseEditorApplication(QWidget *parent, const Lanes &lanes)
 {
     // The installed applications by their names and icons, as the desktop's application chooser lists them.
     QDialog dialog(parent);
@@ -158,9 +158,7 @@ QString chooseEditorApplication(QWidget *parent)
         choose->setEnabled(item != nullptr);
     });
     // Reading the applications' files is the disk's work: a worker reads them, the list fills when they are in.
-    Lanes::queue(Lane::background)
-        .async(
-            Lanes::thenBack(list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
+    lanes.run(Lane::background, list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
                 for (const DesktopEntry &entry : entries) {
                     QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
                     if (icon.isNull())
@@ -169,7 +167,7 @@ QString chooseEditorApplication(QWidget *parent)
                     item->setData(Qt::UserRole, entry.path);
                     item->setToolTip(entry.path);
                 }
-            }));
+            });
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return QString();
     return list->currentItem()->data(Qt::UserRole).toString();

@@ -10,6 +10,11 @@
 
 class QWidget;
 
+namespace quorl
+{
+class Lanes;
+} // namespace quorl
+
 namespace quorl::Dialogs
 {
 
@@ -22,7 +27,7 @@ bool confirm(QWidget *parent, const Confirmation &confirmation);
 // cancelled.
 QString runFolderPanel(QWidget *parent, const FolderRequest &request);
 // An installed application, listed by its name and icon; its .desktop file, empty when cancelled.
-QString chooseEditorApplication(QWidget *parent);
+QString chooseEditorApplication(QWidget *parent, const Lanes &lanes);
 // A warning with its informative text and OK.
 void alert(QWidget *parent, const QString &message, const QString &informative);
 // The refusal to free up space, with "Show in File Manager" (the default) and "OK"; true for the first.

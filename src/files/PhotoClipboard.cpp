@@ -3,12 +3,10 @@
 #include "browserstate/Browser.h"
 #include "browserstate/Toasts.h"
 #include "files/ImagePasteData.h"
-#include "platform/Dispatch.h"
 #include "platform/Lanes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QUrl>
 
 namespace quorl
@@ -21,8 +19,9 @@ constexpr double kShortToast = 0.9;
 
 } // namespace
 
-PhotoClipboard::PhotoClipboard(Browser &browser)
+PhotoClipboard::PhotoClipboard(Browser &browser, const Lanes &lanes)
     : m_browser(browser)
+    , m_lanes(lanes)
 {
 }
 
@@ -45,18 +44,19 @@ void PhotoClipboard::copy(const QString &photo)
     auto *urlOnly = new ImagePasteData(shown);
     QGuiApplication::clipboard()->setMimeData(urlOnly);
     m_browser.toasts().show(QStringLiteral("Copied"), kShortToast);
-    const QPointer<QMimeData> placed(urlOnly);
-    Lanes::queue(Lane::interactive).async([placed, shown] {
-        std::optional<QByteArray> png = ImagePasteData::render(shown);
-        if (!png)
-            return; // a photo that won't decode offers its file URL only
-        Dispatch::toMain([placed, shown, png = std::move(png)] {
+    m_lanes.run(
+        Lane::interactive,
+        static_cast<QMimeData *>(urlOnly),
+        [shown] {
+            return ImagePasteData::render(shown);
+        },
+        [shown](QMimeData &placed, const std::optional<QByteArray> &png) {
+            // A photo that won't decode offers its file URL only.
             QClipboard *clipboard = QGuiApplication::clipboard();
-            if (!placed || clipboard->mimeData() != placed)
+            if (!png || clipboard->mimeData() != &placed)
                 return;
             clipboard->setMimeData(new ImagePasteData(shown, png));
         });
-    });
 }
 
 void PhotoClipboard::copy(const QStringList &photos)

@@ -10,11 +10,13 @@ namespace quorl
 {
 
 class Browser;
+class Lanes;
 
 class PhotoClipboard
 {
 public:
-    explicit PhotoClipboard(Browser &browser);
+    // The copied photo's picture is made on the interactive lane of lanes.
+    PhotoClipboard(Browser &browser, const Lanes &lanes);
 
     // Puts the photo (none: the action targets) on the clipboard.
     void copy(const QString &photo = QString());
@@ -23,6 +25,7 @@ public:
 
 private:
     Browser &m_browser;
+    const Lanes &m_lanes;
 };
 
 } // namespace quorl

@@ -106,7 +106,7 @@ Looks &looks()
 
 // The slot of a look at path; a look with the same question still on its way is joined, else one starts on
 // the disk looks' lane: a thread of its own, which nothing ever joins.
-LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
+LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
 {
     QString key = path + QChar(0) + places.folderName;
     if (places.insideSources) {
@@ -119,7 +119,7 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
         return slot;
     auto slot = std::make_shared<std::optional<Look>>();
     all.onTheirWay.insert(key, slot);
-    Lanes::queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = all.hold] {
+    lanes.queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = all.hold] {
         if (hold)
             hold(path);
         Look look;
@@ -317,8 +317,10 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
     return active;
 }
 
-QList<PlannedBackup> plan(
-    const QList<SendLocation> &locations, const BackupPlaces &places, const std::function<bool()> &stopped)
+QList<PlannedBackup> plan(const Lanes &lanes,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    const std::function<bool()> &stopped)
 {
     if (locations.isEmpty())
         return {};
@@ -337,7 +339,7 @@ QList<PlannedBackup> plan(
     QList<LookSlot> slots;
     slots.reserve(locations.size());
     for (const SendLocation &location : locations)
-        slots.append(lookAt(location.path, places, sources));
+        slots.append(lookAt(lanes, location.path, places, sources));
     QList<std::optional<Look>> found;
     {
         Looks &all = looks();

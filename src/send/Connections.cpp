@@ -51,8 +51,8 @@ std::optional<QList<PlannedBackup>> Connections::plan(const QList<SendLocation> 
         m_lanes.run(
             Lane::connectionChecks,
             this,
-            [locations, places] {
-                return Backup::plan(locations, places);
+            [locations, places, lanes = &m_lanes] {
+                return Backup::plan(*lanes, locations, places);
             },
             [key](Connections &self, QList<PlannedBackup> planned) {
                 self.m_planning.remove(key);

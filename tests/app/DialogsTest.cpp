@@ -1,4 +1,5 @@
 #include "app/Dialogs.h"
+#include "platform/Lanes.h"
 
 #include "TestSupport.h"
 
@@ -207,7 +208,7 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
         qobject_cast<QDialog *>(modal)->accept();
     });
     poll.start();
-    chosen = Dialogs::chooseEditorApplication(nullptr);
+    chosen = Dialogs::chooseEditorApplication(nullptr, Lanes());
     qputenv("XDG_DATA_HOME", home);
     qputenv("XDG_DATA_DIRS", dirs);
 

@@ -234,7 +234,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     // Made, taken back and made again on the file queue, never on the UI thread: held there, nothing changed.
     answer = QStringLiteral("Picks");
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().folderActions().createFolder(shoot);
         EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -247,7 +247,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
 
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_TRUE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -255,7 +255,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     }
     EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().redo();
         EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -295,7 +295,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     // The question waits for the folder's items, counted on the file queue, never on the UI thread.
     confirmed = false;
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().folderActions().trashFolder(std::nullopt, undoKey());
         QCoreApplication::processEvents();
         EXPECT_TRUE(confirmations.isEmpty());
@@ -395,7 +395,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
 
     {
         // The folders move on the file queue, never on the UI thread.
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().folderActions().trashFolders(folders + QStringList{QDir::homePath()}, undoKey());
         EXPECT_TRUE(QFileInfo(folders.first()).isDir());
     }
@@ -412,7 +412,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_FALSE(FileOps::entryExists(folders.first())) << "the undo moves them on the file queue too";
     }
@@ -432,7 +432,7 @@ TEST_F(FileOperations, ARatingGivenJustBeforeARenameGoesWithThePhoto)
     context().loader().load(dir.path(), photo);
     answer = QStringLiteral("Beach");
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setRating(3, photo);
         context().folderActions().renamePhoto(photo);
         EXPECT_TRUE(FileOps::entryExists(photo)) << "the rename waits for the rating";

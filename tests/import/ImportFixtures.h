@@ -67,9 +67,9 @@ private:
 // Makes every library copy of the runner wait for a release of go, so that a test sees the import while it runs.
 inline void holdCopies(ImportRunner &runner, QSemaphore &go)
 {
-    runner.setCopier([&go](const QString &source, const QString &destination, bool skip) {
+    runner.setCopier([&go](const QString &source, const QString &destination, bool skip, const FileTransfer::Step &step) {
         go.acquire();
-        return ImportWork::safeCopy(source, destination, skip);
+        return ImportWork::watchedCopy(source, destination, skip, step);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "library/PlaceNames.h"
 
+#include "platform/Lanes.h"
+
 #include "PlaceNameFakes.h"
 #include "TestSupport.h"
 
@@ -183,7 +185,8 @@ TEST(PlaceNames, CancelledDuringTheWaitAsksNothing)
 TEST(PlaceNames, OfflineGeocoderOnGeoNames)
 {
     // Through the real geocoder, its queue and the timer.
-    PlaceNames places(std::make_unique<OfflinePlaceGeocoder>());
+    const Lanes lanes;
+    PlaceNames places(std::make_unique<OfflinePlaceGeocoder>(lanes));
 
     const struct {
         const char *rule;

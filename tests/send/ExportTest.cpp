@@ -189,7 +189,7 @@ TEST_F(Export, AGoneExportFolderIsLookedAtOffTheUiThreadAndThePanelAsks)
         ++jobs;
     });
     {
-        WorkQueue &looks = Lanes::queue(Lane::interactive);
+        WorkQueue &looks = Lanes().queue(Lane::interactive);
         test::QueueGate held(looks, looks.width());
         context().transfers().export_({dir.file(QStringLiteral("A.JPG"))});
         QCoreApplication::processEvents();

@@ -87,7 +87,7 @@ TEST_F(SendPanel, ADestinationCountsAsConnectedOnceAWorkerFoundItsFolder)
     test::TempDir there;
     const SendLocation archive = SendLocation::forFolder(there.path());
     // Every worker that looks at folders is held; whatever fails below, they go on after this case.
-    test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
+    test::QueueGate looks(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
     QSignalSpy changed(&context().connections(), &Connections::changed);
     store().setDestinations({archive});
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{});
@@ -136,7 +136,7 @@ TEST_F(SendPanel, TheBackupSummarySaysWhatTheJobWillDo)
         SendLocation::forFolder(QFileInfo(dir.path()).absolutePath(), QStringLiteral("Above"))});
     store().setBackupEnabled(true);
     {
-        test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
+        test::QueueGate looks(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
         EXPECT_EQ(model().backupSummary(),
             QStringLiteral("On: runs in parallel with Copy and Move to 0 of 3 ticked locations (the others aren’t "
                            "connected)."));

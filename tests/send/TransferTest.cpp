@@ -220,7 +220,7 @@ TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
         const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
         QDir().mkpath(archive);
         {
-            test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+            test::QueueGate gate(Lanes().queue(Lane::photoFiles));
             context().culling().setRating(5, photo);
             context().transfers().transfer({photo}, move, QStringLiteral("photo"), archive);
         }
@@ -326,7 +326,7 @@ TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
                 ++jobs;
             });
             {
-                WorkQueue &looks = Lanes::queue(move ? Lane::moves : Lane::transfers);
+                WorkQueue &looks = Lanes().queue(move ? Lane::moves : Lane::transfers);
                 test::QueueGate held(looks, looks.width());
                 context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), gone, true);
                 QCoreApplication::processEvents();
@@ -379,7 +379,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
     }
     disk.resume();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return Lanes::queue(Lane::diskLooks).isIdle();
+        return Lanes().queue(Lane::diskLooks).isIdle();
     }));
     EXPECT_EQ(entries(trip).size(), 5);
 }
@@ -391,7 +391,7 @@ TEST_F(Transfer, RefusalsNeedNoWork)
     const QString gone = QStringLiteral("Gone isn’t available — check Settings › Destinations");
     {
         // The destination may sleep on a network disk: the job's worker looks at it, never the UI thread.
-        WorkQueue &looks = Lanes::queue(Lane::transfers);
+        WorkQueue &looks = Lanes().queue(Lane::transfers);
         test::QueueGate held(looks, looks.width());
         context().transfers().transfer(
             browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
@@ -433,7 +433,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     auto cancel = std::make_shared<ImportCancelFlag>();
     QStringList notes;
     // Stop is pressed the moment the note appears.
-    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         notes.append(note);
         if (!note.isEmpty())
             cancel->set();
@@ -597,7 +597,7 @@ TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
     QElapsedTimer clock;
     clock.start();
     // Stop is pressed once the copy is done and the job waits for its backup.
-    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         if (note == QStringLiteral("finishing backup…"))
             cancel->set();
     });
@@ -640,7 +640,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             8000,
             [&] {
                 // Stop is pressed once the job waits for its backup.
-                outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+                outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
                     if (!note.isEmpty())
                         cancel->set();
                 });
@@ -650,7 +650,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             });
         EXPECT_TRUE(QTest::qWaitFor(
             [] {
-                return Lanes::queue(Lane::transferBackups).isIdle();
+                return Lanes().queue(Lane::jobStrands).isIdle();
             },
             5000))
             << "the backup left behind ends once the disk answers";
@@ -695,11 +695,11 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
             }
             QThread::msleep(300);
         });
-        const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+        const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
         const qint64 waited = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         Backup::setStepHold(before);
         EXPECT_TRUE(QTest::qWaitFor([] {
-            return Lanes::queue(Lane::transferBackups).isIdle();
+            return Lanes().queue(Lane::jobStrands).isIdle();
         }));
         ASSERT_GE(waited, 0) << "the backup never copied";
         EXPECT_LT(waited, 1200) << "the job waited for the whole photo, or for a backup it took as silent";
@@ -733,7 +733,7 @@ TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
     const bool endedAlone = test::endsBefore(
         8000,
         [&] {
-            outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+            outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
         },
         [&] {
             stuck.release();
@@ -765,7 +765,7 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
     });
     QElapsedTimer clock;
     clock.start();
-    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
     stop.join();
     EXPECT_LT(clock.elapsed(), 8000) << "only the stop, not the look's time limit (10 s), ended the wait";
     EXPECT_TRUE(outcome.stopped);
@@ -1018,7 +1018,7 @@ TEST_F(Transfer, ASidecarNeverGoesWithoutItsPhoto)
         TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
             std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
             {}};
-        const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
+        const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, nullptr, [](const QString &) {});
         EXPECT_EQ(outcome.done, 1);
         EXPECT_EQ(outcome.failed, 1);
         EXPECT_EQ(outcome.sidecarsLeft, 0);
@@ -1121,7 +1121,7 @@ TEST_F(Transfer, ABackupLocationThatIsTheDestinationIsSkipped)
     TransferLanes lanes{nullptr,
         std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("internaldrive")),
         {std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("externaldrive"))}};
-    const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, nullptr, [](const QString &) {});
     EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::destination}}));
     EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), again, {QStringLiteral("Again")}),
         QStringLiteral("Copied 3 photos to Again · backup to Again: the destination itself — skipped"));
