@@ -25,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -349,9 +350,10 @@ TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
     }
 }
 
-// A destination on a disk that stops answering: the worker's look gives up at its time limit and the transfer is
-// refused as for a gone folder, so neither the job nor the photo files' writes queued behind a move wait for the
-// disk without end.
+// A destination on a disk that stops answering: the job's look gives up at its time limit and the transfer is
+// refused, saying so, so that neither the job nor the photo files' writes queued behind a move wait for the disk
+// without end; a look that takes a moment says what the window waits for. An export whose folder of the settings
+// does not answer asks for another folder, and says why.
 TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
 {
     test::LoopMount disk(8, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
@@ -360,13 +362,19 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
     openTrip();
     // Never looked at before the daemon stops, so no answer of it is cached.
     const QString asleep = disk.file(QStringLiteral("Archive"));
-    const QString refusal = QStringLiteral("Archive isn’t available — check Settings › Destinations");
-    context().transfers().setLookLimit(std::chrono::milliseconds(300));
+    const QString refusal = QStringLiteral("Archive didn’t answer in time — check Settings › Destinations");
+    context().transfers().setLookLimit(std::chrono::milliseconds(1500));
     ASSERT_TRUE(disk.stop());
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
         const int beeps = context().sound().beepCount();
         context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), asleep, true);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return browser().toasts().flagToast() == QStringLiteral("Looking for Archive…");
+            },
+            1400))
+            << "the window says what it waits for";
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return !browser().isTransferring();
@@ -377,9 +385,24 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
         EXPECT_EQ(context().sound().beepCount(), beeps + 1);
         EXPECT_TRUE(context().activity().jobs().isEmpty());
     }
+
+    store().setExportFolder(asleep);
+    QStringList asked;
+    shell().folder = [&](const FolderRequest &request) {
+        asked.append(request.message);
+        return QString();
+    };
+    context().transfers().export_({trip + QStringLiteral("/IMG_2.JPG")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !browser().isTransferring();
+        },
+        5000));
+    EXPECT_EQ(asked,
+        QStringList{QStringLiteral("The export folder Archive didn’t answer in time. Export 1 photo as JPG to…")});
     disk.resume();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return Lanes().queue(Lane::diskLooks).isIdle();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return Lanes().queue(Lane::jobStrands).isIdle();
     }));
     EXPECT_EQ(entries(trip).size(), 5);
 }
@@ -667,6 +690,126 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             expectSameFiles(archive);
         }
     }
+}
+
+// The destination's disk stops answering in the middle of a copy or move, a write of the second photo held
+// (a sleeping share, a stopped FUSE daemon): Stop ends the job while the write is still held, the report says what
+// arrived and that it stopped, and the photo whose write was held, once its disk answers again, is taken back: in
+// the destination nothing is left of it, neither under its name nor as a temporary, and a move leaves it at home.
+TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        openTrip();
+        remember();
+        const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
+        QDir().mkpath(archive);
+        auto released = std::make_shared<QSemaphore>();
+        auto heldAt = std::make_shared<QSemaphore>();
+        const WriteHold before = setWriteHold([released, heldAt](const QString &target) {
+            if (!QFileInfo(target).fileName().startsWith(QStringLiteral("IMG_2")))
+                return;
+            heldAt->release();
+            released->acquire();
+            released->release();
+        });
+        context().transfers().transfer(
+            {trip + QStringLiteral("/IMG_1.JPG"), trip + QStringLiteral("/IMG_2.JPG"), trip + QStringLiteral("/IMG_3.JPG")},
+            move,
+            QStringLiteral("photo"),
+            archive);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return heldAt->tryAcquire() && context().transferState().job();
+        })) << "the second photo's write never began";
+        JobProgress *job = context().transferState().job();
+        job->cancelFlag()->set(); // the Stop button
+        // The write is still held: only the job's giving up on it can end the job.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !browser().isTransferring();
+            },
+            3000))
+            << "Stop waited for the write";
+        EXPECT_EQ(browser().toasts().flagToast(),
+            (move ? QStringLiteral("Moved") : QStringLiteral("Copied")) + QStringLiteral(" 1 photo to ")
+                + QFileInfo(archive).fileName() + QStringLiteral(" · stopped"));
+        EXPECT_TRUE(context().activity().jobs().isEmpty());
+        EXPECT_EQ(browser().undoHistory().undoTitle(), move ? QStringLiteral("Undo Move") : QStringLiteral("Undo Copy"));
+
+        // The disk answers again: the write left behind goes on, finds its job gone and takes back what it did.
+        released->release();
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        }));
+        setWriteHold(before);
+        EXPECT_EQ(entries(archive),
+            (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
+            << "nothing of the photo whose write was held";
+        EXPECT_EQ(sha256(trip + QStringLiteral("/IMG_2.JPG")), originals.value(QStringLiteral("IMG_2.JPG")));
+        EXPECT_EQ(sha256(trip + QStringLiteral("/IMG_3.JPG")), originals.value(QStringLiteral("IMG_3.JPG")));
+        QDir(trip).removeRecursively();
+    }
+}
+
+// The same with a real disk whose daemon stops in the middle of a copy: after the second photo arrived, the third
+// one's look for a free name waits on the stopped daemon. Stop ends the job before the disk answers; what arrived is
+// whole, and nothing of the third photo appears when the disk wakes.
+TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
+{
+    test::LoopMount disk(16, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+    if (!disk.isValid())
+        GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
+    addFolder(QStringLiteral("Big"));
+    QList<QStringList> groups;
+    for (int i = 1; i <= 5; ++i)
+        groups.append({add(QStringLiteral("Big/IMG_%1.JPG").arg(i), QByteArray(1 << 20, char('a' + i)))});
+    const QString archive = disk.file(QStringLiteral("Archive"));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    const TransferPlan plan{groups, archive, false, {}, QStringLiteral("Big")};
+    const TransferLanes lanes = tripLanes();
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    std::thread stop;
+    TransferOutcome outcome;
+    const bool endedAlone = test::endsBefore(
+        8000,
+        [&] {
+            outcome = runTransfer(
+                context().lanes(),
+                plan,
+                lanes,
+                cancel,
+                [](const QString &) {},
+                [&](int groups) {
+                    if (groups != 2)
+                        return;
+                    // The disk goes to sleep, and Stop is pressed a moment later.
+                    ASSERT_TRUE(disk.stop());
+                    stop = std::thread([cancel] {
+                        QThread::msleep(300);
+                        cancel->set();
+                    });
+                });
+        },
+        [&disk] {
+            disk.resume();
+        });
+    if (stop.joinable())
+        stop.join();
+    disk.resume();
+    ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.done, 2);
+    EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), archive, {}),
+        QStringLiteral("Copied 2 photos to Archive · stopped"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        },
+        5000))
+        << "the strand left behind ends once the disk answers";
+    EXPECT_EQ(entries(archive), (QStringList{QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG")}));
+    for (const QString name : {"IMG_1.JPG", "IMG_2.JPG"})
+        EXPECT_EQ(test::readBytes(archive + QLatin1Char('/') + name), test::readBytes(dir.file(QStringLiteral("Big/") + name)));
 }
 
 // A healthy backup on a slow disk, stopped in the middle of a large photo, ends at its next step: the job ends
