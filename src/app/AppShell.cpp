@@ -208,7 +208,15 @@ bool AppShell::alertFreeUpRefused(const QString &message, const QString &informa
 
 bool AppShell::askToStopJobs()
 {
-    return m_answers ? m_answers->askToStopJobs() : Dialogs::askToStopJobs(dialogParent());
+    return m_answers ? m_answers->askToStopJobs() : Dialogs::askToStopJobs(dialogParent(), &m_stopQuestion);
+}
+
+void AppShell::withdrawStopJobsQuestion()
+{
+    if (m_answers)
+        m_answers->withdrawStopJobsQuestion();
+    else if (m_stopQuestion)
+        m_stopQuestion->reject();
 }
 
 bool AppShell::desktopHasTray()

@@ -6,6 +6,9 @@
 
 #include "shell/Shell.h"
 
+#include <QDialog>
+#include <QPointer>
+
 class QWidget;
 
 namespace quorl
@@ -60,6 +63,7 @@ public:
     void alert(const QString &message, const QString &informative) override;
     bool alertFreeUpRefused(const QString &message, const QString &informative) override;
     bool askToStopJobs() override;
+    void withdrawStopJobsQuestion() override;
     bool desktopHasTray() override;
     void endEventLoop() override;
 
@@ -76,6 +80,7 @@ private:
     UpdateChecker *m_updates = nullptr;
     const Browser *m_browser = nullptr;
     const Lanes *m_lanes = nullptr;
+    QPointer<QDialog> m_stopQuestion; // the question of askToStopJobs() while it is up
 };
 
 } // namespace quorl

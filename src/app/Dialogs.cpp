@@ -193,7 +193,7 @@ bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &
     return box.clickedButton() == reveal;
 }
 
-bool askToStopJobs(QWidget *parent)
+bool askToStopJobs(QWidget *parent, QPointer<QDialog> *shown)
 {
     QMessageBox box(QMessageBox::Warning,
         kAlertTitle,
@@ -205,6 +205,8 @@ bool askToStopJobs(QWidget *parent)
     QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    if (shown)
+        *shown = &box;
     box.exec();
     return box.clickedButton() == stop;
 }

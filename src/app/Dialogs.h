@@ -4,6 +4,8 @@
 
 #include "shell/Questions.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -32,7 +34,8 @@ QString chooseEditorApplication(QWidget *parent, const Lanes &lanes);
 void alert(QWidget *parent, const QString &message, const QString &informative);
 // The refusal to free up space, with "Show in File Manager" (the default) and "OK"; true for the first.
 bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &informative);
-// A job still runs at quit: "Stop and Quit" and "Cancel" (the default); true for the first.
-bool askToStopJobs(QWidget *parent);
+// A job still runs at quit: "Stop and Quit" and "Cancel" (the default); true for the first. shown (when given)
+// holds the question while it is up, so that it can be withdrawn (closed as cancelled).
+bool askToStopJobs(QWidget *parent, QPointer<QDialog> *shown = nullptr);
 
 } // namespace quorl::Dialogs
