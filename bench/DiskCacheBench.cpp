@@ -1,7 +1,7 @@
 // A warm thumbnail disk-cache hit against a cold decode of the same photo at the same size (256 px).
 #include "BenchSupport.h"
-#include "platform/Lanes.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"

@@ -3,8 +3,8 @@
 // one libvips thread per process, its best setting), and against the floor of any JPEG thumbnailer:
 // libjpeg's own decode at 1/8 scale (`djpeg -scale 1/8`), one process per photo, as many as cores.
 #include "BenchSupport.h"
-#include "platform/Lanes.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
 
     struct Loaders {
         const Lanes lanes;
-    ImageLoader images;
+        ImageLoader images;
         std::unique_ptr<ThumbnailDiskCache> disk;
         std::unique_ptr<ThumbnailLoader> loader;
     };

@@ -158,16 +158,17 @@ QString chooseEditorApplication(QWidget *parent, const Lanes &lanes)
         choose->setEnabled(item != nullptr);
     });
     // Reading the applications' files is the disk's work: a worker reads them, the list fills when they are in.
-    lanes.run(Lane::background, list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
-                for (const DesktopEntry &entry : entries) {
-                    QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
-                    if (icon.isNull())
-                        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-                    auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
-                    item->setData(Qt::UserRole, entry.path);
-                    item->setToolTip(entry.path);
-                }
-            });
+    lanes.run(
+        Lane::background, list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
+            for (const DesktopEntry &entry : entries) {
+                QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
+                if (icon.isNull())
+                    icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+                auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
+                item->setData(Qt::UserRole, entry.path);
+                item->setToolTip(entry.path);
+            }
+        });
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return QString();
     return list->currentItem()->data(Qt::UserRole).toString();

@@ -82,9 +82,10 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
     , m_diskCache(std::make_unique<ThumbnailDiskCache>(options.cacheFolder, defaults))
     , m_thumbnails(std::make_unique<ThumbnailLoader>(*m_imageLoader, *m_diskCache, *m_lanes))
-    , m_clippingMask(std::make_unique<ClippingMask>(*m_lanes, [](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    }))
+    , m_clippingMask(std::make_unique<ClippingMask>(*m_lanes,
+          [](const QString &path, int maxPixel) {
+              return ImageLoader::decode(path, maxPixel, {});
+          }))
     , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>(*m_lanes)))
     , m_sendStore(std::make_unique<SendStore>(defaults))

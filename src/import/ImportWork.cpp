@@ -188,8 +188,8 @@ ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<Job
                 worker->add(destination, item.relative, item.file.size);
             continue;
         }
-        const std::optional<CopyResult> copied = watch->run<CopyResult>(
-            threads, [copier = run.copier, source = item.file.url, destination](Strand &strand) {
+        const std::optional<CopyResult> copied =
+            watch->run<CopyResult>(threads, [copier = run.copier, source = item.file.url, destination](Strand &strand) {
                 CopyResult result = copier(source, destination, false, [&strand](qint64) {
                     return strand.goesOn();
                 });

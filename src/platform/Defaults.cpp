@@ -121,7 +121,8 @@ void Defaults::saveInBackground()
         return;
     m_writing = true;
     // One writer for every store: writes of one file land in the order they were made.
-    Lanes::ofProcess().queue(Lane::settingsWrites)
+    Lanes::ofProcess()
+        .queue(Lane::settingsWrites)
         .async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
             int code = 0;
             const bool ok = writeFile(path, bytes, m_timing.heldWaitMs, false, disk->error, &code);

@@ -122,7 +122,8 @@ bool JobWatch::isGivenUp(const Strand &strand) const
 bool JobWatch::wait(int crew, std::optional<std::chrono::milliseconds> limit)
 {
     QMutexLocker lock(&m_lock);
-    const std::optional<qint64> until = limit ? std::optional<qint64>(m_clock.elapsed() + limit->count()) : std::nullopt;
+    const std::optional<qint64> until =
+        limit ? std::optional<qint64>(m_clock.elapsed() + limit->count()) : std::nullopt;
     bool whole = true;
     for (;;) {
         const qint64 now = m_clock.elapsed();

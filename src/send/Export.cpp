@@ -47,7 +47,8 @@ ImageExport::Type imageType(ExportFormat format)
 
 // Writes bytes to a new file in folder: a hidden temporary first, flushed, then renamed to the first free
 // name; never over anything, and nothing left behind on failure.
-bool writeNew(const QString &folder, const QString &wanted, const QByteArray &bytes, const std::function<bool()> &goesOn)
+bool writeNew(
+    const QString &folder, const QString &wanted, const QByteArray &bytes, const std::function<bool()> &goesOn)
 {
     // The same temporary name for the same wanted name: an export cut short leaves one, and the next export
     // of that photo into the folder removes it.
@@ -144,14 +145,8 @@ Outcome run(const Lanes &threads,
         if (cancel->value())
             break;
         const std::optional<bool> ok = cancel->run<bool>(threads, [job, photo = job.photos.at(i)](Strand &strand) {
-            return one(photo,
-                job.destination,
-                job.format,
-                job.quality,
-                job.longEdge,
-                job.keepMetadata,
-                job.suffix,
-                [&strand] {
+            return one(
+                photo, job.destination, job.format, job.quality, job.longEdge, job.keepMetadata, job.suffix, [&strand] {
                     return strand.goesOn();
                 });
         });

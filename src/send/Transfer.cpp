@@ -370,9 +370,9 @@ TransferOutcome runTransfer(const Lanes &threads,
         const std::optional<GroupOutcome> group = watch->value()
             ? std::nullopt
             : watch->run<GroupOutcome>(
-                  threads, [group = sent.groups.at(g), destination = sent.destination, move = sent.move](Strand &strand) {
-                      return sendGroup(group, destination, move, strand);
-                  });
+                threads, [group = sent.groups.at(g), destination = sent.destination, move = sent.move](Strand &strand) {
+                    return sendGroup(group, destination, move, strand);
+                });
         // Skipped after a stop, or given up on while the destination did not answer: it counts nowhere.
         if (!group) {
             Backup::takeOffTotal(lanes.source.get(), size);

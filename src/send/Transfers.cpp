@@ -262,7 +262,11 @@ Transfers::Look Transfers::start(JobProgress *job, const QString &running, const
             self->m_browser.toasts().show(
                 QStringLiteral("Looking for ") + lastComponent(folder) + QStringLiteral("…"), kRunningToastSeconds);
     });
-    return [self = QPointer<Transfers>(this), watched = QPointer<JobProgress>(job), running, folder, answered,
+    return [self = QPointer<Transfers>(this),
+               watched = QPointer<JobProgress>(job),
+               running,
+               folder,
+               answered,
                limit = m_lookLimit](const Lanes &threads, const ImportCancelFlagPtr &watch) {
         // A destination on a disk that sleeps may never answer; past the limit it counts as not answering, so that
         // neither this job nor the photo files' writes queued behind a move wait for it without end.
@@ -351,8 +355,9 @@ QString Transfers::askExportFolder(int count, const QString &why) const
 {
     return m_state.askFolder({QStringLiteral("Export"),
         QStringLiteral("Export Here"),
-        why + QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ') + counted(count, QStringLiteral("photo"))
-            + QStringLiteral(" as ") + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
+        why + QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ')
+            + counted(count, QStringLiteral("photo")) + QStringLiteral(" as ")
+            + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
 }
 

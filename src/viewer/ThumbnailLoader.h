@@ -45,6 +45,7 @@ public:
     ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, const Lanes &lanes);
 
     const Lanes &lanes() const { return m_lanes; }
+
     ThumbnailLoader(const ThumbnailLoader &) = delete;
     ThumbnailLoader &operator=(const ThumbnailLoader &) = delete;
 

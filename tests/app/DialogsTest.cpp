@@ -1,7 +1,7 @@
 #include "app/Dialogs.h"
-#include "platform/Lanes.h"
 
 #include "TestSupport.h"
+#include "platform/Lanes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

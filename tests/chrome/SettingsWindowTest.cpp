@@ -64,8 +64,13 @@ protected:
     void SetUp() override
     {
         AppContext &context = own.context();
-        page = std::make_unique<GeneralSettingsPage>(
-            defaults, context.browser(), context.loader(), checker, context.diskCache(), context.sharedDesktop(), context.lanes());
+        page = std::make_unique<GeneralSettingsPage>(defaults,
+            context.browser(),
+            context.loader(),
+            checker,
+            context.diskCache(),
+            context.sharedDesktop(),
+            context.lanes());
     }
 
     OwnContext own;

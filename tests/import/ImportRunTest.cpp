@@ -809,7 +809,12 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
         [&disk] {
             disk.resume();
         });
-    EXPECT_TRUE(QTest::qWaitFor([] { return Lanes().queue(Lane::jobStrands).isIdle(); }, 5000)) << "the copy left behind ends once the disk answers";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        },
+        5000))
+        << "the copy left behind ends once the disk answers";
     ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
     EXPECT_EQ(skip, BackupSkip::noAnswer);
     EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing written after it woke";

@@ -1,9 +1,8 @@
 #include "library/PlaceNames.h"
 
-#include "platform/Lanes.h"
-
 #include "PlaceNameFakes.h"
 #include "TestSupport.h"
+#include "platform/Lanes.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -285,7 +285,8 @@ TEST(BackupLocations, ThePlanTakesEachFolderOnceAndNeverTheSourceOrTheDestinatio
 
     const QList<PlannedBackup> transfer =
         quorl::Backup::plan(Lanes(), locations, {{source}, false, {destination}, QStringLiteral("src")});
-    const QList<PlannedBackup> import = quorl::Backup::plan(Lanes(), locations, {{card}, true, {destination}, QString()});
+    const QList<PlannedBackup> import =
+        quorl::Backup::plan(Lanes(), locations, {{card}, true, {destination}, QString()});
     ASSERT_EQ(transfer.size(), locations.size());
     ASSERT_EQ(import.size(), locations.size());
     for (qsizetype i = 0; i < locations.size(); ++i) {

@@ -201,7 +201,8 @@ TEST_F(Export, AGoneExportFolderIsLookedAtOffTheUiThreadAndThePanelAsks)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().title, QStringLiteral("Export"));
     EXPECT_EQ(asked.first().prompt, QStringLiteral("Export Here"));
-    EXPECT_EQ(asked.first().message, QStringLiteral("The export folder Gone isn’t available. Export 1 photo as PNG to…"))
+    EXPECT_EQ(
+        asked.first().message, QStringLiteral("The export folder Gone isn’t available. Export 1 photo as PNG to…"))
         << "the panel says why it asks";
     EXPECT_EQ(asked.first().startFolder, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     EXPECT_EQ(QDir(chosen).entryList(QDir::Files), QStringList{QStringLiteral("A-export.png")});

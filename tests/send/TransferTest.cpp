@@ -713,8 +713,9 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
             released->acquire();
             released->release();
         });
-        context().transfers().transfer(
-            {trip + QStringLiteral("/IMG_1.JPG"), trip + QStringLiteral("/IMG_2.JPG"), trip + QStringLiteral("/IMG_3.JPG")},
+        context().transfers().transfer({trip + QStringLiteral("/IMG_1.JPG"),
+                                           trip + QStringLiteral("/IMG_2.JPG"),
+                                           trip + QStringLiteral("/IMG_3.JPG")},
             move,
             QStringLiteral("photo"),
             archive);
@@ -734,7 +735,8 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
             (move ? QStringLiteral("Moved") : QStringLiteral("Copied")) + QStringLiteral(" 1 photo to ")
                 + QFileInfo(archive).fileName() + QStringLiteral(" · stopped"));
         EXPECT_TRUE(context().activity().jobs().isEmpty());
-        EXPECT_EQ(browser().undoHistory().undoTitle(), move ? QStringLiteral("Undo Move") : QStringLiteral("Undo Copy"));
+        EXPECT_EQ(
+            browser().undoHistory().undoTitle(), move ? QStringLiteral("Undo Move") : QStringLiteral("Undo Copy"));
 
         // The disk answers again: the write left behind goes on, finds its job gone and takes back what it did.
         released->release();
@@ -809,7 +811,8 @@ TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
         << "the strand left behind ends once the disk answers";
     EXPECT_EQ(entries(archive), (QStringList{QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG")}));
     for (const QString name : {"IMG_1.JPG", "IMG_2.JPG"})
-        EXPECT_EQ(test::readBytes(archive + QLatin1Char('/') + name), test::readBytes(dir.file(QStringLiteral("Big/") + name)));
+        EXPECT_EQ(test::readBytes(archive + QLatin1Char('/') + name),
+            test::readBytes(dir.file(QStringLiteral("Big/") + name)));
 }
 
 // A healthy backup on a slow disk, stopped in the middle of a large photo, ends at its next step: the job ends

@@ -26,10 +26,10 @@ protected:
     Lanes lanes;
 
     ClippingMask masks{lanes, [this](const QString &path, int maxPixel) {
-        ++decodes;
-        EXPECT_EQ(maxPixel, ClippingMask::kPixels);
-        return ImageLoader::decode(path, maxPixel, {});
-    }};
+                           ++decodes;
+                           EXPECT_EQ(maxPixel, ClippingMask::kPixels);
+                           return ImageLoader::decode(path, maxPixel, {});
+                       }};
     std::atomic<int> decodes{0};
     test::TempDir dir;
 

@@ -107,8 +107,8 @@ protected:
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
     ThumbnailLoader thumbnails{images, disk, lanes};
     ClippingMask masks{lanes, [](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    }};
+                           return ImageLoader::decode(path, maxPixel, {});
+                       }};
 };
 
 using ThumbnailImageTest = ImageViews;

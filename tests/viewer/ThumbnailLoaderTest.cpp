@@ -1,10 +1,10 @@
 #include "viewer/ThumbnailLoader.h"
-#include "platform/Lanes.h"
 
 #include "TestSupport.h"
 #include "ViewerFixtures.h"
 #include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 

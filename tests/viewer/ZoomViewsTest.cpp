@@ -81,8 +81,8 @@ protected:
     ThumbnailDiskCache disk{cacheDir.file(QStringLiteral("app")), defaults()};
     ThumbnailLoader thumbnails{images, disk, lanes};
     ClippingMask clippingMasks{lanes, [](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    }};
+                                   return ImageLoader::decode(path, maxPixel, {});
+                               }};
     QWidget window;
     ZoomableImage *view = nullptr;
     QString a;

@@ -1,7 +1,7 @@
 // quorl-probe decode / thumb / cache-name: the image pipeline from the command line.
 #include "Probe.h"
-#include "platform/Lanes.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
