@@ -138,15 +138,17 @@ LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &pla
     return slot;
 }
 
-// The hold tests make after each step of a backup's copies (setStepHold). Never destroyed, as the looks are not.
-struct StepHolds {
+// The holds tests make after each step of a backup's copies (setStepHold) and before each file a copy or move
+// sends (setWriteHold). Never destroyed, as the looks are not: a strand left behind may ask while the process ends.
+struct Holds {
     QMutex lock;
-    StepHold hold;
+    StepHold step;
+    WriteHold write;
 };
 
-StepHolds &stepHolds()
+Holds &holds()
 {
-    static auto *s = new StepHolds;
+    static auto *s = new Holds;
     return *s;
 }
 
@@ -222,8 +224,8 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     FileOps::removeLeftovers(folder);
     StepHold hold;
     {
-        QMutexLocker lock(&stepHolds().lock);
-        hold = stepHolds().hold;
+        QMutexLocker lock(&holds().lock);
+        hold = holds().step;
     }
 
     BackupCount count;
@@ -424,9 +426,22 @@ LookHold setLookHold(LookHold hold)
 
 StepHold setStepHold(StepHold hold)
 {
-    QMutexLocker lock(&stepHolds().lock);
-    std::swap(stepHolds().hold, hold);
+    QMutexLocker lock(&holds().lock);
+    std::swap(holds().step, hold);
     return hold;
+}
+
+WriteHold setWriteHold(WriteHold hold)
+{
+    QMutexLocker lock(&holds().lock);
+    std::swap(holds().write, hold);
+    return hold;
+}
+
+WriteHold writeHold()
+{
+    QMutexLocker lock(&holds().lock);
+    return holds().write;
 }
 
 QString skipReason(BackupSkip skip)

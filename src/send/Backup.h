@@ -127,6 +127,12 @@ LookHold setLookHold(LookHold hold);
 using StepHold = std::function<void(const QString &target)>;
 StepHold setStepHold(StepHold hold);
 
+// Tests stand for a destination that stops answering with a hold made on a copy's or move's strand before each
+// file of a group is sent (none: every file goes ahead). Returns the hold before.
+using WriteHold = std::function<void(const QString &target)>;
+WriteHold setWriteHold(WriteHold hold);
+WriteHold writeHold();
+
 // A group's bytes from its files' attributes (unreadable files count 0).
 qint64 groupBytes(const QStringList &group);
 

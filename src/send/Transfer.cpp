@@ -105,19 +105,6 @@ struct GroupOutcome {
     QList<TransferredFile> files;
 };
 
-// The hold tests make before each file of a group is sent (setWriteHold). Never destroyed: a strand left behind
-// may ask for it while the process ends.
-struct WriteHolds {
-    QMutex lock;
-    WriteHold hold;
-};
-
-WriteHolds &writeHolds()
-{
-    static auto *s = new WriteHolds;
-    return *s;
-}
-
 // Sends one group into the destination under one free suffix, on its strand. The photo and its companions first,
 // every one of them tried; the sidecar last, and only when they all went: a rating belongs to its photo, and one
 // sent without it would leave the photo unrated where it stayed (a move) or an orphan rating where it did not
@@ -128,11 +115,7 @@ WriteHolds &writeHolds()
 GroupOutcome sendGroup(const QStringList &group, const QString &destination, bool move, Strand &strand)
 {
     GroupOutcome outcome;
-    WriteHold hold;
-    {
-        QMutexLocker lock(&writeHolds().lock);
-        hold = writeHolds().hold;
-    }
+    const Backup::WriteHold hold = Backup::writeHold();
     const FileTransfer::Step step = [&strand](qint64) {
         return strand.goesOn();
     };
@@ -296,13 +279,6 @@ QList<BackupCount> waitForBackups(
 }
 
 } // namespace
-
-WriteHold setWriteHold(WriteHold hold)
-{
-    QMutexLocker lock(&writeHolds().lock);
-    std::swap(writeHolds().hold, hold);
-    return hold;
-}
 
 TransferOutcome runTransfer(const Lanes &threads,
     const TransferPlan &plan,

@@ -75,11 +75,6 @@ TransferOutcome runTransfer(const Lanes &threads,
     const std::function<void(const QString &note)> &note,
     const std::function<void(int groups)> &groupEnded = {});
 
-// Tests stand for a destination that stops answering with a hold made on a group's strand before each of its
-// files is sent (none: every file goes ahead). Returns the hold before.
-using WriteHold = std::function<void(const QString &target)>;
-WriteHold setWriteHold(WriteHold hold);
-
 // The completion toast: "Copied 3 photos to Archive · backed up", "Moved 0, 2 failed · stopped",
 // "Moved 2 photos to Archive · 1 rating file stayed behind · backup to Disk B: 2 failed", "Moved 3 photos to
 // Archive · backup to Disk B: the source itself — skipped"... backupNames are the backup locations' titles

@@ -50,6 +50,57 @@ mount_destination() {
     done
 }
 
+# Presses the shown button of Quorl named $1 over AT-SPI, as a screen reader or a click does, and says how long after
+# the press its end came: of the button ("button": its window went, the job ended) or of process $3 ("process").
+cat >"$work/press.py" <<'PY'
+import os, sys, time
+import pyatspi
+name, what = sys.argv[1], sys.argv[2]
+desktop = pyatspi.Registry.getDesktop(0)
+app = next(a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
+           if a and a.name.lower().startswith("quorl"))
+def find(node, depth=0):
+    if node is None or depth > 30:
+        return None
+    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name \
+            and node.getState().contains(pyatspi.STATE_SHOWING):
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), depth + 1)
+        if found:
+            return found
+    return None
+button = None
+for _ in range(50):
+    button = find(app)
+    if button:
+        break
+    time.sleep(0.1)
+if button is None:
+    print("no %s button" % name)
+    raise SystemExit
+def ended():
+    if what == "button":
+        try:
+            return not button.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            return True
+    pid = int(sys.argv[3])
+    try:
+        os.kill(pid, 0)
+        return open("/proc/%d/stat" % pid).read().split()[2] == "Z"
+    except ProcessLookupError:
+        return True
+pressed = time.monotonic()
+button.queryAction().doAction(0)
+while time.monotonic() - pressed < 20:
+    if ended():
+        print("ended %d ms after %s" % ((time.monotonic() - pressed) * 1000, name))
+        raise SystemExit
+    time.sleep(0.02)
+print("did not end")
+PY
+
 export build work
 for case in stop quit; do
     echo "== $case"
@@ -81,40 +132,7 @@ for case in stop quit; do
         kill -STOP $daemon
         sleep 0.5
         if [[ $case == stop ]]; then
-            /usr/bin/python3 - >"$work/stop.log" <<PY
-import pyatspi, time
-desktop = pyatspi.Registry.getDesktop(0)
-app = next(a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-           if a and a.name.lower().startswith("quorl"))
-def find(node, depth=0):
-    if node is None or depth > 30:
-        return None
-    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Stop" \
-            and node.getState().contains(pyatspi.STATE_SHOWING):
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
-stop = find(app)
-if stop is None:
-    print("no Stop button")
-    raise SystemExit
-pressed = time.monotonic()
-stop.queryAction().doAction(0)
-ended = None
-while time.monotonic() - pressed < 20:
-    try:
-        if not stop.getState().contains(pyatspi.STATE_SHOWING):
-            ended = time.monotonic()
-            break
-    except Exception:
-        ended = time.monotonic()
-        break
-    time.sleep(0.02)
-print("ended %d ms after Stop" % ((ended - pressed) * 1000) if ended else "did not end")
-PY
+            /usr/bin/python3 "$work/press.py" Stop button >"$work/stop.log"
             sleep 1
             kill $ping 2>/dev/null || true
             wait $ping || true
@@ -128,45 +146,7 @@ PY
             kill $ping 2>/dev/null || true
             wait $ping || true
             xdotool windowfocus "$window" key ctrl+q
-            /usr/bin/python3 - >"$work/quit.log" <<PY
-import os, pyatspi, time
-desktop = pyatspi.Registry.getDesktop(0)
-app = next(a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-           if a and a.name.lower().startswith("quorl"))
-def find(node, depth=0):
-    if node is None or depth > 30:
-        return None
-    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Stop and Quit":
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
-button = None
-for _ in range(50):
-    button = find(app)
-    if button:
-        break
-    time.sleep(0.1)
-if button is None:
-    print("no Stop and Quit question")
-    raise SystemExit
-pressed = time.monotonic()
-button.queryAction().doAction(0)
-ended = None
-while time.monotonic() - pressed < 20:
-    try:
-        os.kill($quorl, 0)
-    except ProcessLookupError:
-        ended = time.monotonic()
-        break
-    if open("/proc/%d/stat" % $quorl).read().split()[2] == "Z":
-        ended = time.monotonic()
-        break
-    time.sleep(0.02)
-print("the process ended %d ms after Stop and Quit" % ((ended - pressed) * 1000) if ended else "did not end")
-PY
+            /usr/bin/python3 "$work/press.py" "Stop and Quit" process $quorl >"$work/quit.log"
             kill -CONT $daemon
             kill -KILL $quorl 2>/dev/null || true
             wait $quorl 2>/dev/null || true
@@ -187,7 +167,7 @@ PY
         check "every photo in the destination is whole" "$whole" "$arrived"
         check "temporaries left in the destination" "$(find "$work/under/Archive" -name '.*' | wc -l)" 0
     else
-        quitms=$(sed -n 's/the process ended \([0-9]*\) ms after Stop and Quit/\1/p' "$work/quit.log")
+        quitms=$(sed -n 's/ended \([0-9]*\) ms after Stop and Quit/\1/p' "$work/quit.log")
         echo "Stop and Quit: $(cat "$work/quit.log")"
         check "the process ended within 5 s of Stop and Quit" "$([[ -n $quitms && $quitms -le 5000 ]] && echo yes || echo "no")" yes
     fi

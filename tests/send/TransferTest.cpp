@@ -706,7 +706,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
         QDir().mkpath(archive);
         auto released = std::make_shared<QSemaphore>();
         auto heldAt = std::make_shared<QSemaphore>();
-        const WriteHold before = setWriteHold([released, heldAt](const QString &target) {
+        const Backup::WriteHold before = Backup::setWriteHold([released, heldAt](const QString &target) {
             if (!QFileInfo(target).fileName().startsWith(QStringLiteral("IMG_2")))
                 return;
             heldAt->release();
@@ -743,7 +743,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
         EXPECT_TRUE(QTest::qWaitFor([] {
             return Lanes().queue(Lane::jobStrands).isIdle();
         }));
-        setWriteHold(before);
+        Backup::setWriteHold(before);
         EXPECT_EQ(entries(archive),
             (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
             << "nothing of the photo whose write was held";
