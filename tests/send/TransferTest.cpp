@@ -317,7 +317,7 @@ TEST_F(Transfer, TwoKeysThatFailAtAMovesEndAreBothTold)
     QDir().mkpath(archive);
     const int beeps = context().sound().beepCount();
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().transfers().transfer({two}, true, QStringLiteral("photo"), archive);
         context().culling().setFlag(Flag::pick, two);
         context().culling().setRating(3, two);
