@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 
 namespace quorl
@@ -19,6 +21,7 @@ class AppWindows;
 class Browser;
 class Lanes;
 class FullScreenController;
+class TrayHost;
 class UpdateChecker;
 
 class AppShell final : public Shell
@@ -27,6 +30,7 @@ public:
     // answers: a shell that answers the questions and tells the desktop's facts instead of the dialogs and
     // the desktop (the window tests' own); none: the dialogs and the desktop.
     explicit AppShell(Shell *answers = nullptr);
+    ~AppShell() override;
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
@@ -64,7 +68,11 @@ public:
     bool alertFreeUpRefused(const QString &message, const QString &informative) override;
     bool askToStopJobs() override;
     void withdrawStopJobsQuestion() override;
+    // The tray's host as it comes and goes; null where the answers tell whether there is a tray.
     bool desktopHasTray() override;
+
+    TrayHost *trayHost() const { return m_trayHost.get(); }
+
     void endEventLoop() override;
 
 private:
@@ -81,6 +89,7 @@ private:
     const Browser *m_browser = nullptr;
     const Lanes *m_lanes = nullptr;
     QPointer<QDialog> m_stopQuestion; // the question of askToStopJobs() while it is up
+    std::unique_ptr<TrayHost> m_trayHost;
 };
 
 } // namespace quorl

@@ -11,20 +11,23 @@ namespace quorl
 
 class Browser;
 class Lanes;
+class Sound;
 
 class PhotoClipboard
 {
 public:
     // The copied photo's picture is made on the interactive lane of lanes.
-    PhotoClipboard(Browser &browser, const Lanes &lanes);
+    PhotoClipboard(Browser &browser, Sound &sound, const Lanes &lanes);
 
     // Puts the photo (none: the action targets) on the clipboard.
     void copy(const QString &photo = QString());
-    // Puts the photos on the clipboard: file URLs, and the picture too for a single photo.
+    // Puts the photos on the clipboard: file URLs, and the picture too for a single photo. A photo whose name
+    // is not valid text is refused with a beep and the reason; the others still go.
     void copy(const QStringList &photos);
 
 private:
     Browser &m_browser;
+    Sound &m_sound;
     const Lanes &m_lanes;
 };
 

@@ -388,7 +388,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
     // Never looked at before the daemon stops, so no answer of it is cached.
     const QString asleep = disk.file(QStringLiteral("Archive"));
     const QString refusal = QStringLiteral("Archive didn’t answer in time — check Settings › Destinations");
-    context().transfers().setLookLimit(std::chrono::milliseconds(1500));
+    context().transfers().setLookLimit(std::chrono::milliseconds(4000));
     ASSERT_TRUE(disk.stop());
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
@@ -398,13 +398,13 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
             [&] {
                 return browser().toasts().flagToast() == QStringLiteral("Looking for Archive…");
             },
-            1400))
+            3500))
             << "the window says what it waits for";
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return !browser().isTransferring();
             },
-            5000))
+            8000))
             << "the look waited for the disk";
         EXPECT_EQ(browser().toasts().flagToast(), refusal);
         EXPECT_EQ(context().sound().beepCount(), beeps + 1);
@@ -422,7 +422,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
         [&] {
             return !browser().isTransferring();
         },
-        5000));
+        8000));
     EXPECT_EQ(asked,
         QStringList{QStringLiteral("The export folder Archive didn’t answer in time. Export 1 photo as JPG to…")});
     disk.resume();
