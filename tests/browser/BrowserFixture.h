@@ -133,7 +133,7 @@ protected:
         for (int round = 0; round < 3; ++round) {
             Dispatch::utility().waitForDone();
             Dispatch::userInitiated().waitForDone();
-            Lanes::queue(Lane::moves).waitForDone();
+            Lanes().queue(Lane::moves).waitForDone();
             QCoreApplication::sendPostedEvents();
         }
     }

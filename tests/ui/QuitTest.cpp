@@ -102,8 +102,8 @@ protected:
     void end()
     {
         own.restart();
-        Lanes::queue(Lane::photoFiles).waitForDone();
-        Lanes::queue(Lane::departures).waitForDone();
+        Lanes().queue(Lane::photoFiles).waitForDone();
+        Lanes().queue(Lane::departures).waitForDone();
     }
 
     void expectFolderHolds(const QHash<QString, QByteArray> &held)
@@ -129,7 +129,7 @@ TEST_F(QuitTest, AnUndoOfRatingsPressedJustBeforeQuittingReachesTheDisk)
     const QHash<QString, QByteArray> held = makePhotos(24);
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         EXPECT_EQ(own.context().browser().rating(own.context().browser().current()), 4);
@@ -149,7 +149,7 @@ TEST_F(QuitTest, AnUndoOfTheTrashPressedJustBeforeQuittingBringsEveryFileBack)
     const QStringList infosBefore = entries(info);
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::departures));
+        QueueGate gate(Lanes().queue(Lane::departures));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_Delete);
         EXPECT_TRUE(own.context().browser().allPhotos().isEmpty());
@@ -172,7 +172,7 @@ TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
     Dispatch::settle();
     ASSERT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_Left); // back to the photo auto-advance left
         ASSERT_EQ(own.context().browser().current(), photo);
         press(Qt::Key_3);
@@ -197,7 +197,7 @@ TEST_F(QuitTest, ANewFolderTakenBackJustBeforeQuittingIsNotLeftBehind)
     };
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::departures));
+        QueueGate gate(Lanes().queue(Lane::departures));
         press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
         quit();
@@ -216,7 +216,7 @@ TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
     const QHash<QString, QByteArray> held = makePhotos(24);
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         press(Qt::Key_Z, Qt::ControlModifier);
@@ -286,7 +286,7 @@ TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
     BrowserSettings::kLastFolder.write(own.defaults(), dir.path());
     {
         // The listing waits for the moves asked before it: held, it cannot have run on the UI thread.
-        QueueGate gate(Lanes::queue(Lane::departures));
+        QueueGate gate(Lanes().queue(Lane::departures));
         Application &application = own.application();
         EXPECT_TRUE(application.context().loader().isLoading());
         EXPECT_TRUE(application.context().browser().folder().isEmpty());
