@@ -66,9 +66,9 @@ int main(int argc, char **argv)
     // An undo is done once its step has passed to the redo history, its writes have landed and the folder is
     // shown again.
     const auto undoDone = [&history, &loader] {
-        return history.redoSteps().size() == 1 && Lanes::queue(Lane::photoFiles).isIdle()
-            && Lanes::queue(Lane::departures).isIdle() && Lanes::queue(Lane::transfers).isIdle()
-            && Lanes::queue(Lane::background).isIdle() && !loader.isLoading();
+        return history.redoSteps().size() == 1 && Lanes().queue(Lane::photoFiles).isIdle()
+            && Lanes().queue(Lane::departures).isIdle() && Lanes().queue(Lane::transfers).isIdle()
+            && Lanes().queue(Lane::background).isIdle() && !loader.isLoading();
     };
     const auto undo = [&](const QString &what) {
         stallLine(QStringLiteral("  undo of ") + what,

@@ -1,6 +1,7 @@
 // A warm thumbnail disk-cache hit against a cold decode of the same photo at the same size (256 px).
 #include "BenchSupport.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
@@ -39,8 +40,9 @@ int main(int argc, char **argv)
     bench::report("disk-cache hit (name, read, decode)", warm, "cold decode", cold, int(photos.size()), 50);
     // The same through the thumbnail loader with an empty memory cache, as a grid cell asks.
     ImageLoader images;
+    const Lanes lanes;
     const double loaderWarm = bench::bestOf(runs, nullptr, [&] {
-        ThumbnailLoader loader(images, disk);
+        ThumbnailLoader loader(images, disk, lanes);
         for (const QString &photo : photos) {
             auto future = loader.thumbnail(photo, 256);
             future.waitForFinished();

@@ -4,6 +4,7 @@
 // libjpeg's own decode at 1/8 scale (`djpeg -scale 1/8`), one process per photo, as many as cores.
 #include "BenchSupport.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ThumbnailLoader.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
     int round = 0;
 
     struct Loaders {
+        const Lanes lanes;
         ImageLoader images;
         std::unique_ptr<ThumbnailDiskCache> disk;
         std::unique_ptr<ThumbnailLoader> loader;
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
         loaders = std::make_unique<Loaders>();
         loaders->disk =
             std::make_unique<ThumbnailDiskCache>(home.path() + QStringLiteral("/app-%1").arg(++round), defaults);
-        loaders->loader = std::make_unique<ThumbnailLoader>(loaders->images, *loaders->disk);
+        loaders->loader = std::make_unique<ThumbnailLoader>(loaders->images, *loaders->disk, loaders->lanes);
     };
     auto ours = [&] {
         QList<QFuture<ThumbnailLoader::Image>> futures;

@@ -3,6 +3,7 @@
 // before they take their names, so the peer's time that counts for the target includes a final `sync`; the
 // time of `cp -r` alone is printed too.
 #include "BenchSupport.h"
+#include "platform/Lanes.h"
 #include "send/Transfer.h"
 
 #include <QDirIterator>
@@ -61,7 +62,7 @@ int main(int argc, char **argv)
             std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
             {std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"))}};
         const TransferOutcome outcome =
-            runTransfer(plan, lanes, std::make_shared<ImportCancelFlag>(), [](const QString &) {});
+            runTransfer(Lanes(), plan, lanes, std::make_shared<ImportCancelFlag>(), [](const QString &) {});
         if (outcome.failed > 0 || outcome.backupFailures() > 0)
             std::fprintf(stderr, "quorl: %d failed, %d backup failed\n", outcome.failed, outcome.backupFailures());
     });

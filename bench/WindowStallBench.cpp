@@ -194,7 +194,7 @@ private:
 bool lanesIdle()
 {
     for (Lane lane : {Lane::photoFiles, Lane::departures, Lane::folderReads, Lane::transfers, Lane::background}) {
-        if (!Lanes::queue(lane).isIdle())
+        if (!Lanes().queue(lane).isIdle())
             return false;
     }
     return true;

@@ -237,7 +237,7 @@ template <typename View> std::unique_ptr<View> makeView(AppContext &context, con
         return std::make_unique<Filmstrip>(PhotoViewParts{context.browser(),
             context.navigation(),
             context.comparison(),
-            {context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults()},
+            {context.imageLoader(), context.thumbnails(), context.clippingMask(), context.defaults(), context.lanes()},
             commands});
     }
 }

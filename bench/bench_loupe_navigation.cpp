@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     LoupeView loupe(PhotoViewParts{browser,
                         context->navigation(),
                         context->comparison(),
-                        {images, context->thumbnails(), context->clippingMask(), context->defaults()},
+                        {images, context->thumbnails(), context->clippingMask(), context->defaults(), context->lanes()},
                         *commands},
         context->shell(),
         context->cloud());

@@ -74,6 +74,7 @@ public:
     std::function<void(const QString &message, const QString &informative)> alerts;
     std::function<bool(const QString &message, const QString &informative)> freeUpRefused;
     std::function<bool()> stopJobs;
+    int stopQuestionsWithdrawn = 0;
     // The desktop: whether it has a tray, and what ending the event loop does instead (it is counted).
     bool tray = false;
     int eventLoopEnds = 0;
@@ -109,6 +110,8 @@ public:
     }
 
     bool askToStopJobs() override { return stopJobs && stopJobs(); }
+
+    void withdrawStopJobsQuestion() override { ++stopQuestionsWithdrawn; }
 
     bool desktopHasTray() override { return tray; }
 

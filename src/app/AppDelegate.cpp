@@ -244,8 +244,14 @@ bool AppDelegate::quitWhenIdle()
         return true;
     }
     m_asking = true;
+    m_jobsEndedWhileAsking = false;
     const bool stop = m_services.shell.askToStopJobs();
     m_asking = false;
+    // The jobs ended by themselves while the question was up: it was withdrawn, and nothing holds the quit.
+    if (m_jobsEndedWhileAsking && !m_jobs.running()) {
+        finishQuit();
+        return true;
+    }
     if (!stop)
         return false;
     m_quitPending = true;
@@ -266,6 +272,11 @@ void AppDelegate::endOnRequest()
 
 void AppDelegate::jobsChanged()
 {
+    // A question about jobs that are gone no longer applies.
+    if (m_asking && !m_quitPending && !m_jobs.running() && !m_jobsEndedWhileAsking) {
+        m_jobsEndedWhileAsking = true;
+        m_services.shell.withdrawStopJobsQuestion();
+    }
     if (m_quitPending && !m_jobs.running())
         finishQuit();
 }

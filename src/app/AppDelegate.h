@@ -108,7 +108,8 @@ public:
     void setJobs(Jobs jobs);
 
 public Q_SLOTS:
-    // The running jobs changed: a quit waiting for them goes ahead once none is left.
+    // The running jobs changed: a quit waiting for them goes ahead once none is left, and a question whether to
+    // stop them, asked meanwhile, is withdrawn once none is left (Quorl then quits as asked).
     void jobsChanged();
     // The tray icon came or went (its setting, or the tray's host). Gone for kTrayGoneMs while no window is
     // open, it leaves nothing to reach Quorl by: the main window comes back.
@@ -126,6 +127,7 @@ private:
     bool m_watching = false;
     bool m_quitPending = false;
     bool m_asking = false;
+    bool m_jobsEndedWhileAsking = false; // the question asked was withdrawn
     bool m_quitting = false;
     Jobs m_jobs;
     EventMonitor *m_keyMonitor = nullptr;

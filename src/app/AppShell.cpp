@@ -31,13 +31,15 @@ void AppShell::attach(AppWindows *windows,
     FullScreenController *fullScreen,
     AppDelegate *delegate,
     UpdateChecker *updates,
-    const Browser *browser)
+    const Browser *browser,
+    const Lanes *lanes)
 {
     m_windows = windows;
     m_fullScreen = fullScreen;
     m_delegate = delegate;
     m_updates = updates;
     m_browser = browser;
+    m_lanes = lanes;
 }
 
 QString AppShell::openFolder() const
@@ -178,7 +180,9 @@ QString AppShell::chooseFolder(const FolderRequest &request)
 
 QString AppShell::chooseEditorApplication()
 {
-    return m_answers ? m_answers->chooseEditorApplication() : Dialogs::chooseEditorApplication(dialogParent());
+    if (m_answers)
+        return m_answers->chooseEditorApplication();
+    return m_lanes ? Dialogs::chooseEditorApplication(dialogParent(), *m_lanes) : QString();
 }
 
 std::optional<QString> AppShell::askName(const NameRequest &request)
@@ -208,7 +212,15 @@ bool AppShell::alertFreeUpRefused(const QString &message, const QString &informa
 
 bool AppShell::askToStopJobs()
 {
-    return m_answers ? m_answers->askToStopJobs() : Dialogs::askToStopJobs(dialogParent());
+    return m_answers ? m_answers->askToStopJobs() : Dialogs::askToStopJobs(dialogParent(), &m_stopQuestion);
+}
+
+void AppShell::withdrawStopJobsQuestion()
+{
+    if (m_answers)
+        m_answers->withdrawStopJobsQuestion();
+    else if (m_stopQuestion)
+        m_stopQuestion->reject();
 }
 
 bool AppShell::desktopHasTray()

@@ -6,6 +6,9 @@
 
 #include "shell/Shell.h"
 
+#include <QDialog>
+#include <QPointer>
+
 #include <memory>
 
 class QWidget;
@@ -16,6 +19,7 @@ namespace quorl
 class AppDelegate;
 class AppWindows;
 class Browser;
+class Lanes;
 class FullScreenController;
 class TrayHost;
 class UpdateChecker;
@@ -30,12 +34,14 @@ public:
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
-    // The browser tells where folder panels start: in the open folder. The windows are the context's.
+    // The browser tells where folder panels start: in the open folder. The windows and the lanes (which the
+    // dialogs' own reads take) are the context's.
     void attach(AppWindows *windows,
         FullScreenController *fullScreen,
         AppDelegate *delegate,
         UpdateChecker *updates,
-        const Browser *browser);
+        const Browser *browser,
+        const Lanes *lanes);
 
     void showFullScreen() override;
     void hideFullScreen() override;
@@ -61,6 +67,7 @@ public:
     void alert(const QString &message, const QString &informative) override;
     bool alertFreeUpRefused(const QString &message, const QString &informative) override;
     bool askToStopJobs() override;
+    void withdrawStopJobsQuestion() override;
     // The tray's host as it comes and goes; null where the answers tell whether there is a tray.
     bool desktopHasTray() override;
 
@@ -80,6 +87,8 @@ private:
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;
     const Browser *m_browser = nullptr;
+    const Lanes *m_lanes = nullptr;
+    QPointer<QDialog> m_stopQuestion; // the question of askToStopJobs() while it is up
     std::unique_ptr<TrayHost> m_trayHost;
 };
 

@@ -109,7 +109,8 @@ Application::Application(Defaults &defaults, const Options &options)
         &m_scenes->fullScreen(),
         m_delegate.get(),
         &m_context->updateChecker(),
-        &m_context->browser());
+        &m_context->browser(),
+        &m_context->lanes());
 
     m_scenes->open(Scene::main);
     m_tray = std::make_unique<TrayItem>(m_context->importSettings(),
@@ -137,7 +138,7 @@ Application::~Application()
     finish(false);
     // Windows go before the services they show, the services before the shell they ask.
     m_tray.reset();
-    m_shell->attach(nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_shell->attach(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     m_scenes.reset();
     m_delegate.reset();
     m_commands.reset();

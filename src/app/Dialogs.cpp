@@ -133,7 +133,7 @@ QIcon squareIcon(const QIcon &icon, qreal dpr)
 
 } // namespace
 
-QString chooseEditorApplication(QWidget *parent)
+QString chooseEditorApplication(QWidget *parent, const Lanes &lanes)
 {
     // The installed applications by their names and icons, as the desktop's application chooser lists them.
     QDialog dialog(parent);
@@ -158,18 +158,17 @@ QString chooseEditorApplication(QWidget *parent)
         choose->setEnabled(item != nullptr);
     });
     // Reading the applications' files is the disk's work: a worker reads them, the list fills when they are in.
-    Lanes::queue(Lane::background)
-        .async(
-            Lanes::thenBack(list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
-                for (const DesktopEntry &entry : entries) {
-                    QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
-                    if (icon.isNull())
-                        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-                    auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
-                    item->setData(Qt::UserRole, entry.path);
-                    item->setToolTip(entry.path);
-                }
-            }));
+    lanes.run(
+        Lane::background, list, &DesktopEntry::installed, [](QListWidget &list, const QList<DesktopEntry> &entries) {
+            for (const DesktopEntry &entry : entries) {
+                QIcon icon = QFileInfo(entry.icon).isAbsolute() ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon);
+                if (icon.isNull())
+                    icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+                auto *item = new QListWidgetItem(squareIcon(icon, list.devicePixelRatioF()), entry.name, &list);
+                item->setData(Qt::UserRole, entry.path);
+                item->setToolTip(entry.path);
+            }
+        });
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return QString();
     return list->currentItem()->data(Qt::UserRole).toString();
@@ -195,7 +194,7 @@ bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &
     return box.clickedButton() == reveal;
 }
 
-bool askToStopJobs(QWidget *parent)
+bool askToStopJobs(QWidget *parent, QPointer<QDialog> *shown)
 {
     QMessageBox box(QMessageBox::Warning,
         kAlertTitle,
@@ -207,6 +206,8 @@ bool askToStopJobs(QWidget *parent)
     QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    if (shown)
+        *shown = &box;
     box.exec();
     return box.clickedButton() == stop;
 }

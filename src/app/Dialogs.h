@@ -4,11 +4,18 @@
 
 #include "shell/Questions.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
 class QWidget;
+
+namespace quorl
+{
+class Lanes;
+} // namespace quorl
 
 namespace quorl::Dialogs
 {
@@ -22,12 +29,13 @@ bool confirm(QWidget *parent, const Confirmation &confirmation);
 // cancelled.
 QString runFolderPanel(QWidget *parent, const FolderRequest &request);
 // An installed application, listed by its name and icon; its .desktop file, empty when cancelled.
-QString chooseEditorApplication(QWidget *parent);
+QString chooseEditorApplication(QWidget *parent, const Lanes &lanes);
 // A warning with its informative text and OK.
 void alert(QWidget *parent, const QString &message, const QString &informative);
 // The refusal to free up space, with "Show in File Manager" (the default) and "OK"; true for the first.
 bool alertFreeUpRefused(QWidget *parent, const QString &message, const QString &informative);
-// A job still runs at quit: "Stop and Quit" and "Cancel" (the default); true for the first.
-bool askToStopJobs(QWidget *parent);
+// A job still runs at quit: "Stop and Quit" and "Cancel" (the default); true for the first. shown (when given)
+// holds the question while it is up, so that it can be withdrawn (closed as cancelled).
+bool askToStopJobs(QWidget *parent, QPointer<QDialog> *shown = nullptr);
 
 } // namespace quorl::Dialogs

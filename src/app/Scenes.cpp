@@ -57,7 +57,7 @@ PhotoViewParts Scenes::photoViewParts(AppContext &c, const AppCommands &commands
     return PhotoViewParts{c.browser(),
         c.navigation(),
         c.comparison(),
-        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults()},
+        {c.imageLoader(), c.thumbnails(), c.clippingMask(), c.defaults(), c.lanes()},
         commands};
 }
 
@@ -128,7 +128,7 @@ QWidget *Scenes::makeSettingsWindow()
     AppContext &c = m_context;
     SettingsWindow::Pages pages;
     pages.general = new GeneralSettingsPage(
-        c.defaults(), c.browser(), c.loader(), c.updateChecker(), c.diskCache(), c.sharedDesktop());
+        c.defaults(), c.browser(), c.loader(), c.updateChecker(), c.diskCache(), c.sharedDesktop(), c.lanes());
     pages.editors = new EditorsSettingsView(c.editors());
     pages.destinations = new DestinationsSettingsView(c.sendStore(), c.connections(), c.shell());
     pages.import = new ImportSettingsView(c.importSettings(), c.connections(), c.shell());

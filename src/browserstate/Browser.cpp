@@ -49,8 +49,12 @@ QStringView fileNameView(const QString &path)
 
 } // namespace
 
-Browser::Browser(
-    Defaults &defaults, Sound &sound, const AppWindows &windows, CaptureDateReader captureDates, QObject *parent)
+Browser::Browser(Defaults &defaults,
+    Sound &sound,
+    const AppWindows &windows,
+    CaptureDateReader captureDates,
+    const Lanes *lanes,
+    QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_windows(windows)
@@ -64,6 +68,7 @@ Browser::Browser(
     , m_undo(new UndoHistory(*this, sound))
     , m_gridGeometry(new GridGeometry(this))
 {
+    m_lanes = lanes;
     using namespace BrowserSettings;
     m_sortOrder = photoSortFromString(kSortOrder.read(m_defaults)).value_or(PhotoSort::name);
     m_sortReversed = m_defaults.boolReading(kSortReversed.key());
@@ -580,40 +585,51 @@ void Browser::loadCaptureDates(const QString &firstUntilMoved)
     if (wanted.isEmpty())
         return;
     const QString folder = m_folder;
-    const std::weak_ptr<bool> alive = m_alive;
     const CaptureDateReader reader = m_captureDateReader;
-    if (!reader)
+    if (!reader || !m_lanes)
         return;
-    Lanes::queue(Lane::interactive).async([this, alive, wanted, folder, reader, firstUntilMoved] {
-        QHash<QString, QDateTime> dates;
-        for (const QString &photo : wanted) {
-            if (const std::optional<QDateTime> date = reader(photo))
-                dates.insert(photo, *date);
-        }
-        Dispatch::toMain([this, alive, wanted, folder, dates, firstUntilMoved] {
-            // A result for another folder, or for a sort that no longer uses it, is dropped.
-            if (alive.expired() || m_folder != folder || m_sortOrder != PhotoSort::dateTaken)
-                return;
-            for (auto it = dates.cbegin(); it != dates.cend(); ++it)
-                m_captureDates.insert(it.key(), it.value());
-            // A photo whose date cannot be read is not opened again: it keeps its modification date.
+    m_lanes->run(
+        Lane::interactive,
+        this,
+        [wanted, reader] {
+            QHash<QString, QDateTime> dates;
             for (const QString &photo : wanted) {
-                if (!dates.contains(photo))
-                    m_captureDates.insert(photo, m_modificationDates.value(photo, distantPast()));
+                if (const std::optional<QDateTime> date = reader(photo))
+                    dates.insert(photo, *date);
             }
-            // Still on the photo the folder opened at: the user has not moved, so the selection goes to
-            // the first photo of the order the dates give instead of following the one first by
-            // modification date into the middle of the folder.
-            const bool unmoved = !firstUntilMoved.isEmpty() && current() == firstUntilMoved;
-            const QString keep = current();
-            setAllPhotos(sortedPhotos(m_allPhotos));
-            if (unmoved) {
-                applyFilter(m_photos.isEmpty() ? QString() : sortedPhotos(m_photos).first());
-                return;
-            }
-            applyFilter(keep);
+            return dates;
+        },
+        [wanted, folder, firstUntilMoved](Browser &self, const QHash<QString, QDateTime> &dates) {
+            self.takeCaptureDates(folder, wanted, dates, firstUntilMoved);
         });
-    });
+}
+
+void Browser::takeCaptureDates(const QString &folder,
+    const QStringList &wanted,
+    const QHash<QString, QDateTime> &dates,
+    const QString &firstUntilMoved)
+{
+    // A result for another folder, or for a sort that no longer uses it, is dropped.
+    if (m_folder != folder || m_sortOrder != PhotoSort::dateTaken)
+        return;
+    for (auto it = dates.cbegin(); it != dates.cend(); ++it)
+        m_captureDates.insert(it.key(), it.value());
+    // A photo whose date cannot be read is not opened again: it keeps its modification date.
+    for (const QString &photo : wanted) {
+        if (!dates.contains(photo))
+            m_captureDates.insert(photo, m_modificationDates.value(photo, distantPast()));
+    }
+    // Still on the photo the folder opened at: the user has not moved, so the selection goes to the first photo
+    // of the order the dates give instead of following the one first by modification date into the middle of
+    // the folder.
+    const bool unmoved = !firstUntilMoved.isEmpty() && current() == firstUntilMoved;
+    const QString keep = current();
+    setAllPhotos(sortedPhotos(m_allPhotos));
+    if (unmoved) {
+        applyFilter(m_photos.isEmpty() ? QString() : sortedPhotos(m_photos).first());
+        return;
+    }
+    applyFilter(keep);
 }
 
 // ---- Selection ----

@@ -38,6 +38,7 @@ class AppWindows;
 class CloudState;
 class CompareState;
 class Defaults;
+class Lanes;
 class FolderTiles;
 class GridGeometry;
 class Panels;
@@ -55,11 +56,13 @@ public:
 
     // Reads the stored switches and sort order. No folder is open until a service loads one. The sound is
     // the one its undo history refuses with; the windows tell whether full screen is open and where the zoom
-    // reads the pointer and the screen.
+    // reads the pointer and the screen. The capture dates are read on the interactive lane of lanes (none: not
+    // read).
     Browser(Defaults &defaults,
         Sound &sound,
         const AppWindows &windows,
         CaptureDateReader captureDates = {},
+        const Lanes *lanes = nullptr,
         QObject *parent = nullptr);
     ~Browser() override;
 
@@ -234,6 +237,11 @@ public:
     // Reads the capture dates the date-taken order lacks, on a worker, then sorts again. While the user
     // has not moved off firstUntilMoved, the selection goes to the first photo of the new order.
     void loadCaptureDates(const QString &firstUntilMoved = QString());
+    // The dates read on the lane for folder: taken unless another folder opened or the sort changed meanwhile.
+    void takeCaptureDates(const QString &folder,
+        const QStringList &wanted,
+        const QHash<QString, QDateTime> &dates,
+        const QString &firstUntilMoved);
     // The date photos without any known date sort as.
     static QDateTime distantPast();
 
@@ -424,7 +432,7 @@ private:
     GridGeometry *m_gridGeometry;
 
     // Lets background completions that outlive a browser (tests make many) find out it is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    const Lanes *m_lanes = nullptr;
 };
 
 } // namespace quorl

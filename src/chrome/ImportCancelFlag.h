@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMutex>
+#include "platform/JobWatch.h"
 
 #include <memory>
 
@@ -8,27 +8,16 @@ namespace quorl
 {
 
 // The stop request of one running job (copy, move, export or import, whatever the name says), shared by
-// the job, its workers and the progress panel. Only the panel's Stop button (and a quit that stops every
-// job) sets it; nothing clears it. Workers read it before each photo and before each queued backup copy
-// and wind down on their own; the job's creator still ends the job.
-class ImportCancelFlag
+// the job, its workers and the progress panel, and the watch over the job's strands (JobWatch). Only the
+// panel's Stop button (and a quit that stops every job) sets it; nothing clears it. Workers read it before
+// each photo and before each queued backup copy and wind down on their own, and a strand stuck on a disk that
+// stopped answering is given up shortly after; the job's creator still ends the job. Made with std::make_shared.
+class ImportCancelFlag : public JobWatch
 {
 public:
-    void set()
-    {
-        QMutexLocker lock(&m_lock);
-        m_value = true;
-    }
+    void set() { stop(); }
 
-    bool value() const
-    {
-        QMutexLocker lock(&m_lock);
-        return m_value;
-    }
-
-private:
-    mutable QMutex m_lock;
-    bool m_value = false;
+    bool value() const { return isStopped(); }
 };
 
 using ImportCancelFlagPtr = std::shared_ptr<ImportCancelFlag>;

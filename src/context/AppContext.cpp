@@ -81,12 +81,13 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_imageLoader(
           options.decoder ? std::make_unique<ImageLoader>(std::move(options.decoder)) : std::make_unique<ImageLoader>())
     , m_diskCache(std::make_unique<ThumbnailDiskCache>(options.cacheFolder, defaults))
-    , m_thumbnails(std::make_unique<ThumbnailLoader>(*m_imageLoader, *m_diskCache))
-    , m_clippingMask(std::make_unique<ClippingMask>([](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    }))
+    , m_thumbnails(std::make_unique<ThumbnailLoader>(*m_imageLoader, *m_diskCache, *m_lanes))
+    , m_clippingMask(std::make_unique<ClippingMask>(*m_lanes,
+          [](const QString &path, int maxPixel) {
+              return ImageLoader::decode(path, maxPixel, {});
+          }))
     , m_folderTree(std::make_unique<FolderTree>())
-    , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>()))
+    , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>(*m_lanes)))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_connections(std::make_unique<Connections>(*m_lanes))
     , m_sound(std::make_unique<Sound>(std::move(options.beep)))
@@ -94,7 +95,8 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           *m_sound,
           *m_windows,
           options.captureDates ? std::move(options.captureDates)
-                               : Browser::CaptureDateReader(&MetadataReader::captureDate)))
+                               : Browser::CaptureDateReader(&MetadataReader::captureDate),
+          m_lanes.get()))
     , m_editors(std::make_unique<EditorStore>(defaults, shell, *m_sound, *m_desktop, m_browser.get()))
     , m_importSettings(std::make_unique<ImportSettings>(defaults))
     , m_importState(std::make_unique<ImportState>())
@@ -122,7 +124,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_fileActions(
           std::make_unique<PhotoFileActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, m_desktop, *m_sound))
     , m_rotation(std::make_unique<Rotation>(*m_browser, *m_lanes, *m_images, *m_sound))
-    , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser, *m_sound))
+    , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser, *m_sound, *m_lanes))
     , m_drops(std::make_unique<Drops>(*m_browser, *m_lanes, *m_loader, *m_opener, *m_sound))
     , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
     , m_transfers(std::make_unique<Transfers>(*m_browser, *m_lanes, *m_transferState, *m_loader, *m_sound))

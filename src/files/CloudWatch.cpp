@@ -72,7 +72,7 @@ bool CloudWatch::isApplicationActive() const
 
 WorkQueue *CloudWatch::newDownloadQueue()
 {
-    m_queues.push_back(std::make_unique<WorkQueue>(QStringLiteral("quorl.cloud.download"), 3));
+    m_queues.push_back(std::make_unique<LaneQueue>(OwnedLane::cloudDownloadRequests));
     return m_queues.back().get();
 }
 

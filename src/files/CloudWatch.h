@@ -22,6 +22,7 @@ class FolderLoader;
 class Lanes;
 class PhotoImages;
 class Shell;
+class LaneQueue;
 class WorkQueue;
 
 // The cloud storage of the open folder: which photos are online-only (polled while a cloud folder is open),
@@ -66,7 +67,7 @@ public:
 
     void setCloudTimer(QTimer *value) { m_cloudTimer = value; }
 
-    // A new queue of three workers for one download request; it is released once its photos are done.
+    // A new queue of the download requests' lane for one request; it is released once its photos are done.
     WorkQueue *newDownloadQueue();
     void releaseDownloadQueue(WorkQueue *queue);
 
@@ -83,7 +84,7 @@ private:
     Desktop &m_desktop;
     ActiveTest m_active;
     QTimer *m_cloudTimer = nullptr;
-    std::vector<std::unique_ptr<WorkQueue>> m_queues;
+    std::vector<std::unique_ptr<LaneQueue>> m_queues;
 };
 
 } // namespace quorl

@@ -3,14 +3,12 @@
 #include "browserstate/Browser.h"
 #include "browserstate/Toasts.h"
 #include "files/ImagePasteData.h"
-#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/Sound.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QUrl>
 
 namespace quorl
@@ -28,9 +26,10 @@ QString photosText(qsizetype count)
 
 } // namespace
 
-PhotoClipboard::PhotoClipboard(Browser &browser, Sound &sound)
+PhotoClipboard::PhotoClipboard(Browser &browser, Sound &sound, const Lanes &lanes)
     : m_browser(browser)
     , m_sound(sound)
+    , m_lanes(lanes)
 {
 }
 
@@ -60,18 +59,19 @@ void PhotoClipboard::copy(const QString &photo)
     auto *urlOnly = new ImagePasteData(shown);
     QGuiApplication::clipboard()->setMimeData(urlOnly);
     m_browser.toasts().show(QStringLiteral("Copied"), kShortToast);
-    const QPointer<QMimeData> placed(urlOnly);
-    Lanes::queue(Lane::interactive).async([placed, shown] {
-        std::optional<QByteArray> png = ImagePasteData::render(shown);
-        if (!png)
-            return; // a photo that won't decode offers its file URL only
-        Dispatch::toMain([placed, shown, png = std::move(png)] {
+    m_lanes.run(
+        Lane::interactive,
+        static_cast<QMimeData *>(urlOnly),
+        [shown] {
+            return ImagePasteData::render(shown);
+        },
+        [shown](QMimeData &placed, const std::optional<QByteArray> &png) {
+            // A photo that won't decode offers its file URL only.
             QClipboard *clipboard = QGuiApplication::clipboard();
-            if (!placed || clipboard->mimeData() != placed)
+            if (!png || clipboard->mimeData() != &placed)
                 return;
             clipboard->setMimeData(new ImagePasteData(shown, png));
         });
-    });
 }
 
 void PhotoClipboard::copy(const QStringList &photos)

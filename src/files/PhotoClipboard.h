@@ -10,12 +10,14 @@ namespace quorl
 {
 
 class Browser;
+class Lanes;
 class Sound;
 
 class PhotoClipboard
 {
 public:
-    PhotoClipboard(Browser &browser, Sound &sound);
+    // The copied photo's picture is made on the interactive lane of lanes.
+    PhotoClipboard(Browser &browser, Sound &sound, const Lanes &lanes);
 
     // Puts the photo (none: the action targets) on the clipboard.
     void copy(const QString &photo = QString());
@@ -26,6 +28,7 @@ public:
 private:
     Browser &m_browser;
     Sound &m_sound;
+    const Lanes &m_lanes;
 };
 
 } // namespace quorl

@@ -1,31 +1,14 @@
 #include "import/BackupWorker.h"
 
 #include "import/ImportWork.h"
+#include "platform/JobWatch.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
-#include <optional>
 
 namespace quorl
 {
-
-namespace
-{
-
-// How often the wait for a location's copies looks at a stop and at their signs.
-constexpr int kWaitPollMs = 50;
-
-} // namespace
-
-bool BackupWorker::Shared::goesOn()
-{
-    QMutexLocker locker(&lock);
-    lastSign = clock.elapsed();
-    return !left;
-}
 
 void BackupWorker::Shared::lowerTotal(qint64 size)
 {
@@ -34,102 +17,126 @@ void BackupWorker::Shared::lowerTotal(qint64 size)
     lane->setTotal(total);
 }
 
-BackupWorker::BackupWorker(
-    QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, std::function<PlannedBackup()> verdict)
+void BackupWorker::Shared::copyAll(Strand &strand)
+{
+    for (;;) {
+        Item item;
+        quint64 onDevice = 0;
+        // Waiting for the next library copy is no sign of a disk that stopped answering.
+        strand.setIdle(true);
+        {
+            QMutexLocker locker(&lock);
+            while (items.isEmpty() && !closed)
+                handed.wait(&lock);
+            if (items.isEmpty())
+                break;
+            item = items.takeFirst();
+            onDevice = device;
+        }
+        strand.setIdle(false);
+        if (cancel->value()) {
+            lowerTotal(item.size);
+            continue;
+        }
+        lane->markStarted();
+        const QString target = root + QLatin1Char('/') + item.relative;
+        const auto step = [&strand](qint64) {
+            return strand.goesOn() && !strand.isStopped();
+        };
+        // The copy makes no folder of its own here: a location gone since the plan fails its files, and
+        // nothing is written where its disk was mounted.
+        const ImportWork::CopyResult result =
+            Backup::makeFolderBelow(
+                root, onDevice, item.relative.left(std::max<qsizetype>(0, item.relative.lastIndexOf(u'/'))))
+            ? ImportWork::watchedCopy(item.file, target, true, step)
+            : ImportWork::CopyResult{ImportWork::CopyResult::Kind::failed, {}, QStringLiteral("the location is gone")};
+        // A copy cut short by the stop counts nowhere, as one skipped; one given up on changes nothing here.
+        if (result.kind == ImportWork::CopyResult::Kind::failed && cancel->value()) {
+            if (strand.goesOn())
+                lowerTotal(item.size);
+            continue;
+        }
+        strand.hand([&] {
+            QMutexLocker locker(&lock);
+            switch (result.kind) {
+            case ImportWork::CopyResult::Kind::copied:
+                ++counts.copied;
+                counts.folders.insert(QFileInfo(result.url).absolutePath());
+                break;
+            case ImportWork::CopyResult::Kind::alreadyThere:
+                ++counts.alreadyThere;
+                break;
+            case ImportWork::CopyResult::Kind::failed:
+                ++counts.failed;
+                break;
+            }
+            lane->add(item.size, result.kind == ImportWork::CopyResult::Kind::failed);
+        });
+    }
+    strand.setIdle(false);
+    strand.hand([this] {
+        QMutexLocker locker(&lock);
+        ended = true;
+    });
+}
+
+BackupWorker::BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, int crew)
     : m_shared(std::make_shared<Shared>())
-    , m_queue(std::make_unique<LaneQueue>(OwnedLane::importBackups))
+    , m_crew(crew)
 {
     m_shared->name = std::move(name);
     m_shared->root = std::move(root);
     m_shared->cancel = std::move(cancel);
     m_shared->lane = std::move(lane);
     m_shared->total = m_shared->lane->snapshot().total;
-    m_shared->clock.start();
-    m_queue->async([shared = m_shared, verdict = std::move(verdict)] {
-        const PlannedBackup planned = verdict();
-        QMutexLocker lock(&shared->lock);
-        if (shared->left)
-            return;
-        shared->skip = planned.skip;
-        shared->device = planned.device;
-        if (shared->skip != BackupSkip::none) {
-            shared->total = 0;
-            shared->lane->skip(Backup::skipReason(shared->skip));
-        }
-    });
 }
 
-BackupWorker::~BackupWorker()
+bool BackupWorker::takeWord(const PlannedBackup &planned)
 {
-    // A queue whose copy was given up on still runs it, stuck in the kernel: destroying it would wait for that
-    // copy. It is let go, and its thread ends whenever the disk answers.
     QMutexLocker lock(&m_shared->lock);
-    if (m_shared->left)
-        Lanes::letGo(std::move(m_queue));
+    m_shared->skip = planned.skip;
+    m_shared->device = planned.device;
+    if (planned.takesPart())
+        return true;
+    m_shared->total = 0;
+    m_shared->ended = true;
+    m_shared->lane->skip(Backup::skipReason(planned.skip));
+    return false;
+}
+
+void BackupWorker::begin(const Lanes &threads, const PlannedBackup &planned)
+{
+    if (takeWord(planned))
+        m_shared->cancel->start(
+            threads,
+            [shared = m_shared](Strand &strand) {
+                shared->copyAll(strand);
+            },
+            m_crew);
+}
+
+void BackupWorker::beginBeside(const PlannedBackup &planned)
+{
+    if (takeWord(planned))
+        m_shared->cancel->startBeside(
+            [shared = m_shared](Strand &strand) {
+                shared->copyAll(strand);
+            },
+            m_crew);
 }
 
 BackupSkip BackupWorker::skip() const
 {
     QMutexLocker lock(&m_shared->lock);
-    return m_shared->skip;
+    return m_shared->skip.value_or(BackupSkip::noAnswer);
 }
 
 void BackupWorker::add(const QString &file, const QString &relative, qint64 size)
 {
-    {
-        QMutexLocker lock(&m_shared->lock);
-        m_shared->queued += size;
-    }
-    m_queue->async([shared = m_shared, file, relative, size] {
-        if (!shared->goesOn())
-            return;
-        quint64 device = 0;
-        {
-            QMutexLocker lock(&shared->lock);
-            if (shared->skip != BackupSkip::none)
-                return;
-            device = shared->device;
-        }
-        if (shared->cancel->value()) {
-            shared->lowerTotal(size);
-            return;
-        }
-        shared->lane->markStarted();
-        const QString target = shared->root + QLatin1Char('/') + relative;
-        const auto step = [&shared](qint64) {
-            return shared->goesOn() && !shared->cancel->value();
-        };
-        // The copy makes no folder of its own here: a location gone since the plan fails its files, and
-        // nothing is written where its disk was mounted.
-        const ImportWork::CopyResult result =
-            Backup::makeFolderBelow(
-                shared->root, device, relative.left(std::max<qsizetype>(0, relative.lastIndexOf(u'/'))))
-            ? ImportWork::watchedCopy(file, target, true, step)
-            : ImportWork::CopyResult{ImportWork::CopyResult::Kind::failed, {}, QStringLiteral("the location is gone")};
-        // A copy cut short by the stop counts nowhere, as one skipped; one given up on changes nothing here.
-        if (!shared->goesOn())
-            return;
-        if (result.kind == ImportWork::CopyResult::Kind::failed && shared->cancel->value()) {
-            shared->lowerTotal(size);
-            return;
-        }
-        {
-            QMutexLocker lock(&shared->lock);
-            switch (result.kind) {
-            case ImportWork::CopyResult::Kind::copied:
-                ++shared->counts.copied;
-                shared->counts.folders.insert(QFileInfo(result.url).absolutePath());
-                break;
-            case ImportWork::CopyResult::Kind::alreadyThere:
-                ++shared->counts.alreadyThere;
-                break;
-            case ImportWork::CopyResult::Kind::failed:
-                ++shared->counts.failed;
-                break;
-            }
-        }
-        shared->lane->add(size, result.kind == ImportWork::CopyResult::Kind::failed);
-    });
+    QMutexLocker lock(&m_shared->lock);
+    m_shared->queued += size;
+    m_shared->items.append({file, relative, size});
+    m_shared->handed.wakeAll();
 }
 
 void BackupWorker::lowerTotal(qint64 size)
@@ -140,29 +147,33 @@ void BackupWorker::lowerTotal(qint64 size)
 void BackupWorker::settleTotal()
 {
     QMutexLocker lock(&m_shared->lock);
-    if (m_shared->skip != BackupSkip::none)
+    if (m_shared->skip && *m_shared->skip != BackupSkip::none)
         return;
     m_shared->total = m_shared->queued;
     m_shared->lane->setTotal(m_shared->total);
 }
 
+void BackupWorker::close()
+{
+    QMutexLocker lock(&m_shared->lock);
+    m_shared->closed = true;
+    m_shared->handed.wakeAll();
+}
+
+void BackupWorker::finish()
+{
+    QMutexLocker lock(&m_shared->lock);
+    if (m_shared->ended)
+        return;
+    m_shared->skip = BackupSkip::noAnswer;
+    m_shared->lane->skip(Backup::skipReason(BackupSkip::noAnswer));
+}
+
 void BackupWorker::wait()
 {
-    std::optional<qint64> stoppedAt;
-    while (!m_queue->isIdle()) {
-        QMutexLocker lock(&m_shared->lock);
-        const qint64 now = m_shared->clock.elapsed();
-        if (!stoppedAt && m_shared->cancel->value())
-            stoppedAt = now;
-        if (stoppedAt && Backup::givenUp(now, *stoppedAt, m_shared->lastSign)) {
-            m_shared->left = true;
-            m_shared->skip = BackupSkip::noAnswer;
-            m_shared->lane->skip(Backup::skipReason(BackupSkip::noAnswer));
-            return;
-        }
-        lock.unlock();
-        QThread::msleep(kWaitPollMs);
-    }
+    close();
+    m_shared->cancel->wait(m_crew);
+    finish();
 }
 
 BackupWorker::Counts BackupWorker::counts() const

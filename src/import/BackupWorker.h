@@ -2,42 +2,43 @@
 
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
-#include "platform/Lanes.h"
 #include "send/Backup.h"
 
-#include <QElapsedTimer>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QWaitCondition>
 
-#include <functional>
 #include <memory>
 
 namespace quorl
 {
 
-// The copies of one import run to one backup location: one at a time on a queue of its own (the import backups'
-// lane), in the order the library copies were handed over, in parallel with the library copy and the other
-// locations. Each file goes to the location's folder plus its relative path in the library, skipped when a file
-// of the same size is already there; its folders are made only below the location as the plan found it.
+class Lanes;
+
+// The copies of one import run to one backup location: one at a time on a strand of the import's job (JobWatch),
+// in the order the library copies were handed over, in parallel with the library copy and the other locations.
+// Each file goes to the location's folder plus its relative path in the library, skipped when a file of the same
+// size is already there; its folders are made only below the location as the plan found it.
 class BackupWorker
 {
 public:
-    // verdict: the plan's word on this location (Backup::plan), asked first on the location's own queue, so
-    // that the library copy never waits for a look at a backup disk. A location that takes no part copies
-    // nothing, and its lane says why.
-    BackupWorker(QString name,
-        QString root,
-        ImportCancelFlagPtr cancel,
-        JobLanePtr lane,
-        std::function<PlannedBackup()> verdict);
-    ~BackupWorker();
+    // crew: the job's crew of backup strands, waited for together (JobWatch::wait).
+    BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, int crew);
     BackupWorker(const BackupWorker &) = delete;
     BackupWorker &operator=(const BackupWorker &) = delete;
 
     const QString &name() const { return m_shared->name; }
 
     const JobLanePtr &lane() const { return m_shared->lane; }
+
+    // The plan's word on this location (Backup::plan), once it is known: a location taking part starts its copies
+    // on a strand of the job, one that takes no part copies nothing, and its lane says why. begin() from the job's
+    // worker, beginBeside() from a strand of the job (the plan's).
+    void begin(const Lanes &threads, const PlannedBackup &planned);
+    void beginBeside(const PlannedBackup &planned);
 
     // Queues one copy of a file in the library (any thread). A stop skips it when its turn comes, and cuts short
     // the copy on its way at its next step.
@@ -49,10 +50,15 @@ public:
     // After a stop: the lane plans exactly the bytes handed over so far.
     void settleTotal();
 
-    // Blocks until every queued copy has ended; once the import is stopped, only while the copies show signs of
-    // going on (Backup::kStoppedQuietMs). A location whose disk stopped answering in the middle of a copy is then
-    // given up on: its lane and skip() say it did not answer, and its copy, left on its thread, changes nothing
-    // here when it wakes.
+    // Nothing more is handed over: the location's strand ends once it copied what it has.
+    void close();
+
+    // After the job waited for the crew (JobWatch::wait): a location whose copies never ended (given up on once
+    // the import was stopped, its disk not answering, or never begun, its look not answering) is named as not
+    // answering, and its lane says so; its strand, left behind, changes nothing here when it wakes.
+    void finish();
+
+    // close(), the wait for this worker's crew, and finish().
     void wait();
 
     struct Counts {
@@ -64,35 +70,44 @@ public:
 
     Counts counts() const;
 
-    // Why the location took no part (after wait()).
+    // Why the location took no part (after finish()).
     BackupSkip skip() const;
 
 private:
-    // What the queue's work uses: it may outlive this worker, on a disk that stopped answering.
+    struct Item {
+        QString file;
+        QString relative;
+        qint64 size = 0;
+    };
+
+    // What the location's strand uses: it may outlive this worker, on a disk that stopped answering.
     struct Shared {
         QString name;
         QString root;
         ImportCancelFlagPtr cancel;
         JobLanePtr lane;
-        // Guards what follows (changed from the import worker and this location's queue alike), and the lane's
+        // Guards what follows (changed from the import worker and this location's strand alike), and the lane's
         // total.
         mutable QMutex lock;
+        QWaitCondition handed;
+        QList<Item> items;
+        bool closed = false;
+        bool ended = false; // the strand copied all it was handed
         Counts counts;
         qint64 queued = 0;
         qint64 total = 0;
-        BackupSkip skip = BackupSkip::none;
+        std::optional<BackupSkip> skip; // none until the plan's word
         quint64 device = 0;
-        QElapsedTimer clock;
-        qint64 lastSign = 0; // the clock's ms
-        bool left = false; // given up on: nothing of it counts any more
 
-        // The copies go on; false once given up on.
-        bool goesOn();
         void lowerTotal(qint64 size);
+        void copyAll(Strand &strand);
     };
 
+    // Takes the plan's word; true when the location takes part.
+    bool takeWord(const PlannedBackup &planned);
+
     const std::shared_ptr<Shared> m_shared;
-    std::unique_ptr<WorkQueue> m_queue;
+    const int m_crew;
 };
 
 } // namespace quorl

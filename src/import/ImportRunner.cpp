@@ -75,7 +75,7 @@ void ImportRunner::startImport()
     run.ejectWish = m_settings.ejectAfter() && source->isCard;
     run.sourceUrl = source->url;
     run.ejector = m_ejector;
-    run.copier = m_copier ? m_copier : ImportWork::Copier(&ImportWork::safeCopy);
+    run.copier = m_copier ? m_copier : ImportWork::Copier(&ImportWork::watchedCopy);
 
     qint64 newBytes = 0;
     bool videos = false;
@@ -129,8 +129,8 @@ void ImportRunner::startImport()
     m_lanes.run(
         Lane::imports,
         this,
-        [guardedJob, run = std::move(run)] {
-            return ImportWork::runImport(run, guardedJob);
+        [guardedJob, run = std::move(run), threads = &m_lanes] {
+            return ImportWork::runImport(*threads, run, guardedJob);
         },
         [guardedJob](ImportRunner &self, const ImportSummary &summary) {
             self.finish(summary, guardedJob);

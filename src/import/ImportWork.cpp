@@ -7,7 +7,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
-#include "platform/Lanes.h"
+#include "platform/JobWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +15,11 @@
 #include <QSet>
 
 #include <filesystem>
-#include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace quorl::ImportWork
 {
@@ -128,31 +130,37 @@ CopyResult watchedCopy(
     return {CopyResult::Kind::copied, target, {}};
 }
 
-ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
+ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<JobProgress> &job)
 {
     ImportSummary summary;
+    const ImportCancelFlagPtr &watch = run.cancel;
     // Which locations take part is decided beside the library copy, which never waits for it: each is a
-    // look at a disk that may sleep. The plan ends on time or at a stop; each location's worker asks for its
-    // word first.
+    // look at a disk that may sleep. The plan ends on time or at a stop, and starts the copies of each location
+    // taking part.
     QList<WorkerPtr> workers;
+    const int crew = watch->newCrew();
     if (!run.backups.isEmpty()) {
-        auto plan = std::make_shared<std::promise<QList<PlannedBackup>>>();
-        const std::shared_future<QList<PlannedBackup>> planned = plan->get_future().share();
-        Lanes::queue(Lane::diskLooks).async([plan, backups = run.backups, places = run.places, cancel = run.cancel] {
-            plan->set_value(Backup::plan(backups, places, [cancel] {
-                return cancel && cancel->value();
-            }));
-        });
         for (qsizetype i = 0; i < run.backups.size(); ++i) {
             const SendLocation &location = run.backups.at(i);
             JobLanePtr lane = run.backupLanes.value(i);
             if (!lane)
                 lane = std::make_shared<JobLane>(location.title(), location.path, QStringLiteral("externaldrive"));
             workers.append(std::make_shared<BackupWorker>(
-                location.title(), QDir::cleanPath(location.path), run.cancel, lane, [planned, i] {
-                    return planned.get().value(i);
-                }));
+                location.title(), QDir::cleanPath(location.path), run.cancel, lane, crew));
         }
+        watch->start(
+            threads,
+            [workers, backups = run.backups, places = run.places, lookLanes = &threads](Strand &planning) {
+                // The lanes are asked once, as the plan starts, while the job waits for it.
+                const QList<PlannedBackup> planned = Backup::plan(*lookLanes, backups, places, [&planning] {
+                    return planning.isStopped();
+                });
+                if (!planning.goesOn())
+                    return;
+                for (qsizetype i = 0; i < workers.size(); ++i)
+                    workers.at(i)->beginBeside(planned.value(i));
+            },
+            crew);
     }
 
     // What the scan could not take stays on the source: the summary says so before anything else fails, and
@@ -180,7 +188,24 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
                 worker->add(destination, item.relative, item.file.size);
             continue;
         }
-        const CopyResult result = run.copier(item.file.url, destination, false);
+        const std::optional<CopyResult> copied =
+            watch->run<CopyResult>(threads, [copier = run.copier, source = item.file.url, destination](Strand &strand) {
+                CopyResult result = copier(source, destination, false, [&strand](qint64) {
+                    return strand.goesOn();
+                });
+                // A copy the job gave up on counts nowhere: the next import copies the file again.
+                if (result.kind == CopyResult::Kind::copied && !strand.goesOn())
+                    ::unlink(QFile::encodeName(result.url).constData());
+                return result;
+            });
+        // Given up on once stopped: the card or the library stopped answering.
+        if (!copied) {
+            stopped = true;
+            run.source->add(item.file.size, true);
+            run.target->add(item.file.size, true);
+            break;
+        }
+        const CopyResult &result = *copied;
         if (result.kind == CopyResult::Kind::copied) {
             const QString folder = QFileInfo(result.url).absolutePath();
             if (item.file.kind == MediaKind::video) {
@@ -210,20 +235,30 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
                 worker->lowerTotal(item.file.size);
         }
     }
-    syncFolders(libraryFolders);
+    // The flushes too wait on disks that may sleep: a stopped import gives them up as it gives up a copy.
+    const auto flush = [&threads, &watch](const QSet<QString> &folders) {
+        watch->run<bool>(threads, [folders](Strand &) {
+            syncFolders(folders);
+            return true;
+        });
+    };
+    flush(libraryFolders);
 
     if (stopped) {
         for (const WorkerPtr &worker : workers)
             worker->settleTotal();
     }
+    for (const WorkerPtr &worker : workers)
+        worker->close();
     if (!workers.isEmpty()) {
         Dispatch::toMain([job] {
             if (job)
                 job->setNote(QStringLiteral("finishing backup…"));
         });
-        for (const WorkerPtr &worker : workers)
-            worker->wait();
+        watch->wait(crew);
     }
+    for (const WorkerPtr &worker : workers)
+        worker->finish();
     QList<BackupResult> skipped;
     for (const WorkerPtr &worker : workers) {
         if (const BackupSkip skip = worker->skip(); skip != BackupSkip::none) {
@@ -231,7 +266,7 @@ ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job)
             continue;
         }
         const BackupWorker::Counts counts = worker->counts();
-        syncFolders(counts.folders);
+        flush(counts.folders);
         summary.backups.append({worker->name(), true, counts.copied, counts.alreadyThere, counts.failed});
     }
     summary.backups.append(skipped);

@@ -24,6 +24,7 @@ namespace quorl
 {
 
 class JobProgress;
+class Lanes;
 
 namespace ImportWork
 {
@@ -40,8 +41,9 @@ struct CopyResult {
 
 // Unmounts and powers off the volume mounted at the path; none on success, else the system's text.
 using Ejector = std::function<std::optional<QString>(const QString &mountPoint)>;
-// A library copy as safeCopy() makes it (tests wrap it to stop a run at a given file).
-using Copier = std::function<CopyResult(const QString &source, const QString &destination, bool skipIfPresent)>;
+// A library copy as watchedCopy() makes it (tests wrap it to stop a run at a given file).
+using Copier = std::function<CopyResult(
+    const QString &source, const QString &destination, bool skipIfPresent, const FileTransfer::Step &step)>;
 
 // A volume holding a folder "DCIM", "PRIVATE/M4ROOT", "AVCHD" or "PRIVATE/AVCHD" is a camera card.
 bool isCard(const QString &volume);
@@ -83,12 +85,14 @@ struct Run {
     QElapsedTimer clock;
 };
 
-// Copies the plan's new items into the library in plan order while the backups are planned beside it
-// (Backup::plan: which locations take part, the others with their reason on their lanes) and one
-// BackupWorker per location taking part backs up every item then in the library, flushes the folders that
-// received files, waits for the backups and ejects the card when asked and nothing failed. The job (gone: none) only
-// gets a note from the main thread.
-ImportSummary runImport(const Run &run, const QPointer<JobProgress> &job);
+// Copies the plan's new items into the library in plan order, each on a strand of the job (JobWatch: run.cancel is
+// its stop and watch), while the backups are planned beside it (Backup::plan: which locations take part, the others
+// with their reason on their lanes) and one BackupWorker per location taking part backs up every item then in the
+// library, flushes the folders that received files, waits for the backups and ejects the card when asked and
+// nothing failed. Once stopped, a copy held by a disk that stopped answering is given up (the card's or the
+// library's: the run ends there; a backup location's: it is named as not answering). The job (gone: none) only gets
+// a note from the main thread.
+ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<JobProgress> &job);
 
 } // namespace ImportWork
 

@@ -161,7 +161,10 @@ struct OfflinePlaceGeocoder::Request {
     bool finished = false;
 };
 
-OfflinePlaceGeocoder::OfflinePlaceGeocoder() = default;
+OfflinePlaceGeocoder::OfflinePlaceGeocoder(const Lanes &lanes)
+    : m_lanes(lanes)
+{
+}
 
 OfflinePlaceGeocoder::~OfflinePlaceGeocoder() = default;
 
@@ -174,7 +177,7 @@ void OfflinePlaceGeocoder::reverseGeocode(double latitude, double longitude, Com
     // the weak pointer keeps a late answer from reaching a gone object.
     std::weak_ptr<Request> weak = request;
     auto *self = this;
-    Lanes::queue(Lane::placeNames).async([weak, self, latitude, longitude] {
+    m_lanes.queue(Lane::placeNames).async([weak, self, latitude, longitude] {
         std::optional<Placemark> placemark = OfflineGeocoder::nearest(latitude, longitude);
         Dispatch::toMain([weak, self, placemark = std::move(placemark)] {
             const std::shared_ptr<Request> request = weak.lock();

@@ -14,6 +14,8 @@
 namespace quorl
 {
 
+class Lanes;
+
 // Place names of photo positions: a reverse geocode that waits 350 ms before asking, so that photos passed
 // over quickly never reach the geocoder, keeps one request running (a newer one cancels it) and remembers
 // every name it found, keyed by the position at three decimals (about a hundred metres), for the rest of
@@ -89,7 +91,8 @@ private:
 class OfflinePlaceGeocoder : public PlaceNames::Geocoder
 {
 public:
-    OfflinePlaceGeocoder();
+    // The place names are looked up on the place names' lane of lanes.
+    explicit OfflinePlaceGeocoder(const Lanes &lanes);
     ~OfflinePlaceGeocoder() override;
     void reverseGeocode(double latitude, double longitude, Completion completion) override;
 
@@ -99,6 +102,7 @@ public:
 
 private:
     struct Request;
+    const Lanes &m_lanes;
     std::shared_ptr<Request> m_running;
 };
 

@@ -189,7 +189,7 @@ std::optional<FolderCloudState> folderState(const QString &folder)
 
 bool readOneByte(const QString &path, std::chrono::milliseconds limit)
 {
-    return Lanes::answerWithin(
+    return Lanes::ofProcess().answerWithin(
         Lane::cloudDownloads,
         [file = QFile::encodeName(path)] {
             return readFirstByte(file);
@@ -218,7 +218,7 @@ bool CloudClient::download(const QString &path) const
             return CloudFiles::readFirstByte(QFile::encodeName(file));
         };
     }
-    if (!Lanes::answerWithin(
+    if (!Lanes::ofProcess().answerWithin(
             Lane::cloudDownloads,
             [backend = std::move(backend), path] {
                 return backend(path);

@@ -121,7 +121,8 @@ void Defaults::saveInBackground()
         return;
     m_writing = true;
     // One writer for every store: writes of one file land in the order they were made.
-    Lanes::queue(Lane::settingsWrites)
+    Lanes::ofProcess()
+        .queue(Lane::settingsWrites)
         .async([this, path = m_filePath, bytes = contents(), change = m_changes, disk = m_disk] {
             int code = 0;
             const bool ok = writeFile(path, bytes, m_timing.heldWaitMs, false, disk->error, &code);
@@ -152,7 +153,7 @@ void Defaults::written()
 bool Defaults::flush()
 {
     m_saveTimer.stop();
-    Lanes::queue(Lane::settingsWrites).waitForDone();
+    Lanes::ofProcess().queue(Lane::settingsWrites).waitForDone();
     m_writing = false;
     if (!unsaved())
         return true;

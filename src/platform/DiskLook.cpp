@@ -67,7 +67,7 @@ void askAbout(const QString &path, std::function<void(PathLook)> answer)
     auto ask = std::make_shared<PathAsk>();
     ask->waiting.push_back(std::move(answer));
     asks.insert(path, ask);
-    Lanes::queue(Lane::diskLooks).async([path, ask, hold = currentHold()] {
+    Lanes::ofProcess().queue(Lane::diskLooks).async([path, ask, hold = currentHold()] {
         if (hold)
             hold(path);
         const PathLook found = DiskLook::lookNow(path);
@@ -134,17 +134,19 @@ void start(
         *settled = true;
         silent();
     });
-    Lanes::queue(Lane::diskLooks).async([path, work = std::move(work), settled, self, hold = currentHold()]() mutable {
-        if (hold)
-            hold(path);
-        std::function<void()> answered = work();
-        Dispatch::toMain([settled, self, answered = std::move(answered)] {
-            if (*settled || !self)
-                return;
-            *settled = true;
-            answered();
+    Lanes::ofProcess()
+        .queue(Lane::diskLooks)
+        .async([path, work = std::move(work), settled, self, hold = currentHold()]() mutable {
+            if (hold)
+                hold(path);
+            std::function<void()> answered = work();
+            Dispatch::toMain([settled, self, answered = std::move(answered)] {
+                if (*settled || !self)
+                    return;
+                *settled = true;
+                answered();
+            });
         });
-    });
 }
 
 void ask(QObject *owner, const QString &path, std::function<void(PathLook)> back)

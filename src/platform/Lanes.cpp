@@ -1,14 +1,10 @@
 #include "platform/Lanes.h"
 
-#include <QMutex>
 #include <QThread>
 
-#include <algorithm>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 namespace quorl
 {
@@ -37,7 +33,7 @@ std::optional<Lane> follows(Lane lane)
     case Lane::importScan:
     case Lane::importChecks:
     case Lane::diskLooks:
-    case Lane::transferBackups:
+    case Lane::jobStrands:
     case Lane::cloudDownloads:
     case Lane::placeNames:
     case Lane::settingsWrites:
@@ -49,7 +45,13 @@ std::optional<Lane> follows(Lane lane)
 
 } // namespace
 
-WorkQueue &Lanes::queue(Lane lane)
+const Lanes &Lanes::ofProcess()
+{
+    static const Lanes s;
+    return s;
+}
+
+WorkQueue &Lanes::queue(Lane lane) const
 {
     switch (lane) {
     case Lane::photoFiles:
@@ -99,8 +101,8 @@ WorkQueue &Lanes::queue(Lane lane)
         static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.look"));
         return s;
     }
-    case Lane::transferBackups: {
-        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.backup"));
+    case Lane::jobStrands: {
+        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.strand"));
         return s;
     }
     case Lane::cloudDownloads: {
@@ -145,8 +147,8 @@ Shape shapeOf(OwnedLane lane)
         return {QStringLiteral("quorl.thumbcache"), 4};
     case OwnedLane::thumbnailWrites:
         return {QStringLiteral("quorl.thumbcache.write"), 1};
-    case OwnedLane::importBackups:
-        return {QStringLiteral("quorl.import.backup"), 1};
+    case OwnedLane::cloudDownloadRequests:
+        return {QStringLiteral("quorl.cloud.download"), 3};
     }
     return {QStringLiteral("quorl.owned"), 1};
 }
@@ -154,45 +156,13 @@ Shape shapeOf(OwnedLane lane)
 } // namespace
 
 // Released with its owner, which stops it first at quit: no thread is left inside the image libraries while the
-// process tears them down, and no backup outlives its job's state.
+// process tears them down.
 LaneQueue::LaneQueue(OwnedLane lane)
     : WorkQueue(shapeOf(lane).label, shapeOf(lane).width)
 {
 }
 
-namespace
-{
-
-struct LetGo {
-    QMutex lock;
-    std::vector<std::unique_ptr<WorkQueue>> queues;
-};
-
-LetGo &letGoQueues()
-{
-    static auto *s = new LetGo;
-    return *s;
-}
-
-} // namespace
-
-void Lanes::letGo(std::unique_ptr<WorkQueue> queue)
-{
-    LetGo &all = letGoQueues();
-    QMutexLocker lock(&all.lock);
-    all.queues.push_back(std::move(queue));
-}
-
-bool Lanes::letGoIdle()
-{
-    LetGo &all = letGoQueues();
-    QMutexLocker lock(&all.lock);
-    return std::all_of(all.queues.cbegin(), all.queues.cend(), [](const std::unique_ptr<WorkQueue> &queue) {
-        return queue->isIdle();
-    });
-}
-
-bool Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit)
+bool Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit) const
 {
     struct Shared {
         std::mutex mutex;

@@ -2,11 +2,13 @@
 
 // The work Quorl does off the UI thread, declared in one place: which lanes there are, which of them take the
 // disk's writes in the user's order, and which lane's work waits for what another lane was asked before it.
-// The context owns one Lanes and hands it to the services; the queues behind the lanes are the process's,
-// so that two writes of one file keep their order whichever context asks for them. Every queue of the process
-// is one of these lanes, or a queue an owner takes of an owned lane (the photos' pictures, a job's backups),
-// with the lane's name and width; only a few loops split one call's work over threads that they join before
-// they return (a folder's details, a batch's flushes, a paste's encodings).
+// The context owns one Lanes and hands it to the services and views, which leave the UI thread only through it:
+// run work and come back while its owner lives (run), split work over a lane (fanOut), and a long job's strands
+// under one watch (JobWatch). The queues behind the lanes are the process's, so that two writes of one file
+// keep their order whichever context asks for them. Every queue of the process is one of these lanes, or a
+// queue an owner takes of an owned lane (the photos' pictures, a download request), with the lane's name and
+// width; only a few loops split one call's work over threads that they join before they return (a folder's
+// details, a batch's flushes, a paste's encodings).
 
 #include "platform/Dispatch.h"
 
@@ -75,18 +77,19 @@ enum class Lane {
     // Lanes with workers of their own, apart from the shared queues: what waits on a disk or a network that may
     // sleep holds nothing else there, and nothing there holds it.
     //
-    // Looks at backup locations, whose disks may sleep (Backup::plan), and an import's plan of its backups,
-    // which waits for them; the window's looks at folders (DiskLook: a click in the sidebar, the folder opened
-    // at start, a folder's subfolders and photo count): a thread per look, started at once and never joined,
-    // not even at exit. A stat on a sleeping share or a stopped FUSE daemon cannot be interrupted; whoever asked
-    // waits for the answer up to a time limit or a stop, and a look that never answers holds only its own thread.
+    // Looks at backup locations, whose disks may sleep (Backup::plan), and the window's looks at folders
+    // (DiskLook: a click in the sidebar, the folders opened at start, a folder's subfolders and photo count): a
+    // thread per look, started at once and never joined, not even at exit. A stat on a sleeping share or a
+    // stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a time limit or a stop,
+    // and a look that never answers holds only its own thread.
     diskLooks,
-    // A copy's or move's backups: the plan of its locations (Backup::plan, whose looks are the disk looks') and
-    // then one backup per location, each at once on a thread of its own, never joined. On the shared queues they
-    // could wait behind work stuck on a sleeping disk, and the job with them. A backup whose disk stops
-    // answering in the middle of a write cannot be interrupted either: once its job is stopped and the backup
-    // has made no progress for a while, the job goes on without it, and the thread ends whenever the disk wakes.
-    transferBackups,
+    // The strands of the long jobs (JobWatch): a copy's, move's or export's looks at its destination, reads and
+    // writes, an import's copies, the plan of their backups and each backup location's copies, each at once on a
+    // thread of its own, never joined. On the shared queues they could wait behind work stuck on a sleeping disk,
+    // and the job with them. A strand whose disk stops answering cannot be interrupted either: once its job is
+    // stopped and the strand has made no progress for a moment, the job goes on without it, and the thread ends
+    // whenever the disk wakes.
+    jobStrands,
     // Downloads of online-only files through their sync client: a thread per download, never joined. The client
     // may hold a read for as long as its network takes; the download waits for it up to a time limit.
     cloudDownloads,
@@ -100,8 +103,8 @@ enum class Lane {
 
 // Lanes whose queue each owner has for itself (a LaneQueue of the lane's name and width): each image loader,
 // thumbnail loader and thumbnail disk cache drops its own queued work and waits for its own running work at
-// quit, tests wait for one owner's work while they build many, and an import waits for its own backups to
-// end before its state goes, never for another import's.
+// quit, tests wait for one owner's work while they build many, and a request of cloud downloads is released
+// once its photos are done.
 enum class OwnedLane {
     // Decodes of photos for the photo views, the thumbnails no quicker source had and the neighbours' prefetch,
     // three at once: each decode also runs on the image library's own worker threads, and more side by side
@@ -116,9 +119,8 @@ enum class OwnedLane {
     // trim is kept on its writer alone. Finished before the cache goes (a thumbnail written now is one not
     // decoded next time).
     thumbnailWrites,
-    // An import's copies to one backup location, one at a time in the order the library copies were handed
-    // over: a serial queue per location of each import, beside the library copy and the other locations.
-    importBackups,
+    // One request's downloads of online-only photos, three at once.
+    cloudDownloadRequests,
 };
 
 // One owner's queue of an owned lane, with the lane's name and width.
@@ -155,20 +157,17 @@ public:
     Lanes &operator=(const Lanes &) = delete;
 
     // The queue a lane's work runs on (tests hold it to stage a race), with the lane's name and width.
-    static WorkQueue &queue(Lane lane);
+    WorkQueue &queue(Lane lane) const;
 
-    // Takes a queue of an owned lane whose owner gave up on its work (a copy stuck on a disk that stopped answering):
-    // it is kept, never destroyed, for the rest of the process, since destroying it would wait for that work,
-    // which ends whenever the disk answers.
-    static void letGo(std::unique_ptr<WorkQueue> queue);
+    // The lanes of the system's own pieces that serve the whole process before and apart from any context (the
+    // settings file, the volume watch, the mount table, the cloud's reads); platform/ alone asks for them,
+    // everything else is handed the context's.
+    static const Lanes &ofProcess();
 
-    // Every queue let go has ended its work (tests wait for it before their disk goes).
-    static bool letGoIdle();
-
-    // Runs work on a lane that gives each work a thread of its own (the disk looks, the cloud downloads) and
-    // waits for its answer up to the limit; false when it has not ended by then. A stat on a sleeping share cannot
-    // be interrupted: the work owns everything it touches, so it may outlive this call and end on its own.
-    static bool answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit);
+    // Runs work on a lane that gives each work a thread of its own (the cloud downloads) and waits for its answer
+    // up to the limit; false when it has not ended by then. A read held by a sync client cannot be interrupted:
+    // the work owns everything it touches, so it may outlive this call and end on its own.
+    bool answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit) const;
 
     // Runs work on the lane once the work of the lane it follows, asked before now, has ended. writes names
     // what the work writes, on a lane finished before the process ends: the quit names it to the user when a
@@ -216,7 +215,7 @@ public:
         std::function<void(std::type_identity_t<Owner> &, Result)> gather,
         std::function<void(std::type_identity_t<Owner> &)> done) const
     {
-        return FanOut<Owner, Result>(lane, owner, latest, std::move(gather), std::move(done));
+        return FanOut<Owner, Result>(*this, lane, owner, latest, std::move(gather), std::move(done));
     }
 
     // Blocks until the lanes finished before the process ends have run everything queued on them (the main
@@ -232,12 +231,13 @@ public:
 template <typename Owner, typename Result> class FanOut
 {
 public:
-    FanOut(Lane lane,
+    FanOut(const Lanes &lanes,
+        Lane lane,
         Owner *owner,
         Latest &latest,
         std::function<void(Owner &, Result)> gather,
         std::function<void(Owner &)> done)
-        : m_lane(lane)
+        : m_queue(lanes.queue(lane))
         , m_owner(owner)
         , m_turn(latest.supersede())
         , m_latest(latest.m_turn)
@@ -253,7 +253,7 @@ public:
         QList<QList<Item>> parts;
         if (items.isEmpty())
             return parts;
-        const qsizetype width = Lanes::queue(m_lane).width();
+        const qsizetype width = m_queue.width();
         const qsizetype size = (items.size() + width - 1) / width;
         for (qsizetype from = 0; from < items.size(); from += size)
             parts.append(items.mid(from, size));
@@ -267,7 +267,7 @@ public:
     void add(std::function<Result()> part) const
     {
         m_shared->added.fetch_add(1);
-        Lanes::queue(m_lane).async(Lanes::thenBack(
+        m_queue.async(Lanes::thenBack(
             m_owner.data(),
             [part = std::move(part), turn = m_turn, latest = m_latest]() -> std::optional<Result> {
                 if (latest->load() != turn)
@@ -311,7 +311,7 @@ private:
         }
     };
 
-    Lane m_lane;
+    WorkQueue &m_queue;
     QPointer<Owner> m_owner;
     quint64 m_turn;
     std::shared_ptr<std::atomic<quint64>> m_latest;

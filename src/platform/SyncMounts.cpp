@@ -69,7 +69,7 @@ void startWatch()
         return;
     started = true;
     QObject::connect(&VolumeMonitor::shared(), &VolumeMonitor::mountTableChanged, QCoreApplication::instance(), [] {
-        Lanes::queue(Lane::background).async([] {
+        Lanes::ofProcess().queue(Lane::background).async([] {
             refresh();
         });
     });

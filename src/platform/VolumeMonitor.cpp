@@ -234,7 +234,8 @@ void VolumeMonitor::check()
     const quint64 generation = ++m_generation;
     // One watch serves the whole process (shared()), before and apart from any context: it takes the
     // background lane's queue itself.
-    Lanes::queue(Lane::background)
+    Lanes::ofProcess()
+        .queue(Lane::background)
         .async(Lanes::thenBack(
             this,
             [reader = m_reader] {

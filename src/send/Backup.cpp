@@ -106,7 +106,7 @@ Looks &looks()
 
 // The slot of a look at path; a look with the same question still on its way is joined, else one starts on
 // the disk looks' lane: a thread of its own, which nothing ever joins.
-LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
+LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
 {
     QString key = path + QChar(0) + places.folderName;
     if (places.insideSources) {
@@ -119,7 +119,7 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
         return slot;
     auto slot = std::make_shared<std::optional<Look>>();
     all.onTheirWay.insert(key, slot);
-    Lanes::queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = all.hold] {
+    lanes.queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = all.hold] {
         if (hold)
             hold(path);
         Look look;
@@ -138,15 +138,17 @@ LookSlot lookAt(const QString &path, const BackupPlaces &places, const QList<Fol
     return slot;
 }
 
-// The hold tests make after each step of a backup's copies (setStepHold). Never destroyed, as the looks are not.
-struct StepHolds {
+// The holds tests make after each step of a backup's copies (setStepHold) and before each file a copy or move
+// sends (setWriteHold). Never destroyed, as the looks are not: a strand left behind may ask while the process ends.
+struct Holds {
     QMutex lock;
-    StepHold hold;
+    StepHold step;
+    WriteHold write;
 };
 
-StepHolds &stepHolds()
+Holds &holds()
 {
-    static auto *s = new StepHolds;
+    static auto *s = new Holds;
     return *s;
 }
 
@@ -222,8 +224,8 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     FileOps::removeLeftovers(folder);
     StepHold hold;
     {
-        QMutexLocker lock(&stepHolds().lock);
-        hold = stepHolds().hold;
+        QMutexLocker lock(&holds().lock);
+        hold = holds().step;
     }
 
     BackupCount count;
@@ -317,8 +319,10 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
     return active;
 }
 
-QList<PlannedBackup> plan(
-    const QList<SendLocation> &locations, const BackupPlaces &places, const std::function<bool()> &stopped)
+QList<PlannedBackup> plan(const Lanes &lanes,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    const std::function<bool()> &stopped)
 {
     if (locations.isEmpty())
         return {};
@@ -337,7 +341,7 @@ QList<PlannedBackup> plan(
     QList<LookSlot> slots;
     slots.reserve(locations.size());
     for (const SendLocation &location : locations)
-        slots.append(lookAt(location.path, places, sources));
+        slots.append(lookAt(lanes, location.path, places, sources));
     QList<std::optional<Look>> found;
     {
         Looks &all = looks();
@@ -422,9 +426,22 @@ LookHold setLookHold(LookHold hold)
 
 StepHold setStepHold(StepHold hold)
 {
-    QMutexLocker lock(&stepHolds().lock);
-    std::swap(stepHolds().hold, hold);
+    QMutexLocker lock(&holds().lock);
+    std::swap(holds().step, hold);
     return hold;
+}
+
+WriteHold setWriteHold(WriteHold hold)
+{
+    QMutexLocker lock(&holds().lock);
+    std::swap(holds().write, hold);
+    return hold;
+}
+
+WriteHold writeHold()
+{
+    QMutexLocker lock(&holds().lock);
+    return holds().write;
 }
 
 QString skipReason(BackupSkip skip)

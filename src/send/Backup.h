@@ -98,9 +98,12 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
 // worker threads only. A sleeping disk may never answer, and a stat cannot be interrupted: each location is
 // looked at on a thread of its own, which is abandoned (never joined) when it does not answer within
 // places.lookSeconds or once stopped() says so (asked every few milliseconds); such a location gets noAnswer.
-// A look still on its way is joined by the next plan rather than started again.
-QList<PlannedBackup> plan(
-    const QList<SendLocation> &locations, const BackupPlaces &places, const std::function<bool()> &stopped = {});
+// A look still on its way is joined by the next plan rather than started again. The looks run on the disk looks'
+// lane of lanes.
+QList<PlannedBackup> plan(const Lanes &lanes,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    const std::function<bool()> &stopped = {});
 
 // What a copy or move to destination decides its backups by: the folders the groups' files lie in are the
 // sources, destination (when given) the one destination.
@@ -114,19 +117,6 @@ QString skipReason(BackupSkip skip);
 // The words after a skipped location's name in a report: ": " and skipReason(); empty for none.
 QString skipText(BackupSkip skip);
 
-// A stopped job waits for its backups only while they show signs of going on (a step of a file, a file, a
-// group): a healthy one ends at its next step once stopped. One that shows none for this long after the stop is
-// held by a disk that stopped answering in the middle of a write, which nothing interrupts: the job goes on
-// without it, names its location as not answering (noAnswer), and never joins its thread, which from then on
-// changes nothing of the job's and writes nothing more when it wakes.
-inline constexpr qint64 kStoppedQuietMs = 1500;
-
-// Whether a job stopped at stoppedAt gives a backup whose last sign came at lastSign up by now (one clock, ms).
-inline bool givenUp(qint64 now, qint64 stoppedAt, qint64 lastSign)
-{
-    return now - std::max(stoppedAt, lastSign) >= kStoppedQuietMs;
-}
-
 // Tests stand for a disk that stops answering with a hold made on the look's own thread before it looks at
 // a location's path (none: every look goes ahead). Returns the hold before.
 using LookHold = std::function<void(const QString &path)>;
@@ -136,6 +126,12 @@ LookHold setLookHold(LookHold hold);
 // the step counts (none: no hold). Returns the hold before.
 using StepHold = std::function<void(const QString &target)>;
 StepHold setStepHold(StepHold hold);
+
+// Tests stand for a destination that stops answering with a hold made on a copy's or move's strand before each
+// file of a group is sent (none: every file goes ahead). Returns the hold before.
+using WriteHold = std::function<void(const QString &target)>;
+WriteHold setWriteHold(WriteHold hold);
+WriteHold writeHold();
 
 // A group's bytes from its files' attributes (unreadable files count 0).
 qint64 groupBytes(const QStringList &group);

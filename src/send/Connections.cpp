@@ -3,6 +3,8 @@
 #include "platform/Lanes.h"
 #include "send/SendLocation.h"
 
+#include <QTimer>
+
 namespace quorl
 {
 
@@ -17,6 +19,8 @@ bool Connections::isConnected(const QString &path)
         return false;
     if (!m_asking.contains(path)) {
         m_asking.insert(path);
+        // Past the disk looks' limit a folder whose look has not answered (a sleeping disk) counts as not there
+        // until the look answers; no second look at it starts meanwhile.
         m_lanes.run(
             Lane::connectionChecks,
             this,
@@ -25,14 +29,25 @@ bool Connections::isConnected(const QString &path)
             },
             [path](Connections &self, bool connected) {
                 self.m_asking.remove(path);
-                const auto known = self.m_answers.constFind(path);
-                const bool news = known == self.m_answers.cend() ? connected : *known != connected;
-                self.m_answers.insert(path, connected);
-                if (news)
-                    Q_EMIT self.changed();
+                self.answer(path, connected);
             });
+        const quint64 turn = ++m_looks;
+        m_lookTurns.insert(path, turn);
+        QTimer::singleShot(m_lookLimit, this, [this, path, turn] {
+            if (m_asking.contains(path) && m_lookTurns.value(path) == turn)
+                answer(path, false);
+        });
     }
     return m_answers.value(path, false);
+}
+
+void Connections::answer(const QString &path, bool connected)
+{
+    const auto known = m_answers.constFind(path);
+    const bool news = known == m_answers.cend() ? connected : *known != connected;
+    m_answers.insert(path, connected);
+    if (news)
+        Q_EMIT changed();
 }
 
 std::optional<QList<PlannedBackup>> Connections::plan(const QList<SendLocation> &locations, const BackupPlaces &places)
@@ -51,8 +66,8 @@ std::optional<QList<PlannedBackup>> Connections::plan(const QList<SendLocation> 
         m_lanes.run(
             Lane::connectionChecks,
             this,
-            [locations, places] {
-                return Backup::plan(locations, places);
+            [locations, places, lanes = &m_lanes] {
+                return Backup::plan(*lanes, locations, places);
             },
             [key](Connections &self, QList<PlannedBackup> planned) {
                 self.m_planning.remove(key);

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace quorl
@@ -26,9 +27,13 @@ class Connections : public QObject
 public:
     explicit Connections(Lanes &lanes);
 
-    // The last answer for the folder (SendLocation::isConnected()), false until the first comes back; asks
-    // again on the queue unless a look at that folder is already on its way.
+    // The last answer for the folder (SendLocation::isConnected()), false until the first comes back, and false
+    // once a look has not answered within the disk looks' limit (a sleeping disk); asks again unless a look at
+    // that folder is already on its way.
     bool isConnected(const QString &path);
+
+    // How long a look may take before its folder counts as not there (tests shorten it).
+    void setLookLimit(std::chrono::milliseconds limit) { m_lookLimit = limit; }
 
     // What a job would make of these backup locations with these places (Backup::plan, the rule the job
     // follows), as a worker last found it; none until the first answer. Asks again on the queue unless a plan
@@ -43,9 +48,14 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void answer(const QString &path, bool connected);
+
     Lanes &m_lanes;
+    std::chrono::milliseconds m_lookLimit = kDiskLookLimit;
     QHash<QString, bool> m_answers;
     QSet<QString> m_asking;
+    QHash<QString, quint64> m_lookTurns; // which look of the folder its limit is for
+    quint64 m_looks = 0;
     QHash<QString, QList<PlannedBackup>> m_plans;
     QSet<QString> m_planning;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <unistd.h>
 
@@ -46,7 +47,8 @@ ImageExport::Type imageType(ExportFormat format)
 
 // Writes bytes to a new file in folder: a hidden temporary first, flushed, then renamed to the first free
 // name; never over anything, and nothing left behind on failure.
-bool writeNew(const QString &folder, const QString &wanted, const QByteArray &bytes)
+bool writeNew(
+    const QString &folder, const QString &wanted, const QByteArray &bytes, const std::function<bool()> &goesOn)
 {
     // The same temporary name for the same wanted name: an export cut short leaves one, and the next export
     // of that photo into the folder removes it.
@@ -56,7 +58,7 @@ bool writeNew(const QString &folder, const QString &wanted, const QByteArray &by
     if (out.get() < 0)
         return false;
     FileOps::TempFileGuard guard(temp);
-    if (!FileOps::writeAll(out.get(), bytes) || ::fsync(out.get()) != 0)
+    if (!FileOps::writeAll(out.get(), bytes) || ::fsync(out.get()) != 0 || (goesOn && !goesOn()))
         return false;
     // Another program may take the free name between the test and the rename: then take the next one.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -80,7 +82,8 @@ bool one(const QString &photo,
     double quality,
     int longEdge,
     bool keepMetadata,
-    const QString &suffix)
+    const QString &suffix,
+    const std::function<bool()> &goesOn)
 {
     const auto properties = ImageMetadata::read(photo);
     if (!properties)
@@ -98,7 +101,7 @@ bool one(const QString &photo,
     if (!bytes)
         return false;
     const QString wanted = PhotoName(photo).base() + suffix + QLatin1Char('.') + toString(format);
-    return writeNew(folder, wanted, *bytes);
+    return writeNew(folder, wanted, *bytes, goesOn);
 }
 
 Job jobFor(const SendStore &store, const QStringList &photos, const QString &destination)
@@ -115,34 +118,48 @@ Job jobFor(const SendStore &store, const QStringList &photos, const QString &des
         suffix};
 }
 
-Outcome run(const Job &job,
+Outcome run(const Lanes &threads,
+    const Job &job,
     JobLane &source,
     JobLane &target,
-    const ImportCancelFlag &cancel,
+    const std::shared_ptr<ImportCancelFlag> &cancel,
     const std::function<void(int photos)> &photoEnded)
 {
-    QList<qint64> sizes;
-    qint64 total = 0;
-    for (const QString &photo : job.photos) {
-        sizes.append(FileOps::regularFileSize(photo).value_or(0));
-        total += sizes.last();
+    Outcome outcome;
+    const std::optional<QList<qint64>> sizes = cancel->run<QList<qint64>>(threads, [photos = job.photos](Strand &) {
+        QList<qint64> sizes;
+        for (const QString &photo : photos)
+            sizes.append(FileOps::regularFileSize(photo).value_or(0));
+        return sizes;
+    });
+    if (!sizes) {
+        outcome.stopped = true;
+        return outcome;
     }
+    qint64 total = 0;
+    for (const qint64 size : *sizes)
+        total += size;
     source.setTotal(total);
     target.setTotal(total);
-    Outcome outcome;
     for (qsizetype i = 0; i < job.photos.size(); ++i) {
-        if (cancel.value())
+        if (cancel->value())
             break;
-        const bool ok =
-            one(job.photos.at(i), job.destination, job.format, job.quality, job.longEdge, job.keepMetadata, job.suffix);
-        ++(ok ? outcome.exported : outcome.failed);
-        outcome.results.append(ok);
-        source.add(sizes.at(i), false);
-        target.add(sizes.at(i), !ok);
+        const std::optional<bool> ok = cancel->run<bool>(threads, [job, photo = job.photos.at(i)](Strand &strand) {
+            return one(
+                photo, job.destination, job.format, job.quality, job.longEdge, job.keepMetadata, job.suffix, [&strand] {
+                    return strand.goesOn();
+                });
+        });
+        if (!ok)
+            break;
+        ++(*ok ? outcome.exported : outcome.failed);
+        outcome.results.append(*ok);
+        source.add(sizes->at(i), false);
+        target.add(sizes->at(i), !*ok);
         if (photoEnded)
             photoEnded(int(outcome.results.size()));
     }
-    outcome.stopped = cancel.value();
+    outcome.stopped = cancel->value();
     return outcome;
 }
 

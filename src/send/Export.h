@@ -10,11 +10,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace quorl
 {
 class ImportCancelFlag;
 class JobLane;
+class Lanes;
 class SendStore;
 } // namespace quorl
 
@@ -42,26 +44,30 @@ struct Outcome {
     bool stopped = false;
 };
 
-// Exports the photos in order until cancel is set, counting each photo's bytes into both lanes (the target's
-// as failed for a failed export); photoEnded (when given) is told the count of photos tried so far.
-// Blocking.
-Outcome run(const Job &job,
+// Exports the photos in order until cancel is set, each on a strand of the job (JobWatch: cancel is the job's stop
+// and watch), counting each photo's bytes into both lanes (the target's as failed for a failed export); a photo
+// given up on once stopped (a disk that stopped answering) counts nowhere and leaves nothing under a name.
+// photoEnded (when given) is told the count of photos tried so far. Blocking.
+Outcome run(const Lanes &threads,
+    const Job &job,
     JobLane &source,
     JobLane &target,
-    const ImportCancelFlag &cancel,
+    const std::shared_ptr<ImportCancelFlag> &cancel,
     const std::function<void(int photos)> &photoEnded = {});
 
 // The completion toast: "Exported 3 to Desktop", "Exported 1, 2 failed", with " · stopped" after a stop.
 QString report(const Outcome &outcome, const QString &destination);
 
 // Writes one export under the first free name; suffix is the cleaned ending added to the photo's base
-// name. False, with nothing left behind, when the photo cannot be read, decoded or written.
+// name. False, with nothing left behind, when the photo cannot be read, decoded or written, or when goesOn (when
+// given, asked before the export takes its name) says the job gave it up.
 bool one(const QString &photo,
     const QString &folder,
     ExportFormat format,
     double quality,
     int longEdge,
     bool keepMetadata,
-    const QString &suffix);
+    const QString &suffix,
+    const std::function<bool()> &goesOn = {});
 
 } // namespace quorl::Export

@@ -1,17 +1,16 @@
 #include "send/Transfer.h"
 
+#include "metadata/RatingStore.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/JobWatch.h"
 #include "platform/Lanes.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,12 +34,12 @@ QString lastComponent(const QString &path)
 // Copies or moves one file of a group. A sidecar kept as a symlink travels as the file it points to (the
 // rating is what the user sends; a link would point nowhere on another disk, or from another folder): its
 // bytes are copied, and a move then removes the link, never the file it points to.
-bool send(const QString &file, const QString &target, bool move, QString *error)
+bool send(const QString &file, const QString &target, bool move, QString *error, const FileTransfer::Step &step)
 {
     const QString bytes = Backup::bytesOf(file);
-    if (bytes == file)
-        return move ? FileTransfer::moveFile(file, target, error) : FileTransfer::copyFile(file, target, error);
-    if (!FileTransfer::copyFile(bytes, target, error))
+    if (bytes == file && move)
+        return FileTransfer::moveFile(file, target, error);
+    if (!FileTransfer::copyFile(bytes, target, error, step))
         return false;
     if (move && ::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
         if (error)
@@ -98,141 +97,149 @@ void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
     }
 }
 
-// How often the wait for the backups looks whether the job was stopped, and at the backups' signs.
-constexpr int kStopPollMs = 50;
+// What one group's strand did.
+struct GroupOutcome {
+    bool failed = false;
+    int sidecarsLeft = 0;
+    QList<FilePair> pairs;
+    QList<TransferredFile> files;
+};
 
-// A job's backups, shared with the threads they run on, which may outlive the job: one whose disk stopped
-// answering in the middle of a write is left behind once the job is stopped, and ends whenever the disk answers
-// again. From then on its outcome is no longer taken.
+// Sends one group into the destination under one free suffix, on its strand. The photo and its companions first,
+// every one of them tried; the sidecar last, and only when they all went: a rating belongs to its photo, and one
+// sent without it would leave the photo unrated where it stayed (a move) or an orphan rating where it did not
+// arrive (a copy). A move takes a group's sources away only once all of them arrived: a RAW+JPEG pair is never
+// split. A group the job gave up on (its disk stopped answering after a stop) counts nowhere: it takes back what
+// it placed whenever the disk answers again, unless a move's sources already went (the group then stays moved,
+// whole, with its sidecar).
+GroupOutcome sendGroup(const QStringList &group, const QString &destination, bool move, Strand &strand)
+{
+    GroupOutcome outcome;
+    const Backup::WriteHold hold = Backup::writeHold();
+    const FileTransfer::Step step = [&strand](qint64) {
+        return strand.goesOn();
+    };
+    QStringList names;
+    for (const QString &file : group)
+        names.append(QFileInfo(file).fileName());
+    const QString suffix = FreeName::freeSuffix(names, destination);
+    QList<Placed> placed;
+    QList<Placed> sidecars;
+    for (const bool sidecarPass : {false, true}) {
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            if (Backup::isSidecar(group.at(i)) != sidecarPass || (sidecarPass && outcome.failed))
+                continue;
+            // Past a group's point of no return (a move's sources gone) its sidecar still follows.
+            if ((!sidecarPass || !move) && !strand.goesOn())
+                break;
+            const QString target = QDir(destination).filePath(FreeName::withSuffix(names.at(i), suffix));
+            if (hold)
+                hold(target);
+            QString error;
+            bool ok = false;
+            if (move && !sidecarPass) {
+                bool copied = false;
+                ok = FileTransfer::placeFile(group.at(i), target, &copied, &error);
+                if (ok)
+                    placed.append({outcome.files.size(), copied});
+            } else {
+                ok = send(group.at(i), target, move, &error, move ? FileTransfer::Step() : step);
+                if (ok)
+                    (sidecarPass ? sidecars : placed).append({outcome.files.size(), true});
+            }
+            outcome.files.append({group.at(i), target, ok, error});
+            if (ok && sidecarPass)
+                outcome.pairs.append({group.at(i), target});
+            else if (!ok && sidecarPass)
+                ++outcome.sidecarsLeft;
+            else if (!ok)
+                outcome.failed = true;
+        }
+        if (sidecarPass)
+            break;
+        // A group arrives whole or not at all, in a copy as in a move: a JPEG whose RAW found no room would
+        // read as half a pair in the destination. Nor does one the job gave up on.
+        if (!strand.goesOn()) {
+            takeBack(placed, outcome.files);
+            return outcome;
+        }
+        if (move)
+            outcome.failed = outcome.failed || !flushPlaced(placed, destination);
+        if (outcome.failed)
+            takeBack(placed, outcome.files);
+        else if (move)
+            outcome.failed = !removeSources(placed, outcome.files);
+        for (const Placed &file : std::as_const(placed)) {
+            const TransferredFile &sent = outcome.files.at(file.entry);
+            if (sent.sent)
+                outcome.pairs.append({sent.source, sent.target});
+        }
+    }
+    // A copy given up on meanwhile leaves nothing the job did not count.
+    if (!move && !strand.goesOn()) {
+        takeBack(placed, outcome.files);
+        takeBack(sidecars, outcome.files);
+    }
+    return outcome;
+}
+
+// A job's backups: what each location's strand handed back, under the watch's lock (Strand::hand), so that a
+// location the job gave up on changes nothing once it wakes.
 struct Backups {
     explicit Backups(qsizetype locations)
     {
         counts.resize(locations);
         ended.fill(false, locations);
-        left.fill(false, locations);
-        lastSign.fill(0, locations);
-        clock.start();
     }
 
-    QMutex lock;
-    QWaitCondition changed;
-    QElapsedTimer clock;
     QList<BackupCount> counts;
     QList<bool> ended;
-    QList<bool> left; // given up on: the job went on without it
-    QList<qint64> lastSign; // when the location's work last showed it goes on (the clock's ms)
-
-    // The location's work goes on; false once the job went on without it.
-    bool goesOn(qsizetype location)
-    {
-        const QMutexLocker locker(&lock);
-        lastSign[location] = clock.elapsed();
-        return !left.at(location);
-    }
-
-    // The location's work ended with count; a lane to skip with the count's reason (a location that takes no
-    // part). Nothing is touched for a location the job went on without.
-    void end(qsizetype location, const BackupCount &count, const JobLanePtr &skippedLane = {})
-    {
-        const QMutexLocker locker(&lock);
-        if (left.at(location))
-            return;
-        if (skippedLane)
-            skippedLane->skip(Backup::skipReason(count.skip));
-        counts[location] = count;
-        ended[location] = true;
-        changed.wakeAll();
-    }
 };
 
-// Waits until every location's backup has ended, or, once the job is stopped, was given up on
-// (Backup::kStoppedQuietMs): it counts as not answering, and its lane says so. The counts.
-QList<BackupCount> waitForBackups(Backups &backups, const ImportCancelFlagPtr &cancel, const QList<JobLanePtr> &lanes)
+// Plans the backups and starts one strand per location taking part, all in one crew of the job's strands: the
+// plan's looks at disks that may sleep run beside the copy, never before it. The strands hold copies of all
+// they use: they may end after the job.
+int startBackups(const Lanes &threads,
+    const ImportCancelFlagPtr &watch,
+    const TransferPlan &plan,
+    const QList<JobLanePtr> &lanes,
+    const std::shared_ptr<Backups> &backups)
 {
-    QMutexLocker locker(&backups.lock);
-    std::optional<qint64> stoppedAt;
-    const auto waiting = [&backups] {
-        for (qsizetype i = 0; i < backups.ended.size(); ++i) {
-            if (!backups.ended.at(i) && !backups.left.at(i))
-                return true;
-        }
-        return false;
-    };
-    while (waiting()) {
-        if (!stoppedAt && cancel && cancel->value())
-            stoppedAt = backups.clock.elapsed();
-        if (stoppedAt) {
-            const qint64 now = backups.clock.elapsed();
-            for (qsizetype i = 0; i < backups.ended.size(); ++i) {
-                if (backups.ended.at(i) || backups.left.at(i)
-                    || !Backup::givenUp(now, *stoppedAt, backups.lastSign.at(i)))
+    const int crew = watch->newCrew();
+    watch->start(
+        threads,
+        [watch,
+            backups,
+            crew,
+            lookLanes = &threads,
+            groups = plan.groups,
+            places = Backup::transferPlaces(plan.groups, plan.destination, plan.folderName),
+            wanted = plan.backups,
+            folderName = plan.folderName,
+            lanes](Strand &planning) {
+            // The lanes are asked once, as the plan starts, while the job waits for it.
+            const QList<PlannedBackup> planned = Backup::plan(*lookLanes, wanted, places, [&planning] {
+                return planning.isStopped();
+            });
+            for (qsizetype i = 0; i < planned.size(); ++i) {
+                const PlannedBackup entry = planned.at(i);
+                const JobLanePtr lane = lanes.value(i);
+                if (!entry.takesPart()) {
+                    planning.hand([&] {
+                        if (lane)
+                            lane->skip(Backup::skipReason(entry.skip));
+                        backups->counts[i] = {0, 0, entry.skip};
+                        backups->ended[i] = true;
+                    });
                     continue;
-                backups.left[i] = true;
-                backups.counts[i] = {0, 0, BackupSkip::noAnswer};
-                if (const JobLanePtr lane = lanes.value(i))
-                    lane->skip(Backup::skipReason(BackupSkip::noAnswer));
-            }
-        }
-        backups.changed.wait(&backups.lock, QDeadlineTimer(kStopPollMs));
-    }
-    return backups.counts;
-}
-
-} // namespace
-
-TransferOutcome runTransfer(const TransferPlan &plan,
-    const TransferLanes &lanes,
-    const ImportCancelFlagPtr &cancel,
-    const std::function<void(const QString &note)> &note,
-    const std::function<void(int groups)> &groupEnded)
-{
-    QList<qint64> sizes;
-    qint64 total = 0;
-    for (const QStringList &group : plan.groups) {
-        sizes.append(Backup::groupBytes(group));
-        total += sizes.last();
-    }
-    for (const JobLanePtr &lane : {lanes.source, lanes.target})
-        if (lane)
-            lane->setTotal(total);
-    for (const JobLanePtr &lane : lanes.backups)
-        lane->setTotal(total);
-
-    // What copies cut short left in the destination goes before this job adds its own temporaries; those of
-    // another job running into the same folder are held by it and stay.
-    FileOps::removeLeftovers(plan.destination);
-
-    TransferOutcome outcome;
-    const qsizetype locations = plan.backups.size();
-    const auto backups = std::make_shared<Backups>(locations);
-    // Which locations take part is decided beside the copy, never before it: each is a look at a disk that
-    // may sleep, which the destination's copy does not wait for. A move waits for it below, as it waits for
-    // the backups. The threads hold copies of all they use: they may end after the job.
-    if (locations > 0) {
-        Lanes::queue(Lane::transferBackups)
-            .async([backups,
-                       groups = plan.groups,
-                       places = Backup::transferPlaces(plan.groups, plan.destination, plan.folderName),
-                       wanted = plan.backups,
-                       folderName = plan.folderName,
-                       lanes = lanes.backups,
-                       cancel] {
-                const QList<PlannedBackup> planned = Backup::plan(wanted, places, [&cancel] {
-                    return cancel && cancel->value();
-                });
-                for (qsizetype i = 0; i < planned.size(); ++i) {
-                    const PlannedBackup entry = planned.at(i);
-                    const JobLanePtr lane = lanes.value(i);
-                    if (!entry.takesPart()) {
-                        backups->end(i, {0, 0, entry.skip}, lane);
-                        continue;
-                    }
-                    Lanes::queue(Lane::transferBackups).async([backups, groups, folderName, cancel, i, entry, lane] {
-                        const auto stopped = [&] {
-                            return !backups->goesOn(i) || (cancel && cancel->value());
+                }
+                if (!planning.goesOn())
+                    return;
+                watch->startBeside(
+                    [backups, groups, folderName, i, entry, lane](Strand &strand) {
+                        const auto stopped = [&strand] {
+                            return !strand.goesOn() || strand.isStopped();
                         };
-                        if (!backups->goesOn(i))
-                            return;
                         const BackupCount count = Backup::copyGroups(groups,
                             entry.location.path,
                             folderName,
@@ -242,16 +249,91 @@ TransferOutcome runTransfer(const TransferPlan &plan,
                             [&stopped](qint64) {
                                 return !stopped();
                             });
-                        backups->end(i, count);
-                    });
-                }
-            });
-    }
+                        strand.hand([&] {
+                            backups->counts[i] = count;
+                            backups->ended[i] = true;
+                        });
+                    },
+                    crew);
+            }
+        },
+        crew);
+    return crew;
+}
 
+// Waits for the backups' crew; a location given up on (a disk that stopped answering, once the job is stopped)
+// counts as not answering, and its lane says so. The counts.
+QList<BackupCount> waitForBackups(
+    const ImportCancelFlagPtr &watch, int crew, const Backups &backups, const QList<JobLanePtr> &lanes)
+{
+    watch->wait(crew);
+    QList<BackupCount> counts = backups.counts;
+    for (qsizetype i = 0; i < counts.size(); ++i) {
+        if (backups.ended.at(i))
+            continue;
+        counts[i] = {0, 0, BackupSkip::noAnswer};
+        if (const JobLanePtr lane = lanes.value(i))
+            lane->skip(Backup::skipReason(BackupSkip::noAnswer));
+    }
+    return counts;
+}
+
+} // namespace
+
+TransferOutcome runTransfer(const Lanes &threads,
+    const TransferPlan &plan,
+    const TransferLanes &lanes,
+    const ImportCancelFlagPtr &cancel,
+    const std::function<void(const QString &note)> &note,
+    const std::function<void(int groups)> &groupEnded)
+{
+    const ImportCancelFlagPtr watch = cancel ? cancel : std::make_shared<ImportCancelFlag>();
+    TransferOutcome outcome;
+    const qsizetype locations = plan.backups.size();
+    const auto backups = std::make_shared<Backups>(locations);
+
+    // The sizes are read from the sources, and what copies cut short left in the destination goes before this
+    // job adds its own temporaries (those of another job running into the same folder are held by it and stay):
+    // both may wait on a disk that sleeps.
+    struct Measured {
+        QList<QStringList> groups;
+        QList<qint64> sizes;
+    };
+
+    const std::optional<Measured> measured =
+        watch->run<Measured>(threads, [groups = plan.groups, destination = plan.destination](Strand &) {
+            Measured measured{withSidecars(groups), {}};
+            for (const QStringList &group : std::as_const(measured.groups))
+                measured.sizes.append(Backup::groupBytes(group));
+            FileOps::removeLeftovers(destination);
+            return measured;
+        });
+    if (!measured) {
+        for (qsizetype i = 0; i < locations; ++i) {
+            outcome.backups.append({0, 0, BackupSkip::noAnswer});
+            if (const JobLanePtr lane = lanes.backups.value(i))
+                lane->skip(Backup::skipReason(BackupSkip::noAnswer));
+        }
+        outcome.stopped = true;
+        return outcome;
+    }
+    TransferPlan sent = plan;
+    sent.groups = measured->groups;
+    const QList<qint64> &sizes = measured->sizes;
+    qint64 total = 0;
+    for (const qint64 size : sizes)
+        total += size;
+    for (const JobLanePtr &lane : {lanes.source, lanes.target})
+        if (lane)
+            lane->setTotal(total);
+    for (const JobLanePtr &lane : lanes.backups)
+        lane->setTotal(total);
+
+    const int crew = locations > 0 ? startBackups(threads, watch, sent, lanes.backups, backups) : 0;
     // A move waits for its backups: each backup copies every file from its old place before anything moves.
     if (plan.move && locations > 0) {
         note(QStringLiteral("backing up before the move…"));
-        outcome.backups = waitForBackups(*backups, cancel, lanes.backups);
+        outcome.backups = waitForBackups(watch, crew, *backups, lanes.backups);
         note(QString());
     }
 
@@ -259,78 +341,47 @@ TransferOutcome runTransfer(const TransferPlan &plan,
         lanes.source->markStarted();
     lanes.target->markStarted();
     int ended = 0;
-    for (qsizetype g = 0; g < plan.groups.size(); ++g) {
-        const QStringList &group = plan.groups.at(g);
-        if (cancel && cancel->value()) {
-            Backup::takeOffTotal(lanes.source.get(), sizes.at(g));
-            Backup::takeOffTotal(lanes.target.get(), sizes.at(g));
+    for (qsizetype g = 0; g < sent.groups.size(); ++g) {
+        const qint64 size = sizes.at(g);
+        const std::optional<GroupOutcome> group = watch->value()
+            ? std::nullopt
+            : watch->run<GroupOutcome>(
+                threads, [group = sent.groups.at(g), destination = sent.destination, move = sent.move](Strand &strand) {
+                    return sendGroup(group, destination, move, strand);
+                });
+        // Skipped after a stop, or given up on while the destination did not answer: it counts nowhere.
+        if (!group) {
+            Backup::takeOffTotal(lanes.source.get(), size);
+            Backup::takeOffTotal(lanes.target.get(), size);
             continue;
         }
-        QStringList names;
-        for (const QString &file : group)
-            names.append(QFileInfo(file).fileName());
-        const QString suffix = FreeName::freeSuffix(names, plan.destination);
-        // The photo and its companions first, every one of them tried; the sidecar last, and only when they
-        // all went: a rating belongs to its photo, and one sent without it would leave the photo unrated
-        // where it stayed (a move) or an orphan rating where it did not arrive (a copy). A move takes a
-        // group's sources away only once all of them arrived: a RAW+JPEG pair is never split.
-        bool failed = false;
-        QList<Placed> placed;
-        for (const bool sidecars : {false, true}) {
-            for (qsizetype i = 0; i < group.size(); ++i) {
-                if (Backup::isSidecar(group.at(i)) != sidecars || (sidecars && failed))
-                    continue;
-                const QString target = QDir(plan.destination).filePath(FreeName::withSuffix(names.at(i), suffix));
-                QString error;
-                bool ok = false;
-                if (plan.move && !sidecars) {
-                    bool copied = false;
-                    ok = FileTransfer::placeFile(group.at(i), target, &copied, &error);
-                    if (ok)
-                        placed.append({outcome.files.size(), copied});
-                } else {
-                    ok = send(group.at(i), target, plan.move, &error);
-                    if (ok && !sidecars)
-                        placed.append({outcome.files.size(), true});
-                }
-                outcome.files.append({group.at(i), target, ok, error});
-                if (ok && sidecars)
-                    outcome.pairs.append({group.at(i), target});
-                else if (!ok && sidecars)
-                    ++outcome.sidecarsLeft;
-                else if (!ok)
-                    failed = true;
-            }
-            // A group arrives whole or not at all, in a copy as in a move: a JPEG whose RAW found no room
-            // would read as half a pair in the destination.
-            if (!sidecars) {
-                if (plan.move)
-                    failed = failed || !flushPlaced(placed, plan.destination);
-                if (failed)
-                    takeBack(placed, outcome.files);
-                else if (plan.move)
-                    failed = !removeSources(placed, outcome.files);
-                for (const Placed &file : std::as_const(placed)) {
-                    const TransferredFile &sent = outcome.files.at(file.entry);
-                    if (sent.sent)
-                        outcome.pairs.append({sent.source, sent.target});
-                }
-            }
-        }
-        ++(failed ? outcome.failed : outcome.done);
+        outcome.files += group->files;
+        outcome.pairs += group->pairs;
+        outcome.sidecarsLeft += group->sidecarsLeft;
+        ++(group->failed ? outcome.failed : outcome.done);
         if (lanes.source)
-            lanes.source->add(sizes.at(g), failed);
-        lanes.target->add(sizes.at(g), failed);
+            lanes.source->add(size, group->failed);
+        lanes.target->add(size, group->failed);
         if (groupEnded)
             groupEnded(++ended);
     }
 
     if (!plan.move && locations > 0) {
         note(QStringLiteral("finishing backup…"));
-        outcome.backups = waitForBackups(*backups, cancel, lanes.backups);
+        outcome.backups = waitForBackups(watch, crew, *backups, lanes.backups);
     }
-    outcome.stopped = cancel && cancel->value();
+    outcome.stopped = watch->value();
     return outcome;
+}
+
+QList<QStringList> withSidecars(QList<QStringList> groups)
+{
+    for (QStringList &group : groups) {
+        const QString sidecar = RatingStore::sidecarPath(group.constFirst());
+        if (!group.contains(sidecar) && FileOps::entryExists(sidecar))
+            group.append(sidecar);
+    }
+    return groups;
 }
 
 int TransferOutcome::backupFailures() const

@@ -18,6 +18,8 @@
 namespace quorl
 {
 
+class Lanes;
+
 struct TransferPlan {
     QList<QStringList> groups; // one per photo: photo, companions, sidecar
     QString destination; // folder
@@ -53,18 +55,21 @@ struct TransferOutcome {
     int backupFailures() const; // over all locations
 };
 
-// Runs a copy or move: measures the groups and sets every lane's total, plans the backups on threads of their
-// own beside the copy (Backup::plan, which ends on time or at a stop; a location that takes no part has its lane
-// skipped with its reason), starts one backup per location taking part there, each on a thread of its own,
-// waits for them before a move ("backing up before the move…") or after a copy ("finishing backup…"; note tells
-// the main thread, empty clears it) — once stopped, only while they go on (Backup::kStoppedQuietMs; one given up
-// on counts as not answering) —, copies or moves each group under one
-// free suffix (a failed sidecar never fails its group but is counted as left behind; a group whose photo or
-// companion failed keeps its sidecar where it was, uncounted, and keeps all its files where they were: the
-// members a copy placed are removed again, those a move placed go back; a sidecar kept as a symlink travels
-// as the file it points to), and returns once the backups are done too. groupEnded (when given) is called after each
-// group that was sent or failed, with the count so far. Blocking.
-TransferOutcome runTransfer(const TransferPlan &plan,
+// Runs a copy or move as one job (JobWatch; cancel is its stop and watch, none for a job nobody stops): measures
+// the groups and sets every lane's total, plans the backups on strands of their own beside the copy
+// (Backup::plan, which ends on time or at a stop; a location that takes no part has its lane skipped with its
+// reason), backs up to each location taking part on a strand of its own, waits for them before a move ("backing
+// up before the move…") or after a copy ("finishing backup…"; note tells the main thread, empty clears it),
+// copies or moves each group under one free suffix on a strand of its own (a failed sidecar never fails its group
+// but is counted as left behind; a group whose photo or companion failed keeps its sidecar where it was,
+// uncounted, and keeps all its files where they were: the members a copy placed are removed again, those a move
+// placed go back; a sidecar kept as a symlink travels as the file it points to), and returns once the backups
+// are done too. Once stopped, it waits for a strand only while it goes on: one held by a disk that stopped
+// answering is given up (a backup location then counts as not answering; a group of the destination counts
+// nowhere, and takes back what it placed when the disk wakes). groupEnded (when given) is called after each group
+// that was sent or failed, with the count so far. Blocking.
+TransferOutcome runTransfer(const Lanes &threads,
+    const TransferPlan &plan,
     const TransferLanes &lanes,
     const ImportCancelFlagPtr &cancel,
     const std::function<void(const QString &note)> &note,
@@ -79,6 +84,11 @@ QString transferReport(const TransferOutcome &outcome,
     const QString &what,
     const QString &destination,
     const QStringList &backupNames);
+
+// Each photo's group with its sidecar, when one is on the disk now and not in the group yet. The job's first
+// strand asks, once the ratings asked before the job have landed: a photo rated just before the key takes its new
+// sidecar along, where a move would otherwise leave the rating behind.
+QList<QStringList> withSidecars(QList<QStringList> groups);
 
 // A path as the user reads it: the home folder shown as "~".
 QString tildePath(const QString &path);

@@ -29,9 +29,13 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace quorl
 {
@@ -44,6 +48,8 @@ constexpr double kSameFolderToastSeconds = 1.6;
 constexpr double kRunningToastSeconds = 600;
 constexpr double kExportReportSeconds = 2.4;
 constexpr double kRefusalSeconds = 1.6;
+// How long a look at a destination goes on before the window says what it waits for.
+constexpr int kLookNoticeMs = 1000;
 
 QString standardized(const QString &path)
 {
@@ -58,6 +64,12 @@ QString lastComponent(const QString &path)
 QString fileCount(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+}
+
+// Why a destination is refused: " isn’t available", " didn’t answer in time".
+QString lookText(FolderLook look)
+{
+    return look == FolderLook::silent ? QStringLiteral(" didn’t answer in time") : QStringLiteral(" isn’t available");
 }
 
 // A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
@@ -83,18 +95,6 @@ int sendEach(const QList<FilePair> &pairs, bool backwards, bool (*send)(const QS
     return failed;
 }
 
-// Each photo's sidecar joins its group on the worker, once the ratings asked before have landed: a photo
-// rated just before the key takes its new sidecar along, where a move would otherwise leave the rating behind.
-TransferPlan withSidecarsWritten(TransferPlan plan)
-{
-    for (QStringList &group : plan.groups) {
-        const QString sidecar = RatingStore::sidecarPath(group.constFirst());
-        if (!group.contains(sidecar) && FileOps::entryExists(sidecar))
-            group.append(sidecar);
-    }
-    return plan;
-}
-
 } // namespace
 
 Transfers::Transfers(
@@ -110,9 +110,7 @@ Transfers::Transfers(
 
 QList<QStringList> Transfers::backupGroups(const QStringList &photos) const
 {
-    TransferPlan plan;
-    plan.groups = companionGroups(photos);
-    return withSidecarsWritten(std::move(plan)).groups;
+    return withSidecars(companionGroups(photos));
 }
 
 QList<QStringList> Transfers::companionGroups(const QStringList &photos) const
@@ -189,7 +187,7 @@ void Transfers::transfer(
     // The step's place in the history is taken now: an undo pressed while the files are on their way takes
     // back this transfer, every file of it, once it has run, and not the step before it.
     const UndoTicket place = m_browser.undoHistory().expect();
-    const std::function<bool()> found = start(job, running, plan.destination, looked);
+    const Look look = start(job, running, plan.destination, looked);
 
     const QPointer<JobProgress> watched(job);
     // The photos' files go as the ratings and turns asked before left them; the writes asked after a move find
@@ -197,31 +195,32 @@ void Transfers::transfer(
     m_lanes.run(
         move ? Lane::moves : Lane::transfers,
         this,
-        [found, watched, plan, lanes, cancel]() -> std::optional<TransferOutcome> {
-            if (!found())
-                return std::nullopt;
-            return runTransfer(withSidecarsWritten(plan), lanes, cancel, [watched](const QString &note) {
-                Dispatch::toMain([watched, note] {
-                    if (watched)
-                        watched->setNote(note);
-                });
-            });
+        [look, watched, plan, lanes, cancel, threads = &m_lanes]() -> std::pair<FolderLook, TransferOutcome> {
+            const FolderLook found = look(*threads, cancel);
+            if (found != FolderLook::there)
+                return {found, {}};
+            return {found, runTransfer(*threads, plan, lanes, cancel, [watched](const QString &note) {
+                        Dispatch::toMain([watched, note] {
+                            if (watched)
+                                watched->setNote(note);
+                        });
+                    })};
         },
-        [plan, what, place, watched](Transfers &self, const std::optional<TransferOutcome> &found) {
+        [plan, what, place, watched](Transfers &self, const std::pair<FolderLook, TransferOutcome> &sent) {
             self.m_state.finish();
-            if (!found) {
+            if (sent.first != FolderLook::there) {
                 // Refused before it began: no job was shown, and none is left behind.
                 if (watched)
                     watched->deleteLater();
                 self.m_sound.beep();
-                self.m_browser.toasts().show(lastComponent(plan.destination)
-                        + QStringLiteral(" isn’t available — check Settings › Destinations"),
+                self.m_browser.toasts().show(lastComponent(plan.destination) + lookText(sent.first)
+                        + QStringLiteral(" — check Settings › Destinations"),
                     kUnavailableToastSeconds,
                     Toasts::Kind::failure);
                 place.settle(std::nullopt);
                 return;
             }
-            const TransferOutcome &outcome = *found;
+            const TransferOutcome &outcome = sent.second;
             if (plan.move)
                 self.m_loader.reload();
             const bool failed = outcome.failed > 0 || outcome.backupFailures() > 0;
@@ -250,30 +249,47 @@ void Transfers::showJob(JobProgress *job, const QString &running)
     m_browser.toasts().show(running, kRunningToastSeconds);
 }
 
-std::function<bool()> Transfers::start(JobProgress *job, const QString &running, const QString &folder, bool looked)
+Transfers::Look Transfers::start(JobProgress *job, const QString &running, const QString &folder, bool looked)
 {
     if (!looked) {
         showJob(job, running);
-        return [] {
-            return true;
+        return [](const Lanes &, const ImportCancelFlagPtr &) {
+            return FolderLook::there;
         };
     }
     m_state.reserve();
-    return
-        [self = QPointer<Transfers>(this), watched = QPointer<JobProgress>(job), running, folder, limit = m_lookLimit] {
-            // A destination on a disk that sleeps may never answer; past the limit it counts as not there, so that
-            // neither this job nor the photo files' writes queued behind a move wait for it without end.
-            const auto there = [folder] {
+    // A look that takes longer than a moment says what the window waits for.
+    const auto answered = std::make_shared<std::atomic<bool>>(false);
+    QTimer::singleShot(kLookNoticeMs, job, [self = QPointer<Transfers>(this), answered, folder] {
+        if (self && !answered->load())
+            self->m_browser.toasts().show(
+                QStringLiteral("Looking for ") + lastComponent(folder) + QStringLiteral("…"), kRunningToastSeconds);
+    });
+    return [self = QPointer<Transfers>(this),
+               watched = QPointer<JobProgress>(job),
+               running,
+               folder,
+               answered,
+               limit = m_lookLimit](const Lanes &threads, const ImportCancelFlagPtr &watch) {
+        // A destination on a disk that sleeps may never answer; past the limit it counts as not answering, so that
+        // neither this job nor the photo files' writes queued behind a move wait for it without end.
+        const std::optional<bool> there = watch->run<bool>(
+            threads,
+            [folder](Strand &) {
                 return FileOps::isDirectory(folder);
-            };
-            if (!Lanes::answerWithin(Lane::diskLooks, there, limit))
-                return false;
-            Dispatch::toMain([self, watched, running] {
-                if (self && watched)
-                    self->showJob(watched, running);
-            });
-            return true;
-        };
+            },
+            limit);
+        answered->store(true);
+        if (!there)
+            return FolderLook::silent;
+        if (!*there)
+            return FolderLook::gone;
+        Dispatch::toMain([self, watched, running] {
+            if (self && watched)
+                self->showJob(watched, running);
+        });
+        return FolderLook::there;
+    };
 }
 
 void Transfers::transferPicks(bool move)
@@ -338,12 +354,13 @@ void Transfers::export_(const QStringList &photos)
         exportTo(photos, chosen, false);
 }
 
-QString Transfers::askExportFolder(int count) const
+QString Transfers::askExportFolder(int count, const QString &why) const
 {
     return m_state.askFolder({QStringLiteral("Export"),
         QStringLiteral("Export Here"),
-        QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ') + counted(count, QStringLiteral("photo"))
-            + QStringLiteral(" as ") + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
+        why + QStringLiteral("Export ") + QString::number(count) + QLatin1Char(' ')
+            + counted(count, QStringLiteral("photo")) + QStringLiteral(" as ")
+            + toString(m_state.store().exportFormat()).toUpper() + QStringLiteral(" to…"),
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)});
 }
 
@@ -370,29 +387,32 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
         JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);
     const QString running = QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
         + QStringLiteral("…");
-    const std::function<bool()> found = start(job, running, work.destination, looked);
+    const Look look = start(job, running, work.destination, looked);
 
     const QPointer<JobProgress> watched(job);
     m_lanes.run(
         Lane::interactive,
         this,
-        [found, work, source, target, cancel]() -> std::optional<Export::Outcome> {
-            if (!found())
-                return std::nullopt;
-            return Export::run(work, *source, *target, *cancel);
+        [look, work, source, target, cancel, threads = &m_lanes]() -> std::pair<FolderLook, Export::Outcome> {
+            const FolderLook found = look(*threads, cancel);
+            if (found != FolderLook::there)
+                return {found, {}};
+            return {found, Export::run(*threads, work, *source, *target, cancel)};
         },
-        [photos, destination, watched](Transfers &self, const std::optional<Export::Outcome> &found) {
+        [photos, destination, watched](Transfers &self, const std::pair<FolderLook, Export::Outcome> &sent) {
             self.m_state.finish();
-            if (!found) {
-                // The folder of the settings is not there: the panel asks, as it does without one.
+            if (sent.first != FolderLook::there) {
+                // The folder of the settings is not there, or does not answer: the panel asks, and says why.
                 if (watched)
                     watched->deleteLater();
-                const QString chosen = self.askExportFolder(int(photos.size()));
+                const QString chosen = self.askExportFolder(int(photos.size()),
+                    QStringLiteral("The export folder ") + lastComponent(destination) + lookText(sent.first)
+                        + QStringLiteral(". "));
                 if (!chosen.isEmpty())
                     self.exportTo(photos, chosen, false);
                 return;
             }
-            const Export::Outcome &outcome = *found;
+            const Export::Outcome &outcome = sent.second;
             if (!self.m_browser.folder().isEmpty()
                 && QDir::cleanPath(QFileInfo(self.m_browser.folder()).absoluteFilePath()) == destination)
                 self.m_loader.reload();

@@ -4,6 +4,7 @@
 // work itself on workers (runTransfer, Export::one), one job at a time, each with its undo step.
 
 #include "browserstate/UndoStep.h"
+#include "chrome/ImportCancelFlag.h"
 #include "platform/Lanes.h"
 #include "send/SendTypes.h"
 
@@ -23,6 +24,10 @@ namespace quorl
 
 class Browser;
 class FolderLoader;
+
+// What a job's look at its destination found: the folder, nothing (or no folder), or no answer in time.
+enum class FolderLook { there, gone, silent };
+
 class JobProgress;
 class Sound;
 class TransferState;
@@ -82,13 +87,17 @@ public:
     void acceptDrop(QDropEvent *event, const QString &target);
 
 private:
+    // What the job's worker runs first: the look at its folder, on a strand of the job up to the look limit.
+    using Look = std::function<FolderLook(const Lanes &, const ImportCancelFlagPtr &)>;
+
     // The job shows from now on, with the toast of its running.
     void showJob(JobProgress *job, const QString &running);
     // A job asked for: shown now when its folder needs no look (one the panel just gave), else nothing else
-    // starts while its worker looks. Returns what the worker runs first: whether the folder is there, and once
-    // it is found, the job shows from then on; a job refused for a missing folder never showed.
-    std::function<bool()> start(JobProgress *job, const QString &running, const QString &folder, bool looked);
-    QString askExportFolder(int count) const;
+    // starts while its worker looks, and a look that takes a moment says so in a toast. Returns the look: once
+    // the folder is found the job shows from then on; a job refused for a missing or silent folder never showed.
+    Look start(JobProgress *job, const QString &running, const QString &folder, bool looked);
+    // The export folder panel; why (when given) opens its message: why the folder of the settings is not used.
+    QString askExportFolder(int count, const QString &why = QString()) const;
     // Exports to folder; looked: the worker looks whether it is there first, and the panel asks when not.
     void exportTo(const QStringList &photos, const QString &folder, bool looked);
 

@@ -68,6 +68,10 @@ public:
     // A copy, move, export or import still runs as Quorl quits: true when the user chose to stop it.
     virtual bool askToStopJobs() = 0;
 
+    // The jobs ended by themselves while askToStopJobs() asks: its question closes, as cancelled. Nothing when no
+    // question is up.
+    virtual void withdrawStopJobsQuestion() { }
+
     // Whether the desktop has a system tray to show Quorl's icon in.
     virtual bool desktopHasTray() = 0;
     // Ends the event loop: the last step of quitting, once no job runs any more.

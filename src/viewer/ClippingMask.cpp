@@ -11,8 +11,9 @@
 namespace quorl
 {
 
-ClippingMask::ClippingMask(Decoder decoder)
-    : m_decoder(std::move(decoder))
+ClippingMask::ClippingMask(const Lanes &lanes, Decoder decoder)
+    : m_lanes(lanes)
+    , m_decoder(std::move(decoder))
     , m_cache(std::make_shared<MemoryCache>(kCacheCountLimit))
 {
 }
@@ -37,7 +38,7 @@ void ClippingMask::make(const QString &path, int revision, ImageCallback done)
         return;
     }
     // The work holds what it uses rather than the mask itself, which may go first.
-    Lanes::queue(Lane::interactive).async([decoder = m_decoder, cache = m_cache, path, key, done = std::move(done)] {
+    m_lanes.queue(Lane::interactive).async([decoder = m_decoder, cache = m_cache, path, key, done = std::move(done)] {
         const std::optional<QImage> decoded = decoder(path, kPixels);
         if (!decoded || decoded->isNull()) {
             done(std::nullopt);

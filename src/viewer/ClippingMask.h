@@ -13,6 +13,8 @@
 namespace quorl
 {
 
+class Lanes;
+
 class MemoryCache;
 
 // Where a photo clips: every blown-out highlight pixel painted red and every blocked-up shadow pixel blue,
@@ -30,8 +32,9 @@ public:
     static constexpr int kPixels = 1600;
     static constexpr int kCacheCountLimit = 48;
 
-    // decoder gives the photo in display orientation (ImageLoader::decode unless a test says).
-    explicit ClippingMask(Decoder decoder);
+    // decoder gives the photo in display orientation (ImageLoader::decode unless a test says); the masks are made
+    // on the interactive lane of lanes.
+    ClippingMask(const Lanes &lanes, Decoder decoder);
     ~ClippingMask();
     ClippingMask(const ClippingMask &) = delete;
     ClippingMask &operator=(const ClippingMask &) = delete;
@@ -57,6 +60,7 @@ public:
     static constexpr unsigned char kShadow[4] = {42, 111, 230, 230};
 
 private:
+    const Lanes &m_lanes;
     Decoder m_decoder;
     // Shared with the work under way, which may finish after the mask's owner has gone.
     std::shared_ptr<MemoryCache> m_cache;

@@ -42,8 +42,9 @@ bool fileExists(const QString &path)
 
 } // namespace
 
-ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk)
+ThumbnailLoader::ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, const Lanes &lanes)
     : m_images(images)
+    , m_lanes(lanes)
     , m_disk(disk)
     , m_cache(kCacheCountLimit)
 {

@@ -18,6 +18,7 @@ namespace quorl
 {
 
 class ImageLoader;
+class Lanes;
 class ThumbnailDiskCache;
 
 // Small images of photos for the grid, the filmstrip and the photo view's placeholder, as fast as they
@@ -39,8 +40,12 @@ public:
     static constexpr std::array<int, 4> kSizes{512, 384, 256, 160};
     static constexpr int kCacheCountLimit = 4000;
 
-    // The desktop thumbnailer step runs on the loader's queue of the thumbnailer's lane.
-    ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk);
+    // The desktop thumbnailer step runs on the loader's queue of the thumbnailer's lane; the views scale its
+    // thumbnails on the scaling lane of lanes.
+    ThumbnailLoader(ImageLoader &images, ThumbnailDiskCache &disk, const Lanes &lanes);
+
+    const Lanes &lanes() const { return m_lanes; }
+
     ThumbnailLoader(const ThumbnailLoader &) = delete;
     ThumbnailLoader &operator=(const ThumbnailLoader &) = delete;
 
@@ -81,6 +86,7 @@ private:
     void keep(const Request &request, const QImage &image, bool writeToDisk);
 
     ImageLoader &m_images;
+    const Lanes &m_lanes;
     ThumbnailDiskCache &m_disk;
     MemoryCache m_cache;
     std::atomic<bool> m_stopped{false};

@@ -447,9 +447,9 @@ TEST_F(CommandTable, EveryEnabledCommandDoesSomething)
             // Turns, sidecar writes and moves to the Trash run on their queues; the toasts and the undo
             // steps come once they have.
             for (int round = 0; round < 2; ++round) {
-                Lanes::queue(Lane::photoFiles).waitForDone();
-                Lanes::queue(Lane::photoFiles).waitForDone();
-                Lanes::queue(Lane::departures).waitForDone();
+                Lanes().queue(Lane::photoFiles).waitForDone();
+                Lanes().queue(Lane::photoFiles).waitForDone();
+                Lanes().queue(Lane::departures).waitForDone();
                 QCoreApplication::sendPostedEvents();
             }
             // A folder opened (Enclosing Folder) or read again is read on a worker.

@@ -1,6 +1,7 @@
 #include "app/Dialogs.h"
 
 #include "TestSupport.h"
+#include "platform/Lanes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -207,7 +209,7 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
         qobject_cast<QDialog *>(modal)->accept();
     });
     poll.start();
-    chosen = Dialogs::chooseEditorApplication(nullptr);
+    chosen = Dialogs::chooseEditorApplication(nullptr, Lanes());
     qputenv("XDG_DATA_HOME", home);
     qputenv("XDG_DATA_DIRS", dirs);
 
@@ -220,4 +222,20 @@ TEST(Dialogs, TheEditorChooserListsApplicationsByName)
     EXPECT_EQ(icons, QList<QSize>(names.size(), iconSize)) << "every row keeps the icon's square";
     EXPECT_EQ(heights, QList<int>(names.size(), heights.value(0))) << "every row as high";
     EXPECT_EQ(chosen, data.file(QStringLiteral("applications/org.example.Viewer.desktop")));
+}
+
+// The question whether to stop the jobs at quit, withdrawn while it is up (the jobs ended by themselves), leaves the
+// screen as if cancelled: no question stays saying a job runs.
+TEST(Dialogs, AWithdrawnQuitQuestionLeavesTheScreen)
+{
+    QPointer<QDialog> shown;
+    bool wasUp = false;
+    QTimer::singleShot(50, [&] {
+        wasUp = shown && shown->isVisible() && QApplication::activeModalWidget() == shown;
+        if (shown)
+            shown->reject();
+    });
+    EXPECT_FALSE(Dialogs::askToStopJobs(nullptr, &shown));
+    EXPECT_TRUE(wasUp);
+    EXPECT_FALSE(shown) << "the question is gone";
 }

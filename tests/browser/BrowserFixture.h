@@ -137,7 +137,7 @@ protected:
             }));
             Dispatch::utility().waitForDone();
             Dispatch::userInitiated().waitForDone();
-            Lanes::queue(Lane::moves).waitForDone();
+            Lanes().queue(Lane::moves).waitForDone();
             QCoreApplication::sendPostedEvents();
         }
     }

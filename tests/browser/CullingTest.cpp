@@ -372,7 +372,7 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
 
     {
         // Select all and 3, then 5 on the first photo, then Ctrl+Z, before the disk answers any of it.
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setRating(3, p);
         EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("★★★ · 3 photos"));
         context().culling().setRating(5, p[0]);
@@ -408,7 +408,7 @@ TEST_F(CullingTest, HeldBackFlagWritesShowAtOnceAndLandInTheOrderOfTheKeys)
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
     browser().setAutoAdvance(false);
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setFlag(Flag::pick, p);
         EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick · 3 photos"));
         context().culling().setFlag(Flag::reject, p[0]);
@@ -440,7 +440,7 @@ TEST_F(CullingTest, APhotoFlaggedJustBeforeItsMoveGoesWithItsTag)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg")});
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setFlag(Flag::reject, p[0]);
         context().fileActions().moveToTrash(p[0]);
     }
@@ -697,7 +697,7 @@ TEST_F(CullingTest, ARatingThatCannotBeSavedTakesTheUserWhoStayedBackToItsPhoto)
         SCOPED_TRACE(row.rule);
         selectByName(QStringLiteral("A.jpg"));
         {
-            test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+            test::QueueGate gate(Lanes().queue(Lane::photoFiles));
             context().culling().setRating(3);
             EXPECT_EQ(currentName(), QStringLiteral("B.jpg")) << "auto-advance";
             if (row.movesOn)

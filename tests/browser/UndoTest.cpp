@@ -46,7 +46,7 @@ protected:
     // Waits until the queued turns are done and their results have reached the browser.
     static void settleTurns()
     {
-        Lanes::queue(Lane::photoFiles).waitForDone();
+        Lanes().queue(Lane::photoFiles).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
 
@@ -347,7 +347,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
 
     {
         // R, then Ctrl+Z and Ctrl+Shift+Z, then Ctrl+Z again, all before the disk has answered.
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().rotation().rotate(true, a);
         browser().undoHistory().undo();
         browser().undoHistory().redo();
@@ -366,7 +366,7 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
     // A turn that fails takes no place: an undo pressed while it ran takes back the step before it.
     ASSERT_TRUE(QFile::remove(b));
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().rotation().rotate(true, b);
         browser().undoHistory().undo();
     }

@@ -35,7 +35,8 @@ protected:
             context.loader(),
             context.updateChecker(),
             context.diskCache(),
-            std::make_shared<SystemDesktop>());
+            std::make_shared<SystemDesktop>(),
+            context.lanes());
     }
 
     OwnContext own;

@@ -64,8 +64,13 @@ protected:
     void SetUp() override
     {
         AppContext &context = own.context();
-        page = std::make_unique<GeneralSettingsPage>(
-            defaults, context.browser(), context.loader(), checker, context.diskCache(), context.sharedDesktop());
+        page = std::make_unique<GeneralSettingsPage>(defaults,
+            context.browser(),
+            context.loader(),
+            checker,
+            context.diskCache(),
+            context.sharedDesktop(),
+            context.lanes());
     }
 
     OwnContext own;
@@ -207,7 +212,7 @@ TEST_F(GeneralPageTest, TheDefaultViewerIsReadAgainOnlyAfterQuorlWasInTheBack)
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     // A read would have been asked of the background lane by now: once it is idle and its answers are in,
     // nothing more can come.
-    Lanes::queue(Lane::background).waitForDone();
+    Lanes().queue(Lane::background).waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(read.size(), 1);
 

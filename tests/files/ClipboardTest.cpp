@@ -53,7 +53,7 @@ protected:
     // Waits until the pictures being made are done and have reached the clipboard, or were dropped.
     static void settle()
     {
-        Lanes::queue(Lane::interactive).waitForDone();
+        Lanes().queue(Lane::interactive).waitForDone();
         QCoreApplication::sendPostedEvents();
     }
 

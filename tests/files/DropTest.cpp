@@ -74,7 +74,7 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
 
     // The undo and redo run on the file queue, never on the UI thread: held there, they have touched nothing.
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_EQ(entries(trip).size(), 3);
         gate.release();
@@ -84,7 +84,7 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     EXPECT_EQ(readBytes(photo), QByteArray("dropped"));
     EXPECT_EQ(readBytes(sidecar), QByteArray("dropped sidecar"));
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().redo();
         EXPECT_EQ(entries(trip).size(), 1);
         gate.release();

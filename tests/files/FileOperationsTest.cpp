@@ -287,7 +287,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     answer = QStringLiteral("Picks");
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().folderActions().createFolder(shoot);
         EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -300,7 +300,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     add(QStringLiteral("Shoot/Picks/IMG_9.JPG"), "copied in later");
 
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_TRUE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -308,7 +308,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     }
     EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().redo();
         EXPECT_FALSE(FileOps::entryExists(shoot + QStringLiteral("/Picks")));
         gate.release();
@@ -348,7 +348,7 @@ TEST_F(FileOperations, ProtectedFoldersStayAndTheOpenFolderGoesWithUndo)
     // The question waits for the folder's items, counted on the file queue, never on the UI thread.
     confirmed = false;
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().folderActions().trashFolder(std::nullopt, undoKey());
         QCoreApplication::processEvents();
         EXPECT_TRUE(confirmations.isEmpty());
@@ -448,7 +448,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
 
     {
         // The folders move on the file queue, never on the UI thread.
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().folderActions().trashFolders(folders + QStringList{QDir::homePath()}, undoKey());
         EXPECT_TRUE(QFileInfo(folders.first()).isDir());
     }
@@ -465,7 +465,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().undo();
         EXPECT_FALSE(FileOps::entryExists(folders.first())) << "the undo moves them on the file queue too";
     }
@@ -485,7 +485,7 @@ TEST_F(FileOperations, ARatingGivenJustBeforeARenameGoesWithThePhoto)
     context().loader().load(dir.path(), photo);
     answer = QStringLiteral("Beach");
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setRating(3, photo);
         context().folderActions().renamePhoto(photo);
         EXPECT_TRUE(FileOps::entryExists(photo)) << "the rename waits for the rating";

@@ -156,7 +156,7 @@ TEST_F(PhotoTrash, ManyPhotosLeaveTheWindowAtOnceAndTheirStepWaitsForTheMoves)
 
     {
         // Delete on two photos, then Ctrl+Z, before the disk has moved anything.
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().fileActions().moveToTrash(QStringList{photos[1], photos[2]});
         EXPECT_EQ(browser().photos(), (QStringList{photos[0], photos[3]}));
         EXPECT_EQ(browser().current(), photos[3]) << "the photo after the gone ones";
@@ -181,7 +181,7 @@ TEST_F(PhotoTrash, OnePhotoLeavesTheWindowAtOnceAndAMoveThatFailsBringsItBack)
 
     {
         // Delete, then Ctrl+Z, before the disk has moved anything: the window never waits for the move.
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         context().fileActions().moveToTrash();
         EXPECT_EQ(browser().photos(), (QStringList{photos[0], photos[2]}));
         EXPECT_EQ(browser().current(), photos[2]) << "the photo after the gone one";
@@ -221,7 +221,7 @@ TEST_F(PhotoTrash, RatedPhotosGoToTheTrashWithTheirNewRatingAndComeBackWithIt)
     const QStringList infosBefore = entries(trashInfo());
     const QStringList trashedBefore = entries(trashFiles());
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setRating(4, photos);
         context().fileActions().moveToTrash(photos);
     }
@@ -251,7 +251,7 @@ TEST_F(PhotoTrash, ARatingOfAPhotoThatWentMakesNoSidecar)
     add(QStringLiteral("IMG_2.JPG"));
     context().loader().load(dir.path(), photo);
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().culling().setRating(5, photo);
         QFile::remove(photo);
     }
@@ -273,7 +273,7 @@ TEST_F(PhotoTrash, UndoAndRedoMoveTheFilesOffTheUIThreadInTheOrderAsked)
     ASSERT_TRUE(entries(dir.path()).isEmpty());
 
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().undo(); // the Trash
         browser().undoHistory().undo(); // the rating
         EXPECT_TRUE(entries(dir.path()).isEmpty()) << "the files move on a worker";
@@ -288,7 +288,7 @@ TEST_F(PhotoTrash, UndoAndRedoMoveTheFilesOffTheUIThreadInTheOrderAsked)
 
     browser().undoHistory().redo(); // the rating
     {
-        test::QueueGate gate(Lanes::queue(Lane::departures));
+        test::QueueGate gate(Lanes().queue(Lane::departures));
         browser().undoHistory().redo(); // the Trash
         EXPECT_TRUE(QFileInfo::exists(photos[0])) << "the files move on a worker";
     }
@@ -330,7 +330,7 @@ TEST_F(PhotoTrash, AFailedMoveOfOnePhotoTakesTheUserWhoStayedBackToIt)
         SCOPED_TRACE(row.rule);
         context().loader().load(dir.path(), photos[1]);
         {
-            test::QueueGate gate(Lanes::queue(Lane::departures));
+            test::QueueGate gate(Lanes().queue(Lane::departures));
             context().fileActions().moveToTrash();
             EXPECT_EQ(browser().current(), photos[2]);
             if (row.movesOn)

@@ -61,10 +61,11 @@ private:
 // Makes every library copy of the runner wait for a release of go, so that a test sees the import while it runs.
 inline void holdCopies(ImportRunner &runner, QSemaphore &go)
 {
-    runner.setCopier([&go](const QString &source, const QString &destination, bool skip) {
-        go.acquire();
-        return ImportWork::safeCopy(source, destination, skip);
-    });
+    runner.setCopier(
+        [&go](const QString &source, const QString &destination, bool skip, const FileTransfer::Step &step) {
+            go.acquire();
+            return ImportWork::watchedCopy(source, destination, skip, step);
+        });
 }
 
 // An import on its own settings file and fake volumes, with its own job registry, folder tree and shell.

@@ -296,8 +296,8 @@ TEST(ImportRun, StopAfterTheThirdFile)
             QStringLiteral("2024:03:07 09:00:%1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData());
     QSemaphore third, resume;
     int copies = 0;
-    f.runner.setCopier([&](const QString &from, const QString &to, bool skip) {
-        const ImportWork::CopyResult result = ImportWork::safeCopy(from, to, skip);
+    f.runner.setCopier([&](const QString &from, const QString &to, bool skip, const FileTransfer::Step &step) {
+        const ImportWork::CopyResult result = ImportWork::watchedCopy(from, to, skip, step);
         if (++copies == 3) {
             third.release();
             resume.acquire();
@@ -398,10 +398,10 @@ TEST(ImportRun, CardsComingAndGoingDuringAndAfterAnImport)
     ASSERT_EQ(opened(), QStringList{QStringLiteral("showWindow import in front")});
 
     QSemaphore first, resume;
-    f.runner.setCopier([&](const QString &from, const QString &to, bool skip) {
+    f.runner.setCopier([&](const QString &from, const QString &to, bool skip, const FileTransfer::Step &step) {
         first.release();
         resume.acquire();
-        return ImportWork::safeCopy(from, to, skip);
+        return ImportWork::watchedCopy(from, to, skip, step);
     });
     f.runner.startImport();
     ASSERT_TRUE(first.tryAcquire(1, 10000));
@@ -796,9 +796,9 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
     auto lane = std::make_shared<JobLane>(QStringLiteral("NAS"), QString(), QStringLiteral("externaldrive"), 6000);
     ASSERT_TRUE(disk.stop());
 
-    auto worker = std::make_unique<BackupWorker>(QStringLiteral("NAS"), root, cancel, lane, [&] {
-        return PlannedBackup{SendLocation::forFolder(root), BackupSkip::none, quint64(info.st_dev)};
-    });
+    const Lanes lanes;
+    auto worker = std::make_unique<BackupWorker>(QStringLiteral("NAS"), root, cancel, lane, cancel->newCrew());
+    worker->begin(lanes, PlannedBackup{SendLocation::forFolder(root), BackupSkip::none, quint64(info.st_dev)});
     worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
     worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0002.JPG"), 3000);
     ASSERT_TRUE(QTest::qWaitFor(aThreadWaitsOnFuse, 5000)) << "the copy never reached the stopped disk";
@@ -814,7 +814,12 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
         [&disk] {
             disk.resume();
         });
-    EXPECT_TRUE(QTest::qWaitFor(Lanes::letGoIdle, 5000)) << "the copy left behind ends once the disk answers";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        },
+        5000))
+        << "the copy left behind ends once the disk answers";
     ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
     EXPECT_EQ(skip, BackupSkip::noAnswer);
     EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing written after it woke";
@@ -836,6 +841,7 @@ TEST(ImportRun, ABackupLocationGoneSinceThePlanIsNeverMadeAgain)
 
     ASSERT_EQ(::stat(QFile::encodeName(mountPoint).constData(), &info), 0);
     const quint64 device = quint64(info.st_dev);
+    const Lanes lanes;
 
     const struct {
         const char *what;
@@ -849,9 +855,9 @@ TEST(ImportRun, ABackupLocationGoneSinceThePlanIsNeverMadeAgain)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         auto lane = std::make_shared<JobLane>(QStringLiteral("Backups"), QString(), QStringLiteral("externaldrive"));
-        BackupWorker worker(QStringLiteral("Backups"), row.root, std::make_shared<ImportCancelFlag>(), lane, [&] {
-            return PlannedBackup{SendLocation::forFolder(row.root), BackupSkip::none, row.device};
-        });
+        const auto job = std::make_shared<ImportCancelFlag>();
+        BackupWorker worker(QStringLiteral("Backups"), row.root, job, lane, job->newCrew());
+        worker.begin(lanes, PlannedBackup{SendLocation::forFolder(row.root), BackupSkip::none, row.device});
         worker.add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
         worker.wait();
         EXPECT_EQ(worker.counts().failed, 1);
@@ -860,13 +866,13 @@ TEST(ImportRun, ABackupLocationGoneSinceThePlanIsNeverMadeAgain)
     }
 
     // Where the plan saw it, the folders are made below it.
+    const auto job = std::make_shared<ImportCancelFlag>();
     BackupWorker worker(QStringLiteral("media"),
         mountPoint,
-        std::make_shared<ImportCancelFlag>(),
+        job,
         std::make_shared<JobLane>(QStringLiteral("media"), QString(), QStringLiteral("externaldrive")),
-        [&] {
-            return PlannedBackup{SendLocation::forFolder(mountPoint), BackupSkip::none, device};
-        });
+        job->newCrew());
+    worker.begin(lanes, PlannedBackup{SendLocation::forFolder(mountPoint), BackupSkip::none, device});
     worker.add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
     worker.wait();
     EXPECT_EQ(worker.counts().copied, 1);

@@ -412,7 +412,7 @@ TEST(ImportWindow, ABackupRowShowsItsConnectionWhenTheLookComesBack)
     ImportBackupEditor editor(f.settings, f.context.connections(), f.answers);
     editor.show();
     // Every worker that looks at folders is held; whatever fails below, they go on after this case.
-    test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
+    test::QueueGate looks(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
     f.panelAnswers = {test::makeFolder(f.dir.path(), QStringLiteral("Disk"))};
     editor.addButton()->click();
     ASSERT_EQ(editor.rows().size(), 1);

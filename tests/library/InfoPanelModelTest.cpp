@@ -117,7 +117,7 @@ protected:
     {
         // Let every gated read end before the reader goes.
         gated.openAll();
-        Lanes::queue(Lane::photoDetails).waitForDone();
+        Lanes().queue(Lane::photoDetails).waitForDone();
     }
 
     bool waitForCamera(const QString &camera)
@@ -175,7 +175,7 @@ TEST_F(InfoPanelModelTest, AnOvertakenReadIsDropped)
     gated.release(b);
     ASSERT_TRUE(waitForCamera(QStringLiteral("B")));
     gated.release(a);
-    Lanes::queue(Lane::photoDetails).waitForDone();
+    Lanes().queue(Lane::photoDetails).waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(InfoTexts::cameraName(model->info()), QStringLiteral("B")) << "the slow read of a came too late";
 }
@@ -227,9 +227,9 @@ TEST_F(InfoPanelModelTest, AReadOvertakenBeforeItStartsIsSkipped)
     // Every worker busy, as under load: the reads queue behind this work.
     auto busy = std::make_shared<QSemaphore>();
     auto busyWorkers = std::make_shared<std::atomic<int>>(0);
-    const int workers = Lanes::queue(Lane::photoDetails).width();
+    const int workers = Lanes().queue(Lane::photoDetails).width();
     for (int i = 0; i < workers; ++i)
-        Lanes::queue(Lane::photoDetails).async([busy, busyWorkers] {
+        Lanes().queue(Lane::photoDetails).async([busy, busyWorkers] {
             ++*busyWorkers;
             busy->acquire();
         });

@@ -2,6 +2,7 @@
 
 #include "PlaceNameFakes.h"
 #include "TestSupport.h"
+#include "platform/Lanes.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -183,7 +184,8 @@ TEST(PlaceNames, CancelledDuringTheWaitAsksNothing)
 TEST(PlaceNames, OfflineGeocoderOnGeoNames)
 {
     // Through the real geocoder, its queue and the timer.
-    PlaceNames places(std::make_unique<OfflinePlaceGeocoder>());
+    const Lanes lanes;
+    PlaceNames places(std::make_unique<OfflinePlaceGeocoder>(lanes));
 
     const struct {
         const char *rule;

@@ -180,12 +180,14 @@ case_quit() {
     wait $ping || true
     echo "from Ctrl+Q until the alert: $(cat "$work/ping.log")"
     expect "an alert came within 20 s" "$([[ -n $alert ]] && echo yes)" yes
+    echo "the alert came $((SECONDS - asked)) s after Ctrl+Q"
     if [[ -n $alert ]]; then
         xdotool windowfocus --sync "$alert" key Return
     fi
     local ended
     ended=$(seconds_to_end $((20 - (SECONDS - asked) > 0 ? 20 - (SECONDS - asked) : 1)))
     expect "Quorl ended within 20 s of Ctrl+Q" "$([[ $ended != never ]] && echo yes)" yes
+    echo "Quorl ended $((SECONDS - asked)) s after Ctrl+Q"
     expect "it says which photo's flag was not written" "$(grep -c 'Flags: IMG_1.jpg' "$work/quorl.log")" 1
     expect "every ping answered until the alert" "$(lost "$work/ping.log")" 0
     local ms

@@ -59,7 +59,7 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
     for (const Row &row : rows) {
         Log log;
         {
-            test::QueueGate gate(Lanes::queue(row.earlier), Lanes::queue(row.earlier).width());
+            test::QueueGate gate(Lanes().queue(row.earlier), Lanes().queue(row.earlier).width());
             lanes.run(row.earlier, [&] {
                 log.add(QStringLiteral("before"));
             });
@@ -68,7 +68,7 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
             });
         }
         Lanes::finish();
-        Lanes::queue(row.later).waitForDone();
+        Lanes().queue(row.later).waitForDone();
         EXPECT_EQ(log.all(), (QStringList{"before", "later lane"}));
     }
 
@@ -77,7 +77,7 @@ TEST(Lanes, ALaneWaitsForWhatTheLaneItFollowsWasAskedBefore)
     lanes.run(Lane::departures, [&] {
         log.add(QStringLiteral("move"));
     });
-    test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+    test::QueueGate gate(Lanes().queue(Lane::photoFiles));
     lanes.run(Lane::photoFiles, [&] {
         log.add(QStringLiteral("write asked after"));
     });
@@ -99,8 +99,8 @@ TEST(Lanes, WorkWaitingForAnotherLaneLeavesItsWorkersFree)
     const Lanes lanes;
     Log log;
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
-        const int width = Lanes::queue(Lane::transfers).width();
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
+        const int width = Lanes().queue(Lane::transfers).width();
         for (int i = 0; i < width; ++i)
             lanes.run(Lane::transfers, [&log, i] {
                 log.add(QStringLiteral("copy %1").arg(i));
@@ -119,9 +119,9 @@ TEST(Lanes, WorkWaitingForAnotherLaneLeavesItsWorkersFree)
             5000));
     }
     Lanes::finish();
-    Lanes::queue(Lane::transfers).waitForDone();
+    Lanes().queue(Lane::transfers).waitForDone();
     const QStringList all = log.all();
-    EXPECT_EQ(all.size(), Lanes::queue(Lane::transfers).width() + 4);
+    EXPECT_EQ(all.size(), Lanes().queue(Lane::transfers).width() + 4);
     EXPECT_EQ(all.filter(QStringLiteral("move")), (QStringList{"move 0", "move 1", "move 2"}));
 }
 
@@ -149,7 +149,7 @@ TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
     bool ran = false;
     bool cameBack = false;
     {
-        test::QueueGate gate(Lanes::queue(Lane::background));
+        test::QueueGate gate(Lanes().queue(Lane::background));
         lanes.run(
             Lane::background,
             owner.get(),
@@ -161,7 +161,7 @@ TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
             });
         owner.reset();
     }
-    Lanes::queue(Lane::background).waitForDone();
+    Lanes().queue(Lane::background).waitForDone();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(ran) << "the work itself is not the owner's to call off";
     EXPECT_FALSE(cameBack);
@@ -172,8 +172,8 @@ TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
 // it ends.
 TEST(Lanes, WorkThatNeverEndsHoldsNoOtherWorkOfItsLane)
 {
-    for (const Lane lane : {Lane::diskLooks, Lane::transferBackups, Lane::cloudDownloads}) {
-        WorkQueue &queue = Lanes::queue(lane);
+    for (const Lane lane : {Lane::diskLooks, Lane::jobStrands, Lane::cloudDownloads}) {
+        WorkQueue &queue = Lanes().queue(lane);
         std::atomic<bool> ran = false;
         {
             test::QueueGate hung(queue, QThread::idealThreadCount() + 2);
@@ -253,7 +253,7 @@ TEST(Lanes, AFanOutGathersEveryPartOnceAndASupersededOneNothing)
     int oldEnds = 0;
     QAtomicInt oldRuns = 0;
     {
-        test::QueueGate gate(Lanes::queue(Lane::importChecks), Lanes::queue(Lane::importChecks).width());
+        test::QueueGate gate(Lanes().queue(Lane::importChecks), Lanes().queue(Lane::importChecks).width());
         const FanOut<QObject, int> old = lanes.fanOut<int>(
             Lane::importChecks,
             &owner,
@@ -285,7 +285,7 @@ TEST(Lanes, AFanOutGathersEveryPartOnceAndASupersededOneNothing)
                 EXPECT_EQ(sum, 5050) << "the whole comes after the last part";
             });
         const QList<QList<int>> parts = now.split(items);
-        EXPECT_EQ(parts.size(), Lanes::queue(Lane::importChecks).width());
+        EXPECT_EQ(parts.size(), Lanes().queue(Lane::importChecks).width());
         for (const QList<int> &part : parts)
             now.add([part] {
                 return std::accumulate(part.cbegin(), part.cend(), 0);
@@ -295,7 +295,7 @@ TEST(Lanes, AFanOutGathersEveryPartOnceAndASupersededOneNothing)
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return ends > 0;
         }));
-        Lanes::queue(Lane::importChecks).waitForDone();
+        Lanes().queue(Lane::importChecks).waitForDone();
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(ends, 1);
         EXPECT_EQ(sum, 5050);

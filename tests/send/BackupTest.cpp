@@ -284,8 +284,9 @@ TEST(BackupLocations, ThePlanTakesEachFolderOnceAndNeverTheSourceOrTheDestinatio
         locations.append(SendLocation::forFolder(row.path));
 
     const QList<PlannedBackup> transfer =
-        quorl::Backup::plan(locations, {{source}, false, {destination}, QStringLiteral("src")});
-    const QList<PlannedBackup> import = quorl::Backup::plan(locations, {{card}, true, {destination}, QString()});
+        quorl::Backup::plan(Lanes(), locations, {{source}, false, {destination}, QStringLiteral("src")});
+    const QList<PlannedBackup> import =
+        quorl::Backup::plan(Lanes(), locations, {{card}, true, {destination}, QString()});
     ASSERT_EQ(transfer.size(), locations.size());
     ASSERT_EQ(import.size(), locations.size());
     for (qsizetype i = 0; i < locations.size(); ++i) {
@@ -314,7 +315,7 @@ TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
     BackupPlaces places{{}, false, {}, QStringLiteral("Trip")};
     // Limits far apart, so that which of them ended a wait is plain whatever the machine's load.
     places.lookSeconds = 0.2;
-    QList<PlannedBackup> planned = quorl::Backup::plan(locations, places);
+    QList<PlannedBackup> planned = quorl::Backup::plan(Lanes(), locations, places);
     ASSERT_EQ(planned.size(), 2);
     EXPECT_EQ(planned.at(0).skip, BackupSkip::none);
     EXPECT_EQ(planned.at(1).skip, BackupSkip::noAnswer);
@@ -324,7 +325,7 @@ TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
     places.lookSeconds = 3600;
     QElapsedTimer clock;
     clock.start();
-    planned = quorl::Backup::plan(locations, places, [&] {
+    planned = quorl::Backup::plan(Lanes(), locations, places, [&] {
         return clock.elapsed() > 100;
     });
     EXPECT_LT(clock.elapsed(), 60000) << "a stop ends the wait";
@@ -333,7 +334,7 @@ TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
 
     held.release();
     places.lookSeconds = 10;
-    planned = quorl::Backup::plan(locations, places);
+    planned = quorl::Backup::plan(Lanes(), locations, places);
     EXPECT_EQ(planned.value(1).skip, BackupSkip::none);
     EXPECT_NE(planned.value(1).device, 0u);
 }

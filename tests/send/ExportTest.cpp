@@ -189,7 +189,7 @@ TEST_F(Export, AGoneExportFolderIsLookedAtOffTheUiThreadAndThePanelAsks)
         ++jobs;
     });
     {
-        WorkQueue &looks = Lanes::queue(Lane::interactive);
+        WorkQueue &looks = Lanes().queue(Lane::interactive);
         test::QueueGate held(looks, looks.width());
         context().transfers().export_({dir.file(QStringLiteral("A.JPG"))});
         QCoreApplication::processEvents();
@@ -201,7 +201,9 @@ TEST_F(Export, AGoneExportFolderIsLookedAtOffTheUiThreadAndThePanelAsks)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().title, QStringLiteral("Export"));
     EXPECT_EQ(asked.first().prompt, QStringLiteral("Export Here"));
-    EXPECT_EQ(asked.first().message, QStringLiteral("Export 1 photo as PNG to…"));
+    EXPECT_EQ(
+        asked.first().message, QStringLiteral("The export folder Gone isn’t available. Export 1 photo as PNG to…"))
+        << "the panel says why it asks";
     EXPECT_EQ(asked.first().startFolder, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     EXPECT_EQ(QDir(chosen).entryList(QDir::Files), QStringList{QStringLiteral("A-export.png")});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1 to Chosen"));

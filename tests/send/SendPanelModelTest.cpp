@@ -87,7 +87,7 @@ TEST_F(SendPanel, ADestinationCountsAsConnectedOnceAWorkerFoundItsFolder)
     test::TempDir there;
     const SendLocation archive = SendLocation::forFolder(there.path());
     // Every worker that looks at folders is held; whatever fails below, they go on after this case.
-    test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
+    test::QueueGate looks(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
     QSignalSpy changed(&context().connections(), &Connections::changed);
     store().setDestinations({archive});
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{});
@@ -97,6 +97,33 @@ TEST_F(SendPanel, ADestinationCountsAsConnectedOnceAWorkerFoundItsFolder)
     EXPECT_TRUE(changed.wait(5000));
     EXPECT_EQ(panel.defaultChoice(), SendPanelModel::Choice{archive.id});
     EXPECT_TRUE(panel.canRun({archive.id}));
+}
+
+// A destination on a disk that stops answering: its look never comes back, and past the looks' limit the panel
+// shows it as not there, where it showed the last answer for ever.
+TEST_F(SendPanel, ADestinationWhoseLookDoesNotAnswerCountsAsNotConnected)
+{
+    SendPanelModel panel = model();
+    test::TempDir there;
+    const SendLocation archive = SendLocation::forFolder(there.path());
+    context().connections().setLookLimit(std::chrono::milliseconds(300));
+    EXPECT_FALSE(panel.canRun({archive.id}));
+    store().setDestinations({archive});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return panel.canRun({archive.id});
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !context().connections().isAsking();
+    }));
+    QSignalSpy changed(&context().connections(), &Connections::changed);
+    {
+        // The disk falls asleep: the next look waits.
+        test::QueueGate asleep(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
+        // Asked again once its answer is in: a look starts, and is held.
+        EXPECT_TRUE(panel.canRun({archive.id})) << "the last answer shows while the look is on its way";
+        EXPECT_TRUE(changed.wait(3000));
+        EXPECT_FALSE(panel.canRun({archive.id})) << "past the limit it counts as not there";
+    }
 }
 
 TEST_F(SendPanel, TheBackupSummaryCountsTickedAndConnectedLocations)
@@ -136,7 +163,7 @@ TEST_F(SendPanel, TheBackupSummarySaysWhatTheJobWillDo)
         SendLocation::forFolder(QFileInfo(dir.path()).absolutePath(), QStringLiteral("Above"))});
     store().setBackupEnabled(true);
     {
-        test::QueueGate looks(Lanes::queue(Lane::connectionChecks), Lanes::queue(Lane::connectionChecks).width());
+        test::QueueGate looks(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
         EXPECT_EQ(model().backupSummary(),
             QStringLiteral("On: runs in parallel with Copy and Move to 0 of 3 ticked locations (the others aren’t "
                            "connected)."));

@@ -25,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QThread>
 
 #include <atomic>
@@ -220,7 +221,7 @@ TEST_F(Transfer, ARatingGivenJustBeforeACopyOrMoveGoesWithThePhoto)
         const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
         QDir().mkpath(archive);
         {
-            test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+            test::QueueGate gate(Lanes().queue(Lane::photoFiles));
             context().culling().setRating(5, photo);
             context().transfers().transfer({photo}, move, QStringLiteral("photo"), archive);
         }
@@ -316,7 +317,7 @@ TEST_F(Transfer, TwoKeysThatFailAtAMovesEndAreBothTold)
     QDir().mkpath(archive);
     const int beeps = context().sound().beepCount();
     {
-        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        test::QueueGate gate(Lanes().queue(Lane::photoFiles));
         context().transfers().transfer({two}, true, QStringLiteral("photo"), archive);
         context().culling().setFlag(Flag::pick, two);
         context().culling().setRating(3, two);
@@ -351,7 +352,7 @@ TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
                 ++jobs;
             });
             {
-                WorkQueue &looks = Lanes::queue(move ? Lane::moves : Lane::transfers);
+                WorkQueue &looks = Lanes().queue(move ? Lane::moves : Lane::transfers);
                 test::QueueGate held(looks, looks.width());
                 context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), gone, true);
                 QCoreApplication::processEvents();
@@ -374,9 +375,10 @@ TEST_F(Transfer, AGoneDestinationIsRefusedWithoutAJobShown)
     }
 }
 
-// A destination on a disk that stops answering: the worker's look gives up at its time limit and the transfer is
-// refused as for a gone folder, so neither the job nor the photo files' writes queued behind a move wait for the
-// disk without end.
+// A destination on a disk that stops answering: the job's look gives up at its time limit and the transfer is
+// refused, saying so, so that neither the job nor the photo files' writes queued behind a move wait for the disk
+// without end; a look that takes a moment says what the window waits for. An export whose folder of the settings
+// does not answer asks for another folder, and says why.
 TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
 {
     test::LoopMount disk(8, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
@@ -385,8 +387,8 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
     openTrip();
     // Never looked at before the daemon stops, so no answer of it is cached.
     const QString asleep = disk.file(QStringLiteral("Archive"));
-    const QString refusal = QStringLiteral("Archive isn’t available — check Settings › Destinations");
-    context().transfers().setLookLimit(std::chrono::milliseconds(300));
+    const QString refusal = QStringLiteral("Archive didn’t answer in time — check Settings › Destinations");
+    context().transfers().setLookLimit(std::chrono::milliseconds(4000));
     ASSERT_TRUE(disk.stop());
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
@@ -394,17 +396,38 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
         context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), asleep, true);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
+                return browser().toasts().flagToast() == QStringLiteral("Looking for Archive…");
+            },
+            3500))
+            << "the window says what it waits for";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
                 return !browser().isTransferring();
             },
-            5000))
+            8000))
             << "the look waited for the disk";
         EXPECT_EQ(browser().toasts().flagToast(), refusal);
         EXPECT_EQ(context().sound().beepCount(), beeps + 1);
         EXPECT_TRUE(context().activity().jobs().isEmpty());
     }
+
+    store().setExportFolder(asleep);
+    QStringList asked;
+    shell().folder = [&](const FolderRequest &request) {
+        asked.append(request.message);
+        return QString();
+    };
+    context().transfers().export_({trip + QStringLiteral("/IMG_2.JPG")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !browser().isTransferring();
+        },
+        8000));
+    EXPECT_EQ(asked,
+        QStringList{QStringLiteral("The export folder Archive didn’t answer in time. Export 1 photo as JPG to…")});
     disk.resume();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return Lanes::queue(Lane::diskLooks).isIdle();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return Lanes().queue(Lane::jobStrands).isIdle();
     }));
     EXPECT_EQ(entries(trip).size(), 5);
 }
@@ -416,7 +439,7 @@ TEST_F(Transfer, RefusalsNeedNoWork)
     const QString gone = QStringLiteral("Gone isn’t available — check Settings › Destinations");
     {
         // The destination may sleep on a network disk: the job's worker looks at it, never the UI thread.
-        WorkQueue &looks = Lanes::queue(Lane::transfers);
+        WorkQueue &looks = Lanes().queue(Lane::transfers);
         test::QueueGate held(looks, looks.width());
         context().transfers().transfer(
             browser().allPhotos(), false, QStringLiteral("photo"), archiveRoot.file(QStringLiteral("Gone")));
@@ -459,7 +482,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     auto cancel = std::make_shared<ImportCancelFlag>();
     QStringList notes;
     // Stop is pressed the moment the note appears.
-    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         notes.append(note);
         if (!note.isEmpty())
             cancel->set();
@@ -625,7 +648,7 @@ TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
     QElapsedTimer clock;
     clock.start();
     // Stop is pressed once the copy is done and the job waits for its backup.
-    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         if (note == QStringLiteral("finishing backup…"))
             cancel->set();
     });
@@ -668,7 +691,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             8000,
             [&] {
                 // Stop is pressed once the job waits for its backup.
-                outcome = runTransfer(plan, lanes, cancel, [&](const QString &note) {
+                outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
                     if (!note.isEmpty())
                         cancel->set();
                 });
@@ -678,7 +701,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             });
         EXPECT_TRUE(QTest::qWaitFor(
             [] {
-                return Lanes::queue(Lane::transferBackups).isIdle();
+                return Lanes().queue(Lane::jobStrands).isIdle();
             },
             5000))
             << "the backup left behind ends once the disk answers";
@@ -695,6 +718,129 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             expectSameFiles(archive);
         }
     }
+}
+
+// The destination's disk stops answering in the middle of a copy or move, a write of the second photo held
+// (a sleeping share, a stopped FUSE daemon): Stop ends the job while the write is still held, the report says what
+// arrived and that it stopped, and the photo whose write was held, once its disk answers again, is taken back: in
+// the destination nothing is left of it, neither under its name nor as a temporary, and a move leaves it at home.
+TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        openTrip();
+        remember();
+        const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
+        QDir().mkpath(archive);
+        auto released = std::make_shared<QSemaphore>();
+        auto heldAt = std::make_shared<QSemaphore>();
+        const Backup::WriteHold before = Backup::setWriteHold([released, heldAt](const QString &target) {
+            if (!QFileInfo(target).fileName().startsWith(QStringLiteral("IMG_2")))
+                return;
+            heldAt->release();
+            released->acquire();
+            released->release();
+        });
+        context().transfers().transfer({trip + QStringLiteral("/IMG_1.JPG"),
+                                           trip + QStringLiteral("/IMG_2.JPG"),
+                                           trip + QStringLiteral("/IMG_3.JPG")},
+            move,
+            QStringLiteral("photo"),
+            archive);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return heldAt->tryAcquire() && context().transferState().job();
+        })) << "the second photo's write never began";
+        JobProgress *job = context().transferState().job();
+        job->cancelFlag()->set(); // the Stop button
+        // The write is still held: only the job's giving up on it can end the job.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !browser().isTransferring();
+            },
+            3000))
+            << "Stop waited for the write";
+        EXPECT_EQ(browser().toasts().flagToast(),
+            (move ? QStringLiteral("Moved") : QStringLiteral("Copied")) + QStringLiteral(" 1 photo to ")
+                + QFileInfo(archive).fileName() + QStringLiteral(" · stopped"));
+        EXPECT_TRUE(context().activity().jobs().isEmpty());
+        EXPECT_EQ(
+            browser().undoHistory().undoTitle(), move ? QStringLiteral("Undo Move") : QStringLiteral("Undo Copy"));
+
+        // The disk answers again: the write left behind goes on, finds its job gone and takes back what it did.
+        released->release();
+        EXPECT_TRUE(QTest::qWaitFor([] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        }));
+        Backup::setWriteHold(before);
+        EXPECT_EQ(entries(archive),
+            (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
+            << "nothing of the photo whose write was held";
+        EXPECT_EQ(sha256(trip + QStringLiteral("/IMG_2.JPG")), originals.value(QStringLiteral("IMG_2.JPG")));
+        EXPECT_EQ(sha256(trip + QStringLiteral("/IMG_3.JPG")), originals.value(QStringLiteral("IMG_3.JPG")));
+        QDir(trip).removeRecursively();
+    }
+}
+
+// The same with a real disk whose daemon stops in the middle of a copy: after the second photo arrived, the third
+// one's look for a free name waits on the stopped daemon. Stop ends the job before the disk answers; what arrived is
+// whole, and nothing of the third photo appears when the disk wakes.
+TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
+{
+    test::LoopMount disk(16, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+    if (!disk.isValid())
+        GTEST_SKIP() << "a stopped FUSE daemon not tested: " << disk.reason().toStdString();
+    addFolder(QStringLiteral("Big"));
+    QList<QStringList> groups;
+    for (int i = 1; i <= 5; ++i)
+        groups.append({add(QStringLiteral("Big/IMG_%1.JPG").arg(i), QByteArray(1 << 20, char('a' + i)))});
+    const QString archive = disk.file(QStringLiteral("Archive"));
+    ASSERT_TRUE(QDir().mkpath(archive));
+    const TransferPlan plan{groups, archive, false, {}, QStringLiteral("Big")};
+    const TransferLanes lanes = tripLanes();
+    auto cancel = std::make_shared<ImportCancelFlag>();
+    std::thread stop;
+    TransferOutcome outcome;
+    const bool endedAlone = test::endsBefore(
+        8000,
+        [&] {
+            outcome = runTransfer(
+                context().lanes(),
+                plan,
+                lanes,
+                cancel,
+                [](const QString &) {},
+                [&](int groups) {
+                    if (groups != 2)
+                        return;
+                    // The disk goes to sleep, and Stop is pressed a moment later.
+                    ASSERT_TRUE(disk.stop());
+                    stop = std::thread([cancel] {
+                        QThread::msleep(300);
+                        cancel->set();
+                    });
+                });
+        },
+        [&disk] {
+            disk.resume();
+        });
+    if (stop.joinable())
+        stop.join();
+    disk.resume();
+    ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.done, 2);
+    EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), archive, {}),
+        QStringLiteral("Copied 2 photos to Archive · stopped"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        },
+        5000))
+        << "the strand left behind ends once the disk answers";
+    EXPECT_EQ(entries(archive), (QStringList{QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG")}));
+    for (const QString name : {"IMG_1.JPG", "IMG_2.JPG"})
+        EXPECT_EQ(test::readBytes(archive + QLatin1Char('/') + name),
+            test::readBytes(dir.file(QStringLiteral("Big/") + name)));
 }
 
 // A healthy backup on a slow disk, stopped in the middle of a large photo, ends at its next step: the job ends
@@ -723,11 +869,11 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
             }
             QThread::msleep(300);
         });
-        const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+        const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
         const qint64 waited = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         Backup::setStepHold(before);
         EXPECT_TRUE(QTest::qWaitFor([] {
-            return Lanes::queue(Lane::transferBackups).isIdle();
+            return Lanes().queue(Lane::jobStrands).isIdle();
         }));
         ASSERT_GE(waited, 0) << "the backup never copied";
         EXPECT_LT(waited, 1200) << "the job waited for the whole photo, or for a backup it took as silent";
@@ -761,7 +907,7 @@ TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
     const bool endedAlone = test::endsBefore(
         8000,
         [&] {
-            outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+            outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
         },
         [&] {
             stuck.release();
@@ -793,7 +939,7 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
     });
     QElapsedTimer clock;
     clock.start();
-    const TransferOutcome outcome = runTransfer(plan, lanes, cancel, [](const QString &) {});
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
     stop.join();
     EXPECT_LT(clock.elapsed(), 8000) << "only the stop, not the look's time limit (10 s), ended the wait";
     EXPECT_TRUE(outcome.stopped);
@@ -1046,7 +1192,7 @@ TEST_F(Transfer, ASidecarNeverGoesWithoutItsPhoto)
         TransferLanes lanes{std::make_shared<JobLane>(QStringLiteral("Trip"), QString(), QStringLiteral("folder")),
             std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
             {}};
-        const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
+        const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, nullptr, [](const QString &) {});
         EXPECT_EQ(outcome.done, 1);
         EXPECT_EQ(outcome.failed, 1);
         EXPECT_EQ(outcome.sidecarsLeft, 0);
@@ -1149,7 +1295,7 @@ TEST_F(Transfer, ABackupLocationThatIsTheDestinationIsSkipped)
     TransferLanes lanes{nullptr,
         std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("internaldrive")),
         {std::make_shared<JobLane>(QStringLiteral("Again"), QString(), QStringLiteral("externaldrive"))}};
-    const TransferOutcome outcome = runTransfer(plan, lanes, nullptr, [](const QString &) {});
+    const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, nullptr, [](const QString &) {});
     EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::destination}}));
     EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), again, {QStringLiteral("Again")}),
         QStringLiteral("Copied 3 photos to Again · backup to Again: the destination itself — skipped"));

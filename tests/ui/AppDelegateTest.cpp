@@ -146,6 +146,37 @@ TEST_F(AppDelegateTest, QuitWhileAJobRunsAsksAndWaitsForTheWorkers)
     EXPECT_EQ(quits, 1);
 }
 
+// Ctrl+Q while a copy runs asks whether to stop it; the copy then ends by itself while the question is up: the
+// question is withdrawn (it no longer says anything true), and Quorl quits as asked, stopping nothing.
+TEST_F(AppDelegateTest, AQuestionWhetherToStopAJobThatEndedMeanwhileIsWithdrawnAndQuorlQuits)
+{
+    AppDelegate &app = launch(false);
+    jobsRunning = true;
+    answers.stopJobs = [this, &app] {
+        ++questions;
+        jobsRunning = false;
+        app.jobsChanged(); // the job ended
+        EXPECT_EQ(answers.stopQuestionsWithdrawn, 1);
+        return false; // a withdrawn question answers as cancelled
+    };
+    app.requestQuit();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(answers.stopQuestionsWithdrawn, 1);
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(quits, 1);
+
+    // A job that goes on keeps the question, and Cancel keeps Quorl.
+    launch(false);
+    jobsRunning = true;
+    answers.stopJobs = [this] {
+        ++questions;
+        return false;
+    };
+    application->delegate().requestQuit();
+    EXPECT_EQ(answers.stopQuestionsWithdrawn, 1);
+    EXPECT_EQ(quits, 1);
+}
+
 // The end of the session (SIGTERM), a closed terminal (SIGHUP) and Ctrl+C (SIGINT) end Quorl as Quit does, but
 // without the question nobody may be there to answer: the jobs are asked to stop at once, the event loop ends
 // when they have ended, and a second signal asks nothing more. Arriving while the question is up, the request

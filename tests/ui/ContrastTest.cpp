@@ -689,7 +689,7 @@ protected:
             qobject_cast<QDialog *>(modal)->reject();
         });
         poll.start();
-        Dialogs::chooseEditorApplication(app.mainWindow());
+        Dialogs::chooseEditorApplication(app.mainWindow(), app.context().lanes());
         qputenv("XDG_DATA_HOME", home);
         qputenv("XDG_DATA_DIRS", dirs);
         EXPECT_EQ(rows, 1) << face << ": the chooser listed the application";

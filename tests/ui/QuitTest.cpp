@@ -108,8 +108,8 @@ protected:
     void end()
     {
         own.restart();
-        Lanes::queue(Lane::photoFiles).waitForDone();
-        Lanes::queue(Lane::departures).waitForDone();
+        Lanes().queue(Lane::photoFiles).waitForDone();
+        Lanes().queue(Lane::departures).waitForDone();
     }
 
     void expectFolderHolds(const QHash<QString, QByteArray> &held)
@@ -135,7 +135,7 @@ TEST_F(QuitTest, AnUndoOfRatingsPressedJustBeforeQuittingReachesTheDisk)
     const QHash<QString, QByteArray> held = makePhotos(24);
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         EXPECT_EQ(own.context().browser().rating(own.context().browser().current()), 4);
@@ -155,7 +155,7 @@ TEST_F(QuitTest, AnUndoOfTheTrashPressedJustBeforeQuittingBringsEveryFileBack)
     const QStringList infosBefore = entries(info);
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::departures));
+        QueueGate gate(Lanes().queue(Lane::departures));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_Delete);
         EXPECT_TRUE(own.context().browser().allPhotos().isEmpty());
@@ -178,7 +178,7 @@ TEST_F(QuitTest, AnUndoAndRedoPressedJustBeforeQuittingReachDiskInOrder)
     Dispatch::settle();
     ASSERT_EQ(RatingStore::read(RatingStore::sidecarPath(photo)), 2);
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_Left); // back to the photo auto-advance left
         ASSERT_EQ(own.context().browser().current(), photo);
         press(Qt::Key_3);
@@ -203,7 +203,7 @@ TEST_F(QuitTest, ANewFolderTakenBackJustBeforeQuittingIsNotLeftBehind)
     };
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::departures));
+        QueueGate gate(Lanes().queue(Lane::departures));
         press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
         press(Qt::Key_Z, Qt::ControlModifier);
         quit();
@@ -222,7 +222,7 @@ TEST_F(QuitTest, AnUndoPressedJustBeforeTheSessionEndsReachesTheDisk)
     const QHash<QString, QByteArray> held = makePhotos(24);
     launchOnFolder();
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         press(Qt::Key_Z, Qt::ControlModifier);
@@ -303,7 +303,7 @@ TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
     // fails here rather than hanging.
     auto asleep = std::make_shared<QSemaphore>();
     auto holding = std::make_shared<std::atomic<bool>>(true);
-    Lanes::queue(Lane::photoFiles).async([asleep, holding] {
+    own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
         asleep->tryAcquire(1, 15000);
         *holding = false;
     });
@@ -339,7 +339,7 @@ TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
     launchOnFolder();
     TempDir elsewhere;
     const QString step = elsewhere.file(QStringLiteral("step"));
-    Lanes::queue(Lane::photoFiles).async([step] {
+    own.context().lanes().queue(Lane::photoFiles).async([step] {
         for (int i = 0; i < 80; ++i) {
             writeBytes(step, QByteArray::number(i));
             QThread::msleep(20);
@@ -363,7 +363,7 @@ TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
     BrowserSettings::kLastFolder.write(own.defaults(), dir.path());
     {
         // The listing waits for the moves asked before it: held, it cannot have run on the UI thread.
-        QueueGate gate(Lanes::queue(Lane::departures));
+        QueueGate gate(Lanes().queue(Lane::departures));
         Application &application = own.application();
         EXPECT_TRUE(application.context().opener().isOpening());
         EXPECT_TRUE(application.context().browser().folder().isEmpty());

@@ -21,13 +21,15 @@ namespace
 class ClippingMasks : public ::testing::Test
 {
 protected:
-    ~ClippingMasks() override { Lanes::queue(Lane::interactive).waitForDone(); }
+    ~ClippingMasks() override { lanes.queue(Lane::interactive).waitForDone(); }
 
-    ClippingMask masks{[this](const QString &path, int maxPixel) {
-        ++decodes;
-        EXPECT_EQ(maxPixel, ClippingMask::kPixels);
-        return ImageLoader::decode(path, maxPixel, {});
-    }};
+    Lanes lanes;
+
+    ClippingMask masks{lanes, [this](const QString &path, int maxPixel) {
+                           ++decodes;
+                           EXPECT_EQ(maxPixel, ClippingMask::kPixels);
+                           return ImageLoader::decode(path, maxPixel, {});
+                       }};
     std::atomic<int> decodes{0};
     test::TempDir dir;
 

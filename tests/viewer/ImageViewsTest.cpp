@@ -72,8 +72,8 @@ protected:
         decoder.releaseAll();
         idle();
         // A clipping analysis still running reports to the masks below.
-        Lanes::queue(Lane::interactive).waitForDone();
-        Lanes::queue(Lane::scaling).waitForDone();
+        lanes.queue(Lane::interactive).waitForDone();
+        lanes.queue(Lane::scaling).waitForDone();
     }
 
     QString photo(const char *name) const { return dir.file(QString::fromLatin1(name)); }
@@ -102,12 +102,13 @@ protected:
     test::TempDir dir;
     Defaults defaults{dir.file(QStringLiteral("settings.json"))};
     GatedDecoder decoder;
+    const Lanes lanes;
     ImageLoader images{decoder.function()};
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
-    ThumbnailLoader thumbnails{images, disk};
-    ClippingMask masks{[](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    }};
+    ThumbnailLoader thumbnails{images, disk, lanes};
+    ClippingMask masks{lanes, [](const QString &path, int maxPixel) {
+                           return ImageLoader::decode(path, maxPixel, {});
+                       }};
 };
 
 using ThumbnailImageTest = ImageViews;
@@ -415,7 +416,7 @@ TEST_F(ThumbnailImageTest, AThumbnailScaledAheadPaintsThePixelsOfTheReference)
         ThumbnailImage preparedAfter(thumbnails);
         preparedAfter.setKey(a, 256, 0);
         preparedAfter.prepare(shape);
-        Lanes::queue(Lane::scaling).waitForDone();
+        lanes.queue(Lane::scaling).waitForDone();
 
         const QImage expected = paintOf(onTheSpot);
         EXPECT_EQ(paintOf(preparedFirst), expected);
@@ -446,7 +447,7 @@ TEST_F(PhotoImageTest, APhotoDecodedAtItsSizeShowsAtOnceAndLoadsNothing)
 {
     const QString a = photo("a.jpg");
     images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
-    PhotoImage view(images, thumbnails, masks, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults, lanes);
     QList<double> aspects;
     view.setOnAspect([&aspects](double aspect) {
         aspects.append(aspect);
@@ -467,7 +468,7 @@ TEST_F(PhotoImageTest, AThumbnailStandsInForAnotherPhotoAndAspectIsReportedTwice
     const QString b = photo("b.jpg");
     thumbnails.cache().insert(ImageLoader::cacheKey(b, 256), solid({256, 128}, Qt::green), 1);
     images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
-    PhotoImage view(images, thumbnails, masks, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults, lanes);
     QList<double> aspects;
     view.setOnAspect([&aspects](double aspect) {
         aspects.append(aspect);
@@ -492,7 +493,7 @@ TEST_F(PhotoImageTest, ANewSizeOrRevisionOfTheShownPhotoKeepsItsImageUntilTheNew
 {
     const QString a = photo("a.jpg");
     images.cache().insert(ImageLoader::cacheKey(a, 3200), solid({300, 200}, Qt::green), 1);
-    PhotoImage view(images, thumbnails, masks, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults, lanes);
     view.setPhoto(a, 3200, 0);
 
     const struct {
@@ -525,7 +526,7 @@ TEST_F(PhotoImageTest, ANewSizeOrRevisionOfTheShownPhotoKeepsItsImageUntilTheNew
 TEST_F(PhotoImageTest, ChangingTheDynamicRangeSettingLoadsAgain)
 {
     const QString a = photo("a.jpg");
-    PhotoImage view(images, thumbnails, masks, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults, lanes);
     view.setPhoto(a, 3200, 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -541,7 +542,7 @@ TEST_F(PhotoImageTest, AnOvertakenDecodeNeverReplacesTheNewerPhoto)
 {
     const QString a = photo("a.jpg");
     const QString b = photo("b.jpg");
-    PhotoImage view(images, thumbnails, masks, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults, lanes);
     decoder.hold(a);
     view.setPhoto(a, 3200, 0);
     ASSERT_TRUE(decodeStarted(a));
@@ -564,7 +565,7 @@ TEST_F(PhotoImageTest, ACold3200DecodeIsFirstPaintedWithTheBestFiltersCopy)
     ImageLoader noisy([decoded](const QString &, int, const CancelToken &) {
         return ImageLoader::Image(decoded);
     });
-    PhotoImage view(noisy, thumbnails, masks, defaults);
+    PhotoImage view(noisy, thumbnails, masks, defaults, lanes);
     view.resize(160, 100);
     view.setPhoto(photo("a.jpg"), 3200, 0);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -584,7 +585,7 @@ TEST_F(PhotoImageTest, APrefetchedNeighbourIsFirstPaintedWithTheCopyThePrefetchS
     ImageLoader noisy([decoded](const QString &, int, const CancelToken &) {
         return ImageLoader::Image(decoded);
     });
-    PhotoImage view(noisy, thumbnails, masks, defaults);
+    PhotoImage view(noisy, thumbnails, masks, defaults, lanes);
     view.setLeadsPrefetch(true);
     view.resize(160, 100);
     static_cast<QWidget &>(view).show(); // on screen, as in the loupe
@@ -619,7 +620,7 @@ TEST_F(PhotoImageTest, AColdJpegOnScreenShowsACopyDecodedAtItsSizeBeforeTheLarge
         gate.release(1000);
         gated.waitForIdle();
     });
-    PhotoImage view(gated, thumbnails, masks, defaults);
+    PhotoImage view(gated, thumbnails, masks, defaults, lanes);
     view.resize(160, 100);
     static_cast<QWidget &>(view).show(); // on screen, as in the loupe
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -663,7 +664,7 @@ TEST_F(PhotoImageTest, AColdJpegOnScreenShowsACopyDecodedAtItsSizeBeforeTheLarge
 
 TEST_F(PhotoImageTest, TheClippingOverlayFollowsThePhotoAndLetsClicksThrough)
 {
-    PhotoImage view(images, thumbnails, masks, defaults);
+    PhotoImage view(images, thumbnails, masks, defaults, lanes);
     view.resize(300, 200);
     decoder.hold(photo("a.jpg"));
     view.setPhoto(photo("a.jpg"), 3200, 4);

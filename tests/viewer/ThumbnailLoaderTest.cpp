@@ -4,6 +4,7 @@
 #include "ViewerFixtures.h"
 #include "metadata/RatingStore.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
 
@@ -29,9 +30,10 @@ namespace
 struct LoaderFixture {
     test::TempDir dir;
     Defaults defaults{dir.file(QStringLiteral("settings.json"))};
+    const Lanes lanes;
     ImageLoader images;
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
-    ThumbnailLoader loader{images, disk};
+    ThumbnailLoader loader{images, disk, lanes};
 
     ~LoaderFixture()
     {
@@ -156,8 +158,9 @@ TEST(ThumbnailLoader, DiskHitIsKeptInMemoryButNotWrittenAgain)
     ASSERT_TRUE(test::writeBytes(photo, QByteArray(size, '\0')));
     ASSERT_TRUE(test::setModified(photo, mtime.tv_sec, mtime.tv_nsec));
 
+    const Lanes lanes;
     ImageLoader images;
-    ThumbnailLoader second(images, fx.disk);
+    ThumbnailLoader second(images, fx.disk, lanes);
     auto future = second.thumbnail(photo, 160);
     future.waitForFinished();
     fx.disk.waitForWrites();
@@ -286,6 +289,7 @@ TEST(ThumbnailLoader, PhotoChangedWhileItsThumbnailIsMadeKeepsNoOldThumbnail)
     QSemaphore started;
     QSemaphore gate;
     // Only the image loader's decoder reads this photo: the libraries see no image in it.
+    const Lanes lanes;
     ImageLoader images([&](const QString &, int pixels, const CancelToken &) -> ImageLoader::Image {
         started.release();
         gate.acquire();
@@ -294,7 +298,7 @@ TEST(ThumbnailLoader, PhotoChangedWhileItsThumbnailIsMadeKeepsNoOldThumbnail)
         return image;
     });
     ThumbnailDiskCache disk{dir.file(QStringLiteral("app")), defaults};
-    ThumbnailLoader loader{images, disk};
+    ThumbnailLoader loader{images, disk, lanes};
     const QString photo = dir.file(QStringLiteral("edited.jpg"));
     ASSERT_TRUE(test::writeBytes(photo, "bytes only the test decoder reads"));
     ASSERT_TRUE(test::setModified(photo, 1700000000));

@@ -44,7 +44,7 @@ protected:
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(10, 10, 10, 10);
         view = new ZoomableImage(
-            browser(), ZoomSurface::loupe, new PhotoImage(images, thumbnails, clippingMasks, defaults()));
+            browser(), ZoomSurface::loupe, new PhotoImage(images, thumbnails, clippingMasks, defaults(), lanes));
         layout->addWidget(view);
         view->setPhoto(a);
         window.show();
@@ -56,8 +56,8 @@ protected:
         decoder.releaseAll();
         images.waitForIdle();
         thumbnails.waitForIdle();
-        Lanes::queue(Lane::interactive).waitForDone();
-        Lanes::queue(Lane::scaling).waitForDone();
+        lanes.queue(Lane::interactive).waitForDone();
+        lanes.queue(Lane::scaling).waitForDone();
     }
 
     ZoomState &zoom() { return browser().zoomState(); }
@@ -75,13 +75,14 @@ protected:
     }
 
     GatedDecoder decoder;
+    const Lanes lanes;
     ImageLoader images{decoder.function()};
     TempDir cacheDir;
     ThumbnailDiskCache disk{cacheDir.file(QStringLiteral("app")), defaults()};
-    ThumbnailLoader thumbnails{images, disk};
-    ClippingMask clippingMasks{[](const QString &path, int maxPixel) {
-        return ImageLoader::decode(path, maxPixel, {});
-    }};
+    ThumbnailLoader thumbnails{images, disk, lanes};
+    ClippingMask clippingMasks{lanes, [](const QString &path, int maxPixel) {
+                                   return ImageLoader::decode(path, maxPixel, {});
+                               }};
     QWidget window;
     ZoomableImage *view = nullptr;
     QString a;
@@ -209,7 +210,7 @@ TEST_F(ZoomViews, TheClippingOverlayShowsAMaskComputedWhileItWasOff)
 {
     // A photo with a clipped highlight, analysed by a decoder the test holds until the overlay is off.
     QSemaphore gate;
-    ClippingMask masks([&gate](const QString &, int) -> std::optional<QImage> {
+    ClippingMask masks(lanes, [&gate](const QString &, int) -> std::optional<QImage> {
         gate.acquire();
         QImage image(8, 6, QImage::Format_RGB32);
         image.fill(QColor(90, 90, 90));

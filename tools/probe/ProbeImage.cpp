@@ -1,6 +1,7 @@
 // quorl-probe decode / thumb / cache-name: the image pipeline from the command line.
 #include "Probe.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "viewer/ImageLoader.h"
 #include "viewer/ThumbnailDiskCache.h"
@@ -68,7 +69,8 @@ const bool thumbRegistered = registerCommand({
         ImageLoader images;
         Defaults defaults(Defaults::standardFilePath());
         ThumbnailDiskCache disk(Places::cache(), defaults);
-        ThumbnailLoader thumbnails(images, disk);
+        const Lanes lanes;
+        ThumbnailLoader thumbnails(images, disk, lanes);
         QFuture<std::optional<QImage>> future = thumbnails.thumbnail(QFileInfo(args[0]).absoluteFilePath(), *pixels);
         future.waitForFinished();
         const std::optional<QImage> image = future.result();

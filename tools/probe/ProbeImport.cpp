@@ -173,10 +173,10 @@ int runImportCommand(QStringList args)
     QSemaphore flagReady;
     int copies = 0;
     if (request->stopAfter > 0) {
-        runner.setCopier([&](const QString &from, const QString &to, bool skip) {
+        runner.setCopier([&](const QString &from, const QString &to, bool skip, const FileTransfer::Step &step) {
             if (copies == 0)
                 flagReady.acquire();
-            const ImportWork::CopyResult result = ImportWork::safeCopy(from, to, skip);
+            const ImportWork::CopyResult result = ImportWork::watchedCopy(from, to, skip, step);
             QMutexLocker locked(&lock);
             if (++copies == request->stopAfter)
                 stop->set();

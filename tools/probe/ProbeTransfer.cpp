@@ -103,12 +103,12 @@ int exportPhotos(ProbeBrowser &probe, const Request &request)
     const Export::Job job = Export::jobFor(probe.context().sendStore(), request.sources, request.destination);
     JobLane source(QStringLiteral("source"), QString(), QStringLiteral("folder"));
     JobLane target(QFileInfo(job.destination).fileName(), QString(), QStringLiteral("square.and.arrow.up"));
-    ImportCancelFlag cancel;
+    auto cancel = std::make_shared<ImportCancelFlag>();
     if (request.stopAfter == 0)
-        cancel.set();
-    const Export::Outcome outcome = Export::run(job, source, target, cancel, [&](int photos) {
+        cancel->set();
+    const Export::Outcome outcome = Export::run(probe.context().lanes(), job, source, target, cancel, [&](int photos) {
         if (photos == request.stopAfter)
-            cancel.set();
+            cancel->set();
     });
     QJsonArray files;
     for (qsizetype i = 0; i < job.photos.size(); ++i) {
@@ -157,6 +157,7 @@ int copyOrMove(ProbeBrowser &probe, const Request &request)
         cancel->set();
     QJsonArray notes;
     const TransferOutcome outcome = runTransfer(
+        probe.context().lanes(),
         plan,
         lanes,
         cancel,

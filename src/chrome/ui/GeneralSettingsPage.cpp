@@ -45,12 +45,12 @@ constexpr int kTintSteps = 1000; // slider positions per 1.0 of tint
 
 // Runs work on the background lane and hands its result to done on the main thread, unless the page went
 // meanwhile: measuring the cache and asking the desktop's programs both touch the disk.
-template <typename T> void offMain(QObject *page, std::function<T()> work, std::function<void(const T &)> done)
+template <typename T>
+void offMain(const Lanes &lanes, QObject *page, std::function<T()> work, std::function<void(const T &)> done)
 {
-    Lanes::queue(Lane::background)
-        .async(Lanes::thenBack(page, std::move(work), [done = std::move(done)](QObject &, const T &result) {
-            done(result);
-        }));
+    lanes.run(Lane::background, page, std::move(work), [done = std::move(done)](QObject &, const T &result) {
+        done(result);
+    });
 }
 
 // A switch whose label is its row's.
@@ -168,6 +168,7 @@ GeneralSettingsPage::GeneralSettingsPage(Defaults &defaults,
     UpdateChecker &updates,
     ThumbnailDiskCache &cache,
     std::shared_ptr<Desktop> desktop,
+    const Lanes &lanes,
     QWidget *parent)
     : QWidget(parent)
     , m_defaults(defaults)
@@ -176,6 +177,7 @@ GeneralSettingsPage::GeneralSettingsPage(Defaults &defaults,
     , m_updates(updates)
     , m_cache(cache)
     , m_desktop(std::move(desktop))
+    , m_lanes(lanes)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -397,6 +399,7 @@ QWidget *GeneralSettingsPage::rightColumn()
     connect(m_clear, &QPushButton::clicked, this, [this] {
         ThumbnailDiskCache *cache = &m_cache;
         offMain<bool>(
+            m_lanes,
             this,
             [cache] {
                 cache->clear();
@@ -494,6 +497,7 @@ void GeneralSettingsPage::refreshCacheSize()
 {
     const ThumbnailDiskCache *cache = &m_cache;
     offMain<qint64>(
+        m_lanes,
         this,
         [cache] {
             return cache->size();
@@ -516,6 +520,7 @@ void GeneralSettingsPage::refreshViewerStatus()
 {
     // The desktop's programs answer: never on the UI thread.
     offMain<Prefs::ViewerStatus>(
+        m_lanes,
         this,
         [desktop = m_desktop] {
             return Prefs::defaultViewerStatus(*desktop);
@@ -545,6 +550,7 @@ void GeneralSettingsPage::makeDefault()
 {
     using Outcome = std::pair<Prefs::MakeDefaultResult, Prefs::ViewerStatus>;
     offMain<Outcome>(
+        m_lanes,
         this,
         [desktop = m_desktop] {
             const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer(*desktop);

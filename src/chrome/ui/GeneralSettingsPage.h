@@ -22,6 +22,7 @@ namespace quorl
 {
 
 class Browser;
+class Lanes;
 class FolderLoader;
 class Defaults;
 class Desktop;
@@ -48,6 +49,7 @@ public:
         UpdateChecker &updates,
         ThumbnailDiskCache &cache,
         std::shared_ptr<Desktop> desktop,
+        const Lanes &lanes,
         QWidget *parent = nullptr);
 
     // Measures the thumbnail cache off the main thread; the old figure stays until the new one arrives.
@@ -85,6 +87,7 @@ private:
     ThumbnailDiskCache &m_cache;
     // Shared with the workers that ask it, which may outlast the page.
     std::shared_ptr<Desktop> m_desktop;
+    const Lanes &m_lanes;
 
     QButtonGroup *m_appearance = nullptr;
     QCheckBox *m_systemAccent = nullptr;

@@ -18,12 +18,17 @@
 namespace quorl
 {
 
-PhotoImage::PhotoImage(
-    ImageLoader &images, ThumbnailLoader &thumbnails, ClippingMask &masks, Defaults &defaults, QWidget *parent)
+PhotoImage::PhotoImage(ImageLoader &images,
+    ThumbnailLoader &thumbnails,
+    ClippingMask &masks,
+    Defaults &defaults,
+    const Lanes &lanes,
+    QWidget *parent)
     : QWidget(parent)
     , m_images(images)
     , m_thumbnails(thumbnails)
     , m_defaults(defaults)
+    , m_lanes(lanes)
     , m_overlay(new ClippingOverlay(masks, this))
 {
     m_overlay->hide();
@@ -279,7 +284,7 @@ void PhotoImage::scaleInBackground(QSize device, qreal dpr)
         update();
     });
     const QImage source = m_image;
-    watcher->setFuture(QtConcurrent::run(Lanes::queue(Lane::scaling).pool(), [source, device] {
+    watcher->setFuture(QtConcurrent::run(m_lanes.queue(Lane::scaling).pool(), [source, device] {
         return source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }));
 }

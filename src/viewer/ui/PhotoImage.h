@@ -21,6 +21,7 @@ namespace quorl
 class ClippingOverlay;
 class ClippingMask;
 class Defaults;
+class Lanes;
 class ThumbnailLoader;
 
 // One photo decoded to at most a number of pixels, fitted into the view, optionally with the clipping
@@ -38,12 +39,16 @@ class PhotoImage : public QWidget
 public:
     using AspectCallback = std::function<void(double widthOverHeight)>;
 
+    // The fitted copies are scaled on the scaling lane of lanes.
     PhotoImage(ImageLoader &images,
         ThumbnailLoader &thumbnails,
         ClippingMask &masks,
         Defaults &defaults,
+        const Lanes &lanes,
         QWidget *parent = nullptr);
     ~PhotoImage() override;
+
+    const Lanes &lanes() const { return m_lanes; }
 
     // path, "#", maxPixel, "#", revision, "#", "true" or "false".
     static QString loadKey(const QString &path, int maxPixel, int revision, bool showHDR);
@@ -108,6 +113,7 @@ private:
     ImageLoader &m_images;
     ThumbnailLoader &m_thumbnails;
     Defaults &m_defaults;
+    const Lanes &m_lanes;
     QString m_path;
     int m_maxPixel = 0;
     int m_revision = 0;

@@ -9,6 +9,7 @@ class ClippingMask;
 class Comparison;
 class Defaults;
 class ImageLoader;
+class Lanes;
 class Navigation;
 class ThumbnailLoader;
 
@@ -19,6 +20,7 @@ struct PhotoSources {
     ThumbnailLoader &thumbnails;
     ClippingMask &clipping;
     Defaults &defaults;
+    const Lanes &lanes;
 };
 
 // What the views of photos (the loupe, the compare panes, the full-screen viewer) and their filmstrip show

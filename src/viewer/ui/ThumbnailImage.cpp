@@ -143,7 +143,7 @@ void ThumbnailImage::startPreparing() const
 {
     if (m_image.isNull() || !m_shape || m_shape->size.isEmpty())
         return;
-    PreparingJob job{m_image, *m_shape, std::make_shared<CancelFlag>(), {}};
+    PreparingJob job{m_image, *m_shape, std::make_shared<CancelFlag>(), {}, &m_loader.lanes()};
     m_preparingCancel = job.cancel;
     m_preparing = job.promise.future();
     job.promise.start();
@@ -183,8 +183,11 @@ PrepareBatch::~PrepareBatch()
 
 void PrepareBatch::run(std::vector<ThumbnailImage::PreparingJob> jobs)
 {
+    if (jobs.empty())
+        return;
+    const Lanes &lanes = *jobs.front().lanes;
     auto shared = std::make_shared<std::vector<ThumbnailImage::PreparingJob>>(std::move(jobs));
-    Lanes::queue(Lane::scaling).async([shared] {
+    lanes.queue(Lane::scaling).async([shared] {
         for (ThumbnailImage::PreparingJob &job : *shared) {
             // A cell that scrolled past, or got another image, before its turn costs nothing.
             if (!isCancelled(job.cancel))

@@ -19,6 +19,8 @@ class QPainter;
 namespace quorl
 {
 
+class Lanes;
+
 class ThumbnailLoader;
 
 // A photo's thumbnail as a cell of the grid or the filmstrip draws it. Its identity is the load key (the
@@ -92,6 +94,7 @@ private:
         Shape shape;
         CancelToken cancel;
         QPromise<QImage> promise;
+        const Lanes *lanes = nullptr; // the loader's, whose scaling lane scales it
     };
 
     void show(const std::optional<QImage> &image);

@@ -20,7 +20,7 @@ namespace quorl
 ZoomableImage::ZoomableImage(Browser &browser, const PhotoSources &sources, ZoomSurface surface, QWidget *parent)
     : ZoomableImage(browser,
         surface,
-        new PhotoImage(sources.images, sources.thumbnails, sources.clipping, sources.defaults),
+        new PhotoImage(sources.images, sources.thumbnails, sources.clipping, sources.defaults, sources.lanes),
         parent)
 {
 }
@@ -97,7 +97,8 @@ void ZoomableImage::readPixelWidth()
         // An unreadable file gives 0: "Actual Size" then does nothing on this surface.
         m_browser.zoomState().setPixelWidth(m_surface, watcher->result().width());
     });
-    watcher->setFuture(QtConcurrent::run(Lanes::queue(Lane::photoDetails).pool(), &MetadataReader::pixelSize, m_path));
+    watcher->setFuture(
+        QtConcurrent::run(m_photo->lanes().queue(Lane::photoDetails).pool(), &MetadataReader::pixelSize, m_path));
 }
 
 void ZoomableImage::reportFrame()
