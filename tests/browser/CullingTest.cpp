@@ -381,8 +381,10 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
         EXPECT_EQ(browser().rating(p[1]), 3);
         EXPECT_EQ(browser().rating(p[2]), 3);
         browser().undoHistory().undo();
-        EXPECT_EQ(browser().rating(p[0]), 5) << "the undo waits for the step it takes back";
-        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
+        EXPECT_EQ(browser().rating(p[0]), 3) << "the undo shows at once, before the disk answered";
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rating"));
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 3 Photos"));
+        EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rating"));
         EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     }
     settleSidecars();
@@ -402,7 +404,7 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
 }
 
 // Select all and P, then X on the first photo, then Ctrl+Z, before the disk has written a tag: the window shows
-// each flag at once, the tags land in the order of the keys, and the undo waits for the step it takes back.
+// each flag and the undo at once, and the tags land in the order of the keys.
 TEST_F(CullingTest, HeldBackFlagWritesShowAtOnceAndLandInTheOrderOfTheKeys)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
@@ -417,8 +419,10 @@ TEST_F(CullingTest, HeldBackFlagWritesShowAtOnceAndLandInTheOrderOfTheKeys)
         EXPECT_EQ(browser().flag(p[1]), Flag::pick);
         EXPECT_TRUE(tags(p[0]).isEmpty()) << "nothing written yet";
         browser().undoHistory().undo();
-        EXPECT_EQ(browser().flag(p[0]), Flag::reject) << "the undo waits for the step it takes back";
-        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
+        EXPECT_EQ(browser().flag(p[0]), Flag::pick) << "the undo shows at once, before the disk answered";
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rejected"));
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick · 3 Photos"));
+        EXPECT_TRUE(tags(p[0]).isEmpty()) << "nothing written yet";
     }
     settleSidecars();
     for (const QString &photo : p)
@@ -580,17 +584,17 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
         {"nothing yet", [](Browser &) {}, {0, 0, 0, {0, 0, 0, 0, 0}}},
         {"flags assigned",
             [&p](Browser &b) {
-                b.setFlags({{p[0], Flag::pick}, {p[1], Flag::reject}, {p[2], Flag::pick}});
+                b.tables().replace({{p[0], Flag::pick}, {p[1], Flag::reject}, {p[2], Flag::pick}});
             },
             {2, 1, 3, {0, 0, 0, 0, 0}}},
         {"ratings assigned, one on a flagged photo",
             [&p](Browser &b) {
-                b.setRatings({{p[0], 4}, {p[3], 2}});
+                b.tables().replace({{p[0], 4}, {p[3], 2}});
             },
             {2, 1, 4, {2, 2, 1, 1, 0}}},
         {"a flag edited in place",
             [&p](Browser &b) {
-                b.editFlags([&p](QHash<QString, Flag> &flags) {
+                b.tables().edit([&p](QHash<QString, Flag> &flags) {
                     flags.insert(p[1], Flag::pick);
                     flags.remove(p[2]);
                     return true;
@@ -599,7 +603,7 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
             {2, 0, 3, {2, 2, 1, 1, 0}}},
         {"a rating edited in place",
             [&p](Browser &b) {
-                b.editRatings([&p](QHash<QString, int> &ratings) {
+                b.tables().edit([&p](QHash<QString, int> &ratings) {
                     ratings.insert(p[4], 5);
                     ratings.remove(p[0]);
                     return true;
@@ -608,13 +612,14 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
             {2, 0, 4, {2, 2, 1, 1, 1}}},
         {"more flags than ratings, all rated photos flagged",
             [&p](Browser &b) {
-                b.setFlags({{p[0], Flag::reject}, {p[1], Flag::reject}, {p[3], Flag::pick}, {p[4], Flag::pick}});
+                b.tables().replace(
+                    {{p[0], Flag::reject}, {p[1], Flag::reject}, {p[3], Flag::pick}, {p[4], Flag::pick}});
             },
             {2, 2, 4, {2, 2, 1, 1, 1}}},
         {"both tables emptied",
             [](Browser &b) {
-                b.setFlags({});
-                b.setRatings({});
+                b.tables().replace(QHash<QString, Flag>());
+                b.tables().replace(QHash<QString, int>());
             },
             {0, 0, 0, {0, 0, 0, 0, 0}}},
     };

@@ -431,11 +431,11 @@ TEST_F(InterruptedChange, ASecondKeyShowsAtOnceAndBothGoOnAShareAPerTurnInTheOrd
         const int made = flags ? int(Flag::reject) : 5;
         EXPECT_EQ(shownNow(row.first, kCurrent), made) << "the second key shows at once";
         EXPECT_EQ(shownNow(row.first, kLater), was) << "neither key is shown whole in one turn";
-        for (int turns = 0; browser().isShowingChanges() && turns < 1000; ++turns) {
+        for (int turns = 0; browser().tables().isShowing() && turns < 1000; ++turns) {
             QCoreApplication::processEvents();
             expectCountsAsShown();
         }
-        ASSERT_FALSE(browser().isShowingChanges());
+        ASSERT_FALSE(browser().tables().isShowing());
         for (qsizetype i = 0; i < photos.size(); ++i) {
             if (shownNow(row.first, i) != made) {
                 ADD_FAILURE() << photos.at(i).toStdString() << " does not show the second key";
@@ -473,7 +473,7 @@ TEST_F(InterruptedChange, AKeyOnAPhotoTheChangeHasNotReachedKeepsWhatThatKeyGave
     EXPECT_EQ(browser().flag(later), Flag::reject) << "shown at once";
     context().culling().setFlag(Flag::none); // U on all, while P is still being shown
     ASSERT_TRUE(QTest::qWaitFor([this] {
-        return !browser().isShowingChanges();
+        return !browser().tables().isShowing();
     }));
     EXPECT_EQ(browser().count(Flag::pick) + browser().count(Flag::reject), 0);
     settleSidecars();
