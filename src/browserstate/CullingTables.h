@@ -114,8 +114,8 @@ private:
         const TableChange<Value> &change,
         ChangeShown shown);
     template <typename Value>
-    QHash<QString, Value> asked(const QHash<QString, Value> &table,
-        std::shared_ptr<const TableChange<Value>> Pending::*kind) const;
+    QHash<QString, Value> asked(
+        const QHash<QString, Value> &table, std::shared_ptr<const TableChange<Value>> Pending::*kind) const;
     bool runFirstChange(qsizetype most, const QDeadlineTimer &until);
     // Shows at once every change still being shown, in the order asked.
     void finish();
