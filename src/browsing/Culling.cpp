@@ -97,9 +97,8 @@ template <> struct Kind<int> {
 QString unconfirmedText(qsizetype count)
 {
     if (count == 1)
-        return QStringLiteral("Rating saved, but the disk didn’t confirm it");
-    return QStringLiteral("Ratings saved, but the disk didn’t confirm them · ") + QString::number(count)
-        + QStringLiteral(" photos");
+        return QStringLiteral("Rating saved, but it may not have reached the disk");
+    return QString::number(count) + QStringLiteral(" ratings saved, but they may not have reached the disk");
 }
 
 // The photos of a list, by index, for a change of the tables.

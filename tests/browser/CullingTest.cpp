@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "platform/Trash.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -29,6 +30,61 @@ using namespace quorl::test;
 
 namespace
 {
+
+// A folder of its own through a FUSE file system whose flush of a folder fails (folder-flush-fails.py beside this
+// test), as a network or FUSE file system that answers a folder's fsync with an error: the renames into it land,
+// and the disk never confirms them. Invalid, with the reason, where it cannot be mounted.
+class FolderFlushFails
+{
+public:
+    FolderFlushFails(const QString &source, const QString &mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/dev/fuse"))) {
+            m_reason = QStringLiteral("a FUSE mount needs root and /dev/fuse");
+            return;
+        }
+        if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import llfuse")}) != 0) {
+            m_reason = QStringLiteral("python3-llfuse is not installed");
+            return;
+        }
+        QDir().mkpath(mountPoint);
+        m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_daemon.start(python, {QStringLiteral(QT_TESTCASE_SOURCEDIR "/folder-flush-fails.py"), source, mountPoint});
+        m_valid = QTest::qWaitFor(
+            [&mountPoint] {
+                return readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(mountPoint));
+            },
+            10000);
+        if (!m_valid)
+            m_reason = QStringLiteral("folder-flush-fails.py did not mount");
+    }
+
+    ~FolderFlushFails()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_mountPoint});
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    FolderFlushFails(const FolderFlushFails &) = delete;
+    FolderFlushFails &operator=(const FolderFlushFails &) = delete;
+
+    bool isValid() const { return m_valid; }
+
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_mountPoint;
+    QString m_reason;
+    bool m_valid = false;
+    QProcess m_daemon;
+};
 
 class CullingTest : public BrowserFixture
 {
@@ -813,4 +869,59 @@ TEST_F(CullingTest, ABulkRatingShowsAroundTheCurrentPhotoFirstAndItsUndoTakesThe
     EXPECT_TRUE(browser().photos().isEmpty()) << "the minimum rating follows the undo";
     for (const int photo : {0, 2500, 4499})
         EXPECT_FALSE(FileOps::entryExists(RatingStore::sidecarPath(p[photo]))) << photo;
+}
+
+// 50 photos rated in a folder whose flush fails, 25 of them with another tool's sidecar rated 2: every new sidecar is
+// in place, and the report says so and that the disk did not confirm them; the step stays, and its undo brings
+// back all 25 old sidecars byte for byte and takes the new ones away.
+TEST_F(CullingTest, RatingsTheDiskDidNotConfirmAreToldAsSuchAndCanBeUndone)
+{
+    const QString source = addFolder(QStringLiteral("source"));
+    QHash<QString, QByteArray> before;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = QStringLiteral("IMG_%1").arg(i, 2, 10, QLatin1Char('0'));
+        add(QStringLiteral("source/") + name + QStringLiteral(".jpg"));
+        if (i % 2 == 0) {
+            const QByteArray bytes = sidecarWithRating(QStringLiteral("2")).toUtf8();
+            add(QStringLiteral("source/") + name + QStringLiteral(".xmp"), bytes);
+            before.insert(name + QStringLiteral(".xmp"), bytes);
+        }
+    }
+    const QString shaky = dir.file(QStringLiteral("shaky"));
+    FolderFlushFails mount(source, shaky);
+    if (!mount.isValid())
+        GTEST_SKIP() << mount.reason().toStdString();
+    const auto sidecars = [&source] {
+        QHash<QString, QByteArray> held;
+        for (const QString &name : QDir(source).entryList({QStringLiteral("*.xmp")}, QDir::Files | QDir::Hidden))
+            held.insert(name, readBytes(source + QLatin1Char('/') + name));
+        return held;
+    };
+    ASSERT_EQ(sidecars(), before);
+
+    context().loader().load(shaky);
+    waitForLoad();
+    ASSERT_EQ(browser().allPhotos().size(), 50);
+    ASSERT_EQ(browser().countWithMinimumRating(2), 25);
+    const int beeps = context().sound().beepCount();
+    context().navigation().selectAll();
+    context().culling().setRating(3);
+    settleSidecars();
+    EXPECT_EQ(
+        browser().toasts().flagToast(), QStringLiteral("50 ratings saved, but they may not have reached the disk"));
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+    EXPECT_EQ(browser().countWithMinimumRating(3), 50);
+    const QHash<QString, QByteArray> rated = sidecars();
+    EXPECT_EQ(rated.size(), 50) << "every new sidecar is in place";
+    for (auto it = rated.cbegin(); it != rated.cend(); ++it)
+        EXPECT_EQ(RatingStore::readRatingBytes(it.value()), 3) << it.key().toStdString();
+    ASSERT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 50 Photos"));
+
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_EQ(sidecars(), before) << "the 25 old sidecars back, no other";
+    EXPECT_EQ(browser().countWithMinimumRating(2), 25);
+    EXPECT_EQ(browser().countWithMinimumRating(3), 0);
+    context().loader().load(dir.path()); // out of the mount before it goes
+    waitForLoad();
 }
