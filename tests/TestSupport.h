@@ -1,5 +1,8 @@
 #pragma once
 
+// QTest's checks, reporting through GoogleTest: forced into every test source, named here too.
+#include "QtTestChecks.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QSemaphore>
@@ -13,32 +16,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
-
-// QTest's QTRY_ macros report a failure to QTest's own result log, which a GoogleTest run never reads, so a
-// wait that runs out would pass. These wait the same way (up to 5 s unless told) and assert through GoogleTest.
-// Included before any later <QTest>, whose include guard then keeps these.
-#undef QTRY_VERIFY_WITH_TIMEOUT
-#undef QTRY_VERIFY
-#undef QTRY_COMPARE_WITH_TIMEOUT
-#undef QTRY_COMPARE
-#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                        \
-    EXPECT_TRUE(QTest::qWaitFor(                                                                                       \
-        [&] {                                                                                                          \
-            return bool(expr);                                                                                         \
-        },                                                                                                             \
-        timeout))                                                                                                      \
-        << "waited for: " #expr
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                           \
-    do {                                                                                                               \
-        (void)QTest::qWaitFor(                                                                                         \
-            [&] {                                                                                                      \
-                return (actual) == (expected);                                                                         \
-            },                                                                                                         \
-            timeout);                                                                                                  \
-        EXPECT_EQ(actual, expected);                                                                                   \
-    } while (false)
-#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
 
 // Readable failure messages for Qt values in GoogleTest assertions.
 inline void PrintTo(const QString &s, std::ostream *os)

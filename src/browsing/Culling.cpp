@@ -282,12 +282,15 @@ template <typename Value> bool Culling::correct(const QList<Correction<Value>> &
 
 template <typename Value> void Culling::report(const Stored<Value> &stored)
 {
+    // Reported by work that came back: a toast of a later key does not hide it.
     if (!stored.failed.isEmpty()) {
         m_sound.beep();
-        m_browser.toasts().show(Toasts::failureText(Kind<Value>::failure(), stored.failed), Toasts::kSeconds);
+        m_browser.toasts().show(
+            Toasts::failureText(Kind<Value>::failure(), stored.failed), Toasts::kSeconds, Toasts::Kind::failure);
     } else if (!stored.unconfirmed.isEmpty()) {
         m_sound.beep();
-        m_browser.toasts().show(unconfirmedText(stored.unconfirmed.size()), Toasts::kReportSeconds);
+        m_browser.toasts().show(
+            unconfirmedText(stored.unconfirmed.size()), Toasts::kReportSeconds, Toasts::Kind::failure);
     }
 }
 

@@ -222,7 +222,7 @@ void FolderActions::renameFiles(const QList<FilePair> &pairs, Done<bool> done)
         [done](FolderActions &self, const Renamed &renamed) {
             if (!renamed.done) {
                 self.m_sound.beep();
-                self.m_browser.toasts().show(renamed.report, renamed.seconds);
+                self.m_browser.toasts().show(renamed.report, renamed.seconds, Toasts::Kind::failure);
             }
             done(self, renamed.done);
         });
@@ -374,8 +374,9 @@ void FolderActions::createFolder(const std::optional<QString> &in)
     makeFolderInBackground(folder, [folder, parent, name = *name, place](FolderActions &self, int error) {
         if (error == EEXIST) {
             self.m_sound.beep();
-            self.m_browser.toasts().show(
-                QStringLiteral("“") + name + QStringLiteral("” already exists"), kRefusalSeconds);
+            self.m_browser.toasts().show(QStringLiteral("“") + name + QStringLiteral("” already exists"),
+                kRefusalSeconds,
+                Toasts::Kind::failure);
         } else if (error != 0) {
             self.reportFolderNotMade(error);
         }
@@ -439,7 +440,9 @@ void FolderActions::reportFolderNotMade(int error)
 {
     m_sound.beep();
     m_browser.toasts().show(
-        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(error)), kFailureSeconds);
+        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(error)),
+        kFailureSeconds,
+        Toasts::Kind::failure);
 }
 
 void FolderActions::folderListChanged(const QString &parent)
@@ -667,8 +670,9 @@ void FolderActions::trashInBackground(const QList<QPair<QString, bool>> &folders
         [done](FolderActions &self, const Went &result) {
             if (!result.error.isEmpty()) {
                 self.m_sound.beep();
-                self.m_browser.toasts().show(
-                    QStringLiteral("Couldn’t move to the Trash: ") + result.error, kFailureSeconds);
+                self.m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + result.error,
+                    kFailureSeconds,
+                    Toasts::Kind::failure);
             }
             for (const auto &[folder, wasOpen] : result.went)
                 self.folderTrashed(folder, wasOpen);

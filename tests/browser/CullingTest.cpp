@@ -408,6 +408,7 @@ TEST_F(CullingTest, SeveralRatingsShowAtOnceAndTheStepHoldsWhatWasSaved)
     EXPECT_TRUE(browser().ratings().isEmpty());
     EXPECT_EQ(context().sound().beepCount(), beeps + 1) << "the undo touched only what was written";
 
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     context().culling().setRating(0, QStringList{p[0]});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
 }
@@ -743,7 +744,10 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     EXPECT_EQ(browser().rating(photo), 0);
     context().culling().setFlag(Flag::pick, photo);
     settleSidecars();
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
+    EXPECT_EQ(browser().toasts().flagToast(),
+        QStringLiteral(
+            "Couldn’t save rating: the name isn’t valid text · Couldn’t save flag: the name isn’t valid text"))
+        << "both failures told";
     EXPECT_EQ(browser().flag(photo), Flag::none);
     EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));

@@ -157,6 +157,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     settleSidecars(); // on the file queue
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
     EXPECT_EQ(entries(dir.path()), before);
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
 
     // On a filesystem that tells letter case apart, "img_1.JPG" is another file: the check lets a case change
     // through, and the move refuses to replace it.
@@ -232,6 +233,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
 
     // Made, taken back and made again on the file queue, never on the UI thread: held there, nothing changed.
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     answer = QStringLiteral("Picks");
     {
         test::QueueGate gate(Lanes::queue(Lane::departures));
