@@ -198,4 +198,13 @@ private:
     bool m_holding = false;
 };
 
+// An entry in folder whose name is the given bytes (not valid text, as a damaged FAT entry or a Latin-1 name
+// reads): a file holding bytes, or a folder. Returns its path as Quorl reads it, with U+FFFD where the bytes
+// are no text; empty when it could not be made.
+QString writeUndecodedFile(const QString &folder, const QByteArray &name, const QByteArray &bytes);
+QString makeUndecodedFolder(const QString &folder, const QByteArray &name);
+// The names in a folder as the filesystem has them, bytes and all (no "." or ".."), sorted: what find and the
+// file manager see.
+QList<QByteArray> rawNames(const QString &folder);
+
 } // namespace quorl::test

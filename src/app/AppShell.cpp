@@ -3,6 +3,7 @@
 #include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/Dialogs.h"
+#include "app/TrayHost.h"
 #include "appwidgets/AppCommands.h"
 #include "browserstate/Browser.h"
 #include "browsing/ui/FolderDialogs.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,8 +21,11 @@ namespace quorl
 
 AppShell::AppShell(Shell *answers)
     : m_answers(answers)
+    , m_trayHost(answers ? nullptr : std::make_unique<TrayHost>())
 {
 }
+
+AppShell::~AppShell() = default;
 
 void AppShell::attach(AppWindows *windows,
     FullScreenController *fullScreen,
@@ -209,7 +212,7 @@ bool AppShell::askToStopJobs()
 
 bool AppShell::desktopHasTray()
 {
-    return m_answers ? m_answers->desktopHasTray() : QSystemTrayIcon::isSystemTrayAvailable();
+    return m_answers ? m_answers->desktopHasTray() : m_trayHost->available();
 }
 
 void AppShell::endEventLoop()

@@ -6,6 +6,8 @@
 
 #include "shell/Shell.h"
 
+#include <memory>
+
 class QWidget;
 
 namespace quorl
@@ -15,6 +17,7 @@ class AppDelegate;
 class AppWindows;
 class Browser;
 class FullScreenController;
+class TrayHost;
 class UpdateChecker;
 
 class AppShell final : public Shell
@@ -23,6 +26,7 @@ public:
     // answers: a shell that answers the questions and tells the desktop's facts instead of the dialogs and
     // the desktop (the window tests' own); none: the dialogs and the desktop.
     explicit AppShell(Shell *answers = nullptr);
+    ~AppShell() override;
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
@@ -57,7 +61,11 @@ public:
     void alert(const QString &message, const QString &informative) override;
     bool alertFreeUpRefused(const QString &message, const QString &informative) override;
     bool askToStopJobs() override;
+    // The tray's host as it comes and goes; null where the answers tell whether there is a tray.
     bool desktopHasTray() override;
+
+    TrayHost *trayHost() const { return m_trayHost.get(); }
+
     void endEventLoop() override;
 
 private:
@@ -72,6 +80,7 @@ private:
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;
     const Browser *m_browser = nullptr;
+    std::unique_ptr<TrayHost> m_trayHost;
 };
 
 } // namespace quorl

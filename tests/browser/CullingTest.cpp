@@ -20,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -697,28 +696,6 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
     }
 }
 
-namespace
-{
-
-// The raw names in a folder, as bytes: what find and the file manager see.
-QList<QByteArray> rawNames(const QString &folder)
-{
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
 TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
 {
     // 0xE9 is "é" in Latin-1 and no text at all in UTF-8.
@@ -730,7 +707,7 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
         ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
         file.write(QByteArray(16, 'x'));
     }
-    const QList<QByteArray> before = rawNames(dir.path());
+    const QList<QByteArray> before = test::rawNames(dir.path());
     context().loader().load(dir.path());
     ASSERT_EQ(browser().photos().size(), 1);
     const QString photo = browser().photos().first();
@@ -753,11 +730,11 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
 
     // Nothing new in the folder, above all no sidecar under the mangled name.
-    EXPECT_EQ(rawNames(dir.path()), before);
+    EXPECT_EQ(test::rawNames(dir.path()), before);
     EXPECT_FALSE(Trash::moveToTrash(photo));
     EXPECT_FALSE(FileTransfer::copyFile(photo, dir.file(QStringLiteral("copy.jpg"))));
     EXPECT_FALSE(FileOps::renameNoReplace(photo, dir.file(QStringLiteral("renamed.jpg"))));
-    EXPECT_EQ(rawNames(dir.path()), before);
+    EXPECT_EQ(test::rawNames(dir.path()), before);
 }
 
 // A single photo's rating that cannot be saved: auto-advance went on, and the user who has not moved since is
