@@ -18,7 +18,8 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool openbox
     libvips-tools libjpeg-turbo-progs libimage-exiftool-perl libraw-bin python3 rawtran-doc
-    desktop-file-utils xdg-utils attr dosfstools fusefat bindfs dbus-daemon dbus-bin x11-apps python3-pyatspi at-spi2-core dbus xclip
+    desktop-file-utils xdg-utils attr dosfstools fusefat bindfs python3-llfuse dbus-daemon dbus-bin x11-apps python3-pyatspi
+    at-spi2-core dbus xclip
     clang libclang-rt-14-dev libxml2-dev libxml2-utils clang-format
 )
 

@@ -56,8 +56,8 @@ bool batchWrite(const QStringList &files, int round)
         FileOps::AtomicWriteBatch batch;
         for (qsizetype i = first; i < std::min(files.size(), first + kPerBatch); ++i)
             ok = batch.stage(files[i], contents(round)) && ok;
-        for (bool written : batch.commit())
-            ok = ok && written;
+        for (const FileOps::AtomicWriteBatch::Committed committed : batch.commit())
+            ok = ok && committed == FileOps::AtomicWriteBatch::Committed::flushed;
     }
     return ok;
 }

@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
 #include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
@@ -552,6 +553,27 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
             key(Qt::Key_Z, Qt::ControlModifier),
             both(rated(4), settled(3, 1)));
         act(QStringLiteral("  0 on all"), key(Qt::Key_0), {}, both(rated(0), settled(4, 0)));
+        // An undo pressed while the rating's sidecars are being written: how long after Ctrl+Z its toast shows.
+        QElapsedTimer sinceUndo;
+        double toastMs = -1;
+        const QMetaObject::Connection watch = QObject::connect(&browser.toasts(), &Toasts::flagToastChanged, [&] {
+            if (toastMs < 0 && sinceUndo.isValid() && browser.toasts().flagToast().startsWith(QStringLiteral("Undo ")))
+                toastMs = sinceUndo.nsecsElapsed() / 1e6;
+        });
+        act(
+            QStringLiteral("  3, then Ctrl+Z while 3 is written"),
+            key(Qt::Key_3),
+            [&] {
+                sinceUndo.start();
+                return window.press(Qt::Key_Z, Qt::ControlModifier);
+            },
+            both(rated(0), settled(4, 1)));
+        QObject::disconnect(watch);
+        std::printf("%-50s its toast %.1f ms after Ctrl+Z%s\n",
+            "",
+            toastMs,
+            toastMs < 0 || toastMs > 100 ? "  (OVER 100 MS)" : "");
+        std::fflush(stdout);
     }
 
     if (wanted("trash")) {

@@ -30,13 +30,16 @@ void installPhotoMenus(QMenuBar *menuBar, const AppCommands &commands)
     const QPointer<QMenu> photoMenu(photo);
     const QPointer<QMenu> imageMenu(image);
     // The rows each menu was last filled from: rows of the same shape only bring the titles and states up to
-    // date, so that the turns of a change of many photos, each asking again, make no new rows.
+    // date, so that the turns of a change of many photos, each asking again, make no new rows. That is all an
+    // open menu takes (its counts follow a change being shown); rows of another shape wait until it opens again.
     const auto photoRows = std::make_shared<QList<MenuRow>>();
     const auto imageRows = std::make_shared<QList<MenuRow>>();
     const auto refill = [run](QMenu *menu, QList<MenuRow> &was, const QList<MenuRow> &rows) {
-        if (!menu || menu->isVisible())
+        if (!menu)
             return;
         if (!CommandMenu::update(menu, was, rows)) {
+            if (menu->isVisible())
+                return;
             menu->clear();
             CommandMenu::fill(menu, rows, run);
         }

@@ -65,6 +65,7 @@ Browser::Browser(Defaults &defaults,
     , m_cloud(new CloudState(*this))
     , m_folderTiles(new FolderTiles(*this))
     , m_panels(new Panels(defaults, this))
+    , m_tables(new CullingTables(*this))
     , m_undo(new UndoHistory(*this, sound))
     , m_gridGeometry(new GridGeometry(this))
 {
@@ -130,41 +131,6 @@ void Browser::setModificationDates(const QHash<QString, QDateTime> &value)
 void Browser::setPendingSidecars(const QHash<QString, QString> &value)
 {
     assign(m_pendingSidecars, value);
-}
-
-// A table set or edited anew is counted again when next asked; a change's shares count as they go.
-void Browser::setFlags(const QHash<QString, Flag> &value)
-{
-    if (assign(m_flags, value)) {
-        m_counts.reset();
-        Q_EMIT flagsChanged();
-    }
-}
-
-void Browser::setRatings(const QHash<QString, int> &value)
-{
-    if (assign(m_ratings, value)) {
-        m_counts.reset();
-        Q_EMIT ratingsChanged();
-    }
-}
-
-void Browser::editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit)
-{
-    finishChanges();
-    if (edit(m_flags)) {
-        m_counts.reset();
-        Q_EMIT flagsChanged();
-    }
-}
-
-void Browser::editRatings(const std::function<bool(QHash<QString, int> &)> &edit)
-{
-    finishChanges();
-    if (edit(m_ratings)) {
-        m_counts.reset();
-        Q_EMIT ratingsChanged();
-    }
 }
 
 void Browser::setCompanions(const QHash<QString, QStringList> &value)
@@ -327,79 +293,33 @@ bool Browser::shownByFilter(const QString &photo) const
     return matches(m_filter, flag(photo), r) && r >= m_minRating;
 }
 
-// The tables hold photos of the open folder only (a load replaces them, a photo that leaves takes its entries
-// along), so the counts are taken from the tables, without a look at each photo of the folder.
-const Browser::Counts &Browser::counts() const
+bool Browser::isInFolder(const QString &photo) const
 {
-    if (m_counts)
-        return *m_counts;
-    Counts counts;
-    for (const Flag flag : m_flags) {
-        if (flag == Flag::pick)
-            ++counts.picks;
-        else if (flag == Flag::reject)
-            ++counts.rejects;
-    }
-    for (const int rating : m_ratings) {
-        for (int m = 1; m <= std::min(rating, 5); ++m)
-            ++counts.ratedAtLeast[m];
-    }
-    // Flagged or rated: one table whole, and the photos of the other that it lacks, found by looking the
-    // smaller table up in the larger one.
-    if (m_flags.size() <= m_ratings.size()) {
-        counts.reviewed = counts.ratedAtLeast[1]
-            + int(std::count_if(m_flags.keyBegin(), m_flags.keyEnd(), [this](const QString &photo) {
-                  return rating(photo) <= 0;
-              }));
-    } else {
-        counts.reviewed = int(m_flags.size());
-        for (auto it = m_ratings.cbegin(); it != m_ratings.cend(); ++it) {
-            if (it.value() > 0 && !m_flags.contains(it.key()))
-                ++counts.reviewed;
-        }
-    }
-    m_counts = counts;
-    return *m_counts;
-}
-
-void Browser::countChange(const QString &photo, Flag was, Flag now)
-{
-    if (!m_counts)
-        return;
-    Counts &counts = *m_counts;
-    counts.picks += int(now == Flag::pick) - int(was == Flag::pick);
-    counts.rejects += int(now == Flag::reject) - int(was == Flag::reject);
-    const bool rated = rating(photo) > 0;
-    counts.reviewed += int(now != Flag::none || rated) - int(was != Flag::none || rated);
-}
-
-void Browser::countChange(const QString &photo, int was, int now)
-{
-    if (!m_counts)
-        return;
-    Counts &counts = *m_counts;
-    for (int m = 1; m <= 5; ++m)
-        counts.ratedAtLeast[m] += int(now >= m) - int(was >= m);
-    const bool flagged = flag(photo) != Flag::none;
-    counts.reviewed += int(flagged || now > 0) - int(flagged || was > 0);
+    const QString &folder = m_folder;
+    if (folder.isEmpty() || photo.size() <= folder.size() || !photo.startsWith(folder))
+        return false;
+    const qsizetype name = folder.endsWith(QLatin1Char('/')) ? folder.size() : folder.size() + 1;
+    if (name == folder.size() + 1 && photo.at(folder.size()) != QLatin1Char('/'))
+        return false;
+    return name < photo.size() && photo.indexOf(QLatin1Char('/'), name) < 0;
 }
 
 int Browser::count(Flag value) const
 {
     switch (value) {
     case Flag::none:
-        return int(m_allPhotos.size() - m_flags.size());
+        return int(m_allPhotos.size() - flags().size());
     case Flag::pick:
-        return counts().picks;
+        return m_tables->counts().picks;
     case Flag::reject:
-        return counts().rejects;
+        return m_tables->counts().rejects;
     }
     return 0;
 }
 
 int Browser::reviewedCount() const
 {
-    return counts().reviewed;
+    return m_tables->counts().reviewed;
 }
 
 int Browser::count(FlagFilter value) const
@@ -423,7 +343,7 @@ int Browser::countWithMinimumRating(int minimum) const
 {
     if (minimum < 1)
         return int(m_allPhotos.size());
-    return minimum > 5 ? 0 : counts().ratedAtLeast[minimum];
+    return minimum > 5 ? 0 : m_tables->counts().ratedAtLeast[minimum];
 }
 
 // ---- Filter and order ----
@@ -489,7 +409,7 @@ QStringList Browser::sortedPhotos(const QStringList &list) const
 
 Browser::SortFacts Browser::sortFacts() const
 {
-    return {m_sortOrder, m_sortReversed, m_ratings, m_modificationDates, m_captureDates};
+    return {m_sortOrder, m_sortReversed, ratings(), m_modificationDates, m_captureDates};
 }
 
 QStringList Browser::sortedPhotos(const QStringList &list, const SortFacts &facts)

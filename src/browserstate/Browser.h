@@ -13,13 +13,13 @@
 //
 // State that only some readers need sits in facets the browser owns (Panels, FolderTiles, CloudState,
 // CompareState, ZoomState, UndoHistory, Toasts, GridGeometry): including one of those headers does not
-// rebuild every reader of the browser.
+// rebuild every reader of the browser. The flags and ratings, which every view reads, are held by their one
+// writer, CullingTables, beside the undo history; the browser reads them and announces their changes.
 
 #include "browserstate/BrowserTypes.h"
-#include "browserstate/TableChange.h"
+#include "browserstate/CullingTables.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -127,50 +127,14 @@ public:
     void setPendingSidecars(const QHash<QString, QString> &value);
 
     // ---- Culling ----
-    // The whole table, with every change asked so far (see changeFlags()). Pick and reject only.
-    const QHash<QString, Flag> &flags() const
-    {
-        finishChanges();
-        return m_flags;
-    }
+    // The flags and ratings as the window shows them (pick and reject only; 1…5 only). Their one writer is
+    // tables(), which also tells what is asked but not yet shown.
+    const QHash<QString, Flag> &flags() const { return m_tables->flags(); }
 
-    // A table set anew (a folder loaded or read again) takes the rest of a change still being shown.
-    void setFlags(const QHash<QString, Flag> &value);
+    const QHash<QString, int> &ratings() const { return m_tables->ratings(); }
 
-    // The whole table, with every change asked so far. 1…5 only.
-    const QHash<QString, int> &ratings() const
-    {
-        finishChanges();
-        return m_ratings;
-    }
+    CullingTables &tables() const { return *m_tables; }
 
-    void setRatings(const QHash<QString, int> &value);
-    // Change the flags or ratings where they are, after every change asked before, and announce them once
-    // when edit says it changed any.
-    void editFlags(const std::function<bool(QHash<QString, Flag> &)> &edit);
-    void editRatings(const std::function<bool(QHash<QString, int> &)> &edit);
-
-    // A change of many photos' flags or ratings, shown on the photos of the open folder (the others keep only
-    // what their files hold: an undo after the folder changed): those around the current photo at once, the
-    // rest a share per turn of the event loop, so that a whole folder's change never holds the window. shown
-    // hears once every photo shows its value, with whether any photo's passing the filter moved. Gives what
-    // each photo had when asked, for its undo: the table is shared, not copied, until the change first writes
-    // to it.
-    //
-    // The order rule lives here, so that no caller has to remember it: a change asked while others are still
-    // being shown goes on behind them, a share per turn, and what it gives as each photo's value before is
-    // what the earlier ones give it. An edit and a reader of the whole table (flags(), ratings()) first show
-    // at once what is still being shown; a table set anew takes the rest, on the photos of the folder open
-    // then. The wait at quit shows the rest too.
-    using ChangeShown = std::function<void(bool filterMoved)>;
-    TableBefore<Flag> changeFlags(const TableChange<Flag> &change, ChangeShown shown = {});
-    TableBefore<int> changeRatings(const TableChange<int> &change, ChangeShown shown = {});
-
-    // Whether a change asked is still being shown.
-    bool isShowingChanges() const { return !m_changes.isEmpty(); }
-
-    // Shows at once every change still being shown, in the order asked.
-    void finishChanges() const;
     // A photo of the folder the window shows now.
     bool isInFolder(const QString &photo) const;
 
@@ -179,9 +143,9 @@ public:
     void setRevisions(const QHash<QString, int> &value);
     void bumpRevision(const QString &photo); // every view reloads the photo
 
-    int rating(const QString &photo) const { return m_ratings.value(photo, 0); }
+    int rating(const QString &photo) const { return m_tables->ratings().value(photo, 0); }
 
-    Flag flag(const QString &photo) const { return m_flags.value(photo, Flag::none); }
+    Flag flag(const QString &photo) const { return m_tables->flags().value(photo, Flag::none); }
 
     int revision(const QString &photo) const { return m_revisions.value(photo, 0); }
 
@@ -330,44 +294,6 @@ Q_SIGNALS:
     void modeAssigned();
 
 private:
-    // One turn's share of a change: shows at most so many more photos, stopping early once the deadline has
-    // passed; true once it showed the last one.
-    using Share = std::function<bool(qsizetype most, const QDeadlineTimer &until)>;
-
-    // A change still being shown, with what it gives its photos (for the changes asked after it).
-    struct Pending {
-        quint64 id = 0;
-        Share share;
-        std::shared_ptr<const TableChange<Flag>> flags;
-        std::shared_ptr<const TableChange<int>> ratings;
-    };
-
-    template <typename Value>
-    TableBefore<Value> startChange(QHash<QString, Value> Browser::*table,
-        std::shared_ptr<const TableChange<Value>> Pending::*kind,
-        void (Browser::*changed)(),
-        const TableChange<Value> &change,
-        ChangeShown shown);
-    bool runFirstChange(qsizetype most, const QDeadlineTimer &until) const;
-    void askNextShare();
-    void showNextShare();
-    // The counts, when taken, follow each photo a change shows; a table set or edited anew is counted again.
-    void countChange(const QString &photo, Flag was, Flag now);
-    void countChange(const QString &photo, int was, int now);
-
-    // The open folder's counts of flags and ratings. Every reader (the status bar, the review meter, the menus,
-    // the send panel, the key router's rules) asks after each change, and a bulk change is shown a share per
-    // turn of the event loop: the counts are taken once after a table is set, not once per reader and
-    // question, and each share moves them by the photos it shows.
-    struct Counts {
-        int picks = 0;
-        int rejects = 0;
-        int reviewed = 0;
-        int ratedAtLeast[6] = {}; // index m: photos rated m or more (m >= 1)
-    };
-
-    const Counts &counts() const;
-
     // The picked photos that are shown, in display order, and which of the shown photos they are; taken once
     // after the list or the picks changed.
     struct ShownPicks {
@@ -393,8 +319,6 @@ private:
     QHash<QString, QDateTime> m_modificationDates;
     QHash<QString, QDateTime> m_captureDates;
     QHash<QString, QString> m_pendingSidecars;
-    QHash<QString, Flag> m_flags;
-    QHash<QString, int> m_ratings;
     QHash<QString, int> m_revisions;
     FlagFilter m_filter = FlagFilter::all;
     int m_minRating = 0;
@@ -409,16 +333,7 @@ private:
     int m_filmstripAnchor = 0;
     ThumbSize m_thumbSize = ThumbSize::medium;
     bool m_isTransferring = false;
-    // Changes still being shown, the oldest first. Showing them is how the tables are shown, not what they
-    // hold, so a reader of a whole table shows them first.
-    mutable QList<Pending> m_changes;
-    quint64 m_nextChange = 1;
-    // The photos a change asked later showed ahead of the changes still being shown, with its id.
-    mutable QHash<QString, quint64> m_shownAhead;
-    bool m_nextShareAsked = false;
-
-    // Taken on first use after the tables, the list or the multi-selection changed.
-    mutable std::optional<Counts> m_counts;
+    // Taken on first use after the list or the multi-selection changed.
     mutable std::optional<ShownPicks> m_shownPicks;
 
     // Facets, children of the browser.
@@ -428,6 +343,7 @@ private:
     CloudState *m_cloud;
     FolderTiles *m_folderTiles;
     Panels *m_panels;
+    CullingTables *m_tables;
     UndoHistory *m_undo;
     GridGeometry *m_gridGeometry;
 

@@ -6,10 +6,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorl
 {
@@ -23,26 +25,44 @@ template <typename Value> struct TableChange {
 // What each photo had when a change was asked: the table the window showed then (for a change of a few photos,
 // their entries of it), with the values of the changes asked before it that were still being shown (their files
 // take those values first, in the order asked). Taken at the key without a look at more photos than it changes;
-// read on any thread.
+// read on any thread, copies sharing what they build.
 template <typename Value> struct TableBefore {
     QHash<QString, Value> table;
     QList<std::shared_ptr<const TableChange<Value>>> earlier; // oldest first
 
-    // The whole table. Built once, off the window's thread, and only when earlier changes were still shown.
+    // The value the photo had. A look into the table, unless earlier changes were still shown: then the whole
+    // table is built once, by whichever thread asks first (the writes' worker, nearly always).
+    Value value(const QString &photo) const { return (earlier.isEmpty() ? table : resolved()).value(photo, Value{}); }
+
+    // The whole table.
     QHash<QString, Value> resolved() const
     {
-        QHash<QString, Value> values = table;
-        for (const auto &change : earlier) {
-            for (qsizetype i = 0; i < change->count; ++i) {
-                const Value value = change->value(i);
-                if (value == Value{})
-                    values.remove(change->photo(i));
-                else
-                    values.insert(change->photo(i), value);
+        if (earlier.isEmpty())
+            return table;
+        const QMutexLocker lock(&m_built->mutex);
+        if (!m_built->values) {
+            QHash<QString, Value> values = table;
+            for (const auto &change : earlier) {
+                for (qsizetype i = 0; i < change->count; ++i) {
+                    const Value value = change->value(i);
+                    if (value == Value{})
+                        values.remove(change->photo(i));
+                    else
+                        values.insert(change->photo(i), value);
+                }
             }
+            m_built->values = std::move(values);
         }
-        return values;
+        return *m_built->values;
     }
+
+private:
+    struct Built {
+        QMutex mutex;
+        std::optional<QHash<QString, Value>> values;
+    };
+
+    std::shared_ptr<Built> m_built = std::make_shared<Built>();
 };
 
 } // namespace quorl

@@ -33,13 +33,47 @@ void UndoHistory::setRedoSteps(const QList<UndoStep> &value)
     Q_EMIT redoStepsChanged();
 }
 
-void UndoHistory::registerStep(const UndoStep &step)
+quint64 UndoHistory::registerStep(UndoStep step)
 {
-    if (!m_waiting.isEmpty()) {
-        m_waiting.append({Waiting::Kind::step, 0, true, step, {}});
-        return;
+    step.id = m_nextStep++;
+    const quint64 id = step.id;
+    if (!m_waiting.isEmpty())
+        m_waiting.append({Waiting::Kind::step, 0, true, std::move(step), {}});
+    else
+        push(step);
+    return id;
+}
+
+void UndoHistory::revise(quint64 id, const std::optional<QString> &name)
+{
+    // Revised in its list, or dropped from it; a list that holds no such step is left alone.
+    const auto reviseIn = [id, &name](QList<UndoStep> &steps) {
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (steps.at(i).id != id)
+                continue;
+            if (name)
+                steps[i].name = *name;
+            else
+                steps.removeAt(i);
+            return true;
+        }
+        return false;
+    };
+    if (QList<UndoStep> steps = m_undoSteps; reviseIn(steps)) {
+        setUndoSteps(steps);
+    } else if (QList<UndoStep> redo = m_redoSteps; reviseIn(redo)) {
+        setRedoSteps(redo);
+    } else {
+        for (Waiting &waiting : m_waiting) {
+            if (waiting.kind != Waiting::Kind::step || !waiting.step || waiting.step->id != id)
+                continue;
+            if (name)
+                waiting.step->name = *name;
+            else
+                waiting.step.reset();
+            return;
+        }
     }
-    push(step);
 }
 
 void UndoHistory::undo()

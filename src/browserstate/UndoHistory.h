@@ -57,8 +57,11 @@ public:
 
     void setRedoSteps(const QList<UndoStep> &value);
 
-    // Pushes a step, dropping the oldest past kUndoLimit, and ends the possibility of redo.
-    void registerStep(const UndoStep &step);
+    // Pushes a step, dropping the oldest past kUndoLimit, and ends the possibility of redo. Gives the step's id.
+    quint64 registerStep(UndoStep step);
+    // A step registered at its key, before its work told what really changed: renamed by what did, or taken out
+    // of the history when nothing did (no name), wherever it is by then: to undo, to redo or waiting.
+    void revise(quint64 id, const std::optional<QString> &name);
     // With nothing to undo (or a transfer step while a transfer runs) they beep and do nothing.
     void undo();
     void redo();
@@ -122,6 +125,7 @@ private:
     QList<UndoStep> m_redoSteps;
     QList<Waiting> m_waiting;
     quint64 m_nextTicket = 1;
+    quint64 m_nextStep = 1;
 };
 
 } // namespace quorl

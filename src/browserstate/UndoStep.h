@@ -24,6 +24,8 @@ struct UndoStep {
     // A step that copies or moves files waits, like a new transfer, while one runs: undo and redo refuse it
     // with a beep and leave it where it is.
     bool isTransfer = false;
+    // Given by the history when the step is registered; a step's copies in the history keep it.
+    quint64 id = 0;
 
     // A step whose actions run on the service that made the change, and do nothing once it has gone: the
     // history outlives the services that fill it.

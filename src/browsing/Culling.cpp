@@ -5,6 +5,7 @@
 #include "browserstate/UndoHistory.h"
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
+#include "metadata/SidecarWriter.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace quorl
 {
@@ -23,11 +23,6 @@ namespace
 QString stars(int rating)
 {
     return QString(rating, QChar(0x2605));
-}
-
-QString ratingLabel(int requested, int stored)
-{
-    return requested < 1 ? QStringLiteral("No rating") : stars(stored);
 }
 
 QString manyPhotos(const QString &label, qsizetype count)
@@ -43,17 +38,78 @@ QString stepName(const QString &label, qsizetype count)
     return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
 }
 
-// The change a store shows: each photo's value as asked.
-template <typename Asked, typename ValueOf>
-TableChange<std::invoke_result_t<ValueOf, const Asked &, qsizetype>> tableChange(const Asked &asked, ValueOf valueOf)
+// What tells a flag from a rating on the culling path: how a key's value is stored and named, what its undo step
+// is called, whether it moves the photos in their order, and what a key writes.
+template <typename Value> struct Kind;
+
+template <> struct Kind<Flag> {
+    static Flag stored(Flag asked) { return asked; }
+
+    static QString label(Flag asked, Flag) { return flagLabel(asked); }
+
+    static QString stepLabel(Flag after) { return flagLabel(after); }
+
+    static QString failure() { return QStringLiteral("Couldn’t save flag"); }
+
+    static bool ordersTheList(const Browser &) { return false; }
+
+    // Each photo's group as the open folder knows it at the key, made on the lane.
+    static std::function<QList<PhotoFlag>()> keyEntries(const QStringList &photos, Flag value, const Browser &browser)
+    {
+        return [photos, value, companions = browser.companions()] {
+            QList<PhotoFlag> entries;
+            entries.reserve(photos.size());
+            for (const QString &photo : photos)
+                entries.append({photo, value, QStringList{photo} + companions.value(photo)});
+            return entries;
+        };
+    }
+};
+
+template <> struct Kind<int> {
+    static int stored(int asked) { return std::clamp(asked, 0, 5); }
+
+    static QString label(int asked, int stored) { return asked < 1 ? QStringLiteral("No rating") : stars(stored); }
+
+    static QString stepLabel(int after)
+    {
+        return after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating");
+    }
+
+    static QString failure() { return QStringLiteral("Couldn’t save rating"); }
+
+    static bool ordersTheList(const Browser &browser) { return browser.sortOrder() == PhotoSort::rating; }
+
+    static std::function<QList<PhotoRating>()> keyEntries(const QStringList &photos, int value, const Browser &)
+    {
+        return [photos, value] {
+            QList<PhotoRating> entries;
+            entries.reserve(photos.size());
+            for (const QString &photo : photos)
+                entries.append({photo, value, std::nullopt});
+            return entries;
+        };
+    }
+};
+
+// The report of writes in place whose folder's flush failed: the new files are what every program reads, but a
+// crash may bring the old ones back.
+QString unconfirmedText(qsizetype count)
 {
-    return {asked.size(),
-        [asked](qsizetype i) -> const QString & {
-            return asked.photo(i);
+    if (count == 1)
+        return QStringLiteral("Rating saved, but it may not have reached the disk");
+    return QString::number(count) + QStringLiteral(" ratings saved, but they may not have reached the disk");
+}
+
+// The photos of a list, by index, for a change of the tables.
+template <typename Value>
+TableChange<Value> tableChange(const QStringList &photos, std::function<Value(qsizetype)> value)
+{
+    return {photos.size(),
+        [photos](qsizetype i) -> const QString & {
+            return photos.at(i);
         },
-        [asked, valueOf](qsizetype i) {
-            return valueOf(asked, i);
-        }};
+        std::move(value)};
 }
 
 // Each photo of the open folder that still shows what its change asked for takes what its files hold; a photo
@@ -74,18 +130,74 @@ bool takeCorrections(QHash<QString, Value> &table, const Corrections &correction
     return moved;
 }
 
-// What a change writes, for the quit to name if its disk does not let it end: its photos, listed only then.
-template <typename Asked> Writes writesOf(Writes::Kind kind, const Asked &asked)
+} // namespace
+
+// One tag write per file: a thousand photos, or a network share, would hold the window. Each photo as it was,
+// with its group's files, is what the undo step puts back.
+template <>
+Culling::Written<Flag> Culling::write<Flag>(const QList<PhotoFlag> &entries, const TableBefore<Flag> &before)
 {
-    return {kind, [asked] {
-                QStringList photos;
-                for (qsizetype i = 0; i < asked.size(); ++i)
-                    photos.append(asked.photo(i));
-                return photos;
-            }};
+    const QHash<QString, Flag> was = before.resolved();
+    Written<Flag> written;
+    Stored<Flag> &stored = written.stored;
+    stored.changed.reserve(entries.size());
+    stored.redone.reserve(entries.size());
+    for (const PhotoFlag &entry : entries) {
+        int done = 0;
+        for (const QString &file : entry.files)
+            done += FlagTags::write(entry.flag, file) ? 1 : 0;
+        const Flag had = was.value(entry.photo, Flag::none);
+        if (done < entry.files.size()) {
+            // What the files say now, not what was asked: a card without extended attributes or a read-only
+            // mount must not show a flag that is not stored anywhere. A photo none of whose files can be read
+            // keeps what it showed.
+            stored.failed.append(entry.photo);
+            const Flag now = FlagTags::onDisk(entry.files).value_or(had);
+            if (now != entry.flag)
+                written.corrections.append({entry.photo, entry.flag, now});
+        }
+        if (done > 0) {
+            stored.changed.append({entry.photo, had, entry.files});
+            stored.redone.append(entry);
+        }
+    }
+    return written;
 }
 
-} // namespace
+// The sidecars share their flushes (SidecarWriter). A new rating is written; an entry with what an earlier write
+// changed (an undo) puts back the sidecar's own text.
+template <> Culling::Written<int> Culling::write<int>(const QList<PhotoRating> &entries, const TableBefore<int> &before)
+{
+    const QHash<QString, int> was = before.resolved();
+    QList<SidecarWriter::RatingWrite> writes;
+    writes.reserve(entries.size());
+    for (const PhotoRating &entry : entries)
+        writes.append({entry.photo, entry.rating, entry.edit});
+    const QList<SidecarWriter::RatingResult> results = SidecarWriter::runRatings(writes);
+    Written<int> written;
+    Stored<int> &stored = written.stored;
+    stored.changed.reserve(entries.size());
+    stored.redone.reserve(entries.size());
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const SidecarWriter::RatingResult &result = results.at(i);
+        const int rating = entries.at(i).rating;
+        if (!result.written) {
+            stored.failed.append(result.photo);
+            // A rating below one (a reject another tool wrote) shows as none.
+            const int now = std::max(result.onDisk, 0);
+            if (now != rating)
+                written.corrections.append({result.photo, rating, now});
+            continue;
+        }
+        // In place even when the disk did not confirm it: every program reads it, and its undo puts the old one
+        // back.
+        if (result.unconfirmed)
+            stored.unconfirmed.append(result.photo);
+        stored.changed.append({result.photo, was.value(result.photo, 0), result.edit});
+        stored.redone.append({result.photo, rating, std::nullopt});
+    }
+    return written;
+}
 
 Culling::Culling(Browser &browser, const Lanes &lanes, Sound &sound, QObject *parent)
     : QObject(parent)
@@ -100,188 +212,13 @@ void Culling::setFlag(Flag value, const QString &photo)
     setFlag(value, photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo});
 }
 
-void Culling::storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done)
-{
-    const auto flagOf = [](const AskedFlags &change, qsizetype i) {
-        return change.entries.isEmpty() ? change.value : change.entries.at(i).flag;
-    };
-    // What each photo had when asked, whatever happens to the table before the files answer (the folder
-    // changed, another change).
-    const TableBefore<Flag> asWas = m_browser.changeFlags(tableChange(asked, flagOf), std::move(shown));
-
-    // One tag write per file: a thousand photos, or a network share, would hold the window. They run on the
-    // photo files' lane, after the ratings and turns asked before them and before the moves asked after.
-    m_lanes.run(
-        Lane::photoFiles,
-        this,
-        [asked, flagOf, asWas, companions = m_browser.companions()] {
-            const QHash<QString, Flag> before = asWas.resolved();
-            FlagsWritten written;
-            StoredFlags &stored = written.stored;
-            stored.changed.reserve(asked.size());
-            stored.redone.reserve(asked.size());
-            for (qsizetype i = 0; i < asked.size(); ++i) {
-                const QString &photo = asked.photo(i);
-                // An undo writes the files the change wrote; anything else the photo's group as it is now.
-                const bool given = !asked.entries.isEmpty() && !asked.entries.at(i).files.isEmpty();
-                const QStringList files =
-                    given ? asked.entries.at(i).files : QStringList{photo} + companions.value(photo);
-                const Flag flag = flagOf(asked, i);
-                int done = 0;
-                for (const QString &file : files)
-                    done += FlagTags::write(flag, file) ? 1 : 0;
-                const Flag was = before.value(photo, Flag::none);
-                if (done < files.size()) {
-                    // What the files say now, not what was asked: a card without extended attributes or a
-                    // read-only mount must not show a flag that is not stored anywhere. A photo none of whose
-                    // files can be read keeps what it showed.
-                    stored.failed.append(photo);
-                    const Flag now = FlagTags::onDisk(files).value_or(was);
-                    if (now != flag)
-                        written.corrections.append({photo, flag, now});
-                }
-                // Each photo as it was, with its group's files, is what the undo step puts back.
-                if (done > 0) {
-                    stored.changed.append({photo, was, files});
-                    stored.redone.append({photo, flag, files});
-                }
-            }
-            return written;
-        },
-        [done = std::move(done)](Culling &self, const FlagsWritten &written) {
-            const bool moved = self.correctFlags(written.corrections);
-            if (done)
-                done(written.stored, moved);
-        },
-        writesOf(Writes::Kind::flags, asked));
-}
-
-bool Culling::correctFlags(const QList<Correction<Flag>> &corrections)
-{
-    bool moved = false;
-    if (!corrections.isEmpty())
-        m_browser.editFlags([&](QHash<QString, Flag> &flags) {
-            return moved = takeCorrections(flags, corrections, m_browser);
-        });
-    return moved;
-}
-
 void Culling::setFlag(Flag value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
     m_browser.undoHistory().afterUndos(this, [this, value, photos] {
-        flag(value, photos);
+        cull(value, photos, photos.size() != 1);
     });
-}
-
-void Culling::flag(Flag value, const QStringList &photos)
-{
-    // The window shows the flag now and moves on; the files answer later. The undo step's place is taken
-    // now, so that an undo pressed before they answer takes back this flag.
-    const UndoTicket place = m_browser.undoHistory().expect();
-    // The photo auto-advance shows once the flag is given; known below, heard back from later.
-    const auto shownAfter = std::make_shared<QString>();
-    const bool one = photos.size() == 1;
-    // shown and done run only while this lives; one photo is shown before storeFlags returns.
-    storeFlags(
-        {photos, value, {}},
-        [this, one](bool filterMoved) {
-            if (!one && filterMoved)
-                m_browser.applyFilter(m_browser.current());
-        },
-        [this, photos, value, place, shownAfter](const StoredFlags &stored, bool moved) {
-            Browser &browser = m_browser;
-            if (!stored.failed.isEmpty()) {
-                m_sound.beep();
-                browser.toasts().show(Toasts::failureText(QStringLiteral("Couldn’t save flag"), stored.failed),
-                    Toasts::kSeconds,
-                    Toasts::Kind::failure);
-                // A photo whose flag did not stick leaves the list only when what is on disk no longer passes
-                // the filter (for one photo, not while the compare view shows it), and no auto-advance goes
-                // past it: the user who has not moved since is taken back to it.
-                const bool comparing = browser.mode() == ViewMode::compare && !browser.isFullScreenOpen();
-                if (moved && (photos.size() > 1 || !comparing))
-                    browser.applyFilter(browser.current());
-                const int index = int(browser.photos().indexOf(photos.first()));
-                if (photos.size() == 1 && index >= 0 && browser.current() == *shownAfter
-                    && *shownAfter != photos.first())
-                    browser.setSelection(index);
-            } else if (moved) {
-                browser.applyFilter(browser.current());
-            }
-            // Last: an undo that waited for these writes reports after them. The step covers the photos whose
-            // files now carry a change.
-            place.settle(stored.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(flagStep(stored, value)));
-        });
-
-    if (one) {
-        m_browser.toasts().show(flagLabel(value), Toasts::kSeconds);
-        didChangeCullingState(photos.first());
-        *shownAfter = m_browser.current();
-    } else {
-        m_browser.toasts().show(manyPhotos(flagLabel(value), photos.size()), Toasts::kSeconds);
-    }
-}
-
-void Culling::storeRatings(const AskedRatings &asked, Shown shown, RatingsDone done)
-{
-    const auto ratingOf = [](const AskedRatings &change, qsizetype i) {
-        return std::clamp(change.entries.isEmpty() ? change.value : change.entries.at(i).rating, 0, 5);
-    };
-    // What each photo had when asked.
-    const TableBefore<int> asWas = m_browser.changeRatings(tableChange(asked, ratingOf), std::move(shown));
-
-    m_lanes.run(
-        Lane::photoFiles,
-        this,
-        [asked, ratingOf, asWas] {
-            const QHash<QString, int> before = asWas.resolved();
-            QList<SidecarWriter::RatingWrite> writes;
-            writes.reserve(asked.size());
-            // An undo puts back the sidecar's own text; every other change writes the rating.
-            for (qsizetype i = 0; i < asked.size(); ++i)
-                writes.append({asked.photo(i),
-                    ratingOf(asked, i),
-                    asked.entries.isEmpty() ? std::nullopt : asked.entries.at(i).edit});
-            const QList<SidecarWriter::RatingResult> results = SidecarWriter::runRatings(writes);
-            RatingsWritten written;
-            StoredRatings &stored = written.stored;
-            stored.changed.reserve(asked.size());
-            stored.redone.reserve(asked.size());
-            for (qsizetype i = 0; i < results.size(); ++i) {
-                const SidecarWriter::RatingResult &result = results.at(i);
-                const int rating = ratingOf(asked, i);
-                if (!result.written) {
-                    stored.failed.append(result.photo);
-                    // A rating below one (a reject another tool wrote) shows as none.
-                    const int now = std::max(result.onDisk, 0);
-                    if (now != rating)
-                        written.corrections.append({result.photo, rating, now});
-                    continue;
-                }
-                stored.changed.append({result.photo, before.value(result.photo, 0), result.edit});
-                stored.redone.append({result.photo, rating, std::nullopt});
-            }
-            return written;
-        },
-        [done = std::move(done)](Culling &self, const RatingsWritten &written) {
-            if (self.correctRatings(written.corrections))
-                self.m_browser.applyFilter(self.m_browser.current());
-            if (done)
-                done(written.stored);
-        },
-        writesOf(Writes::Kind::ratings, asked));
-}
-
-bool Culling::correctRatings(const QList<Correction<int>> &corrections)
-{
-    bool moved = false;
-    if (!corrections.isEmpty())
-        m_browser.editRatings([&](QHash<QString, int> &ratings) {
-            return moved = takeCorrections(ratings, corrections, m_browser);
-        });
-    return moved;
 }
 
 void Culling::setRating(int value, const QString &photo)
@@ -291,70 +228,204 @@ void Culling::setRating(int value, const QString &photo)
         setRating(value, targets);
         return;
     }
-    rate(value, targets, false);
+    m_browser.undoHistory().afterUndos(this, [this, value, targets] {
+        cull(value, targets, false);
+    });
 }
 
 void Culling::setRating(int value, const QStringList &photos)
 {
     if (photos.isEmpty())
         return;
-    rate(value, photos, true);
-}
-
-void Culling::rate(int value, const QStringList &photos, bool listForm)
-{
-    m_browser.undoHistory().afterUndos(this, [this, value, photos, listForm] {
-        rateNow(value, photos, listForm);
+    m_browser.undoHistory().afterUndos(this, [this, value, photos] {
+        cull(value, photos, true);
     });
 }
 
-void Culling::rateNow(int value, const QStringList &photos, bool listForm)
+template <typename Value>
+TableBefore<Value> Culling::store(const TableChange<Value> &change,
+    Entries<Value> entries,
+    Shown shown,
+    Done<Value> done,
+    std::shared_ptr<Stored<Value>> outcome)
 {
-    const int stored = std::clamp(value, 0, 5);
-    // The window shows the rating now and moves on; the disk answers later. The undo step's place is
-    // taken now, so that an undo pressed before the disk answers takes back this rating.
-    const UndoTicket place = m_browser.undoHistory().expect();
-    // The photo auto-advance shows once the rating is given; known below, heard back from later.
+    // What each photo had when asked, whatever happens to the tables before the files answer (the folder
+    // changed, another change).
+    const TableBefore<Value> before = m_browser.tables().change(change, std::move(shown));
+    // On the photo files' lane, after the writes and turns asked before them and before the moves asked after.
+    m_lanes.run(
+        Lane::photoFiles,
+        this,
+        [entries, before, outcome] {
+            Written<Value> written = write<Value>(entries(), before);
+            if (outcome)
+                *outcome = written.stored;
+            return written;
+        },
+        [done = std::move(done)](Culling &self, const Written<Value> &written) {
+            const bool moved = self.correct(written.corrections);
+            if (done)
+                done(written.stored, moved);
+        },
+        // What the quit names if the disk does not let these writes end: their photos, listed only then.
+        Writes{std::is_same_v<Value, Flag> ? Writes::Kind::flags : Writes::Kind::ratings, [entries] {
+                   QStringList photos;
+                   for (const Entry<Value> &entry : entries())
+                       photos.append(entry.photo);
+                   return photos;
+               }});
+    return before;
+}
+
+template <typename Value> bool Culling::correct(const QList<Correction<Value>> &corrections)
+{
+    bool moved = false;
+    if (!corrections.isEmpty())
+        m_browser.tables().edit([&](QHash<QString, Value> &table) {
+            return moved = takeCorrections(table, corrections, m_browser);
+        });
+    return moved;
+}
+
+template <typename Value> void Culling::report(const Stored<Value> &stored)
+{
+    // Reported by work that came back: a toast of a later key does not hide it.
+    if (!stored.failed.isEmpty()) {
+        m_sound.beep();
+        m_browser.toasts().show(
+            Toasts::failureText(Kind<Value>::failure(), stored.failed), Toasts::kSeconds, Toasts::Kind::failure);
+    } else if (!stored.unconfirmed.isEmpty()) {
+        m_sound.beep();
+        m_browser.toasts().show(
+            unconfirmedText(stored.unconfirmed.size()), Toasts::kReportSeconds, Toasts::Kind::failure);
+    }
+}
+
+template <typename Value> void Culling::cull(Value asked, const QStringList &photos, bool listForm)
+{
+    using K = Kind<Value>;
+    const Value value = K::stored(asked);
+    // What the writes did, for the undo step; and the step's id, to name it by what really changed.
+    const auto outcome = std::make_shared<Stored<Value>>();
+    const auto stepId = std::make_shared<quint64>(0);
+    // The photo auto-advance shows once the key is given; known below, heard back from later.
     const auto shownAfter = std::make_shared<QString>();
-    // shown and done run only while this lives; one photo is shown before storeRatings returns.
-    storeRatings(
-        {photos, stored, {}},
+    // The window shows the key now and moves on; the files answer later. shown and done run only while this
+    // lives; one photo is shown before store() returns.
+    const TableBefore<Value> before = store<Value>(
+        tableChange<Value>(photos,
+            [value](qsizetype) {
+                return value;
+            }),
+        K::keyEntries(photos, value, m_browser),
         [this, listForm](bool filterMoved) {
             if (!listForm)
                 return;
-            if (m_browser.sortOrder() == PhotoSort::rating)
+            if (K::ordersTheList(m_browser))
                 m_browser.resort();
             else if (filterMoved)
                 m_browser.applyFilter(m_browser.current());
         },
-        [this, photos, stored, place, listForm, shownAfter](const StoredRatings &written) {
-            if (!written.failed.isEmpty()) {
-                m_sound.beep();
-                m_browser.toasts().show(Toasts::failureText(QStringLiteral("Couldn’t save rating"), written.failed),
-                    Toasts::kSeconds,
-                    Toasts::Kind::failure);
-                // Auto-advance went on from the one photo whose rating did not stick: the user who has not
-                // moved since is taken back to it.
-                Browser &browser = m_browser;
+        [this, photos, listForm, stepId, shownAfter, value](const Stored<Value> &stored, bool moved) {
+            Browser &browser = m_browser;
+            report(stored);
+            if (!stored.failed.isEmpty()) {
+                // A photo whose value did not stick leaves the list only when what is on disk no longer passes
+                // the filter (for one photo, not while the compare view shows it), and no auto-advance goes past
+                // it: the user who has not moved since is taken back to it.
+                const bool comparing = browser.mode() == ViewMode::compare && !browser.isFullScreenOpen();
+                if (moved && (listForm || !comparing))
+                    browser.applyFilter(browser.current());
                 const int index = int(browser.photos().indexOf(photos.first()));
                 if (!listForm && index >= 0 && browser.current() == *shownAfter && *shownAfter != photos.first())
                     browser.setSelection(index);
+            } else if (moved) {
+                browser.applyFilter(browser.current());
             }
-            // Last: an undo that waited for these writes reports after them.
-            place.settle(
-                written.changed.isEmpty() ? std::nullopt : std::optional<UndoStep>(ratingStep(written, stored)));
-        });
+            // The step holds the photos whose files took the key; none did: there is nothing to undo.
+            if (stored.changed.size() != photos.size())
+                browser.undoHistory().revise(*stepId,
+                    stored.changed.isEmpty()
+                        ? std::nullopt
+                        : std::optional<QString>(stepName(K::stepLabel(value), stored.changed.size())));
+        },
+        outcome);
+    // In the history at once: an undo pressed before the files answer shows its values back at once, and its
+    // writes go behind the key's.
+    *stepId = m_browser.undoHistory().registerStep(step<Value>(photos, before, value, outcome));
 
     if (!listForm) {
-        m_browser.toasts().show(ratingLabel(value, stored), Toasts::kSeconds);
-        if (m_browser.sortOrder() == PhotoSort::rating && m_browser.mode() != ViewMode::compare)
+        m_browser.toasts().show(K::label(asked, value), Toasts::kSeconds);
+        if (K::ordersTheList(m_browser) && m_browser.mode() != ViewMode::compare)
             m_browser.resort();
         else
             didChangeCullingState(photos.first());
         *shownAfter = m_browser.current();
         return;
     }
-    m_browser.toasts().show(manyPhotos(ratingLabel(value, stored), photos.size()), Toasts::kSeconds);
+    m_browser.toasts().show(manyPhotos(K::label(asked, value), photos.size()), Toasts::kSeconds);
+}
+
+template <typename Value>
+UndoStep Culling::step(const QStringList &photos,
+    const TableBefore<Value> &before,
+    Value after,
+    const std::shared_ptr<const Stored<Value>> &outcome)
+{
+    return UndoStep::owned(
+        stepName(Kind<Value>::stepLabel(after), photos.size()),
+        this,
+        [photos, before, outcome](Culling &self) {
+            // What each photo had at the key: built once, by the key's writes unless the undo came first.
+            const QHash<QString, Value> was = before.resolved();
+            self.putBack<Value>(
+                photos,
+                [was](const QString &photo) {
+                    return was.value(photo, Value{});
+                },
+                outcome,
+                true);
+        },
+        [photos, after, outcome](Culling &self) {
+            self.putBack<Value>(
+                photos,
+                [after](const QString &) {
+                    return after;
+                },
+                outcome,
+                false);
+        });
+}
+
+// An undo or redo of a key: the window shows every photo of the key with its value at once, and the files the
+// key's writes changed take it behind those writes (what they changed is known on the lane by then).
+template <typename Value>
+void Culling::putBack(const QStringList &photos,
+    const std::function<Value(const QString &)> &value,
+    const std::shared_ptr<const Stored<Value>> &outcome,
+    bool undo)
+{
+    const QString one = photos.size() == 1 ? photos.first() : QString();
+    store<Value>(
+        tableChange<Value>(photos,
+            [photos, value](qsizetype i) {
+                return value(photos.at(i));
+            }),
+        [outcome, undo] {
+            return undo ? outcome->changed : outcome->redone;
+        },
+        [this, one](bool filterMoved) {
+            // Undoing one photo's change goes back to that photo.
+            if (!one.isEmpty())
+                m_browser.applyFilter(one);
+            else if (filterMoved)
+                m_browser.applyFilter(m_browser.current());
+        },
+        [this](const Stored<Value> &stored, bool moved) {
+            if (moved)
+                m_browser.applyFilter(m_browser.current());
+            report(stored);
+        });
 }
 
 void Culling::didChangeCullingState(const QString &photo)
@@ -383,73 +454,6 @@ void Culling::didChangeCullingState(const QStringList &photos)
     });
     if (someLeft)
         m_browser.applyFilter(m_browser.current());
-}
-
-UndoStep Culling::flagStep(const StoredFlags &stored, Flag after)
-{
-    return UndoStep::owned(
-        stepName(flagLabel(after), stored.changed.size()),
-        this,
-        [before = stored.changed](Culling &self) {
-            self.applyFlags(before);
-        },
-        [repeated = stored.redone](Culling &self) {
-            self.applyFlags(repeated);
-        });
-}
-
-UndoStep Culling::ratingStep(const StoredRatings &stored, int after)
-{
-    return UndoStep::owned(
-        stepName(after == 0 ? QStringLiteral("Clear Rating") : QStringLiteral("Rating"), stored.changed.size()),
-        this,
-        [before = stored.changed](Culling &self) {
-            self.applyRatings(before);
-        },
-        [repeated = stored.redone](Culling &self) {
-            self.applyRatings(repeated);
-        });
-}
-
-void Culling::applyFlags(const QList<PhotoFlag> &flags)
-{
-    const QString one = flags.size() == 1 ? flags.first().photo : QString();
-    storeFlags(
-        {{}, Flag::none, flags},
-        [this, one](bool filterMoved) {
-            // Undoing one photo's flag goes back to that photo.
-            if (!one.isEmpty())
-                m_browser.applyFilter(one);
-            else if (filterMoved)
-                m_browser.applyFilter(m_browser.current());
-        },
-        [this](const StoredFlags &stored, bool moved) {
-            if (moved)
-                m_browser.applyFilter(m_browser.current());
-            if (stored.failed.isEmpty())
-                return;
-            m_sound.beep();
-            m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds, Toasts::Kind::failure);
-        });
-}
-
-void Culling::applyRatings(const QList<PhotoRating> &ratings)
-{
-    const QString one = ratings.size() == 1 ? ratings.first().photo : QString();
-    storeRatings(
-        {{}, 0, ratings},
-        [this, one](bool filterMoved) {
-            if (!one.isEmpty())
-                m_browser.applyFilter(one);
-            else if (filterMoved)
-                m_browser.applyFilter(m_browser.current());
-        },
-        [this](const StoredRatings &stored) {
-            if (stored.failed.isEmpty())
-                return;
-            m_sound.beep();
-            m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds, Toasts::Kind::failure);
-        });
 }
 
 } // namespace quorl

@@ -1,20 +1,22 @@
 #pragma once
 
 // Culling: flags as "Pick"/"Reject" tags on every file of a photo's group, star ratings in sidecars, the
-// toast, the undo steps, and the filter and auto-advance rules that pick the next current photo.
+// toast, the undo steps, and the filter and auto-advance rules that pick the next current photo. Flags and
+// ratings take one path, told apart by the type of their value (Flag, int): how a key is shown and stored,
+// and how its undo and redo put it back, is written once for both.
 
 #include "browserstate/BrowserTypes.h"
+#include "browserstate/TableChange.h"
 #include "browserstate/UndoStep.h"
-#include "metadata/SidecarWriter.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-#include <optional>
+#include <memory>
+#include <type_traits>
 
 namespace quorl
 {
@@ -31,14 +33,15 @@ public:
 
     // Shows the flag at once (no photo: the action targets) with its toast and the filter and auto-advance
     // rules, and stores it on every file of each photo's group on the photo files' lane. A photo whose files
-    // kept another flag shows what they hold, with a beep and a toast; the undo step, whose place is taken
-    // now, holds the photos whose files changed. Never toggles. Asked while an undo waits for a change still on
-    // its way, it comes after that undo (UndoHistory::afterUndos), as do ratings.
+    // kept another flag shows what they hold, with a beep and a toast. Never toggles. The undo step is in the
+    // history at once: Ctrl+Z pressed before the files answer shows the flags back at once, and its writes go
+    // behind the flag's. Asked while an undo waits for a change still on its way (a move), it comes after that
+    // undo (UndoHistory::afterUndos), as do ratings.
     void setFlag(Flag flag, const QString &photo = QString());
     void setFlag(Flag flag, const QStringList &photos);
-    // Shows the rating (clamped to 0…5) at once and stores it in the photos' sidecars on the sidecar writer
-    // (no photo: the action targets). A photo whose write fails goes back to what its sidecar holds, with
-    // a toast; the undo step, whose place is taken now, holds the photos that really changed.
+    // Shows the rating (clamped to 0…5) at once and stores it in the photos' sidecars on the same lane (no
+    // photo: the action targets). A photo whose write fails goes back to what its sidecar holds, with a toast.
+    // The undo step as for flags.
     void setRating(int rating, const QString &photo = QString());
     void setRating(int rating, const QStringList &photos);
     // Filter and auto-advance after one photo's flag or rating changed.
@@ -46,36 +49,18 @@ public:
     // Refilter after several photos changed.
     void didChangeCullingState(const QStringList &photos);
 
-    // Writes flags or ratings to the files and to the model (photos of the open folder only), then
-    // refilters; what an undo or redo of a culling step does.
-    void applyFlags(const QList<PhotoFlag> &flags);
-    void applyRatings(const QList<PhotoRating> &ratings);
-
 private:
-    // What a change asks of its photos: one value for all of them (a key on a selection), or each photo its
-    // own (an undo or a redo), so that a key on a whole folder costs the window no list per photo.
-    template <typename Entry, typename Value> struct Asked {
-        QStringList photos; // one value for all
-        Value value{};
-        QList<Entry> entries; // each its own
+    // A photo's value as a change's writes gave it to its files, which the change's undo and redo write again:
+    // a flag with the group's files it went to, a rating with what it changed in the sidecar.
+    template <typename Value> using Entry = std::conditional_t<std::is_same_v<Value, Flag>, PhotoFlag, PhotoRating>;
 
-        qsizetype size() const { return entries.isEmpty() ? photos.size() : entries.size(); }
-
-        const QString &photo(qsizetype i) const { return entries.isEmpty() ? photos.at(i) : entries.at(i).photo; }
-    };
-
-    using AskedFlags = Asked<PhotoFlag, Flag>;
-    using AskedRatings = Asked<PhotoRating, int>;
-
-    // What the photos whose files took a change had before it and have now: the undo step's two lists.
-    template <typename Entry> struct Stored {
-        QList<Entry> changed; // what the written photos had before (for the undo)
-        QList<Entry> redone; // what they have now (for the redo)
+    // What a change's writes did.
+    template <typename Value> struct Stored {
+        QList<Entry<Value>> changed; // the photos whose files took it, as they were (for the undo)
+        QList<Entry<Value>> redone; // the same photos as they are now (for the redo)
         QStringList failed; // the photos whose files kept what they had
+        QStringList unconfirmed; // written, but the disk did not confirm it: a crash may bring the old back
     };
-
-    using StoredFlags = Stored<PhotoFlag>;
-    using StoredRatings = Stored<PhotoRating>;
 
     // A photo whose files hold another value than the change asked for: what they hold now.
     template <typename Value> struct Correction {
@@ -84,40 +69,53 @@ private:
         Value now{};
     };
 
-    // What the lane gives back: the undo step's lists, and the photos whose files hold something else.
-    template <typename Entry, typename Value> struct Written {
-        Stored<Entry> stored;
+    // What the lane gives back.
+    template <typename Value> struct Written {
+        Stored<Value> stored;
         QList<Correction<Value>> corrections; // mostly none
     };
 
-    using FlagsWritten = Written<PhotoFlag, Flag>;
-    using RatingsWritten = Written<PhotoRating, int>;
-
+    // The entries a change's writes take, made on the lane: a key's photos with its value, or what an earlier
+    // change's writes did (an undo, a redo), known only once they have run.
+    template <typename Value> using Entries = std::function<QList<Entry<Value>>()>;
     using Shown = std::function<void(bool filterMoved)>;
-    using FlagsDone = std::function<void(const StoredFlags &stored, bool moved)>;
-    using RatingsDone = std::function<void(const StoredRatings &stored)>;
+    template <typename Value> using Done = std::function<void(const Stored<Value> &stored, bool moved)>;
 
-    // The one way flags are stored, for culling and for undo alike: the browser shows them (photos of the open
-    // folder, see Browser::changeFlags()) and each photo's files are written on the photo files' lane, in the
-    // order asked (the lane ratings take). shown hears once every photo shows its new flag, with whether any
-    // photo's passing the filter changed; done hears back on this thread once the photos whose files kept
-    // another flag show what they hold. Neither once this has gone. What each photo had before is the table
-    // as it was when asked.
-    void storeFlags(const AskedFlags &asked, Shown shown, FlagsDone done);
-    // The one way ratings are stored, for culling and for undo alike: the browser shows them and the sidecar
-    // writer stores them. shown and done as for flags; done hears once the photos whose write failed went back
-    // to what their sidecars hold.
-    void storeRatings(const AskedRatings &asked, Shown shown, RatingsDone done);
+    // The one way flags and ratings are stored, for keys, undos and redos alike: the tables show the change
+    // (photos of the open folder, see CullingTables::change()) and the entries are written on the photo files'
+    // lane, in the order asked. outcome, when given, hears on the lane what the writes did, before anything
+    // queued after them runs. shown hears once every photo shows its value; done hears back on this thread
+    // once the photos whose files hold something else show what they hold; neither once this has gone. Gives
+    // what each photo had when asked.
+    template <typename Value>
+    TableBefore<Value> store(const TableChange<Value> &change,
+        Entries<Value> entries,
+        Shown shown,
+        Done<Value> done,
+        std::shared_ptr<Stored<Value>> outcome = {});
+    // The writes of a change, on the lane: the entries written, what the photos had before.
+    template <typename Value>
+    static Written<Value> write(const QList<Entry<Value>> &entries, const TableBefore<Value> &before);
     // Shows what the files of the photos in corrections hold, where a photo of the open folder still shows
     // what the change asked for it (a change asked since settles it itself). True when any moved.
-    bool correctFlags(const QList<Correction<Flag>> &corrections);
-    bool correctRatings(const QList<Correction<int>> &corrections);
+    template <typename Value> bool correct(const QList<Correction<Value>> &corrections);
     // A key's flag or rating, once the undos asked before it have run (UndoHistory::afterUndos).
-    void rate(int value, const QStringList &photos, bool listForm);
-    void rateNow(int value, const QStringList &photos, bool listForm);
-    void flag(Flag value, const QStringList &photos);
-    UndoStep flagStep(const StoredFlags &stored, Flag after);
-    UndoStep ratingStep(const StoredRatings &stored, int after);
+    template <typename Value> void cull(Value value, const QStringList &photos, bool listForm);
+    // The key's undo step, in the history from the key on: its undo shows what each photo had at the key and
+    // writes it back behind the key's writes, to the photos whose files took the key; its redo the same with
+    // the key's value.
+    template <typename Value>
+    UndoStep step(const QStringList &photos,
+        const TableBefore<Value> &before,
+        Value after,
+        const std::shared_ptr<const Stored<Value>> &outcome);
+    template <typename Value>
+    void putBack(const QStringList &photos,
+        const std::function<Value(const QString &)> &value,
+        const std::shared_ptr<const Stored<Value>> &outcome,
+        bool undo);
+    // The beep and toast of writes that failed or were not confirmed.
+    template <typename Value> void report(const Stored<Value> &stored);
 
     Browser &m_browser;
     const Lanes &m_lanes;

@@ -424,8 +424,8 @@ void FolderLoader::publish(Loaded state)
     m_browser.setFolder(folder);
     m_browser.setSubfolders(state.subfolders);
     m_browser.setCompanions(state.companions);
-    m_browser.setFlags(state.flags);
-    m_browser.setRatings(state.ratings);
+    m_browser.tables().replace(state.flags);
+    m_browser.tables().replace(state.ratings);
     m_browser.setModificationDates(state.modificationDates);
     m_browser.cloud().setCloudOnly(state.cloudOnly);
     m_browser.cloud().setCloudDownloading({});
@@ -480,19 +480,19 @@ void FolderLoader::loadPendingSidecarsInBackground()
             if (self.m_browser.folder() != folder)
                 return;
             self.m_browser.setPendingSidecars({});
-            QHash<QString, int> ratings = self.m_browser.ratings();
             bool added = false;
-            for (auto it = results.cbegin(); it != results.cend(); ++it) {
-                // A rating the user gave meanwhile stays.
-                if (!ratings.contains(it.key())) {
-                    ratings.insert(it.key(), it.value());
-                    added = true;
+            self.m_browser.tables().edit([&results, &added](QHash<QString, int> &ratings) {
+                for (auto it = results.cbegin(); it != results.cend(); ++it) {
+                    // A rating the user gave meanwhile stays.
+                    if (!ratings.contains(it.key())) {
+                        ratings.insert(it.key(), it.value());
+                        added = true;
+                    }
                 }
-            }
-            if (added) {
-                self.m_browser.setRatings(ratings);
+                return added;
+            });
+            if (added)
                 self.ratingsArrived();
-            }
         });
 }
 
@@ -503,9 +503,13 @@ void FolderLoader::reloadRatingIfNeeded(const QString &photo)
     const std::optional<int> rating = RatingStore::read(RatingStore::sidecarPath(photo));
     if (!rating || *rating <= 0)
         return;
-    QHash<QString, int> ratings = m_browser.ratings();
-    ratings.insert(photo, *rating);
-    m_browser.setRatings(ratings);
+    m_browser.tables().edit([&photo, &rating](QHash<QString, int> &ratings) {
+        // A rating the user gave meanwhile stays.
+        if (ratings.contains(photo))
+            return false;
+        ratings.insert(photo, *rating);
+        return true;
+    });
     ratingsArrived();
 }
 

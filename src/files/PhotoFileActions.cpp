@@ -163,8 +163,9 @@ QStringList PhotoFileActions::filesIncludingSidecar(const QString &photo) const
 void PhotoFileActions::trashRejects()
 {
     // The flagged photos are fewer than the folder's; the move puts them in the folder's order on its lane.
+    // Every reject asked for, also one still being shown.
     QStringList rejects;
-    const QHash<QString, Flag> &flags = m_browser.flags();
+    const QHash<QString, Flag> flags = m_browser.tables().askedFlags();
     for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
         if (it.value() == Flag::reject)
             rejects.append(it.key());
@@ -208,10 +209,6 @@ void PhotoFileActions::trashOne(const QString &photo)
 
     QStringList all = m_browser.allPhotos();
     all.removeAll(photo);
-    QHash<QString, Flag> flags = m_browser.flags();
-    flags.remove(photo);
-    QHash<QString, int> ratings = m_browser.ratings();
-    ratings.remove(photo);
     QHash<QString, QStringList> companions = m_browser.companions();
     companions.remove(photo);
     QStringList shown = m_browser.photos();
@@ -221,8 +218,7 @@ void PhotoFileActions::trashOne(const QString &photo)
     if (index >= 0 && index < shown.size())
         shown.removeAt(index);
     m_browser.setAllPhotos(all);
-    m_browser.setFlags(flags);
-    m_browser.setRatings(ratings);
+    m_browser.tables().remove({photo});
     m_browser.setCompanions(companions);
     m_browser.setPhotos(shown);
     m_browser.setSelection(shown.isEmpty() ? 0 : int(qMin(index, shown.size() - 1)));
@@ -332,14 +328,9 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
     const auto without = [&gone](const QStringList &list) {
         return SharedNames::without(list, gone);
     };
-    QHash<QString, Flag> flags = m_browser.flags();
-    QHash<QString, int> ratings = m_browser.ratings();
     QHash<QString, QStringList> companions = m_browser.companions();
-    for (const QString &photo : gone) {
-        flags.remove(photo);
-        ratings.remove(photo);
+    for (const QString &photo : gone)
         companions.remove(photo);
-    }
     // The photo in view stays in view when it is not among those that went; otherwise its place does.
     const QString current = m_browser.current();
     const int remembered = m_browser.selection();
@@ -350,8 +341,7 @@ void PhotoFileActions::dropPhotos(const QStringList &gone)
     const qsizetype kept = SharedNames::indexOf(gone, current) >= 0 ? -1 : SharedNames::indexOf(shown, current);
     m_browser.setPicked({});
     m_browser.setAllPhotos(left);
-    m_browser.setFlags(flags);
-    m_browser.setRatings(ratings);
+    m_browser.tables().remove(gone);
     m_browser.setCompanions(companions);
     m_browser.setPhotos(shown);
     m_browser.setSelection(shown.isEmpty() ? 0 : kept >= 0 ? int(kept) : qMin(remembered, int(shown.size()) - 1));

@@ -724,12 +724,21 @@ QList<Changed> writeAll(const QList<Change> &changes)
         FileOps::AtomicWriteBatch batch;
         QList<qsizetype> staged; // the change of each staged write
         const auto commit = [&] {
-            const QList<bool> written = batch.commit();
-            for (qsizetype i = 0; i < written.size(); ++i) {
-                if (written[i])
-                    continue;
-                results[staged[i]].done = false;
-                results[staged[i]].edit.reset();
+            const QList<FileOps::AtomicWriteBatch::Committed> committed = batch.commit();
+            for (qsizetype i = 0; i < committed.size(); ++i) {
+                Changed &result = results[staged[i]];
+                switch (committed[i]) {
+                case FileOps::AtomicWriteBatch::Committed::flushed:
+                    break;
+                case FileOps::AtomicWriteBatch::Committed::unconfirmed:
+                    // In place: its undo is what puts the old sidecar back.
+                    result.unconfirmed = true;
+                    break;
+                case FileOps::AtomicWriteBatch::Committed::failed:
+                    result.done = false;
+                    result.edit.reset();
+                    break;
+                }
             }
             staged.clear();
         };

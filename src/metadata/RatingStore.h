@@ -76,12 +76,15 @@ struct Change {
 struct Changed {
     bool done = false;
     std::optional<Edit> edit;
+    // Done, and every reader finds it, but the disk did not confirm it (its folder's flush failed): a crash may
+    // still bring the old sidecar back.
+    bool unconfirmed = false;
 };
 
 // Makes the changes in order, each as write() or restore() would, and gives each one's outcome in the same
 // order; the new sidecars share their flushes a few hundred at a time (FileOps::AtomicWriteBatch), so that
 // rating a whole folder costs the disk a flush per batch, not per photo. A sidecar is whole at a crash,
-// and what is reported done is on the disk.
+// and what is reported done and confirmed is on the disk.
 QList<Changed> writeAll(const QList<Change> &changes);
 
 // The text with the orientation replaced or inserted, as updating() does for the rating.

@@ -12,7 +12,7 @@ QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
     QList<RatingWrite> present;
     QList<qsizetype> at;
     for (qsizetype i = 0; i < writes.size(); ++i) {
-        results.append({writes[i].photo, false, std::nullopt, 0});
+        results.append({writes[i].photo, false, std::nullopt, 0, false});
         // A photo that went (to the Trash, a move, another program) gets no sidecar left behind without it.
         if (!FileOps::entryExists(writes[i].photo))
             continue;
@@ -24,6 +24,7 @@ QList<RatingResult> runRatings(const QList<RatingWrite> &writes)
         RatingResult &result = results[at[j]];
         result.written = changed[j].done;
         result.edit = changed[j].edit;
+        result.unconfirmed = changed[j].unconfirmed;
         if (!result.written)
             result.onDisk = RatingStore::read(RatingStore::sidecarPath(result.photo)).value_or(0);
     }

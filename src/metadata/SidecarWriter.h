@@ -24,6 +24,7 @@ struct RatingResult {
     bool written = false;
     std::optional<RatingStore::Edit> edit; // what a new value changed, for its undo
     int onDisk = 0;
+    bool unconfirmed = false; // written, but the disk did not confirm it (RatingStore::Changed)
 };
 
 // Runs the writes in order, here and now, on the calling thread; every photo's result in the same order. The

@@ -680,7 +680,7 @@ int AtomicWriteBatch::flush(int fd) const
     return m_flush ? m_flush(fd) : ::fsync(fd);
 }
 
-QList<bool> AtomicWriteBatch::commit()
+QList<AtomicWriteBatch::Committed> AtomicWriteBatch::commit()
 {
     // Plain bools, one per write: the flushing threads each set their own.
     std::vector<char> written(size_t(m_staged.size()), 1);
@@ -732,8 +732,8 @@ QList<bool> AtomicWriteBatch::commit()
             ::unlink(temp.constData());
         ::close(staged.fd);
     }
-    // The new names reach the disk too: what the window shows survives a crash. A name that may not has not
-    // been written.
+    // The new names reach the disk too: what the window shows survives a crash. A name that may not is in place
+    // all the same, and every reader finds it: it is told apart, not called unwritten.
     QSet<QString> unflushed;
     for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
         if (folder->renamedInto && (folder->fd < 0 || flush(folder->fd) != 0))
@@ -741,10 +741,13 @@ QList<bool> AtomicWriteBatch::commit()
         if (folder->fd >= 0)
             ::close(folder->fd);
     }
-    QList<bool> outcome;
+    QList<Committed> outcome;
     outcome.reserve(m_staged.size());
-    for (qsizetype i = 0; i < m_staged.size(); ++i)
-        outcome.append(written[size_t(i)] && !unflushed.contains(m_staged[i].folder));
+    for (qsizetype i = 0; i < m_staged.size(); ++i) {
+        outcome.append(!written[size_t(i)]               ? Committed::failed
+                : unflushed.contains(m_staged[i].folder) ? Committed::unconfirmed
+                                                         : Committed::flushed);
+    }
     m_staged.clear();
     m_paths.clear();
     return outcome;

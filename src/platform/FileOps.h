@@ -139,13 +139,19 @@ bool atomicWriteLast(const QString &path, const QByteArray &bytes, int waitMs, i
 // holds it), commit() flushes the temporaries' filesystems once (a filesystem that cannot promise that a
 // flush of the whole reaches the disk, FUSE and network mounts, has each temporary flushed on its own, a few
 // side by side: their round trips overlap), renames each into place and then flushes their folders. At a
-// crash every target holds its old bytes or its new ones, whole; what commit() reports written is on the
-// disk, and a write whose folder could not be flushed is reported not written, though its new name may already
-// be in place. A staged write not committed is removed when the
-// batch goes.
+// crash every target holds its old bytes or its new ones, whole. commit() tells each write apart: not written
+// (the old bytes stay), written and on the disk, or in place but unconfirmed, when its folder's flush failed
+// after the rename: every reader finds the new bytes, yet a crash may bring the old ones back. A staged write
+// not committed is removed when the batch goes.
 class AtomicWriteBatch
 {
 public:
+    enum class Committed {
+        failed, // nothing changed
+        flushed, // in place and on the disk
+        unconfirmed, // in place; its folder's flush failed, so a crash may still lose the new name
+    };
+
     // The flush of one open file or folder: fsync(2). A test hands in one that fails, as no disk can be made
     // to fail on purpose.
     using Flush = int (*)(int fd);
@@ -167,7 +173,7 @@ public:
     qsizetype size() const { return m_staged.size(); }
 
     // Every staged write's outcome, in the order staged; the batch is empty after.
-    QList<bool> commit();
+    QList<Committed> commit();
 
 private:
     struct Staged {

@@ -301,8 +301,9 @@ QStringList Transfers::urls(SendScope scope) const
 {
     switch (scope) {
     case SendScope::picks: {
+        // Every pick asked for, also one still being shown.
         QStringList picks;
-        const QHash<QString, Flag> &flags = m_browser.flags();
+        const QHash<QString, Flag> flags = m_browser.tables().askedFlags();
         for (const QString &photo : m_browser.allPhotos()) {
             if (flags.value(photo) == Flag::pick)
                 picks.append(photo);

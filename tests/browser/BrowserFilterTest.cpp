@@ -87,7 +87,7 @@ TEST_F(BrowserFilter, TheCurrentPhotoStaysOrTheOneMovingIntoItsPlaceTakesOver)
         context().loader().load(dir.path());
         browser().setSelection(1);
         browser().setPicked({p[0], p[1]});
-        browser().setFlags(row.flags);
+        browser().tables().replace(row.flags);
         browser().setFilter(row.filter);
         EXPECT_EQ(shownNames(), row.shown);
         EXPECT_EQ(currentName(), row.current);
@@ -100,8 +100,8 @@ TEST_F(BrowserFilter, FilterAndMinimumRatingTogether)
     const QStringList p =
         addPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("d.jpg")});
     context().loader().load(dir.path());
-    browser().setFlags({{p[0], Flag::pick}, {p[1], Flag::pick}, {p[3], Flag::reject}});
-    browser().setRatings({{p[0], 2}, {p[1], 4}, {p[2], 5}});
+    browser().tables().replace({{p[0], Flag::pick}, {p[1], Flag::pick}, {p[3], Flag::reject}});
+    browser().tables().replace({{p[0], 2}, {p[1], 4}, {p[2], 5}});
 
     const struct {
         const char *rule;
@@ -129,11 +129,11 @@ TEST_F(BrowserFilter, AMultiSelectionNarrowsToShownPhotosAndASingleOneCollapses)
 {
     const QStringList p = addPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
     context().loader().load(dir.path());
-    browser().setFlags({{p[0], Flag::pick}, {p[1], Flag::pick}});
+    browser().tables().replace({{p[0], Flag::pick}, {p[1], Flag::pick}});
     browser().setPicked({p[0], p[1], p[2]});
     browser().setFilter(FlagFilter::picks);
     EXPECT_EQ(browser().picked(), (QSet<QString>{p[0], p[1]}));
-    browser().setFlags({{p[0], Flag::pick}});
+    browser().tables().replace({{p[0], Flag::pick}});
     browser().setFilter(FlagFilter::picks);
     EXPECT_TRUE(browser().picked().isEmpty());
 }
@@ -179,7 +179,7 @@ TEST_F(BrowserFilter, SortsByRatingHighestFirst)
 {
     const QStringList p = addPhotos({QStringLiteral("X.jpg"), QStringLiteral("Y.jpg"), QStringLiteral("Z.jpg")});
     context().loader().load(dir.path());
-    browser().setRatings({{p[0], 5}, {p[2], 5}});
+    browser().tables().replace({{p[0], 5}, {p[2], 5}});
     browser().setSortOrder(PhotoSort::rating);
     EXPECT_EQ(shownNames(), (QStringList{"X.jpg", "Z.jpg", "Y.jpg"}));
     browser().setSortReversed(true);

@@ -352,7 +352,7 @@ TEST_F(BrowserCloudLoad, LateSidecarRatingNeverOverridesTheUserOrAnotherFolder)
         fetchWithRating(5);
         context().loader().load(cloud);
         if (row.userRating)
-            browser().setRatings({{photo, row.userRating}});
+            browser().tables().replace({{photo, row.userRating}});
         if (row.otherFolder)
             context().loader().load(dir.path());
         release.release();
@@ -388,7 +388,7 @@ TEST_F(BrowserLoad, FinishedDownloadRaisesTheRevisionAndReadsAMissingRating)
     const QString photo = add(QStringLiteral("P.jpg"));
     const QString rated = add(QStringLiteral("R.jpg"));
     context().loader().load(dir.path());
-    browser().setRatings({{rated, 1}});
+    browser().tables().replace({{rated, 1}});
     add(QStringLiteral("P.xmp"), sidecarWithRating(QStringLiteral("3")).toUtf8());
     add(QStringLiteral("R.xmp"), sidecarWithRating(QStringLiteral("5")).toUtf8());
 

@@ -287,12 +287,12 @@ TEST_F(BrowserModel, AssigningAnEqualFilterStillRefiltersKeepingTheCurrentPhoto)
     context().loader().load(dir.path());
     browser().setSelection(1);
     // Flags changed behind the filter's back: only a new filter pass shows it.
-    browser().setFlags({{a, Flag::reject}});
+    browser().tables().replace({{a, Flag::reject}});
     browser().setFilter(FlagFilter::all);
     EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")}));
     browser().setFilter(FlagFilter::unflagged);
     EXPECT_EQ(currentName(), QStringLiteral("B.jpg"));
-    browser().setFlags({{a, Flag::reject}, {b, Flag::pick}});
+    browser().tables().replace({{a, Flag::reject}, {b, Flag::pick}});
     browser().setFilter(FlagFilter::unflagged);
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("C.jpg")});
 }
@@ -318,10 +318,10 @@ TEST_F(BrowserModel, LeavingCompareRefiltersOtherModeChangesDoNot)
         context().loader().load(dir.path());
         browser().setFilter(FlagFilter::unflagged);
         browser().setMode(row.from);
-        browser().setFlags({{a, Flag::pick}});
+        browser().tables().replace({{a, Flag::pick}});
         browser().setMode(row.to);
         EXPECT_EQ(browser().photos().size(), row.refiltered ? 1 : 2);
-        browser().setFlags({});
+        browser().tables().replace(QHash<QString, Flag>());
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "platform/Trash.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -28,6 +29,61 @@ using namespace quorl::test;
 
 namespace
 {
+
+// A folder of its own through a FUSE file system whose flush of a folder fails (folder-flush-fails.py beside this
+// test), as a network or FUSE file system that answers a folder's fsync with an error: the renames into it land,
+// and the disk never confirms them. Invalid, with the reason, where it cannot be mounted.
+class FolderFlushFails
+{
+public:
+    FolderFlushFails(const QString &source, const QString &mountPoint)
+        : m_mountPoint(mountPoint)
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/dev/fuse"))) {
+            m_reason = QStringLiteral("a FUSE mount needs root and /dev/fuse");
+            return;
+        }
+        if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import llfuse")}) != 0) {
+            m_reason = QStringLiteral("python3-llfuse is not installed");
+            return;
+        }
+        QDir().mkpath(mountPoint);
+        m_daemon.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_daemon.start(python, {QStringLiteral(QT_TESTCASE_SOURCEDIR "/folder-flush-fails.py"), source, mountPoint});
+        m_valid = QTest::qWaitFor(
+            [&mountPoint] {
+                return readBytes(QStringLiteral("/proc/self/mounts")).contains(QFile::encodeName(mountPoint));
+            },
+            10000);
+        if (!m_valid)
+            m_reason = QStringLiteral("folder-flush-fails.py did not mount");
+    }
+
+    ~FolderFlushFails()
+    {
+        if (m_daemon.state() == QProcess::NotRunning)
+            return;
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_mountPoint});
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    FolderFlushFails(const FolderFlushFails &) = delete;
+    FolderFlushFails &operator=(const FolderFlushFails &) = delete;
+
+    bool isValid() const { return m_valid; }
+
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_mountPoint;
+    QString m_reason;
+    bool m_valid = false;
+    QProcess m_daemon;
+};
 
 class CullingTest : public BrowserFixture
 {
@@ -381,8 +437,10 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
         EXPECT_EQ(browser().rating(p[1]), 3);
         EXPECT_EQ(browser().rating(p[2]), 3);
         browser().undoHistory().undo();
-        EXPECT_EQ(browser().rating(p[0]), 5) << "the undo waits for the step it takes back";
-        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
+        EXPECT_EQ(browser().rating(p[0]), 3) << "the undo shows at once, before the disk answered";
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rating"));
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 3 Photos"));
+        EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rating"));
         EXPECT_FALSE(FileOps::entryExists(dir.file(QStringLiteral("A.xmp"))));
     }
     settleSidecars();
@@ -402,7 +460,7 @@ TEST_F(CullingTest, HeldBackRatingWritesShowAtOnceAndLandInTheOrderOfTheKeys)
 }
 
 // Select all and P, then X on the first photo, then Ctrl+Z, before the disk has written a tag: the window shows
-// each flag at once, the tags land in the order of the keys, and the undo waits for the step it takes back.
+// each flag and the undo at once, and the tags land in the order of the keys.
 TEST_F(CullingTest, HeldBackFlagWritesShowAtOnceAndLandInTheOrderOfTheKeys)
 {
     const QStringList p = loadPhotos({QStringLiteral("A.jpg"), QStringLiteral("B.jpg"), QStringLiteral("C.jpg")});
@@ -417,8 +475,10 @@ TEST_F(CullingTest, HeldBackFlagWritesShowAtOnceAndLandInTheOrderOfTheKeys)
         EXPECT_EQ(browser().flag(p[1]), Flag::pick);
         EXPECT_TRUE(tags(p[0]).isEmpty()) << "nothing written yet";
         browser().undoHistory().undo();
-        EXPECT_EQ(browser().flag(p[0]), Flag::reject) << "the undo waits for the step it takes back";
-        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
+        EXPECT_EQ(browser().flag(p[0]), Flag::pick) << "the undo shows at once, before the disk answered";
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Undo Rejected"));
+        EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick · 3 Photos"));
+        EXPECT_TRUE(tags(p[0]).isEmpty()) << "nothing written yet";
     }
     settleSidecars();
     for (const QString &photo : p)
@@ -580,17 +640,17 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
         {"nothing yet", [](Browser &) {}, {0, 0, 0, {0, 0, 0, 0, 0}}},
         {"flags assigned",
             [&p](Browser &b) {
-                b.setFlags({{p[0], Flag::pick}, {p[1], Flag::reject}, {p[2], Flag::pick}});
+                b.tables().replace({{p[0], Flag::pick}, {p[1], Flag::reject}, {p[2], Flag::pick}});
             },
             {2, 1, 3, {0, 0, 0, 0, 0}}},
         {"ratings assigned, one on a flagged photo",
             [&p](Browser &b) {
-                b.setRatings({{p[0], 4}, {p[3], 2}});
+                b.tables().replace({{p[0], 4}, {p[3], 2}});
             },
             {2, 1, 4, {2, 2, 1, 1, 0}}},
         {"a flag edited in place",
             [&p](Browser &b) {
-                b.editFlags([&p](QHash<QString, Flag> &flags) {
+                b.tables().edit([&p](QHash<QString, Flag> &flags) {
                     flags.insert(p[1], Flag::pick);
                     flags.remove(p[2]);
                     return true;
@@ -599,7 +659,7 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
             {2, 0, 3, {2, 2, 1, 1, 0}}},
         {"a rating edited in place",
             [&p](Browser &b) {
-                b.editRatings([&p](QHash<QString, int> &ratings) {
+                b.tables().edit([&p](QHash<QString, int> &ratings) {
                     ratings.insert(p[4], 5);
                     ratings.remove(p[0]);
                     return true;
@@ -608,13 +668,14 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
             {2, 0, 4, {2, 2, 1, 1, 1}}},
         {"more flags than ratings, all rated photos flagged",
             [&p](Browser &b) {
-                b.setFlags({{p[0], Flag::reject}, {p[1], Flag::reject}, {p[3], Flag::pick}, {p[4], Flag::pick}});
+                b.tables().replace(
+                    {{p[0], Flag::reject}, {p[1], Flag::reject}, {p[3], Flag::pick}, {p[4], Flag::pick}});
             },
             {2, 2, 4, {2, 2, 1, 1, 1}}},
         {"both tables emptied",
             [](Browser &b) {
-                b.setFlags({});
-                b.setRatings({});
+                b.tables().replace(QHash<QString, Flag>());
+                b.tables().replace(QHash<QString, int>());
             },
             {0, 0, 0, {0, 0, 0, 0, 0}}},
     };
@@ -789,4 +850,59 @@ TEST_F(CullingTest, ABulkRatingShowsAroundTheCurrentPhotoFirstAndItsUndoTakesThe
     EXPECT_TRUE(browser().photos().isEmpty()) << "the minimum rating follows the undo";
     for (const int photo : {0, 2500, 4499})
         EXPECT_FALSE(FileOps::entryExists(RatingStore::sidecarPath(p[photo]))) << photo;
+}
+
+// 50 photos rated in a folder whose flush fails, 25 of them with another tool's sidecar rated 2: every new sidecar is
+// in place, and the report says so and that the disk did not confirm them; the step stays, and its undo brings
+// back all 25 old sidecars byte for byte and takes the new ones away.
+TEST_F(CullingTest, RatingsTheDiskDidNotConfirmAreToldAsSuchAndCanBeUndone)
+{
+    const QString source = addFolder(QStringLiteral("source"));
+    QHash<QString, QByteArray> before;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = QStringLiteral("IMG_%1").arg(i, 2, 10, QLatin1Char('0'));
+        add(QStringLiteral("source/") + name + QStringLiteral(".jpg"));
+        if (i % 2 == 0) {
+            const QByteArray bytes = sidecarWithRating(QStringLiteral("2")).toUtf8();
+            add(QStringLiteral("source/") + name + QStringLiteral(".xmp"), bytes);
+            before.insert(name + QStringLiteral(".xmp"), bytes);
+        }
+    }
+    const QString shaky = dir.file(QStringLiteral("shaky"));
+    FolderFlushFails mount(source, shaky);
+    if (!mount.isValid())
+        GTEST_SKIP() << mount.reason().toStdString();
+    const auto sidecars = [&source] {
+        QHash<QString, QByteArray> held;
+        for (const QString &name : QDir(source).entryList({QStringLiteral("*.xmp")}, QDir::Files | QDir::Hidden))
+            held.insert(name, readBytes(source + QLatin1Char('/') + name));
+        return held;
+    };
+    ASSERT_EQ(sidecars(), before);
+
+    context().loader().load(shaky);
+    waitForLoad();
+    ASSERT_EQ(browser().allPhotos().size(), 50);
+    ASSERT_EQ(browser().countWithMinimumRating(2), 25);
+    const int beeps = context().sound().beepCount();
+    context().navigation().selectAll();
+    context().culling().setRating(3);
+    settleSidecars();
+    EXPECT_EQ(
+        browser().toasts().flagToast(), QStringLiteral("50 ratings saved, but they may not have reached the disk"));
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+    EXPECT_EQ(browser().countWithMinimumRating(3), 50);
+    const QHash<QString, QByteArray> rated = sidecars();
+    EXPECT_EQ(rated.size(), 50) << "every new sidecar is in place";
+    for (auto it = rated.cbegin(); it != rated.cend(); ++it)
+        EXPECT_EQ(RatingStore::readRatingBytes(it.value()), 3) << it.key().toStdString();
+    ASSERT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 50 Photos"));
+
+    browser().undoHistory().undo();
+    settleSidecars();
+    EXPECT_EQ(sidecars(), before) << "the 25 old sidecars back, no other";
+    EXPECT_EQ(browser().countWithMinimumRating(2), 25);
+    EXPECT_EQ(browser().countWithMinimumRating(3), 0);
+    context().loader().load(dir.path()); // out of the mount before it goes
+    waitForLoad();
 }

@@ -336,9 +336,9 @@ TEST_P(InterruptedChangeRows, TheUndoGivesBackWhatEachPhotoHadAtTheKeyAndTheRedo
 
 INSTANTIATE_TEST_SUITE_P(Part, InterruptedChangeRows, ::testing::Range(0, kParts));
 
-// What is still being shown is finished before anything takes the table: a second key's undo gives back what
-// the first key made, and a command over the whole table acts on every photo the keys reached.
-TEST_F(InterruptedChange, WhatIsStillShownIsFinishedBeforeAnythingTakesTheTable)
+// A second key's undo gives back what the first key made, and a command over the whole table acts on every photo
+// the keys asked for, without showing what is still being shown.
+TEST_F(InterruptedChange, WhatIsAskedReachesEveryoneWhateverIsStillBeingShown)
 {
     pressOnAll(Key::pick);
     context().culling().setFlag(Flag::reject);
@@ -361,9 +361,45 @@ TEST_F(InterruptedChange, WhatIsStillShownIsFinishedBeforeAnythingTakesTheTable)
     };
     context().fileActions().trashRejects();
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(browser().allPhotos().isEmpty());
+    EXPECT_TRUE(browser().flags().isEmpty()) << "the photos that left took their flags along";
+    EXPECT_TRUE(browser().tables().isShowing()) << "the command read what is asked, and showed nothing";
     settleSidecars();
     waitForLoad();
     EXPECT_TRUE(browser().allPhotos().isEmpty());
+    EXPECT_TRUE(browser().flags().isEmpty()) << "the rest of the reject gave none of them a flag again";
+}
+
+// Sorted by rating, every photo rated 5 while the rating is still being shown, and the current photo sent to the
+// Trash meanwhile: once the rating is shown the folder is in its sort order, and so is it when the filter is
+// applied again (the window the Trash took its lists from never shows an order older than the rating).
+TEST_F(InterruptedChange, APhotoTrashedWhileARatingIsShownLeavesTheFolderInItsSortOrder)
+{
+    browser().setSortOrder(PhotoSort::rating);
+    ASSERT_NE(browser().allPhotos(), photos) << "the rated photos first";
+    context().navigation().selectOnly(kCurrent);
+    context().navigation().selectAll();
+    context().culling().setRating(5);
+    ASSERT_TRUE(browser().tables().isShowing());
+    const QString trashed = browser().current();
+    context().fileActions().moveToTrash(trashed);
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return !browser().tables().isShowing();
+    }));
+    QStringList left = photos;
+    left.removeOne(trashed);
+    // All rated 5: in the order of their names.
+    const auto firstNames = [this](const QStringList &list) {
+        return names(list.mid(0, 3)).join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_TRUE(browser().allPhotos() == left) << firstNames(browser().allPhotos());
+    browser().setFilter(FlagFilter::all);
+    EXPECT_TRUE(browser().photos() == left) << firstNames(browser().photos());
+    EXPECT_EQ(browser().countWithMinimumRating(5), kPhotos - 1);
+    EXPECT_FALSE(browser().ratings().contains(trashed));
+    settleSidecars();
+    waitForLoad();
+    EXPECT_TRUE(browser().photos() == left) << firstNames(browser().photos());
 }
 
 // A second key while the first is still being shown: the second shows at once around the current photo, the
@@ -431,11 +467,11 @@ TEST_F(InterruptedChange, ASecondKeyShowsAtOnceAndBothGoOnAShareAPerTurnInTheOrd
         const int made = flags ? int(Flag::reject) : 5;
         EXPECT_EQ(shownNow(row.first, kCurrent), made) << "the second key shows at once";
         EXPECT_EQ(shownNow(row.first, kLater), was) << "neither key is shown whole in one turn";
-        for (int turns = 0; browser().isShowingChanges() && turns < 1000; ++turns) {
+        for (int turns = 0; browser().tables().isShowing() && turns < 1000; ++turns) {
             QCoreApplication::processEvents();
             expectCountsAsShown();
         }
-        ASSERT_FALSE(browser().isShowingChanges());
+        ASSERT_FALSE(browser().tables().isShowing());
         for (qsizetype i = 0; i < photos.size(); ++i) {
             if (shownNow(row.first, i) != made) {
                 ADD_FAILURE() << photos.at(i).toStdString() << " does not show the second key";
@@ -473,7 +509,7 @@ TEST_F(InterruptedChange, AKeyOnAPhotoTheChangeHasNotReachedKeepsWhatThatKeyGave
     EXPECT_EQ(browser().flag(later), Flag::reject) << "shown at once";
     context().culling().setFlag(Flag::none); // U on all, while P is still being shown
     ASSERT_TRUE(QTest::qWaitFor([this] {
-        return !browser().isShowingChanges();
+        return !browser().tables().isShowing();
     }));
     EXPECT_EQ(browser().count(Flag::pick) + browser().count(Flag::reject), 0);
     settleSidecars();

@@ -88,7 +88,8 @@ TEST(FileOps, ABatchOfAtomicWritesReplacesEachWholeAtTheCommit)
         EXPECT_EQ(test::readBytes(kept), QByteArray("old contents")) << "nothing changes before the commit";
         EXPECT_FALSE(QFile::exists(fresh));
 
-        EXPECT_EQ(batch.commit(), (QList<bool>{true, true, false}));
+        using Committed = FileOps::AtomicWriteBatch::Committed;
+        EXPECT_EQ(batch.commit(), (QList<Committed>{Committed::flushed, Committed::flushed, Committed::failed}));
         EXPECT_EQ(batch.size(), 0);
         EXPECT_FALSE(batch.holds(kept));
         EXPECT_EQ(test::readBytes(kept), QByteArray("new"));
@@ -140,9 +141,9 @@ ino_t inodeOf(const QString &path)
 
 } // namespace
 
-// The new names may be lost at a crash when their folder's flush fails: those writes are not reported written,
-// those of other folders are.
-TEST(FileOps, ABatchReportsNotWrittenWhatItsFolderCouldNotFlush)
+// The new names may be lost at a crash when their folder's flush fails: those writes are in place, and told apart
+// as not confirmed; those of other folders are on the disk.
+TEST(FileOps, ABatchTellsApartTheWritesWhoseFolderCouldNotFlush)
 {
     test::TempDir dir;
     const QString shaky = dir.file(QStringLiteral("shaky"));
@@ -155,8 +156,11 @@ TEST(FileOps, ABatchReportsNotWrittenWhatItsFolderCouldNotFlush)
     ASSERT_TRUE(batch.stage(shaky + QStringLiteral("/IMG_1.xmp"), "one"));
     ASSERT_TRUE(batch.stage(sound + QStringLiteral("/IMG_2.xmp"), "two"));
     ASSERT_TRUE(batch.stage(shaky + QStringLiteral("/IMG_3.xmp"), "three"));
-    EXPECT_EQ(batch.commit(), (QList<bool>{false, true, false}));
+    using Committed = FileOps::AtomicWriteBatch::Committed;
+    EXPECT_EQ(batch.commit(), (QList<Committed>{Committed::unconfirmed, Committed::flushed, Committed::unconfirmed}));
     EXPECT_EQ(allEntries(sound), QStringList{QStringLiteral("IMG_2.xmp")});
+    EXPECT_EQ(test::readBytes(shaky + QStringLiteral("/IMG_1.xmp")), QByteArray("one")) << "in place all the same";
+    EXPECT_EQ(test::readBytes(shaky + QStringLiteral("/IMG_3.xmp")), QByteArray("three"));
     EXPECT_FALSE(allEntries(shaky).join(QLatin1Char(' ')).contains(QStringLiteral("quorl-tmp")))
         << "no temporary is left";
     failingFolder = 0;
@@ -171,7 +175,7 @@ TEST(FileOps, ABatchOnAFuseMountFlushesEachTemporary)
         GTEST_SKIP() << card.reason().toStdString();
 
     const int files = 37;
-    QList<bool> expected;
+    QList<FileOps::AtomicWriteBatch::Committed> expected;
     FileOps::AtomicWriteBatch batch(&flushFailingInFolder);
     for (int i = 0; i < files; ++i) {
         const QString path = card.file(QStringLiteral("IMG_%1.XMP").arg(i));
@@ -179,7 +183,7 @@ TEST(FileOps, ABatchOnAFuseMountFlushesEachTemporary)
             ASSERT_TRUE(test::writeBytes(path, "old contents"));
         }
         ASSERT_TRUE(batch.stage(path, "rating " + QByteArray::number(i)));
-        expected.append(true);
+        expected.append(FileOps::AtomicWriteBatch::Committed::flushed);
     }
     flushes = 0;
     EXPECT_EQ(batch.commit(), expected);

@@ -484,6 +484,34 @@ TEST_F(PhotoMenuTest, AFlagBringsTheClosedPhotoMenuUpToDateInItsOwnRows)
     EXPECT_EQ(photo->actions().size(), rows);
 }
 
+// The Photo menu is open on its Show rows while a flag is shown: their counts follow it in the open menu, whose
+// rows stay where they are.
+TEST_F(PhotoMenuTest, AnOpenPhotoMenuFollowsTheCounts)
+{
+    load({"a.jpg", "b.jpg", "c.jpg"}, 3);
+    QMenu *photo = menuTitled(QStringLiteral("Photo"));
+    ASSERT_TRUE(photo);
+    photo->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return photo->isVisible();
+    }));
+    const QPointer<QAction> picks = actionTitled(photo, QStringLiteral("Picks (0)"));
+    ASSERT_TRUE(picks);
+    const qsizetype rows = photo->actions().size();
+
+    context.navigation().selectAll();
+    context.culling().setFlag(Flag::pick);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return picks && picks->text() == QStringLiteral("Picks (3)");
+        },
+        2000))
+        << "the same row, its count now";
+    EXPECT_TRUE(photo->isVisible());
+    EXPECT_EQ(photo->actions().size(), rows);
+    photo->hide();
+}
+
 TEST_F(PhotoMenuTest, RotatingSeveralPhotosFromTheLoupeIsOneTurnWithOneUndoStep)
 {
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})

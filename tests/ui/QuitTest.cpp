@@ -8,6 +8,8 @@
 #include "browserstate/Browser.h"
 #include "browserstate/BrowserSettings.h"
 #include "browserstate/Panels.h"
+#include "browserstate/Toasts.h"
+#include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
@@ -143,6 +145,29 @@ TEST_F(QuitTest, AnUndoOfRatingsPressedJustBeforeQuittingReachesTheDisk)
         quit();
     }
     end();
+    expectFolderHolds(held);
+}
+
+// Ctrl+A, 4, Ctrl+Z, and the display goes away before the disk has written one rating (a session that ends, a
+// remote display that drops): the process ends in exit() without another turn of the event loop, so only what
+// was queued for the disk is written. The undo shows at its key and queues its writes there, behind the rating's.
+TEST_F(QuitTest, AnUndoPressedJustBeforeTheDisplayGoesReachesTheDisk)
+{
+    const QHash<QString, QByteArray> held = makePhotos(24);
+    launchOnFolder();
+    Browser &browser = own.context().browser();
+    const int was = browser.rating(browser.current());
+    {
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
+        press(Qt::Key_A, Qt::ControlModifier);
+        press(Qt::Key_4);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(browser.toasts().flagToast(), QStringLiteral("Undo Rating · 24 Photos"));
+        EXPECT_EQ(browser.rating(browser.current()), was);
+        EXPECT_EQ(browser.undoHistory().redoTitle(), QStringLiteral("Redo Rating · 24 Photos"));
+    }
+    // What exit() waits for, and nothing else.
+    Lanes::finish();
     expectFolderHolds(held);
 }
 

@@ -83,8 +83,9 @@ TEST_F(LoupeTest, TheStatusChipShowsFlagStarsAndPairing)
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        browser().setFlags(row.flag == Flag::none ? QHash<QString, Flag>() : QHash<QString, Flag>{{a, row.flag}});
-        browser().setRatings(row.rating == 0 ? QHash<QString, int>() : QHash<QString, int>{{a, row.rating}});
+        browser().tables().replace(
+            row.flag == Flag::none ? QHash<QString, Flag>() : QHash<QString, Flag>{{a, row.flag}});
+        browser().tables().replace(row.rating == 0 ? QHash<QString, int>() : QHash<QString, int>{{a, row.rating}});
         browser().setCompanions(row.companions.isEmpty() ? QHash<QString, QStringList>()
                                                          : QHash<QString, QStringList>{{a, row.companions}});
         EXPECT_EQ(loupe->isChipShown(), !row.texts.isEmpty());
@@ -163,7 +164,7 @@ TEST_F(LoupeTest, TheFilmstripRingsFadesAndClicks)
     open();
     Filmstrip *strip = loupe->filmstrip();
     const QString c = photo("c.jpg");
-    browser().setFlags({{photo("b.jpg"), Flag::reject}});
+    browser().tables().replace({{photo("b.jpg"), Flag::reject}});
     browser().compare().setCandidateURL(c);
     EXPECT_TRUE(strip->hasCurrentRing(0));
     EXPECT_DOUBLE_EQ(strip->opacityOf(0), 1.0);
@@ -201,7 +202,7 @@ TEST_F(LoupeTest, TheFilmstripListsItsPhotosToScreenReaders)
 {
     addPhotos();
     open();
-    browser().setFlags({{photo("b.jpg"), Flag::pick}});
+    browser().tables().replace({{photo("b.jpg"), Flag::pick}});
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(loupe->filmstrip());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
