@@ -63,8 +63,8 @@ int main(int argc, char **argv)
     // A change is done once its step is in the history (a flag's or rating's is from its key on) and its writes
     // have landed.
     const auto stepDone = [&history] {
-        return history.undoSteps().size() == 1 && Lanes::queue(Lane::photoFiles).isIdle()
-            && Lanes::queue(Lane::departures).isIdle();
+        return history.undoSteps().size() == 1 && Lanes().queue(Lane::photoFiles).isIdle()
+            && Lanes().queue(Lane::departures).isIdle();
     };
     // An undo is done once its step has passed to the redo history, its writes have landed and the folder is
     // shown again.

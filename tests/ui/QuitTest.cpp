@@ -152,7 +152,7 @@ TEST_F(QuitTest, AnUndoPressedJustBeforeTheDisplayGoesReachesTheDisk)
     Browser &browser = own.context().browser();
     const int was = browser.rating(browser.current());
     {
-        QueueGate gate(Lanes::queue(Lane::photoFiles));
+        QueueGate gate(Lanes().queue(Lane::photoFiles));
         press(Qt::Key_A, Qt::ControlModifier);
         press(Qt::Key_4);
         press(Qt::Key_Z, Qt::ControlModifier);
