@@ -19,6 +19,11 @@
 namespace quorl
 {
 
+namespace
+{
+constexpr qint64 kTrayAnswerMs = 1000;
+} // namespace
+
 AppShell::AppShell(Shell *answers)
     : m_answers(answers)
 {
@@ -209,7 +214,16 @@ bool AppShell::askToStopJobs()
 
 bool AppShell::desktopHasTray()
 {
-    return m_answers ? m_answers->desktopHasTray() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_answers)
+        return m_answers->desktopHasTray();
+    // Asking is a round trip to the display server, and every snapshot of the commands asks, several in each turn
+    // of a change being shown: each turn waited for the server as often, longest when the machine is busy. The
+    // answer is kept a second; a tray that comes or goes is seen within it.
+    if (!m_trayAsked.isValid() || m_trayAsked.hasExpired(kTrayAnswerMs)) {
+        m_hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+        m_trayAsked.start();
+    }
+    return m_hasTray;
 }
 
 void AppShell::endEventLoop()

@@ -6,6 +6,8 @@
 
 #include "shell/Shell.h"
 
+#include <QElapsedTimer>
+
 class QWidget;
 
 namespace quorl
@@ -72,6 +74,9 @@ private:
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;
     const Browser *m_browser = nullptr;
+    // The desktop's tray as last asked, and when.
+    bool m_hasTray = false;
+    QElapsedTimer m_trayAsked;
 };
 
 } // namespace quorl
