@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Quorl itself on an X server (Xvfb), "Move Rejects to Trash…" driven round after round as a user drives it, with a
 # program pinging the window throughout as a window manager does (_NET_WM_PING): each round the Photo menu's row
-# (answered with Return), Ctrl+Z, the send panel's rejects row (answered with Return) and Ctrl+Z again. Prints each
-# action's longest ping answer, and over the rounds each action's longest answers, longest first.
+# (answered with Return), Ctrl+Z, the send panel's rejects row (answered with Return) and Ctrl+Z again, and before them
+# the window left at rest as long as an action is watched after its end, for what the machine's load alone makes of
+# the answers in that round. Prints each action's longest ping answer, and over the rounds each action's longest
+# answers, longest first.
 # Usage: bench/rejects-stall-under-xvfb.sh [BUILD_DIR [PHOTOS [ROUNDS]]]   (build, 10,000, 6)
 #        EVERY=N: a ping N ms after the last answer (5 by default)
 #        (needs xvfb, xdotool, vips, a C compiler with the X11 headers, dbus-run-session, at-spi2-core and
@@ -96,6 +98,8 @@ time.sleep(4)  # the folder lands
 moved = lambda: photos() == count - rejects
 back = lambda: photos() == count
 for _ in range(rounds):
+    # The same window asked nothing for as long: what the machine's load alone makes of the answers now.
+    action("the window at rest", lambda: None, lambda: True)
     def by_menu():
         press(find(app, "Move Rejects to Trash…"))
         answer()
