@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 # Every Debian package Quorl needs to build, test and benchmark, in one place.
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libxcb1-dev
     libvips-dev libjpeg-dev libraw-dev libexiv2-dev liblcms2-dev libgeonames-dev libgeonames-common zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core xvfb xauth x11-utils xdotool openbox

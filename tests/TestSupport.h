@@ -1,5 +1,8 @@
 #pragma once
 
+// QTest's checks, reporting through GoogleTest: forced into every test source, named here too.
+#include "QtTestChecks.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QSemaphore>
@@ -13,32 +16,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
-
-// QTest's QTRY_ macros report a failure to QTest's own result log, which a GoogleTest run never reads, so a
-// wait that runs out would pass. These wait the same way (up to 5 s unless told) and assert through GoogleTest.
-// Included before any later <QTest>, whose include guard then keeps these.
-#undef QTRY_VERIFY_WITH_TIMEOUT
-#undef QTRY_VERIFY
-#undef QTRY_COMPARE_WITH_TIMEOUT
-#undef QTRY_COMPARE
-#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                        \
-    EXPECT_TRUE(QTest::qWaitFor(                                                                                       \
-        [&] {                                                                                                          \
-            return bool(expr);                                                                                         \
-        },                                                                                                             \
-        timeout))                                                                                                      \
-        << "waited for: " #expr
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                           \
-    do {                                                                                                               \
-        (void)QTest::qWaitFor(                                                                                         \
-            [&] {                                                                                                      \
-                return (actual) == (expected);                                                                         \
-            },                                                                                                         \
-            timeout);                                                                                                  \
-        EXPECT_EQ(actual, expected);                                                                                   \
-    } while (false)
-#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
 
 // Readable failure messages for Qt values in GoogleTest assertions.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -220,5 +197,14 @@ private:
     pid_t m_child = -1;
     bool m_holding = false;
 };
+
+// An entry in folder whose name is the given bytes (not valid text, as a damaged FAT entry or a Latin-1 name
+// reads): a file holding bytes, or a folder. Returns its path as Quorl reads it, with U+FFFD where the bytes
+// are no text; empty when it could not be made.
+QString writeUndecodedFile(const QString &folder, const QByteArray &name, const QByteArray &bytes);
+QString makeUndecodedFolder(const QString &folder, const QByteArray &name);
+// The names in a folder as the filesystem has them, bytes and all (no "." or ".."), sorted: what find and the
+// file manager see.
+QList<QByteArray> rawNames(const QString &folder);
 
 } // namespace quorl::test

@@ -213,6 +213,25 @@ bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
     return !m_services.windows.trayItemShown();
 }
 
+void AppDelegate::trayShownChanged()
+{
+    if (m_services.windows.trayItemShown()) {
+        if (m_trayGone)
+            m_trayGone->stop();
+        return;
+    }
+    if (!m_trayGone) {
+        m_trayGone = new QTimer(this);
+        m_trayGone->setSingleShot(true);
+        connect(m_trayGone, &QTimer::timeout, this, [this] {
+            AppWindows &windows = m_services.windows;
+            if (!m_quitting && !windows.trayItemShown() && !windows.hasOpenWindow())
+                windows.show(Scene::main, false);
+        });
+    }
+    m_trayGone->start(kTrayGoneMs);
+}
+
 void AppDelegate::requestQuit()
 {
     quitWhenIdle();

@@ -35,6 +35,9 @@ class AppDelegate : public QObject
 public:
     static constexpr int kLoginCloseDelayMs = 400;
     static constexpr int kUpdateCheckDelayMs = 4000;
+    // How long the tray icon may stay away while no window is open before the main window comes back: a
+    // panel that restarts is back within it.
+    static constexpr int kTrayGoneMs = 3000;
 
     // What the delegate works with, each for its own steps.
     struct Services {
@@ -106,6 +109,9 @@ public:
 public Q_SLOTS:
     // The running jobs changed: a quit waiting for them goes ahead once none is left.
     void jobsChanged();
+    // The tray icon came or went (its setting, or the tray's host). Gone for kTrayGoneMs while no window is
+    // open, it leaves nothing to reach Quorl by: the main window comes back.
+    void trayShownChanged();
 
 private:
     void watchWindows();
@@ -126,6 +132,7 @@ private:
     EventMonitor *m_scrollMonitor = nullptr;
     EventMonitor *m_windowWatcher = nullptr;
     QTimer *m_loginClose = nullptr;
+    QTimer *m_trayGone = nullptr;
 };
 
 } // namespace quorl

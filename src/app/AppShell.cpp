@@ -3,6 +3,7 @@
 #include "app/AboutPanel.h"
 #include "app/AppDelegate.h"
 #include "app/Dialogs.h"
+#include "app/TrayHost.h"
 #include "appwidgets/AppCommands.h"
 #include "browserstate/Browser.h"
 #include "browsing/ui/FolderDialogs.h"
@@ -12,22 +13,19 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
 namespace quorl
 {
 
-namespace
-{
-constexpr qint64 kTrayAnswerMs = 1000;
-} // namespace
-
 AppShell::AppShell(Shell *answers)
     : m_answers(answers)
+    , m_trayHost(answers ? nullptr : std::make_unique<TrayHost>())
 {
 }
+
+AppShell::~AppShell() = default;
 
 void AppShell::attach(AppWindows *windows,
     FullScreenController *fullScreen,
@@ -214,16 +212,7 @@ bool AppShell::askToStopJobs()
 
 bool AppShell::desktopHasTray()
 {
-    if (m_answers)
-        return m_answers->desktopHasTray();
-    // Asking is a round trip to the display server, and every snapshot of the commands asks, several in each turn
-    // of a change being shown: each turn waited for the server as often, longest when the machine is busy. The
-    // answer is kept a second; a tray that comes or goes is seen within it.
-    if (!m_trayAsked.isValid() || m_trayAsked.hasExpired(kTrayAnswerMs)) {
-        m_hasTray = QSystemTrayIcon::isSystemTrayAvailable();
-        m_trayAsked.start();
-    }
-    return m_hasTray;
+    return m_answers ? m_answers->desktopHasTray() : m_trayHost->available();
 }
 
 void AppShell::endEventLoop()

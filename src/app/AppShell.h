@@ -6,7 +6,7 @@
 
 #include "shell/Shell.h"
 
-#include <QElapsedTimer>
+#include <memory>
 
 class QWidget;
 
@@ -17,6 +17,7 @@ class AppDelegate;
 class AppWindows;
 class Browser;
 class FullScreenController;
+class TrayHost;
 class UpdateChecker;
 
 class AppShell final : public Shell
@@ -25,6 +26,7 @@ public:
     // answers: a shell that answers the questions and tells the desktop's facts instead of the dialogs and
     // the desktop (the window tests' own); none: the dialogs and the desktop.
     explicit AppShell(Shell *answers = nullptr);
+    ~AppShell() override;
 
     // The shell exists before the windows and the delegate it speaks for; until they are attached its
     // requests find nothing to act on.
@@ -59,7 +61,11 @@ public:
     void alert(const QString &message, const QString &informative) override;
     bool alertFreeUpRefused(const QString &message, const QString &informative) override;
     bool askToStopJobs() override;
+    // The tray's host as it comes and goes; null where the answers tell whether there is a tray.
     bool desktopHasTray() override;
+
+    TrayHost *trayHost() const { return m_trayHost.get(); }
+
     void endEventLoop() override;
 
 private:
@@ -74,9 +80,7 @@ private:
     AppDelegate *m_delegate = nullptr;
     UpdateChecker *m_updates = nullptr;
     const Browser *m_browser = nullptr;
-    // The desktop's tray as last asked, and when.
-    bool m_hasTray = false;
-    QElapsedTimer m_trayAsked;
+    std::unique_ptr<TrayHost> m_trayHost;
 };
 
 } // namespace quorl

@@ -4,6 +4,7 @@
 #include "app/KeyRouter.h"
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
+#include "app/TrayHost.h"
 #include "app/TrayItem.h"
 #include "appwidgets/AppCommands.h"
 #include "chrome/UpdateChecker.h"
@@ -57,6 +58,10 @@ Application::Application(Defaults &defaults, const Options &options)
         m_context->activity(),
         m_context->windows(),
         *m_commands);
+    // The icon follows the tray's host as it comes and goes, and the delegate what the icon does.
+    if (TrayHost *host = m_shell->trayHost())
+        QObject::connect(host, &TrayHost::changed, m_tray.get(), &TrayItem::refresh);
+    QObject::connect(m_tray.get(), &TrayItem::shownChanged, m_delegate.get(), &AppDelegate::trayShownChanged);
     installUpdateAlerts(m_context->updateChecker());
     // The end of the session, `kill` and Ctrl+C in a terminal end Quorl the way Quit does, with what the user
     // asked for written first.

@@ -26,6 +26,7 @@ public:
     explicit MeterBar(QWidget *parent)
         : QWidget(parent)
     {
+        setObjectName(QStringLiteral("reviewBar"));
         setFixedSize(int(ReviewMeter::kTrackWidth), 4);
     }
 
@@ -46,7 +47,9 @@ protected:
         painter.setBrush(track);
         painter.drawRoundedRect(QRectF(rect()), 2, 2);
         if (m_fill > 0) {
-            painter.setBrush(Looks::accent(palette()));
+            // The fill in the accent as a mark that stands 3:1 apart from the bar around it and the track it
+            // runs into.
+            painter.setBrush(Looks::accentMark(palette(), {TextTones::over(track, palette().color(QPalette::Window))}));
             painter.drawRoundedRect(QRectF(0, 0, m_fill, height()), 2, 2);
         }
     }

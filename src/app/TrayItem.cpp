@@ -38,6 +38,7 @@ bool TrayItem::isShown() const
 
 void TrayItem::refresh()
 {
+    const bool before = isShown();
     const bool wanted = m_windows.trayItemShown();
     if (wanted && !m_tray) {
         // Made on first need: a tray icon registers itself with the desktop as soon as it exists.
@@ -51,6 +52,8 @@ void TrayItem::refresh()
     }
     if (m_tray)
         m_tray->setVisible(wanted);
+    if (isShown() != before)
+        Q_EMIT shownChanged();
 }
 
 } // namespace quorl

@@ -18,8 +18,8 @@ class ImportState;
 
 // Quorl's tray icon, which keeps it reachable (and noticing cards) while no window is open. It is there
 // while the setting kImportMenuBar is on (also when it was never stored) and the desktop has a tray to
-// show it in; it goes when the setting turns off and comes back when it turns on. Its label and menu come
-// from TrayMenu.
+// show it in; it goes when the setting turns off or the tray's host goes, and comes back with them. Its label
+// and menu come from TrayMenu.
 class TrayItem : public QObject
 {
     Q_OBJECT
@@ -41,6 +41,10 @@ public:
 
     // Shows or hides the item as the setting and the desktop say now.
     void refresh();
+
+Q_SIGNALS:
+    // isShown() changed.
+    void shownChanged();
 
 private:
     ImportState &m_importState;

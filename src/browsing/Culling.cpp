@@ -182,8 +182,9 @@ void Culling::flag(Flag value, const QStringList &photos)
             Browser &browser = m_browser;
             if (!stored.failed.isEmpty()) {
                 m_sound.beep();
-                browser.toasts().show(
-                    Toasts::failureText(QStringLiteral("Couldn’t save flag"), stored.failed), Toasts::kSeconds);
+                browser.toasts().show(Toasts::failureText(QStringLiteral("Couldn’t save flag"), stored.failed),
+                    Toasts::kSeconds,
+                    Toasts::Kind::failure);
                 // A photo whose flag did not stick leaves the list only when what is on disk no longer passes
                 // the filter (for one photo, not while the compare view shows it), and no auto-advance goes
                 // past it: the user who has not moved since is taken back to it.
@@ -316,8 +317,9 @@ void Culling::rateNow(int value, const QStringList &photos, bool listForm)
         [this, photos, stored, place, listForm, shownAfter](const StoredRatings &written) {
             if (!written.failed.isEmpty()) {
                 m_sound.beep();
-                m_browser.toasts().show(
-                    Toasts::failureText(QStringLiteral("Couldn’t save rating"), written.failed), Toasts::kSeconds);
+                m_browser.toasts().show(Toasts::failureText(QStringLiteral("Couldn’t save rating"), written.failed),
+                    Toasts::kSeconds,
+                    Toasts::Kind::failure);
                 // Auto-advance went on from the one photo whose rating did not stick: the user who has not
                 // moved since is taken back to it.
                 Browser &browser = m_browser;
@@ -414,7 +416,7 @@ void Culling::applyFlags(const QList<PhotoFlag> &flags)
             if (stored.failed.isEmpty())
                 return;
             m_sound.beep();
-            m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds);
+            m_browser.toasts().show(QStringLiteral("Couldn’t save flag"), Toasts::kSeconds, Toasts::Kind::failure);
         });
 }
 
@@ -433,7 +435,7 @@ void Culling::applyRatings(const QList<PhotoRating> &ratings)
             if (stored.failed.isEmpty())
                 return;
             m_sound.beep();
-            m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds);
+            m_browser.toasts().show(QStringLiteral("Couldn’t save rating"), Toasts::kSeconds, Toasts::Kind::failure);
         });
 }
 

@@ -122,7 +122,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     , m_fileActions(
           std::make_unique<PhotoFileActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, m_desktop, *m_sound))
     , m_rotation(std::make_unique<Rotation>(*m_browser, *m_lanes, *m_images, *m_sound))
-    , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser))
+    , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser, *m_sound))
     , m_drops(std::make_unique<Drops>(*m_browser, *m_lanes, *m_loader, *m_opener, *m_sound))
     , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
     , m_transfers(std::make_unique<Transfers>(*m_browser, *m_lanes, *m_transferState, *m_loader, *m_sound))

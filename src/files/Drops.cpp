@@ -146,7 +146,8 @@ void Drops::finish(const QList<FilePair> &made, const QStringList &failed, const
     if (photos.isEmpty()) {
         m_browser.toasts().show(
             Toasts::failureText(QStringLiteral("Couldn’t add ") + photosText(int(failed.size())), failed),
-            kFailureSeconds);
+            kFailureSeconds,
+            Toasts::Kind::failure);
         return;
     }
     const QString first = photos.first().destination;
@@ -168,7 +169,7 @@ void Drops::finish(const QList<FilePair> &made, const QStringList &failed, const
     if (!failed.isEmpty())
         text = Toasts::failureText(
             text + QStringLiteral(" · ") + QString::number(failed.size()) + QStringLiteral(" failed"), failed);
-    m_browser.toasts().show(text, kReportSeconds);
+    m_browser.toasts().show(text, kReportSeconds, failed.isEmpty() ? Toasts::Kind::result : Toasts::Kind::failure);
 }
 
 void Drops::changeCopiesInBackground(const QList<FilePair> &made, bool copy, const QString &selecting)

@@ -18,6 +18,7 @@
 #include "viewer/PhotoImages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -170,61 +171,118 @@ std::optional<QString> FolderActions::askName(
 namespace
 {
 
-// What became of a rename on the file queue: done, or the refusal or failure to report.
+// What became of a rename on the file queue: done, or the refusal or failure to report; and the names, as the
+// filesystem has them, of the files it took whose names are no text.
 struct Renamed {
     bool done = false;
     QString report;
     double seconds = 0;
+    FolderActions::NativeNames names;
 };
 
-// The checks and moves of a rename, on the file queue. A sidecar that is not there (the photo has none) is no
-// part of it.
-Renamed renameNow(const QList<FilePair> &asked)
+// The reason a move failed, in the user's words.
+QString failureReason(int code)
 {
-    QList<FilePair> pairs;
+    return code == EILSEQ ? QStringLiteral("the name isn’t valid text") : systemError(code);
+}
+
+// The checks and moves of a rename, on the file queue. A sidecar that is not there (the photo has none) is no
+// part of it. A file whose name is no text is taken by its name's bytes (names, else its folder's listing), and
+// a name given back to it by an undo is those bytes again.
+Renamed renameNow(const QList<FilePair> &asked, FolderActions::NativeNames names)
+{
+    struct Move {
+        FilePair pair;
+        QByteArray from;
+        QByteArray to;
+        bool raw = false; // one side's name is no text: moved by the bytes
+    };
+
+    const auto source = [&names](const QString &path) -> std::optional<QByteArray> {
+        if (const auto known = names.constFind(path); known != names.cend())
+            return *known;
+        if (!FileOps::isUndecodedName(path))
+            return QFile::encodeName(path);
+        const std::optional<QByteArray> found = FileOps::undecodedEntry(path);
+        if (found)
+            names.insert(path, *found);
+        return found;
+    };
+    QList<Move> moves;
     for (const FilePair &pair : asked) {
-        if (!(PhotoName(pair.source).isSidecar() && !FileOps::entryExists(pair.source)))
-            pairs.append(pair);
+        const std::optional<QByteArray> from = source(pair.source);
+
+        struct stat st {
+        };
+
+        const bool there = from && ::lstat(from->constData(), &st) == 0;
+        if (PhotoName(pair.source).isSidecar() && !there)
+            continue;
+        if (!from)
+            return {false, QStringLiteral("Couldn’t rename: ") + failureReason(EILSEQ), kFailureSeconds, names};
+        const auto known = names.constFind(pair.destination);
+        const QByteArray to = known != names.cend() ? *known : QFile::encodeName(pair.destination);
+        moves.append({pair, *from, to, names.contains(pair.source) || known != names.cend()});
     }
-    for (const FilePair &pair : std::as_const(pairs)) {
-        if (!FileOps::entryExists(pair.destination))
+    for (const Move &move : std::as_const(moves)) {
+        struct stat st {
+        };
+
+        if (::lstat(move.to.constData(), &st) != 0)
             continue;
         // A change of letter case alone passes here; the move below still never replaces another file.
-        if (pair.destination.toLower() == pair.source.toLower())
+        if (move.pair.destination.toLower() == move.pair.source.toLower())
             continue;
         return {false,
-            QStringLiteral("“") + QFileInfo(pair.destination).fileName() + QStringLiteral("” already exists"),
-            kRefusalSeconds};
+            QStringLiteral("“") + QFileInfo(move.pair.destination).fileName() + QStringLiteral("” already exists"),
+            kRefusalSeconds,
+            names};
     }
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
+    const auto moveOne = [](const Move &move, bool back, int *code) {
+        if (move.raw)
+            return back ? FileOps::renameNoReplace(move.to, move.from, code)
+                        : FileOps::renameNoReplace(move.from, move.to, code);
+        return back ? moveToName(move.pair.destination, move.pair.source, code)
+                    : moveToName(move.pair.source, move.pair.destination, code);
+    };
+    for (qsizetype i = 0; i < moves.size(); ++i) {
         int code = 0;
-        if (moveToName(pairs.at(i).source, pairs.at(i).destination, &code))
+        if (moveOne(moves.at(i), false, &code))
             continue;
         for (qsizetype j = i - 1; j >= 0; --j)
-            moveToName(pairs.at(j).destination, pairs.at(j).source, nullptr);
-        return {false, QStringLiteral("Couldn’t rename: ") + systemError(code), kFailureSeconds};
+            moveOne(moves.at(j), true, nullptr);
+        return {false, QStringLiteral("Couldn’t rename: ") + failureReason(code), kFailureSeconds, names};
     }
-    return {true, QString(), 0};
+    return {true, QString(), 0, names};
 }
 
 } // namespace
 
 void FolderActions::renameFiles(const QList<FilePair> &pairs, Done<bool> done)
 {
+    renameFiles(pairs, {}, [done](FolderActions &self, bool renamed, const NativeNames &) {
+        done(self, renamed);
+    });
+}
+
+void FolderActions::renameFiles(const QList<FilePair> &pairs,
+    const NativeNames &names,
+    std::function<void(FolderActions &, bool, const NativeNames &)> done)
+{
     // On the file queue, after the writes asked before: a rating given just before lands in the sidecar that
     // then takes the new name, never beside a photo that has gone.
     m_lanes.run(
         Lane::departures,
         this,
-        [pairs] {
-            return renameNow(pairs);
+        [pairs, names] {
+            return renameNow(pairs, names);
         },
         [done](FolderActions &self, const Renamed &renamed) {
             if (!renamed.done) {
                 self.m_sound.beep();
-                self.m_browser.toasts().show(renamed.report, renamed.seconds);
+                self.m_browser.toasts().show(renamed.report, renamed.seconds, Toasts::Kind::failure);
             }
-            done(self, renamed.done);
+            done(self, renamed.done, renamed.names);
         });
 }
 
@@ -250,16 +308,17 @@ void FolderActions::renamePhoto(const QString &photo)
     pairs.append({RatingStore::sidecarPath(shown), PhotoName(pairs.first().destination).sidecar()});
     const QString renamed = pairs.first().destination;
     const UndoTicket place = m_browser.undoHistory().expect();
-    renameFiles(pairs, [pairs, shown, renamed, place](FolderActions &self, bool done) {
+    renameFiles(pairs, {}, [pairs, shown, renamed, place](FolderActions &self, bool done, const NativeNames &names) {
         if (!done) {
             place.settle(std::nullopt);
             return;
         }
         self.m_images.forget(shown);
         self.m_loader.reloadSelecting(renamed);
-        const auto again = [](FolderActions &self, const QList<FilePair> &moves, const QString &select) {
+        // A name that is no text comes back byte for byte: the undo and redo know it by its bytes.
+        const auto again = [names](FolderActions &self, const QList<FilePair> &moves, const QString &select) {
             const UndoTicket step = self.m_browser.undoHistory().expect();
-            self.renameFiles(moves, [select, step](FolderActions &self, bool moved) {
+            self.renameFiles(moves, names, [select, step](FolderActions &self, bool moved, const NativeNames &) {
                 if (moved)
                     self.m_loader.reloadSelecting(select);
                 step.settle(std::nullopt);
@@ -290,19 +349,20 @@ void FolderActions::renameFolder(const QString &folder)
         return;
     const QString renamed = inFolder(QFileInfo(old).absolutePath(), *name);
     const UndoTicket place = m_browser.undoHistory().expect();
-    renameFiles({{old, renamed}}, [old, renamed, place](FolderActions &self, bool done) {
+    renameFiles({{old, renamed}}, {}, [old, renamed, place](FolderActions &self, bool done, const NativeNames &names) {
         if (!done) {
             place.settle(std::nullopt);
             return;
         }
         self.folderMoved(old, renamed);
-        const auto again = [](FolderActions &self, const QString &from, const QString &to) {
+        const auto again = [names](FolderActions &self, const QString &from, const QString &to) {
             const UndoTicket step = self.m_browser.undoHistory().expect();
-            self.renameFiles({{from, to}}, [from, to, step](FolderActions &self, bool moved) {
-                if (moved)
-                    self.folderMoved(from, to, false);
-                step.settle(std::nullopt);
-            });
+            self.renameFiles(
+                {{from, to}}, names, [from, to, step](FolderActions &self, bool moved, const NativeNames &) {
+                    if (moved)
+                        self.folderMoved(from, to, false);
+                    step.settle(std::nullopt);
+                });
         };
         place.settle(UndoStep::owned(
             QStringLiteral("Rename Folder"),
@@ -374,8 +434,9 @@ void FolderActions::createFolder(const std::optional<QString> &in)
     makeFolderInBackground(folder, [folder, parent, name = *name, place](FolderActions &self, int error) {
         if (error == EEXIST) {
             self.m_sound.beep();
-            self.m_browser.toasts().show(
-                QStringLiteral("“") + name + QStringLiteral("” already exists"), kRefusalSeconds);
+            self.m_browser.toasts().show(QStringLiteral("“") + name + QStringLiteral("” already exists"),
+                kRefusalSeconds,
+                Toasts::Kind::failure);
         } else if (error != 0) {
             self.reportFolderNotMade(error);
         }
@@ -439,7 +500,9 @@ void FolderActions::reportFolderNotMade(int error)
 {
     m_sound.beep();
     m_browser.toasts().show(
-        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(error)), kFailureSeconds);
+        QStringLiteral("Couldn’t create the folder: ") + QString::fromLocal8Bit(std::strerror(error)),
+        kFailureSeconds,
+        Toasts::Kind::failure);
 }
 
 void FolderActions::folderListChanged(const QString &parent)
@@ -667,8 +730,9 @@ void FolderActions::trashInBackground(const QList<QPair<QString, bool>> &folders
         [done](FolderActions &self, const Went &result) {
             if (!result.error.isEmpty()) {
                 self.m_sound.beep();
-                self.m_browser.toasts().show(
-                    QStringLiteral("Couldn’t move to the Trash: ") + result.error, kFailureSeconds);
+                self.m_browser.toasts().show(QStringLiteral("Couldn’t move to the Trash: ") + result.error,
+                    kFailureSeconds,
+                    Toasts::Kind::failure);
             }
             for (const auto &[folder, wasOpen] : result.went)
                 self.folderTrashed(folder, wasOpen);

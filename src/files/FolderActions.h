@@ -7,6 +7,8 @@
 #include "browserstate/UndoStep.h"
 #include "platform/Trash.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -54,6 +56,10 @@ public:
     // here, with whether the files were renamed (not when this service went meanwhile).
     template <typename Result> using Done = std::function<void(FolderActions &self, Result)>;
     void renameFiles(const QList<FilePair> &pairs, Done<bool> done);
+    // The names of files whose names are not valid text, as the filesystem has them, by the path they decode
+    // to (U+FFFD where the bytes were no text): a rename finds such a file by its folder's listing, and its undo
+    // gives the name back byte for byte.
+    using NativeNames = QHash<QString, QByteArray>;
     // Renames the photo (none: the current photo) with its RAW+JPEG companions and its sidecar. The step, and
     // its undo and redo, take their place in the history when asked for, as the files move on the file queue.
     void renamePhoto(const QString &photo = QString());
@@ -86,6 +92,10 @@ public:
     void trashFolders(const QStringList &folders, const QString &undoKey);
 
 private:
+    // renameFiles() with the names known of files whose names are no text; done also gets those it found.
+    void renameFiles(const QList<FilePair> &pairs,
+        const NativeNames &names,
+        std::function<void(FolderActions &, bool, const NativeNames &)> done);
     // Makes one folder (its parent must exist) on the file queue, then hands done 0 or the errno here.
     void makeFolderInBackground(const QString &folder, Done<int> done);
     void reportFolderNotMade(int error);

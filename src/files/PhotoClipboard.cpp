@@ -4,7 +4,9 @@
 #include "browserstate/Toasts.h"
 #include "files/ImagePasteData.h"
 #include "platform/Dispatch.h"
+#include "platform/FileOps.h"
 #include "platform/Lanes.h"
+#include "platform/Sound.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,10 +21,16 @@ namespace
 
 constexpr double kShortToast = 0.9;
 
+QString photosText(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+}
+
 } // namespace
 
-PhotoClipboard::PhotoClipboard(Browser &browser)
+PhotoClipboard::PhotoClipboard(Browser &browser, Sound &sound)
     : m_browser(browser)
+    , m_sound(sound)
 {
 }
 
@@ -38,6 +46,13 @@ void PhotoClipboard::copy(const QString &photo)
     const QString shown = photo.isEmpty() ? m_browser.current() : photo;
     if (shown.isEmpty())
         return;
+    // A name that is no text reaches the clipboard only as the mangled path it decodes to, which names no
+    // file: refused, as every write refuses it, and said why.
+    if (FileOps::isUndecodedName(shown)) {
+        m_sound.beep();
+        m_browser.toasts().show(Toasts::failureText(QStringLiteral("Couldn’t copy"), {shown}), Toasts::kReportSeconds);
+        return;
+    }
     // The file URL goes at once. Decoding and encoding the picture takes long for a big photo, and the
     // clipboard would ask for it on this thread: it is made on a worker and joins the URL when done,
     // unless something else was copied meanwhile. The clipboard owns each data object and drops it (with
@@ -68,12 +83,32 @@ void PhotoClipboard::copy(const QStringList &photos)
         return;
     }
     QList<QUrl> urls;
-    for (const QString &photo : photos)
-        urls.append(QUrl::fromLocalFile(photo));
+    QStringList refused;
+    for (const QString &photo : photos) {
+        if (FileOps::isUndecodedName(photo))
+            refused.append(photo);
+        else
+            urls.append(QUrl::fromLocalFile(photo));
+    }
+    if (!refused.isEmpty())
+        m_sound.beep();
+    if (urls.isEmpty()) {
+        m_browser.toasts().show(
+            Toasts::failureText(QStringLiteral("Couldn’t copy ") + photosText(refused.size()), refused),
+            Toasts::kReportSeconds);
+        return;
+    }
     auto *data = new QMimeData;
     data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
-    m_browser.toasts().show(QStringLiteral("Copied %1 photos").arg(photos.size()), kShortToast);
+    if (refused.isEmpty()) {
+        m_browser.toasts().show(QStringLiteral("Copied %1 photos").arg(photos.size()), kShortToast);
+        return;
+    }
+    m_browser.toasts().show(Toasts::failureText(QStringLiteral("Copied ") + photosText(urls.size())
+                                    + QStringLiteral(" · %1 failed").arg(refused.size()),
+                                refused),
+        Toasts::kReportSeconds);
 }
 
 } // namespace quorl

@@ -314,7 +314,8 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
                 QString text = QStringLiteral("Moved ") + photoCount(asked - failed) + QStringLiteral(" to the Trash");
                 if (failed > 0)
                     text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
-                self.m_browser.toasts().show(text, kListToastSeconds);
+                self.m_browser.toasts().show(
+                    text, kListToastSeconds, failed > 0 ? Toasts::Kind::failure : Toasts::Kind::result);
             }
             // Last: an undo that waited for these moves reports after them. Files of a group that went before a
             // failure can still be brought back: they get their step too.
@@ -394,7 +395,8 @@ void PhotoFileActions::setAsDesktopPicture(const QString &given)
                 self.m_browser.toasts().show(QStringLiteral("Desktop picture set"), Toasts::kSeconds);
             } else {
                 self.m_sound.beep();
-                self.m_browser.toasts().show(QStringLiteral("Couldn’t set desktop picture"), Toasts::kSeconds);
+                self.m_browser.toasts().show(
+                    QStringLiteral("Couldn’t set desktop picture"), Toasts::kSeconds, Toasts::Kind::failure);
             }
         });
 }
@@ -439,7 +441,8 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                     self.m_sound.beep();
                     self.m_browser.toasts().show(
                         fileCount(failed) + QStringLiteral(" couldn’t come back — was the Trash emptied?"),
-                        Toasts::kReportSeconds);
+                        Toasts::kReportSeconds,
+                        Toasts::Kind::failure);
                 }
                 place.settle(std::nullopt);
             });

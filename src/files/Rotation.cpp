@@ -70,7 +70,7 @@ void Rotation::rotate(bool clockwise, const QString &photo)
         turn({target}, clockwise, [this, clockwise, place](const QStringList &turned) {
             if (turned.isEmpty()) {
                 m_sound.beep();
-                m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast);
+                m_browser.toasts().show(QStringLiteral("Rotation failed"), kShortToast, Toasts::Kind::failure);
             } else {
                 m_browser.toasts().show(
                     clockwise ? QStringLiteral("Rotated right") : QStringLiteral("Rotated left"), kShortToast);
@@ -98,8 +98,9 @@ void Rotation::rotate(bool clockwise, const QStringList &photos)
             const qsizetype skipped = asked - turned.size();
             if (skipped > 0) {
                 m_sound.beep();
-                m_browser.toasts().show(
-                    QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped), kCountToast);
+                m_browser.toasts().show(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped),
+                    kCountToast,
+                    Toasts::Kind::failure);
             } else {
                 m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
             }

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorl
 {
@@ -72,6 +73,12 @@ const QString &folderNameNotText()
     return s;
 }
 
+// A file below a folder whose name is no text: named with that folder.
+QString inFolderNotText(const QString &folderName)
+{
+    return QStringLiteral("the name of the folder ") + folderName + QStringLiteral(" isn’t valid text");
+}
+
 bool isAscii(const char *name)
 {
     for (; *name; ++name) {
@@ -93,7 +100,8 @@ struct Walk {
 
     // The folder's entries whose names are not valid text. The folder listing leaves them out and their
     // decoded paths lead nowhere, so the folder is read again by its bytes to find them and learn what each
-    // is; symbolic links are passed over as everywhere.
+    // is; symbolic links are passed over as everywhere. A folder of such a name is walked by its bytes too:
+    // every photo and video in it stays on the card, and each is counted and named.
     void undecoded(const QString &path)
     {
         const QByteArray bytes = QFile::encodeName(path);
@@ -116,7 +124,7 @@ struct Walk {
             if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISDIR(st.st_mode))
-                met.append({decoded, true, folderNameNotText()});
+                unreachable(::dirfd(dir.get()), entry->d_name, decoded, inFolderNotText(name), met);
             else if (S_ISREG(st.st_mode) && kindOf(name))
                 met.append({decoded, false, nameNotText()});
         }
@@ -125,6 +133,36 @@ struct Walk {
             return a.url < b.url;
         });
         notImportable.append(met);
+    }
+
+    // The photos and videos below the folder name in parent (open as parentFd), whose path cannot be
+    // written: each with reason, with the folders below it, hidden entries and links passed over.
+    void unreachable(
+        int parentFd, const char *name, const QString &decoded, const QString &reason, QList<NotImportable> &met)
+    {
+        const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        while (const dirent *entry = ::readdir(dir.get())) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const QString inner = QFile::decodeName(entry->d_name);
+
+            struct stat st {
+            };
+
+            if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode))
+                unreachable(::dirfd(dir.get()), entry->d_name, decoded + QLatin1Char('/') + inner, reason, met);
+            else if (S_ISREG(st.st_mode) && kindOf(inner))
+                met.append({decoded + QLatin1Char('/') + inner, false, reason});
+        }
     }
 
     void add(const QFileInfo &info, MediaKind kind)

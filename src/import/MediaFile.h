@@ -29,8 +29,9 @@ struct MediaFile {
 };
 
 // An entry a scan found and cannot import, so that no file on a card is passed over without a word: a photo
-// or video whose name is not valid text (every write refuses such a name, FileOps::isUndecodedName()), or a
-// folder of such a name, which stands for the files in it that cannot be reached.
+// or video whose name is not valid text (every write refuses such a name, FileOps::isUndecodedName()) or that
+// lies below a folder of such a name, or a chosen folder of such a name, which cannot be listed at all and
+// stands for the files in it.
 struct NotImportable {
     QString url; // as decoded: U+FFFD stands where the bytes were no text
     bool folder = false;
@@ -60,8 +61,9 @@ QStringList roots(const QString &source, bool isCard);
 // The photos and videos below the roots, sorted by date, then by path. Hidden files and folders and
 // symbolic links are passed over, so nothing outside the source is ever listed. progress(n) is called each
 // time the count reaches a multiple of 40, found(file) for each file as it is listed (before the sort).
-// The photos, videos and folders whose names are not valid text (a root included) go to notImportable, in
-// the order they were met. Runs on a worker: reads only the file system.
+// The photos and videos whose names are not valid text or that lie below a folder of such a name, and a chosen
+// folder of such a name, go to notImportable, each folder's in the order of their paths. Runs on a worker:
+// reads only the file system.
 QList<MediaFile> collect(const QString &source,
     bool isCard,
     const std::function<void(int)> &progress = {},

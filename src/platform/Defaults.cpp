@@ -137,15 +137,16 @@ void Defaults::written()
 {
     m_writing = false;
     const int error = m_disk->error;
+    // What the write did not take, or could not write, goes in the next one. Asked for before the failure is
+    // told: the alert that tells it waits for the user, and the tries go on meanwhile.
+    if (unsaved() && !m_saveTimer.isActive())
+        m_saveTimer.start(error == 0 ? m_timing.saveIntervalMs : m_timing.retryMs);
     if (error == 0) {
         m_told = false;
     } else if (error != EBUSY && !m_told) {
         m_told = true;
         Q_EMIT writeFailed(error, false);
     }
-    // What the write did not take, or could not write, goes in the next one.
-    if (unsaved() && !m_saveTimer.isActive())
-        m_saveTimer.start(error == 0 ? m_timing.saveIntervalMs : m_timing.retryMs);
 }
 
 bool Defaults::flush()

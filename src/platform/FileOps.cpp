@@ -4,6 +4,7 @@
 #include "platform/Places.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -75,12 +76,12 @@ bool sameDirectory(const QString &a, const QString &b)
         && S_ISDIR(one.st_mode) && S_ISDIR(two.st_mode) && one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-std::optional<FileIdentity> identity(const QString &path)
+namespace
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct statx st = {};
-    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0)
-        return std::nullopt;
+
+// The identity statx found, with the inode generation read through fd when one is open (-1: none).
+FileIdentity identityFrom(const struct statx &st, int fd)
+{
     FileIdentity id;
     id.device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
     id.inode = st.stx_ino;
@@ -88,17 +89,33 @@ std::optional<FileIdentity> identity(const QString &path)
         id.bornSeconds = st.stx_btime.tv_sec;
         id.bornNanoseconds = st.stx_btime.tv_nsec;
     }
-    if (S_ISREG(st.stx_mode) || S_ISDIR(st.stx_mode)) {
-        // Opening neither reads nor blocks: no placeholder download, no FIFO wait.
-        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd >= 0) {
-            int generation = 0;
-            if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
-                id.generation = quint32(generation);
-            ::close(fd);
-        }
-    }
+    int generation = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+        id.generation = quint32(generation);
     return id;
+}
+
+} // namespace
+
+std::optional<FileIdentity> identity(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct statx st = {};
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    if (!S_ISREG(st.stx_mode) && !S_ISDIR(st.stx_mode))
+        return identityFrom(st, -1);
+    // Opening neither reads nor blocks: no placeholder download, no FIFO wait.
+    const Fd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return identityFrom(st, fd.get());
+}
+
+std::optional<FileIdentity> identity(int fd)
+{
+    struct statx st = {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    return identityFrom(st, fd);
 }
 
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
@@ -108,8 +125,11 @@ bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
             *errorCode = EILSEQ;
         return false;
     }
-    const QByteArray src = QFile::encodeName(from);
-    const QByteArray dst = QFile::encodeName(to);
+    return renameNoReplace(QFile::encodeName(from), QFile::encodeName(to), errorCode);
+}
+
+bool renameNoReplace(const QByteArray &src, const QByteArray &dst, int *errorCode)
+{
     int rc = ::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE);
     if (rc != 0 && errno == EINVAL) {
         // Some filesystems (older FUSE, network mounts) reject the flag itself. Fall back to a checked
@@ -127,6 +147,36 @@ bool renameNoReplace(const QString &from, const QString &to, int *errorCode)
     if (rc != 0 && errorCode)
         *errorCode = errno;
     return rc == 0;
+}
+
+std::optional<QByteArray> undecodedEntry(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return std::nullopt;
+    const QString folder = slash == 0 ? QStringLiteral("/") : clean.left(slash);
+    const QString name = clean.mid(slash + 1);
+    std::optional<QByteArray> native = isUndecodedName(folder) ? undecodedEntry(folder) : QFile::encodeName(folder);
+    if (!native || name.isEmpty())
+        return std::nullopt;
+    DIR *dir = ::opendir(native->constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<QByteArray> found;
+    bool twice = false;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) != name)
+            continue;
+        twice = found.has_value();
+        if (twice)
+            break;
+        found = QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    if (!found || twice)
+        return std::nullopt;
+    return (native->endsWith('/') ? *native : *native + '/') + *found;
 }
 
 QString boundedName(const QString &prefix, const QString &name, const QString &suffix)

@@ -37,10 +37,21 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identity(const QString &path);
+// The same of an open file, which may have no name (O_TMPFILE).
+std::optional<FileIdentity> identity(int fd);
 
 // rename(2) that never replaces: an existing target is a failure (errno EEXIST). Both paths must be on
-// one filesystem. errorCode receives errno on failure when given.
+// one filesystem. errorCode receives errno on failure when given. A path whose name is no text
+// (isUndecodedName()) is refused (EILSEQ); the form that takes the paths as the filesystem has them renames
+// any entry.
 bool renameNoReplace(const QString &from, const QString &to, int *errorCode = nullptr);
+bool renameNoReplace(const QByteArray &from, const QByteArray &to, int *errorCode = nullptr);
+
+// The path, as the filesystem has it, of the entry that a path decoded with U+FFFD (isUndecodedName()) stands
+// for: its folder is read by the names' bytes (and so is each folder above it whose name is no text), and the
+// one entry whose name decodes to the path's is it. None when no entry, or more than one, decodes so. Reads the
+// folder: off the UI thread.
+std::optional<QByteArray> undecodedEntry(const QString &path);
 
 // The longest file name Linux filesystems take, in bytes (NAME_MAX).
 inline constexpr int kMaxNameBytes = 255;

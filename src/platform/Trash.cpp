@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +121,89 @@ QString setError(QString *error, const QString &text)
     return text;
 }
 
+// A batch's journal in a Trash's info/: ".quorl-trash-" and a UUID. Before a record takes its name, the
+// journal names it with the file it is (FileOps::identity()); held (flock) while the batch runs, and removed
+// as it ends.
+constexpr QByteArrayView kJournalPrefix(".quorl-trash-");
+// What a record's name adds to the name of its file in files/.
+constexpr QByteArrayView kInfoSuffix(".trashinfo");
+
+QByteArray journalEntry(const FileOps::FileIdentity &id, const QByteArray &name)
+{
+    QByteArray entry;
+    for (const quint64 number :
+        {id.device, id.inode, quint64(id.bornSeconds), quint64(id.bornNanoseconds), quint64(id.generation)})
+        entry += QByteArray::number(number) + ' ';
+    // A name never holds a NUL.
+    return entry + name + '\0';
+}
+
+std::optional<std::pair<FileOps::FileIdentity, QByteArray>> parseEntry(QByteArrayView entry)
+{
+    quint64 numbers[5] = {};
+    for (quint64 &number : numbers) {
+        const qsizetype space = entry.indexOf(' ');
+        bool ok = false;
+        number = space > 0 ? entry.first(space).toULongLong(&ok) : 0;
+        if (!ok)
+            return std::nullopt;
+        entry = entry.sliced(space + 1);
+    }
+    if (entry.isEmpty())
+        return std::nullopt;
+    FileOps::FileIdentity id;
+    id.device = numbers[0];
+    id.inode = numbers[1];
+    id.bornSeconds = qint64(numbers[2]);
+    id.bornNanoseconds = quint32(numbers[3]);
+    id.generation = numbers[4];
+    return std::make_pair(id, entry.toByteArray());
+}
+
+// A batch cut short (killed, the power gone) between a record taking its name and its file moving leaves the
+// record beside a file still in its folder. Such a record of Quorl's own, named in a journal that no running
+// batch holds and still the very file the journal names, whose file never reached files/, is removed; then
+// the journal. Every other record, another program's above all, is left as it is.
+void clearUnfinished(const QString &trash)
+{
+    const QByteArray folder = QFile::encodeName(trash + QStringLiteral("/info/"));
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> journals;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        if (QByteArrayView(entry->d_name).startsWith(kJournalPrefix))
+            journals.append(folder + entry->d_name);
+    }
+    ::closedir(dir);
+    const QByteArray files = QFile::encodeName(trash + QStringLiteral("/files/"));
+    for (const QByteArray &journal : std::as_const(journals)) {
+        const FileOps::Fd fd(::open(journal.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        // A batch that still runs holds its journal; this lock, once taken, keeps it from any other sweep.
+        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        QFile read;
+        if (!read.open(fd.get(), QIODevice::ReadOnly))
+            continue;
+        const QByteArray entries = read.readAll();
+        for (const QByteArray &line : entries.split('\0')) {
+            const auto entry = parseEntry(line);
+            if (!entry || !entry->second.endsWith(kInfoSuffix) || entry->second.contains('/'))
+                continue;
+            const QByteArray record = folder + entry->second;
+
+            struct stat moved {
+            };
+
+            if (FileOps::identity(QFile::decodeName(record)) == entry->first
+                && ::lstat((files + entry->second.chopped(kInfoSuffix.size())).constData(), &moved) != 0
+                && errno == ENOENT)
+                ::unlink(record.constData());
+        }
+        ::unlink(journal.constData());
+    }
+}
+
 } // namespace
 
 QByteArray infoText(const QString &pathInInfo, const QDateTime &deletion)
@@ -128,6 +214,46 @@ QByteArray infoText(const QString &pathInInfo, const QDateTime &deletion)
 std::optional<Item> moveToTrash(const QString &path, QString *error)
 {
     return Mover().move(path, error);
+}
+
+Mover::Journal::Journal(const QString &trash)
+    : m_folder(trash + QStringLiteral("/info/"))
+{
+}
+
+Mover::Journal::~Journal()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_path.constData());
+    ::close(m_fd);
+}
+
+bool Mover::Journal::note(const FileOps::FileIdentity &id, const QByteArray &recordName, int *errorCode)
+{
+    // Another process's sweep may take a journal for a leftover between its making and its lock: then a new
+    // one is made.
+    for (int attempt = 0; m_fd < 0 && attempt < 3; ++attempt) {
+        m_path = QFile::encodeName(m_folder) + kJournalPrefix.toByteArray()
+            + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+        m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            *errorCode = errno;
+            return false;
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    if (m_fd < 0) {
+        *errorCode = EBUSY;
+        return false;
+    }
+    if (FileOps::writeAll(m_fd, journalEntry(id, recordName)))
+        return true;
+    *errorCode = errno;
+    return false;
 }
 
 QByteArray Mover::deletionDate()
@@ -156,13 +282,16 @@ std::optional<Mover::Target> Mover::targetFor(dev_t device, const QString &path)
     if (m_homeDevice && device == *m_homeDevice) {
         if (!ensureTrashFolders(m_homeTrash))
             return std::nullopt;
-        target = {m_homeTrash, QString()};
+        target = {m_homeTrash, QString(), nullptr};
     } else {
         const auto [trash, topdir] = volumeTrash(path);
         if (trash.isEmpty())
             return std::nullopt;
-        target = {trash, topdir};
+        target = {trash, topdir, nullptr};
     }
+    // The first file of a batch on this disk: what a batch cut short left of Quorl's own goes first.
+    clearUnfinished(target.trash);
+    target.journal = std::make_shared<Journal>(target.trash);
     m_targets.insert(device, target);
     return target;
 }
@@ -189,9 +318,39 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
     const QString pathInInfo = target->topdir.isEmpty() ? absolute : QDir(target->topdir).relativeFilePath(absolute);
     const QByteArray info = infoRecord(pathInInfo, deletionDate());
 
-    // Claim a name by creating its .trashinfo exclusively: the freedesktop Trash way to avoid races between
-    // programs trashing files of the same name.
+    // A name is claimed by its .trashinfo, which no other program may have: the freedesktop Trash way to avoid
+    // races between programs trashing files of the same name. The record is written first as a file of no
+    // name and then linked to its name whole, so that it is never seen empty; the batch's journal names it
+    // first, so that a batch cut short before the file moved leaves a record the next one knows for its own
+    // (clearUnfinished()). A disk that cannot make a file of no name (FAT, FUSE, network shares) has the
+    // record made under its name and journaled at once, then written.
+    const QString infoFolder = target->trash + QStringLiteral("/info");
     bool foldersChecked = false;
+    const auto madeAgain = [&] {
+        // The trash was emptied away since this mover found it (a file manager removes the folders too): made
+        // again, once.
+        if (foldersChecked)
+            return false;
+        foldersChecked = true;
+        return ensureTrashFolders(target->trash);
+    };
+    std::optional<FileOps::Fd> unnamed;
+    std::optional<FileOps::FileIdentity> unnamedId;
+    for (int attempt = 0; attempt < 2 && !unnamed; ++attempt) {
+        const int fd = ::open(QFile::encodeName(infoFolder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            unnamed.emplace(fd);
+        else if (errno != ENOENT || !madeAgain())
+            break;
+    }
+    if (unnamed) {
+        unnamedId = FileOps::identity(unnamed->get());
+        if (!unnamedId || !FileOps::writeAll(unnamed->get(), info)) {
+            setError(error, QStringLiteral("Cannot write the trash record"));
+            return std::nullopt;
+        }
+    }
+    const QByteArray unnamedPath = unnamed ? "/proc/self/fd/" + QByteArray::number(unnamed->get()) : QByteArray();
     for (int n = 1; n < 10000; ++n) {
         QString candidate = name;
         if (n > 1) {
@@ -201,36 +360,59 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
         // The record's name adds ".trashinfo": a long name is shortened to leave room for it.
         static const QString kInfo = QStringLiteral(".trashinfo");
         candidate = FileOps::boundedName(QString(), candidate, kInfo).chopped(kInfo.size());
-        const QString infoPath = target->trash + QStringLiteral("/info/") + candidate + kInfo;
+        const QString infoPath = infoFolder + QLatin1Char('/') + candidate + kInfo;
         const QString filesPath = target->trash + QStringLiteral("/files/") + candidate;
-        const int fd =
-            ::open(QFile::encodeName(infoPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == ENOENT && !foldersChecked) {
-            // The trash was emptied away since this mover found it (a file manager removes the folders too):
-            // made again, once.
-            foldersChecked = true;
-            if (ensureTrashFolders(target->trash)) {
+        const QByteArray infoName = QFile::encodeName(infoPath);
+        const QByteArray recordName = QFile::encodeName(candidate + kInfo);
+        int code = 0;
+        if (unnamed) {
+            if (!target->journal->note(*unnamedId, recordName, &code)) {
+                setError(error, QString::fromLocal8Bit(std::strerror(code)));
+                return std::nullopt;
+            }
+            if (::linkat(AT_FDCWD, unnamedPath.constData(), AT_FDCWD, infoName.constData(), AT_SYMLINK_FOLLOW) != 0) {
+                code = errno;
+                if (code == EEXIST)
+                    continue;
+                if (code == ENOENT && madeAgain()) {
+                    --n;
+                    continue;
+                }
+                setError(error, QString::fromLocal8Bit(std::strerror(code)));
+                return std::nullopt;
+            }
+        } else {
+            const FileOps::Fd made(
+                ::open(infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            code = made.get() < 0 ? errno : 0;
+            if (code == EEXIST)
+                continue;
+            if (code == ENOENT && madeAgain()) {
                 --n;
                 continue;
             }
+            const std::optional<FileOps::FileIdentity> id =
+                code == 0 ? FileOps::identity(made.get()) : std::optional<FileOps::FileIdentity>();
+            if (code == 0 && (!id || !target->journal->note(*id, recordName, &code)))
+                code = code == 0 ? EIO : code;
+            const bool written = code == 0 && FileOps::writeAll(made.get(), info);
+            if (code == 0 && !written) {
+                ::unlink(infoName.constData());
+                setError(error, QStringLiteral("Cannot write the trash record"));
+                return std::nullopt;
+            }
+            if (code != 0) {
+                if (made.get() >= 0)
+                    ::unlink(infoName.constData());
+                setError(error, QString::fromLocal8Bit(std::strerror(code)));
+                return std::nullopt;
+            }
         }
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            setError(error, QString::fromLocal8Bit(std::strerror(errno)));
-            return std::nullopt;
-        }
-        const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
-        ::close(fd);
-        if (!written) {
-            ::unlink(QFile::encodeName(infoPath).constData());
-            setError(error, QStringLiteral("Cannot write the trash record"));
-            return std::nullopt;
-        }
-        int code = 0;
+        if (m_claimed)
+            m_claimed(absolute);
         if (FileOps::renameNoReplace(absolute, filesPath, &code))
             return Item{filesPath, infoPath, absolute};
-        ::unlink(QFile::encodeName(infoPath).constData());
+        ::unlink(infoName.constData());
         if (code == EEXIST)
             continue; // a stray file without a record holds the name
         setError(error, QString::fromLocal8Bit(std::strerror(code)));

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "platform/FileOps.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -31,12 +36,42 @@ std::optional<Item> moveToTrash(const QString &path, QString *error = nullptr);
 class Mover
 {
 public:
+    Mover() = default;
+
+    // claimed(path) runs once the Trash's record of path is in place and before the file moves: a test stops
+    // there, as a kill at that moment would.
+    explicit Mover(std::function<void(const QString &path)> claimed)
+        : m_claimed(std::move(claimed))
+    {
+    }
+
+    // The first file of each disk's Trash also clears what an earlier batch cut short left there of Quorl's:
+    // a record whose file never arrived.
     std::optional<Item> move(const QString &path, QString *error = nullptr);
 
 private:
+    // The batch's journal in one Trash: made at its first record, held while the batch runs, removed with it.
+    class Journal
+    {
+    public:
+        explicit Journal(const QString &trash);
+        ~Journal();
+        Journal(const Journal &) = delete;
+        Journal &operator=(const Journal &) = delete;
+
+        // Names the record, by the file it is, before it takes recordName; false with errorCode when it cannot.
+        bool note(const FileOps::FileIdentity &id, const QByteArray &recordName, int *errorCode);
+
+    private:
+        QString m_folder;
+        QByteArray m_path;
+        int m_fd = -1;
+    };
+
     struct Target {
         QString trash;
         QString topdir; // empty for the home trash: .trashinfo then holds an absolute path
+        std::shared_ptr<Journal> journal;
     };
 
     std::optional<Target> targetFor(dev_t device, const QString &path);
@@ -47,6 +82,7 @@ private:
     QHash<dev_t, Target> m_targets;
     qint64 m_dateSecond = -1;
     QByteArray m_date;
+    std::function<void(const QString &path)> m_claimed;
 };
 
 // Puts a trashed item back at its original path (never replacing an entry there) and removes its

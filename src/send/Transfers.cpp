@@ -216,14 +216,16 @@ void Transfers::transfer(
                 self.m_sound.beep();
                 self.m_browser.toasts().show(lastComponent(plan.destination)
                         + QStringLiteral(" isn’t available — check Settings › Destinations"),
-                    kUnavailableToastSeconds);
+                    kUnavailableToastSeconds,
+                    Toasts::Kind::failure);
                 place.settle(std::nullopt);
                 return;
             }
             const TransferOutcome &outcome = *found;
             if (plan.move)
                 self.m_loader.reload();
-            if (outcome.failed > 0 || outcome.backupFailures() > 0)
+            const bool failed = outcome.failed > 0 || outcome.backupFailures() > 0;
+            if (failed)
                 self.m_sound.beep();
             const bool backedUp =
                 std::any_of(outcome.backups.cbegin(), outcome.backups.cend(), [](const BackupCount &c) {
@@ -234,8 +236,9 @@ void Transfers::transfer(
             QStringList backupNames;
             for (const SendLocation &location : plan.backups)
                 backupNames.append(location.title());
-            self.m_browser.toasts().show(
-                transferReport(outcome, plan.move, what, plan.destination, backupNames), Toasts::kReportSeconds);
+            self.m_browser.toasts().show(transferReport(outcome, plan.move, what, plan.destination, backupNames),
+                Toasts::kReportSeconds,
+                failed ? Toasts::Kind::failure : Toasts::Kind::result);
             // Last: an undo that waited for this transfer reports after it.
             place.settle(self.transferStep(outcome.pairs, plan.move));
         });
@@ -395,7 +398,9 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
                 self.m_loader.reload();
             if (outcome.failed > 0)
                 self.m_sound.beep();
-            self.m_browser.toasts().show(Export::report(outcome, destination), kExportReportSeconds);
+            self.m_browser.toasts().show(Export::report(outcome, destination),
+                kExportReportSeconds,
+                outcome.failed > 0 ? Toasts::Kind::failure : Toasts::Kind::result);
         });
 }
 
@@ -413,7 +418,7 @@ std::optional<UndoStep> Transfers::transferStep(const QList<FilePair> &pairs, bo
         if (failed == 0)
             return;
         transfers.m_sound.beep();
-        transfers.m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds);
+        transfers.m_browser.toasts().show(fileCount(failed) + what, Toasts::kReportSeconds, Toasts::Kind::failure);
     };
     // Moving back across filesystems and copying again move bytes, and even the renames that take ten
     // thousand copies to the Trash take seconds: they run on a worker, as a transfer does, so the window

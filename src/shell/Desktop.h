@@ -34,8 +34,9 @@ public:
 
     // Shows the items selected in a window of the file manager; without one, opens the folder that holds the
     // first item in the application the desktop chooses for folders. done runs on the main thread once the
-    // desktop answered, with false when nothing showed them, so that the caller can tell the user; it does not
-    // run when receiver is gone by then. Main thread only.
+    // desktop answered, with false when nothing showed them, so that the caller can tell the user; a program
+    // started for them has shown them, however it ends later. It does not run when receiver is gone by then.
+    // Main thread only.
     virtual void showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done) = 0;
     // Makes the image file the desktop picture of every screen; false with a reason when that failed. named
     // tells whether any setting names the file now (a failure may come after some screens were written).
@@ -46,8 +47,8 @@ public:
 
     // Opens the link (a web page, a folder) in the application the desktop chooses for it. done runs on the
     // main thread once the desktop answered, with false when no application could open it (no web browser
-    // installed, say), so that the caller can tell the user; it does not run when receiver is gone by then.
-    // Main thread only.
+    // installed, say), so that the caller can tell the user; an application started for it has opened it,
+    // however it ends later. It does not run when receiver is gone by then. Main thread only.
     virtual void openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done) = 0;
     // Starts a program (the first argument) with the other arguments, straight through exec: no command
     // shell reads a file name. The program outlives Quorl. True when it started.

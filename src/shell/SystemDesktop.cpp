@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorl
@@ -61,24 +62,35 @@ private:
     bool m_started = false;
 };
 
+// How long xdg-open may take to say that nothing opens a link: past it, it is running the program it started.
+constexpr int kOpenerAnswerMs = 5000;
+
 // Opens the link with xdg-open; done as Desktop::openUrl says.
 void openWithDesktop(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done)
 {
     const QPointer<QObject> guard(receiver);
-    const auto answer = [guard, done = std::move(done)](bool opened) {
+    // Answered once: the first of xdg-open's end and its time to answer.
+    auto answer = std::make_shared<std::function<void(bool)>>([guard, done = std::move(done)](bool opened) {
         if (guard && done)
             done(opened);
+    });
+    const auto tell = [answer](bool opened) {
+        if (const std::function<void(bool)> once = std::exchange(*answer, {}))
+            once(opened);
     };
     // xdg-open says by its exit status whether any application took the link, where Qt's own opener only
-    // says that xdg-open started. It may run as long as the application it started (a browser opened
-    // without a desktop environment, say), so it is waited for by its signal, never on the UI thread; the
-    // process is left to run when Quorl quits first, as the application it started would be.
+    // says that xdg-open started. A desktop's opener (gio, kde-open, exo-open) hands the link over and ends;
+    // without a desktop environment xdg-open runs the program it chose in the foreground, and its status is
+    // then that program's own, minutes later, when it is closed, killed or crashes. So a run that has not
+    // ended by kOpenerAnswerMs has started a program for the link: that is the answer, and how the program
+    // ends later is none. The run is waited for by its signal, never on the UI thread; the process is left
+    // to run when Quorl quits first, as the application it started would be.
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty()) {
         const bool opened = QDesktopServices::openUrl(url);
         if (receiver) {
-            QTimer::singleShot(0, receiver, [answer, opened] {
-                answer(opened);
+            QTimer::singleShot(0, receiver, [tell, opened] {
+                tell(opened);
             });
         }
         return;
@@ -88,15 +100,20 @@ void openWithDesktop(const QUrl &url, QObject *receiver, std::function<void(bool
     process->setArguments({url.toString(QUrl::FullyEncoded)});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
+    QObject::connect(process, &QProcess::finished, process, [process, tell](int code, QProcess::ExitStatus status) {
         process->deleteLater();
-        answer(status == QProcess::NormalExit && code == 0);
+        tell(status == QProcess::NormalExit && code == 0);
     });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, tell](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
         process->deleteLater();
-        answer(false);
+        tell(false);
+    });
+    QObject::connect(process, &QProcess::started, process, [process, tell] {
+        QTimer::singleShot(kOpenerAnswerMs, process, [tell] {
+            tell(true);
+        });
     });
     process->start();
 }

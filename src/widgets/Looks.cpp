@@ -60,7 +60,12 @@ QColor accentMark(const QPalette &palette, const QList<QColor> &grounds)
 {
     QList<QColor> all{palette.color(QPalette::Window)};
     all += grounds;
-    return TextTones::apart(accent(palette), all, kControlContrast);
+    return markApart(accent(palette), all);
+}
+
+QColor markApart(const QColor &ink, const QList<QColor> &grounds)
+{
+    return TextTones::apart(ink, grounds, kControlContrast);
 }
 
 QColor controlEdge(const QPalette &palette)

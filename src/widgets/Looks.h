@@ -30,6 +30,9 @@ QColor accentText(const QPalette &palette);
 // The accent as a symbol or a line: its hue, moved only as far as it takes to stand 3:1 apart from the
 // window and from the grounds given (a faint accent fill under it, a selected row).
 QColor accentMark(const QPalette &palette, const QList<QColor> &grounds = {});
+// Any colour as a symbol or a line: its hue, moved only as far as it takes to stand 3:1 apart from every ground
+// given (the faded end of a bar's fill).
+QColor markApart(const QColor &ink, const QList<QColor> &grounds);
 
 // The edge of a control's off state (an empty check box, a radio mark, a switch): the window text, faded
 // only so far that the edge stands 3:1 apart from the window, the base and the button colours it meets.

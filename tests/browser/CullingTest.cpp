@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,6 +351,7 @@ TEST_F(CullingTest, SeveralRatingsShowAtOnceAndTheStepHoldsWhatWasSaved)
     EXPECT_TRUE(browser().ratings().isEmpty());
     EXPECT_EQ(context().sound().beepCount(), beeps + 1) << "the undo touched only what was written";
 
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     context().culling().setRating(0, QStringList{p[0]});
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("No rating · 1 photos"));
 }
@@ -635,28 +635,6 @@ TEST_F(CullingTest, CountsFollowEveryChangeOfTheTables)
     }
 }
 
-namespace
-{
-
-// The raw names in a folder, as bytes: what find and the file manager see.
-QList<QByteArray> rawNames(const QString &folder)
-{
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
-
 TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledName)
 {
     // 0xE9 is "é" in Latin-1 and no text at all in UTF-8.
@@ -668,7 +646,7 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
         ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
         file.write(QByteArray(16, 'x'));
     }
-    const QList<QByteArray> before = rawNames(dir.path());
+    const QList<QByteArray> before = test::rawNames(dir.path());
     context().loader().load(dir.path());
     ASSERT_EQ(browser().photos().size(), 1);
     const QString photo = browser().photos().first();
@@ -682,17 +660,20 @@ TEST_F(CullingTest, APhotoWhoseNameIsNotTextIsShownButNeverWrittenUnderAMangledN
     EXPECT_EQ(browser().rating(photo), 0);
     context().culling().setFlag(Flag::pick, photo);
     settleSidecars();
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t save flag: the name isn’t valid text"));
+    EXPECT_EQ(browser().toasts().flagToast(),
+        QStringLiteral(
+            "Couldn’t save rating: the name isn’t valid text · Couldn’t save flag: the name isn’t valid text"))
+        << "both failures told";
     EXPECT_EQ(browser().flag(photo), Flag::none);
     EXPECT_EQ(context().sound().beepCount(), beeps + 2);
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo"));
 
     // Nothing new in the folder, above all no sidecar under the mangled name.
-    EXPECT_EQ(rawNames(dir.path()), before);
+    EXPECT_EQ(test::rawNames(dir.path()), before);
     EXPECT_FALSE(Trash::moveToTrash(photo));
     EXPECT_FALSE(FileTransfer::copyFile(photo, dir.file(QStringLiteral("copy.jpg"))));
     EXPECT_FALSE(FileOps::renameNoReplace(photo, dir.file(QStringLiteral("renamed.jpg"))));
-    EXPECT_EQ(rawNames(dir.path()), before);
+    EXPECT_EQ(test::rawNames(dir.path()), before);
 }
 
 // A single photo's rating that cannot be saved: auto-advance went on, and the user who has not moved since is

@@ -118,6 +118,37 @@ TEST_F(ClipboardTest, WhatWasCopiedMeanwhileKeepsTheClipboard)
     EXPECT_TRUE(offersPictures());
 }
 
+// A photo whose name is not valid text (Latin-1 bytes written by another system) is refused as every write
+// refuses it, with a beep and the reason: its decoded path names no file, and neither a URL to it nor its
+// picture may reach the clipboard. Beside others, they still go.
+TEST_F(ClipboardTest, APhotoWhoseNameIsNotTextIsRefusedWithTheReason)
+{
+    const QString bad = test::writeUndecodedFile(dir.path(), "BAD\xe9\xff.jpg", test::readBytes(photos[0]));
+    ASSERT_TRUE(bad.contains(QChar::ReplacementCharacter));
+    context().loader().load(dir.path());
+    ASSERT_TRUE(browser().photos().contains(bad));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+    const int beeps = context().sound().beepCount();
+
+    context().clipboard().copy(bad);
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
+    EXPECT_FALSE(clipboard()->hasUrls());
+    EXPECT_FALSE(offersPictures());
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t copy: the name isn’t valid text"));
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+
+    context().clipboard().copy(QStringList{photos[0], bad, photos[2]});
+    EXPECT_EQ(paths(clipboard()), (QStringList{photos[0], photos[2]}));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied 2 photos · 1 failed: the name isn’t valid text"));
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+    context().clipboard().copy(QStringList{bad, bad});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t copy 2 photos: the name isn’t valid text"));
+}
+
 TEST_F(ClipboardTest, NoCurrentPhotoCopiesNothing)
 {
     context().loader().load(addFolder(QStringLiteral("empty")));

@@ -153,6 +153,7 @@ TEST_F(Drop, ADroppedPhotoWhoseNameIsNotTextIsCountedWithTheReason)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         const int beeps = context().sound().beepCount();
+        browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
         context().drops().handleDrop(row.photos);
         QTRY_VERIFY(!browser().isTransferring());
         EXPECT_EQ(browser().toasts().flagToast(), QString::fromUtf8(row.toast));

@@ -18,6 +18,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -142,6 +146,53 @@ TEST_F(FileOperations, RenamingAPhotoTakesItsPartnerAndSidecarAndUndoes)
     EXPECT_EQ(currentName(), QStringLiteral("Beach.JPG"));
 }
 
+// A photo whose name is not valid text (Latin-1 bytes from another system) takes a name that is, with its
+// partner and sidecar; the undo gives each file its old name back byte for byte. Two files whose names read
+// alike cannot be told apart: that is refused in plain words, and nothing moves.
+TEST_F(FileOperations, APhotoWhoseNameIsNotTextTakesAValidNameAndItsUndoGivesTheBytesBack)
+{
+    const QString photo = test::writeUndecodedFile(dir.path(), "caf\xe9.JPG", "jpeg");
+    ASSERT_FALSE(test::writeUndecodedFile(dir.path(), "caf\xe9.CR3", "raw").isEmpty());
+    ASSERT_FALSE(test::writeUndecodedFile(dir.path(), "caf\xe9.xmp", "sidecar").isEmpty());
+    ASSERT_TRUE(photo.contains(QChar::ReplacementCharacter));
+    const QList<QByteArray> before = test::rawNames(dir.path());
+    context().loader().load(dir.path(), photo);
+    ASSERT_EQ(browser().current(), photo);
+    ASSERT_TRUE(browser().isPair(photo));
+
+    answer = QStringLiteral("Cafe");
+    const int beeps = context().sound().beepCount();
+    context().folderActions().renamePhoto();
+    settleSidecars(); // on the file queue
+    waitForLoad();
+    EXPECT_EQ(test::rawNames(dir.path()), (QList<QByteArray>{"Cafe.CR3", "Cafe.JPG", "Cafe.xmp"}));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("Cafe.xmp"))), QByteArray("sidecar"));
+    EXPECT_EQ(currentName(), QStringLiteral("Cafe.JPG"));
+    EXPECT_EQ(context().sound().beepCount(), beeps);
+
+    browser().undoHistory().undo();
+    settleSidecars();
+    waitForLoad();
+    EXPECT_EQ(test::rawNames(dir.path()), before);
+    std::ifstream back((QFile::encodeName(dir.path()) + "/caf\xe9.JPG").constData());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "jpeg");
+    browser().undoHistory().redo();
+    settleSidecars();
+    waitForLoad();
+    EXPECT_EQ(test::rawNames(dir.path()), (QList<QByteArray>{"Cafe.CR3", "Cafe.JPG", "Cafe.xmp"}));
+
+    // Two Latin-1 names that decode alike.
+    const QString one = test::writeUndecodedFile(dir.path(), "plage\xe9.jpg", "one");
+    ASSERT_FALSE(test::writeUndecodedFile(dir.path(), "plage\xe8.jpg", "two").isEmpty());
+    const QList<QByteArray> alike = test::rawNames(dir.path());
+    answer = QStringLiteral("Beach");
+    context().folderActions().renamePhoto(one);
+    settleSidecars();
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Couldn’t rename: the name isn’t valid text"));
+    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+    EXPECT_EQ(test::rawNames(dir.path()), alike);
+}
+
 TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
 {
     add(QStringLiteral("IMG_1.JPG"), "mine");
@@ -157,6 +208,7 @@ TEST_F(FileOperations, ARenameNeverReplacesAnotherFile)
     settleSidecars(); // on the file queue
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("“Beach.JPG” already exists"));
     EXPECT_EQ(entries(dir.path()), before);
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
 
     // On a filesystem that tells letter case apart, "img_1.JPG" is another file: the check lets a case change
     // through, and the move refuses to replace it.
@@ -232,6 +284,7 @@ TEST_F(FileOperations, NewFolderRefusesATakenNameAndUndoesIntoTheTrash)
     EXPECT_EQ(asked.last().info, QStringLiteral("Create a folder in “Shoot”."));
 
     // Made, taken back and made again on the file queue, never on the UI thread: held there, nothing changed.
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     answer = QStringLiteral("Picks");
     {
         test::QueueGate gate(Lanes::queue(Lane::departures));

@@ -7,10 +7,7 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorl::test
 {
@@ -40,23 +37,6 @@ bool writeJpegWithDates(const QString &path, const char *original, const char *d
         return false;
     }
     return true;
-}
-
-QString writeUndecodedFile(const QString &folder, const QByteArray &name, const QByteArray &bytes)
-{
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
-    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return QString();
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    ::close(fd);
-    return written ? QFile::decodeName(path) : QString();
-}
-
-QString makeUndecodedFolder(const QString &folder, const QByteArray &name)
-{
-    const QByteArray path = QFile::encodeName(folder) + '/' + name;
-    return ::mkdir(path.constData(), 0755) == 0 ? QFile::decodeName(path) : QString();
 }
 
 QString cameraCard(const QString &root, const QString &name)

@@ -33,12 +33,6 @@ QString makeFolder(const QString &root, const QString &relative);
 // A JPEG whose EXIF block holds the given date texts (nullptr leaves a tag out).
 bool writeJpegWithDates(const QString &path, const char *original, const char *digitized = nullptr);
 
-// An entry in folder whose name is the given bytes (not valid text, as a damaged FAT entry or a Latin-1 name
-// reads): a file holding bytes, or a folder. Returns its path as Quorl reads it, with U+FFFD where the bytes
-// are no text; empty when it could not be made.
-QString writeUndecodedFile(const QString &folder, const QByteArray &name, const QByteArray &bytes);
-QString makeUndecodedFolder(const QString &folder, const QByteArray &name);
-
 // A folder standing in for a camera card, root/"media"/name, holding "DCIM/100CANON" with three photos of
 // 7 Dec 2026 and a video (dated by its file); returns its path.
 QString cameraCard(const QString &root, const QString &name);

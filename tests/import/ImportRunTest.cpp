@@ -253,29 +253,34 @@ TEST(ImportRun, APhotoOrFolderWhoseNameIsNotTextIsNamedAndKeepsTheCard)
     f.photo(QStringLiteral("DCIM/100CANON/IMG_0002.JPG"), "2024:03:07 10:00:00");
     f.photo(QStringLiteral("DCIM/100CANON/IMG_0003.JPG"), "2024:03:07 11:00:00");
     ASSERT_FALSE(test::writeUndecodedFile(f.card + "/DCIM/100CANON", "BAD\xff\xfe.JPG", "photo").isEmpty());
+    // A folder of such a name holds two photos, one of them a folder further down, and a note that is no photo.
     ASSERT_FALSE(test::makeUndecodedFolder(f.card + "/DCIM", "101\xe9").isEmpty());
     ASSERT_FALSE(test::writeUndecodedFile(f.card + "/DCIM", "101\xe9/IMG_0004.JPG", "photo").isEmpty());
+    ASSERT_FALSE(test::makeUndecodedFolder(f.card + "/DCIM", "101\xe9/MORE").isEmpty());
+    ASSERT_FALSE(test::writeUndecodedFile(f.card + "/DCIM", "101\xe9/MORE/IMG_0005.JPG", "photo").isEmpty());
+    ASSERT_FALSE(test::writeUndecodedFile(f.card + "/DCIM", "101\xe9/NOTE.TXT", "note").isEmpty());
 
     ASSERT_TRUE(f.ready());
     EXPECT_EQ(f.state.newItems().size(), 3);
-    ASSERT_EQ(f.state.notImportable().size(), 2);
+    ASSERT_EQ(f.state.notImportable().size(), 3);
     EXPECT_EQ(ImportTexts::notImportableLine(f.state.notImportable()),
-        QStringLiteral("2 can’t be imported — 101\uFFFD: the folder’s name isn’t valid text, so its files can’t be "
-                       "reached, and 1 more"));
+        QStringLiteral("3 can’t be imported — IMG_0004.JPG: the name of the folder 101\uFFFD isn’t valid text, and 2 "
+                       "more"));
     ASSERT_TRUE(f.import());
 
     const ImportSummary &summary = *f.state.summary();
     EXPECT_EQ(summary.photos, 3);
-    EXPECT_EQ(summary.failed, 2);
+    EXPECT_EQ(summary.failed, 3) << "every photo that stays on the card";
     EXPECT_EQ(summary.failures,
         (QStringList{
-            QStringLiteral("101\uFFFD: the folder’s name isn’t valid text, so its files can’t be reached"),
+            QStringLiteral("IMG_0004.JPG: the name of the folder 101\uFFFD isn’t valid text"),
+            QStringLiteral("IMG_0005.JPG: the name of the folder 101\uFFFD isn’t valid text"),
             QStringLiteral("BAD\uFFFD\uFFFD.JPG: the name isn’t valid text"),
         }));
     EXPECT_EQ(ImportTexts::summaryTitle(summary), QStringLiteral("Imported 3 photos"));
     const QList<ImportTexts::ResultLine> lines = ImportTexts::resultLines(summary, std::nullopt);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.first().text, QStringLiteral("2 couldn’t be copied"));
+    EXPECT_EQ(lines.first().text, QStringLiteral("3 couldn’t be copied"));
     EXPECT_TRUE(f.ejected.isEmpty()) << "a card that still holds a photo is not ejected";
     EXPECT_FALSE(summary.ejected);
     EXPECT_EQ(tree(f.photos).size(), 3);

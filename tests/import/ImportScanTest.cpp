@@ -136,8 +136,9 @@ TEST(ImportScan, NamesThatAreNotTextAreListedAsNotImportable)
     EXPECT_EQ(relativeUrls(files, card),
         (QStringList{"DCIM/100CANON/IMG_0001.JPG", "DCIM/100CANON/IMG_0002.JPG", "DCIM/100CANON/IMG_0003.JPG"}));
     EXPECT_EQ(notImportable,
-        (QList<NotImportable>{
-            {latin, true, QStringLiteral("the folder’s name isn’t valid text, so its files can’t be reached")},
+        (QList<NotImportable>{{latin + QStringLiteral("/IMG_9.JPG"),
+                                  false,
+                                  QStringLiteral("the name of the folder \uFFFDt\uFFFD isn’t valid text")},
             {bad, false, QStringLiteral("the name isn’t valid text")}}));
     EXPECT_EQ(notImportable.value(1).text(), QStringLiteral("BAD\uFFFD\uFFFD.JPG: the name isn’t valid text"));
 

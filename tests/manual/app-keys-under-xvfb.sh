@@ -2,17 +2,27 @@
 # The application's keys with the main window closed, through a real X server and the real binary: Ctrl+,
 # opens Settings from the main window, Ctrl+W closes the main window, and Ctrl+Q pressed in Settings then ends
 # Quorl with status 0.
-# Usage: tests/manual/app-keys-under-xvfb.sh [BUILD_DIR]   (needs xvfb, xdotool; exit 77: skipped without them)
+# Usage: tests/manual/app-keys-under-xvfb.sh [BUILD_DIR]   (needs xvfb, xdotool and a C compiler with Xlib; exit
+#        77: skipped without them)
+#
+# It waits for events, never for a set time. Quorl takes the X server's events in the order they came, so when it
+# answers a _NET_WM_PING (window-ping.c) sent after an event, it has taken that event in: a focus change before a
+# key, the main window's close before looking for a quit that would follow it.
 set -euo pipefail
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool cc; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is missing"
         exit 77
     fi
 done
 build=$(realpath "${1:-build}")
+here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d "$build/xvfb-app-keys-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+if ! cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11 2>"$work/cc.log"; then
+    echo "skipped: window-ping does not build: $(head -1 "$work/cc.log")"
+    exit 77
+fi
 . "$(dirname "$0")/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$work/runtime" "$work/home/config/Quorl" "$work/pics"
@@ -23,6 +33,9 @@ expect() {
     check "$@"
     [[ $2 == "$3" ]] || failures=$((failures + 1))
 }
+# Returns once Quorl has taken in every X event sent before: it answered a ping to its window $1 (false when no
+# answer came within 10 s).
+caught_up() { "$work/window-ping" "$1" 0.01 >/dev/null; }
 
 "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 quorl=$!
@@ -37,19 +50,24 @@ settings=$(timeout 30 xdotool search --sync --onlyvisible --name '^Settings$' 2>
 expect "Settings opened" "$([[ -n $settings ]] && echo yes)" yes
 
 xdotool windowfocus --sync "$main"
-sleep 0.5
+caught_up "$main"
 xdotool key ctrl+w
 for _ in $(seq 150); do
     xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -qx "$main" || break
     sleep 0.1
 done
-# A quit on the last main window's close would come right after it: given a moment to show.
-sleep 0.5
+# A quit on the last main window's close would be decided on the event loop's turn after the close: two pings
+# answered after the window left the screen come from turns after it, and a quit decided there would have ended
+# the event loop, which answers no more.
+answered=yes
+caught_up "$settings" && caught_up "$settings" || answered=
+expect "Quorl answers after the close" "$answered" yes
 expect "the main window closed" "$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -cx "$main" || true)" 0
 expect "Quorl still runs" "$(kill -0 "$quorl" 2>/dev/null && echo yes)" yes
+expect "Settings stays open" "$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -cx "$settings" || true)" 1
 
 xdotool windowfocus --sync "$settings"
-sleep 0.5
+caught_up "$settings"
 xdotool key ctrl+q
 ended=
 for _ in $(seq 100); do

@@ -7,15 +7,25 @@
 #   press Return as soon as it shows  => the photos' folder opens in the main window, the import window closes
 #
 # Usage: tests/manual/import-return-under-xvfb.sh [BUILD_DIR]
-#        (needs xvfb, openbox, xdotool; exit 77: skipped without them)
+#        (needs xvfb, openbox, xdotool, xprop, dbus-daemon, at-spi2-core and python3-pyatspi; exit 77: skipped
+#        without them)
+#
+# It waits for what it looks for, never for a set time: the window manager's mark on the screen, the windows
+# that open and close, Quorl's answer to a ping (window-ping.c: it has taken in the X events before it) and, over
+# AT-SPI on a session bus of its own, the Import button once the scan of the folder enables it.
 set -euo pipefail
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop dbus-daemon cc; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is missing"
         exit 77
     fi
 done
+if [[ ! -x /usr/libexec/at-spi-bus-launcher ]] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    echo "skipped: at-spi2-core or python3-pyatspi is missing"
+    exit 77
+fi
 build=$(realpath "${1:-build}")
+here=$(dirname "$(realpath "$0")")
 # Where the import window's "Import From Folder…" button lies in the window.
 FOLDER_BUTTON_X=${FOLDER_BUTTON_X:-160}
 FOLDER_BUTTON_Y=${FOLDER_BUTTON_Y:-147}
@@ -31,8 +41,14 @@ cat >"$work/home/config/Quorl/settings.json" <<JSON
  "importBackupEnabled": false}
 JSON
 start_x_session
+cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
+# A session bus of its own with the accessibility bus on it, both gone with the script.
+dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus.pid"
+export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+trap 'kill $xvfb $(cat "$work/bus.pid") 2>/dev/null; rm -rf "$work"' EXIT
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 openbox >/dev/null 2>&1 &
-sleep 1
 failures=0
 expect() {
     check "$@"
@@ -46,6 +62,49 @@ await() {
     done
     return 1
 }
+# Returns once Quorl has taken in every X event sent before: it answered a ping to its window $1.
+caught_up() { "$work/window-ping" "$1" 0.01 >/dev/null; }
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+accessibility_bus_runs() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+# Waits up to 30 s for Quorl's button named $1 to be shown and enabled, as a screen reader finds it.
+await_enabled_button() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys, time, pyatspi
+name = sys.argv[1]
+def found(node, depth=0):
+    if node is None or depth > 40:
+        return False
+    try:
+        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name:
+            state = node.getState()
+            if state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_SENSITIVE):
+                return True
+        return any(found(node.getChildAtIndex(i), depth + 1) for i in range(node.childCount))
+    except Exception:
+        return False
+end = time.monotonic() + 30
+while time.monotonic() < end:
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name.lower().startswith("quorl") and found(app):
+            raise SystemExit(0)
+    time.sleep(0.2)
+raise SystemExit(1)
+PY
+}
+folder_panel_shows() {
+    local active
+    active=$(xdotool getactivewindow 2>/dev/null) && [[ $active != "$import_window" && $active != "$main" ]]
+}
+import_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$import_window" ]]; }
+await window_manager_runs || true
+expect "the window manager runs" "$(window_manager_runs && echo yes)" yes
+await accessibility_bus_runs || true
+expect "the accessibility bus runs" "$(accessibility_bus_runs && echo yes)" yes
 width_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
 # The window takes the width of the face it shows: the setup 1000 px, the summary 720 (with its header, less
 # than 900) and the progress of an import without backups 680, which a loaded machine shows for a while.
@@ -63,15 +122,22 @@ import_window=
 await eval 'import_window=$(xdotool getactivewindow 2>/dev/null); [[ -n $import_window && $import_window != "$main" ]]' || true
 expect "the import window opened in front" "$([[ -n $import_window && $import_window != "$main" ]] && echo yes)" yes
 [[ -n $import_window ]] || exit 1
-sleep 1
+# Laid out at its setup's width before the click lands on its button.
+setup_shows() { local w; w=$(width_of "$import_window"); [[ $w == 1000 ]]; }
+await setup_shows || true
+caught_up "$import_window"
 
 # The folder panel takes a typed path; closing it gives the import window the keyboard again.
 xdotool mousemove --window "$import_window" --sync $FOLDER_BUTTON_X $FOLDER_BUTTON_Y click 1
-sleep 1.5
+await folder_panel_shows || true
+expect "the folder panel opened" "$(folder_panel_shows && echo yes)" yes
 xdotool type --delay 20 "$work/shoot"
 xdotool key Return
+await import_window_active || true
 # The scan of two files; Return before it ends would find the Import button disabled.
-sleep 3
+scanned=
+await_enabled_button "Import 2" && scanned=yes
+expect "the scan found the two photos" "$scanned" yes
 xdotool key Return
 await summary_shows || true
 expect "Return started the import and the summary shows" "$(summary_shows && echo yes)" yes

@@ -264,6 +264,35 @@ TEST(Defaults, AFileThatCannotBeWrittenIsToldOnceAndWrittenWhenItCan)
     EXPECT_EQ(Defaults(path).number(QStringLiteral("thumbSize")), 180) << "held until the store went";
 }
 
+// The failure is told in an alert that waits for the user; the tries go on behind it, so that a folder made
+// writable again meanwhile has the changes before the alert is closed.
+TEST(Defaults, WritesAreTriedAgainWhileTheFailureIsBeingTold)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("settings.json"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    Defaults store(path, kQuick);
+    bool writtenWhileTold = false;
+    int told = 0;
+    QObject::connect(&store, &Defaults::writeFailed, [&](int, bool final) {
+        ++told;
+        if (final)
+            return;
+        // As a modal alert does: an event loop of its own until the user closes it.
+        ASSERT_TRUE(QDir(path).removeRecursively());
+        writtenWhileTold = QTest::qWaitFor(
+            [&] {
+                return Defaults(path).number(QStringLiteral("thumbSize")) == 160;
+            },
+            5 * kQuick.retryMs);
+    });
+    store.setNumber(QStringLiteral("thumbSize"), 160);
+    QTRY_COMPARE(told, 1);
+    EXPECT_TRUE(writtenWhileTold);
+    EXPECT_TRUE(store.lastWriteSucceeded());
+    EXPECT_EQ(told, 1);
+}
+
 TEST(Defaults, CorruptFileIsKeptAsideAndStoreStartsEmpty)
 {
     test::TempDir dir;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -96,4 +97,68 @@ TEST(Trash, OneMoverTakesABatchAndMakesTheTrashAgainWhenItWasRemovedMidway)
     ASSERT_TRUE(Trash::restore(*third));
     EXPECT_EQ(test::readBytes(b), QByteArray("b"));
     EXPECT_EQ(mover.move(dir.file(QStringLiteral("none.jpg")), &error), std::nullopt);
+}
+
+// A batch killed between a photo's record and its move leaves the record beside a photo still in its folder.
+// The next batch into that Trash clears such a record of Quorl's own, and only that: another program's record,
+// empty or without its file, stays. The photo then goes under its own name.
+TEST(Trash, ARecordLeftByABatchCutShortIsClearedByTheNextButNoOtherProgramsRecord)
+{
+    test::TempDir dir;
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash");
+    const QString photo = dir.file(QStringLiteral("IMG_0001.JPG"));
+    ASSERT_TRUE(test::writeBytes(photo, "photo"));
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/info")));
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/files")));
+    // Another program's: one it is writing right now, one whose file it never moved.
+    const QString writing = trash + QStringLiteral("/info/theirs.jpg.trashinfo");
+    const QString unmoved = trash + QStringLiteral("/info/unmoved.jpg.trashinfo");
+    ASSERT_TRUE(test::writeBytes(writing, QByteArray()));
+    ASSERT_TRUE(test::writeBytes(unmoved, Trash::infoText(dir.file(QStringLiteral("unmoved.jpg")), {})));
+
+    QProcess cut;
+    cut.start(QStringLiteral(QUORL_TRASH_CUT_SHORT), {photo});
+    ASSERT_TRUE(cut.waitForFinished(30000));
+    ASSERT_EQ(cut.exitStatus(), QProcess::CrashExit) << "killed at the worst moment";
+    EXPECT_EQ(test::readBytes(photo), QByteArray("photo")) << "still in its folder";
+    const QString record = trash + QStringLiteral("/info/IMG_0001.JPG.trashinfo");
+    ASSERT_TRUE(QFileInfo::exists(record)) << "the photo's name was claimed";
+    EXPECT_TRUE(test::readBytes(record).startsWith("[Trash Info]\nPath=")) << "a record is never seen empty";
+
+    const QString other = dir.file(QStringLiteral("IMG_0002.JPG"));
+    ASSERT_TRUE(test::writeBytes(other, "other"));
+    QString error;
+    ASSERT_TRUE(Trash::moveToTrash(other, &error)) << error.toStdString();
+    QStringList left = QDir(trash + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left,
+        (QStringList{QStringLiteral("IMG_0002.JPG.trashinfo"),
+            QStringLiteral("theirs.jpg.trashinfo"),
+            QStringLiteral("unmoved.jpg.trashinfo")}));
+    EXPECT_EQ(test::readBytes(writing), QByteArray());
+
+    const auto again = Trash::moveToTrash(photo, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_EQ(again->infoPath, record) << "the name is free again";
+    EXPECT_EQ(test::readBytes(again->trashedPath), QByteArray("photo"));
+}
+
+// A FAT card has no hard links: its Trash's records are written as whole files all the same, and nothing of
+// the writing is left beside them.
+TEST(Trash, ADiskWithoutHardLinksGetsWholeRecordsAndNothingElse)
+{
+    test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::orFuse);
+    if (!card.isValid())
+        GTEST_SKIP() << card.reason().toStdString();
+    const QString photo = card.file(QStringLiteral("IMG_0001.JPG"));
+    ASSERT_TRUE(test::writeBytes(photo, "photo"));
+    QString error;
+    const auto item = Trash::moveToTrash(photo, &error);
+    ASSERT_TRUE(item) << error.toStdString();
+    EXPECT_TRUE(item->infoPath.startsWith(card.path() + QStringLiteral("/.Trash-")));
+    EXPECT_TRUE(test::readBytes(item->infoPath).startsWith("[Trash Info]\nPath=IMG_0001.JPG\n"));
+    EXPECT_EQ(QDir(QFileInfo(item->infoPath).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QFileInfo(item->infoPath).fileName()});
+    ASSERT_TRUE(Trash::restore(*item, &error)) << error.toStdString();
+    EXPECT_EQ(test::readBytes(photo), QByteArray("photo"));
 }

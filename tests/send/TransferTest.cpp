@@ -306,6 +306,31 @@ TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
     EXPECT_TRUE(FileTags::read(three).value_or(QStringList()).isEmpty());
 }
 
+// P and 3 pressed on a photo while its move is on its way find it gone once the move has run: each key beeps, and
+// the toast tells both failures, the second one not hiding the first.
+TEST_F(Transfer, TwoKeysThatFailAtAMovesEndAreBothTold)
+{
+    openTrip();
+    const QString two = trip + QStringLiteral("/IMG_2.JPG");
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    const int beeps = context().sound().beepCount();
+    {
+        test::QueueGate gate(Lanes::queue(Lane::photoFiles));
+        context().transfers().transfer({two}, true, QStringLiteral("photo"), archive);
+        context().culling().setFlag(Flag::pick, two);
+        context().culling().setRating(3, two);
+        QCoreApplication::processEvents();
+    }
+    drainBackgroundWork();
+    settleSidecars();
+    ASSERT_EQ(entries(archive), QStringList{QStringLiteral("IMG_2.JPG")}) << "the move ran first";
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
+    const QString toast = browser().toasts().flagToast();
+    EXPECT_TRUE(toast.contains(QStringLiteral("Couldn’t save flag"))) << toast.toStdString();
+    EXPECT_TRUE(toast.contains(QStringLiteral("Couldn’t save rating"))) << toast.toStdString();
+}
+
 // A copy or move whose destination has gone (a disk unplugged since the panel showed it) is refused without a
 // job ever showing: no progress row or window, no "Copying…" toast before the refusal, no undo step. While its
 // worker looks, nothing else starts.
@@ -404,6 +429,7 @@ TEST_F(Transfer, RefusalsNeedNoWork)
     }));
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_FALSE(FileOps::entryExists(archiveRoot.file(QStringLiteral("Gone"))));
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     context().transfers().transfer(
         browser().allPhotos(), false, QStringLiteral("photo"), trip + QStringLiteral("/../Trip/./"));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Choose a different folder"));
@@ -470,6 +496,7 @@ TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
     EXPECT_EQ(FileOps::regularFileSize(dir.file(QStringLiteral("Trip/BIG.JPG"))), 12 << 20) << "the source stays";
     EXPECT_TRUE(entries(archive).isEmpty()) << "no partial file and no temporary";
 
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     context().transfers().transfer(
         {dir.file(QStringLiteral("Trip/SMALL.JPG"))}, true, QStringLiteral("photo"), archive);
     drainBackgroundWork();
@@ -511,6 +538,7 @@ TEST_F(Transfer, AMoveOrACopyOntoAFullDiskNeverSplitsAPair)
         const QString there = small.file(QStringLiteral("Sent"));
         QDir().mkpath(there);
 
+        browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
         context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), there);
         drainBackgroundWork();
         const QString toast = browser().toasts().flagToast();

@@ -137,7 +137,8 @@ TEST_F(CompareViewTest, TheFilmstripsCandidateRingIsDashedAndTheCurrentOnesSolid
     const int candidate = int(browser().photos().indexOf(browser().compare().candidate()));
     ASSERT_GE(candidate, 0);
     ASSERT_NE(candidate, current);
-    const QColor accent = Looks::accent(strip->palette());
+    // The rings' colour: the accent as a mark that stands apart from the strip.
+    const QColor accent = Looks::accentMark(strip->viewport()->palette());
     const QImage shown = strip->viewport()->grab().toImage();
     // Along the straight top edge of a cell's ring, the pixels that are the accent and those that are not.
     const auto ringPixels = [&](int index) {

@@ -5,9 +5,11 @@
 // (the toolbar's, the sidebar's, the Settings tabs', the symbols of the rows of destinations, backups,
 // editors and import backups made before a switch, the info panel's map link, the progress window's lanes),
 // and the editor chooser's chosen row against its list, 3:1 or more against what is painted under it,
-// measured in the painted pixels. The texts and symbols drawn in the accent, and those drawn on an accent fill
-// (the send panel's tiles, the info panel's chosen Pick, the chooser's chosen row), are measured with every
-// accent the Settings offer.
+// measured in the painted pixels. So are the marks drawn in the accent that the user acts on or reads progress
+// by: the current photo's outline in the grid and the filmstrip, the review meter's bar and the progress
+// window's bars, against what lies around them, as the screen shows them. The texts and symbols drawn in the
+// accent, and those drawn on an accent fill (the send panel's tiles, the info panel's chosen Pick, the chooser's
+// chosen row), are measured with every accent the Settings offer.
 
 #include "ExifEdit.h"
 #include "TestApplication.h"
@@ -16,6 +18,7 @@
 #include "app/Dialogs.h"
 #include "app/FilterSortButton.h"
 #include "app/MainWindow.h"
+#include "app/ReviewProgress.h"
 #include "app/Scenes.h"
 #include "app/SettingsWindow.h"
 #include "browserstate/Browser.h"
@@ -30,12 +33,15 @@
 #include "chrome/JobProgress.h"
 #include "chrome/Prefs.h"
 #include "chrome/ui/Appearance.h"
+#include "chrome/ui/ProgressPanel.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "import/ui/ImportBackupEditor.h"
 #include "import/ui/ImportWindow.h"
+#include "library/ui/GridView.h"
 #include "library/ui/InfoPanel.h"
 #include "library/ui/InfoPanelParts.h"
+#include "library/ui/ThumbnailCell.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
 #include "send/ui/DestinationsSettingsView.h"
@@ -46,6 +52,7 @@
 #include "send/ui/SendRows.h"
 #include "viewer/Comparison.h"
 #include "viewer/ui/CompareView.h"
+#include "viewer/ui/Filmstrip.h"
 #include "widgets/AccentButton.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/SymbolButton.h"
@@ -68,6 +75,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
@@ -77,7 +85,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -164,6 +175,21 @@ QColor strongestInk(const QImage &image, const QRect &rect, const QColor &ground
         }
     }
     return ink;
+}
+
+// The window as its screen shows it, grabbed from the screen (under Xvfb, the X server's own pixels), once the
+// screen shows what the window last painted: where a window that lay over it has gone, the X server asks for the
+// place to be painted again, and the answer comes a moment later.
+QImage onScreen(QWidget *window)
+{
+    QImage shown;
+    (void)QTest::qWaitFor(
+        [&] {
+            shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        },
+        5000);
+    return shown;
 }
 
 QString shownText(QWidget *widget)
@@ -259,6 +285,26 @@ void measureSymbol(Marks &marks,
     ++marks.symbols;
     marks.check(
         contrast(ink, behind), needed, "the symbol " + name.toStdString() + " of " + where(widget), ink, behind);
+}
+
+// A bar's fill (track: the track's rectangle in the window, fill: how far the fill runs along it) against what
+// lies around it: the ground just above it, and the track it runs on into; at its start and at its faded end.
+// Returns the lowest of the ratios.
+double measureBar(Marks &marks, const QImage &image, const QRect &track, double fill, const std::string &what)
+{
+    const int middle = track.center().y();
+    const int length = int(fill);
+    const int end = track.left() + length - 2;
+    const int radius = track.height() / 2;
+    const QColor start = mostPainted(image, QRect(track.left() + radius + 1, middle, std::max(1, length / 4), 1));
+    const QColor faded = QColor::fromRgb(image.pixel(end, middle));
+    const QColor runOn = mostPainted(image, QRect(end + 4, middle, std::max(1, track.right() - radius - end - 4), 1));
+    const QColor above = mostPainted(image, QRect(track.left() + radius, track.top() - 2, std::max(1, length / 2), 1));
+    ++marks.symbols;
+    marks.check(contrast(start, above), 3.0, what + ": its fill against what lies above it", start, above);
+    marks.check(contrast(faded, above), 3.0, what + ": its fill's end against what lies above it", faded, above);
+    marks.check(contrast(faded, runOn), 3.0, what + ": its fill's end against the track", faded, runOn);
+    return std::min({contrast(start, above), contrast(faded, above), contrast(faded, runOn)});
 }
 
 // The marks of one window: empty check boxes, segmented controls and symbols.
@@ -525,6 +571,11 @@ protected:
             0);
         auto backup = std::make_shared<JobLane>(
             QStringLiteral("Backup"), places.file(QStringLiteral("Backup")), QStringLiteral("externaldrive"));
+        // Under way, so that every bar has a fill; set before the window opens, so that no bar animates to it.
+        for (const auto &[lane, done] : {std::pair{source, 300}, {target, 400}, {backup, 600}}) {
+            lane->setTotal(1000);
+            lane->add(done);
+        }
         copy = std::make_unique<JobProgress>(JobProgress::Kind::copy,
             QStringLiteral("photos"),
             source,
@@ -543,7 +594,44 @@ protected:
         QTRY_VERIFY(opened());
     }
 
-    // The progress window of the running copy: its texts, and the lanes' symbols against their cards.
+    // The bars of the progress window, the panel's and each lane's, against what lies around them; the lowest
+    // ratio.
+    double measureProgressBars(Marks &marks, QWidget *window, const QImage &image)
+    {
+        double least = 21;
+        const QList<QuorlProgressBar *> bars = window->findChildren<QuorlProgressBar *>();
+        for (QuorlProgressBar *bar : bars) {
+            // The panel's bar keeps room around its track for its glow.
+            const int inset = bar->height() > 10 ? 4 : 0;
+            const QRect track = inWindow(window, bar, bar->rect().adjusted(inset, inset, -inset, -inset));
+            const std::string name = bar->parentWidget()->accessibleName().isEmpty()
+                ? std::string("the panel's bar")
+                : "the bar of " + bar->parentWidget()->accessibleName().toStdString();
+            EXPECT_GT(bar->fillWidth(), 3 * track.height()) << name;
+            least = std::min(least, measureBar(marks, image, track, bar->fillWidth(), name));
+        }
+        lowest.bars = std::min(lowest.bars, least);
+        return least;
+    }
+
+    // The progress window's bars alone, with any accent (one close to the window's colour leaves no text for
+    // the texts' walk to tell from a label on an accent fill).
+    void checkProgressBars(const std::string &face)
+    {
+        QWidget *window = scenes().open(Scene::progress);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        processPendingEvents();
+        Marks marks;
+        figures << face << ": progress bars " << measureProgressBars(marks, window, onScreen(window)) << ":1\n";
+        EXPECT_EQ(marks.symbols, 4) << face << ": the walk found the panel's bar and the three lanes'";
+        expectNoneLow(marks, face.c_str());
+        window->close();
+        processPendingEvents();
+    }
+
+    // The progress window of the running copy: its texts, the lanes' symbols against their cards, and the bars
+    // (the panel's and each lane's) against what lies around them.
     void checkProgress(const char *face)
     {
         QWidget *window = scenes().open(Scene::progress);
@@ -551,12 +639,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         processPendingEvents();
         expectReadable(window, face);
-        const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = onScreen(window);
         Marks marks;
         const QList<QLabel *> symbols = window->findChildren<QLabel *>(QStringLiteral("laneSymbol"));
         for (QLabel *symbol : symbols)
             measureSymbol(marks, image, window, symbol, symbol->rect(), 3.0, symbol->parentWidget()->accessibleName());
         EXPECT_EQ(marks.symbols, 3) << face << ": the walk found the source's, the destination's and the backup's";
+        measureProgressBars(marks, window, image);
+        EXPECT_EQ(marks.symbols, 3 + 4) << face << ": the walk found the panel's bar and the three lanes'";
         expectNoneLow(marks, face);
         window->close();
         processPendingEvents();
@@ -850,8 +940,79 @@ protected:
             << face << ": " << measured.low.size() << " texts below the contrast they need:" << list;
     }
 
+    // The current photo's outline, in the grid and in the filmstrip, as the screen shows it: its solid pixels
+    // against the grid around the cell and against the cell's ground inside the ring, and against the strip
+    // around it. And the review meter's bar in the status bar. The lowest ratios go to the figures.
+    void checkOutlines(const std::string &face)
+    {
+        MainWindow *main = app.mainWindow();
+        Marks marks;
+        // A photo without a badge in its corner, the current one of a single selection.
+        browser().setMode(ViewMode::grid);
+        browser().setSelection(2);
+        browser().setPicked({});
+        processPendingEvents();
+        auto *grid = main->findChild<GridView *>();
+        ASSERT_TRUE(grid && grid->isVisible());
+        QImage image = onScreen(main);
+        const QRect square =
+            inWindow(main, grid->viewport(), ThumbnailCell::geometry(grid->cellRect(2), {}).square.toAlignedRect());
+        // The ring's solid run along the top edge, clear of the rounded corners.
+        const QRect top(square.left() + 12, square.top(), square.width() - 24, 2);
+        const QColor around = mostPainted(image, top.translated(0, -4));
+        const QColor inside = mostPainted(image, top.translated(0, 4));
+        const QColor ring = strongestInk(image, top, around);
+        marks.check(contrast(ring, around), 3.0, face + ": the grid's outline against the grid", ring, around);
+        marks.check(contrast(ring, inside), 3.0, face + ": the grid's outline against its cell", ring, inside);
+        lowest.grid = std::min({lowest.grid, contrast(ring, around), contrast(ring, inside)});
+        figures << std::fixed << std::setprecision(2) << face << ": grid " << contrast(ring, around)
+                << ":1 against the grid " << around.name().toStdString() << ", " << contrast(ring, inside)
+                << ":1 against the cell " << inside.name().toStdString() << ", outline " << ring.name().toStdString();
+
+        // The review meter, its bar part filled: two photos of six are flagged.
+        auto *meter = main->findChild<ReviewProgress *>();
+        auto *bar = meter ? meter->findChild<QWidget *>(QStringLiteral("reviewBar")) : nullptr;
+        ASSERT_TRUE(bar && bar->isVisible());
+        const double review =
+            measureBar(marks, image, inWindow(main, bar, bar->rect()), meter->fillWidth(), face + ": the review bar");
+        lowest.bars = std::min(lowest.bars, review);
+        figures << "; review bar " << review << ":1";
+
+        browser().panels().setShowFilmstrip(true);
+        browser().setMode(ViewMode::loupe);
+        auto *strip = main->findChild<Filmstrip *>();
+        QTRY_VERIFY(strip && strip->isVisible() && strip->viewport()->rect().contains(strip->cellRect(2)));
+        processPendingEvents();
+        image = onScreen(main);
+        const QRect cell = inWindow(main, strip->viewport(), strip->cellRect(2));
+        // The ring lies 1 to 3 pixels outside the thumbnail.
+        const QRect stripTop(cell.left() + 10, cell.top() - 3, cell.width() - 20, 2);
+        const QColor stripGround = mostPainted(image, stripTop.translated(0, -4));
+        const QColor stripRing = strongestInk(image, stripTop, stripGround);
+        marks.check(contrast(stripRing, stripGround),
+            3.0,
+            face + ": the filmstrip's outline against the strip",
+            stripRing,
+            stripGround);
+        lowest.strip = std::min(lowest.strip, contrast(stripRing, stripGround));
+        figures << "; filmstrip " << contrast(stripRing, stripGround) << ":1 against the strip "
+                << stripGround.name().toStdString() << ", outline " << stripRing.name().toStdString() << "\n";
+        browser().setMode(ViewMode::grid);
+        processPendingEvents();
+        expectNoneLow(marks, face.c_str());
+    }
+
     void checkToolbarAfterHandOff(QLatin1StringView appearance);
     void checkEveryAccent(QLatin1StringView appearance);
+
+    // The lowest ratios measured, for the run's output.
+    struct {
+        double grid = 21;
+        double strip = 21;
+        double bars = 21;
+    } lowest;
+
+    std::ostringstream figures;
 
     TempDir folder;
     TempDir places;
@@ -955,7 +1116,9 @@ void Contrast::checkEveryAccent(QLatin1StringView appearance)
         ASSERT_NO_FATAL_FAILURE(checkCompare());
         ASSERT_NO_FATAL_FAILURE(checkSettings());
         scenes().open(Scene::settings)->close();
+        ASSERT_NO_FATAL_FAILURE(checkOutlines(preset.name.toStdString() + " in " + std::string(appearance.data())));
     }
+    std::cout << figures.str();
 }
 
 TEST_F(Contrast, EveryAccentReadsInTheDarkAppearance)
@@ -966,6 +1129,51 @@ TEST_F(Contrast, EveryAccentReadsInTheDarkAppearance)
 TEST_F(Contrast, EveryAccentReadsInTheLightAppearanceAfterASwitch)
 {
     checkEveryAccent(Prefs::kAppearanceLight);
+}
+
+// The current photo's outline, in the grid and in the filmstrip, with the accents whose raw colour fades into the
+// window, and the review and progress bars drawn in them: each stands 3:1 apart from what lies around it as the
+// screen shows it, right after each switch of accent or appearance while Quorl runs. Run under Xvfb too
+// (tests/manual/outline-contrast-under-xvfb.sh), where the screen is the X server's.
+TEST_F(Contrast, TheCurrentPhotosOutlineAndTheBarsStandOutAfterEverySwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(start(Prefs::kAppearanceLight));
+    beginCopy();
+
+    const struct {
+        QLatin1StringView appearance;
+        const char *accent;
+        const char *hex;
+    } rows[] = {
+        {Prefs::kAppearanceLight, "Amber", "#E6A23C"},
+        {Prefs::kAppearanceLight, "Quorl Orange", "#F0603A"},
+        {Prefs::kAppearanceLight, "Teal", "#1A9BA8"},
+        {Prefs::kAppearanceLight, "Graphite", "#8E8E93"},
+        {Prefs::kAppearanceLight, "a custom yellow", "#FFEB3B"},
+        {Prefs::kAppearanceDark, "Indigo", "#5856D6"},
+        {Prefs::kAppearanceDark, "Blue", "#2F6FEB"},
+        {Prefs::kAppearanceDark, "a custom yellow", "#FFEB3B"},
+        {Prefs::kAppearanceLight, "Amber", "#E6A23C"},
+    };
+
+    QString appearance = QString(Prefs::kAppearanceLight);
+    for (const auto &row : rows) {
+        const std::string face = std::string(row.accent) + " in " + std::string(row.appearance.data());
+        SCOPED_TRACE(face);
+        Prefs::kAccentHex.write(app.defaults(), QString::fromLatin1(row.hex));
+        if (appearance != row.appearance) {
+            appearance = QString(row.appearance);
+            pick(appearance);
+            scenes().open(Scene::settings)->close();
+        }
+        processPendingEvents();
+        ASSERT_EQ(app.mainWindow()->palette().color(QPalette::Highlight), QColor(QString::fromLatin1(row.hex)));
+        ASSERT_NO_FATAL_FAILURE(checkOutlines(face));
+        ASSERT_NO_FATAL_FAILURE(checkProgressBars(face));
+    }
+    std::cout << "measured on " << QGuiApplication::platformName().toStdString() << ":\n"
+              << figures.str() << std::fixed << std::setprecision(2) << "lowest: grid " << lowest.grid
+              << ":1, filmstrip " << lowest.strip << ":1, bars " << lowest.bars << ":1\n";
 }
 
 // The send panel's Size list, open: the size under the pointer is marked in the accent, not in the platform's

@@ -678,12 +678,18 @@ TEST_F(GridViewTest, ARejectedPhotosThumbnailIsDimmedButNotItsRing)
     EXPECT_LT(dimmed.red(), plain.red() + 40);
     EXPECT_GT(dimmed.green(), plain.green() + 60);
 
-    // The ring of the current (rejected) photo is drawn at full strength.
-    click(cell(1));
-    const QImage selected = view.viewport()->grab().toImage();
-    const QRect ring = view.cellRect(1);
-    EXPECT_EQ(selected.pixelColor(QPoint(ring.center().x(), ring.top() + 1) * dpr),
-        view.palette().color(QPalette::Active, QPalette::Highlight));
+    // The ring of the current (rejected) photo is drawn at full strength: as that of a photo that is not.
+    // Its pixel on the top edge, and the grid's just above it.
+    const auto ringOf = [&](int index) {
+        click(cell(index));
+        const QRect square = view.cellRect(index);
+        const QImage shot = view.viewport()->grab().toImage();
+        return std::pair{shot.pixelColor(QPoint(square.center().x(), square.top() + 1) * dpr),
+            shot.pixelColor(QPoint(square.center().x(), square.top() - 3) * dpr)};
+    };
+    const auto [full, grid] = ringOf(0);
+    EXPECT_NE(full, grid) << "a ring is drawn";
+    EXPECT_EQ(ringOf(1).first, full);
 }
 
 TEST_F(GridViewTest, AContextClickOnAPhotoChangesNoSelection)

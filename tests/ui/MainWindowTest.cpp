@@ -22,12 +22,16 @@
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
+#include "send/Transfer.h"
+#include "widgets/FlagToast.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -363,5 +367,71 @@ TEST_F(MainWindowTest, TheOpenFolderButtonFollowsTheAccentAtOnce)
         QTRY_VERIFY2(std::abs(fill().red() - accent.red()) <= 16 && std::abs(fill().green() - accent.green()) <= 16
                 && std::abs(fill().blue() - accent.blue()) <= 16,
             qPrintable(fill().name()));
+    }
+}
+
+// A copy's report that names two skipped backups and ends stopped: at the window's first width and at its
+// narrowest, the toast shows the whole of it inside the window, wrapped part by part with the count first, and a
+// screen reader is given all of it as a notification.
+TEST_F(MainWindowTest, ALongReportIsShownWholeWithinTheWindowAndReadWhole)
+{
+    context().opener().open(folderWith({QStringLiteral("IMG_1.jpg")}));
+    QTRY_COMPARE(browser().photos().size(), 1);
+    TransferOutcome outcome;
+    outcome.done = 3;
+    outcome.backups = {{3, 0, BackupSkip::none}, {0, 0, BackupSkip::listedTwice}, {0, 0, BackupSkip::source}};
+    outcome.stopped = true;
+    const QString report = transferReport(outcome,
+        false,
+        QStringLiteral("pick"),
+        QStringLiteral("/media/dest"),
+        {QStringLiteral("bk1"), QStringLiteral("bk1-link"), QStringLiteral("walk")});
+    ASSERT_TRUE(report.startsWith(QStringLiteral("Copied 3 picks to dest · backed up · backup to bk1-link")));
+    ASSERT_TRUE(report.endsWith(QStringLiteral(" · stopped")));
+    // The words of a text in order, whatever lines it is broken into.
+    const auto words = [](QString text) {
+        return text.remove(QStringLiteral("·")).simplified();
+    };
+
+    for (const int width : {1240, 820}) {
+        SCOPED_TRACE(width);
+        window().resize(width, 780);
+        ASSERT_EQ(window().width(), width);
+        browser().toasts().show(report, Toasts::kReportSeconds);
+        auto *toast = window().findChild<FlagToast *>();
+        ASSERT_TRUE(toast);
+        QTRY_COMPARE(toast->opacity(), 1.0);
+
+        const QRect onWindow(toast->mapTo(&window(), QPoint(0, 0)), toast->size());
+        EXPECT_TRUE(window().rect().contains(onWindow)) << "the toast lies inside the window";
+        EXPECT_TRUE(toast->parentWidget()->rect().contains(toast->geometry())) << "and inside the photos' area";
+        const QStringList lines = toast->lines();
+        EXPECT_GE(lines.size(), 2) << "wrapped";
+        EXPECT_LE(lines.size(), 4) << "to a few lines";
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Copied 3 picks to dest"))) << "the count first";
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("stopped")));
+        EXPECT_EQ(words(lines.join(QLatin1Char(' '))), words(report)) << "every word, in order";
+
+        // Each line is drawn: white text on the capsule in every line's band.
+        const QImage shot = window().grab(onWindow).toImage().convertToFormat(QImage::Format_RGB32);
+        int linesDrawn = 0;
+        for (int line = 0; line < lines.size(); ++line) {
+            const int top = shot.height() * line / int(lines.size());
+            const int bottom = shot.height() * (line + 1) / int(lines.size());
+            bool white = false;
+            for (int y = top; y < bottom && !white; ++y) {
+                for (int x = 0; x < shot.width() && !white; ++x)
+                    white = QColor::fromRgb(shot.pixel(x, y)).lightness() > 230;
+            }
+            linesDrawn += white ? 1 : 0;
+        }
+        EXPECT_EQ(linesDrawn, lines.size());
+
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(toast);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->role(), QAccessible::Notification);
+        EXPECT_EQ(read->text(QAccessible::Name), report) << "a screen reader gets all of it";
+        browser().toasts().setFlagToast(QString());
+        QTRY_VERIFY(toast->isHidden());
     }
 }

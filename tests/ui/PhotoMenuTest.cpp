@@ -27,10 +27,13 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace quorl;
 using test::TempDir;
@@ -103,6 +106,132 @@ public Q_SLOTS:
     }
 };
 
+// A session without a display or a desktop environment, where xdg-open opens what it is given with the
+// program that BROWSER names, in the foreground, and answers with that program's exit status.
+class BareSession
+{
+public:
+    explicit BareSession(const QByteArray &browser)
+    {
+        for (const char *name : {"DISPLAY",
+                 "WAYLAND_DISPLAY",
+                 "XDG_CURRENT_DESKTOP",
+                 "DESKTOP_SESSION",
+                 "KDE_FULL_SESSION",
+                 "GNOME_DESKTOP_SESSION_ID",
+                 "MATE_DESKTOP_SESSION_ID",
+                 "BROWSER"}) {
+            if (qEnvironmentVariableIsSet(name))
+                m_saved.append({name, qgetenv(name)});
+            qunsetenv(name);
+        }
+        qputenv("BROWSER", browser);
+    }
+
+    ~BareSession()
+    {
+        qunsetenv("BROWSER");
+        for (const auto &[name, value] : std::as_const(m_saved))
+            qputenv(name, value);
+    }
+
+    BareSession(const BareSession &) = delete;
+    BareSession &operator=(const BareSession &) = delete;
+
+private:
+    QList<std::pair<const char *, QByteArray>> m_saved;
+};
+
+// The system's desktop, with every answer it gives to "show these items" recorded.
+class AnsweredDesktop : public Desktop
+{
+public:
+    void showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done) override
+    {
+        m_system.showItems(paths, receiver, [this, done = std::move(done)](bool shown) {
+            answers.append(shown);
+            done(shown);
+        });
+    }
+
+    QStringList defaultApplications(const QStringList &mimeTypes) override
+    {
+        return m_system.defaultApplications(mimeTypes);
+    }
+
+    bool setDefaultApplication(const QString &desktopFile, const QString &mimeType) override
+    {
+        return m_system.setDefaultApplication(desktopFile, mimeType);
+    }
+
+    bool setDesktopPicture(const QString &imagePath, QString *error, bool *named) override
+    {
+        return m_system.setDesktopPicture(imagePath, error, named);
+    }
+
+    void showProgress(std::optional<double> fraction) override { m_system.showProgress(fraction); }
+
+    void openUrl(const QUrl &url, QObject *receiver, std::function<void(bool opened)> done) override
+    {
+        m_system.openUrl(url, receiver, std::move(done));
+    }
+
+    bool startProgram(const QStringList &arguments) override { return m_system.startProgram(arguments); }
+
+    Clock &clock() override { return m_system.clock(); }
+
+    QList<bool> answers;
+
+private:
+    SystemDesktop m_system;
+};
+
+// The system's desktop on a session bus of its own (dbus-run-session, see CMakeLists.txt) where no file manager
+// answers; elsewhere a test would take the desktop's file-manager name, so these only run where the private bus
+// is promised.
+class SystemDesktopReveal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
+            GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    }
+
+    static bool fileManagerAnswers()
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QStringLiteral("org.freedesktop.FileManager1"));
+    }
+
+    // The application as main() builds it on desktop, its one photo current, and Ctrl+Alt+R pressed.
+    void revealThePhoto(std::shared_ptr<Desktop> desktop)
+    {
+        ASSERT_TRUE(test::writeBytes(shoot.file(QStringLiteral("IMG_1.jpg")), "x"));
+        app.options.desktop = std::move(desktop);
+        app.answers.alerts = [this](const QString &message, const QString &) {
+            alerts << message;
+        };
+        AppContext &context = app.context();
+        context.loader().load(shoot.path());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return context.browser().photos().size() == 1;
+            },
+            5000));
+        MainWindow &window = *app.mainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    }
+
+    TempDir shoot;
+    test::OwnApplication app;
+    QStringList alerts;
+};
+
 } // namespace
 
 TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar)
@@ -120,14 +249,9 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSendsThePhotoAndItsCompanionsButNoSidecar
     EXPECT_EQ(desktop.shownItems().first().size(), 2) << "the RAW and the JPEG, not the sidecar";
 }
 
-// Runs under its own session bus (dbus-run-session, see CMakeLists.txt); elsewhere it would take the
-// desktop's file-manager name, so it only runs where the private bus is promised.
-TEST(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
+TEST_F(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUris)
 {
-    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
-        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
     QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_TRUE(bus.isConnected());
     FileManagerRecorder recorder;
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     ASSERT_TRUE(bus.registerObject(
@@ -197,48 +321,71 @@ TEST_F(PhotoMenuTest, ShowInFileManagerSaysWhenNothingShowedThePhoto)
 // The same through the system's desktop on a session bus of its own (see CMakeLists.txt) that has no file
 // manager, where xdg-open, without a display and with a browser list naming no program that exists, opens
 // nothing: the real programs' failure reaches the user as a message.
-TEST(SystemDesktopReveal, WithoutAFileManagerOrAProgramForTheFolderCtrlAltRSaysSo)
+TEST_F(SystemDesktopReveal, WithoutAFileManagerOrAProgramForTheFolderCtrlAltRSaysSo)
 {
-    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS"))
-        GTEST_SKIP() << "needs a private session bus (run by the PhotoMenuRevealOnPrivateBus test)";
-    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-    ASSERT_FALSE(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.FileManager1")));
-    const QByteArray display = qgetenv("DISPLAY");
-    qunsetenv("DISPLAY");
-    qputenv("BROWSER", "quorl-test-no-such-program");
-    const auto restore = qScopeGuard([display] {
-        qunsetenv("BROWSER");
-        if (!display.isEmpty())
-            qputenv("DISPLAY", display);
-    });
-
-    const TempDir shoot;
-    ASSERT_TRUE(test::writeBytes(shoot.file(QStringLiteral("IMG_1.jpg")), "x"));
-    test::OwnApplication app;
-    app.options.desktop = std::make_shared<SystemDesktop>();
-    QStringList alerts;
-    app.answers.alerts = [&alerts](const QString &message, const QString &) {
-        alerts << message;
-    };
-    AppContext &context = app.context();
-    context.loader().load(shoot.path());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return context.browser().photos().size() == 1;
-        },
-        5000));
-    MainWindow &window = *app.mainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_FALSE(fileManagerAnswers());
+    const BareSession session("quorl-test-no-such-program");
+    ASSERT_NO_FATAL_FAILURE(revealThePhoto(std::make_shared<SystemDesktop>()));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return !alerts.isEmpty();
         },
         30000));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("No application could show the photo")});
+}
+
+// Where no desktop environment runs, xdg-open waits for the program it started for the folder and ends with
+// its status. A program that shows the folder and is killed minutes later has shown it: Ctrl+Alt+R says
+// nothing then, neither when the program starts nor when it ends.
+TEST_F(SystemDesktopReveal, AProgramThatShowedTheFolderAndEndsBadlyLaterBringsNoAlert)
+{
+    ASSERT_FALSE(fileManagerAnswers());
+    const TempDir programs;
+    const QString started = programs.file(QStringLiteral("started"));
+    const QString program = programs.file(QStringLiteral("file-manager.sh"));
+    // It says who it is and who started it, then shows the folder until it is killed. xdg-open tries its
+    // browsers twice; the second time it fails at once, and xdg-open ends.
+    ASSERT_TRUE(test::writeBytes(program,
+        QStringLiteral("#!/bin/sh\n[ -e '%1' ] && exit 1\necho \"$$ $PPID\" > '%1.part' && mv '%1.part' '%1'\n"
+                       "exec sleep 300\n")
+            .arg(started)
+            .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const BareSession session(QFile::encodeName(program));
+    auto desktop = std::make_shared<AnsweredDesktop>();
+    ASSERT_NO_FATAL_FAILURE(revealThePhoto(desktop));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFileInfo::exists(started);
+        },
+        30000))
+        << "xdg-open started the program for the folder";
+    const QList<QByteArray> ids = test::readBytes(started).trimmed().split(' ');
+    ASSERT_EQ(ids.size(), 2);
+    const pid_t shown = ids.at(0).toInt();
+    const pid_t opener = ids.at(1).toInt();
+    const auto end = qScopeGuard([shown] {
+        ::kill(shown, SIGKILL);
+    });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !desktop->answers.isEmpty();
+        },
+        30000))
+        << "a program runs for the folder: that is the answer";
+
+    // The program is killed; xdg-open ends with its status.
+    ASSERT_EQ(::kill(shown, SIGKILL), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ::kill(opener, 0) != 0 && errno == ESRCH;
+        },
+        30000))
+        << "xdg-open ended and was heard of";
+    test::processPendingEvents();
+    EXPECT_EQ(desktop->answers, QList<bool>{true});
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)

@@ -2,11 +2,20 @@
 
 #include "TestApplication.h"
 #include "app/AppDelegate.h"
+#include "app/MainWindow.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
+#include "shell/AppWindows.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,4 +68,105 @@ TEST_F(TrayItemTest, NoItemWithoutATray)
     EXPECT_EQ(tray().trayIcon(), nullptr);
     // The setting is left as it is: another session may have a tray.
     EXPECT_TRUE(importSettings().menuBar());
+}
+
+// Quorl in the tray only: a tray that goes for good leaves nothing to reach it by, and its main window comes
+// back; one that restarts (back within a moment) leaves it where it was.
+TEST_F(TrayItemTest, ATrayThatGoesWhileNoWindowIsOpenBringsTheMainWindowBack)
+{
+    setTray(true);
+    app.application().finishLaunching();
+    MainWindow *main = app.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    main->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return app.context().windows().policy() == ActivationPolicy::accessory;
+    }));
+
+    // A panel that restarts.
+    setTray(false);
+    EXPECT_FALSE(tray().isShown());
+    QTest::qWait(AppDelegate::kTrayGoneMs / 3);
+    setTray(true);
+    EXPECT_TRUE(tray().isShown());
+    QTest::qWait(AppDelegate::kTrayGoneMs);
+    EXPECT_FALSE(main->isVisible()) << "the tray came back in time";
+
+    // A panel closed for good.
+    setTray(false);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return main->isVisible();
+        },
+        3 * AppDelegate::kTrayGoneMs));
+    EXPECT_EQ(app.context().windows().policy(), ActivationPolicy::regular);
+}
+
+// The tray's host as a login starts it: after Quorl, on a session bus and an X server of their own (see
+// CMakeLists.txt), with the application's own shell, which follows the host. The icon comes with the host, and
+// closing the window leaves Quorl in the tray; the host gone, the window comes back, and closing it ends Quorl.
+TEST(TrayHostOnPrivateBus, TheIconFollowsAHostThatStartsLateAndGoes)
+{
+    if (qEnvironmentVariableIsEmpty("QUORL_PRIVATE_SESSION_BUS") || QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs a private session bus and an X server (run by TrayHost.FollowedOnAPrivateBusUnderXvfb)";
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.kde.StatusNotifierWatcher")));
+    test::OwnApplication app;
+    app.answering = false;
+    Application &application = app.application();
+    application.finishLaunching();
+    MainWindow *main = app.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_FALSE(application.tray().isShown()) << "no tray yet";
+    EXPECT_TRUE(application.delegate().shouldTerminateAfterLastWindowClosed());
+
+    QProcess host;
+    host.start(QStringLiteral(QUORL_FAKE_TRAY_HOST));
+    const auto stop = qScopeGuard([&host] {
+        host.kill();
+        host.waitForFinished();
+    });
+    ASSERT_TRUE(host.waitForReadyRead(10000));
+    QByteArray said = host.readAll();
+    ASSERT_TRUE(said.startsWith("ready"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += host.readAll();
+            return application.tray().isShown() && said.contains("\nitem ");
+        },
+        30000))
+        << "the icon registered with the host: " << said.toStdString();
+    EXPECT_FALSE(application.delegate().shouldTerminateAfterLastWindowClosed());
+
+    main->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return app.context().windows().policy() == ActivationPolicy::accessory;
+    })) << "Quorl stays in the tray";
+
+    host.kill();
+    host.waitForFinished();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !application.tray().isShown();
+        },
+        30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return main->isVisible();
+        },
+        30000))
+        << "nothing else reaches Quorl: its window comes back";
+    EXPECT_TRUE(application.delegate().shouldTerminateAfterLastWindowClosed());
+
+    // Closing it now ends the run.
+    QTimer::singleShot(0, main, [main] {
+        main->close();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        QCoreApplication::exit(1);
+    });
+    giveUp.start(30000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "Quorl quit";
 }

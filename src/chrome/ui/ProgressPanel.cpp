@@ -140,7 +140,8 @@ void QuorlProgressBar::paintEvent(QPaintEvent *)
     const double inset = m_glow ? 4 : 0;
     const QRectF track(inset, (height() - m_height) / 2.0, width() - 2 * inset, m_height);
     const double radius = m_height / 2.0;
-    painter.setBrush(primaryOf(this, 0.12));
+    const QColor trackCoat = primaryOf(this, 0.12);
+    painter.setBrush(trackCoat);
     painter.drawRoundedRect(track, radius, radius);
 
     const double fill = ProgressTexts::barFillWidth(m_shown, track.width(), m_height);
@@ -148,21 +149,35 @@ void QuorlProgressBar::paintEvent(QPaintEvent *)
         return;
     const QRectF filled(track.left(), track.top(), fill, m_height);
     const QColor accent = Looks::accent(palette());
+    // What lies around the fill: the panel's bar glows over the window, a lane's sits on its card; the track
+    // runs on from the fill's end.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor base = m_glow ? window : TextTones::over(cardCoat(this), window);
+    const QColor under = TextTones::over(trackCoat, base);
+    QList<QColor> around{base, under};
+    QColor haloed = under; // what the fill's end lies on
     if (m_glow) {
-        // A soft halo in the accent colour: a few widening, fading capsules.
+        // A soft halo in the accent colour: a few widening, fading capsules, all of them at the fill's rim.
+        QColor rim = base;
         for (int ring = 4; ring >= 1; --ring) {
             QColor halo = accent;
             halo.setAlphaF(0.45 / (ring * 2.5));
             painter.setBrush(halo);
             const double grow = ring * 1.5;
             painter.drawRoundedRect(filled.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+            rim = TextTones::over(halo, rim);
+            haloed = TextTones::over(halo, haloed);
         }
+        around << rim << haloed;
     }
-    QLinearGradient gradient(filled.topLeft(), filled.topRight());
-    QColor faded = accent;
+    // The fill in the accent as a mark that stands 3:1 apart from all of it, fading towards its end only as far
+    // as the end still does.
+    const QColor mark = Looks::accentMark(palette(), around);
+    QColor faded = mark;
     faded.setAlphaF(0.72);
-    gradient.setColorAt(0, accent);
-    gradient.setColorAt(1, faded);
+    QLinearGradient gradient(filled.topLeft(), filled.topRight());
+    gradient.setColorAt(0, mark);
+    gradient.setColorAt(1, Looks::markApart(TextTones::over(faded, haloed), around));
     painter.setBrush(gradient);
     painter.drawRoundedRect(filled, radius, radius);
 }
@@ -263,9 +278,10 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(cardCoat(this));
         painter.drawRoundedRect(box, 11, 11);
-        QColor edge = m_isMain ? Looks::accent(palette()) : primaryOf(this, 0.1);
-        if (m_isMain)
-            edge.setAlphaF(0.9);
+        // The main lane's edge in the accent as a line that stands apart from the window and its card.
+        const QColor edge = m_isMain
+            ? Looks::accentMark(palette(), {TextTones::over(cardCoat(this), palette().color(QPalette::Window))})
+            : primaryOf(this, 0.1);
         painter.setPen(QPen(edge, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, 11, 11);

@@ -2,11 +2,14 @@
 
 #include "commands/KeyHints.h"
 #include "viewer/ui/ThumbnailImage.h"
+#include "widgets/AccentTint.h"
 #include "widgets/Alpha.h"
 #include "widgets/Badges.h"
 #include "widgets/CloudBadge.h"
 #include "widgets/GridPalette.h"
 #include "widgets/Looks.h"
+#include "widgets/QuorlAccent.h"
+#include "widgets/TextTone.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -33,6 +36,23 @@ constexpr qreal kCaptionPixels = 11;
 QRectF strokeInside(const QRectF &rect, qreal w)
 {
     return rect.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+}
+
+// The rings' colour: the accent as a mark that stands 3:1 apart from the grid around the cell (the window under
+// the photos' tint) and from the selected cell's ground inside the ring, derived anew at each paint.
+QColor ringColor(const QPalette &palette, const QColor &selectedGround)
+{
+    const QColor grid = TextTones::over(
+        AccentTint::colorOf(QuorlAccent::settings(), TintArea::photos), palette.color(QPalette::Window));
+    // Every selected cell of a frame asks with the same colours: the last answer is kept.
+    static std::array<QRgba64, 3> asked{};
+    static QColor answer;
+    const std::array<QRgba64, 3> now{grid.rgba64(), Looks::accent(palette).rgba64(), selectedGround.rgba64()};
+    if (now != asked || !answer.isValid()) {
+        asked = now;
+        answer = Looks::accentMark(palette, {grid, TextTones::over(selectedGround, grid)});
+    }
+    return answer;
 }
 
 // What a look is drawn for: its kind, its size and pixel ratio and the values it is drawn with (colours,
@@ -213,17 +233,18 @@ void paint(QPainter *painter,
         const bool selected = in.isSelected;
         const bool focused = in.isFocused;
         const bool secondary = in.isSecondary;
+        const QColor ring = ringColor(palette, scaledAlpha(accent, 0.14));
         painter->drawPixmap(g.square.topLeft(),
-            look({"rings", g.square.size(), dpr, {accent.rgba64(), selected, focused, secondary}},
+            look({"rings", g.square.size(), dpr, {ring.rgba64(), selected, focused, secondary}},
                 [&](QPainter &p, const QRectF &r) {
                     p.setBrush(Qt::NoBrush);
                     if (selected) {
                         const qreal w = focused ? 3.5 : 2;
-                        p.setPen(QPen(accent, w));
+                        p.setPen(QPen(ring, w));
                         p.drawRoundedRect(strokeInside(r, w), kCornerRadius - w / 2, kCornerRadius - w / 2);
                     }
                     if (secondary) {
-                        QPen dashed(accent, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+                        QPen dashed(ring, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
                         dashed.setDashPattern({5.0 / 2, 3.0 / 2}); // in units of the pen width
                         p.setPen(dashed);
                         p.drawRoundedRect(strokeInside(r, 2), kCornerRadius - 1, kCornerRadius - 1);

@@ -256,7 +256,9 @@ void Filmstrip::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QStringList &photos = m_browser.photos();
-    const QColor accent = Looks::accent(palette());
+    // The rings in the accent as a mark that stands 3:1 apart from the strip's ground (its window colour) around
+    // them.
+    const QColor mark = Looks::accentMark(viewport()->palette());
     const int stride = kCellWidth + kSpacing;
     const int value = horizontalScrollBar()->value();
     const QRect area = event->rect();
@@ -271,13 +273,13 @@ void Filmstrip::paintEvent(QPaintEvent *event)
             image->paint(&painter, cell, ThumbnailImage::ContentMode::fill, kCornerRadius);
         const QRectF ring = cell.adjusted(-3, -3, 3, 3).adjusted(1, 1, -1, -1);
         if (hasCurrentRing(i)) {
-            painter.setPen(QPen(accent, 2));
+            painter.setPen(QPen(mark, 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(ring, 6, 6);
         }
         if (hasCandidateRing(i)) {
             // Flat caps: square ones reach a pen width past each dash and fill the gaps.
-            QPen dashed(accent, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+            QPen dashed(mark, 2, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
             dashed.setDashPattern({2, 1}); // 4 on, 2 off at a width of 2
             painter.setPen(dashed);
             painter.setBrush(Qt::NoBrush);
