@@ -7,14 +7,19 @@
 //   open the folder; select all (Ctrl+A)
 //   P on all, its undo (Ctrl+Z) and redo (Ctrl+Shift+Z); X and Ctrl+Z each pressed while P is still shown
 //   3 on all, its undo and redo; 4 and Ctrl+Z each pressed while 3 is still shown
-//   "Move Rejects to Trash…" from the Photo menu with a fifth of the photos rejected, and its undo
+//   "Move Rejects to Trash…" from the Photo menu with a fifth of the photos rejected, and its undo; the same
+//   from the send panel's rejects row, and its undo
 //   Delete of a tenth of the photos, and its undo
 // An undo of a rating is also held against its floor (the same sidecars removed in a plain loop), and the
 // time from Ctrl+Q to the end of the process's work is printed after Ctrl+A, 4, Ctrl+Z in 20,000 photos.
 //
-//   bench_window_stall [PHOTOS…] [CASE…]   PHOTOS: folders of 10000 and 100000 photos by default;
-//                                          CASE: flag rate trash delete quit (all by default)
+//   bench_window_stall [PHOTOS…] [CASE…] [--rounds N]
+//       PHOTOS: folders of 10000 and 100000 photos by default; CASE: flag rate trash delete quit (all by
+//       default); --rounds: the trash and delete cases N times over (1 by default), for the tail of their
+//       stalls, which a closing table gives for each action.
 // The folders are made in the working folder (the build tree: a real disk, not tmpfs) and removed after.
+// The window is offscreen unless QT_QPA_PLATFORM names another platform: with xcb, under Xvfb, it is the
+// real window a program that pings it sees (bench/window-stall-under-xvfb.sh).
 #include "BenchSupport.h"
 #include "BulkFolders.h"
 #include "app/Application.h"
@@ -26,6 +31,9 @@
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "platform/Lanes.h"
+#include "send/ui/SendButton.h"
+#include "send/ui/SendPanel.h"
+#include "send/ui/SendRows.h"
 
 #include <QApplication>
 #include <QHash>
@@ -36,6 +44,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -225,6 +234,10 @@ public:
             std::exit(1);
         }
         m_window = main->windowHandle();
+        // For a program that pings the real window (bench/window-stall-under-xvfb.sh).
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            std::fprintf(
+                stderr, "the main window is X window 0x%llx\n", static_cast<unsigned long long>(main->winId()));
     }
 
     Application &application() { return *m_application; }
@@ -292,6 +305,30 @@ public:
         std::exit(1);
     }
 
+    // Opens the send panel as its toolbar button does and leaves it a moment to show, as a user reads it.
+    void openSendPanel()
+    {
+        sendButton()->toggle();
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 200)
+            QCoreApplication::processEvents();
+    }
+
+    // Clicks the open send panel's rejects row: the panel closes and the row's command runs in the next turn.
+    double pressSendPanelRejects()
+    {
+        SendPanel *panel = sendButton()->panel();
+        if (!panel || !panel->rejectsRow()->isEnabled()) {
+            std::fprintf(stderr, "window stall: the send panel's rejects row is not there to press\n");
+            std::exit(1);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        panel->rejectsRow()->click();
+        return clock.nsecsElapsed() / 1e6;
+    }
+
     // Ends the run as Quit does: the event loop ends, the work still asked for finishes, the windows go.
     void quit()
     {
@@ -302,6 +339,16 @@ public:
     Answers answers;
 
 private:
+    SendButton *sendButton()
+    {
+        auto *button = m_application->scenes().mainWindow()->findChild<SendButton *>(QStringLiteral("sendButton"));
+        if (!button) {
+            std::fprintf(stderr, "window stall: no send button in the main window\n");
+            std::exit(1);
+        }
+        return button;
+    }
+
     Defaults m_defaults;
     std::unique_ptr<Application> m_application;
     QWindow *m_window = nullptr;
@@ -360,8 +407,9 @@ void line(const QString &what, const Measured &m, double idleMs)
         m.run.totalMs,
         std::max(m.run.stallMs, m.keyMs) > kStallLimitMs ? "  ABOVE LIMIT" : "",
         m.run.finished ? "" : "  (never finished)");
+    // Right after its line on the same stream, for a script that reads them together.
     if (qEnvironmentVariableIsSet("QUORL_BENCH_DETAIL"))
-        std::fprintf(stderr, "    (from %.6f to %.6f on the monotonic clock)\n", m.startedAt, m.endedAt);
+        std::printf("    (from %.6f to %.6f on the monotonic clock)\n", m.startedAt, m.endedAt);
     std::fflush(stdout);
 }
 
@@ -402,8 +450,58 @@ double removalFloor(const QStringList &photos)
     return clock.nsecsElapsed() / 1e6;
 }
 
-void runFolder(const QString &work, int count, StallMeter &meter, const std::function<bool(const char *)> &wanted)
+// The actions repeated for their tail.
+const QString kMenuRejects = QStringLiteral("  \"Move Rejects to Trash…\" (Photo menu)");
+const QString kUndoMenuRejects = QStringLiteral("  the menu's move undone (Ctrl+Z)");
+const QString kPanelRejects = QStringLiteral("  the send panel's Move Rejects row");
+const QString kUndoPanelRejects = QStringLiteral("  the panel's move undone (Ctrl+Z)");
+const QString kDelete = QStringLiteral("  Delete of a tenth of the photos, selected");
+const QString kUndoDelete = QStringLiteral("  the Delete undone (Ctrl+Z)");
+
+// Each action's longest stalls over the rounds, in the order the actions first ran.
+class Tally
 {
+public:
+    void add(const QString &what, double ms)
+    {
+        if (!m_stalls.contains(what))
+            m_order.append(what);
+        m_stalls[what].push_back(ms);
+    }
+
+    void print(int photos) const
+    {
+        std::printf("the longest stalls of each action at %s, longest first (limit %.0f ms):\n",
+            qPrintable(counted(photos, "photos")),
+            kStallLimitMs);
+        for (const QString &what : m_order) {
+            std::vector<double> stalls = m_stalls.value(what);
+            std::sort(stalls.begin(), stalls.end(), std::greater<>());
+            QString list;
+            for (size_t i = 0; i < std::min<size_t>(stalls.size(), 5); ++i)
+                list += QString::number(stalls[i], 'f', 1) + QLatin1Char(' ');
+            const auto over = std::count_if(stalls.cbegin(), stalls.cend(), [](double ms) {
+                return ms > kStallLimitMs;
+            });
+            std::printf("%-50s %s…  median %.1f ms, %lld of %zu over the limit\n",
+                qPrintable(what.trimmed()),
+                qPrintable(list),
+                stalls[stalls.size() / 2],
+                static_cast<long long>(over),
+                stalls.size());
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    QStringList m_order;
+    QHash<QString, std::vector<double>> m_stalls;
+};
+
+void runFolder(
+    const QString &work, int count, int rounds, StallMeter &meter, const std::function<bool(const char *)> &wanted)
+{
+    Tally tally;
     const QString home = work + QStringLiteral("/home-%1").arg(count);
     const QString folder = work + QStringLiteral("/photos-%1").arg(count);
     const QStringList photos = makeFiles(folder, QStringLiteral("IMG"), count, smallJpeg());
@@ -448,6 +546,7 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
             return shown() && quiet();
         });
         line(what, m, idle);
+        tally.add(what, std::max(m.run.stallMs, m.keyMs));
         return m;
     };
     const auto key = [&window](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -580,43 +679,62 @@ void runFolder(const QString &work, int count, StallMeter &meter, const std::fun
         for (const QString &photo : rejects)
             FileTags::write(photo, {QStringLiteral("Reject")});
         open(QStringLiteral("open it again with ") + counted(rejects.size(), "rejects"), rejects.size());
-        {
-            const TrashFloor floor(work + QStringLiteral("/floor-rejects-%1").arg(count), int(rejects.size()), trash);
-            const Measured m = act(
-                QStringLiteral("  \"Move Rejects to Trash…\" (Photo menu)"),
+        const auto moved = [&] {
+            return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - rejects.size();
+        };
+        // The undo is done when the rejects are back, flagged again from their tags.
+        const auto back = [&] {
+            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size()
+                && browser.count(Flag::reject) == rejects.size();
+        };
+        for (int round = 0; round < rounds; ++round) {
+            {
+                const TrashFloor floor(
+                    work + QStringLiteral("/floor-rejects-%1-%2").arg(count).arg(round), int(rejects.size()), trash);
+                const Measured m = act(
+                    kMenuRejects,
+                    [&window] {
+                        return window.choosePhotoMenuRow(QStringLiteral("Move Rejects to Trash…"));
+                    },
+                    {},
+                    moved);
+                ratioLine(m.run, floor.afterAction());
+            }
+            act(kUndoMenuRejects, key(Qt::Key_Z, Qt::ControlModifier), {}, back);
+            window.openSendPanel();
+            act(
+                kPanelRejects,
                 [&window] {
-                    return window.choosePhotoMenuRow(QStringLiteral("Move Rejects to Trash…"));
+                    return window.pressSendPanelRejects();
                 },
                 {},
-                [&] {
-                    return history.undoSteps().size() == 1
-                        && browser.allPhotos().size() == photos.size() - rejects.size();
-                });
-            ratioLine(m.run, floor.afterAction());
+                moved);
+            act(kUndoPanelRejects, key(Qt::Key_Z, Qt::ControlModifier), {}, back);
         }
-        act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
-            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
-        });
         for (const QString &photo : rejects)
             FileTags::write(photo, {});
     }
     if (wanted("delete")) {
         open(QStringLiteral("open it again"), 0);
-        {
-            const TrashFloor floor(work + QStringLiteral("/floor-delete-%1").arg(count), int(doomedCount), trash);
-            // Picked as clicks pick them: the shown list's own names.
-            const QStringList doomed = everyNth(browser.photos(), 10);
-            browser.setPickedPhotos(doomed);
-            const Measured m =
-                act(QStringLiteral("  Delete of ") + counted(doomedCount, "selected"), key(Qt::Key_Delete), {}, [&] {
+        for (int round = 0; round < rounds; ++round) {
+            {
+                const TrashFloor floor(
+                    work + QStringLiteral("/floor-delete-%1-%2").arg(count).arg(round), int(doomedCount), trash);
+                // Picked as clicks pick them: the shown list's own names.
+                const QStringList doomed = everyNth(browser.photos(), 10);
+                browser.setPickedPhotos(doomed);
+                const Measured m = act(kDelete, key(Qt::Key_Delete), {}, [&] {
                     return history.undoSteps().size() == 1 && browser.allPhotos().size() == photos.size() - doomedCount;
                 });
-            ratioLine(m.run, floor.afterAction());
+                ratioLine(m.run, floor.afterAction());
+            }
+            act(kUndoDelete, key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
+                return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
+            });
         }
-        act(QStringLiteral("  its undo (Ctrl+Z)"), key(Qt::Key_Z, Qt::ControlModifier), {}, [&] {
-            return history.redoSteps().size() == 1 && browser.allPhotos().size() == photos.size();
-        });
     }
+    if (rounds > 1)
+        tally.print(count);
     window.quit();
     QDir(folder).removeRecursively();
     QDir(home).removeRecursively();
@@ -670,7 +788,9 @@ void quitDuringUndo(const QString &work, int count)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise: the real window under Xvfb is QT_QPA_PLATFORM=xcb.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work(QDir::currentPath() + QStringLiteral("/window-stall-XXXXXX"));
     usePrivateHome(work.path(), true);
     startLibraries(argv[0]);
@@ -678,11 +798,15 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QList<int> counts;
     QStringList cases;
-    for (const QString &arg : app.arguments().mid(1)) {
-        if (arg.toInt() > 0)
-            counts.append(arg.toInt());
+    int rounds = 1;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i].toInt() > 0)
+            counts.append(args[i].toInt());
         else
-            cases.append(arg);
+            cases.append(args[i]);
     }
     const auto wanted = [&cases](const char *name) {
         return cases.isEmpty() || cases.contains(QLatin1String(name));
@@ -691,7 +815,7 @@ int main(int argc, char **argv)
         counts = {10000, 100000};
     StallMeter meter;
     for (int count : counts)
-        runFolder(work.path(), count, meter, wanted);
+        runFolder(work.path(), count, rounds, meter, wanted);
     if (wanted("quit"))
         quitDuringUndo(work.path(), 20000);
     return 0;

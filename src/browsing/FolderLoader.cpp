@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace quorl
 {
@@ -61,6 +62,16 @@ void keepChanges(QHash<QString, Value> &read,
         if (!now.contains(it.key()))
             read.remove(it.key());
     }
+}
+
+// Lets go of a folder's old tables on a worker. Freeing a hundred thousand entries (a path's reference and a
+// date each) was most of the turn that shows a folder read again, an undo of a move to the Trash among them.
+template <typename... Tables> void letGoOffThread(const Lanes &lanes, Tables &&...tables)
+{
+    auto held = std::make_shared<std::tuple<std::decay_t<Tables>...>>(std::forward<Tables>(tables)...);
+    lanes.run(Lane::background, [held]() mutable {
+        held.reset();
+    });
 }
 
 } // namespace
@@ -412,12 +423,20 @@ void FolderLoader::finish(Loaded state)
     publish(std::move(state));
     if (request.then)
         request.then();
+    // What the window showed when the reload was asked: by now often the last hold on the old tables.
+    letGoOffThread(m_lanes, std::move(request.photos), std::move(request.flags), std::move(request.ratings));
 }
 
 void FolderLoader::publish(Loaded state)
 {
     // Whatever the previous folder asked the decoder for is no longer wanted.
     m_images.cancelPrefetch();
+    // The tables this load replaces, held until they are let go off the UI thread below.
+    auto replaced = std::make_tuple(m_browser.allPhotos(),
+        m_browser.photos(),
+        m_browser.companions(),
+        m_browser.modificationDates(),
+        m_browser.pendingSidecars());
 
     // Publish.
     const QString &folder = state.folder;
@@ -455,6 +474,7 @@ void FolderLoader::publish(Loaded state)
         m_browser.loadCaptureDates(keep.isEmpty() ? m_browser.current() : QString());
     loadPendingSidecarsInBackground();
     BrowserSettings::kLastFolder.write(m_browser.defaults(), folder);
+    letGoOffThread(m_lanes, std::move(replaced));
     Q_EMIT loaded();
 }
 

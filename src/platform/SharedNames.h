@@ -22,15 +22,47 @@ namespace quorl::SharedNames
 namespace detail
 {
 
-// Where each name's text lies.
-template <typename Names> QSet<const void *> texts(const Names &names)
+// Where each name's text lies, for telling the list's own strings by address: a flat table probed by the address
+// alone, with no node per name. A set of tens of thousands of addresses in hashed nodes, looked up for each of a
+// hundred thousand list entries, cost the window milliseconds in the lookups' misses alone.
+class Texts
 {
-    QSet<const void *> texts;
-    texts.reserve(names.size());
-    for (const QString &name : names)
-        texts.insert(name.constData());
-    return texts;
-}
+public:
+    template <typename Names> explicit Texts(const Names &names)
+    {
+        size_t room = 16;
+        while (room < size_t(names.size()) * 2)
+            room *= 2;
+        m_slots.assign(room, nullptr);
+        m_mask = room - 1;
+        for (const QString &name : names) {
+            if (const void *text = name.constData(); !contains(text)) {
+                m_slots[slotOf(text)] = text;
+                ++m_count;
+            }
+        }
+    }
+
+    bool contains(const void *text) const { return m_slots[slotOf(text)] == text; }
+
+    // How many distinct texts: two names that share one count once.
+    qsizetype count() const { return m_count; }
+
+private:
+    // The first free slot or the one holding text, from where its address's bits point.
+    size_t slotOf(const void *text) const
+    {
+        auto bits = reinterpret_cast<quintptr>(text);
+        size_t at = size_t((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_mask;
+        while (m_slots[at] && m_slots[at] != text)
+            at = (at + 1) & m_mask;
+        return at;
+    }
+
+    std::vector<const void *> m_slots;
+    size_t m_mask = 0;
+    qsizetype m_count = 0;
+};
 
 inline bool same(const QString &a, const QString &b)
 {
@@ -45,10 +77,11 @@ inline bool same(const QString &a, const QString &b)
 class TextSet
 {
 public:
-    explicit TextSet(const QStringList &names)
+    // Names: a list of QString or of QStringView.
+    template <typename Names> explicit TextSet(const Names &names)
     {
         m_names.reserve(size_t(names.size()));
-        for (const QString &name : names)
+        for (const auto &name : names)
             m_names.insert(QStringView(name));
     }
 
@@ -105,7 +138,7 @@ inline qsizetype indexOf(const QStringList &list, const QString &name)
 inline std::vector<bool> marks(const QStringList &list, const QStringList &names)
 {
     std::vector<bool> marked(size_t(list.size()), false);
-    const QSet<const void *> texts = detail::texts(names);
+    const detail::Texts texts(names);
     qsizetype found = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (texts.contains(list.at(i).constData())) {
@@ -124,7 +157,7 @@ inline std::vector<bool> marks(const QStringList &list, const QStringList &names
 // The entries of list that set holds, in the list's order.
 inline QStringList among(const QStringList &list, const QSet<QString> &set)
 {
-    const QSet<const void *> texts = detail::texts(set);
+    const detail::Texts texts(set);
     QStringList found;
     for (const QString &name : list) {
         if (texts.contains(name.constData()))
@@ -143,7 +176,7 @@ inline QStringList among(const QStringList &list, const QSet<QString> &set)
 // list without the entries names holds (each name once), in the list's order.
 inline QStringList without(QStringList list, const QStringList &names)
 {
-    const QSet<const void *> texts = detail::texts(names);
+    const detail::Texts texts(names);
     QStringList kept = list;
     const qsizetype removed = kept.removeIf([&texts](const QString &name) {
         return texts.contains(name.constData());

@@ -49,6 +49,11 @@ QString ImageLoader::cacheKey(const QString &path, int maxPixel)
 
 QString ImageLoader::pathOfCacheKey(const QString &key)
 {
+    return pathOfCacheKey(QStringView(key)).toString();
+}
+
+QStringView ImageLoader::pathOfCacheKey(QStringView key)
+{
     return key.first(qMax<qsizetype>(0, key.lastIndexOf(QLatin1Char('#'))));
 }
 

@@ -70,6 +70,7 @@ public:
     static QString cacheKey(const QString &path, int maxPixel);
     // The path a cache key names.
     static QString pathOfCacheKey(const QString &key);
+    static QStringView pathOfCacheKey(QStringView key);
 
     MemoryCache &cache() { return m_cache; }
 

@@ -81,12 +81,28 @@ void MemoryCache::remove(const QString &key)
 
 void MemoryCache::removeWhere(const std::function<bool(const QString &key)> &matches)
 {
+    removeChosen([&matches](const QStringList &keys) {
+        std::vector<bool> going(size_t(keys.size()));
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            going[size_t(i)] = matches(keys.at(i));
+        return going;
+    });
+}
+
+void MemoryCache::removeChosen(const std::function<std::vector<bool>(const QStringList &keys)> &chosen)
+{
     QMutexLocker lock(&m_lock);
+    QStringList keys;
+    keys.reserve(qsizetype(m_entries.size()));
+    for (const Entry &entry : m_entries)
+        keys.append(entry.key);
+    const std::vector<bool> going = chosen(keys);
     // Listing each key would take the list past its bound at once: the floor refuses the works on their way.
     m_removedAt.clear();
     m_removalFloor = ++m_removals;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (!matches(it->key)) {
+    size_t at = 0;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++at) {
+        if (at >= going.size() || !going[at]) {
             ++it;
             continue;
         }

@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <list>
 #include <optional>
+#include <vector>
 
 namespace quorl
 {
@@ -38,6 +40,9 @@ public:
     // Removes every entry whose key matches, at the cost of one pass over the entries however many keys
     // went (thousands of photos leaving at once); every insertion marked before is refused, as after clear().
     void removeWhere(const std::function<bool(const QString &key)> &matches);
+    // The same for a caller that decides from every key at once: chosen() is given the keys, most recently used
+    // first, and answers true at each one that goes.
+    void removeChosen(const std::function<std::vector<bool>(const QStringList &keys)> &chosen);
     void clear();
 
     qint64 costLimit() const { return m_costLimit; }

@@ -4,6 +4,7 @@
 #include "browserstate/CloudState.h"
 #include "platform/SharedNames.h"
 #include "viewer/ImageLoader.h"
+#include "viewer/MemoryCache.h"
 #include "viewer/ThumbnailLoader.h"
 
 namespace quorl
@@ -71,12 +72,28 @@ void PhotoImages::forget(const QStringList &photos)
             forget(photo);
         return;
     }
-    const SharedNames::TextSet gone(photos);
-    const auto ofGone = [&gone](const QString &key) {
-        return gone.contains(ImageLoader::pathOfCacheKey(key));
+    // A cache holds a few thousand images at most, while the photos that go may be tens of thousands: the
+    // cache's paths make the set each photo is looked up in. A set of every photo that went, made for the few
+    // the cache held, was most of a bulk move's turn.
+    const auto ofGone = [&photos](const QStringList &keys) {
+        QList<QStringView> paths;
+        paths.reserve(keys.size());
+        for (const QString &key : keys)
+            paths.append(ImageLoader::pathOfCacheKey(QStringView(key)));
+        const SharedNames::TextSet held(paths);
+        QList<QStringView> found;
+        for (const QString &photo : photos) {
+            if (held.contains(photo))
+                found.append(photo);
+        }
+        const SharedNames::TextSet gone(found);
+        std::vector<bool> going(size_t(keys.size()), false);
+        for (qsizetype i = 0; i < keys.size() && !found.isEmpty(); ++i)
+            going[size_t(i)] = gone.contains(paths.at(i));
+        return going;
     };
-    m_images.cache().removeWhere(ofGone);
-    m_thumbnails.cache().removeWhere(ofGone);
+    m_images.cache().removeChosen(ofGone);
+    m_thumbnails.cache().removeChosen(ofGone);
 }
 
 void PhotoImages::cancelPrefetch()

@@ -9,6 +9,8 @@
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/Sound.h"
+#include "viewer/ImageLoader.h"
+#include "viewer/ThumbnailLoader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -169,6 +171,34 @@ TEST_F(PhotoTrash, ManyPhotosLeaveTheWindowAtOnceAndTheirStepWaitsForTheMoves)
     EXPECT_EQ(entries(dir.path()).size(), 4);
     EXPECT_EQ(browser().flag(photos[0]), Flag::pick);
     EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Move to Trash"));
+}
+
+// The photos that go leave no picture in memory at any size, and the others keep theirs: a file that later
+// takes one of the names is never shown with the old picture.
+TEST_F(PhotoTrash, ManyPhotosThatGoTakeTheirPicturesInMemoryAlong)
+{
+    QStringList photos;
+    for (int i = 1; i <= 5; ++i)
+        photos.append(add(QStringLiteral("IMG_%1.JPG").arg(i)));
+    context().loader().load(dir.path());
+    const QImage picture(4, 4, QImage::Format_RGB32);
+    MemoryCache &thumbnails = context().thumbnails().cache();
+    MemoryCache &decoded = context().imageLoader().cache();
+    // Photo 5 has no picture in memory: a photo that goes need not have one.
+    for (const QString &photo : photos.first(4)) {
+        for (const int pixels : {256, 512})
+            thumbnails.insert(ImageLoader::cacheKey(photo, pixels), picture, 1);
+        decoded.insert(ImageLoader::cacheKey(photo, 3200), picture, 1);
+    }
+
+    context().fileActions().moveToTrash(QStringList{photos[0], photos[2], photos[4]});
+    for (int i = 0; i < 4; ++i) {
+        const bool gone = i == 0 || i == 2;
+        for (const int pixels : {256, 512})
+            EXPECT_EQ(thumbnails.contains(ImageLoader::cacheKey(photos[i], pixels)), !gone) << i << " at " << pixels;
+        EXPECT_EQ(decoded.contains(ImageLoader::cacheKey(photos[i], 3200)), !gone) << i;
+    }
+    settleMoves();
 }
 
 TEST_F(PhotoTrash, OnePhotoLeavesTheWindowAtOnceAndAMoveThatFailsBringsItBack)

@@ -20,25 +20,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
 chmod 700 "$work/runtime"
 cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
-vips black "$work/one.jpg" 16 12
-python3 - "$work/one.jpg" "$work/pics" "$count" <<'PY'
-import os, sys
-data = open(sys.argv[1], "rb").read()
-folder, count = sys.argv[2], int(sys.argv[3])
-sidecar = b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' \
-    b'<rdf:Description xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Rating="1"/></rdf:RDF></x:xmpmeta>\n'
-for i in range(count):
-    name = os.path.join(folder, "IMG_%06d" % i)
-    with open(name + ".jpg", "wb") as f:
-        f.write(data)
-    if i % 5 == 0:
-        os.setxattr(name + ".jpg", "user.xdg.tags", b"Reject")
-        with open(name + ".xmp", "wb") as f:
-            f.write(sidecar)
-PY
+. "$here/x-session.sh"
+rejects_folder "$work/pics" "$count"
 echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
-. "$here/x-session.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 93

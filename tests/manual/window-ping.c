@@ -1,7 +1,9 @@
 // Asks a window's program whether it answers, over and over, the way a window manager does before it offers to
 // kill a frozen program (_NET_WM_PING), and prints the longest answer time.
-// Usage: window-ping WINDOW_ID SECONDS   (one ping every 20 ms; an answer not heard within 10 s counts as lost;
-//        SIGTERM or SIGINT ends it early, with the summary)
+// Usage: window-ping WINDOW_ID SECONDS [EVERY_MS [LOG]]
+//        (a ping EVERY_MS after the last answer, 20 by default; an answer not heard within 10 s counts as lost;
+//        SIGTERM or SIGINT ends it early, with the summary; LOG gets a line for each ping: when it was sent on
+//        the monotonic clock in seconds, and its answer time in ms, for telling which action a late one fell in)
 #include <X11/Xlib.h>
 
 #include <signal.h>
@@ -28,9 +30,15 @@ static double now(void)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: window-ping WINDOW_ID SECONDS\n");
+        fprintf(stderr, "usage: window-ping WINDOW_ID SECONDS [EVERY_MS [LOG]]\n");
         return 2;
     }
+    const long every = argc > 3 ? atol(argv[3]) : 20;
+    FILE *log = argc > 4 ? fopen(argv[4], "w") : NULL;
+    if (argc > 4 && !log)
+        return 2;
+    if (log)
+        setvbuf(log, NULL, _IOLBF, 0); // each line kept should the window go and end this program with it
     Display *display = XOpenDisplay(NULL);
     if (!display)
         return 2;
@@ -87,9 +95,13 @@ int main(int argc, char **argv)
         if (took > longest)
             longest = took;
         ++pings;
-        struct timespec pause = {0, 20 * 1000 * 1000};
+        if (log)
+            fprintf(log, "%.6f %.1f\n", sent, took * 1000);
+        struct timespec pause = {every / 1000, (every % 1000) * 1000 * 1000};
         nanosleep(&pause, NULL);
     }
+    if (log)
+        fclose(log);
     printf("%d pings, %d lost, %d over 250 ms, longest answer %.0f ms\n", pings, lost, slow, longest * 1000);
     return lost > 0 ? 1 : 0;
 }

@@ -43,6 +43,29 @@ start_quorl() {
     xdotool windowfocus --sync "$window"
 }
 
+# $2 tiny JPEGs in folder $1 (made), every fifth tagged "Reject" and with a sidecar rated 1: a folder to cull its
+# rejects from.
+rejects_folder() {
+    mkdir -p "$1"
+    vips black "$1/.one.jpg" 16 12
+    python3 - "$1/.one.jpg" "$1" "$2" <<'PY'
+import os, sys
+data = open(sys.argv[1], "rb").read()
+folder, count = sys.argv[2], int(sys.argv[3])
+sidecar = b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' \
+    b'<rdf:Description xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:Rating="1"/></rdf:RDF></x:xmpmeta>\n'
+for i in range(count):
+    name = os.path.join(folder, "IMG_%06d" % i)
+    with open(name + ".jpg", "wb") as f:
+        f.write(data)
+    if i % 5 == 0:
+        os.setxattr(name + ".jpg", "user.xdg.tags", b"Reject")
+        with open(name + ".xmp", "wb") as f:
+            f.write(sidecar)
+PY
+    rm "$1/.one.jpg"
+}
+
 # A 24 MP JPEG of noise (about 17 MB) at $1: as heavy to decode as a camera's.
 noise_jpeg() {
     vips gaussnoise "$1.v" 6000 4000

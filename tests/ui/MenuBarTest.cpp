@@ -495,6 +495,7 @@ TEST_F(MenuBarKeys, TheLoupePicksRatesAndUndoesThroughTheKeys)
     };
 
     press(Qt::Key_P);
+    Dispatch::settle(); // the tags are written off the window's thread
     EXPECT_EQ(tags("IMG_1.JPG"), QStringList{QStringLiteral("Pick")});
     EXPECT_EQ(tags("IMG_1.CR2"), QStringList{QStringLiteral("Pick")}) << "both files of the pair";
     EXPECT_EQ(b.toasts().flagToast(), QStringLiteral("Pick"));
