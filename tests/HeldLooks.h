@@ -5,7 +5,6 @@
 // released. The looks go on when the case ends, so that no thread is left waiting for a test that is over.
 
 #include "platform/DiskLook.h"
-#include "send/Backup.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -39,8 +38,7 @@ public:
                 state->changed.wait(&state->lock, wakes);
             --state->holding;
         };
-        m_before = Backup::setLookHold(hold);
-        m_windowBefore = DiskLook::setHold(hold);
+        m_before = DiskLook::setHold(hold);
     }
 
     HeldLooks(const HeldLooks &) = delete;
@@ -49,8 +47,7 @@ public:
     ~HeldLooks()
     {
         release();
-        Backup::setLookHold(m_before);
-        DiskLook::setHold(m_windowBefore);
+        DiskLook::setHold(m_before);
     }
 
     // How many looks at the path are (or were) held.
@@ -96,8 +93,7 @@ private:
     };
 
     std::shared_ptr<State> m_state;
-    Backup::LookHold m_before;
-    DiskLook::Hold m_windowBefore;
+    DiskLook::Hold m_before;
 };
 
 // Counts the turns the window's event loop takes while a look of asleep waits for the disk: none means the

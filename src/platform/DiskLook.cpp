@@ -30,13 +30,6 @@ Settings &settings()
     return *s;
 }
 
-DiskLook::Hold currentHold()
-{
-    Settings &all = settings();
-    QMutexLocker lock(&all.lock);
-    return all.hold;
-}
-
 // A look on its way this long waits for a disk that is slow or asleep: a later ask at its path joins it rather
 // than starting another, since another look would only wait beside it. A younger one may predate a change the
 // asker made (a folder removed a moment before a click): the ask looks afresh.
@@ -67,7 +60,7 @@ void askAbout(const QString &path, std::function<void(PathLook)> answer)
     auto ask = std::make_shared<PathAsk>();
     ask->waiting.push_back(std::move(answer));
     asks.insert(path, ask);
-    Lanes::ofProcess().queue(Lane::diskLooks).async([path, ask, hold = currentHold()] {
+    Lanes::ofProcess().queue(Lane::diskLooks).async([path, ask, hold = DiskLook::hold()] {
         if (hold)
             hold(path);
         const PathLook found = DiskLook::lookNow(path);
@@ -109,6 +102,13 @@ Hold setHold(Hold hold)
     return hold;
 }
 
+Hold hold()
+{
+    Settings &all = settings();
+    QMutexLocker lock(&all.lock);
+    return all.hold;
+}
+
 PathLook lookNow(const QString &path)
 {
     struct stat st {
@@ -136,7 +136,7 @@ void start(
     });
     Lanes::ofProcess()
         .queue(Lane::diskLooks)
-        .async([path, work = std::move(work), settled, self, hold = currentHold()]() mutable {
+        .async([path, work = std::move(work), settled, self, hold = DiskLook::hold()]() mutable {
             if (hold)
                 hold(path);
             std::function<void()> answered = work();

@@ -37,9 +37,11 @@ std::chrono::milliseconds limit();
 std::chrono::milliseconds setLimit(std::chrono::milliseconds limit);
 
 // Tests stand for a disk that stops answering with a hold made on the look's own thread before it looks at a
-// path (none: every look goes ahead). Returns the hold before.
+// path (none: every look goes ahead), the window's looks and a backup's alike. Returns the hold before.
 using Hold = std::function<void(const QString &path)>;
 Hold setHold(Hold hold);
+// The hold now, for a look on the disk looks' lane to make before it looks (any thread).
+Hold hold();
 
 // What is at path, on the calling thread (a look's own); a path that cannot be reached is missing.
 PathLook lookNow(const QString &path);
