@@ -312,7 +312,8 @@ TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenIsToldAndAgainAtQuit)
 
 // P, then Ctrl+Q while the disk under the photo stopped answering (its writes are held and take no CPU): the quit
 // waits for the write only while it shows a sign of going on, then tells which photo's flag was not written and
-// ends, the window still there to say it.
+// ends, the window still there to say it. Ended by a signal (the session's end), nobody may be there to answer:
+// it ends as soon, and says so only on the standard error.
 TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
 {
     own.options.quitQuietLimit = std::chrono::milliseconds(300);
@@ -321,33 +322,47 @@ TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
         alerts.append(message + QLatin1Char('\n') + informative);
     };
     makePhotos(4);
-    launchOnFolder();
-    const QString photo = own.context().browser().current();
 
-    // The disk stops answering; it wakes by itself after a while, so that a quit that waits for it without end
-    // fails here rather than hanging.
-    auto asleep = std::make_shared<QSemaphore>();
-    auto holding = std::make_shared<std::atomic<bool>>(true);
-    own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
-        asleep->tryAcquire(1, 15000);
-        *holding = false;
-    });
-    press(Qt::Key_P);
-    quit();
-    own.application().finishWork();
-    EXPECT_TRUE(*holding) << "the quit did not wait for the disk to answer";
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Some changes couldn\u2019t be saved")))
-        << alerts.first().toStdString();
-    EXPECT_TRUE(alerts.first().contains(QStringLiteral("Flags: ") + QFileInfo(photo).fileName()))
-        << alerts.first().toStdString();
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "the session ends" : "Ctrl+Q");
+        alerts.clear();
+        quits = 0;
+        launchOnFolder();
+        const QString photo = own.context().browser().current();
+        // The disk stops answering; it wakes by itself after a while, so that a quit that waits for it without
+        // end fails here rather than hanging.
+        auto asleep = std::make_shared<QSemaphore>();
+        auto holding = std::make_shared<std::atomic<bool>>(true);
+        own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
+            asleep->tryAcquire(1, 15000);
+            *holding = false;
+        });
+        press(Qt::Key_P);
+        if (bySignal) {
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            QTRY_COMPARE(quits, 1);
+        } else {
+            quit();
+        }
+        own.application().finishWork();
+        EXPECT_TRUE(*holding) << "the quit did not wait for the disk to answer";
+        if (bySignal) {
+            EXPECT_TRUE(alerts.isEmpty());
+        } else {
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Some changes couldn\u2019t be saved")))
+                << alerts.first().toStdString();
+            EXPECT_TRUE(alerts.first().contains(QStringLiteral("Flags: ") + QFileInfo(photo).fileName()))
+                << alerts.first().toStdString();
+        }
 
-    // Only once: the end does not wait, or tell, again.
-    own.application().finishWork();
-    EXPECT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(*holding);
-    asleep->release();
-    end();
+        // Only once: the end does not wait, or tell, again.
+        own.application().finishWork();
+        EXPECT_LE(alerts.size(), 1);
+        EXPECT_TRUE(*holding);
+        asleep->release();
+        end();
+    }
 }
 
 // A long queue that goes on (a bulk rating's thousands of sidecars, here writes a step at a time for many quiet
