@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
+#include "platform/Dispatch.h"
 #include "platform/Libraries.h"
 #include "shell/AppInfo.h"
 #include "shell/OpenItems.h"
@@ -48,6 +49,11 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::itemsReceived, &quorl.delegate(), &AppDelegate::receiveHandOff);
     quorl.finishLaunching();
     const int status = app.exec();
+    // Ending: a launch from now on starts a Quorl of its own rather than handing its items to this one.
+    instance.release();
     quorl.finishWork();
+    // What the user asked for is written, or told as not written: the teardown waits for nothing held by a disk
+    // that does not answer.
+    Dispatch::endWhenQuiet(status, kQuitQuietLimit);
     return status;
 }

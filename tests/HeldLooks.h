@@ -1,14 +1,15 @@
 #pragma once
 
-// A backup disk that stops answering, as a sleeping network share or a FUSE mount whose daemon is stopped
-// does: every look at its path waits on the look's own thread until released. The looks go on when the
-// case ends, so that no thread is left waiting for a test that is over.
+// A disk that stops answering, as a sleeping network share or a FUSE mount whose daemon is stopped does: every
+// look at its path, a backup's (Backup) or the window's (DiskLook), waits on the look's own thread until
+// released. The looks go on when the case ends, so that no thread is left waiting for a test that is over.
 
-#include "send/Backup.h"
+#include "platform/DiskLook.h"
 
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QString>
+#include <QTimer>
 #include <QWaitCondition>
 
 #include <memory>
@@ -19,19 +20,25 @@ namespace quorl::test
 class HeldLooks
 {
 public:
-    explicit HeldLooks(const QString &path)
+    // wakesAfterMs: the disk answers again by itself after that long (a case that would otherwise wait on it for
+    // good fails rather than hangs); by default it sleeps until release().
+    explicit HeldLooks(const QString &path, int wakesAfterMs = -1)
         : m_state(std::make_shared<State>())
     {
         m_state->path = path;
-        m_before = Backup::setLookHold([state = m_state](const QString &looked) {
+        const auto hold = [state = m_state, wakesAfterMs](const QString &looked) {
             if (looked != state->path)
                 return;
+            const QDeadlineTimer wakes(wakesAfterMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(wakesAfterMs));
             QMutexLocker lock(&state->lock);
             ++state->held;
+            ++state->holding;
             state->changed.wakeAll();
-            while (!state->released)
-                state->changed.wait(&state->lock);
-        });
+            while (!state->released && !wakes.hasExpired())
+                state->changed.wait(&state->lock, wakes);
+            --state->holding;
+        };
+        m_before = DiskLook::setHold(hold);
     }
 
     HeldLooks(const HeldLooks &) = delete;
@@ -40,7 +47,7 @@ public:
     ~HeldLooks()
     {
         release();
-        Backup::setLookHold(m_before);
+        DiskLook::setHold(m_before);
     }
 
     // How many looks at the path are (or were) held.
@@ -48,6 +55,13 @@ public:
     {
         QMutexLocker lock(&m_state->lock);
         return m_state->held;
+    }
+
+    // A look at the path waits for the disk now.
+    bool holding() const
+    {
+        QMutexLocker lock(&m_state->lock);
+        return m_state->holding > 0;
     }
 
     // Blocks until a look at the path is held, up to ms; false when none came.
@@ -74,11 +88,33 @@ private:
         QWaitCondition changed;
         QString path;
         int held = 0;
+        int holding = 0;
         bool released = false;
     };
 
     std::shared_ptr<State> m_state;
-    Backup::LookHold m_before;
+    DiskLook::Hold m_before;
+};
+
+// Counts the turns the window's event loop takes while a look of asleep waits for the disk: none means the
+// window waited for the disk with it.
+class TurnsWhileHeld
+{
+public:
+    explicit TurnsWhileHeld(const HeldLooks &asleep)
+    {
+        m_ticks.callOnTimeout([this, &asleep] {
+            if (asleep.holding())
+                ++m_turns;
+        });
+        m_ticks.start(10);
+    }
+
+    int count() const { return m_turns; }
+
+private:
+    QTimer m_ticks;
+    int m_turns = 0;
 };
 
 } // namespace quorl::test

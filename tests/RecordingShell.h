@@ -85,7 +85,10 @@ public:
         return folderOrPhoto ? folderOrPhoto(openFolder) : QString();
     }
 
-    QStringList chooseFavoriteFolders() override { return favoriteFolders ? favoriteFolders() : QStringList(); }
+    QStringList chooseFavoriteFolders(const QString &) override
+    {
+        return favoriteFolders ? favoriteFolders() : QStringList();
+    }
 
     QString chooseFolder(const FolderRequest &request) override { return folder ? folder(request) : QString(); }
 

@@ -9,7 +9,6 @@
 #include "import/ImportPlanner.h"
 #include "shell/AppWindows.h"
 #include "shell/Clock.h"
-#include "shell/OpenItems.h"
 #include "shell/Shell.h"
 #include "viewer/ThumbnailDiskCache.h"
 #include "viewer/ui/ScrollRouter.h"
@@ -157,9 +156,7 @@ void AppDelegate::windowClosed(QWindow *window)
 
 void AppDelegate::openItems(const QStringList &paths)
 {
-    const QString chosen = OpenItems::choose(paths);
-    if (!chosen.isEmpty())
-        m_services.opener.open(chosen);
+    m_services.opener.openItems(paths);
 }
 
 void AppDelegate::receiveHandOff(const QStringList &paths)

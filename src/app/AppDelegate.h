@@ -69,7 +69,8 @@ public:
     // True from a login start with the tray icon shown until the main window has closed for it.
     bool isClosingForLogin() const;
 
-    // Opens one of the items (OpenItems::choose) in the browser, which brings the main window forward.
+    // Opens one of the items (OpenItems::choose, once the items were looked at off the UI thread) in the
+    // browser, which brings the main window forward.
     void openItems(const QStringList &paths);
 
     // Items a second launch handed over; a launch without items brings Quorl forward, as a click on its

@@ -162,9 +162,10 @@ QString AppShell::chooseFolderOrPhoto(const QString &openFolder)
     return chooseFolderOrImage(dialogParent(), openPanelStart(openFolder));
 }
 
-QStringList AppShell::chooseFavoriteFolders()
+QStringList AppShell::chooseFavoriteFolders(const QString &openFolder)
 {
-    return m_answers ? m_answers->chooseFavoriteFolders() : chooseFolders(dialogParent(), openPanelStart(openFolder()));
+    return m_answers ? m_answers->chooseFavoriteFolders(openFolder)
+                     : chooseFolders(dialogParent(), openPanelStart(openFolder));
 }
 
 QString AppShell::chooseFolder(const FolderRequest &request)

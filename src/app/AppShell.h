@@ -59,7 +59,7 @@ public:
     void askForAttention(Scene scene) override;
     void becomeRegularApplication() override;
     QString chooseFolderOrPhoto(const QString &openFolder) override;
-    QStringList chooseFavoriteFolders() override;
+    QStringList chooseFavoriteFolders(const QString &openFolder) override;
     QString chooseFolder(const FolderRequest &request) override;
     QString chooseEditorApplication() override;
     std::optional<QString> askName(const NameRequest &request) override;

@@ -20,12 +20,72 @@
 #include "widgets/QuorlAccent.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <utility>
 
 namespace quorl
 {
 
+namespace
+{
+
+// The photos' file names, a few of them and how many more.
+QString namesOf(const QStringList &paths)
+{
+    constexpr qsizetype kNamed = 8;
+    QStringList names;
+    for (qsizetype i = 0; i < paths.size() && i < kNamed; ++i)
+        names.append(QFileInfo(paths.at(i)).fileName());
+    QString text = names.join(QStringLiteral(", "));
+    if (paths.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(paths.size() - kNamed);
+    return text;
+}
+
+// What was not written, a line for each kind of change: the flags, the ratings, the files, the others.
+QString unwrittenText(const QList<Writes> &unwritten)
+{
+    QStringList flags;
+    QStringList ratings;
+    QStringList files;
+    int others = 0;
+    for (const Writes &writes : unwritten) {
+        const QStringList photos = writes.photos ? writes.photos() : QStringList();
+        switch (writes.kind) {
+        case Writes::Kind::flags:
+            flags += photos;
+            break;
+        case Writes::Kind::ratings:
+            ratings += photos;
+            break;
+        case Writes::Kind::files:
+            files += photos;
+            break;
+        case Writes::Kind::none:
+            ++others;
+            break;
+        }
+    }
+    QStringList lines;
+    for (const auto &[label, photos] : {std::pair{QStringLiteral("Flags"), &flags},
+             std::pair{QStringLiteral("Ratings"), &ratings},
+             std::pair{QStringLiteral("Files turned, moved or put in the Trash"), &files}}) {
+        photos->removeDuplicates();
+        if (!photos->isEmpty())
+            lines.append(label + QStringLiteral(": ") + namesOf(*photos));
+    }
+    if (others > 0)
+        lines.append(QStringLiteral("Other changes: %1").arg(others));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 Application::Application(Defaults &defaults, const Options &options)
     : m_shell(std::make_unique<AppShell>(options.answers))
+    , m_quitQuietLimit(options.quitQuietLimit)
 {
     // A key the table names that no key press gives would be a hint the keyboard never keeps: the process
     // stops here, naming it, as it does for a command declared twice.
@@ -40,11 +100,10 @@ Application::Application(Defaults &defaults, const Options &options)
     context.volumes = options.volumes;
     context.desktop = options.desktop;
     context.beep = &QApplication::beep;
+    context.items = options.items;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_commands = commandsFor(*m_context);
     m_delegate = std::make_unique<AppDelegate>(delegateServices(*m_context, *m_commands), options.launchedAtLogin);
-    if (!options.items.isEmpty())
-        m_delegate->openItems(options.items);
     m_scenes = std::make_unique<Scenes>(*m_context, *m_commands);
     m_shell->attach(&m_context->windows(),
         &m_scenes->fullScreen(),
@@ -67,12 +126,16 @@ Application::Application(Defaults &defaults, const Options &options)
     // The end of the session, `kill` and Ctrl+C in a terminal end Quorl the way Quit does, with what the user
     // asked for written first.
     m_endRequests = std::make_unique<EndRequests>();
+    QObject::connect(m_endRequests.get(), &EndRequests::received, m_delegate.get(), [this] {
+        m_endRequested = true;
+    });
     QObject::connect(m_endRequests.get(), &EndRequests::received, m_delegate.get(), &AppDelegate::endOnRequest);
 }
 
 Application::~Application()
 {
-    finishWork();
+    // main() finished the work with the window answering; a teardown without it (a test's) runs no event.
+    finish(false);
     // Windows go before the services they show, the services before the shell they ask.
     m_tray.reset();
     m_shell->attach(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -112,10 +175,32 @@ AppDelegate::Services Application::delegateServices(AppContext &context, const A
 
 void Application::finishWork()
 {
+    finish(true);
+}
+
+void Application::finish(bool answering)
+{
     // The event loop has ended (Ctrl+Q) while writes were queued and steps unsettled: an undo pressed just
     // before waits for its step, and must still run, and its own writes land, before anything goes. The
-    // window stays on screen meanwhile.
-    Dispatch::settle();
+    // window stays on screen meanwhile, repainted and answering the desktop's pings; keys wait.
+    std::function<void()> meanwhile;
+    if (answering) {
+        meanwhile = [] {
+            QCoreApplication::processEvents(
+                QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        };
+    }
+    const QList<Writes> unwritten = Dispatch::settle(m_quitQuietLimit, meanwhile);
+    if (!unwritten.isEmpty()) {
+        // A disk stopped answering under them: the process ends without them, and says so.
+        const QString message = QStringLiteral("Some changes couldn’t be saved");
+        const QString informative =
+            QStringLiteral("Their disk didn’t answer in time, so Quorl quit without writing them.\n\n")
+            + unwrittenText(unwritten);
+        std::fprintf(stderr, "quorl: %s. %s\n", qPrintable(message), qPrintable(informative));
+        if (!m_endRequested)
+            m_shell->alert(message, informative);
+    }
     // Then the settings, with what that work changed; the user hears if they cannot be written.
     m_context->defaults().flush();
 }

@@ -5,10 +5,12 @@
 // window scenes and the tray item, made and wired in this one order.
 
 #include "app/AppDelegate.h"
+#include "platform/Dispatch.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -42,10 +44,12 @@ public:
         // Answers the questions to the user and the desktop's facts instead of the dialogs and the
         // desktop (tests answer for the user); none: the dialogs.
         Shell *answers = nullptr;
-        // What the file manager asked this launch to open. Its folder starts loading as soon as the
-        // services exist, before the windows are made: the listing then runs beside the window's making
-        // and reaches the grid before the window first paints, so the thumbnails start that much sooner.
+        // What the file manager asked this launch to open, chosen before the last folder. The items are looked
+        // at as soon as the services exist, before the windows are made, and their folder is listed beside
+        // the window's making: a share asleep holds neither the window nor the start.
         QStringList items = {};
+        // How long the quit waits for a write that shows no sign of going on (Dispatch::settle()).
+        std::chrono::milliseconds quitQuietLimit = kQuitQuietLimit;
     };
 
     // Makes everything and opens the main window; the tray item is there while its setting is on.
@@ -60,7 +64,11 @@ public:
 
     // Carries out everything the user asked for that is still under way: the queued writes, moves and turns
     // run, their results reach the window, and the undo and redo waiting for them run with their own work.
-    // The teardown runs it first; main() runs it once the event loop has ended.
+    // The teardown runs it first; main() runs it once the event loop has ended. The window stays and answers
+    // meanwhile (no key reaches it). It waits while the writes go on; once none has shown a sign of going on
+    // for the quiet limit, their disk stopped answering: the user is told which photos' flags, ratings or
+    // files were not written (in an alert, unless a signal ended Quorl, and on the standard error), and the
+    // process ends without them.
     void finishWork();
 
     // The command table installed on a context: the runner the views and routers of that context use.
@@ -83,6 +91,9 @@ public:
     EndRequests &endRequests() const { return *m_endRequests; }
 
 private:
+    // finishWork(), with the window answering meanwhile or without a turn of the event loop.
+    void finish(bool answering);
+
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<AppCommands> m_commands;
@@ -90,6 +101,9 @@ private:
     std::unique_ptr<Scenes> m_scenes;
     std::unique_ptr<TrayItem> m_tray;
     std::unique_ptr<EndRequests> m_endRequests;
+    std::chrono::milliseconds m_quitQuietLimit;
+    // A signal ended Quorl: nobody may be there to answer an alert.
+    bool m_endRequested = false;
 };
 
 } // namespace quorl

@@ -256,7 +256,7 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [entries = std::move(entries), before, outcome] {
+        [entries, before, outcome] {
             Written<Value> written = write<Value>(entries(), before);
             if (outcome)
                 *outcome = written.stored;
@@ -266,7 +266,14 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
             const bool moved = self.correct(written.corrections);
             if (done)
                 done(written.stored, moved);
-        });
+        },
+        // What the quit names if the disk does not let these writes end: their photos, listed only then.
+        Writes{std::is_same_v<Value, Flag> ? Writes::Kind::flags : Writes::Kind::ratings, [entries] {
+                   QStringList photos;
+                   for (const Entry<Value> &entry : entries())
+                       photos.append(entry.photo);
+                   return photos;
+               }});
     return before;
 }
 

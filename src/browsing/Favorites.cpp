@@ -1,6 +1,7 @@
 #include "browsing/Favorites.h"
 
 #include "browserstate/Browser.h"
+#include "platform/DiskLook.h"
 #include "platform/PhotoFiles.h"
 #include "shell/Shell.h"
 
@@ -9,8 +10,9 @@
 namespace quorl
 {
 
-Favorites::Favorites(Browser &browser, Shell &shell)
-    : m_browser(browser)
+Favorites::Favorites(Browser &browser, Shell &shell, QObject *parent)
+    : QObject(parent)
+    , m_browser(browser)
     , m_shell(shell)
 {
 }
@@ -65,13 +67,15 @@ void Favorites::moveFavorites(const QList<int> &sourceOffsets, int destination)
 
 void Favorites::chooseFavorite()
 {
-    const QStringList chosen = m_shell.chooseFavoriteFolders();
-    for (const QString &folder : chosen) {
-        if (!m_browser.isFavorite(folder)) {
-            m_browser.setFavorites(m_browser.favorites() + QStringList{folder});
-            m_browser.saveFavorites();
+    DiskLook::answeringFolder(this, m_browser.folder(), [](Favorites &self, const QString &start) {
+        const QStringList chosen = self.m_shell.chooseFavoriteFolders(start);
+        for (const QString &folder : chosen) {
+            if (!self.m_browser.isFavorite(folder)) {
+                self.m_browser.setFavorites(self.m_browser.favorites() + QStringList{folder});
+                self.m_browser.saveFavorites();
+            }
         }
-    }
+    });
 }
 
 } // namespace quorl

@@ -3,6 +3,7 @@
 #include "browserstate/Browser.h"
 #include "browserstate/BrowserSettings.h"
 #include "browserstate/CloudState.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FlagTags.h"
 #include "chrome/Prefs.h"
 #include "metadata/RatingStore.h"
@@ -12,6 +13,7 @@
 #include "platform/FolderListing.h"
 #include "platform/Lanes.h"
 #include "platform/NameOrder.h"
+#include "platform/PhotoFiles.h"
 #include "viewer/PhotoImages.h"
 
 #include <QDir>
@@ -324,9 +326,21 @@ void FolderLoader::load(const QString &folder, const QString &select)
     publish(scan(folder, select, Prefs::pairRawJpeg(m_browser.defaults()), m_browser.sortFacts(), shownNow(folder)));
 }
 
-void FolderLoader::open(const QString &folder, const QString &select, std::function<void()> then)
+void FolderLoader::open(
+    const QString &folder, const QString &select, std::function<void()> then, std::function<void(PathLook)> notThere)
 {
-    start({.folder = folder, .select = select, .then = std::move(then)});
+    start({.folder = folder, .select = select, .then = std::move(then), .notThere = std::move(notThere)});
+}
+
+void FolderLoader::openItem(const QString &path, std::function<void()> thenFolder, std::function<void()> thenFile)
+{
+    start({.folder = path, .then = std::move(thenFolder), .item = true, .thenFile = std::move(thenFile)});
+}
+
+QString FolderLoader::notAnsweringText(const QString &path)
+{
+    return QStringLiteral("\u201c%1\u201d didn\u2019t answer in time \u2014 it isn\u2019t available")
+        .arg(QFileInfo(QDir::cleanPath(path)).fileName());
 }
 
 void FolderLoader::start(Request request)
@@ -334,6 +348,39 @@ void FolderLoader::start(Request request)
     const quint64 generation = ++m_generation;
     m_pending = generation;
     m_request = std::move(request);
+    DiskLook::at(this, m_request.folder, [generation](FolderLoader &self, PathLook found) {
+        if (self.m_generation == generation)
+            self.looked(found);
+    });
+}
+
+void FolderLoader::looked(PathLook found)
+{
+    if (m_request.item && found != PathLook::folder && found != PathLook::noAnswer) {
+        // A file, or a name no longer there: its folder, with it current.
+        m_request.select = m_request.folder;
+        m_request.folder = withoutLastComponent(m_request.folder);
+        m_request.then = std::move(m_request.thenFile);
+        m_request.item = false;
+        start(std::move(m_request));
+        return;
+    }
+    if (found == PathLook::noAnswer || (found != PathLook::folder && m_request.notThere)) {
+        Request request = std::move(m_request);
+        m_request = {};
+        m_pending = 0;
+        if (found == PathLook::noAnswer)
+            m_browser.toasts().show(notAnsweringText(request.folder), Toasts::kReportSeconds);
+        if (request.notThere)
+            request.notThere(found);
+        return;
+    }
+    read();
+}
+
+void FolderLoader::read()
+{
+    const quint64 generation = m_generation;
     const bool pair = Prefs::pairRawJpeg(m_browser.defaults());
     Browser::SortFacts facts = m_browser.sortFacts();
     facts.ratings.clear(); // the folder's own replace them

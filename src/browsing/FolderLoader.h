@@ -4,6 +4,7 @@
 // keeps ratings that arrive later (online-only sidecars, fetched photos) in step.
 
 #include "browserstate/Browser.h"
+#include "platform/DiskLook.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,11 +41,26 @@ public:
     // The same, with the folder listed and its tables built on a worker, so that the window goes on
     // while a folder of a hundred thousand files is read; the tables are then published here in one
     // step, and then runs after that. A later load of either kind supersedes one still under way: its
-    // tables and its then are dropped.
-    void open(const QString &folder, const QString &select = QString(), std::function<void()> then = {});
+    // tables and its then are dropped. The folder is first looked at off the UI thread, with the disk looks'
+    // time limit (DiskLook): one whose disk does not answer is not read (a worker would wait on it for as long
+    // as it sleeps), the window keeps what it shows and says why, and notThere runs. A folder that is not
+    // there loads as an empty one, or, with notThere given, notThere runs instead.
+    void open(const QString &folder,
+        const QString &select = QString(),
+        std::function<void()> then = {},
+        std::function<void(PathLook)> notThere = {});
+    // The same for what a user opened, a folder or a file: a folder opens and thenFolder runs; a file, or a name
+    // that is no longer there, opens its folder with it current, and thenFile runs.
+    void openItem(const QString &path, std::function<void()> thenFolder, std::function<void()> thenFile);
 
-    // A folder is being read on a worker (an open() or a reload).
+    // A folder is being looked at or read on a worker (an open() or a reload).
     bool isLoading() const { return m_pending != 0; }
+
+    // Raised by every load asked for: a caller that looked elsewhere first knows whether one came meanwhile.
+    quint64 asked() const { return m_generation; }
+
+    // The toast's words for a folder whose disk did not answer a look in time.
+    static QString notAnsweringText(const QString &path);
 
     // Re-reads the open folder keeping the current photo, the way open() reads one: the window goes on
     // showing the folder as it was until the new tables are published. A reload asked while a folder is
@@ -85,6 +101,10 @@ private:
         QString folder = {};
         QString select = {};
         std::function<void()> then = {};
+        // folder may name a file (or nothing): then its folder opens with it current, and thenFile runs.
+        bool item = false;
+        std::function<void()> thenFile = {};
+        std::function<void(PathLook)> notThere = {};
         bool reload = false;
         QString shown = {}; // the current photo then
         QStringList photos = {};
@@ -104,6 +124,8 @@ private:
     static Loaded scan(
         const QString &folder, const QString &select, bool pairRawJpeg, Browser::SortFacts facts, const Shown &now);
     void start(Request request);
+    void looked(PathLook found);
+    void read();
     void reloadKeeping(const QString &select);
     void finish(Loaded state);
     void publish(Loaded state);

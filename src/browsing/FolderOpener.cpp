@@ -3,13 +3,27 @@
 #include "browserstate/Browser.h"
 #include "browserstate/BrowserSettings.h"
 #include "browserstate/FolderTiles.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
-#include "platform/FileOps.h"
-#include "platform/PhotoFiles.h"
+#include "shell/OpenItems.h"
 #include "shell/Shell.h"
+
+#include <algorithm>
 
 namespace quorl
 {
+
+// What a start, or a second launch, asked to open, in the order it is preferred, and what the looks at them
+// found so far.
+struct FolderOpener::StartUp {
+    quint64 choice = 0; // of m_choices
+    quint64 loads = 0; // the loader's loads asked for when the choice was
+    QStringList items;
+    QString last;
+    QStringList favorites;
+    QHash<QString, PathLook> found;
+    bool decided = false;
+};
 
 FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, Shell &shell, QObject *parent)
     : QObject(parent)
@@ -19,7 +33,7 @@ FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, Shell &shell,
 {
 }
 
-void FolderOpener::startUp(const std::function<QString()> &picturesFolder)
+void FolderOpener::startUp(const std::function<QString()> &picturesFolder, const QStringList &items)
 {
     using namespace BrowserSettings;
     if (m_browser.favorites().isEmpty()) {
@@ -29,19 +43,102 @@ void FolderOpener::startUp(const std::function<QString()> &picturesFolder)
             m_browser.saveFavorites();
         }
     }
+    auto start = std::make_shared<StartUp>();
+    start->items = items;
+    start->last = kLastFolder.stored(m_browser.defaults()).value_or(QString());
+    start->favorites = m_browser.favorites();
+    choose(start);
+}
 
-    // Listed on a worker, as every other folder: the window shows at once and the folder lands in it.
-    if (const std::optional<QString> last = kLastFolder.stored(m_browser.defaults());
-        last && !last->isEmpty() && FileOps::isDirectory(*last)) {
-        m_loader.open(*last);
+void FolderOpener::openItems(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    auto start = std::make_shared<StartUp>();
+    start->items = paths;
+    choose(start);
+}
+
+bool FolderOpener::isOpening() const
+{
+    const bool choosing = m_choice && !m_choice->decided && m_choice->loads == m_loader.asked();
+    return choosing || m_loader.isLoading();
+}
+
+void FolderOpener::choose(const std::shared_ptr<StartUp> &start)
+{
+    start->choice = ++m_choices;
+    start->loads = m_loader.asked();
+    m_choice = start;
+    // Every candidate is looked at at once, side by side; each answer decides as far as it can, so that a
+    // favourite on a share asleep holds the start only while nothing before it answered.
+    QStringList all = start->items;
+    if (!start->last.isEmpty())
+        all.append(start->last);
+    all += start->favorites;
+    all.removeDuplicates();
+    if (all.isEmpty()) {
+        start->decided = true;
         return;
     }
-    for (const QString &favorite : std::as_const(m_browser.favorites())) {
-        if (FileOps::isDirectory(favorite)) {
-            m_loader.open(favorite);
-            return;
-        }
+    for (const QString &path : std::as_const(all)) {
+        DiskLook::at(this, path, [start, path](FolderOpener &self, PathLook found) {
+            // A later choice, or any folder opened since, supersedes this one.
+            if (start->decided || start->choice != self.m_choices || start->loads != self.m_loader.asked())
+                return;
+            start->found.insert(path, found);
+            self.decide(start);
+        });
     }
+}
+
+void FolderOpener::decide(const std::shared_ptr<StartUp> &start)
+{
+    const auto answered = [&start](const QString &path) {
+        return start->found.contains(path);
+    };
+    const auto found = [&start](const QString &path) {
+        return start->found.value(path, PathLook::missing);
+    };
+    // The items decide once each answered: of those there, OpenItems' choice.
+    if (!std::all_of(start->items.cbegin(), start->items.cend(), answered))
+        return;
+    QStringList present;
+    QString silent; // the first item, or the last folder, that did not answer
+    for (const QString &item : std::as_const(start->items)) {
+        if (found(item) == PathLook::folder || found(item) == PathLook::file)
+            present.append(item);
+        else if (silent.isEmpty() && found(item) == PathLook::noAnswer)
+            silent = item;
+    }
+    if (!present.isEmpty()) {
+        start->decided = true;
+        const QString chosen = OpenItems::choose(present, [&found](const QString &path) {
+            return found(path) == PathLook::folder;
+        });
+        open(chosen);
+        return;
+    }
+    // Then the last folder, then the favourites, each once those before it are known not to open.
+    QString chosen;
+    for (const QString &folder : QStringList{start->last} + start->favorites) {
+        if (folder.isEmpty())
+            continue;
+        if (!answered(folder))
+            return;
+        if (found(folder) == PathLook::folder) {
+            chosen = folder;
+            break;
+        }
+        if (folder == start->last && silent.isEmpty() && found(folder) == PathLook::noAnswer)
+            silent = folder;
+    }
+    start->decided = true;
+    if (!silent.isEmpty())
+        m_browser.toasts().show(FolderLoader::notAnsweringText(silent), Toasts::kReportSeconds);
+    // Listed on a worker, as every other folder: the window shows at once and the folder lands in it.
+    if (!chosen.isEmpty())
+        m_loader.open(chosen);
 }
 
 void FolderOpener::open(const QString &path)
@@ -52,29 +149,38 @@ void FolderOpener::open(const QString &path)
             m_browser.setMode(mode);
         };
     };
-    if (FileOps::isDirectory(path))
-        m_loader.open(path, QString(), showIn(ViewMode::grid));
-    else
-        m_loader.open(withoutLastComponent(path), path, showIn(ViewMode::loupe));
+    m_loader.openItem(path, showIn(ViewMode::grid), showIn(ViewMode::loupe));
     Q_EMIT activationRequested();
 }
 
 void FolderOpener::chooseFolder()
 {
-    const QString chosen = m_shell.chooseFolderOrPhoto(m_browser.folder());
-    if (!chosen.isEmpty())
-        open(chosen);
+    DiskLook::answeringFolder(this, m_browser.folder(), [](FolderOpener &self, const QString &start) {
+        const QString chosen = self.m_shell.chooseFolderOrPhoto(start);
+        if (!chosen.isEmpty())
+            self.open(chosen);
+    });
 }
 
-void FolderOpener::goTo(const QString &folder)
+void FolderOpener::goTo(const QString &folder, std::function<void()> notThere)
 {
     // While another folder is being read, going back to the open one must still supersede that read.
     if (m_browser.folder() == folder && !m_loader.isLoading())
         return;
     m_browser.folderTiles().clearFolderSelection();
-    m_loader.open(folder, QString(), [this] {
-        m_browser.setMode(ViewMode::grid);
-    });
+    std::function<void(PathLook)> instead;
+    if (notThere) {
+        instead = [notThere = std::move(notThere)](PathLook) {
+            notThere();
+        };
+    }
+    m_loader.open(
+        folder,
+        QString(),
+        [this] {
+            m_browser.setMode(ViewMode::grid);
+        },
+        std::move(instead));
 }
 
 } // namespace quorl

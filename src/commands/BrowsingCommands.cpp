@@ -227,10 +227,8 @@ void addFolders(Commands &list)
             const QString parent = h.browser.parentFolder();
             if (parent.isEmpty())
                 return;
-            // Read on a worker like any folder opened; the grid shows it once it is read.
-            h.loader.open(parent, {}, [&browser = h.browser] {
-                browser.setMode(ViewMode::grid);
-            });
+            // Looked at and read on workers like any folder gone to; the grid shows it once it is read.
+            h.opener.goTo(parent);
         }});
     list.append({.command = {.id = Id::toggleFavorite,
                      .title =

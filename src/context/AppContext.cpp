@@ -86,7 +86,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           [](const QString &path, int maxPixel) {
               return ImageLoader::decode(path, maxPixel, {});
           }))
-    , m_folderTree(std::make_unique<FolderTree>(*m_lanes))
+    , m_folderTree(std::make_unique<FolderTree>())
     , m_placeNames(std::make_unique<PlaceNames>(std::make_unique<OfflinePlaceGeocoder>(*m_lanes)))
     , m_sendStore(std::make_unique<SendStore>(defaults))
     , m_connections(std::make_unique<Connections>(*m_lanes))
@@ -151,7 +151,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
     QObject::connect(&m_defaults, &Defaults::writeFailed, m_browser.get(), [this](int errorCode, bool final) {
         tellSettingsNotSaved(m_shell, m_defaults.filePath(), errorCode, final);
     });
-    m_opener->startUp(options.picturesFolder);
+    m_opener->startUp(options.picturesFolder, options.items);
 }
 
 AppContext::~AppContext()

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -80,10 +81,12 @@ public:
         std::function<std::chrono::steady_clock::time_point()> jobClock;
         // Plays the refusal beep; none: silent, the beeps are only counted.
         std::function<void()> beep;
+        // What the launch asked to open (the file manager's items); opened before the last folder.
+        QStringList items;
     };
 
-    // Runs the browser's start-up: favourites seeded with the Pictures folder, then the last folder or the
-    // first existing favourite opens.
+    // Runs the browser's start-up: favourites seeded with the Pictures folder, then, once looked at, one of
+    // the launch's items, else the last folder, else the first favourite that is a folder opens.
     AppContext(Defaults &defaults, Shell &shell, Options options);
     ~AppContext();
     AppContext(const AppContext &) = delete;

@@ -317,7 +317,10 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
             // failure can still be brought back: they get their step too.
             place.settle(moved.record.isEmpty() ? std::nullopt
                                                 : std::optional<UndoStep>(self.trashStep(moved.record, stepName)));
-        });
+        },
+        Writes{Writes::Kind::files, [photos] {
+                   return photos;
+               }});
 }
 
 void PhotoFileActions::dropPhotos(const QStringList &gone)
@@ -402,9 +405,16 @@ void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const 
 UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QString &name)
 {
     const auto box = makeUndoBox(trashed);
+    // What the files' way back and forth touches, for the quit to name if their disk does not let them end.
+    const Writes writes{Writes::Kind::files, [box] {
+                            QStringList paths;
+                            for (const TrashedItem &entry : std::as_const(box->value))
+                                paths.append(entry.item.originalPath);
+                            return paths;
+                        }};
     // The files move on the file queue, as the move to the Trash did; each action takes its place in the
     // history when it is asked for, so that an undo or redo pressed meanwhile waits for its files.
-    auto undo = [box](PhotoFileActions &actions) {
+    auto undo = [box, writes](PhotoFileActions &actions) {
         const UndoTicket place = actions.m_browser.undoHistory().expect();
         actions.m_lanes.run(
             Lane::departures,
@@ -435,9 +445,10 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                         Toasts::Kind::failure);
                 }
                 place.settle(std::nullopt);
-            });
+            },
+            writes);
     };
-    auto redo = [box](PhotoFileActions &actions) {
+    auto redo = [box, writes](PhotoFileActions &actions) {
         const UndoTicket place = actions.m_browser.undoHistory().expect();
         actions.m_lanes.run(
             Lane::departures,
@@ -479,7 +490,8 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                 box->value = kept;
                 self.m_loader.reload();
                 place.settle(std::nullopt);
-            });
+            },
+            writes);
     };
     return UndoStep::owned(name, this, std::move(undo), std::move(redo));
 }

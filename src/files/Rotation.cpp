@@ -136,7 +136,10 @@ void Rotation::turn(const QStringList &photos, bool clockwise, std::function<voi
             browser.zoomState().reset();
             if (done)
                 done(turned);
-        });
+        },
+        Writes{Writes::Kind::files, [photos] {
+                   return photos;
+               }});
 }
 
 void Rotation::registerRotateUndo(const QStringList &photos, bool clockwise)

@@ -1,8 +1,6 @@
 #include "library/FolderTree.h"
 
-#include "platform/FileOps.h"
 #include "platform/FolderListing.h"
-#include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 
 #include <QDir>
@@ -37,12 +35,10 @@ void FolderNode::setClockForTesting(std::function<QDateTime()> c)
     clock() = std::move(c);
 }
 
-FolderNode::FolderNode(const Lanes &lanes, const QString &url, SubfolderLister lister, QObject *parent)
+FolderNode::FolderNode(const QString &url, SubfolderLister lister, QObject *parent)
     : QObject(parent)
-    , m_lanes(lanes)
     , m_url(url)
     , m_lister(lister ? std::move(lister) : SubfolderLister(&FolderListing::subdirectories))
-    , m_exists(FileOps::isDirectory(url))
 {
 }
 
@@ -73,21 +69,26 @@ void FolderNode::startChildrenLoad()
 {
     m_isLoading = true;
     const quint64 generation = ++m_childrenGeneration;
-    const QString folder = m_url;
     // Only a test's registry ever goes away before its listings come back.
-    m_lanes.run(
-        Lane::interactive,
+    DiskLook::run(
         this,
-        [folder, lister = m_lister] {
+        m_url,
+        [lister = m_lister](const QString &folder) {
             return lister(folder);
         },
-        [generation](FolderNode &self, const QStringList &list) {
+        [generation](FolderNode &self, const std::optional<QStringList> &list) {
             self.finishChildrenLoad(generation, list);
         });
 }
 
-void FolderNode::finishChildrenLoad(quint64 generation, const QStringList &children)
+void FolderNode::finishChildrenLoad(quint64 generation, const std::optional<QStringList> &children)
 {
+    if (!children) {
+        // A refresh asked meanwhile would only wait again: the next disclosure or refresh lists it.
+        m_isLoading = false;
+        setLook(PathLook::noAnswer);
+        return;
+    }
     if (generation != m_childrenGeneration) {
         startChildrenLoad();
         return;
@@ -107,25 +108,30 @@ void FolderNode::loadCloudState(bool force)
     if (!force && m_cloudCheckedAt && m_cloudCheckedAt->msecsTo(now()) < kCloudCheckIntervalMs)
         return;
     m_isCheckingCloud = true;
-    const QString folder = m_url;
-    m_lanes.run(
-        Lane::background,
+    // A sync client's mount is the kind of disk that stops answering.
+    DiskLook::run(
         this,
-        [folder] {
+        m_url,
+        [](const QString &folder) {
             return CloudFiles::folderState(folder);
         },
-        [](FolderNode &self, std::optional<FolderCloudState> state) {
+        [](FolderNode &self, std::optional<std::optional<FolderCloudState>> state) {
             self.finishCloudCheck(state);
         });
 }
 
-void FolderNode::finishCloudCheck(std::optional<FolderCloudState> state)
+void FolderNode::finishCloudCheck(std::optional<std::optional<FolderCloudState>> state)
 {
-    const bool changed = state != m_cloud;
-    m_cloud = state;
-    // The 20-second window starts when a check ends, so a slow check is not followed by another at once.
+    // The 20-second window starts when a check ends, so a slow check is not followed by another at once; one
+    // that did not answer keeps the state it had.
     m_cloudCheckedAt = now();
     m_isCheckingCloud = false;
+    if (!state) {
+        setLook(PathLook::noAnswer);
+        return;
+    }
+    const bool changed = *state != m_cloud;
+    m_cloud = *state;
     if (changed)
         Q_EMIT cloudChanged();
 }
@@ -137,31 +143,45 @@ void FolderNode::loadCount(bool force)
     if (!force && m_photoCount)
         return;
     m_isCounting = true;
-    const QString folder = m_url;
-    m_lanes.run(
-        Lane::background,
+    DiskLook::run(
         this,
-        [folder] {
+        m_url,
+        [](const QString &folder) {
             return countPhotos(folder);
         },
-        [](FolderNode &self, int count) {
+        [](FolderNode &self, std::optional<int> count) {
             self.finishCount(count);
         });
 }
 
-void FolderNode::finishCount(int count)
+void FolderNode::finishCount(std::optional<int> count)
 {
-    m_photoCount = count;
     m_isCounting = false;
+    if (!count) {
+        setLook(PathLook::noAnswer);
+        return;
+    }
+    m_photoCount = count;
     Q_EMIT photoCountChanged();
 }
 
 void FolderNode::refreshExists()
 {
-    const bool exists = FileOps::isDirectory(m_url);
-    if (exists == m_exists)
+    if (m_isLooking)
         return;
-    m_exists = exists;
+    m_isLooking = true;
+    DiskLook::at(this, m_url, [](FolderNode &self, PathLook found) {
+        self.m_isLooking = false;
+        // A file where the folder was is no folder either: the row shows it missing.
+        self.setLook(found == PathLook::file ? PathLook::missing : found);
+    });
+}
+
+void FolderNode::setLook(PathLook look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
     Q_EMIT existsChanged();
 }
 
@@ -190,9 +210,8 @@ QString FolderTree::standardizedPath(const QString &folder)
     return QDir::cleanPath(folder);
 }
 
-FolderTree::FolderTree(const Lanes &lanes, SubfolderLister lister)
-    : m_lanes(lanes)
-    , m_lister(std::move(lister))
+FolderTree::FolderTree(SubfolderLister lister)
+    : m_lister(std::move(lister))
 {
 }
 
@@ -201,7 +220,7 @@ FolderNode *FolderTree::node(const QString &folder)
     const QString key = standardizedPath(folder);
     auto it = m_nodes.find(key);
     if (it == m_nodes.end())
-        it = m_nodes.emplace(key, std::make_unique<FolderNode>(m_lanes, folder, m_lister)).first;
+        it = m_nodes.emplace(key, std::make_unique<FolderNode>(folder, m_lister)).first;
     return it->second.get();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CloudFiles.h"
+#include "platform/DiskLook.h"
 #include "platform/PhotoFiles.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@
 namespace quorl
 {
 
-// Lists a folder's subfolders in display order, on a worker thread; an unreadable folder gives none.
+// Lists a folder's subfolders in display order, on a look's own thread; an unreadable folder gives none.
 using SubfolderLister = std::function<QStringList(const QString &folder)>;
 
 // The state of one folder as the sidebar rows and the grid's folder tiles show it: lazily loaded
@@ -24,17 +25,15 @@ using SubfolderLister = std::function<QStringList(const QString &folder)>;
 // FolderTree), so every view of a folder shows what was already loaded, and an operation that changes a
 // folder refreshes all its rows by reloading that one node.
 //
-// Everything here is used on the main thread; the loads run on the lanes with a copy of the path and hand
-// their result back to the main thread.
-class Lanes;
-
+// Everything here is used on the main thread; the looks and loads run on the disk looks' threads with a copy of
+// the path and hand their result back to the main thread, or count as not answered once the disk looks' time
+// limit passed (DiskLook): a folder on a share asleep holds nothing but its own looks.
 class FolderNode : public QObject
 {
     Q_OBJECT
 public:
-    // Tests the folder's existence at once; loads nothing. lister lists the subfolders (Browser's listing
-    // when empty).
-    FolderNode(const Lanes &lanes, const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
+    // Looks at nothing yet (refreshExists() does); lister lists the subfolders (Browser's listing when empty).
+    explicit FolderNode(const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
 
     // The folder exactly as it was first asked for (not standardized).
     const QString &url() const { return m_url; }
@@ -61,13 +60,20 @@ public:
 
     bool isCounting() const { return m_isCounting; }
 
-    // The path exists and is a directory (symlinks followed).
-    bool exists() const { return m_exists; }
+    // The path exists and is a directory (symlinks followed), as the last look found; true until a look
+    // answered otherwise, false while its disk does not answer.
+    bool exists() const { return m_look == PathLook::folder; }
+
+    // What the last look at the folder found: noAnswer when the last look, listing or count did not answer in
+    // time (a share asleep); a folder until one answered.
+    PathLook look() const { return m_look; }
+
+    bool isLooking() const { return m_isLooking; }
 
     // Lists the subfolders in the background. Without force nothing happens when they are known or a load
-    // runs. A forced load asked for while one runs makes that running load's result stale: it is dropped
-    // and the folder is listed once more, so a folder made a moment ago never vanishes from the tree
-    // because an older listing finished last.
+    // runs. A listing that does not answer in time leaves them unknown (and the folder not answering). A forced load
+    // asked for while one runs makes that running load's result stale: it is dropped and the folder is listed once
+    // more, so a folder made a moment ago never vanishes from the tree because an older listing finished last.
     void loadChildren(bool force = false);
 
     // Refreshes the cloud state of a folder inside cloud storage (nothing happens elsewhere); without force
@@ -77,7 +83,7 @@ public:
     // Counts the photos; without force only when no count exists yet. Never two counts at once.
     void loadCount(bool force = false);
 
-    // The existence test again, on the calling (main) thread; publishes only a changed answer.
+    // Looks at the folder again in the background; publishes only a changed answer. One look at a time.
     void refreshExists();
 
     // Workers, callable on any thread. An unreadable folder gives an empty list and 0.
@@ -91,7 +97,7 @@ public:
 
 Q_SIGNALS:
     // Each sent after an assignment: children and photoCount on every finished load (also of an equal value),
-    // cloud and exists only when their value changed.
+    // cloud and look (exists) only when their value changed.
     void isExpandedChanged();
     void childrenChanged();
     void cloudChanged();
@@ -100,11 +106,11 @@ Q_SIGNALS:
 
 private:
     void startChildrenLoad();
-    void finishChildrenLoad(quint64 generation, const QStringList &children);
-    void finishCloudCheck(std::optional<FolderCloudState> state);
-    void finishCount(int count);
+    void finishChildrenLoad(quint64 generation, const std::optional<QStringList> &children);
+    void finishCloudCheck(std::optional<std::optional<FolderCloudState>> state);
+    void finishCount(std::optional<int> count);
+    void setLook(PathLook look);
 
-    const Lanes &m_lanes;
     const QString m_url;
     const SubfolderLister m_lister;
     bool m_isExpanded = false;
@@ -118,7 +124,8 @@ private:
     bool m_isCheckingCloud = false;
     std::optional<int> m_photoCount;
     bool m_isCounting = false;
-    bool m_exists = false;
+    PathLook m_look = PathLook::folder;
+    bool m_isLooking = false;
 };
 
 // The registry of folder nodes, keyed by standardized path ("." and ".." resolved, no trailing slash).
@@ -127,7 +134,7 @@ class FolderTree
 {
 public:
     // lister: how every node of this registry lists subfolders (Browser's listing when empty).
-    explicit FolderTree(const Lanes &lanes, SubfolderLister lister = {});
+    explicit FolderTree(SubfolderLister lister = {});
     FolderTree(const FolderTree &) = delete;
     FolderTree &operator=(const FolderTree &) = delete;
 
@@ -138,7 +145,6 @@ public:
     static QString standardizedPath(const QString &folder);
 
 private:
-    const Lanes &m_lanes;
     SubfolderLister m_lister;
     std::unordered_map<QString, std::unique_ptr<FolderNode>> m_nodes;
 };

@@ -32,6 +32,7 @@ const QString kFavoritesHeader = QStringLiteral("FAVORITES");
 const QString kLocationsHeader = QStringLiteral("LOCATIONS");
 const QString kNoFavoritesHint = QStringLiteral("Right-click any folder \u203a Add to Favorites");
 const QString kNotFoundSuffix = QStringLiteral(" \u2014 not found (disconnected drive?)");
+const QString kNoAnswerSuffix = QStringLiteral(" \u2014 didn\u2019t answer in time (a drive or share asleep?)");
 
 } // namespace
 
@@ -311,7 +312,11 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
         return !i->title.isEmpty();
     case IconNameRole:
         return i->icon;
+    // A screen reader reads what the help text says: the folder, and why it is not there.
+    case Qt::AccessibleDescriptionRole:
     case ToolTipTextRole:
+        if (node->look() == PathLook::noAnswer)
+            return i->path + kNoAnswerSuffix;
         return node->exists() ? i->path : i->path + kNotFoundSuffix;
     default:
         return {};

@@ -1,17 +1,24 @@
 #include "platform/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include <dirent.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace quorl
 {
@@ -24,10 +31,35 @@ thread_local bool t_owesCallbacks = false;
 // Callbacks of that work posted to the main thread and not run yet.
 std::atomic<int> s_owedCallbacks{0};
 
+// Something the settle waits for happened: a work of a queue finished at exit ended, or a callback owed to the
+// user was handed to the main thread.
+struct Changes {
+    std::mutex lock;
+    std::condition_variable changed;
+    quint64 count = 0;
+};
+
+Changes &changes()
+{
+    static auto *s = new Changes;
+    return *s;
+}
+
+void noteChange()
+{
+    Changes &all = changes();
+    {
+        std::lock_guard lock(all.lock);
+        ++all.count;
+    }
+    all.changed.notify_all();
+}
+
 // Posts fn to the main thread as a callback the settle at exit waits for.
 void postOwed(QCoreApplication *app, std::function<void()> fn)
 {
     ++s_owedCallbacks;
+    noteChange();
     QMetaObject::invokeMethod(
         app,
         [fn = std::move(fn)] {
@@ -46,14 +78,14 @@ WorkQueue::WorkQueue(QString label, int width)
     m_pool.setObjectName(m_label);
 }
 
-void WorkQueue::async(std::function<void()> work, int priority)
+void WorkQueue::async(std::function<void()> work, int priority, Writes writes)
 {
-    start(std::move(work), counted(), priority);
+    start(std::move(work), counted(std::move(writes)), priority);
 }
 
-void WorkQueue::asyncAfter(WorkQueue &earlier, std::function<void()> work)
+void WorkQueue::asyncAfter(WorkQueue &earlier, std::function<void()> work, Writes writes)
 {
-    std::function<void()> release = [this, work = std::move(work), ended = counted()]() mutable {
+    std::function<void()> release = [this, work = std::move(work), ended = counted(std::move(writes))]() mutable {
         start(std::move(work), std::move(ended), 0);
     };
     // Released under the earlier queue's lock, both here and where its work ends: work asked after other work
@@ -66,19 +98,25 @@ void WorkQueue::asyncAfter(WorkQueue &earlier, std::function<void()> work)
     earlier.m_afterMarks.append({earlier.m_queued, std::move(release)});
 }
 
-std::shared_ptr<void> WorkQueue::counted()
+std::shared_ptr<void> WorkQueue::counted(Writes writes)
 {
     bool wasIdle = false;
+    quint64 serial = 0;
     {
         const QMutexLocker lock(&m_countLock);
         wasIdle = m_ended == m_queued;
-        ++m_queued;
+        serial = ++m_queued;
+        if (m_finishedAtExit)
+            m_writes.insert(serial, std::move(writes));
     }
     if (m_finishedAtExit && wasIdle)
         Dispatch::finishAtExit();
     // Counted as ended when the work has run, or when drain() drops it unrun: the runnable goes either way.
-    return std::shared_ptr<void>(nullptr, [this](void *) {
-        this->ended();
+    // The token holds the work's number.
+    return std::shared_ptr<void>(new quint64(serial), [this](void *number) {
+        const quint64 serial = *static_cast<quint64 *>(number);
+        delete static_cast<quint64 *>(number);
+        this->ended(serial);
     });
 }
 
@@ -94,23 +132,73 @@ void WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, i
         return;
     }
     m_pool.start(
-        [work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
+        [this, work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
             ::pthread_setname_np(::pthread_self(), name.constData());
             t_owesCallbacks = owes;
+            // The work's thread's CPU time is the sign that it goes on (sign()): only where the quit waits.
+            const quint64 serial = *static_cast<const quint64 *>(ended.get());
+            clockid_t clock = 0;
+            const bool watched = owes && ::pthread_getcpuclockid(::pthread_self(), &clock) == 0;
+            if (watched) {
+                const QMutexLocker lock(&m_countLock);
+                m_running.insert(serial, clock);
+            }
             work();
+            if (watched) {
+                const QMutexLocker lock(&m_countLock);
+                m_running.remove(serial);
+            }
             t_owesCallbacks = false;
             ended.reset();
         },
         priority);
 }
 
-void WorkQueue::ended()
+void WorkQueue::ended(quint64 serial)
+{
+    {
+        const QMutexLocker lock(&m_countLock);
+        ++m_ended;
+        m_writes.remove(serial);
+        while (!m_afterMarks.isEmpty() && m_afterMarks.constFirst().first <= m_ended)
+            m_afterMarks.takeFirst().second();
+        m_endedOne.wakeAll();
+    }
+    if (m_finishedAtExit)
+        noteChange();
+}
+
+QPair<quint64, qint64> WorkQueue::sign() const
 {
     const QMutexLocker lock(&m_countLock);
-    ++m_ended;
-    while (!m_afterMarks.isEmpty() && m_afterMarks.constFirst().first <= m_ended)
-        m_afterMarks.takeFirst().second();
-    m_endedOne.wakeAll();
+    qint64 cpu = 0;
+    for (const clockid_t clock : m_running) {
+        timespec time = {};
+        if (::clock_gettime(clock, &time) == 0)
+            cpu += qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    }
+    return {m_ended, cpu};
+}
+
+QList<Writes> WorkQueue::giveUp()
+{
+    const QMutexLocker lock(&m_countLock);
+    m_givenUpAt = m_queued;
+    return m_writes.values();
+}
+
+bool WorkQueue::isHeld() const
+{
+    const QMutexLocker lock(&m_countLock);
+    return m_givenUpAt && !m_writes.isEmpty() && m_writes.firstKey() <= *m_givenUpAt;
+}
+
+bool WorkQueue::owesWork() const
+{
+    const QMutexLocker lock(&m_countLock);
+    if (m_ended == m_queued)
+        return false;
+    return !m_givenUpAt || m_writes.isEmpty() || m_writes.lastKey() > *m_givenUpAt;
 }
 
 void WorkQueue::waitForDone()
@@ -246,8 +334,10 @@ WorkQueue &serialFinishedAtExit(const QString &label)
     const QMutexLocker lock(&finishedAtExitLock);
     if (finishedAtExit().isEmpty()) {
         qAddPostRoutine([] {
-            for (WorkQueue *queue : queuesFinishedAtExit())
-                queue->waitForDone();
+            for (WorkQueue *queue : queuesFinishedAtExit()) {
+                if (!queue->isHeld())
+                    queue->waitForDone();
+            }
         });
     }
     finishedAtExit().append(queue);
@@ -264,15 +354,69 @@ WorkQueue &threadPerWork(const QString &label)
 void finishQueues()
 {
     // One queue's work may wait for another's (a move waits for the writes asked before it): until all are idle.
+    // A queue the quit gave up on waits for a disk that does not answer; the process ends without it.
     for (;;) {
-        for (WorkQueue *queue : queuesFinishedAtExit())
-            queue->waitForDone();
+        for (WorkQueue *queue : queuesFinishedAtExit()) {
+            if (!queue->isHeld())
+                queue->waitForDone();
+        }
         const QList<WorkQueue *> all = queuesFinishedAtExit();
         if (std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
-                return queue->isIdle();
+                return queue->isIdle() || queue->isHeld();
             }))
             return;
     }
+}
+
+namespace
+{
+
+// The CPU time every thread of the process but the calling one has taken, to the nanosecond: a thread stuck in
+// the kernel takes none, and the sum stays exactly where it was.
+qint64 othersCpuNanoseconds()
+{
+    const pid_t self = pid_t(::syscall(SYS_gettid));
+    qint64 sum = 0;
+    DIR *tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (const dirent *task = ::readdir(tasks)) {
+        const pid_t tid = pid_t(std::atol(task->d_name));
+        if (tid <= 0 || tid == self)
+            continue;
+        // The kernel's clock of a thread of this process, as pthread_getcpuclockid() makes it from its id.
+        const clockid_t clock = clockid_t((~unsigned(tid) << 3) | 6);
+        timespec time = {};
+        if (::clock_gettime(clock, &time) == 0)
+            sum += qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    }
+    ::closedir(tasks);
+    return sum;
+}
+
+} // namespace
+
+void endWhenQuiet(int status, std::chrono::milliseconds quiet)
+{
+    std::thread([status, quiet] {
+        ::pthread_setname_np(::pthread_self(), "quorl.end");
+        using Clock = std::chrono::steady_clock;
+        qint64 seen = -1;
+        Clock::time_point lastSign = Clock::now();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const qint64 others = othersCpuNanoseconds();
+            const Clock::time_point now = Clock::now();
+            if (others != seen) {
+                seen = others;
+                lastSign = now;
+            } else if (now - lastSign >= quiet) {
+                std::fputs("quorl: ending without the work a disk that does not answer holds\n", stderr);
+                std::fflush(nullptr);
+                ::_exit(status);
+            }
+        }
+    }).detach();
 }
 
 void finishAtExit()
@@ -285,23 +429,90 @@ void finishAtExit()
     });
 }
 
-void settle()
+namespace
 {
+
+// Runs what was handed to the main thread: only that, no timer, window event or key of the windows going away.
+void deliverCallbacks()
+{
+    if (QCoreApplication *app = QCoreApplication::instance(); app && isMainThread())
+        QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}
+
+bool callbacksOwed()
+{
+    // Without the event loop's thread, or once the application object is gone, nobody runs the callbacks: the
+    // queues' own work is all there is.
+    return s_owedCallbacks.load() != 0 && isMainThread() && QCoreApplication::instance();
+}
+
+// The settle that keeps the window answering or gives up on a disk that does not answer: it waits a little at
+// a time for a change rather than for a queue's end.
+QList<Writes> settleWatching(std::optional<std::chrono::milliseconds> quiet, const std::function<void()> &meanwhile)
+{
+    using Clock = std::chrono::steady_clock;
+    QList<Writes> givenUp;
+    QHash<const WorkQueue *, QPair<quint64, qint64>> signs;
+    Clock::time_point lastSign = Clock::now();
+    quint64 seen = 0;
+    for (;;) {
+        {
+            Changes &all = changes();
+            std::lock_guard lock(all.lock);
+            seen = all.count;
+        }
+        deliverCallbacks();
+        if (meanwhile)
+            meanwhile();
+        const QList<WorkQueue *> all = queuesFinishedAtExit();
+        QList<WorkQueue *> owing;
+        for (WorkQueue *queue : all) {
+            if (queue->owesWork())
+                owing.append(queue);
+        }
+        if (owing.isEmpty() && !callbacksOwed())
+            return givenUp;
+        // The user's writes go on while any of them shows a sign: a queue may wait for another's work (a move
+        // after a long rating), and one that goes on elsewhere is never given up on for the one that waits.
+        const Clock::time_point now = Clock::now();
+        for (const WorkQueue *queue : std::as_const(owing)) {
+            const QPair<quint64, qint64> sign = queue->sign();
+            const auto known = signs.constFind(queue);
+            if (known == signs.cend() || *known != sign) {
+                signs.insert(queue, sign);
+                lastSign = now;
+            }
+        }
+        if (quiet && !owing.isEmpty() && now - lastSign >= *quiet) {
+            for (WorkQueue *queue : std::as_const(owing))
+                givenUp += queue->giveUp();
+            signs.clear();
+            continue;
+        }
+        Changes &changed = changes();
+        std::unique_lock lock(changed.lock);
+        changed.changed.wait_for(lock, std::chrono::milliseconds(5), [&] {
+            return changed.count != seen;
+        });
+    }
+}
+
+} // namespace
+
+QList<Writes> settle(std::optional<std::chrono::milliseconds> quiet, const std::function<void()> &meanwhile)
+{
+    if (quiet || meanwhile)
+        return settleWatching(quiet, meanwhile);
     for (;;) {
         for (WorkQueue *queue : queuesFinishedAtExit())
             queue->waitForDone();
-        // Only what was handed to the main thread runs here: no timer, window event or key of the windows
-        // going away.
-        if (QCoreApplication *app = QCoreApplication::instance(); app && isMainThread())
-            QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+        deliverCallbacks();
         const QList<WorkQueue *> all = queuesFinishedAtExit();
         const bool idle = std::all_of(all.cbegin(), all.cend(), [](const WorkQueue *queue) {
             return queue->isIdle();
         });
-        // Without the event loop's thread, or once the application object is gone, nobody runs the callbacks:
-        // the queues' own work is all there is.
-        if (idle && (s_owedCallbacks.load() == 0 || !isMainThread() || !QCoreApplication::instance()))
-            return;
+        if (idle && !callbacksOwed())
+            return {};
     }
 }
 

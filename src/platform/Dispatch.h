@@ -1,20 +1,43 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWaitCondition>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+
+#include <time.h>
 
 namespace quorl
 {
 
 class WorkQueue;
+
+// What a work owed to the user writes, named to the user when a disk that does not answer keeps it from
+// ending before the process does: the kind of change and the photos (or folders) it touches, listed only then.
+struct Writes {
+    enum class Kind {
+        none, // not named: counted among the other changes
+        flags,
+        ratings,
+        files, // a turn, a move, a departure to the Trash or back
+    };
+    Kind kind = Kind::none;
+    std::function<QStringList()> photos = {};
+};
+
+// The quit waits for the user's writes while they go on: a queue whose work shows no sign of going on for this
+// long (no work ended, no CPU time taken by the running work's thread) is held by a disk that stopped answering.
+inline constexpr std::chrono::milliseconds kQuitQuietLimit{5000};
 
 namespace Dispatch
 {
@@ -39,14 +62,15 @@ public:
 
     QThreadPool *pool() { return &m_pool; }
 
-    // Higher priority runs first among queued work; work of one priority keeps its order.
-    void async(std::function<void()> work, int priority = 0);
+    // Higher priority runs first among queued work; work of one priority keeps its order. writes names what the
+    // work writes, for a queue finished at exit.
+    void async(std::function<void()> work, int priority = 0, Writes writes = {});
 
     // Queues work that starts once the work queued on earlier (a serial queue) before now has ended, run or
     // dropped: so work here can wait for what was asked there before it without waiting for what comes after.
     // It counts here at once (the queue is not idle, waitForDone() waits for it) and holds no worker while it
     // waits; work queued so on one queue after one earlier queue keeps its order.
-    void asyncAfter(WorkQueue &earlier, std::function<void()> work);
+    void asyncAfter(WorkQueue &earlier, std::function<void()> work, Writes writes = {});
 
     // Blocks until every work queued so far, and what was queued meanwhile, has ended.
     void waitForDone();
@@ -58,13 +82,27 @@ public:
     // Nothing queued and nothing running.
     bool isIdle() const;
 
+    // A sign of the work going on, which changes whenever a work ends or a running work's thread takes CPU time:
+    // a thread stuck in the kernel on a disk that does not answer takes none.
+    QPair<quint64, qint64> sign() const;
+
+    // The quit gave up on the work queued so far (Dispatch::settle()): what it writes, and from now on, until
+    // that work ends, the waits at exit pass this queue by.
+    QList<Writes> giveUp();
+
+    // The quit gave up on work here that has not ended yet.
+    bool isHeld() const;
+
+    // Work that has not ended yet and was not given up on: what the quit waits for.
+    bool owesWork() const;
+
 private:
     friend WorkQueue &Dispatch::serialFinishedAtExit(const QString &label);
     friend WorkQueue &Dispatch::threadPerWork(const QString &label);
     // Counts a work in; the token counts it out when it goes, run or dropped.
-    std::shared_ptr<void> counted();
+    std::shared_ptr<void> counted(Writes writes = {});
     void start(std::function<void()> work, std::shared_ptr<void> ended, int priority);
-    void ended();
+    void ended(quint64 serial);
 
     QString m_label;
     // Callbacks its work hands to the main thread are owed to the user: waited for by Dispatch::settle().
@@ -76,6 +114,12 @@ private:
     QWaitCondition m_endedOne;
     quint64 m_queued = 0;
     quint64 m_ended = 0;
+    // What the work counted in and not ended yet writes, by its number (a queue finished at exit).
+    QMap<quint64, Writes> m_writes;
+    // The CPU clocks of the threads running work now, by the work's number.
+    QMap<quint64, clockid_t> m_running;
+    // The count of work queued when the quit gave up on it; none: never given up.
+    std::optional<quint64> m_givenUpAt;
     // Work of other queues waiting for this one's count of ended work to reach a mark, in the order asked.
     QList<QPair<quint64, std::function<void()>>> m_afterMarks;
     QThreadPool m_pool;
@@ -120,12 +164,24 @@ WorkQueue &serialFinishedAtExit(const QString &label);
 // Main thread, before the process ends (and wherever every change asked for must be on disk): runs the
 // queues finished at exit until they are idle, and delivers every callback their work handed to the main
 // thread, with whatever those queue in turn (an undo that waited for a step, its writes, their results), in
-// order. Other callbacks handed to the main thread run on the way; nothing else of the event loop does.
-void settle();
+// order. Other callbacks handed to the main thread run on the way; nothing else of the event loop does, but
+// what meanwhile does, called every few milliseconds while the queues' work runs (the quit keeps the window
+// answering there). With a quiet limit, a queue whose work shows no sign of going on for that long (sign()) is
+// given up: its work and that of every queue waiting for it is left to end whenever its disk answers, and
+// what it writes is returned; however long the work that goes on takes, it is waited for.
+QList<Writes> settle(
+    std::optional<std::chrono::milliseconds> quiet = std::nullopt, const std::function<void()> &meanwhile = {});
 
 // Blocks until the queues finished at exit have run everything queued on them, and what that queued on them in
-// turn; callbacks to the main thread are not run. Any thread but the queues' own.
+// turn; callbacks to the main thread are not run. Any thread but the queues' own. Work a quit gave up on is not
+// waited for.
 void finishQueues();
+
+// Main thread, once what the user asked for is written or given up (settle()), before the teardown: from now on
+// the process ends with status by itself as soon as nothing of it has taken CPU time for quiet. The teardown
+// waits for the work it drops (a decode, a listing) to end, and a thread stuck in the kernel on a disk that
+// does not answer never does: nothing the user asked for is left, so the process goes without it.
+void endWhenQuiet(int status, std::chrono::milliseconds quiet);
 
 // Makes exit() itself wait for the queues finished at exit, on the paths that never come back to main() (the
 // windowing system gone, Qt ending the process from inside): what was queued for the disk is written before

@@ -184,15 +184,15 @@ bool Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::mil
     return shared->answer.value_or(false);
 }
 
-void Lanes::run(Lane lane, std::function<void()> work) const
+void Lanes::run(Lane lane, std::function<void()> work, Writes writes) const
 {
     WorkQueue &target = queue(lane);
     const std::optional<Lane> before = follows(lane);
     if (!before) {
-        target.async(std::move(work));
+        target.async(std::move(work), 0, std::move(writes));
         return;
     }
-    target.asyncAfter(queue(*before), std::move(work));
+    target.asyncAfter(queue(*before), std::move(work), std::move(writes));
 }
 
 void Lanes::finish()

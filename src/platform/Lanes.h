@@ -45,9 +45,8 @@ enum class Lane {
     // move, or after its undo, finds the photo's files where the move left them. Finished before the process
     // ends: a move cut off at exit would leave a group split between two folders.
     moves,
-    // Side tasks of what the user looks at now (a drop's check, a folder's subfolders, its photos' capture
-    // dates for the sort by date, the shown photo's clipping mask, the copied photo's picture for the
-    // clipboard).
+    // Side tasks of what the user looks at now (a drop's check, its photos' capture dates for the sort by
+    // date, the shown photo's clipping mask, the copied photo's picture for the clipboard).
     interactive,
     // The shown photo's details (the info panel's metadata, its pixel size for Actual Size), apart from the
     // scaling of the photos stepped through: neither waits behind the other while the arrow key runs through
@@ -78,10 +77,11 @@ enum class Lane {
     // Lanes with workers of their own, apart from the shared queues: what waits on a disk or a network that may
     // sleep holds nothing else there, and nothing there holds it.
     //
-    // Looks at backup locations, whose disks may sleep (Backup::plan): a thread per look, started at once and
-    // never joined, not even at exit. A stat on a sleeping share or a stopped FUSE daemon cannot be interrupted;
-    // whoever asked waits for the answer up to a time limit or a stop, and a look that never answers holds only
-    // its own thread.
+    // Looks at backup locations, whose disks may sleep (Backup::plan), and the window's looks at folders
+    // (DiskLook: a click in the sidebar, the folders opened at start, a folder's subfolders and photo count): a
+    // thread per look, started at once and never joined, not even at exit. A stat on a sleeping share or a
+    // stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a time limit or a stop,
+    // and a look that never answers holds only its own thread.
     diskLooks,
     // The strands of the long jobs (JobWatch): a copy's, move's or export's looks at its destination, reads and
     // writes, an import's copies, the plan of their backups and each backup location's copies, each at once on a
@@ -169,15 +169,17 @@ public:
     // the work owns everything it touches, so it may outlive this call and end on its own.
     bool answerWithin(Lane lane, std::function<bool()> work, std::chrono::milliseconds limit) const;
 
-    // Runs work on the lane once the work of the lane it follows, asked before now, has ended.
-    void run(Lane lane, std::function<void()> work) const;
+    // Runs work on the lane once the work of the lane it follows, asked before now, has ended. writes names
+    // what the work writes, on a lane finished before the process ends: the quit names it to the user when a
+    // disk that does not answer keeps it from ending.
+    void run(Lane lane, std::function<void()> work, Writes writes = {}) const;
 
     // Runs work on the lane, then back(owner, its result) — or back(owner) when it returns nothing — on the
     // main thread, unless the owner went meanwhile.
     template <typename Owner, typename Work, typename Back>
-    void run(Lane lane, Owner *owner, Work work, Back back) const
+    void run(Lane lane, Owner *owner, Work work, Back back, Writes writes = {}) const
     {
-        run(lane, thenBack(owner, std::move(work), std::move(back)));
+        run(lane, thenBack(owner, std::move(work), std::move(back)), std::move(writes));
     }
 
     // The same way back for work that runs off the lanes (a queue or a thread of its own): the work to hand

@@ -2,6 +2,7 @@
 
 #include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
+#include "platform/DiskLook.h"
 #include "platform/FileMatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -95,7 +96,6 @@ struct Looks {
     QMutex lock;
     QWaitCondition answered;
     QHash<QString, LookSlot> onTheirWay;
-    LookHold hold;
 };
 
 Looks &looks()
@@ -119,7 +119,8 @@ LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &pla
         return slot;
     auto slot = std::make_shared<std::optional<Look>>();
     all.onTheirWay.insert(key, slot);
-    lanes.queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = all.hold] {
+    // The disk looks' hold, as the window's looks have it: tests stand for a disk asleep with it.
+    lanes.queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = DiskLook::hold()] {
         if (hold)
             hold(path);
         Look look;
@@ -414,14 +415,6 @@ BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &des
         places.destinations.append(destination);
     places.folderName = folderName;
     return places;
-}
-
-LookHold setLookHold(LookHold hold)
-{
-    Looks &all = looks();
-    QMutexLocker lock(&all.lock);
-    std::swap(all.hold, hold);
-    return hold;
 }
 
 StepHold setStepHold(StepHold hold)

@@ -117,11 +117,6 @@ QString skipReason(BackupSkip skip);
 // The words after a skipped location's name in a report: ": " and skipReason(); empty for none.
 QString skipText(BackupSkip skip);
 
-// Tests stand for a disk that stops answering with a hold made on the look's own thread before it looks at
-// a location's path (none: every look goes ahead). Returns the hold before.
-using LookHold = std::function<void(const QString &path)>;
-LookHold setLookHold(LookHold hold);
-
 // Tests stand for a slow disk with a hold made on a backup's own thread after each step of a file's copy, before
 // the step counts (none: no hold). Returns the hold before.
 using StepHold = std::function<void(const QString &target)>;

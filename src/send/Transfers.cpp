@@ -458,7 +458,15 @@ std::optional<UndoStep> Transfers::transferStep(const QList<FilePair> &pairs, bo
                 [done](Transfers &transfers, int failed) {
                     transfers.m_browser.setIsTransferring(false);
                     done(transfers, failed);
-                });
+                },
+                // A move's way back or forth is finished before the process ends: the quit names its photos if
+                // a disk does not let it.
+                Writes{Writes::Kind::files, [pairs] {
+                           QStringList photos;
+                           for (const FilePair &pair : pairs)
+                               photos.append(pair.source);
+                           return photos;
+                       }});
         };
     };
     std::function<void(Transfers &)> undo;

@@ -1,6 +1,5 @@
 #include "shell/OpenItems.h"
 
-#include "platform/FileOps.h"
 #include "platform/NameOrder.h"
 #include "platform/PhotoFiles.h"
 
@@ -21,17 +20,15 @@ QStringList fromArguments(const QStringList &arguments)
     for (const QString &argument : arguments) {
         if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
             continue;
-        const QString path = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
-        if (QFileInfo::exists(path))
-            items.append(path);
+        items.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
     }
     return items;
 }
 
-QString choose(const QStringList &paths)
+QString choose(const QStringList &paths, const std::function<bool(const QString &path)> &isFolder)
 {
     for (const QString &path : paths) {
-        if (FileOps::isDirectory(path))
+        if (isFolder(path))
             return path;
     }
     QString photo;

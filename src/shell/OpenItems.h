@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace quorl::OpenItems
 {
 
@@ -14,14 +16,15 @@ inline constexpr const char *kLoginItemOption = "--login-item";
 
 bool isLoginItemLaunch(const QStringList &arguments);
 
-// The arguments that are no options ("-…"), made absolute against the working folder; only paths of
-// existing entries are kept.
+// The arguments that are no options ("-…"), made absolute against the working folder. Nothing is looked at
+// here: an argument may name a share asleep, and the window's opener looks at each off the UI thread.
 QStringList fromArguments(const QStringList &arguments);
 
-// The one item to open of several: the first existing folder, in the order given; without one the photo
+// The one item to open of several, isFolder telling the folders (what a look at each found): the first
+// folder, in the order given; without one the photo
 // whose file name sorts first in the file manager's natural order (a later one replaces the choice only
 // when its name sorts strictly before, so the earlier of two equal names stays); without a photo the first
 // item. Empty for an empty list.
-QString choose(const QStringList &paths);
+QString choose(const QStringList &paths, const std::function<bool(const QString &path)> &isFolder);
 
 } // namespace quorl::OpenItems

@@ -52,8 +52,8 @@ public:
     // A folder, or a photo in it, to open in the browser; the dialog starts in the open folder (empty:
     // none), else in Pictures, else in the home folder.
     virtual QString chooseFolderOrPhoto(const QString &openFolder) = 0;
-    // Folders to add to the favourites.
-    virtual QStringList chooseFavoriteFolders() = 0;
+    // Folders to add to the favourites; the dialog starts as the one above does.
+    virtual QStringList chooseFavoriteFolders(const QString &openFolder) = 0;
     virtual QString chooseFolder(const FolderRequest &request) = 0;
     // An application's .desktop file for the list of editors.
     virtual QString chooseEditorApplication() = 0;

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -13,6 +12,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -26,8 +26,12 @@ namespace
 {
 
 // Frame: a 4-byte big-endian length, then that many bytes of a JSON array of path strings. The running
-// instance answers one byte once it has taken them.
-constexpr char kTaken = 'k';
+// instance answers one byte once it has read them, and opens them only when the launch answers that byte
+// with its own: a launch that gave up waiting has gone without it.
+constexpr char kHeard = 'k';
+constexpr char kGo = 'g';
+// Where a connection is: reading the items, or waiting for the launch's go with the items read.
+const char *const kItemsProperty = "quorlHeardItems";
 
 QByteArray frame(const QStringList &items)
 {
@@ -124,6 +128,10 @@ void SingleInstance::accept()
         QTimer::singleShot(kReceiveTimeoutMs, socket, [socket] {
             socket->abort();
         });
+        // A launch that heard no answer in time is gone: its items, read now, are dropped with the connection.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            QObject::disconnect(socket, nullptr, this, nullptr);
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             read(socket);
         });
@@ -133,6 +141,17 @@ void SingleInstance::accept()
 
 void SingleInstance::read(QLocalSocket *socket)
 {
+    if (const QVariant heard = socket->property(kItemsProperty); heard.isValid()) {
+        if (socket->bytesAvailable() < 1)
+            return;
+        char go = 0;
+        const bool going = socket->read(&go, 1) == 1 && go == kGo;
+        QObject::disconnect(socket, nullptr, this, nullptr); // one message per connection
+        socket->disconnectFromServer();
+        if (going)
+            Q_EMIT itemsReceived(acceptedPaths(heard.toStringList()));
+        return;
+    }
     if (socket->bytesAvailable() < 4)
         return;
     QByteArray head = socket->peek(4);
@@ -160,11 +179,20 @@ void SingleInstance::read(QLocalSocket *socket)
         if (value.isString())
             items.append(value.toString());
     }
-    QObject::disconnect(socket, nullptr, this, nullptr); // one message per connection
-    socket->write(&kTaken, 1);
+    socket->setProperty(kItemsProperty, items);
+    socket->write(&kHeard, 1);
     socket->flush();
-    socket->disconnectFromServer();
-    Q_EMIT itemsReceived(acceptedPaths(items));
+    read(socket);
+}
+
+void SingleInstance::release()
+{
+    if (m_server) {
+        // Connections still waiting for their launch's go are dropped with the server.
+        delete m_server;
+        m_server = nullptr;
+    }
+    m_lock.reset();
 }
 
 bool SingleInstance::handOff(const QStringList &items, int timeoutMs)
@@ -195,7 +223,11 @@ bool SingleInstance::handOff(const QStringList &items, int timeoutMs)
             return false;
     }
     char answer = 0;
-    return socket.read(&answer, 1) == 1 && answer == kTaken;
+    if (socket.read(&answer, 1) != 1 || answer != kHeard || deadline.hasExpired())
+        return false;
+    // Heard in time: the instance answers, and takes the items once told to go.
+    socket.write(&kGo, 1);
+    return socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))) || socket.bytesToWrite() == 0;
 }
 
 QStringList SingleInstance::acceptedPaths(const QStringList &paths)
@@ -204,9 +236,7 @@ QStringList SingleInstance::acceptedPaths(const QStringList &paths)
     for (const QString &path : paths) {
         if (path.isEmpty() || path.contains(QChar(0)) || !QDir::isAbsolutePath(path))
             continue;
-        const QString clean = QDir::cleanPath(path);
-        if (QFileInfo::exists(clean))
-            accepted.append(clean);
+        accepted.append(QDir::cleanPath(path));
     }
     return accepted;
 }

@@ -2,7 +2,10 @@
 
 // One Quorl per user session: the first process listens on a local socket in the user's runtime folder,
 // and a later launch hands its items to it and ends, so that opening photos from the file manager while
-// Quorl runs shows them in the running window.
+// Quorl runs shows them in the running window. Only an instance that answers takes them: it answers that it
+// heard them, and opens them once the later launch, having heard that answer in time, says so; a launch that
+// heard nothing in time runs on its own, and what a frozen instance reads later it drops. An instance that
+// ends lets go of the socket and the lock first, so that a launch meanwhile starts a Quorl of its own.
 //
 // Safe form: the socket and its lock live in a folder only the user can write to (checked: owned by the
 // user, writable by nobody else), the socket itself is user-only, a connecting peer must run as the same
@@ -48,10 +51,16 @@ public:
     Role claim();
 
     // Hands the items to the running instance and waits for it to take them; true when it did. Blocks up to
-    // timeoutMs: called at start, before any window exists, by a process that ends right after.
+    // timeoutMs: called at start, before any window exists, by a process that ends right after. False when the
+    // instance did not answer in time, which then drops the items whenever it reads them.
     bool handOff(const QStringList &items, int timeoutMs = 5000);
 
-    // The items of a hand-off that are opened: absolute paths of existing entries, cleaned; others dropped.
+    // The instance ends: it no longer listens and lets go of the lock, so that a launch from now on is the
+    // first of its own; a hand-off under way is dropped, and its launch runs on its own.
+    void release();
+
+    // The items of a hand-off that are opened: absolute paths, cleaned; others dropped. Nothing is looked at
+    // here (a path may lie on a share asleep): the opener looks at each off the UI thread.
     static QStringList acceptedPaths(const QStringList &paths);
 
     // The folder is fit to meet in: a real folder (no symlink), owned by this user, writable by no one else.

@@ -44,7 +44,7 @@ public:
 
     QString chooseFolderOrPhoto(const QString &) override { return {}; }
 
-    QStringList chooseFavoriteFolders() override { return {}; }
+    QStringList chooseFavoriteFolders(const QString &) override { return {}; }
 
     QString chooseFolder(const FolderRequest &) override { return {}; }
 

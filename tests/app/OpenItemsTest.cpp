@@ -1,6 +1,7 @@
 #include "shell/OpenItems.h"
 
 #include "TestSupport.h"
+#include "platform/FileOps.h"
 
 #include <QDir>
 
@@ -62,11 +63,12 @@ TEST(OpenItems, ChoosesOneItemByTheRule)
         TempDir dir;
         const QStringList paths = make(dir, row.items);
         const QString expected = *row.expected ? dir.file(QString::fromUtf8(row.expected)) : QString();
-        EXPECT_EQ(OpenItems::choose(paths), expected);
+        EXPECT_EQ(OpenItems::choose(paths, &FileOps::isDirectory), expected);
     }
 }
 
-TEST(OpenItems, CommandLineGivesAbsolutePathsOfExistingItems)
+// Nothing is looked at on the command line (an item may lie on a share asleep): the opener looks at them.
+TEST(OpenItems, CommandLineGivesAbsolutePathsWithoutLookingAtThem)
 {
     TempDir dir;
     make(dir, {"IMG_1.jpg", "Shoot/"});
@@ -79,7 +81,8 @@ TEST(OpenItems, CommandLineGivesAbsolutePathsOfExistingItems)
         QStringLiteral("Shoot/../IMG_1.jpg"),
         QString()});
     QDir::setCurrent(before);
-    EXPECT_EQ(items, QStringList({dir.file("IMG_1.jpg"), dir.file("Shoot"), dir.file("IMG_1.jpg")}));
+    EXPECT_EQ(
+        items, QStringList({dir.file("IMG_1.jpg"), dir.file("missing.jpg"), dir.file("Shoot"), dir.file("IMG_1.jpg")}));
 }
 
 TEST(OpenItems, LoginStartIsRecognisedByItsOption)

@@ -49,7 +49,9 @@ bool finished(const QFuture<bool> &future)
 
 } // namespace
 
-TEST(SingleInstance, SecondLaunchHandsItsExistingItemsToTheFirst)
+// The running instance takes absolute paths alone and looks at none of them (one may lie on a share asleep): its
+// opener looks at them off the UI thread and drops what is not there.
+TEST(SingleInstance, SecondLaunchHandsItsAbsoluteItemsToTheFirst)
 {
     TempDir dir;
     const QString folder = privateFolder(dir);
@@ -69,7 +71,8 @@ TEST(SingleInstance, SecondLaunchHandsItsExistingItemsToTheFirst)
     ASSERT_TRUE(received.wait(10000));
     ASSERT_TRUE(finished(second));
     EXPECT_TRUE(second.result());
-    EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList({dir.file("Other"), dir.file("IMG_1.jpg")}));
+    EXPECT_EQ(received.at(0).at(0).toStringList(),
+        QStringList({dir.file("Other"), dir.file("missing.jpg"), dir.file("IMG_1.jpg")}));
 }
 
 TEST(SingleInstance, LaunchWithoutItemsStillReachesTheFirst)
@@ -156,6 +159,51 @@ TEST(SingleInstance, MalformedMessagesAreDroppedAndTheServerGoesOn)
     ASSERT_TRUE(received.wait(10000));
     ASSERT_TRUE(finished(second));
     EXPECT_TRUE(second.result());
+}
+
+// A frozen instance (its event loop stuck) holds the lock and its socket still takes connections: the launch
+// hears no answer in time and runs on its own, and what the instance reads once it wakes it drops, so that the
+// items are never opened twice, nor by an instance that cannot answer.
+TEST(SingleInstance, AFrozenInstanceNeitherHoldsNorSwallowsALaunchsItems)
+{
+    TempDir dir;
+    const QString folder = privateFolder(dir);
+    QDir().mkpath(dir.file("Other"));
+    SingleInstance first(folder);
+    ASSERT_EQ(first.claim(), SingleInstance::Role::first);
+    QSignalSpy received(&first, &SingleInstance::itemsReceived);
+
+    // This thread runs no event while the launch waits: the instance is frozen.
+    QFuture<bool> second = QtConcurrent::run([folder, item = dir.file("Other")] {
+        SingleInstance launch(folder);
+        return launch.claim() == SingleInstance::Role::another && launch.handOff({item}, 500);
+    });
+    second.waitForFinished();
+    EXPECT_FALSE(second.result()) << "the launch runs on its own";
+
+    // The instance wakes and reads what was left in its socket.
+    QTest::qWait(300);
+    EXPECT_EQ(received.count(), 0);
+}
+
+// An instance that ends lets go at once: a launch meanwhile is the first of its own, never handing its items to
+// one that goes.
+TEST(SingleInstance, AnEndingInstanceLetsTheNextLaunchBeTheFirst)
+{
+    TempDir dir;
+    const QString folder = privateFolder(dir);
+    SingleInstance ending(folder);
+    ASSERT_EQ(ending.claim(), SingleInstance::Role::first);
+    ending.release();
+    EXPECT_FALSE(QFile::exists(ending.socketPath()));
+
+    SingleInstance next(folder);
+    EXPECT_EQ(next.claim(), SingleInstance::Role::first);
+    QSignalSpy received(&next, &SingleInstance::itemsReceived);
+    const QFuture<bool> third = launchSecond(folder, {});
+    ASSERT_TRUE(received.wait(10000));
+    ASSERT_TRUE(finished(third));
+    EXPECT_TRUE(third.result()) << "the new instance answers";
 }
 
 TEST(SingleInstance, HandOffWithoutARunningInstanceFailsInTime)

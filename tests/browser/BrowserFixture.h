@@ -128,9 +128,13 @@ protected:
     }
 
     // Lets the browser's background tasks finish and their hand-offs to the main thread run.
-    static void drainBackgroundWork()
+    void drainBackgroundWork()
     {
         for (int round = 0; round < 3; ++round) {
+            // A folder opened or read again is first looked at on a thread of its own.
+            EXPECT_TRUE(QTest::qWaitFor([this] {
+                return !context().loader().isLoading();
+            }));
             Dispatch::utility().waitForDone();
             Dispatch::userInitiated().waitForDone();
             Lanes().queue(Lane::moves).waitForDone();

@@ -4,6 +4,7 @@
 #include "browserstate/ZoomState.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
 #include "shell/AppWindows.h"
@@ -161,7 +162,7 @@ TEST_F(BrowserModel, FirstStartSeedsFavoritesWithThePicturesFolderAndOpensIt)
     Defaults store(settings.file(QStringLiteral("s.json")));
     TestContext app(store, answeringPictures(&AppContext::picturesFolder));
     const Browser &b = app.context.browser();
-    QTRY_VERIFY(!app.context.loader().isLoading()); // listed on a worker
+    QTRY_VERIFY(!app.context.opener().isOpening()); // looked at and listed off the UI thread
     EXPECT_EQ(b.favorites(), QStringList{pictures});
     EXPECT_EQ(store.stringList(QStringLiteral("sidebarFolders")), QStringList{pictures});
     EXPECT_EQ(b.folder(), pictures);
@@ -210,10 +211,10 @@ TEST_F(BrowserModel, StartUpOpensTheLastFolderElseTheFirstExistingFavorite)
             return QStringLiteral("/should/not/be/used");
         }));
         const Browser &b = app.context.browser();
-        // The folder is listed on a worker, never while the application is made.
-        EXPECT_EQ(app.context.loader().isLoading(), !row.opened.isEmpty());
+        // The folders are looked at and listed off the UI thread, never while the application is made.
+        EXPECT_TRUE(app.context.opener().isOpening());
         EXPECT_TRUE(b.folder().isEmpty());
-        QTRY_VERIFY(!app.context.loader().isLoading());
+        QTRY_VERIFY(!app.context.opener().isOpening());
         EXPECT_EQ(b.favorites(), row.favorites);
         EXPECT_EQ(b.folder(), row.opened);
     }

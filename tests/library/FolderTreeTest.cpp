@@ -1,8 +1,9 @@
 #include "library/FolderTree.h"
 
+#include "HeldLooks.h"
 #include "TestSupport.h"
+#include "platform/DiskLook.h"
 #include "platform/FolderListing.h"
-#include "platform/Lanes.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -39,8 +40,7 @@ TEST(FolderTree, OneNodePerStandardizedPath)
 {
     TempDir dir;
     makeFolders(dir, {QStringLiteral("a"), QStringLiteral("b")});
-    const Lanes lanes;
-    FolderTree tree(lanes);
+    FolderTree tree;
     FolderNode *first = tree.node(dir.file(QStringLiteral("a/")));
 
     const struct {
@@ -62,27 +62,73 @@ TEST(FolderTree, OneNodePerStandardizedPath)
     EXPECT_NE(tree.node(dir.file(QStringLiteral("b"))), first);
 }
 
-TEST(FolderTree, ExistenceIsTestedAtOnceAndRepublishedOnlyWhenItChanges)
+TEST(FolderTree, ExistenceIsLookedAtInTheBackgroundAndRepublishedOnlyWhenItChanges)
 {
     TempDir dir;
     makeFolders(dir, {QStringLiteral("gone")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("file.jpg")), "x"));
-    const Lanes lanes;
-    FolderTree tree(lanes);
-    EXPECT_FALSE(tree.node(dir.file(QStringLiteral("file.jpg")))->exists()) << "a file is no folder";
-    EXPECT_FALSE(tree.node(dir.file(QStringLiteral("never")))->exists());
+    FolderTree tree;
+    const auto looked = [&tree](const QString &path) {
+        FolderNode *node = tree.node(path);
+        node->refreshExists();
+        EXPECT_TRUE(QTest::qWaitFor([node] {
+            return !node->exists();
+        }));
+        return node->exists();
+    };
+    EXPECT_FALSE(looked(dir.file(QStringLiteral("file.jpg")))) << "a file is no folder";
+    EXPECT_FALSE(looked(dir.file(QStringLiteral("never"))));
 
     FolderNode *node = tree.node(dir.file(QStringLiteral("gone")));
-    EXPECT_TRUE(node->exists());
+    EXPECT_TRUE(node->exists()) << "a folder not looked at yet is not shown missing";
     QSignalSpy spy(node, &FolderNode::existsChanged);
     node->refreshExists();
+    QTRY_VERIFY(!node->isLooking());
     EXPECT_EQ(spy.count(), 0) << "an unchanged answer publishes nothing";
     ASSERT_TRUE(QDir(dir.file(QStringLiteral("gone"))).removeRecursively());
-    EXPECT_TRUE(node->exists()) << "existence changes only through refreshExists";
+    EXPECT_TRUE(node->exists()) << "existence changes only through a look";
     node->refreshExists();
-    node->refreshExists();
+    node->refreshExists(); // one look at a time
+    ASSERT_TRUE(spy.wait(5000));
     EXPECT_FALSE(node->exists());
+    EXPECT_EQ(node->look(), PathLook::missing);
+    QTRY_VERIFY(!node->isLooking());
     EXPECT_EQ(spy.count(), 1);
+}
+
+// A share that falls asleep: the looks, the listing and the count wait on threads of their own, nothing of the
+// window's waits for them, and once the time limit passed the folder is shown as not answering; when the disk
+// answers again, the next look finds it.
+TEST(FolderTree, AFolderWhoseDiskDoesNotAnswerIsShownAsNotAnswering)
+{
+    TempDir dir;
+    makeFolders(dir, {QStringLiteral("Share/Shots")});
+    const QString share = dir.file(QStringLiteral("Share"));
+    FolderTree tree;
+    FolderNode *node = tree.node(share);
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
+    {
+        test::HeldLooks asleep(share);
+        QSignalSpy spy(node, &FolderNode::existsChanged);
+        // Each of these would wait for the disk, and the disk never answers while the case holds it.
+        node->refreshExists();
+        node->loadCount(true);
+        node->loadChildren(true);
+        ASSERT_TRUE(asleep.waitForLook());
+        ASSERT_TRUE(spy.wait(5000));
+        EXPECT_EQ(node->look(), PathLook::noAnswer);
+        EXPECT_FALSE(node->exists());
+        QTRY_VERIFY(!node->isCounting() && !node->isLoading());
+        EXPECT_FALSE(node->photoCount().has_value());
+        EXPECT_FALSE(node->children().has_value()) << "a listing that did not answer is asked for again later";
+        EXPECT_EQ(spy.count(), 1);
+    }
+    DiskLook::setLimit(limit);
+    node->refreshExists();
+    QTRY_COMPARE(node->look(), PathLook::folder);
+    node->loadChildren(false);
+    QTRY_VERIFY(node->children().has_value());
+    EXPECT_EQ(*node->children(), paths(dir, {QStringLiteral("Share/Shots")}));
 }
 
 TEST(FolderTree, CountsDistinctPhotoNamesOnly)
@@ -99,8 +145,7 @@ TEST(FolderTree, CountIsTakenOnceUnlessForced)
 {
     TempDir dir;
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("one.jpg")), "x"));
-    const Lanes lanes;
-    FolderTree tree(lanes);
+    FolderTree tree;
     FolderNode *node = tree.node(dir.path());
     EXPECT_FALSE(node->photoCount().has_value());
     QSignalSpy spy(node, &FolderNode::photoCountChanged);
@@ -129,8 +174,7 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
             QStringLiteral("2024/beta")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("2024/file.jpg")), "x"));
     std::atomic<int> listings = 0;
-    const Lanes lanes;
-    FolderTree tree(lanes, [&listings](const QString &folder) {
+    FolderTree tree([&listings](const QString &folder) {
         ++listings;
         return FolderListing::subdirectories(folder);
     });
@@ -161,8 +205,7 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
 TEST(FolderTree, UnreadableFolderLoadsAsEmptyAndIsNotRetried)
 {
     TempDir dir;
-    const Lanes lanes;
-    FolderTree tree(lanes);
+    FolderTree tree;
     FolderNode *node = tree.node(dir.file(QStringLiteral("missing")));
     QSignalSpy spy(node, &FolderNode::childrenChanged);
     node->loadChildren(false);
@@ -181,8 +224,7 @@ TEST(FolderTree, OverlappingForcedLoadsEndWithTheNewestListing)
     QSemaphore firstRead;
     QSemaphore firstMayReturn;
     std::atomic<int> listings = 0;
-    const Lanes lanes;
-    FolderTree tree(lanes, [&](const QString &folder) {
+    FolderTree tree([&](const QString &folder) {
         const bool first = listings++ == 0;
         QStringList list = FolderListing::subdirectories(folder);
         if (first) {
@@ -217,8 +259,7 @@ TEST(FolderTree, CloudChecksOnlyInsideCloudStorageAndAtMostEvery20Seconds)
     FolderNode::setClockForTesting([&clock] {
         return clock;
     });
-    const Lanes lanes;
-    FolderTree tree(lanes);
+    FolderTree tree;
 
     FolderNode *local = tree.node(dir.file(QStringLiteral("Local")));
     local->loadCloudState(true);

@@ -5,7 +5,6 @@
 #include "browsing/FolderOpener.h"
 #include "library/FolderTree.h"
 #include "library/Location.h"
-#include "platform/Lanes.h"
 #include "platform/VolumeMonitor.h"
 
 #include <QSignalSpy>
@@ -63,8 +62,7 @@ protected:
 
     void waitUntil(const std::function<bool()> &condition) { ASSERT_TRUE(QTest::qWaitFor(condition, 5000)); }
 
-    const Lanes lanes;
-    FolderTree tree{lanes}; // the test's own registry: nodes never leak into other tests
+    FolderTree tree; // the test's own registry: nodes never leak into other tests
     // The mounted volumes, as the test sets them: folders standing in for cards.
     QStringList mounted;
     VolumeMonitor volumes{[this] {
@@ -247,12 +245,17 @@ TEST_F(SidebarModelTest, AMissingFolderKeepsItsRowAndSaysSo)
     ASSERT_TRUE(QDir(gone).removeRecursively());
     model().rowAppeared(topRow(gone, 0));
     const QModelIndex row = topRow(gone, 0);
-    EXPECT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
+    // Looked at off the UI thread.
+    waitUntil([&] {
+        return !row.data(SidebarModel::ExistsRole).toBool();
+    });
     EXPECT_EQ(row.data(SidebarModel::ToolTipTextRole).toString(),
         gone + QStringLiteral(" \u2014 not found (disconnected drive?)"));
     EXPECT_EQ(browser().favorites(), QStringList{gone}) << "it stays a favourite";
 
     ASSERT_TRUE(QDir().mkpath(gone));
     model().rowAppeared(topRow(gone, 0));
-    EXPECT_EQ(topRow(gone, 0).data(SidebarModel::ToolTipTextRole).toString(), gone);
+    waitUntil([&] {
+        return topRow(gone, 0).data(SidebarModel::ToolTipTextRole).toString() == gone;
+    });
 }

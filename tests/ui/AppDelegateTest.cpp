@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "HeldLooks.h"
 #include "TestApplication.h"
 #include "TestSupport.h"
 #include "app/Application.h"
@@ -7,7 +8,9 @@
 #include "app/Scenes.h"
 #include "browserstate/Browser.h"
 #include "browserstate/BrowserSettings.h"
+#include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
 #include "import/ImportSettings.h"
 #include "platform/Defaults.h"
@@ -343,7 +346,7 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
     Browser &b = application->context().browser();
 
     const auto published = [this] {
-        return !application->context().loader().isLoading();
+        return !application->context().opener().isOpening();
     };
     delegate.openItems({dir.file("IMG_10.jpg"), dir.file("IMG_9.jpg")});
     QTRY_VERIFY(published());
@@ -365,9 +368,9 @@ TEST_F(AppDelegateTest, OpeningItemsFollowsTheChoiceRule)
     EXPECT_TRUE(main->isVisible());
 }
 
-// What the file manager asked this launch to open is being listed as soon as the application is made, before
+// What the file manager asked this launch to open is being looked at as soon as the application is made, before
 // the event loop runs, and ends up shown over the folder of the last run.
-TEST_F(AppDelegateTest, LaunchItemsAreListedFromTheStartAndShownOverTheLastFolder)
+TEST_F(AppDelegateTest, LaunchItemsAreOpenedFromTheStartAndShownOverTheLastFolder)
 {
     TempDir last;
     writeImage(last.file("IMG_1.jpg"));
@@ -393,16 +396,53 @@ TEST_F(AppDelegateTest, LaunchItemsAreListedFromTheStartAndShownOverTheLastFolde
         options.answers = &answers;
         options.items = {row.item};
         application = std::make_unique<Application>(defaults, options);
-        EXPECT_TRUE(application->context().loader().isLoading());
+        EXPECT_TRUE(application->context().opener().isOpening());
         application->finishLaunching();
 
         const Browser &b = application->context().browser();
-        QTRY_VERIFY(!application->context().loader().isLoading());
+        QTRY_VERIFY(!application->context().opener().isOpening());
         EXPECT_EQ(b.folder(), dir.path());
         EXPECT_EQ(b.current(), row.current);
         EXPECT_EQ(b.mode(), row.mode);
         EXPECT_TRUE(application->scenes().mainWindow()->isVisible());
     }
+}
+
+// Quorl started with a folder of a share that fell asleep: the window shows and answers at once, the folder is
+// named as not available once the disk looks' limit passed, the last folder opens instead, and Quit ends it.
+TEST_F(AppDelegateTest, AFolderOfASleepingShareOnTheCommandLineHoldsNeitherTheWindowNorQuit)
+{
+    TempDir last;
+    writeImage(last.file("IMG_1.jpg"));
+    TempDir share;
+    QDir().mkpath(share.file("Shoot"));
+    const QString asleepFolder = share.file("Shoot");
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    {
+        // The disk wakes by itself after a while: a start that waits on it fails here rather than hanging.
+        HeldLooks asleep(asleepFolder, 15000);
+        TurnsWhileHeld turns(asleep);
+
+        BrowserSettings::kLastFolder.write(defaults, last.path());
+        Application::Options options = applicationOptions(cache.path());
+        options.answers = &answers;
+        options.items = {asleepFolder};
+        application = std::make_unique<Application>(defaults, options);
+        application->finishLaunching();
+        MainWindow *window = application->scenes().mainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const Browser &b = application->context().browser();
+        QTRY_COMPARE_WITH_TIMEOUT(b.folder(), last.path(), 10000);
+        EXPECT_TRUE(asleep.holding()) << "the look at the share still waits, and nothing of the window with it";
+        EXPECT_GT(turns.count(), 0) << "the window answered while the share slept";
+        EXPECT_EQ(b.toasts().flagToast(),
+            QStringLiteral("\u201cShoot\u201d didn\u2019t answer in time \u2014 it isn\u2019t available"));
+
+        application->delegate().requestQuit();
+        EXPECT_EQ(quits, 1);
+        application->finishWork();
+    }
+    DiskLook::setLimit(limit);
 }
 
 TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWindow)

@@ -68,6 +68,11 @@ Seen cancelPanel(const std::function<void()> &run)
     });
     poll.start();
     run();
+    // A panel that starts in the open folder opens once that folder answered a look off the UI thread.
+    if (!QTest::qWaitFor([&seen] {
+            return seen.shown;
+        }))
+        poll.stop();
     return seen;
 }
 

@@ -710,7 +710,10 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
 
             const int asked = folderQuestions;
             press(Qt::Key_O, Qt::ControlModifier);
-            EXPECT_EQ(folderQuestions, asked + 1) << "Ctrl+O asks for a folder or photo";
+            // Once the open folder, where the panel starts, answered a look off the UI thread.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return folderQuestions == asked + 1;
+            })) << "Ctrl+O asks for a folder or photo";
 
             if (scene != Scene::import) {
                 ASSERT_TRUE(front());

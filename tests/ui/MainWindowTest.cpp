@@ -127,8 +127,9 @@ TEST_F(MainWindowTest, OpenFolderOpensTheChosenFolderAndAnEmptyOneSaysSo)
 
     answer = shoot;
     QTest::mouseClick(shown<EmptyFolderView>()->openButton(), Qt::LeftButton);
+    // The panel opens in the open folder once that one answered a look; the chosen one is looked at and read.
+    QTRY_COMPARE(browser().folder(), shoot);
     QTRY_VERIFY(!context().loader().isLoading());
-    EXPECT_EQ(browser().folder(), shoot);
     EXPECT_EQ(window().detail()->view(), DetailView::grid);
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Shoot"));
     EXPECT_EQ(subtitle(), QDir(dir.path()).dirName() + QStringLiteral(" \u00b7 2 folders \u00b7 3 photos"));
@@ -183,6 +184,7 @@ TEST_F(MainWindowTest, PhotosDroppedFromAnotherFolderAreCopiedInAndOtherFilesPas
 {
     const QString shoot = folderWith({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     context().opener().open(shoot);
+    QTRY_COMPARE(browser().folder(), shoot);
     const TempDir elsewhere;
     const QString taken = elsewhere.file(QStringLiteral("a.jpg"));
     const QString fresh = elsewhere.file(QStringLiteral("c.jpg"));

@@ -11,6 +11,7 @@
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
+#include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
 #include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
@@ -23,9 +24,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -304,6 +310,92 @@ TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenIsToldAndAgainAtQuit)
     EXPECT_TRUE(alerts.value(1).contains(QStringLiteral("are lost"))) << alerts.value(1).toStdString();
 }
 
+// P, then Ctrl+Q while the disk under the photo stopped answering (its writes are held and take no CPU): the quit
+// waits for the write only while it shows a sign of going on, then tells which photo's flag was not written and
+// ends, the window still there to say it. Ended by a signal (the session's end), nobody may be there to answer:
+// it ends as soon, and says so only on the standard error.
+TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
+{
+    own.options.quitQuietLimit = std::chrono::milliseconds(300);
+    QStringList alerts;
+    own.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts.append(message + QLatin1Char('\n') + informative);
+    };
+    makePhotos(4);
+
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "the session ends" : "Ctrl+Q");
+        alerts.clear();
+        quits = 0;
+        launchOnFolder();
+        const QString photo = own.context().browser().current();
+        // The disk stops answering; it wakes by itself after a while, so that a quit that waits for it without
+        // end fails here rather than hanging.
+        auto asleep = std::make_shared<QSemaphore>();
+        auto holding = std::make_shared<std::atomic<bool>>(true);
+        own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
+            asleep->tryAcquire(1, 15000);
+            *holding = false;
+        });
+        press(Qt::Key_P);
+        if (bySignal) {
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            QTRY_COMPARE(quits, 1);
+        } else {
+            quit();
+        }
+        own.application().finishWork();
+        EXPECT_TRUE(*holding) << "the quit did not wait for the disk to answer";
+        if (bySignal) {
+            EXPECT_TRUE(alerts.isEmpty());
+        } else {
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_TRUE(alerts.first().startsWith(QStringLiteral("Some changes couldn\u2019t be saved")))
+                << alerts.first().toStdString();
+            EXPECT_TRUE(alerts.first().contains(QStringLiteral("Flags: ") + QFileInfo(photo).fileName()))
+                << alerts.first().toStdString();
+        }
+
+        // Only once: the end does not wait, or tell, again.
+        own.application().finishWork();
+        EXPECT_LE(alerts.size(), 1);
+        EXPECT_TRUE(*holding);
+        asleep->release();
+        end();
+    }
+}
+
+// A long queue that goes on (a bulk rating's thousands of sidecars, here writes a step at a time for many quiet
+// limits) is waited for however long it takes, and the rating and its undo asked behind it reach the disk: the
+// limit is on a write that shows no sign of going on, never on the total.
+TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
+{
+    own.options.quitQuietLimit = std::chrono::milliseconds(300);
+    QStringList alerts;
+    own.answers.alerts = [&alerts](const QString &message, const QString &informative) {
+        alerts.append(message + QLatin1Char('\n') + informative);
+    };
+    const QHash<QString, QByteArray> held = makePhotos(6);
+    launchOnFolder();
+    TempDir elsewhere;
+    const QString step = elsewhere.file(QStringLiteral("step"));
+    own.context().lanes().queue(Lane::photoFiles).async([step] {
+        for (int i = 0; i < 80; ++i) {
+            writeBytes(step, QByteArray::number(i));
+            QThread::msleep(20);
+        }
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_4);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    quit();
+    own.application().finishWork();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readBytes(step), QByteArray("79"));
+    expectFolderHolds(held);
+    end();
+}
+
 // The folder of the last run is listed on a worker: the window is there before the folder, which lands in it.
 TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
 {
@@ -313,7 +405,7 @@ TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
         // The listing waits for the moves asked before it: held, it cannot have run on the UI thread.
         QueueGate gate(Lanes().queue(Lane::departures));
         Application &application = own.application();
-        EXPECT_TRUE(application.context().loader().isLoading());
+        EXPECT_TRUE(application.context().opener().isOpening());
         EXPECT_TRUE(application.context().browser().folder().isEmpty());
         application.finishLaunching();
         EXPECT_TRUE(own.mainWindow()->isVisible());

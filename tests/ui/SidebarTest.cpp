@@ -1,3 +1,4 @@
+#include "HeldLooks.h"
 #include "TestContext.h"
 #include "TestSupport.h"
 #include "ViewParts.h"
@@ -5,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/Scenes.h"
 #include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
@@ -178,7 +180,7 @@ TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
     Application app(defaults, {false, cache.path(), {}});
     MainWindow &window = *app.scenes().mainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Other"));
+    QTRY_COMPARE(window.windowTitle(), QStringLiteral("Other"));
 
     SidebarTree &list = *window.sidebar()->tree();
     SidebarModel &rows = *list.sidebarModel();
@@ -281,13 +283,15 @@ TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
     QTRY_VERIFY(!context().loader().isLoading());
     const QModelIndex row = model().favoriteIndex(0);
     EXPECT_EQ(tooltipOf(row), gone);
+    QTRY_VERIFY(!model().node(row)->isLooking()); // the row's look as it came into view
 
     ASSERT_TRUE(QDir(gone).removeRecursively()); // the card is pulled
     const int beeps = context().sound().beepCount();
     click(row);
-    EXPECT_EQ(context().sound().beepCount(), beeps + 1);
+    // Looked at off the UI thread.
+    QTRY_COMPARE(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().folder(), other) << "the open folder stays";
-    EXPECT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
+    QTRY_VERIFY(!row.data(SidebarModel::ExistsRole).toBool());
     EXPECT_EQ(tooltipOf(row), gone + QStringLiteral(" \u2014 not found (disconnected drive?)"));
     std::unique_ptr<QMenu> menu(tree().contextMenu(row, nullptr));
     EXPECT_FALSE(menuItem(menu.get(), QStringLiteral("New Folder Inside\u2026"))->isEnabled());
@@ -297,6 +301,44 @@ TEST_F(Sidebar, AMissingFavoriteLooksMissingAndBeepsWhenClicked)
     click(row);
     QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), gone);
+}
+
+// A favourite on a share that fell asleep: the click looks at it off the UI thread, the window answers all the
+// while, and once the disk looks' limit passed the row says it did not answer, Quorl beeps and says why; the
+// open folder stays. Once the share answers again, a click opens it.
+TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
+{
+    const QString share = dir.file(QStringLiteral("Share"));
+    const QString other = dir.file(QStringLiteral("Other"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    ASSERT_TRUE(QDir().mkpath(other));
+    browser().setFavorites({share, other});
+    context().opener().goTo(other);
+    QTRY_COMPARE(browser().folder(), other);
+    const QModelIndex row = model().favoriteIndex(0);
+    QTRY_VERIFY(!model().node(row)->isLooking());
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    {
+        // The disk wakes by itself after a while: a click that waits on it fails here rather than hanging.
+        test::HeldLooks asleep(share, 15000);
+        test::TurnsWhileHeld turns(asleep);
+        const int beeps = context().sound().beepCount();
+        click(row);
+        QTRY_COMPARE_WITH_TIMEOUT(context().sound().beepCount(), beeps + 1, 10000);
+        EXPECT_TRUE(asleep.holding()) << "the look still waits for the disk, and nothing of the window with it";
+        EXPECT_GT(turns.count(), 0) << "the window answered while the disk slept";
+        EXPECT_EQ(browser().folder(), other) << "the open folder stays";
+        EXPECT_FALSE(context().loader().isLoading());
+        QTRY_COMPARE(
+            tooltipOf(row), share + QStringLiteral(" \u2014 didn\u2019t answer in time (a drive or share asleep?)"));
+        EXPECT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
+        EXPECT_EQ(browser().toasts().flagToast(),
+            QStringLiteral("\u201cShare\u201d didn\u2019t answer in time \u2014 it isn\u2019t available"));
+    }
+    DiskLook::setLimit(limit);
+    click(row);
+    QTRY_COMPARE(browser().folder(), share);
+    QTRY_COMPARE(tooltipOf(row), share);
 }
 
 TEST_F(Sidebar, NamesAreShownAsPlainText)

@@ -105,12 +105,12 @@ void SidebarTree::activate(const QModelIndex &index)
     FolderNode *node = m_model->node(index);
     if (!node)
         return;
-    // The folder may have gone since the row was drawn (an unplugged drive): test again before opening.
+    // The folder may have gone since the row was drawn (an unplugged drive), or its disk fallen asleep: the
+    // row looks again, and the opener opens it once its own look found it, or beeps.
     node->refreshExists();
-    if (node->exists())
-        m_actions.opener.goTo(m_model->path(index));
-    else
-        m_actions.sound.beep();
+    m_actions.opener.goTo(m_model->path(index), [&sound = m_actions.sound] {
+        sound.beep();
+    });
 }
 
 CommandState SidebarTree::contextMenuState(const QModelIndex &index) const

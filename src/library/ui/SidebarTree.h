@@ -43,7 +43,8 @@ public:
     // The folder row a drag of files hovers and would drop onto, or an invalid index.
     QModelIndex dropTarget() const { return m_dropTarget; }
 
-    // What a click on a folder row does: re-test the folder, then open it, or beep when it is gone.
+    // What a click on a folder row does: look at the folder again (off the UI thread), then open it, or beep
+    // when it is gone or does not answer.
     void activate(const QModelIndex &index);
 
     // The row's context menu, built for the row as it is now (owned by the caller).

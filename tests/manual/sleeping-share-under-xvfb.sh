@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# A network share that falls asleep, as a bindfs mount whose daemon is stopped (SIGSTOP) stands for one, through
+# a real X server and the real binary; each case on a fresh home, the daemon woken again after it.
+# Usage: tests/manual/sleeping-share-under-xvfb.sh [BUILD_DIR] [CASE…]
+#        (needs xvfb, xdotool, bindfs with a usable /dev/fuse, vips, a C compiler with the X11 headers,
+#        dbus-run-session, at-spi2-core and python3-pyatspi; exit 77: skipped without them)
+#
+#   quit:     Quorl on a folder of the mount in the loupe; the share sleeps; P, Ctrl+Q
+#             => an alert names the photo whose flag was not written, and the standard error says so
+#             => the window answers every ping (_NET_WM_PING) from Ctrl+Q until the alert within 250 ms
+#             => the process ends within 20 s of Ctrl+Q (Return on the alert as soon as it shows)
+#   start:    Quorl started with a folder of the sleeping mount
+#             => its window shows within 10 s and answers every ping within 100 ms from then on
+#             => Ctrl+Q ends it within 20 s
+#   sidebar:  a favourite on the mount, the share asleep, clicked in the sidebar
+#             => the window answers every ping within 100 ms for the disk looks' limit and more
+#             => the open folder stays, and Ctrl+Q ends Quorl within 20 s
+# Each prints the longest answer to a ping it measured.
+set -euo pipefail
+for tool in Xvfb xdotool bindfs fusermount vips cc dbus-run-session; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is missing"
+        exit 77
+    fi
+done
+if [[ ! -x /usr/libexec/at-spi-bus-launcher ]] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+    echo "skipped: at-spi2-core or python3-pyatspi is missing"
+    exit 77
+fi
+# On a session bus of its own, with the accessibility bus the sidebar's case reads.
+if [[ -z ${QUORL_SHARE_SESSION:-} ]]; then
+    unset DBUS_SESSION_BUS_ADDRESS
+    exec dbus-run-session -- env QUORL_SHARE_SESSION=1 "$0" "$@"
+fi
+build=$(realpath "${1:-build}")
+shift || true
+cases=("$@")
+[[ ${#cases[@]} -gt 0 ]] || cases=(quit start sidebar)
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d "$build/xvfb-share-XXXXXX")
+mkdir -p "$work/share" "$work/mnt" "$work/local"
+# No attribute or entry cache: every look at the mount reaches the daemon, as one at a share asleep does.
+if ! bindfs -o attr_timeout=0,entry_timeout=0,negative_timeout=0 "$work/share" "$work/mnt" 2>"$work/bindfs.log"; then
+    echo "skipped: bindfs cannot mount here ($(cat "$work/bindfs.log"))"
+    rm -rf "$work"
+    exit 77
+fi
+daemon=$(pgrep -n -f "^bindfs .*$work/share")
+quorl=
+wake() { kill -CONT "$daemon" 2>/dev/null || true; }
+cleanup() {
+    trap - EXIT TERM INT HUP
+    wake
+    [[ -n $quorl ]] && kill -KILL "$quorl" 2>/dev/null || true
+    fusermount -u "$work/mnt" 2>/dev/null || fusermount -uz "$work/mnt" 2>/dev/null || true
+    [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT HUP
+
+cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
+vips black "$work/seed.v" 640 480 --bands 3
+vips jpegsave "$work/seed.v" "$work/seed.jpg" --Q 80
+rm "$work/seed.v"
+for n in 1 2 3 4 5; do
+    cp "$work/seed.jpg" "$work/share/IMG_$n.jpg"
+    cp "$work/seed.jpg" "$work/local/DSC_$n.jpg"
+done
+
+. "$here/x-session.sh"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+# The session's trap replaces ours: ours also stops the X server.
+start_x_session
+trap cleanup EXIT
+# Killed on a timeout: the daemon is woken and the mount goes all the same, or whatever touched it would hang.
+trap 'exit 1' TERM INT HUP
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+failures=0
+expect() {
+    check "$@"
+    [[ $2 == "$3" ]] || failures=$((failures + 1))
+}
+
+# A fresh home whose settings are $1 (JSON).
+fresh() {
+    rm -rf "$work/home"
+    rm -f "$work/runtime"/org.quorl.*
+    mkdir -p "$work/home/config/Quorl" "$work/runtime"
+    chmod 700 "$work/runtime"
+    echo "$1" >"$work/home/config/Quorl/settings.json"
+}
+
+# Starts Quorl on the arguments; sets $quorl.
+launch() {
+    "$build/quorl" "$@" >"$work/quorl.log" 2>&1 &
+    quorl=$!
+}
+
+# The main window of $quorl once shown, waited for up to $1 seconds (empty: none).
+shown_window() {
+    timeout "$1" xdotool search --sync --onlyvisible --pid "$quorl" 2>/dev/null | head -1 || true
+}
+
+# Waits until the window's title is $1 (the open folder's name), up to 30 s.
+wait_for_title() {
+    timeout 30 xdotool search --sync --onlyvisible --pid "$quorl" --name "^$1\$" >/dev/null 2>&1
+}
+
+# Waits up to $1 seconds for Quorl to end; prints the seconds it took, or "never". Reaps it.
+seconds_to_end() {
+    local from=$SECONDS
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$quorl" 2>/dev/null; then
+            wait "$quorl" 2>/dev/null || true
+            echo $((SECONDS - from))
+            quorl=
+            return
+        fi
+        sleep 0.05
+    done
+    echo never
+}
+
+# Of the sidebar row named $1, as a screen reader finds it: its centre on screen ($2 where) or its description.
+row_of() {
+    /usr/bin/python3 - "$1" "$2" 2>/dev/null <<'PY' || true
+import sys, pyatspi
+name, what = sys.argv[1], sys.argv[2]
+desktop = pyatspi.Registry.getDesktop(0)
+apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+app = next((a for a in apps if a and a.name.lower().startswith("quorl")), None)
+def find(node, depth=0):
+    if node is None or depth > 40:
+        return None
+    if node.name == name and node.getRole() != pyatspi.ROLE_FRAME:
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), depth + 1)
+        if found:
+            return found
+    return None
+row = find(app) if app else None
+if row and what == "where":
+    box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print(box.x + box.width // 2, box.y + box.height // 2)
+elif row:
+    print(row.description)
+PY
+}
+
+# The longest answer, in ms, of a window-ping log.
+longest() { sed -n 's/.*longest answer \([0-9]*\) ms/\1/p' "$1"; }
+lost() { sed -n 's/.* \([0-9]*\) lost.*/\1/p' "$1"; }
+
+case_quit() {
+    fresh '{}'
+    launch "$work/mnt"
+    local window
+    window=$(shown_window 30)
+    expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
+    [[ -n $window ]] || return 0
+    wait_for_title mnt
+    xdotool windowfocus --sync "$window"
+    xdotool key Return # the loupe: the photos' decodes read the share too
+    sleep 1            # the first photo decodes; nothing below depends on it
+    kill -STOP "$daemon"
+    "$work/window-ping" "$window" 30 >"$work/ping.log" &
+    local ping=$!
+    xdotool key p ctrl+q
+    local asked=$SECONDS alert=
+    for _ in $(seq 400); do
+        kill -0 "$quorl" 2>/dev/null || break
+        alert=$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -vx "$window" | head -1 || true)
+        [[ -n $alert ]] && break
+        sleep 0.05
+    done
+    kill -INT $ping 2>/dev/null || true
+    wait $ping || true
+    echo "from Ctrl+Q until the alert: $(cat "$work/ping.log")"
+    expect "an alert came within 20 s" "$([[ -n $alert ]] && echo yes)" yes
+    echo "the alert came $((SECONDS - asked)) s after Ctrl+Q"
+    if [[ -n $alert ]]; then
+        xdotool windowfocus --sync "$alert" key Return
+    fi
+    local ended
+    ended=$(seconds_to_end $((20 - (SECONDS - asked) > 0 ? 20 - (SECONDS - asked) : 1)))
+    expect "Quorl ended within 20 s of Ctrl+Q" "$([[ $ended != never ]] && echo yes)" yes
+    echo "Quorl ended $((SECONDS - asked)) s after Ctrl+Q"
+    expect "it says which photo's flag was not written" "$(grep -c 'Flags: IMG_1.jpg' "$work/quorl.log")" 1
+    expect "every ping answered until the alert" "$(lost "$work/ping.log")" 0
+    local ms
+    ms=$(longest "$work/ping.log")
+    expect "the window answered within 250 ms" "$([[ -n $ms && $ms -le 250 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    wake
+}
+
+case_start() {
+    fresh '{}'
+    kill -STOP "$daemon"
+    local from=$SECONDS window
+    launch "$work/mnt"
+    window=$(shown_window 10)
+    expect "the window showed within 10 s" "$([[ -n $window ]] && echo "yes")" yes
+    [[ -n $window ]] || return 0
+    echo "the window showed after $((SECONDS - from)) s"
+    # Over the look's limit and beyond, while the look at the share waits.
+    "$work/window-ping" "$window" 12 >"$work/ping.log" || true
+    echo "while the share sleeps: $(cat "$work/ping.log")"
+    local ms
+    ms=$(longest "$work/ping.log")
+    expect "every ping answered" "$(lost "$work/ping.log")" 0
+    expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    xdotool windowfocus --sync "$window" key ctrl+q
+    local ended
+    ended=$(seconds_to_end 20)
+    expect "Ctrl+Q ended Quorl within 20 s" "$([[ $ended != never ]] && echo yes)" yes
+    wake
+}
+
+case_sidebar() {
+    fresh "{\"sidebarFolders\": [\"$work/mnt\"], \"lastFolder\": \"$work/local\"}"
+    launch
+    local window
+    window=$(shown_window 30)
+    expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
+    [[ -n $window ]] || return 0
+    wait_for_title local
+    # Where the favourite's row is on screen, as a screen reader finds it.
+    local where
+    where=$(row_of mnt where)
+    expect "the favourite's row is on screen" "$([[ -n $where ]] && echo yes)" yes
+    [[ -n $where ]] || return 0
+    kill -STOP "$daemon"
+    "$work/window-ping" "$window" 13 >"$work/ping.log" &
+    local ping=$!
+    # shellcheck disable=SC2086
+    xdotool mousemove $where click 1
+    wait $ping || true
+    echo "after the click: $(cat "$work/ping.log")"
+    local ms
+    ms=$(longest "$work/ping.log")
+    expect "every ping answered" "$(lost "$work/ping.log")" 0
+    expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    expect "the open folder stays" "$(xdotool getwindowname "$window")" local
+    # The row says why, to a screen reader as in its help text.
+    local told
+    told=$(row_of mnt description)
+    expect "the row says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no ($told)")" yes
+    xdotool windowfocus --sync "$window" key ctrl+q
+    local ended
+    ended=$(seconds_to_end 20)
+    expect "Ctrl+Q ended Quorl within 20 s" "$([[ $ended != never ]] && echo yes)" yes
+    wake
+}
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+for case in "${cases[@]}"; do
+    echo "== $case"
+    case $case in
+    quit | start | sidebar) "case_$case" ;;
+    *)
+        echo "unknown case $case (quit, start, sidebar)" >&2
+        exit 2
+        ;;
+    esac
+    if [[ -n $quorl ]]; then
+        kill -KILL "$quorl" 2>/dev/null || true
+        wait "$quorl" 2>/dev/null || true
+        quorl=
+    fi
+    wake
+done
+echo "failures: $failures"
+[[ $failures -eq 0 ]]
