@@ -2,6 +2,7 @@
 
 // What the copy, move and backup workers share.
 
+#include "platform/DiskLook.h"
 #include "platform/FileTransfer.h"
 #include "platform/Lanes.h"
 #include "send/SendLocation.h"
@@ -36,8 +37,9 @@ struct BackupPlaces {
     bool insideSources = false; // nothing may be written anywhere inside a source (a card is only ever read)
     QStringList destinations; // the job's own target folders
     QString folderName; // the backup folder inside each location; empty: the location's folder itself
-    // how long a look at one location may take before it counts as not answering
-    double lookSeconds = double(kDiskLookLimit.count()) / 1000;
+    // how long a look at one location may take before it counts as not answering: the disk looks' limit, the one
+    // every look at a disk that may sleep has, whichever job or view asks
+    double lookSeconds = double(DiskLook::limit().count()) / 1000;
 };
 
 // One location of a job, in list order, and whether it takes part.

@@ -11,6 +11,7 @@
 #include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
 #include "metadata/SidecarWriter.h"
+#include "platform/DiskLook.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
@@ -18,6 +19,8 @@
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
+#include "send/Backup.h"
+#include "send/Connections.h"
 #include "send/SendStore.h"
 #include "send/TransferState.h"
 #include "send/Transfers.h"
@@ -947,6 +950,77 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
     EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::noAnswer}}));
     EXPECT_EQ(entries(trip).size(), 5) << "nothing moved";
     EXPECT_TRUE(entries(archive).isEmpty());
+}
+
+// A backup disk asleep, ticked for a copy and for a move pressed in the send panel: neither goes on without it
+// before the disk looks' limit has passed since the press, also when the panel's own look at that disk was already
+// on its way (the job joins that look, never its head start), and both then name the location alike. A move takes
+// no photo away while it waits; a copy's photos arrive meanwhile.
+TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
+{
+    const std::chrono::milliseconds limit(1500);
+    const std::chrono::milliseconds before = DiskLook::setLimit(limit);
+    useBackups({backupA.path()});
+    const QString title = SendLocation::forFolder(backupA.path()).title();
+    int run = 0;
+    for (const bool move : {false, true}) {
+        for (const bool panelLooked : {false, true}) {
+            SCOPED_TRACE(std::string(move ? "move" : "copy") + (panelLooked ? ", the panel looked first" : ""));
+            openTrip();
+            remember();
+            const QString archive = archiveRoot.file(QStringLiteral("Archive ") + QString::number(++run));
+            QDir().mkpath(archive);
+            test::HeldLooks asleep(backupA.path());
+            if (panelLooked) {
+                // What the panel shows under its backup switch: a look at the sleeping disk starts, and the press
+                // comes half the limit later.
+                const QStringList photos = browser().allPhotos();
+                context().connections().plan(store().activeBackupLocations(),
+                    Backup::transferPlaces(context().transfers().companionGroups(photos),
+                        archive,
+                        context().transfers().backupFolderName()));
+                ASSERT_TRUE(asleep.waitForLook());
+                QTest::qWait(int(limit.count() / 2));
+            }
+            QElapsedTimer sincePress;
+            sincePress.start();
+            context().transfers().transfer(browser().allPhotos(), move, QStringLiteral("photo"), archive, true);
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return context().transferState().job() != nullptr;
+            }));
+            const JobLanePtr lane = context().transferState().job()->backups().value(0);
+            ASSERT_TRUE(lane);
+            std::optional<qint64> firstLeft;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    if (!firstLeft && entries(trip).size() < 5)
+                        firstLeft = sincePress.elapsed();
+                    return !browser().isTransferring();
+                },
+                int(limit.count()) * 6));
+            const qint64 ended = sincePress.elapsed();
+
+            EXPECT_GE(ended, limit.count()) << "the job ended before the look's limit";
+            if (move) {
+                ASSERT_TRUE(firstLeft.has_value());
+                EXPECT_GE(*firstLeft, limit.count()) << "a photo moved before the look's limit";
+            } else {
+                EXPECT_FALSE(firstLeft.has_value()) << "a copy takes nothing away";
+            }
+            const QString verb = move ? QStringLiteral("Moved") : QStringLiteral("Copied");
+            EXPECT_EQ(browser().toasts().flagToast(),
+                verb + QStringLiteral(" 3 photos to ") + QFileInfo(archive).fileName() + QStringLiteral(" · backup to ")
+                    + title + QStringLiteral(": didn’t answer in time — skipped"));
+            EXPECT_EQ(lane->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+            expectSameFiles(archive);
+            EXPECT_FALSE(store().lastBackup().has_value());
+            asleep.release();
+            drainBackgroundWork();
+            EXPECT_TRUE(entries(backupA.path()).isEmpty());
+            QDir(trip).removeRecursively();
+        }
+    }
+    DiskLook::setLimit(before);
 }
 
 // A backup location whose backup folder is the source folder itself (here the folder above the open one)
