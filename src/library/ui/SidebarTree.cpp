@@ -6,13 +6,12 @@
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
 #include "commands/CommandSet.h"
+#include "files/Drops.h"
 #include "files/FolderActions.h"
-#include "files/FolderDrop.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "platform/Sound.h"
-#include "send/Transfers.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Looks.h"
 #include "widgets/Tip.h"
@@ -264,7 +263,7 @@ void SidebarTree::dragMoveEvent(QDragMoveEvent *event)
     }
     const QModelIndex index = indexAt(pos);
     const Qt::DropAction action = data->hasUrls() && m_model->node(index)
-        ? FolderDrop::proposedAction(m_model->path(index), data->urls(), event->modifiers())
+        ? m_actions.drops.hoverOnFolder(m_model->path(index), data->urls(), event->modifiers())
         : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {
         setDropTarget(QModelIndex());
@@ -302,11 +301,15 @@ void SidebarTree::dropEvent(QDropEvent *event)
         return;
     }
     const QModelIndex index = indexAt(pos);
-    if (!m_model->node(index)) {
+    const Qt::DropAction action = data->hasUrls() && m_model->node(index)
+        ? m_actions.drops.dropOnFolder(m_model->path(index), data->urls(), event->modifiers())
+        : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
     }
-    m_actions.transfers.acceptDrop(event, m_model->path(index));
+    event->setDropAction(action);
+    event->accept();
 }
 
 void SidebarTree::paintEvent(QPaintEvent *event)

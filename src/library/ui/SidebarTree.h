@@ -12,18 +12,18 @@ namespace quorl
 
 class AppCommands;
 class Browser;
+class Drops;
 class Favorites;
 class FolderOpener;
 class SidebarModel;
 class Sound;
-class Transfers;
 
 // What the sidebar's rows act through: a click opens a folder, a favourite is dragged to its place, files
 // are dropped on a folder, a folder that has gone beeps, and a row's menu and the sidebar's buttons run commands.
 struct SidebarActions {
     FolderOpener &opener;
     Favorites &favorites;
-    Transfers &transfers;
+    Drops &drops;
     Sound &sound;
     const AppCommands &commands;
 };
