@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -35,7 +36,8 @@ SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, const SidebarAct
     , m_model(model)
 {
     setModel(model);
-    setItemDelegate(new FolderRowDelegate(this));
+    m_delegate = new FolderRowDelegate(this);
+    setItemDelegate(m_delegate);
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setIndentation(14);
@@ -310,6 +312,22 @@ void SidebarTree::dropEvent(QDropEvent *event)
     }
     event->setDropAction(action);
     event->accept();
+}
+
+void SidebarTree::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+        // The glyphs' colours, or the icons themselves, are made anew; the old ones are never drawn again.
+        m_delegate->forgetGlyphs();
+        break;
+    default:
+        break;
+    }
+    QTreeView::changeEvent(event);
 }
 
 void SidebarTree::paintEvent(QPaintEvent *event)

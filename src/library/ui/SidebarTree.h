@@ -14,6 +14,7 @@ class AppCommands;
 class Browser;
 class Drops;
 class Favorites;
+class FolderRowDelegate;
 class FolderOpener;
 class SidebarModel;
 class Sound;
@@ -71,6 +72,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void syncExpansion(const QModelIndex &parent, int first, int last);
@@ -82,6 +84,7 @@ private:
     Browser &m_browser;
     SidebarActions m_actions;
     SidebarModel *m_model;
+    FolderRowDelegate *m_delegate;
     QPersistentModelIndex m_dropTarget;
     QPersistentModelIndex m_pressed;
     QPoint m_pressPos;
