@@ -127,18 +127,10 @@ unset DBUS_SESSION_BUS_ADDRESS
 start_x_session
 
 export build work count rounds every
+export -f start_quorl_with_atspi window_of_pid
 dbus-run-session -- bash -c '
     set -euo pipefail
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-    sleep 1
-    "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
-    quorl=$!
-    window=
-    for _ in $(seq 60); do
-        window=$(xdotool search --pid "$quorl" 2>/dev/null | tail -1 || true)
-        [[ -n $window ]] && break
-        sleep 0.5
-    done
+    start_quorl_with_atspi "$work/pics"
     "$work/window-ping" "$window" 100000 "$every" "$work/ping.log" >"$work/ping.out" 2>&1 &
     ping=$!
     /usr/bin/python3 "$work/drive.py" "$window"

@@ -102,22 +102,14 @@ print("did not end")
 PY
 
 export build work
+export -f start_quorl_with_atspi window_of_pid
 for case in stop quit; do
     echo "== $case"
     mount_destination
     export daemon case
     dbus-run-session -- bash -c '
         set -euo pipefail
-        /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-        sleep 1
-        "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
-        quorl=$!
-        window=
-        for _ in $(seq 60); do
-            window=$(xdotool search --pid "$quorl" 2>/dev/null | tail -1 || true)
-            [[ -n $window ]] && break
-            sleep 0.5
-        done
+        start_quorl_with_atspi "$work/pics"
         sleep 4 # the folder lands
         xdotool windowfocus --sync "$window"
         xdotool key --delay 50 ctrl+a p

@@ -43,6 +43,17 @@ start_quorl() {
     xdotool windowfocus --sync "$window"
 }
 
+# Inside a session bus of its own (a script's `dbus-run-session -- bash -c`, which `export -f`s this and
+# window_of_pid): the accessibility bus, then Quorl ($build/quorl) on the arguments with its output in
+# $work/quorl.log. Sets $quorl (the process) and $window once the window is there.
+start_quorl_with_atspi() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    sleep 1
+    "$build/quorl" "$@" >"$work/quorl.log" 2>&1 &
+    quorl=$!
+    window=$(window_of_pid $quorl)
+}
+
 # $2 tiny JPEGs in folder $1 (made), every fifth tagged "Reject" and with a sidecar rated 1: a folder to cull its
 # rejects from.
 rejects_folder() {
