@@ -152,6 +152,19 @@ protected:
         return drop.isAccepted();
     }
 
+    // Whether a drawn pixel of the area is far more red than green (with red false: far more green than red).
+    static bool showsRed(const QImage &drawn, const QRect &area, bool red)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.alpha() > 0 && (red ? pixel.red() - pixel.green() : pixel.green() - pixel.red()) > 80)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     TempDir settings;
     TempDir dir;
     Defaults defaults;
@@ -169,18 +182,10 @@ TEST_F(Sidebar, FolderGlyphsAreMadeOnceAndFollowAPaletteChangeAtOnce)
 {
     const QModelIndex home = locationRow(QDir::homePath());
     ASSERT_TRUE(home.isValid());
-    // The glyph's pixels (left of the name): whether one of them is far more red than green (or the other way).
+    // The glyph's pixels, left of the name.
     const auto glyphShows = [this, &home](bool red) {
-        const QImage drawn = tree().viewport()->grab().toImage();
         const QRect row = tree().visualRect(home);
-        for (int y = row.top(); y <= row.bottom(); ++y) {
-            for (int x = row.left(); x < row.left() + 28; ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                if ((red ? pixel.red() - pixel.green() : pixel.green() - pixel.red()) > 80)
-                    return true;
-            }
-        }
-        return false;
+        return showsRed(tree().viewport()->grab().toImage(), QRect(row.topLeft(), QSize(28, row.height())), red);
     };
 
     QPalette palette = tree().palette();
@@ -203,17 +208,9 @@ TEST_F(Sidebar, TheAddFavoritePlusFollowsAPaletteChange)
 {
     if (QIcon::hasThemeIcon(QStringLiteral("list-add")))
         GTEST_SKIP() << "the desktop's own icon is shown";
-    // Whether a pixel of the plus is far more red than green (or the other way).
     const auto plusShows = [this](bool red) {
         const QImage drawn = sidebar().addFavoriteButton()->icon().pixmap(QSize(24, 24)).toImage();
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                if (pixel.alpha() > 0 && (red ? pixel.red() - pixel.green() : pixel.green() - pixel.red()) > 80)
-                    return true;
-            }
-        }
-        return false;
+        return showsRed(drawn, drawn.rect(), red);
     };
     QPalette palette = sidebar().palette();
     palette.setColor(QPalette::ButtonText, Qt::red);
