@@ -159,7 +159,7 @@ void scrolling(const QString &home)
     GridView grid(browser,
         context.folderTree(),
         thumbnails,
-        GridActions{context.navigation(), context.transfers(), *session.commands});
+        GridActions{context.navigation(), context.drops(), *session.commands});
     grid.resize(kWindow);
     grid.show();
     QCoreApplication::processEvents();
@@ -232,7 +232,7 @@ template <typename View> std::unique_ptr<View> makeView(AppContext &context, con
         return std::make_unique<GridView>(context.browser(),
             context.folderTree(),
             context.thumbnails(),
-            GridActions{context.navigation(), context.transfers(), commands});
+            GridActions{context.navigation(), context.drops(), commands});
     } else {
         return std::make_unique<Filmstrip>(PhotoViewParts{context.browser(),
             context.navigation(),

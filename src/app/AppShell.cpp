@@ -12,7 +12,6 @@
 #include "viewer/ui/FullScreenController.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QWidget>
 #include <QWindow>
 
@@ -159,22 +158,22 @@ QString AppShell::chooseFolderOrPhoto(const QString &openFolder)
 {
     if (m_answers)
         return m_answers->chooseFolderOrPhoto(openFolder);
-    return chooseFolderOrImage(dialogParent(), openPanelStart(openFolder));
+    return chooseFolderOrImage(dialogParent(), lookedPanelStart(openFolder, QString()));
 }
 
 QStringList AppShell::chooseFavoriteFolders(const QString &openFolder)
 {
     return m_answers ? m_answers->chooseFavoriteFolders(openFolder)
-                     : chooseFolders(dialogParent(), openPanelStart(openFolder));
+                     : chooseFolders(dialogParent(), lookedPanelStart(openFolder, QString()));
 }
 
 QString AppShell::chooseFolder(const FolderRequest &request)
 {
     // A panel that names no folder of its own starts where the user is, never in the directory Quorl was
-    // started from; so does one whose folder is gone (a location on a drive that is not attached).
+    // started from; so does one whose folder is gone (a location on a drive that is not attached) or does not
+    // answer (a share asleep).
     FolderRequest asked = request;
-    if (asked.startFolder.isEmpty() || !QFileInfo(asked.startFolder).isDir())
-        asked.startFolder = openPanelStart(openFolder());
+    asked.startFolder = lookedPanelStart(request.startFolder, openFolder());
     return m_answers ? m_answers->chooseFolder(asked) : Dialogs::runFolderPanel(dialogParent(), asked);
 }
 

@@ -63,12 +63,12 @@ PhotoViewParts Scenes::photoViewParts(AppContext &c, const AppCommands &commands
 
 GridActions Scenes::gridActions(AppContext &c, const AppCommands &commands)
 {
-    return GridActions{c.navigation(), c.transfers(), commands};
+    return GridActions{c.navigation(), c.drops(), commands};
 }
 
 SidebarActions Scenes::sidebarActions(AppContext &c, const AppCommands &commands)
 {
-    return SidebarActions{c.opener(), c.favorites(), c.transfers(), c.sound(), commands};
+    return SidebarActions{c.opener(), c.favorites(), c.drops(), c.sound(), commands};
 }
 
 SendPanelParts Scenes::sendPanelParts(AppContext &c, const AppCommands &commands)

@@ -125,7 +125,7 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
           std::make_unique<PhotoFileActions>(*m_browser, *m_lanes, *m_loader, *m_images, shell, m_desktop, *m_sound))
     , m_rotation(std::make_unique<Rotation>(*m_browser, *m_lanes, *m_images, *m_sound))
     , m_clipboard(std::make_unique<PhotoClipboard>(*m_browser, *m_sound, *m_lanes))
-    , m_drops(std::make_unique<Drops>(*m_browser, *m_lanes, *m_loader, *m_opener, *m_sound))
+    , m_drops(std::make_unique<Drops>(*m_browser, *m_lanes, *m_loader, *m_opener, *m_folderTree, *m_sound))
     , m_transferState(std::make_unique<TransferState>(*m_browser, *m_sendStore, *m_activity, shell))
     , m_transfers(std::make_unique<Transfers>(*m_browser, *m_lanes, *m_transferState, *m_loader, *m_sound))
 {
@@ -146,6 +146,13 @@ AppContext::AppContext(Defaults &defaults, Shell &shell, Options options)
         m_importRunner.get(), &ImportRunner::openFolderRequested, m_browser.get(), [this](const QString &folder) {
             m_opener->goTo(folder);
             m_browser->setMode(ViewMode::grid);
+        });
+    // Photos dropped on a folder go there as any copy or move does, once the drop's look found the folder.
+    QObject::connect(m_drops.get(),
+        &Drops::folderDropLooked,
+        m_transfers.get(),
+        [this](const QStringList &files, const QString &folder, bool move) {
+            m_transfers->dropOnFolder(files, folder, move);
         });
     // A setting the user changed is never lost in silence.
     QObject::connect(&m_defaults, &Defaults::writeFailed, m_browser.get(), [this](int errorCode, bool final) {

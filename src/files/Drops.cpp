@@ -5,8 +5,13 @@
 #include "browserstate/UndoHistory.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
+#include "files/DroppedFiles.h"
+#include "files/FolderDrop.h"
 #include "files/PhotoFileActions.h"
+#include "files/QuorlDrag.h"
+#include "library/FolderTree.h"
 #include "metadata/RatingStore.h"
+#include "platform/DiskLook.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
@@ -17,6 +22,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
 
 namespace quorl
 {
@@ -28,6 +36,12 @@ constexpr double kRefusalSeconds = 1.6;
 constexpr double kRunningSeconds = 600;
 constexpr double kReportSeconds = 1.8;
 constexpr double kFailureSeconds = 2;
+constexpr int kLookNoticeMs = 1000;
+
+QString nameOf(const QString &folder)
+{
+    return QFileInfo(QDir::cleanPath(folder)).fileName();
+}
 
 QString photosText(int count)
 {
@@ -73,13 +87,19 @@ DropCopy copyInto(const QStringList &photos, const QString &folder)
 
 } // namespace
 
-Drops::Drops(
-    Browser &browser, const Lanes &lanes, FolderLoader &loader, FolderOpener &opener, Sound &sound, QObject *parent)
+Drops::Drops(Browser &browser,
+    const Lanes &lanes,
+    FolderLoader &loader,
+    FolderOpener &opener,
+    FolderTree &folders,
+    Sound &sound,
+    QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_lanes(lanes)
     , m_loader(loader)
     , m_opener(opener)
+    , m_folders(folders)
     , m_sound(sound)
 {
 }
@@ -88,11 +108,76 @@ void Drops::handleDrop(const QStringList &files)
 {
     if (files.isEmpty())
         return;
-    QStringList candidates;
-    for (const QString &file : files) {
-        if (!FileOps::isDirectory(file))
-            candidates.append(file);
-    }
+    // Which of them are folders is a look at their disk, which may sleep.
+    DiskLook::run(
+        this,
+        files.first(),
+        [files](const QString &) {
+            return FolderDrop::filesAmong(files);
+        },
+        [files](Drops &self, const std::optional<QStringList> &candidates) {
+            if (!candidates) {
+                self.m_sound.beep();
+                self.m_browser.toasts().show(
+                    FolderLoader::notAnsweringText(files.first()), Toasts::kReportSeconds, Toasts::Kind::failure);
+                return;
+            }
+            self.handleLooked(files, *candidates);
+        });
+}
+
+Qt::DropAction Drops::hoverOnFolder(const QString &folder, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
+{
+    const QStringList paths = DroppedFiles::localPaths(urls);
+    for (FolderNode *node : FolderDrop::unseenFolders(m_folders, folder, paths))
+        node->refreshExists();
+    return FolderDrop::proposedAction(m_folders, folder, paths, modifiers);
+}
+
+Qt::DropAction Drops::dropOnFolder(const QString &folder, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
+{
+    const QStringList paths = DroppedFiles::localPaths(urls);
+    const Qt::DropAction action = FolderDrop::proposedAction(m_folders, folder, paths, modifiers);
+    if (action == Qt::IgnoreAction)
+        return action;
+    // The photos a grid drag carried are known only while it runs: it is forgotten once the drop returns.
+    QStringList dropped = FolderDrop::photosToDrop(paths, folder);
+    if (dropped.isEmpty())
+        dropped = paths; // nothing but folders or other files: the drop is refused for what it is
+    const bool move = action == Qt::MoveAction;
+    auto answered = std::make_shared<bool>(false);
+    // A look that takes longer than a moment says what the drop waits for, until it answers or its time is up.
+    QTimer::singleShot(kLookNoticeMs, this, [this, answered, folder] {
+        if (!*answered)
+            m_browser.toasts().show(QStringLiteral("Looking for ") + nameOf(folder) + QStringLiteral("\u2026"),
+                double(DiskLook::limit().count()) / 1000);
+    });
+    DiskLook::run(
+        this,
+        folder,
+        [dropped](const QString &target) {
+            return FolderDrop::look(target, dropped);
+        },
+        [folder, move, answered](Drops &self, const std::optional<FolderDrop::Looked> &looked) {
+            *answered = true;
+            QuorlDrag::clear(); // a drop consumes the drag
+            if (!looked || looked->target != PathLook::folder) {
+                // Gone since the row was drawn (an unplugged drive), or asleep: nothing moves, and the toast says why.
+                self.m_sound.beep();
+                self.m_browser.toasts().show(!looked
+                        ? FolderLoader::notAnsweringText(folder)
+                        : QStringLiteral("\u201c") + nameOf(folder) + QStringLiteral("\u201d isn\u2019t available"),
+                    Toasts::kReportSeconds,
+                    Toasts::Kind::failure);
+                return;
+            }
+            Q_EMIT self.folderDropLooked(looked->files, folder, move);
+        });
+    return action;
+}
+
+void Drops::handleLooked(const QStringList &files, const QStringList &candidates)
+{
     if (m_browser.folder().isEmpty() || candidates.isEmpty()) {
         m_opener.open(files.first());
         return;

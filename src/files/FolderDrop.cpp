@@ -2,13 +2,11 @@
 
 #include "files/DroppedFiles.h"
 #include "files/QuorlDrag.h"
+#include "library/FolderTree.h"
 #include "platform/FileOps.h"
 #include "platform/PhotoFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace quorl::FolderDrop
 {
@@ -22,8 +20,6 @@ QStringList photosOf(const QStringList &paths)
 {
     QStringList photos;
     for (const QString &path : paths) {
-        if (FileOps::isDirectory(path))
-            continue;
         if (hasImageExtension(path))
             photos.append(standardizedPath(path));
     }
@@ -50,40 +46,35 @@ QStringList outside(const QStringList &photos, const QString &target)
     return kept;
 }
 
-bool moves(const QString &first, const QString &target, Qt::KeyboardModifiers modifiers)
+FolderNode *folderOf(FolderTree &tree, const QString &photo)
+{
+    return tree.node(QFileInfo(photo).absolutePath());
+}
+
+bool moves(FolderTree &tree, const QString &first, const QString &target, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ControlModifier)
         return false;
     if (modifiers & Qt::ShiftModifier)
         return true;
-    return sameVolume(first, target);
+    const std::optional<quint64> &from = folderOf(tree, first)->device();
+    const std::optional<quint64> &to = tree.node(target)->device();
+    return from && to && *from == *to;
 }
 
 } // namespace
-
-bool sameVolume(const QString &a, const QString &b)
-{
-    struct stat first {
-    };
-
-    struct stat second {
-    };
-
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev;
-}
 
 QStringList photosToDrop(const QStringList &paths, const QString &target)
 {
     return outside(widened(photosOf(paths)), target);
 }
 
-Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
+Qt::DropAction proposedAction(
+    FolderTree &tree, const QString &target, const QStringList &paths, Qt::KeyboardModifiers modifiers)
 {
-    if (!FileOps::isDirectory(target))
+    const PathLook found = tree.node(target)->look();
+    if (found == PathLook::missing || found == PathLook::file)
         return Qt::IgnoreAction;
-    const QStringList paths = DroppedFiles::localPaths(urls);
     if (paths.isEmpty())
         return Qt::IgnoreAction;
     if (photosOf(paths).isEmpty())
@@ -91,12 +82,51 @@ Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt
     const QStringList photos = photosToDrop(paths, target);
     if (photos.isEmpty())
         return Qt::IgnoreAction; // photos cannot go to the folder they come from
-    return moves(photos.first(), target, modifiers) ? Qt::MoveAction : Qt::CopyAction;
+    return moves(tree, photos.first(), target, modifiers) ? Qt::MoveAction : Qt::CopyAction;
+}
+
+Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
+{
+    FolderTree unseen;
+    return proposedAction(unseen, target, DroppedFiles::localPaths(urls), modifiers);
+}
+
+QList<FolderNode *> unseenFolders(FolderTree &tree, const QString &target, const QStringList &paths)
+{
+    QList<FolderNode *> nodes{tree.node(target)};
+    if (const QStringList photos = photosToDrop(paths, target); !photos.isEmpty())
+        nodes.append(folderOf(tree, photos.first()));
+    QList<FolderNode *> unseen;
+    for (FolderNode *node : std::as_const(nodes)) {
+        // Never looked at: a look that found nothing, or no answer, is not asked again while a drag moves.
+        if (node->look() == PathLook::folder && !node->device() && !unseen.contains(node))
+            unseen.append(node);
+    }
+    return unseen;
 }
 
 bool hasPhotos(const QStringList &paths)
 {
     return !photosOf(paths).isEmpty();
+}
+
+QStringList filesAmong(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (!FileOps::isDirectory(path))
+            files.append(path);
+    }
+    return files;
+}
+
+Looked look(const QString &target, const QStringList &paths)
+{
+    Looked looked;
+    looked.target = DiskLook::findNow(target).look;
+    if (looked.target == PathLook::folder)
+        looked.files = filesAmong(paths);
+    return looked;
 }
 
 } // namespace quorl::FolderDrop

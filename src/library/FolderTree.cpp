@@ -170,10 +170,15 @@ void FolderNode::refreshExists()
     if (m_isLooking)
         return;
     m_isLooking = true;
-    DiskLook::at(this, m_url, [](FolderNode &self, PathLook found) {
+    DiskLook::find(this, m_url, [](FolderNode &self, const PathFound &found) {
         self.m_isLooking = false;
+        // A disk that did not answer keeps the device it was last found on; a folder gone has none.
+        if (found.look == PathLook::folder)
+            self.m_device = found.device;
+        else if (found.look != PathLook::noAnswer)
+            self.m_device.reset();
         // A file where the folder was is no folder either: the row shows it missing.
-        self.setLook(found == PathLook::file ? PathLook::missing : found);
+        self.setLook(found.look == PathLook::file ? PathLook::missing : found.look);
     });
 }
 

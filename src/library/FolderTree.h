@@ -68,6 +68,10 @@ public:
     // time (a share asleep); a folder until one answered.
     PathLook look() const { return m_look; }
 
+    // The filesystem (device) the last look found the folder on; absent until a look found it there, and once one
+    // found it gone. Photos whose folder was found on the same device move onto it by a rename.
+    const std::optional<quint64> &device() const { return m_device; }
+
     bool isLooking() const { return m_isLooking; }
 
     // Lists the subfolders in the background. Without force nothing happens when they are known or a load
@@ -125,6 +129,7 @@ private:
     std::optional<int> m_photoCount;
     bool m_isCounting = false;
     PathLook m_look = PathLook::folder;
+    std::optional<quint64> m_device;
     bool m_isLooking = false;
 };
 

@@ -1,6 +1,5 @@
 #include "library/Location.h"
 
-#include "platform/FileOps.h"
 #include "platform/Places.h"
 #include "platform/VolumeMonitor.h"
 
@@ -38,11 +37,7 @@ QList<Location> Location::build(const QStringList &volumes)
         // home entry already stands for it.
         if (folder.path.isEmpty() || folder.path == home)
             continue;
-        // A standard folder this user never had (no Desktop on a server, say) is left out rather than
-        // listed as a missing drive.
-        if (!FileOps::isDirectory(folder.path))
-            continue;
-        list.append({folder.path, displayName(folder.path), QString::fromLatin1(folder.icon)});
+        list.append({folder.path, displayName(folder.path), QString::fromLatin1(folder.icon), true});
     }
     for (const QString &volume : volumes) {
         if (volume != QLatin1String("/"))
@@ -53,19 +48,7 @@ QList<Location> Location::build(const QStringList &volumes)
 
 QList<Location> Location::all(const VolumeMonitor &volumes)
 {
-    static QList<Location> cache;
-    static QStringList builtFrom;
-    static bool built = false;
-    // A standard folder created or removed since counts as a change, like a volume coming or going.
-    QStringList key = volumes.volumes();
-    for (const QString &folder : {Places::desktop(), Places::documents(), Places::downloads(), Places::pictures()})
-        key.append(FileOps::isDirectory(folder) ? folder : QString());
-    if (!built || key != builtFrom) {
-        cache = build(volumes.volumes());
-        builtFrom = key;
-        built = true;
-    }
-    return cache;
+    return build(volumes.volumes());
 }
 
 } // namespace quorl

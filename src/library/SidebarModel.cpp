@@ -45,18 +45,8 @@ SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, VolumeMonitor &vo
     if (!m_browser.folder().isEmpty())
         m_openFolder = FolderTree::standardizedPath(m_browser.folder());
     rebuild();
-    connect(&m_browser, &Browser::favoritesChanged, this, [this] {
-        beginResetModel();
-        rebuild();
-        endResetModel();
-        visibleRowsAppeared();
-    });
-    connect(&m_volumes, &VolumeMonitor::volumesChanged, this, [this] {
-        beginResetModel();
-        rebuild();
-        endResetModel();
-        visibleRowsAppeared();
-    });
+    connect(&m_browser, &Browser::favoritesChanged, this, &SidebarModel::reset);
+    connect(&m_volumes, &VolumeMonitor::volumesChanged, this, &SidebarModel::reset);
     connect(&m_browser, &Browser::folderChanged, this, &SidebarModel::openFolderChanged);
     connect(&m_browser, &Browser::allPhotosChanged, this, [this] {
         allRowsChanged(nullptr);
@@ -64,6 +54,58 @@ SidebarModel::SidebarModel(Browser &browser, FolderTree &tree, VolumeMonitor &vo
 }
 
 SidebarModel::~SidebarModel() = default;
+
+void SidebarModel::reset()
+{
+    beginResetModel();
+    rebuild();
+    endResetModel();
+    visibleRowsAppeared();
+}
+
+void SidebarModel::standardFolderLooked(FolderNode *node)
+{
+    const bool leaveOut = node->look() == PathLook::missing;
+    if (leaveOut == m_leftOut.contains(node))
+        return;
+    // Only its own row comes or goes: the rows around it, their disclosure and the view's place stay. Its row is
+    // the one after the header and the locations listed before it.
+    const auto header = std::find_if(m_top.begin(), m_top.end(), [](const auto &item) {
+        return item->kind == Kind::header && item->title == kLocationsHeader;
+    });
+    int row = int(header - m_top.begin()) + 1;
+    std::optional<Location> location;
+    for (const Location &each : Location::all(m_volumes)) {
+        FolderNode *other = m_tree.node(each.url);
+        if (other == node) {
+            location = each;
+            break;
+        }
+        if (!m_leftOut.contains(other))
+            ++row;
+    }
+    if (header == m_top.end() || !location)
+        return;
+    if (leaveOut) {
+        if (row >= int(m_top.size()) || m_top[size_t(row)]->node != node)
+            return;
+        beginRemoveRows(QModelIndex(), row, row);
+        forget(m_top[size_t(row)].get());
+        m_top.erase(m_top.begin() + row);
+        m_leftOut.insert(node);
+    } else {
+        beginInsertRows(QModelIndex(), row, row);
+        m_top.insert(
+            m_top.begin() + row, makeFolderItem(nullptr, location->url, location->title, location->icon, false));
+        m_leftOut.remove(node);
+    }
+    for (size_t i = 0; i < m_top.size(); ++i)
+        m_top[i]->row = int(i);
+    if (leaveOut)
+        endRemoveRows();
+    else
+        endInsertRows();
+}
 
 void SidebarModel::rebuild()
 {
@@ -89,8 +131,26 @@ void SidebarModel::rebuild()
     if (favorites.isEmpty())
         add(text(Kind::hint, kNoFavoritesHint));
     add(text(Kind::header, kLocationsHeader));
-    for (const Location &location : Location::all(m_volumes))
+    m_leftOut.clear();
+    for (const Location &location : Location::all(m_volumes)) {
+        if (location.standard) {
+            FolderNode *node = m_tree.node(location.url);
+            if (!m_standardWatched.contains(node)) {
+                m_standardWatched.insert(node);
+                connect(node, &FolderNode::existsChanged, this, [this, node] {
+                    standardFolderLooked(node);
+                });
+            }
+            // A standard folder this user does not have is left out rather than listed as a missing drive; it is
+            // looked at again, for one made since. One whose disk does not answer stays, and says so.
+            if (node->look() == PathLook::missing) {
+                m_leftOut.insert(node);
+                node->refreshExists();
+                continue;
+            }
+        }
         add(makeFolderItem(nullptr, location.url, location.title, location.icon, false));
+    }
 }
 
 std::unique_ptr<SidebarModel::Item> SidebarModel::makeFolderItem(

@@ -18,9 +18,9 @@ class FolderTree;
 class VolumeMonitor;
 
 // The rows of the sidebar: the "FAVORITES" section (the browser's favourites in the user's order, or a hint
-// when there are none), the "LOCATIONS" section (Location::all()), and below every folder row its
-// subfolders as the folder's node has loaded them. All folder state is read from the shared folder nodes
-// and the browser; the model keeps only the shape of the tree.
+// when there are none), the "LOCATIONS" section (Location::all(), less the standard folders that their nodes'
+// last looks found missing), and below every folder row its subfolders as the folder's node has loaded them. All
+// folder state is read from the shared folder nodes and the browser; the model keeps only the shape of the tree.
 class SidebarModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -88,6 +88,10 @@ private:
     Item *item(const QModelIndex &index) const;
     QModelIndex indexOf(const Item *item) const;
     void rebuild();
+    // The rows made again, for views that were showing the old ones.
+    void reset();
+    // A standard folder's look answered: its row comes or goes when the answer changed whether it is listed.
+    void standardFolderLooked(FolderNode *node);
     std::unique_ptr<Item> makeFolderItem(
         Item *parent, const QString &path, const QString &fixedTitle, const QString &icon, bool favoriteRow);
     void fillChildren(Item *item);
@@ -105,6 +109,8 @@ private:
     std::vector<std::unique_ptr<Item>> m_top;
     QMultiHash<const FolderNode *, Item *> m_itemsOfNode;
     QSet<const FolderNode *> m_watched;
+    QSet<const FolderNode *> m_standardWatched;
+    QSet<const FolderNode *> m_leftOut; // standard folders not listed at the last rebuild
     std::optional<QString> m_openFolder; // standardized path of the open folder at the last change
 };
 

@@ -39,7 +39,7 @@ constexpr std::chrono::milliseconds kJoinedAfter{100};
 // answers. Main thread only.
 struct PathAsk {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    std::vector<std::function<void(PathLook)>> waiting;
+    std::vector<std::function<void(const PathFound &)>> waiting;
 };
 
 QHash<QString, std::shared_ptr<PathAsk>> &onTheirWay()
@@ -49,7 +49,7 @@ QHash<QString, std::shared_ptr<PathAsk>> &onTheirWay()
 }
 
 // Calls answer(what path is) on the main thread once the look at path answers; never when it does not.
-void askAbout(const QString &path, std::function<void(PathLook)> answer)
+void askAbout(const QString &path, std::function<void(const PathFound &)> answer)
 {
     QHash<QString, std::shared_ptr<PathAsk>> &asks = onTheirWay();
     if (const std::shared_ptr<PathAsk> ask = asks.value(path);
@@ -63,12 +63,12 @@ void askAbout(const QString &path, std::function<void(PathLook)> answer)
     Lanes::ofProcess().queue(Lane::diskLooks).async([path, ask, hold = DiskLook::hold()] {
         if (hold)
             hold(path);
-        const PathLook found = DiskLook::lookNow(path);
+        const PathFound found = DiskLook::findNow(path);
         Dispatch::toMain([path, ask, found] {
             QHash<QString, std::shared_ptr<PathAsk>> &asks = onTheirWay();
             if (asks.value(path) == ask)
                 asks.remove(path);
-            for (const std::function<void(PathLook)> &answer : ask->waiting)
+            for (const std::function<void(const PathFound &)> &answer : ask->waiting)
                 answer(found);
         });
     });
@@ -109,14 +109,14 @@ Hold hold()
     return all.hold;
 }
 
-PathLook lookNow(const QString &path)
+PathFound findNow(const QString &path)
 {
     struct stat st {
     };
 
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return PathLook::missing;
-    return S_ISDIR(st.st_mode) ? PathLook::folder : PathLook::file;
+        return {};
+    return {S_ISDIR(st.st_mode) ? PathLook::folder : PathLook::file, quint64(st.st_dev)};
 }
 
 namespace detail
@@ -149,18 +149,18 @@ void start(
         });
 }
 
-void ask(QObject *owner, const QString &path, std::function<void(PathLook)> back)
+void ask(QObject *owner, const QString &path, std::function<void(const PathFound &)> back)
 {
     auto settled = std::make_shared<bool>(false);
     const QPointer<QObject> self(owner);
-    const auto answer = [settled, self, back = std::move(back)](PathLook found) {
+    const auto answer = [settled, self, back = std::move(back)](const PathFound &found) {
         if (*settled || !self)
             return;
         *settled = true;
         back(found);
     };
     QTimer::singleShot(limit(), owner, [answer] {
-        answer(PathLook::noAnswer);
+        answer({PathLook::noAnswer, std::nullopt});
     });
     askAbout(path, answer);
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtGlobal>
 
 #include <chrono>
 #include <functional>
@@ -28,6 +29,13 @@ enum class PathLook {
     noAnswer, // its disk did not answer within the time limit (a share asleep, a FUSE daemon stopped)
 };
 
+// What a look at a path found, with the filesystem it lies on when something was there: two paths of one device
+// are on one filesystem, so a move between them is a rename.
+struct PathFound {
+    PathLook look = PathLook::missing;
+    std::optional<quint64> device; // st_dev, for a folder or a file found
+};
+
 namespace DiskLook
 {
 
@@ -44,7 +52,7 @@ Hold setHold(Hold hold);
 Hold hold();
 
 // What is at path, on the calling thread (a look's own); a path that cannot be reached is missing.
-PathLook lookNow(const QString &path);
+PathFound findNow(const QString &path);
 
 namespace detail
 {
@@ -52,7 +60,7 @@ namespace detail
 // limit passed without it, runs on the main thread: exactly one of them, and neither once owner went.
 void start(
     QObject *owner, const QString &path, std::function<std::function<void()>()> work, std::function<void()> silent);
-void ask(QObject *owner, const QString &path, std::function<void(PathLook)> back);
+void ask(QObject *owner, const QString &path, std::function<void(const PathFound &)> back);
 } // namespace detail
 
 // Runs work(path) on a thread of its own and comes back on the main thread with back(owner, its result), or with
@@ -80,15 +88,23 @@ void run(Owner *owner, const QString &path, Work work, Back back)
 }
 
 // Looks at what path is on a thread of its own and comes back on the main thread with back(owner, found), or
-// with back(owner, noAnswer) once the limit passed; nothing comes back once the owner went. A look at the path
+// with back(owner, {noAnswer}) once the limit passed; nothing comes back once the owner went. A look at the path
 // that has been on its way for a while is joined rather than asked again, so that clicks at a share asleep pile
 // up no threads.
-template <typename Owner, typename Back> void at(Owner *owner, const QString &path, Back back)
+template <typename Owner, typename Back> void find(Owner *owner, const QString &path, Back back)
 {
     const QPointer<Owner> self(owner);
-    detail::ask(owner, path, [self, back = std::move(back)](PathLook found) mutable {
+    detail::ask(owner, path, [self, back = std::move(back)](const PathFound &found) mutable {
         if (self)
             back(*self, found);
+    });
+}
+
+// The same, with back(owner, what path is) alone.
+template <typename Owner, typename Back> void at(Owner *owner, const QString &path, Back back)
+{
+    find(owner, path, [back = std::move(back)](Owner &self, const PathFound &found) mutable {
+        back(self, found.look);
     });
 }
 

@@ -121,6 +121,13 @@ protected:
     // Waits until the folder being read on a worker (an open, a reload after a file action) has landed.
     void waitForLoad() { QTRY_VERIFY(!context().loader().isLoading()); }
 
+    // Lets the window's looks at the disk answer (none may be held) and their answers reach the window.
+    static void waitForLooks()
+    {
+        Lanes().queue(Lane::diskLooks).waitForDone();
+        QCoreApplication::sendPostedEvents();
+    }
+
     // What a sync client leaves for a file it has not fetched: a size and no blocks.
     static bool makePlaceholder(const QString &path)
     {

@@ -1,16 +1,32 @@
 #include "browsing/ui/FolderDialogs.h"
 
+#include "HeldLooks.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
 using namespace quorl;
 using quorl::test::TempDir;
+
+namespace
+{
+
+// A file's contents: a start that is no folder.
+bool writeFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+} // namespace
 
 TEST(FolderDialogs, OpenChoosesAFolderOrAPhoto)
 {
@@ -56,4 +72,43 @@ TEST(FolderDialogs, OpenPanelStartsInTheOpenFolderElsePicturesElseHome)
     EXPECT_EQ(openPanelStart(dir.file(QStringLiteral("gone"))), pictures);
     if (!hadPictures)
         QDir(pictures).removeRecursively();
+}
+
+// A panel asked to start in a folder starts there when a look found it, and where the user is otherwise; a folder
+// whose disk does not answer is looked at off the UI thread, which goes on turning until the look's time is up.
+TEST(FolderDialogs, APanelStartsInItsFolderOnlyOnceALookFoundItThere)
+{
+    TempDir dir;
+    const QString asked = dir.file(QStringLiteral("asked"));
+    const QString open = dir.file(QStringLiteral("open"));
+    // Each sleeping folder sleeps in one row: a look left waiting in one row answers when it ends.
+    const QString asleep = dir.file(QStringLiteral("asleep"));
+    const QString alsoAsleep = dir.file(QStringLiteral("alsoAsleep"));
+    for (const QString &folder : {asked, open, asleep, alsoAsleep})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeFile(dir.file(QStringLiteral("file"))));
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
+
+    const struct {
+        const char *rule;
+        QString asked, open, starts;
+    } rows[] = {
+        {"its own folder", asked, open, asked},
+        {"no folder of its own: where the user is", QString(), open, open},
+        {"its folder gone: where the user is", dir.file(QStringLiteral("gone")), open, open},
+        {"a file where its folder was: where the user is", dir.file(QStringLiteral("file")), open, open},
+        {"its folder asleep: where the user is", asleep, open, open},
+        {"where the user is asleep too: home", alsoAsleep, alsoAsleep, QDir::homePath()},
+    };
+
+    for (const auto &row : rows) {
+        const bool sleeps = row.asked == asleep || row.asked == alsoAsleep;
+        test::HeldLooks held(sleeps ? row.asked : QString());
+        test::TurnsWhileHeld turns(held);
+        EXPECT_EQ(lookedPanelStart(row.asked, row.open), row.starts) << row.rule;
+        if (sleeps) {
+            EXPECT_GT(turns.count(), 0) << row.rule << ": the window answered while the disk slept";
+        }
+    }
+    DiskLook::setLimit(limit);
 }

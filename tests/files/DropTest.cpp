@@ -1,3 +1,4 @@
+#include "HeldLooks.h"
 #include "browser/BrowserFixture.h"
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
@@ -57,12 +58,18 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     const QString sidecar = add(QStringLiteral("Card/IMG_1.xmp"), "dropped sidecar");
     context().loader().load(trip);
 
-    context().drops().handleDrop({photo, sidecar});
-    EXPECT_TRUE(browser().isTransferring());
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Adding 1 photo…"));
-    const int beeps = context().sound().beepCount();
-    context().drops().handleDrop({photo});
-    EXPECT_EQ(context().sound().beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
+    {
+        // The copy held on its worker, after the drop's look at what was dropped.
+        test::QueueGate copying(Lanes().queue(Lane::interactive));
+        context().drops().handleDrop({photo, sidecar});
+        waitForLooks();
+        EXPECT_TRUE(browser().isTransferring());
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Adding 1 photo…"));
+        const int beeps = context().sound().beepCount();
+        context().drops().handleDrop({photo});
+        waitForLooks();
+        EXPECT_EQ(context().sound().beepCount() - beeps, 1) << "a drop while a copy runs only beeps";
+    }
     drainBackgroundWork();
 
     EXPECT_FALSE(browser().isTransferring());
@@ -105,6 +112,7 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
 
     // Nothing open: the first item opens, a photo in the loupe.
     context().drops().handleDrop({elsewhere});
+    waitForLooks();
     QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), other);
     EXPECT_EQ(currentName(), QStringLiteral("IMG_5.JPG"));
@@ -112,14 +120,17 @@ TEST_F(Drop, WindowDropsOpenOrRefuseByWhatWasDropped)
 
     // Only folders dropped: the first one opens in the grid.
     context().drops().handleDrop({trip});
+    waitForLooks();
     QTRY_VERIFY(!context().loader().isLoading());
     EXPECT_EQ(browser().folder(), trip);
     EXPECT_EQ(browser().mode(), ViewMode::grid);
 
     const int beeps = context().sound().beepCount();
     context().drops().handleDrop({inside});
+    waitForLooks();
     EXPECT_EQ(context().sound().beepCount(), beeps) << "photos already here change nothing";
     context().drops().handleDrop({text});
+    waitForLooks();
     EXPECT_EQ(context().sound().beepCount() - beeps, 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be added here"));
     EXPECT_FALSE(browser().isTransferring());
@@ -155,6 +166,7 @@ TEST_F(Drop, ADroppedPhotoWhoseNameIsNotTextIsCountedWithTheReason)
         const int beeps = context().sound().beepCount();
         browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
         context().drops().handleDrop(row.photos);
+        waitForLooks();
         QTRY_VERIFY(!browser().isTransferring());
         EXPECT_EQ(browser().toasts().flagToast(), QString::fromUtf8(row.toast));
         EXPECT_EQ(context().sound().beepCount() - beeps, 1);
@@ -187,32 +199,105 @@ TEST_F(Drop, GridPhotosDroppedOnAFolderMoveOnOneFilesystemAndCtrlCopies)
         {"Ctrl wins over Shift", Qt::ControlModifier | Qt::ShiftModifier, Qt::CopyAction},
     };
 
+    // The hover reads what the folders' last looks found, never the disk: the first one over a folder nobody looked
+    // at yet offers a copy and asks the looks, which the next one knows.
+    Drops &drops = context().drops();
+    EXPECT_EQ(drops.hoverOnFolder(archive, urls({photos.first()}), Qt::NoModifier), Qt::CopyAction);
+    waitForLooks();
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
-        EXPECT_EQ(FolderDrop::proposedAction(archive, urls({photos.first()}), row.keys), row.expected);
+        EXPECT_EQ(drops.hoverOnFolder(archive, urls({photos.first()}), row.keys), row.expected);
     }
-    EXPECT_EQ(FolderDrop::proposedAction(trip, urls({photos.first()}), Qt::NoModifier), Qt::IgnoreAction)
+    EXPECT_EQ(drops.hoverOnFolder(trip, urls({photos.first()}), Qt::NoModifier), Qt::IgnoreAction)
         << "not onto the folder they come from";
-    EXPECT_EQ(FolderDrop::proposedAction(dir.file(QStringLiteral("Gone")), urls({photos.first()}), Qt::NoModifier),
-        Qt::IgnoreAction);
+    const QString gone = dir.file(QStringLiteral("Gone"));
+    drops.hoverOnFolder(gone, urls({photos.first()}), Qt::NoModifier);
+    waitForLooks();
+    EXPECT_EQ(drops.hoverOnFolder(gone, urls({photos.first()}), Qt::NoModifier), Qt::IgnoreAction);
 
-    context().transfers().dropOnFolder({photos.first()}, archive, true);
+    // The drop does what the hover showed once its look found the folder; the grid's drag is forgotten as the drop
+    // returns, and the photos it carried were taken then.
+    EXPECT_EQ(drops.dropOnFolder(archive, urls({photos.first()}), Qt::NoModifier), Qt::MoveAction);
+    QuorlDrag::clear();
+    waitForLooks();
     drainBackgroundWork();
     EXPECT_EQ(entries(archive),
         QStringList({QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_3.JPG")}));
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_4.JPG")});
-    EXPECT_TRUE(QuorlDrag::urls().isEmpty()) << "a drop consumes the drag";
 
     // Without a grid drag only the dropped photo goes; a copy leaves it where it was.
-    context().transfers().dropOnFolder({photos.last()}, archive, false);
+    EXPECT_EQ(drops.dropOnFolder(archive, urls({photos.last()}), Qt::ControlModifier), Qt::CopyAction);
+    waitForLooks();
     drainBackgroundWork();
     EXPECT_TRUE(FileOps::entryExists(archive + QStringLiteral("/IMG_4.JPG")));
     EXPECT_TRUE(FileOps::entryExists(photos.last()));
 
-    const int beeps = context().sound().beepCount();
-    context().transfers().dropOnFolder({trip, dir.file(QStringLiteral("notes.txt"))}, archive, false);
-    EXPECT_EQ(context().sound().beepCount() - beeps, 1);
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
+    // A folder is no photo whatever its name: the drop's look leaves it out, and nothing else was dropped.
+    const QString shots = addFolder(QStringLiteral("Shots.JPG"));
+    for (const QStringList &dropped : {QStringList{trip, dir.file(QStringLiteral("notes.txt"))}, QStringList{shots}}) {
+        const int beeps = context().sound().beepCount();
+        browser().toasts().setFlagToast(QString());
+        EXPECT_NE(drops.dropOnFolder(archive, urls(dropped), Qt::NoModifier), Qt::IgnoreAction)
+            << "offered, so that the drop says why it takes nothing";
+        waitForLooks();
+        EXPECT_EQ(context().sound().beepCount() - beeps, 1);
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Only photos can be dropped on a folder"));
+    }
+    EXPECT_TRUE(QDir(shots).exists());
+}
+
+// Drops whose disk does not answer (a share asleep), on a folder or on the window: the drop looks at it off the UI
+// thread, the window answers all the while, and once the disk looks' limit passed the drop is refused and Quorl
+// says why.
+TEST_F(Drop, DropsWhoseDiskDoesNotAnswerAreRefusedAndSayWhy)
+{
+    const QString trip = addFolder(QStringLiteral("Trip"));
+    const QString share = addFolder(QStringLiteral("Share"));
+    const QString photo = add(QStringLiteral("Trip/IMG_1.JPG"));
+    const QString onShare = add(QStringLiteral("Share/IMG_9.JPG"));
+    context().loader().load(trip);
+    waitForLoad();
+    Drops &drops = context().drops();
+    drops.hoverOnFolder(share, urls({photo}), Qt::NoModifier);
+    waitForLooks(); // the share answered while the drag moved over it
+
+    const struct {
+        const char *where;
+        QString asleep;
+        std::function<void()> drop;
+    } rows[] = {
+        {"photos dropped on a folder of the share",
+            share,
+            [&] {
+                EXPECT_EQ(drops.dropOnFolder(share, urls({photo}), Qt::NoModifier), Qt::MoveAction)
+                    << "what the hover showed from the share's last look";
+            }},
+        {"a photo of the share dropped on the window",
+            onShare,
+            [&] {
+                drops.handleDrop({onShare});
+            }},
+    };
+
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.where);
+        // The disk wakes by itself after a while: a drop that waits on it fails here rather than hanging.
+        test::HeldLooks asleep(row.asleep, 15000);
+        test::TurnsWhileHeld turns(asleep);
+        const int beeps = context().sound().beepCount();
+        browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
+        row.drop();
+        QTRY_COMPARE_WITH_TIMEOUT(context().sound().beepCount(), beeps + 1, 10000);
+        EXPECT_TRUE(asleep.holding()) << "the look still waits for the disk, and nothing of the window with it";
+        EXPECT_GT(turns.count(), 0) << "the window answered while the disk slept";
+        EXPECT_EQ(browser().toasts().flagToast(), FolderLoader::notAnsweringText(row.asleep));
+        EXPECT_FALSE(browser().isTransferring());
+    }
+    DiskLook::setLimit(limit);
+    drainBackgroundWork();
+    EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")}) << "nothing moved or copied";
+    EXPECT_EQ(entries(share), QStringList{QStringLiteral("IMG_9.JPG")});
 }
 
 TEST_F(Drop, OneDroppedPhotoWidensOnlyToTheGridDragItBelongsTo)

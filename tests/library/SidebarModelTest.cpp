@@ -1,5 +1,6 @@
 #include "library/SidebarModel.h"
 
+#include "HeldLooks.h"
 #include "browser/BrowserFixture.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
@@ -257,5 +258,48 @@ TEST_F(SidebarModelTest, AMissingFolderKeepsItsRowAndSaysSo)
     model().rowAppeared(topRow(gone, 0));
     waitUntil([&] {
         return topRow(gone, 0).data(SidebarModel::ToolTipTextRole).toString() == gone;
+    });
+}
+
+// The standard folders are listed from their names and looked at off the UI thread as their rows come into view:
+// one the user does not have leaves the list once its look found it missing, and comes back once made; one whose
+// disk does not answer stays listed and says so, and the window answers all the while.
+TEST_F(SidebarModelTest, StandardFoldersAreLookedAtOffTheWindowsThreadAndThoseMissingLeftOut)
+{
+    const QString home = QDir::homePath();
+    const QString downloads = home + QStringLiteral("/Downloads");
+    const QString documents = home + QStringLiteral("/Documents");
+    for (const char *folder : {"Desktop", "Pictures"})
+        ASSERT_TRUE(QDir(home).mkpath(QString::fromLatin1(folder)));
+    // The held Documents folder is not there either: only a look that answers can say so.
+    for (const QString &folder : {downloads, documents})
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    {
+        // The disk wakes by itself after a while: a sidebar that waits on it fails here rather than hanging.
+        test::HeldLooks asleep(documents, 15000);
+        test::TurnsWhileHeld turns(asleep);
+        model().visibleRowsAppeared();
+        waitUntil([&] {
+            return !topRow(downloads, 1).isValid();
+        });
+        waitUntil([&] {
+            return topRow(documents, 1).data(SidebarModel::ToolTipTextRole).toString()
+                == documents + QStringLiteral(" \u2014 didn\u2019t answer in time (a drive or share asleep?)");
+        });
+        EXPECT_TRUE(asleep.holding()) << "the look still waits for the disk, and nothing of the window with it";
+        EXPECT_GT(turns.count(), 0) << "the window answered while the disk slept";
+        EXPECT_FALSE(topRow(documents, 1).data(SidebarModel::ExistsRole).toBool());
+        for (const char *folder : {"Desktop", "Pictures"})
+            EXPECT_TRUE(topRow(home + QLatin1Char('/') + QLatin1String(folder), 1).isValid()) << folder;
+    }
+    DiskLook::setLimit(limit);
+
+    // Made since: listed again once the list is made anew (a volume, a favourite).
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    browser().setFavorites({home});
+    waitUntil([&] {
+        return topRow(downloads, 1).isValid();
     });
 }

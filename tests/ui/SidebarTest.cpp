@@ -14,6 +14,7 @@
 #include "context/AppContext.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
+#include "library/ui/FolderRowDelegate.h"
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <memory>
 
@@ -150,6 +152,19 @@ protected:
         return drop.isAccepted();
     }
 
+    // Whether a drawn pixel of the area is far more red than green (with red false: far more green than red).
+    static bool showsRed(const QImage &drawn, const QRect &area, bool red)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.alpha() > 0 && (red ? pixel.red() - pixel.green() : pixel.green() - pixel.red()) > 80)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     TempDir settings;
     TempDir dir;
     Defaults defaults;
@@ -160,6 +175,52 @@ private:
 };
 
 } // namespace
+
+// A folder row's glyph is made once for the sidebar's colours rather than on every paint, and a new palette is drawn
+// in its own colours at once.
+TEST_F(Sidebar, FolderGlyphsAreMadeOnceAndFollowAPaletteChangeAtOnce)
+{
+    const QModelIndex home = locationRow(QDir::homePath());
+    ASSERT_TRUE(home.isValid());
+    // The glyph's pixels, left of the name.
+    const auto glyphShows = [this, &home](bool red) {
+        const QRect row = tree().visualRect(home);
+        return showsRed(tree().viewport()->grab().toImage(), QRect(row.topLeft(), QSize(28, row.height())), red);
+    };
+
+    QPalette palette = tree().palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    tree().setPalette(palette);
+    EXPECT_TRUE(glyphShows(true));
+    const int made = FolderRowDelegate::tintedCount();
+    tree().viewport()->grab();
+    tree().viewport()->grab();
+    EXPECT_EQ(FolderRowDelegate::tintedCount(), made) << "the paints after the first made no glyph";
+
+    palette.setColor(QPalette::WindowText, Qt::green);
+    tree().setPalette(palette);
+    EXPECT_TRUE(glyphShows(false)) << "the new palette's colour";
+    EXPECT_FALSE(glyphShows(true)) << "no glyph of the old palette";
+}
+
+// The plus drawn where the desktop has no icon for "Add Favorite…" takes a new palette's colour at once.
+TEST_F(Sidebar, TheAddFavoritePlusFollowsAPaletteChange)
+{
+    if (QIcon::hasThemeIcon(QStringLiteral("list-add")))
+        GTEST_SKIP() << "the desktop's own icon is shown";
+    const auto plusShows = [this](bool red) {
+        const QImage drawn = sidebar().addFavoriteButton()->icon().pixmap(QSize(24, 24)).toImage();
+        return showsRed(drawn, drawn.rect(), red);
+    };
+    QPalette palette = sidebar().palette();
+    palette.setColor(QPalette::ButtonText, Qt::red);
+    sidebar().setPalette(palette);
+    EXPECT_TRUE(plusShows(true));
+    palette.setColor(QPalette::ButtonText, Qt::green);
+    sidebar().setPalette(palette);
+    EXPECT_TRUE(plusShows(false)) << "the new palette's colour";
+    EXPECT_FALSE(plusShows(true)) << "no plus of the old palette";
+}
 
 TEST_F(Sidebar, ShowsPicturesAndTheLocationsAndOpensAFolderOnClick)
 {

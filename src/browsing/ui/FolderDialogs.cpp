@@ -1,13 +1,16 @@
 #include "browsing/ui/FolderDialogs.h"
 
+#include "platform/DiskLook.h"
 #include "platform/PhotoFiles.h"
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorl
 {
@@ -58,6 +61,39 @@ QString openPanelStart(const QString &openFolder)
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
         return pictures;
     return QDir::homePath();
+}
+
+QString lookedPanelStart(const QString &asked, const QString &openFolder)
+{
+    QObject looks; // nothing comes back once the panel's start is settled
+    QEventLoop waiting;
+    std::optional<QString> own; // asked, or empty when no folder answered there
+    std::optional<QString> userIs;
+    const auto settled = [&own, &userIs] {
+        return own && (!own->isEmpty() || userIs);
+    };
+    DiskLook::answeringFolder(&looks, asked, [&](QObject &, const QString &start) {
+        own = start;
+        if (settled())
+            waiting.quit();
+    });
+    // Asked at once, so that a folder that does not answer costs one time limit, not two.
+    DiskLook::run(
+        &looks,
+        openFolder,
+        [](const QString &folder) {
+            return openPanelStart(folder);
+        },
+        [&](QObject &, const std::optional<QString> &start) {
+            userIs = QDir::homePath();
+            if (start)
+                *userIs = *start;
+            if (settled())
+                waiting.quit();
+        });
+    if (!settled())
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    return !own->isEmpty() ? *own : *userIs;
 }
 
 QString chooseFolderOrImage(QWidget *parent, const QString &start)

@@ -29,8 +29,14 @@ private:
 };
 
 // Where the open panel starts: the open folder, else the Pictures folder, else home; never the process's
-// working directory, which means nothing to the user.
+// working directory, which means nothing to the user. It looks at the disk: a look's thread only.
 QString openPanelStart(const QString &openFolder);
+
+// Where a folder panel asked to start in asked starts, found without the UI thread touching the disk (the panel
+// reads its folder on the UI thread, and a folder may lie on a share that sleeps): asked when a look finds a folder
+// there, else where the user is (openPanelStart of openFolder, found by a look of its own), else home. Both looks
+// have the disk looks' time limit; while they run the window paints and answers, and input waits for the panel.
+QString lookedPanelStart(const QString &asked, const QString &openFolder);
 
 // Runs the dialog modally, starting in start; an empty result means cancelled.
 QString chooseFolderOrImage(QWidget *parent, const QString &start);

@@ -26,6 +26,9 @@ constexpr int kRowHeight = 26; // 20 of content, 3 above and below
 constexpr int kHeaderHeight = 30;
 constexpr int kHintHeight = 24;
 constexpr qreal kCornerRadius = 6;
+constexpr int kGlyphPixels = 16;
+
+int tintsMade = 0;
 
 QColor primary(const QStyleOptionViewItem &option)
 {
@@ -89,6 +92,7 @@ QFont FolderRowDelegate::font(qreal pixels, QFont::Weight weight)
 
 QPixmap FolderRowDelegate::tinted(const QIcon &icon, int size, const QColor &color, qreal dpr)
 {
+    ++tintsMade;
     QPixmap pixmap = icon.pixmap(QSize(size, size), dpr);
     if (pixmap.isNull())
         return pixmap;
@@ -96,6 +100,21 @@ QPixmap FolderRowDelegate::tinted(const QIcon &icon, int size, const QColor &col
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
     return pixmap;
+}
+
+int FolderRowDelegate::tintedCount()
+{
+    return tintsMade;
+}
+
+const QPixmap &FolderRowDelegate::glyph(const QString &iconName, const QColor &color, qreal dpr) const
+{
+    const QString key =
+        iconName + QLatin1Char(' ') + QString::number(color.rgba(), 16) + QLatin1Char(' ') + QString::number(dpr);
+    auto found = m_glyphs.constFind(key);
+    if (found == m_glyphs.constEnd())
+        found = m_glyphs.insert(key, tinted(folderIcon(iconName), kGlyphPixels, color, dpr));
+    return *found;
 }
 
 QIcon FolderRowDelegate::folderIcon(const QString &name)
@@ -209,12 +228,12 @@ void FolderRowDelegate::paintFolder(
     }
 
     const QRectF content = row.adjusted(6, 3, -6, -3);
-    const QRectF iconRect(content.left(), content.center().y() - 8, 16, 16);
+    const QRectF iconRect(content.left(), content.center().y() - kGlyphPixels / 2, kGlyphPixels, kGlyphPixels);
     const QString iconName =
         exists ? index.data(SidebarModel::IconNameRole).toString() : QStringLiteral("dialog-warning");
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap icon = tinted(folderIcon(iconName), 16, selected ? selectedAccent(option) : secondary(option), dpr);
-    painter->drawPixmap(iconRect.topLeft(), icon);
+    painter->drawPixmap(
+        iconRect.topLeft(), glyph(iconName, selected ? selectedAccent(option) : secondary(option), dpr));
     const QVariant cloud = index.data(SidebarModel::CloudStateRole);
     FolderCloudBadge::paint(painter,
         iconRect.translated(4, 3),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace quorl
@@ -26,11 +28,22 @@ public:
     // The icon at size device-independent pixels, every drawn pixel in color (the folder rows' and tiles'
     // tinted glyphs).
     static QPixmap tinted(const QIcon &icon, int size, const QColor &color, qreal dpr);
+    // How many tinted glyphs were made in this process (each one a theme lookup and a paint of its own).
+    static int tintedCount();
+
+    // The rows' colours changed (palette, enabled state, style): their glyphs are made again on the next paint.
+    void forgetGlyphs() { m_glyphs.clear(); }
 
 private:
+    // A folder row's glyph: made once per icon, colour and pixel ratio and kept, rather than on every paint. The
+    // colour is the one derived from the palette at the paint, so a new palette finds new glyphs at once.
+    const QPixmap &glyph(const QString &iconName, const QColor &color, qreal dpr) const;
+
     void paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintHint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintFolder(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    mutable QHash<QString, QPixmap> m_glyphs; // by icon name, colour and pixel ratio
 };
 
 } // namespace quorl

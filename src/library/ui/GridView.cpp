@@ -8,14 +8,13 @@
 #include "browserstate/FolderTiles.h"
 #include "browserstate/GridGeometry.h"
 #include "browsing/Navigation.h"
-#include "files/FolderDrop.h"
+#include "files/Drops.h"
 #include "files/QuorlDrag.h"
 #include "library/FolderTree.h"
 #include "library/GridModel.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/GridDelegate.h"
 #include "library/ui/ThumbnailCell.h"
-#include "send/Transfers.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
@@ -675,7 +674,7 @@ void GridView::dragMoveEvent(QDragMoveEvent *event)
         return;
     }
     const Qt::DropAction action =
-        !data->hasUrls() ? Qt::IgnoreAction : FolderDrop::proposedAction(folder, data->urls(), event->modifiers());
+        !data->hasUrls() ? Qt::IgnoreAction : m_actions.drops.hoverOnFolder(folder, data->urls(), event->modifiers());
     if (action == Qt::IgnoreAction) {
         setDropTarget(QString());
         event->ignore();
@@ -706,7 +705,15 @@ void GridView::dropEvent(QDropEvent *event)
         }
         return;
     }
-    m_actions.transfers.acceptDrop(event, pathOf(*hit));
+    const Qt::DropAction action = !data->hasUrls()
+        ? Qt::IgnoreAction
+        : m_actions.drops.dropOnFolder(pathOf(*hit), data->urls(), event->modifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
 }
 
 } // namespace quorl

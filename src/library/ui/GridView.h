@@ -22,9 +22,9 @@ struct TipSpot;
 
 class AppCommands;
 class Browser;
+class Drops;
 class FolderTree;
 class Navigation;
-class Transfers;
 class GridModel;
 class ThumbnailBand;
 class ThumbnailImage;
@@ -45,7 +45,7 @@ class ThumbnailLoader;
 // dropped on a tile, and the commands of the photo and tile menus.
 struct GridActions {
     Navigation &navigation;
-    Transfers &transfers;
+    Drops &drops;
     const AppCommands &commands;
 };
 

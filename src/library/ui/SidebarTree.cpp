@@ -6,19 +6,19 @@
 #include "browsing/Favorites.h"
 #include "browsing/FolderOpener.h"
 #include "commands/CommandSet.h"
+#include "files/Drops.h"
 #include "files/FolderActions.h"
-#include "files/FolderDrop.h"
 #include "library/FolderTree.h"
 #include "library/SidebarModel.h"
 #include "library/ui/FolderRowDelegate.h"
 #include "platform/Sound.h"
-#include "send/Transfers.h"
 #include "widgets/AccentTint.h"
 #include "widgets/Looks.h"
 #include "widgets/Tip.h"
 
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -36,7 +36,8 @@ SidebarTree::SidebarTree(Browser &browser, SidebarModel *model, const SidebarAct
     , m_model(model)
 {
     setModel(model);
-    setItemDelegate(new FolderRowDelegate(this));
+    m_delegate = new FolderRowDelegate(this);
+    setItemDelegate(m_delegate);
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setIndentation(14);
@@ -264,7 +265,7 @@ void SidebarTree::dragMoveEvent(QDragMoveEvent *event)
     }
     const QModelIndex index = indexAt(pos);
     const Qt::DropAction action = data->hasUrls() && m_model->node(index)
-        ? FolderDrop::proposedAction(m_model->path(index), data->urls(), event->modifiers())
+        ? m_actions.drops.hoverOnFolder(m_model->path(index), data->urls(), event->modifiers())
         : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {
         setDropTarget(QModelIndex());
@@ -302,11 +303,31 @@ void SidebarTree::dropEvent(QDropEvent *event)
         return;
     }
     const QModelIndex index = indexAt(pos);
-    if (!m_model->node(index)) {
+    const Qt::DropAction action = data->hasUrls() && m_model->node(index)
+        ? m_actions.drops.dropOnFolder(m_model->path(index), data->urls(), event->modifiers())
+        : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
     }
-    m_actions.transfers.acceptDrop(event, m_model->path(index));
+    event->setDropAction(action);
+    event->accept();
+}
+
+void SidebarTree::changeEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+        // The glyphs' colours, or the icons themselves, are made anew; the old ones are never drawn again.
+        m_delegate->forgetGlyphs();
+        break;
+    default:
+        break;
+    }
+    QTreeView::changeEvent(event);
 }
 
 void SidebarTree::paintEvent(QPaintEvent *event)

@@ -12,18 +12,19 @@ namespace quorl
 
 class AppCommands;
 class Browser;
+class Drops;
 class Favorites;
+class FolderRowDelegate;
 class FolderOpener;
 class SidebarModel;
 class Sound;
-class Transfers;
 
 // What the sidebar's rows act through: a click opens a folder, a favourite is dragged to its place, files
 // are dropped on a folder, a folder that has gone beeps, and a row's menu and the sidebar's buttons run commands.
 struct SidebarActions {
     FolderOpener &opener;
     Favorites &favorites;
-    Transfers &transfers;
+    Drops &drops;
     Sound &sound;
     const AppCommands &commands;
 };
@@ -71,6 +72,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void syncExpansion(const QModelIndex &parent, int first, int last);
@@ -82,6 +84,7 @@ private:
     Browser &m_browser;
     SidebarActions m_actions;
     SidebarModel *m_model;
+    FolderRowDelegate *m_delegate;
     QPersistentModelIndex m_dropTarget;
     QPersistentModelIndex m_pressed;
     QPoint m_pressPos;

@@ -10,6 +10,7 @@
 #include "widgets/BrandViews.h"
 #include "widgets/TextTone.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -55,7 +56,7 @@ SidebarView::SidebarView(Browser &browser,
     m_addFavorite = new QToolButton(this);
     m_addFavorite->setObjectName(QStringLiteral("addFavorite"));
     m_addFavorite->setText(QStringLiteral("Add Favorite\u2026"));
-    m_addFavorite->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), plusIcon(m_addFavorite->palette())));
+    tintAddFavorite();
     m_addFavorite->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_addFavorite->setAutoRaise(true);
     m_addFavorite->setFont(FolderRowDelegate::font(12));
@@ -82,6 +83,21 @@ SidebarView::SidebarView(Browser &browser,
     layout->addLayout(bottom);
     m_bottomBar = new SidebarBottomBar(browser, defaults, actions.commands, this);
     layout->addWidget(m_bottomBar);
+}
+
+void SidebarView::tintAddFavorite()
+{
+    // The sidebar's palette, not the button's: the button's own text is toned down from it.
+    m_addFavorite->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), plusIcon(palette())));
+}
+
+void SidebarView::changeEvent(QEvent *event)
+{
+    // The plus is drawn in the palette's colour: a new appearance draws it anew.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange
+        || event->type() == QEvent::ThemeChange)
+        tintAddFavorite();
+    QWidget::changeEvent(event);
 }
 
 void SidebarView::paintEvent(QPaintEvent *)

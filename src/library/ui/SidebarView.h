@@ -45,8 +45,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The button's icon: the desktop's, else a plus in the sidebar's text colour of now.
+    void tintAddFavorite();
+
     SidebarModel *m_model;
     SidebarTree *m_tree;
     QToolButton *m_addFavorite;
