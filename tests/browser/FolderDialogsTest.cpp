@@ -112,3 +112,33 @@ TEST(FolderDialogs, APanelStartsInItsFolderOnlyOnceALookFoundItThere)
     }
     DiskLook::setLimit(limit);
 }
+
+// A share asleep costs the user the panel's patience, not the disk looks' whole time limit: the panel starts where
+// the user is, or at home, while the looks still wait.
+TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
+{
+    TempDir dir;
+    // Each sleeping folder sleeps in one row: a look left waiting in one row answers when it ends.
+    const QString asleep = dir.file(QStringLiteral("asleep"));
+    const QString alsoAsleep = dir.file(QStringLiteral("alsoAsleep"));
+    const QString open = dir.file(QStringLiteral("open"));
+    for (const QString &folder : {asleep, alsoAsleep, open})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // Far longer than the patience: a panel that waited for the look would start in the folder once it woke.
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::minutes(10));
+
+    const struct {
+        const char *rule;
+        QString asked, open, starts;
+    } rows[] = {
+        {"its folder asleep: where the user is", asleep, open, open},
+        {"where the user is asleep too: home", alsoAsleep, alsoAsleep, QDir::homePath()},
+    };
+
+    for (const auto &row : rows) {
+        test::HeldLooks held(row.asked, 20000);
+        EXPECT_EQ(lookedPanelStart(row.asked, row.open), row.starts) << row.rule;
+        EXPECT_TRUE(held.holding()) << row.rule << ": the panel's start was settled while the look still waited";
+    }
+    DiskLook::setLimit(limit);
+}

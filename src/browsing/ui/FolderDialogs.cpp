@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -91,6 +92,15 @@ QString lookedPanelStart(const QString &asked, const QString &openFolder)
             if (settled())
                 waiting.quit();
         });
+    // The user asked for a panel and input waits for it: a folder slower than this to answer (a share asleep, a
+    // drive spinning up) is not worth the wait, the panel starts where the user is, or at home.
+    QTimer::singleShot(kPanelStartPatience, &looks, [&] {
+        if (!own)
+            own = QString();
+        if (!userIs)
+            userIs = QDir::homePath();
+        waiting.quit();
+    });
     if (!settled())
         waiting.exec(QEventLoop::ExcludeUserInputEvents);
     return !own->isEmpty() ? *own : *userIs;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace quorl
 {
 
@@ -35,8 +37,10 @@ QString openPanelStart(const QString &openFolder);
 // Where a folder panel asked to start in asked starts, found without the UI thread touching the disk (the panel
 // reads its folder on the UI thread, and a folder may lie on a share that sleeps): asked when a look finds a folder
 // there, else where the user is (openPanelStart of openFolder, found by a look of its own), else home. Both looks
-// have the disk looks' time limit; while they run the window paints and answers, and input waits for the panel.
+// have the disk looks' time limit, and the panel waits for them no longer than kPanelStartPatience; while they run
+// the window paints and answers, and input waits for the panel.
 QString lookedPanelStart(const QString &asked, const QString &openFolder);
+inline constexpr std::chrono::milliseconds kPanelStartPatience{1000};
 
 // Runs the dialog modally, starting in start; an empty result means cancelled.
 QString chooseFolderOrImage(QWidget *parent, const QString &start);
