@@ -4,12 +4,15 @@
 #include "browserstate/Toasts.h"
 #include "commands/KeyHints.h"
 #include "library/GridModel.h"
+#include "library/ui/FolderRowDelegate.h"
 #include "library/ui/FolderTile.h"
 #include "library/ui/ThumbnailCell.h"
 #include "platform/Defaults.h"
 #include "widgets/Badges.h"
 #include "widgets/FlagToast.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -121,6 +124,44 @@ TEST(FolderTileLook, NamesTakeAtMostTwoLinesEndingInAnEllipsis)
     FolderTileInputs in;
     in.name = longName;
     EXPECT_EQ(FolderTile::toolTip(in), longName) << "hovering shows the whole name";
+}
+
+// A folder tile's glyph is made once for the grid's colours, not on every paint of every tile, and a new palette's
+// colour shows at once.
+TEST(FolderTileLook, TheGlyphIsMadeOnceAndFollowsAPaletteChangeAtOnce)
+{
+    const QRectF tile(0, 0, 220, FolderTile::kMinHeight);
+    FolderTileInputs in;
+    in.name = QStringLiteral("Beach");
+    // Whether the glyph's pixels show red (or green), the palette's text colour.
+    const auto paintedShows = [&](const QPalette &palette, bool red) {
+        QImage drawn(tile.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        FolderTile::paint(&painter, tile, in, false, palette);
+        painter.end();
+        const QRect icon = FolderTile::iconRect(tile).toAlignedRect().intersected(drawn.rect());
+        for (int y = icon.top(); y <= icon.bottom(); ++y) {
+            for (int x = icon.left(); x <= icon.right(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if ((red ? pixel.red() - pixel.green() : pixel.green() - pixel.red()) > 60)
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::red);
+    EXPECT_TRUE(paintedShows(palette, true));
+    const int made = FolderRowDelegate::tintedCount();
+    for (int i = 0; i < 3; ++i)
+        paintedShows(palette, true);
+    EXPECT_EQ(FolderRowDelegate::tintedCount(), made) << "the paints after the first made no glyph";
+
+    palette.setColor(QPalette::WindowText, Qt::green);
+    EXPECT_TRUE(paintedShows(palette, false)) << "the new palette's colour";
+    EXPECT_FALSE(paintedShows(palette, true)) << "no glyph of the old palette";
 }
 
 TEST(FlagToastOverlay, ShowsTheBrowsersToastCentredAndFadesItOut)

@@ -16,6 +16,7 @@
 #include "widgets/Looks.h"
 
 #include <QFontMetricsF>
+#include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QTextLayout>
@@ -39,6 +40,26 @@ constexpr qreal kBadgeSize = 10;
 qreal nameWidth(qreal tileWidth)
 {
     return std::max<qreal>(1, tileWidth - 2 * kPadX - kIconSide - 2 * kSpacing);
+}
+
+// The folder glyph in the colour this paint derived from its palette: made again when the colour, the pixel ratio
+// or the icon theme changes (a switch of appearance), not for every tile of every paint. Painting is the UI
+// thread's alone.
+const QPixmap &folderGlyph(const QColor &color, qreal dpr)
+{
+    static QPixmap glyph;
+    static QRgb madeFor = 0;
+    static qreal madeAt = 0;
+    static QString madeInTheme;
+    const QString theme = QIcon::themeName();
+    if (glyph.isNull() || madeFor != color.rgba() || madeAt != dpr || madeInTheme != theme) {
+        glyph = FolderRowDelegate::tinted(
+            FolderRowDelegate::folderIcon(QStringLiteral("folder")), int(kGlyphPixels), color, dpr);
+        madeFor = color.rgba();
+        madeAt = dpr;
+        madeInTheme = theme;
+    }
+    return glyph;
 }
 
 } // namespace
@@ -102,10 +123,7 @@ void paint(QPainter *painter, const QRectF &tile, const FolderTileInputs &in, bo
 
     const QRectF icon = iconRect(tile);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QPixmap glyph = FolderRowDelegate::tinted(FolderRowDelegate::folderIcon(QStringLiteral("folder")),
-        int(kGlyphPixels),
-        GridPalette::secondary(palette),
-        dpr);
+    const QPixmap &glyph = folderGlyph(GridPalette::secondary(palette), dpr);
     painter->drawPixmap(QPointF(icon.center().x() - kGlyphPixels / 2, icon.center().y() - kGlyphPixels / 2), glyph);
     FolderCloudBadge::paint(painter, icon.translated(3, 2), in.cloud, kBadgeSize);
 
