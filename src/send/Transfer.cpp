@@ -110,9 +110,13 @@ struct GroupOutcome {
 // sent without it would leave the photo unrated where it stayed (a move) or an orphan rating where it did not
 // arrive (a copy). A move takes a group's sources away only once all of them arrived: a RAW+JPEG pair is never
 // split. A group the job gave up on (its disk stopped answering after a stop) counts nowhere: it takes back what
-// it placed whenever the disk answers again, unless a move's sources already went (the group then stays moved,
-// whole, with its sidecar).
-GroupOutcome sendGroup(const QStringList &group, const QString &destination, bool move, Strand &strand)
+// it placed whenever the disk answers again, unless a move's sources already went: the group then stays moved,
+// whole, with its sidecar, and what it was at that point is in committed, for the job to count.
+GroupOutcome sendGroup(const QStringList &group,
+    const QString &destination,
+    bool move,
+    Strand &strand,
+    std::optional<GroupOutcome> &committed)
 {
     GroupOutcome outcome;
     const Backup::WriteHold hold = Backup::writeHold();
@@ -165,10 +169,28 @@ GroupOutcome sendGroup(const QStringList &group, const QString &destination, boo
         }
         if (move)
             outcome.failed = outcome.failed || !flushPlaced(placed, destination);
-        if (outcome.failed)
+        if (outcome.failed) {
             takeBack(placed, outcome.files);
-        else if (move)
+        } else if (move) {
+            // The point of no return, passed under the job's watch: a group the job gave up on just before goes
+            // back; one past it counts as moved even if the job gives up on it while its sidecar waits on the disk.
+            GroupOutcome moved = outcome;
+            for (const Placed &file : std::as_const(placed))
+                moved.pairs.append({moved.files.at(file.entry).source, moved.files.at(file.entry).target});
+            // Its sidecar follows, whenever its disk answers: the undo takes it back with the photo.
+            for (qsizetype i = 0; i < group.size(); ++i) {
+                if (Backup::isSidecar(group.at(i)))
+                    moved.pairs.append(
+                        {group.at(i), QDir(destination).filePath(FreeName::withSuffix(names.at(i), suffix))});
+            }
+            if (!strand.hand([&] {
+                    committed = std::move(moved);
+                })) {
+                takeBack(placed, outcome.files);
+                return outcome;
+            }
             outcome.failed = !removeSources(placed, outcome.files);
+        }
         for (const Placed &file : std::as_const(placed)) {
             const TransferredFile &sent = outcome.files.at(file.entry);
             if (sent.sent)
@@ -343,12 +365,18 @@ TransferOutcome runTransfer(const Lanes &threads,
     int ended = 0;
     for (qsizetype g = 0; g < sent.groups.size(); ++g) {
         const qint64 size = sizes.at(g);
-        const std::optional<GroupOutcome> group = watch->value()
+        const auto committed = std::make_shared<std::optional<GroupOutcome>>();
+        std::optional<GroupOutcome> group = watch->value()
             ? std::nullopt
-            : watch->run<GroupOutcome>(
-                threads, [group = sent.groups.at(g), destination = sent.destination, move = sent.move](Strand &strand) {
-                    return sendGroup(group, destination, move, strand);
+            : watch->run<GroupOutcome>(threads,
+                [group = sent.groups.at(g), destination = sent.destination, move = sent.move, committed](
+                    Strand &strand) {
+                    return sendGroup(group, destination, move, strand, *committed);
                 });
+        // Given up on past a move's point of no return: its strand hands nothing more (run() took the watch's lock
+        // after the give-up), and the group counts as what it was then.
+        if (!group)
+            group = *committed;
         // Skipped after a stop, or given up on while the destination did not answer: it counts nowhere.
         if (!group) {
             Backup::takeOffTotal(lanes.source.get(), size);

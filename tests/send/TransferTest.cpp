@@ -784,6 +784,62 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
     }
 }
 
+// A move given up on past its point of no return, its photos already in the destination and gone from their folder
+// while the sidecar's write waits on the disk: the report counts the photo as moved, as it is, and the undo brings
+// it back; the sidecar follows it once the disk answers.
+TEST_F(Transfer, AMoveStoppedWhileItsSidecarWaitsCountsThePhotoItMoved)
+{
+    openTrip();
+    remember();
+    const QString archive = archiveRoot.file(QStringLiteral("Moved"));
+    QDir().mkpath(archive);
+    auto released = std::make_shared<QSemaphore>();
+    auto heldAt = std::make_shared<QSemaphore>();
+    const Backup::WriteHold before = Backup::setWriteHold([released, heldAt](const QString &target) {
+        if (QFileInfo(target).fileName() != QStringLiteral("IMG_1.xmp"))
+            return;
+        heldAt->release();
+        released->acquire();
+        released->release();
+    });
+    context().transfers().transfer({trip + QStringLiteral("/IMG_1.JPG"), trip + QStringLiteral("/IMG_2.JPG")},
+        true,
+        QStringLiteral("photo"),
+        archive);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return heldAt->tryAcquire() && context().transferState().job();
+    })) << "the sidecar's write never began";
+    ASSERT_FALSE(QFileInfo::exists(trip + QStringLiteral("/IMG_1.JPG")))
+        << "the photo left its folder before its sidecar";
+    context().transferState().job()->cancelFlag()->set(); // the Stop button
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !browser().isTransferring();
+        },
+        3000))
+        << "Stop waited for the write";
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Moved · stopped"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move"));
+
+    released->release();
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return Lanes().queue(Lane::jobStrands).isIdle();
+    }));
+    Backup::setWriteHold(before);
+    EXPECT_EQ(entries(archive),
+        (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
+        << "the group moved whole, its sidecar last";
+    EXPECT_EQ(sha256(trip + QStringLiteral("/IMG_2.JPG")), originals.value(QStringLiteral("IMG_2.JPG")));
+
+    browser().undoHistory().undo();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return entries(archive).isEmpty();
+    })) << "the undo left "
+        << entries(archive).join(QLatin1Char(' ')).toStdString();
+    for (const char *name : {"IMG_1.JPG", "IMG_1.CR3", "IMG_1.xmp"})
+        EXPECT_EQ(sha256(trip + QLatin1Char('/') + QLatin1String(name)), originals.value(QLatin1String(name))) << name;
+}
+
 // The same with a real disk whose daemon stops in the middle of a copy: after the second photo arrived, the third
 // one's look for a free name waits on the stopped daemon. Stop ends the job before the disk answers; what arrived is
 // whole, and nothing of the third photo appears when the disk wakes.
