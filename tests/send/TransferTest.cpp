@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -723,6 +724,49 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
     }
 }
 
+// Holds the writes of a job's files whose name matches, as a disk that stops answering holds them, until
+// release(); the hold is taken away when it goes out of scope.
+class HeldWrites
+{
+public:
+    explicit HeldWrites(std::function<bool(const QString &name)> matches)
+    {
+        m_before = Backup::setWriteHold(
+            [matches = std::move(matches), released = m_released, heldAt = m_heldAt](const QString &target) {
+                if (!matches(QFileInfo(target).fileName()))
+                    return;
+                heldAt->release();
+                released->acquire();
+                released->release();
+            });
+    }
+
+    HeldWrites(const HeldWrites &) = delete;
+    HeldWrites &operator=(const HeldWrites &) = delete;
+
+    ~HeldWrites()
+    {
+        release();
+        Backup::setWriteHold(m_before);
+    }
+
+    // A write was held since the last call.
+    bool tookOne() { return m_heldAt->tryAcquire(); }
+
+    // The disk answers again.
+    void release()
+    {
+        if (!m_releasedOnce.exchange(true))
+            m_released->release();
+    }
+
+private:
+    std::shared_ptr<QSemaphore> m_released = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_heldAt = std::make_shared<QSemaphore>();
+    std::atomic<bool> m_releasedOnce = false;
+    Backup::WriteHold m_before;
+};
+
 // The destination's disk stops answering in the middle of a copy or move, a write of the second photo held
 // (a sleeping share, a stopped FUSE daemon): Stop ends the job while the write is still held, the report says what
 // arrived and that it stopped, and the photo whose write was held, once its disk answers again, is taken back: in
@@ -735,14 +779,8 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
         remember();
         const QString archive = archiveRoot.file(move ? QStringLiteral("Moved") : QStringLiteral("Copied"));
         QDir().mkpath(archive);
-        auto released = std::make_shared<QSemaphore>();
-        auto heldAt = std::make_shared<QSemaphore>();
-        const Backup::WriteHold before = Backup::setWriteHold([released, heldAt](const QString &target) {
-            if (!QFileInfo(target).fileName().startsWith(QStringLiteral("IMG_2")))
-                return;
-            heldAt->release();
-            released->acquire();
-            released->release();
+        HeldWrites held([](const QString &name) {
+            return name.startsWith(QStringLiteral("IMG_2"));
         });
         context().transfers().transfer({trip + QStringLiteral("/IMG_1.JPG"),
                                            trip + QStringLiteral("/IMG_2.JPG"),
@@ -751,7 +789,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
             QStringLiteral("photo"),
             archive);
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            return heldAt->tryAcquire() && context().transferState().job();
+            return held.tookOne() && context().transferState().job();
         })) << "the second photo's write never began";
         JobProgress *job = context().transferState().job();
         job->cancelFlag()->set(); // the Stop button
@@ -770,11 +808,10 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
             browser().undoHistory().undoTitle(), move ? QStringLiteral("Undo Move") : QStringLiteral("Undo Copy"));
 
         // The disk answers again: the write left behind goes on, finds its job gone and takes back what it did.
-        released->release();
+        held.release();
         EXPECT_TRUE(QTest::qWaitFor([] {
             return Lanes().queue(Lane::jobStrands).isIdle();
         }));
-        Backup::setWriteHold(before);
         EXPECT_EQ(entries(archive),
             (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
             << "nothing of the photo whose write was held";
@@ -793,21 +830,15 @@ TEST_F(Transfer, AMoveStoppedWhileItsSidecarWaitsCountsThePhotoItMoved)
     remember();
     const QString archive = archiveRoot.file(QStringLiteral("Moved"));
     QDir().mkpath(archive);
-    auto released = std::make_shared<QSemaphore>();
-    auto heldAt = std::make_shared<QSemaphore>();
-    const Backup::WriteHold before = Backup::setWriteHold([released, heldAt](const QString &target) {
-        if (QFileInfo(target).fileName() != QStringLiteral("IMG_1.xmp"))
-            return;
-        heldAt->release();
-        released->acquire();
-        released->release();
+    HeldWrites held([](const QString &name) {
+        return name == QStringLiteral("IMG_1.xmp");
     });
     context().transfers().transfer({trip + QStringLiteral("/IMG_1.JPG"), trip + QStringLiteral("/IMG_2.JPG")},
         true,
         QStringLiteral("photo"),
         archive);
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return heldAt->tryAcquire() && context().transferState().job();
+        return held.tookOne() && context().transferState().job();
     })) << "the sidecar's write never began";
     ASSERT_FALSE(QFileInfo::exists(trip + QStringLiteral("/IMG_1.JPG")))
         << "the photo left its folder before its sidecar";
@@ -821,11 +852,10 @@ TEST_F(Transfer, AMoveStoppedWhileItsSidecarWaitsCountsThePhotoItMoved)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 1 photo to Moved · stopped"));
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move"));
 
-    released->release();
+    held.release();
     EXPECT_TRUE(QTest::qWaitFor([] {
         return Lanes().queue(Lane::jobStrands).isIdle();
     }));
-    Backup::setWriteHold(before);
     EXPECT_EQ(entries(archive),
         (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
         << "the group moved whole, its sidecar last";
