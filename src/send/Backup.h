@@ -60,6 +60,11 @@ struct BackupCount {
     int copied = 0;
     int failed = 0;
     BackupSkip skip = BackupSkip::none; // the location took no part, for this reason
+
+    // The location took part and handled a group: one whose job was stopped before its first group backed up
+    // nothing, and must not read as backed up.
+    bool tookPart() const { return skip == BackupSkip::none && copied + failed > 0; }
+
     bool operator==(const BackupCount &) const = default;
 };
 

@@ -446,9 +446,8 @@ QString transferReport(const TransferOutcome &outcome,
     bool tookPart = false;
     QStringList skipped;
     for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
-        const BackupSkip skip = outcome.backups.at(i).skip;
-        tookPart = tookPart || skip == BackupSkip::none;
-        if (const QString why = Backup::skipText(skip); !why.isEmpty())
+        tookPart = tookPart || outcome.backups.at(i).tookPart();
+        if (const QString why = Backup::skipText(outcome.backups.at(i).skip); !why.isEmpty())
             skipped.append(QStringLiteral(" · backup to ") + backupNames.at(i) + why);
     }
     if (tookPart) {

@@ -226,11 +226,7 @@ void Transfers::transfer(
             const bool failed = outcome.failed > 0 || outcome.backupFailures() > 0;
             if (failed)
                 self.m_sound.beep();
-            const bool backedUp =
-                std::any_of(outcome.backups.cbegin(), outcome.backups.cend(), [](const BackupCount &c) {
-                    return c.skip == BackupSkip::none;
-                });
-            if (backedUp)
+            if (std::ranges::any_of(outcome.backups, &BackupCount::tookPart))
                 self.m_state.store().setLastBackup(QDateTime::currentDateTime());
             QStringList backupNames;
             for (const SendLocation &location : plan.backups)

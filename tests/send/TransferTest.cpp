@@ -485,11 +485,15 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     const TransferLanes lanes = tripLanes();
     auto cancel = std::make_shared<ImportCancelFlag>();
     QStringList notes;
+    // The backup location answers its look only once Stop was pressed: it takes part, and backs up nothing.
+    test::HeldLooks asleep(plan.backups.constFirst().path);
     // Stop is pressed the moment the note appears.
     const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         notes.append(note);
-        if (!note.isEmpty())
+        if (!note.isEmpty()) {
             cancel->set();
+            asleep.release();
+        }
     });
     EXPECT_EQ(notes, (QStringList{QStringLiteral("backing up before the move…"), QString()}));
     EXPECT_EQ(outcome.done, 0);
@@ -498,8 +502,10 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     EXPECT_EQ(entries(trip).size(), 5) << "nothing moved";
     EXPECT_TRUE(entries(archive).isEmpty());
     EXPECT_EQ(lanes.target->snapshot().total, 0) << "skipped groups leave the lanes' totals";
+    EXPECT_EQ(outcome.backups, QList<BackupCount>{BackupCount{}});
     EXPECT_EQ(transferReport(outcome, true, QStringLiteral("photo"), archive, {QStringLiteral("A")}),
-        QStringLiteral("Moved 0 photos to Archive · backed up · stopped"));
+        QStringLiteral("Moved 0 photos to Archive · stopped"))
+        << "a backup stopped before its first group is no backup";
 }
 
 TEST_F(Transfer, AMoveAcrossFilesystemsNeverRemovesASourceBeforeItsCopyIsWhole)
@@ -1163,6 +1169,9 @@ TEST(TransferReport, NamesTheFailingLocationAndTheRatingFilesLeftBehind)
             0,
             {QStringLiteral("NAS")},
             "Copied 9 photos to dst · backup to NAS: didn’t answer in time — skipped"},
+        // A location that took part but handled no group (its job stopped first) backed up nothing.
+        {{{0, 0}}, 0, {QStringLiteral("bk1")}, "Copied 9 photos to dst"},
+        {{{0, 0}, {9, 0}}, 0, two, "Copied 9 photos to dst · backed up"},
     };
 
     for (const auto &c : cases) {
