@@ -110,7 +110,7 @@ Job jobFor(const SendStore &store, const QStringList &photos, const QString &des
     suffix.replace(QLatin1Char('/'), QLatin1Char('-'));
     suffix.replace(QLatin1Char(':'), QLatin1Char('-'));
     return {photos,
-        QDir::cleanPath(QFileInfo(destination).absoluteFilePath()),
+        standardizedPath(destination),
         store.exportFormat(),
         store.exportQuality(),
         int(std::clamp<qint64>(store.exportLongEdge(), 0, std::numeric_limits<int>::max())),

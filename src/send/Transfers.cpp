@@ -51,11 +51,6 @@ constexpr double kRefusalSeconds = 1.6;
 // How long a look at a destination goes on before the window says what it waits for.
 constexpr int kLookNoticeMs = 1000;
 
-QString standardized(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
 QString lastComponent(const QString &path)
 {
     return QFileInfo(QDir::cleanPath(path)).fileName();
@@ -147,7 +142,7 @@ void Transfers::transfer(
     // A destination from the settings may lie on a network disk that sleeps or be gone: the job looks at it
     // first, on its worker. A folder the panel just gave is there.
     const bool looked = !destination.isEmpty();
-    if (!m_browser.folder().isEmpty() && standardized(target) == standardized(m_browser.folder())) {
+    if (!m_browser.folder().isEmpty() && standardizedPath(target) == standardizedPath(m_browser.folder())) {
         m_sound.beep();
         m_browser.toasts().show(QStringLiteral("Choose a different folder"), kSameFolderToastSeconds);
         return;
@@ -157,7 +152,7 @@ void Transfers::transfer(
     // Which photo has a sidecar is looked up on the worker, once the ratings asked before have landed: a
     // stat per photo is no work for the UI thread on a network share.
     plan.groups = companionGroups(photos);
-    plan.destination = standardized(target);
+    plan.destination = standardizedPath(target);
     plan.move = move;
     if (withBackup)
         plan.backups = m_state.store().activeBackupLocations();
@@ -410,8 +405,7 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
                 return;
             }
             const Export::Outcome &outcome = sent.second;
-            if (!self.m_browser.folder().isEmpty()
-                && QDir::cleanPath(QFileInfo(self.m_browser.folder()).absoluteFilePath()) == destination)
+            if (!self.m_browser.folder().isEmpty() && standardizedPath(self.m_browser.folder()) == destination)
                 self.m_loader.reload();
             if (outcome.failed > 0)
                 self.m_sound.beep();
