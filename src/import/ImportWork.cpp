@@ -148,19 +148,14 @@ ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<Job
             workers.append(std::make_shared<BackupWorker>(
                 location.title(), QDir::cleanPath(location.path), run.cancel, lane, crew));
         }
-        watch->start(
-            threads,
-            [workers, backups = run.backups, places = run.places, lookLanes = &threads](Strand &planning) {
-                // The lanes are asked once, as the plan starts, while the job waits for it.
-                const QList<PlannedBackup> planned = Backup::plan(*lookLanes, backups, places, [&planning] {
-                    return planning.isStopped();
-                });
-                if (!planning.goesOn())
-                    return;
-                for (qsizetype i = 0; i < workers.size(); ++i)
-                    workers.at(i)->beginBeside(planned.value(i));
-            },
-            crew);
+        Backup::planBeside(threads,
+            watch,
+            crew,
+            run.backups,
+            run.places,
+            [workers](Strand &, qsizetype i, const PlannedBackup &planned) {
+                workers.at(i)->beginBeside(planned);
+            });
     }
 
     // What the scan could not take stays on the source: the summary says so before anything else fails, and

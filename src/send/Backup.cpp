@@ -7,6 +7,7 @@
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
+#include "platform/JobWatch.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 
@@ -400,6 +401,29 @@ QList<PlannedBackup> plan(const Lanes &lanes,
         planned.append(entry);
     }
     return planned;
+}
+
+void planBeside(const Lanes &lanes,
+    const std::shared_ptr<JobWatch> &watch,
+    int crew,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    Word word)
+{
+    watch->start(
+        lanes,
+        [lookLanes = &lanes, locations, places, word = std::move(word)](Strand &planning) {
+            // The lanes are asked once, as the plan starts, while the job waits for it.
+            const QList<PlannedBackup> planned = plan(*lookLanes, locations, places, [&planning] {
+                return planning.isStopped();
+            });
+            for (qsizetype i = 0; i < planned.size(); ++i) {
+                if (!planning.goesOn())
+                    return;
+                word(planning, i, planned.at(i));
+            }
+        },
+        crew);
 }
 
 BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName)

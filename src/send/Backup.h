@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace quorl
 {
 
 class ImportCancelFlag;
 class JobLane;
+class JobWatch;
+class Strand;
 
 // Why a backup location takes no part in a job. Every reason is told to the user: a location that cannot hold
 // a second copy must never read as backed up.
@@ -111,6 +114,19 @@ QList<PlannedBackup> plan(const Lanes &lanes,
     const QList<SendLocation> &locations,
     const BackupPlaces &places,
     const std::function<bool()> &stopped = {});
+
+// Plans the backups (plan()) beside a job's own copy, on a strand of watch in crew: the looks at disks that may
+// sleep never hold the copy up, and the plan ends on time or at a stop. Unless the job gave the plan up, word is
+// told each location's verdict in list order, on the planning strand (a location taking part starts its copies
+// from there, JobWatch::startBeside in crew). A location no word reached is one the job, once it waited for the
+// crew, counts as not answering. The strand holds copies of all it uses: it may end after the job.
+using Word = std::function<void(Strand &planning, qsizetype index, const PlannedBackup &planned)>;
+void planBeside(const Lanes &lanes,
+    const std::shared_ptr<JobWatch> &watch,
+    int crew,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    Word word);
 
 // What a copy or move to destination decides its backups by: the folders the groups' files lie in are the
 // sources, destination (when given) the one destination.

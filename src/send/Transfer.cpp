@@ -228,58 +228,39 @@ int startBackups(const Lanes &threads,
     const std::shared_ptr<Backups> &backups)
 {
     const int crew = watch->newCrew();
-    watch->start(
-        threads,
-        [watch,
-            backups,
-            crew,
-            lookLanes = &threads,
-            groups = plan.groups,
-            places = Backup::transferPlaces(plan.groups, plan.destination, plan.folderName),
-            wanted = plan.backups,
-            folderName = plan.folderName,
-            lanes](Strand &planning) {
-            // The lanes are asked once, as the plan starts, while the job waits for it.
-            const QList<PlannedBackup> planned = Backup::plan(*lookLanes, wanted, places, [&planning] {
-                return planning.isStopped();
-            });
-            for (qsizetype i = 0; i < planned.size(); ++i) {
-                const PlannedBackup entry = planned.at(i);
-                const JobLanePtr lane = lanes.value(i);
-                if (!entry.takesPart()) {
-                    planning.hand([&] {
-                        if (lane)
-                            lane->skip(Backup::skipReason(entry.skip));
-                        backups->counts[i] = {0, 0, entry.skip};
+    Backup::planBeside(threads,
+        watch,
+        crew,
+        plan.backups,
+        Backup::transferPlaces(plan.groups, plan.destination, plan.folderName),
+        [watch, backups, crew, groups = plan.groups, folderName = plan.folderName, lanes](
+            Strand &planning, qsizetype i, const PlannedBackup &entry) {
+            const JobLanePtr lane = lanes.value(i);
+            if (!entry.takesPart()) {
+                planning.hand([&] {
+                    if (lane)
+                        lane->skip(Backup::skipReason(entry.skip));
+                    backups->counts[i] = {0, 0, entry.skip};
+                    backups->ended[i] = true;
+                });
+                return;
+            }
+            watch->startBeside(
+                [backups, groups, folderName, i, entry, lane](Strand &strand) {
+                    const auto stopped = [&strand] {
+                        return !strand.goesOn() || strand.isStopped();
+                    };
+                    const BackupCount count = Backup::copyGroups(
+                        groups, entry.location.path, folderName, lane.get(), stopped, entry.device, [&stopped](qint64) {
+                            return !stopped();
+                        });
+                    strand.hand([&] {
+                        backups->counts[i] = count;
                         backups->ended[i] = true;
                     });
-                    continue;
-                }
-                if (!planning.goesOn())
-                    return;
-                watch->startBeside(
-                    [backups, groups, folderName, i, entry, lane](Strand &strand) {
-                        const auto stopped = [&strand] {
-                            return !strand.goesOn() || strand.isStopped();
-                        };
-                        const BackupCount count = Backup::copyGroups(groups,
-                            entry.location.path,
-                            folderName,
-                            lane.get(),
-                            stopped,
-                            entry.device,
-                            [&stopped](qint64) {
-                                return !stopped();
-                            });
-                        strand.hand([&] {
-                            backups->counts[i] = count;
-                            backups->ended[i] = true;
-                        });
-                    },
-                    crew);
-            }
-        },
-        crew);
+                },
+                crew);
+        });
     return crew;
 }
 
