@@ -163,10 +163,8 @@ void BackupWorker::close()
 void BackupWorker::finish()
 {
     QMutexLocker lock(&m_shared->lock);
-    if (m_shared->ended)
-        return;
-    m_shared->skip = BackupSkip::noAnswer;
-    m_shared->lane->skip(Backup::skipReason(BackupSkip::noAnswer));
+    if (!m_shared->ended)
+        m_shared->skip = Backup::notAnswering(m_shared->lane.get()).skip;
 }
 
 void BackupWorker::wait()

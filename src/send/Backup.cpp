@@ -426,6 +426,13 @@ void planBeside(const Lanes &lanes,
         crew);
 }
 
+BackupCount notAnswering(JobLane *lane)
+{
+    if (lane)
+        lane->skip(skipReason(BackupSkip::noAnswer));
+    return {0, 0, BackupSkip::noAnswer};
+}
+
 BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName)
 {
     QSet<QString> folders;

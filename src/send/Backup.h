@@ -128,6 +128,10 @@ void planBeside(const Lanes &lanes,
     const BackupPlaces &places,
     Word word);
 
+// A location the job never heard the end of (its plan or its copies given up on a disk that stopped answering, or
+// never begun) counts as not answering, and its lane (when given) says so. Its count.
+BackupCount notAnswering(JobLane *lane);
+
 // What a copy or move to destination decides its backups by: the folders the groups' files lie in are the
 // sources, destination (when given) the one destination.
 BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName);

@@ -272,11 +272,8 @@ QList<BackupCount> waitForBackups(
     watch->wait(crew);
     QList<BackupCount> counts = backups.counts;
     for (qsizetype i = 0; i < counts.size(); ++i) {
-        if (backups.ended.at(i))
-            continue;
-        counts[i] = {0, 0, BackupSkip::noAnswer};
-        if (const JobLanePtr lane = lanes.value(i))
-            lane->skip(Backup::skipReason(BackupSkip::noAnswer));
+        if (!backups.ended.at(i))
+            counts[i] = Backup::notAnswering(lanes.value(i).get());
     }
     return counts;
 }
@@ -312,11 +309,8 @@ TransferOutcome runTransfer(const Lanes &threads,
             return measured;
         });
     if (!measured) {
-        for (qsizetype i = 0; i < locations; ++i) {
-            outcome.backups.append({0, 0, BackupSkip::noAnswer});
-            if (const JobLanePtr lane = lanes.backups.value(i))
-                lane->skip(Backup::skipReason(BackupSkip::noAnswer));
-        }
+        for (qsizetype i = 0; i < locations; ++i)
+            outcome.backups.append(Backup::notAnswering(lanes.backups.value(i).get()));
         outcome.stopped = true;
         return outcome;
     }
