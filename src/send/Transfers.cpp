@@ -6,7 +6,6 @@
 #include "browsing/FolderLoader.h"
 #include "chrome/Activity.h"
 #include "chrome/JobProgress.h"
-#include "files/DroppedFiles.h"
 #include "files/FolderDrop.h"
 #include "files/QuorlDrag.h"
 #include "metadata/RatingStore.h"
@@ -24,9 +23,7 @@
 #include "send/TransferState.h"
 
 #include <QDir>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -521,21 +518,6 @@ void Transfers::dropOnFolder(const QStringList &paths, const QString &target, bo
     if (photos.isEmpty())
         return;
     transfer(photos, move, QStringLiteral("photo"), standardizedPath(target), false);
-}
-
-void Transfers::acceptDrop(QDropEvent *event, const QString &target)
-{
-    const QMimeData *data = event->mimeData();
-    const Qt::DropAction action = data && data->hasUrls()
-        ? FolderDrop::proposedAction(target, data->urls(), event->modifiers())
-        : Qt::IgnoreAction;
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
-    dropOnFolder(DroppedFiles::localPaths(data->urls()), target, action == Qt::MoveAction);
 }
 
 } // namespace quorl

@@ -17,8 +17,6 @@
 #include <functional>
 #include <optional>
 
-class QDropEvent;
-
 namespace quorl
 {
 
@@ -82,9 +80,6 @@ public:
     // Files dropped on a folder (a tile or a sidebar row): a drop without photos is refused, the grid drag
     // that carried one is forgotten, and the photos outside target are copied or moved without backup.
     void dropOnFolder(const QStringList &paths, const QString &target, bool move);
-    // A view's drop onto the folder: accepts the event with the action FolderDrop proposes and performs it,
-    // or ignores the event when the folder does not take these files.
-    void acceptDrop(QDropEvent *event, const QString &target);
 
 private:
     // What the job's worker runs first: the look at its folder, on a strand of the job up to the look limit.
