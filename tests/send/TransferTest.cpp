@@ -59,6 +59,14 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Every strand a job left behind on a disk that stopped answering has ended, as each does once its disk answers.
+bool leftBehindStrandsEnd()
+{
+    return QTest::qWaitFor([] {
+        return Lanes().queue(Lane::jobStrands).isIdle();
+    });
+}
+
 } // namespace
 
 class Transfer : public test::BrowserFixture
@@ -430,9 +438,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
     EXPECT_EQ(asked,
         QStringList{QStringLiteral("The export folder Archive didn’t answer in time. Export 1 photo as JPG to…")});
     disk.resume();
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        return Lanes().queue(Lane::jobStrands).isIdle();
-    }));
+    EXPECT_TRUE(leftBehindStrandsEnd());
     EXPECT_EQ(entries(trip).size(), 5);
 }
 
@@ -709,12 +715,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
             [&disk] {
                 disk.resume();
             });
-        EXPECT_TRUE(QTest::qWaitFor(
-            [] {
-                return Lanes().queue(Lane::jobStrands).isIdle();
-            },
-            5000))
-            << "the backup left behind ends once the disk answers";
+        EXPECT_TRUE(leftBehindStrandsEnd()) << "the backup left behind ends once the disk answers";
         ASSERT_TRUE(endedAlone) << "Stop waited for the disk";
         EXPECT_TRUE(outcome.stopped);
         EXPECT_EQ(outcome.backups, (QList<BackupCount>{{0, 0, BackupSkip::noAnswer}}));
@@ -815,9 +816,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
 
         // The disk answers again: the write left behind goes on, finds its job gone and takes back what it did.
         held.release();
-        EXPECT_TRUE(QTest::qWaitFor([] {
-            return Lanes().queue(Lane::jobStrands).isIdle();
-        }));
+        EXPECT_TRUE(leftBehindStrandsEnd());
         EXPECT_EQ(entries(archive),
             (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
             << "nothing of the photo whose write was held";
@@ -859,9 +858,7 @@ TEST_F(Transfer, AMoveStoppedWhileItsSidecarWaitsCountsThePhotoItMoved)
     EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Move"));
 
     held.release();
-    EXPECT_TRUE(QTest::qWaitFor([] {
-        return Lanes().queue(Lane::jobStrands).isIdle();
-    }));
+    EXPECT_TRUE(leftBehindStrandsEnd());
     EXPECT_EQ(entries(archive),
         (QStringList{QStringLiteral("IMG_1.CR3"), QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_1.xmp")}))
         << "the group moved whole, its sidecar last";
@@ -926,12 +923,7 @@ TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
     EXPECT_EQ(outcome.done, 2);
     EXPECT_EQ(transferReport(outcome, false, QStringLiteral("photo"), archive, {}),
         QStringLiteral("Copied 2 photos to Archive · stopped"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] {
-            return Lanes().queue(Lane::jobStrands).isIdle();
-        },
-        5000))
-        << "the strand left behind ends once the disk answers";
+    EXPECT_TRUE(leftBehindStrandsEnd()) << "the strand left behind ends once the disk answers";
     EXPECT_EQ(entries(archive), (QStringList{QStringLiteral("IMG_1.JPG"), QStringLiteral("IMG_2.JPG")}));
     for (const QString name : {"IMG_1.JPG", "IMG_2.JPG"})
         EXPECT_EQ(test::readBytes(archive + QLatin1Char('/') + name),
@@ -967,9 +959,7 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
         const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [](const QString &) {});
         const qint64 waited = sinceStop.isValid() ? sinceStop.elapsed() : -1;
         Backup::setStepHold(before);
-        EXPECT_TRUE(QTest::qWaitFor([] {
-            return Lanes().queue(Lane::jobStrands).isIdle();
-        }));
+        EXPECT_TRUE(leftBehindStrandsEnd());
         ASSERT_GE(waited, 0) << "the backup never copied";
         EXPECT_LT(waited, 1200) << "the job waited for the whole photo, or for a backup it took as silent";
         EXPECT_TRUE(outcome.stopped);
