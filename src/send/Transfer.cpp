@@ -100,6 +100,7 @@ void takeBack(const QList<Placed> &placed, QList<TransferredFile> &files)
 // What one group's strand did.
 struct GroupOutcome {
     bool failed = false;
+    bool nameNotText = false;
     int sidecarsLeft = 0;
     QList<FilePair> pairs;
     QList<TransferredFile> files;
@@ -156,8 +157,11 @@ GroupOutcome sendGroup(const QStringList &group,
                 outcome.pairs.append({group.at(i), target});
             else if (!ok && sidecarPass)
                 ++outcome.sidecarsLeft;
-            else if (!ok)
+            else if (!ok) {
                 outcome.failed = true;
+                // No write takes such a name: the report says why, as the count alone cannot.
+                outcome.nameNotText = outcome.nameNotText || FileOps::isUndecodedName(group.at(i));
+            }
         }
         if (sidecarPass)
             break;
@@ -361,6 +365,7 @@ TransferOutcome runTransfer(const Lanes &threads,
         outcome.files += group->files;
         outcome.pairs += group->pairs;
         outcome.sidecarsLeft += group->sidecarsLeft;
+        outcome.nameNotText = outcome.nameNotText || (group->failed && group->nameNotText);
         ++(group->failed ? outcome.failed : outcome.done);
         if (lanes.source)
             lanes.source->add(size, group->failed);
@@ -410,7 +415,8 @@ QString transferReport(const TransferOutcome &outcome,
     QString text;
     if (outcome.failed > 0)
         text = verb + QLatin1Char(' ') + QString::number(outcome.done) + QStringLiteral(", ")
-            + QString::number(outcome.failed) + QStringLiteral(" failed");
+            + QString::number(outcome.failed) + QStringLiteral(" failed")
+            + (outcome.nameNotText ? QStringLiteral(": the name isn’t valid text") : QString());
     else
         text = verb + QLatin1Char(' ') + QString::number(outcome.done) + QLatin1Char(' ') + counted(outcome.done, what)
             + QStringLiteral(" to ") + lastComponent(destination);

@@ -47,6 +47,7 @@ struct TransferOutcome {
     int done = 0; // groups
     int failed = 0;
     int sidecarsLeft = 0; // rating files (.xmp) that stayed behind while their photos went
+    bool nameNotText = false; // a group failed for a name that is no text (FileOps::isUndecodedName())
     QList<BackupCount> backups; // one per backup location, in the plan's order
     QList<FilePair> pairs; // every file copied or moved, in order
     QList<TransferredFile> files; // every file tried, in order
@@ -75,7 +76,8 @@ TransferOutcome runTransfer(const Lanes &threads,
     const std::function<void(const QString &note)> &note,
     const std::function<void(int groups)> &groupEnded = {});
 
-// The completion toast: "Copied 3 photos to Archive · backed up", "Moved 0, 2 failed · stopped",
+// The completion toast: "Copied 3 photos to Archive · backed up", "Moved 0, 2 failed · stopped", "Copied 2, 1
+// failed: the name isn’t valid text",
 // "Moved 2 photos to Archive · 1 rating file stayed behind · backup to Disk B: 2 failed", "Moved 3 photos to
 // Archive · backup to Disk B: the source itself — skipped"... backupNames are the backup locations' titles
 // in the plan's order (none without backup).

@@ -1486,3 +1486,29 @@ TEST_F(Transfer, ATransferIntoAFolderRemovesWhatCopiesCutShortLeftThere)
     drainBackgroundWork();
     EXPECT_EQ(entries(archive), (QStringList{QStringLiteral("IMG_2.JPG"), QStringLiteral("IMG_3.JPG")}));
 }
+
+// A photo whose name is no text cannot be written anywhere under that name: it stays where it is, and the toast
+// says why, beside the count.
+TEST_F(Transfer, APhotoWhoseNameIsNoTextStaysAndTheReportSaysWhy)
+{
+    for (const bool move : {false, true}) {
+        test::TempDir folders;
+        const QString trip = folders.file(QStringLiteral("Trip"));
+        const QString archive = folders.file(QStringLiteral("Archive"));
+        QDir().mkpath(trip);
+        QDir().mkpath(archive);
+        ASSERT_TRUE(test::writeBytes(trip + QStringLiteral("/IMG_1.JPG"), "one"));
+        const QString bad = test::writeUndecodedFile(trip, "caf\xe9.JPG", "two");
+        ASSERT_FALSE(bad.isEmpty());
+
+        const TransferPlan plan{{{trip + QStringLiteral("/IMG_1.JPG")}, {bad}}, archive, move, {}, QString()};
+        const TransferOutcome outcome =
+            runTransfer(context().lanes(), plan, tripLanes(), nullptr, [](const QString &) {});
+        EXPECT_EQ(outcome.done, 1);
+        EXPECT_EQ(outcome.failed, 1);
+        EXPECT_EQ(entries(archive), QStringList{QStringLiteral("IMG_1.JPG")});
+        EXPECT_EQ(transferReport(outcome, move, QStringLiteral("photo"), archive, {}),
+            (move ? QStringLiteral("Moved") : QStringLiteral("Copied"))
+                + QStringLiteral(" 1, 1 failed: the name isn’t valid text"));
+    }
+}
