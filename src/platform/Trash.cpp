@@ -267,10 +267,10 @@ QByteArray Mover::deletionDate()
     return m_date;
 }
 
-std::optional<Mover::Target> Mover::targetFor(dev_t device, const QString &path)
+Mover::Target *Mover::targetFor(dev_t device, const QString &path)
 {
-    if (const auto known = m_targets.constFind(device); known != m_targets.cend())
-        return *known;
+    if (const auto known = m_targets.find(device); known != m_targets.end())
+        return &*known;
     if (!m_homeDevice) {
         m_homeTrash = homeTrash();
         bool ok = false;
@@ -281,19 +281,18 @@ std::optional<Mover::Target> Mover::targetFor(dev_t device, const QString &path)
     Target target;
     if (m_homeDevice && device == *m_homeDevice) {
         if (!ensureTrashFolders(m_homeTrash))
-            return std::nullopt;
+            return nullptr;
         target = {m_homeTrash, QString(), nullptr};
     } else {
         const auto [trash, topdir] = volumeTrash(path);
         if (trash.isEmpty())
-            return std::nullopt;
+            return nullptr;
         target = {trash, topdir, nullptr};
     }
     // The first file of a batch on this disk: what a batch cut short left of Quorl's own goes first.
     clearUnfinished(target.trash);
     target.journal = std::make_shared<Journal>(target.trash);
-    m_targets.insert(device, target);
-    return target;
+    return &*m_targets.insert(device, target);
 }
 
 std::optional<Item> Mover::move(const QString &path, QString *error)
@@ -309,7 +308,7 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
         setError(error, QStringLiteral("No such file"));
         return std::nullopt;
     }
-    const auto target = targetFor(device, absolute);
+    Target *const target = targetFor(device, absolute);
     if (!target) {
         setError(error, QStringLiteral("No trash folder can be used on this volume"));
         return std::nullopt;
@@ -336,10 +335,12 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
     };
     std::optional<FileOps::Fd> unnamed;
     std::optional<FileOps::FileIdentity> unnamedId;
-    for (int attempt = 0; attempt < 2 && !unnamed; ++attempt) {
+    for (int attempt = 0; target->unnamedRecords && attempt < 2 && !unnamed; ++attempt) {
         const int fd = ::open(QFile::encodeName(infoFolder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0)
             unnamed.emplace(fd);
+        else if (errno == EOPNOTSUPP || errno == EISDIR)
+            target->unnamedRecords = false; // the disk never will (EISDIR: a kernel without O_TMPFILE)
         else if (errno != ENOENT || !madeAgain())
             break;
     }
