@@ -26,12 +26,12 @@ namespace quorl::Trash
 namespace
 {
 
-dev_t deviceOf(const QString &path, bool *ok)
+dev_t deviceOf(const QByteArray &path, bool *ok)
 {
     struct stat st {
     };
 
-    *ok = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    *ok = ::lstat(path.constData(), &st) == 0;
     return st.st_dev;
 }
 
@@ -39,12 +39,12 @@ dev_t deviceOf(const QString &path, bool *ok)
 QString topDirectory(const QString &path)
 {
     bool ok = false;
-    const dev_t device = deviceOf(path, &ok);
+    const dev_t device = deviceOf(QFile::encodeName(path), &ok);
     QString dir = QFileInfo(path).absolutePath();
     while (dir != QLatin1String("/")) {
         const QString parent = QFileInfo(dir).absolutePath();
         bool parentOk = false;
-        if (deviceOf(parent, &parentOk) != device || !parentOk)
+        if (deviceOf(QFile::encodeName(parent), &parentOk) != device || !parentOk)
             break;
         dir = parent;
     }
@@ -274,7 +274,7 @@ Mover::Target *Mover::targetFor(dev_t device, const QString &path)
     if (!m_homeDevice) {
         m_homeTrash = homeTrash();
         bool ok = false;
-        const dev_t home = deviceOf(QFileInfo(m_homeTrash).absolutePath(), &ok);
+        const dev_t home = deviceOf(QFile::encodeName(QFileInfo(m_homeTrash).absolutePath()), &ok);
         if (ok)
             m_homeDevice = home;
     }
@@ -302,8 +302,10 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
         setError(error, QStringLiteral("The name isn’t valid text"));
         return std::nullopt;
     }
+    // Encoded once: looked at and renamed by these bytes, the name already checked above.
+    const QByteArray source = QFile::encodeName(absolute);
     bool exists = false;
-    const dev_t device = deviceOf(absolute, &exists);
+    const dev_t device = deviceOf(source, &exists);
     if (!exists) {
         setError(error, QStringLiteral("No such file"));
         return std::nullopt;
@@ -411,7 +413,7 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
         }
         if (m_claimed)
             m_claimed(absolute);
-        if (FileOps::renameNoReplace(absolute, filesPath, &code))
+        if (FileOps::renameNoReplace(source, QFile::encodeName(filesPath), &code))
             return Item{filesPath, infoPath, absolute};
         ::unlink(infoName.constData());
         if (code == EEXIST)
