@@ -32,7 +32,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 91
 # The session's own trap removes the folder; the mount goes first.
-trap 'kill $xvfb 2>/dev/null; cleanup' EXIT
+trap 'kill $xvfb 2>/dev/null || true; cleanup' EXIT
 
 # A fresh destination on a fresh mount; sets $daemon.
 mount_destination() {

@@ -8,7 +8,8 @@ start_x_session() {
     mkdir -p "$work"
     Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1600x1000x24 3>"$work/.display" >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    # The server may have gone already (a script that ends it): under set -e a failed kill would leave $work.
+    trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
     for _ in $(seq 300); do
         [[ -s $work/.display ]] && break
         kill -0 $xvfb 2>/dev/null || break
