@@ -38,9 +38,9 @@ class AppWindows;
 class CloudState;
 class CompareState;
 class Defaults;
-class Lanes;
 class FolderTiles;
 class GridGeometry;
+class Lanes;
 class Panels;
 class Sound;
 class Toasts;
@@ -347,7 +347,7 @@ private:
     UndoHistory *m_undo;
     GridGeometry *m_gridGeometry;
 
-    // Lets background completions that outlive a browser (tests make many) find out it is gone.
+    // Where the capture dates are read; none: they are not.
     const Lanes *m_lanes = nullptr;
 };
 
