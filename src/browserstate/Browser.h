@@ -133,7 +133,9 @@ public:
 
     const QHash<QString, int> &ratings() const { return m_tables->ratings(); }
 
-    CullingTables &tables() const { return *m_tables; }
+    const CullingTables &tables() const { return *m_tables; }
+
+    CullingTables &tables() { return *m_tables; }
 
     // A photo of the folder the window shows now.
     bool isInFolder(const QString &photo) const;
