@@ -19,17 +19,16 @@ rounds=${3:-6}
 every=${EVERY:-5}
 work=$(mktemp -d "$build/xvfb-rejects-stall-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
-chmod 700 "$work/runtime"
-cc -O2 -o "$work/window-ping" "$root/tests/manual/window-ping.c" -lX11
 . "$root/tests/manual/x-session.sh"
+quorl_home '{"autoAdvance": false}'
+build_window_ping
 rejects_folder "$work/pics" "$count"
-echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
 # The user, over AT-SPI and the X server's keyboard: each round's actions, with when each began and ended.
 cat >"$work/drive.py" <<'PY'
 import os, subprocess, sys, threading, time
 import pyatspi
+from quorl_atspi import application, find
 
 window, work = sys.argv[1], os.environ["work"]
 count, rounds = int(os.environ["count"]), int(os.environ["rounds"])
@@ -46,27 +45,10 @@ def wait_for(what, seconds=120):
             sys.exit("FAIL gave up waiting")
         time.sleep(0.02)
 
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app and app.name.lower().startswith("quorl"):
-            return app
-    return None
-
-def find(node, name, role=None, depth=0):
-    if node is None or depth > 14:
-        return None
-    if node.name == name and (role is None or node.getRole() == role):
-        return node
+def named(app, name, role=None):
     # Not into the grid's cells: a call over the bus each, and no menu row or button among them.
-    if node.childCount > 200:
-        return None
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), name, role, depth + 1)
-        if found:
-            return found
-    return None
+    return find(app, lambda node: node.name == name and (role is None or node.getRole() == role),
+                deepest=14, widest=200)
 
 def press(node):
     # The action may ask its question in a loop of its own, which holds the call: it runs beside the script.
@@ -101,14 +83,14 @@ for _ in range(rounds):
     # The same window asked nothing for as long: what the machine's load alone makes of the answers now.
     action("the window at rest", lambda: None, lambda: True)
     def by_menu():
-        press(find(app, "Move Rejects to Trash…"))
+        press(named(app, "Move Rejects to Trash…"))
         answer()
     action("Move Rejects to Trash… (Photo menu)", by_menu, moved)
     action("the menu's move undone (Ctrl+Z)", lambda: key("ctrl+z"), back)
     def by_panel():
         # A click on Send opens the panel (a popup, which AT-SPI does not list); from its foot, Shift+Tab twice
         # comes to the rejects row.
-        send = find(app, "Send", pyatspi.ROLE_PUSH_BUTTON)
+        send = named(app, "Send", pyatspi.ROLE_PUSH_BUTTON)
         box = send.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
                         "click", "1"], check=True)

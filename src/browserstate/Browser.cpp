@@ -68,8 +68,8 @@ Browser::Browser(Defaults &defaults,
     , m_tables(new CullingTables(*this))
     , m_undo(new UndoHistory(*this, sound))
     , m_gridGeometry(new GridGeometry(this))
+    , m_lanes(lanes)
 {
-    m_lanes = lanes;
     using namespace BrowserSettings;
     m_sortOrder = photoSortFromString(kSortOrder.read(m_defaults)).value_or(PhotoSort::name);
     m_sortReversed = m_defaults.boolReading(kSortReversed.key());

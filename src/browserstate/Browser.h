@@ -38,9 +38,9 @@ class AppWindows;
 class CloudState;
 class CompareState;
 class Defaults;
-class Lanes;
 class FolderTiles;
 class GridGeometry;
+class Lanes;
 class Panels;
 class Sound;
 class Toasts;
@@ -133,7 +133,9 @@ public:
 
     const QHash<QString, int> &ratings() const { return m_tables->ratings(); }
 
-    CullingTables &tables() const { return *m_tables; }
+    const CullingTables &tables() const { return *m_tables; }
+
+    CullingTables &tables() { return *m_tables; }
 
     // A photo of the folder the window shows now.
     bool isInFolder(const QString &photo) const;
@@ -347,7 +349,7 @@ private:
     UndoHistory *m_undo;
     GridGeometry *m_gridGeometry;
 
-    // Lets background completions that outlive a browser (tests make many) find out it is gone.
+    // Where the capture dates are read; none: they are not.
     const Lanes *m_lanes = nullptr;
 };
 

@@ -214,31 +214,29 @@ void Culling::setFlag(Flag value, const QString &photo)
 
 void Culling::setFlag(Flag value, const QStringList &photos)
 {
-    if (photos.isEmpty())
-        return;
-    m_browser.undoHistory().afterUndos(this, [this, value, photos] {
-        cull(value, photos, photos.size() != 1);
-    });
+    if (!photos.isEmpty())
+        cullAfterUndos(value, photos, photos.size() != 1);
 }
 
 void Culling::setRating(int value, const QString &photo)
 {
     const QStringList targets = photo.isEmpty() ? m_browser.actionTargets() : QStringList{photo};
-    if (targets.size() != 1) {
+    if (targets.size() != 1)
         setRating(value, targets);
-        return;
-    }
-    m_browser.undoHistory().afterUndos(this, [this, value, targets] {
-        cull(value, targets, false);
-    });
+    else
+        cullAfterUndos(value, targets, false);
 }
 
 void Culling::setRating(int value, const QStringList &photos)
 {
-    if (photos.isEmpty())
-        return;
-    m_browser.undoHistory().afterUndos(this, [this, value, photos] {
-        cull(value, photos, true);
+    if (!photos.isEmpty())
+        cullAfterUndos(value, photos, true);
+}
+
+template <typename Value> void Culling::cullAfterUndos(Value value, const QStringList &photos, bool listForm)
+{
+    m_browser.undoHistory().afterUndos(this, [this, value, photos, listForm] {
+        cull(value, photos, listForm);
     });
 }
 

@@ -100,6 +100,7 @@ private:
     // what the change asked for it (a change asked since settles it itself). True when any moved.
     template <typename Value> bool correct(const QList<Correction<Value>> &corrections);
     // A key's flag or rating, once the undos asked before it have run (UndoHistory::afterUndos).
+    template <typename Value> void cullAfterUndos(Value value, const QStringList &photos, bool listForm);
     template <typename Value> void cull(Value value, const QStringList &photos, bool listForm);
     // The key's undo step, in the history from the key on: its undo shows what each photo had at the key and
     // writes it back behind the key's writes, to the photos whose files took the key; its redo the same with

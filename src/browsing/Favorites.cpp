@@ -1,7 +1,6 @@
 #include "browsing/Favorites.h"
 
 #include "browserstate/Browser.h"
-#include "platform/DiskLook.h"
 #include "platform/PhotoFiles.h"
 #include "shell/Shell.h"
 
@@ -67,15 +66,14 @@ void Favorites::moveFavorites(const QList<int> &sourceOffsets, int destination)
 
 void Favorites::chooseFavorite()
 {
-    DiskLook::answeringFolder(this, m_browser.folder(), [](Favorites &self, const QString &start) {
-        const QStringList chosen = self.m_shell.chooseFavoriteFolders(start);
-        for (const QString &folder : chosen) {
-            if (!self.m_browser.isFavorite(folder)) {
-                self.m_browser.setFavorites(self.m_browser.favorites() + QStringList{folder});
-                self.m_browser.saveFavorites();
-            }
+    // The panel looks at its start folder itself, off the UI thread and no longer than its patience.
+    const QStringList chosen = m_shell.chooseFavoriteFolders(m_browser.folder());
+    for (const QString &folder : chosen) {
+        if (!m_browser.isFavorite(folder)) {
+            m_browser.setFavorites(m_browser.favorites() + QStringList{folder});
+            m_browser.saveFavorites();
         }
-    });
+    }
 }
 
 } // namespace quorl

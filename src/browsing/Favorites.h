@@ -24,7 +24,7 @@ public:
     // Moves the favourites at these offsets to the destination offset (a list's drag-to-reorder), then saves.
     void moveFavorites(const QList<int> &sourceOffsets, int destination);
     // Asks for folders (Shell::chooseFavoriteFolders) and adds those that are no favourites yet. The panel
-    // starts in the open folder only when that one answers a look (off the UI thread) first.
+    // starts in the open folder, which it looks at itself off the UI thread: it is asked for at once.
     void chooseFavorite();
 
 private:

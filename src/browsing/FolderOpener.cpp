@@ -155,11 +155,10 @@ void FolderOpener::open(const QString &path)
 
 void FolderOpener::chooseFolder()
 {
-    DiskLook::answeringFolder(this, m_browser.folder(), [](FolderOpener &self, const QString &start) {
-        const QString chosen = self.m_shell.chooseFolderOrPhoto(start);
-        if (!chosen.isEmpty())
-            self.open(chosen);
-    });
+    // The panel looks at its start folder itself, off the UI thread and no longer than its patience.
+    const QString chosen = m_shell.chooseFolderOrPhoto(m_browser.folder());
+    if (!chosen.isEmpty())
+        open(chosen);
 }
 
 void FolderOpener::goTo(const QString &folder, std::function<void()> notThere)

@@ -42,7 +42,7 @@ public:
     // file current. The folder is read on a worker (FolderLoader::open): the state changes when it is published.
     void open(const QString &path);
     // Asks for a folder or a photo (Shell::chooseFolderOrPhoto) and opens it; the panel starts in the open
-    // folder only when that one answers.
+    // folder, which it looks at itself off the UI thread: it is asked for at once.
     void chooseFolder();
     // Opens the folder in the grid unless it is already the open folder; read on a worker as open(). A folder
     // that is not there is opened empty, or with notThere given, notThere runs instead (the sidebar beeps); one

@@ -71,7 +71,7 @@ bool JobWatch::isStopped() const
 int JobWatch::newCrew()
 {
     const QMutexLocker lock(&m_lock);
-    return ++m_crews;
+    return ++m_lastCrew;
 }
 
 StrandPtr JobWatch::start(const Lanes &lanes, std::function<void(Strand &)> work, int crew)
@@ -96,7 +96,8 @@ StrandPtr JobWatch::start(WorkQueue &queue, std::function<void(Strand &)> work, 
         const QMutexLocker lock(&m_lock);
         m_queue = &queue;
         index = m_strands.size();
-        m_strands.append({crew, m_clock.elapsed()});
+        m_strands.append(Signs{m_clock.elapsed()});
+        m_crews[crew].append(index);
     }
     auto strand = StrandPtr(new Strand(shared_from_this(), index));
     queue.async([strand, work = std::move(work)] {
@@ -124,13 +125,14 @@ bool JobWatch::wait(int crew, std::optional<std::chrono::milliseconds> limit)
     QMutexLocker lock(&m_lock);
     const std::optional<qint64> until =
         limit ? std::optional<qint64>(m_clock.elapsed() + limit->count()) : std::nullopt;
-    bool whole = true;
     for (;;) {
         const qint64 now = m_clock.elapsed();
         qint64 next = std::numeric_limits<qint64>::max();
         bool waiting = false;
-        for (Signs &signs : m_strands) {
-            if (signs.crew != crew || signs.ended || signs.givenUp)
+        const QList<qsizetype> strands = m_crews.value(crew);
+        for (const qsizetype index : strands) {
+            Signs &signs = m_strands[index];
+            if (signs.ended || signs.givenUp)
                 continue;
             // A look past its limit, or a strand silent since the stop (or since its last sign after it), holds
             // a disk that does not answer.
@@ -154,9 +156,10 @@ bool JobWatch::wait(int crew, std::optional<std::chrono::milliseconds> limit)
         else
             m_changed.wait(&m_lock, QDeadlineTimer(next - now));
     }
-    for (const Signs &signs : std::as_const(m_strands))
-        whole = whole && (signs.crew != crew || !signs.givenUp);
-    return whole;
+    const QList<qsizetype> strands = m_crews.value(crew);
+    return std::none_of(strands.cbegin(), strands.cend(), [this](qsizetype index) {
+        return m_strands.at(index).givenUp;
+    });
 }
 
 } // namespace quorl

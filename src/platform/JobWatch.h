@@ -9,6 +9,7 @@
 // job's, and what it half did it takes back itself whenever the disk answers again.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QWaitCondition>
@@ -108,6 +109,7 @@ public:
             crew);
         wait(crew, limit);
         const QMutexLocker lock(&m_lock);
+        m_crews.remove(crew); // nobody starts or waits for it again
         return *slot;
     }
 
@@ -118,7 +120,6 @@ private:
     friend class Strand;
 
     struct Signs {
-        int crew = 0;
         qint64 last = 0; // the clock's ms
         bool ended = false;
         bool givenUp = false;
@@ -133,7 +134,10 @@ private:
     QElapsedTimer m_clock;
     std::optional<qint64> m_stoppedAt;
     QList<Signs> m_strands;
-    int m_crews = 0;
+    // Each crew's strands, by their index in m_strands: a wait looks at its own crew's, however many strands
+    // the job started before (a strand per photo).
+    QHash<int, QList<qsizetype>> m_crews;
+    int m_lastCrew = 0;
     WorkQueue *m_queue = nullptr; // the job strands' lane, never released
 };
 

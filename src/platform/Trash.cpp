@@ -26,12 +26,12 @@ namespace quorl::Trash
 namespace
 {
 
-dev_t deviceOf(const QString &path, bool *ok)
+dev_t deviceOf(const QByteArray &path, bool *ok)
 {
     struct stat st {
     };
 
-    *ok = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    *ok = ::lstat(path.constData(), &st) == 0;
     return st.st_dev;
 }
 
@@ -39,12 +39,12 @@ dev_t deviceOf(const QString &path, bool *ok)
 QString topDirectory(const QString &path)
 {
     bool ok = false;
-    const dev_t device = deviceOf(path, &ok);
+    const dev_t device = deviceOf(QFile::encodeName(path), &ok);
     QString dir = QFileInfo(path).absolutePath();
     while (dir != QLatin1String("/")) {
         const QString parent = QFileInfo(dir).absolutePath();
         bool parentOk = false;
-        if (deviceOf(parent, &parentOk) != device || !parentOk)
+        if (deviceOf(QFile::encodeName(parent), &parentOk) != device || !parentOk)
             break;
         dir = parent;
     }
@@ -267,33 +267,32 @@ QByteArray Mover::deletionDate()
     return m_date;
 }
 
-std::optional<Mover::Target> Mover::targetFor(dev_t device, const QString &path)
+Mover::Target *Mover::targetFor(dev_t device, const QString &path)
 {
-    if (const auto known = m_targets.constFind(device); known != m_targets.cend())
-        return *known;
+    if (const auto known = m_targets.find(device); known != m_targets.end())
+        return &*known;
     if (!m_homeDevice) {
         m_homeTrash = homeTrash();
         bool ok = false;
-        const dev_t home = deviceOf(QFileInfo(m_homeTrash).absolutePath(), &ok);
+        const dev_t home = deviceOf(QFile::encodeName(QFileInfo(m_homeTrash).absolutePath()), &ok);
         if (ok)
             m_homeDevice = home;
     }
     Target target;
     if (m_homeDevice && device == *m_homeDevice) {
         if (!ensureTrashFolders(m_homeTrash))
-            return std::nullopt;
+            return nullptr;
         target = {m_homeTrash, QString(), nullptr};
     } else {
         const auto [trash, topdir] = volumeTrash(path);
         if (trash.isEmpty())
-            return std::nullopt;
+            return nullptr;
         target = {trash, topdir, nullptr};
     }
     // The first file of a batch on this disk: what a batch cut short left of Quorl's own goes first.
     clearUnfinished(target.trash);
     target.journal = std::make_shared<Journal>(target.trash);
-    m_targets.insert(device, target);
-    return target;
+    return &*m_targets.insert(device, target);
 }
 
 std::optional<Item> Mover::move(const QString &path, QString *error)
@@ -303,13 +302,15 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
         setError(error, QStringLiteral("The name isn’t valid text"));
         return std::nullopt;
     }
+    // Encoded once: looked at and renamed by these bytes, the name already checked above.
+    const QByteArray source = QFile::encodeName(absolute);
     bool exists = false;
-    const dev_t device = deviceOf(absolute, &exists);
+    const dev_t device = deviceOf(source, &exists);
     if (!exists) {
         setError(error, QStringLiteral("No such file"));
         return std::nullopt;
     }
-    const auto target = targetFor(device, absolute);
+    Target *const target = targetFor(device, absolute);
     if (!target) {
         setError(error, QStringLiteral("No trash folder can be used on this volume"));
         return std::nullopt;
@@ -336,10 +337,12 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
     };
     std::optional<FileOps::Fd> unnamed;
     std::optional<FileOps::FileIdentity> unnamedId;
-    for (int attempt = 0; attempt < 2 && !unnamed; ++attempt) {
+    for (int attempt = 0; target->unnamedRecords && attempt < 2 && !unnamed; ++attempt) {
         const int fd = ::open(QFile::encodeName(infoFolder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0)
             unnamed.emplace(fd);
+        else if (errno == EOPNOTSUPP || errno == EISDIR)
+            target->unnamedRecords = false; // the disk never will (EISDIR: a kernel without O_TMPFILE)
         else if (errno != ENOENT || !madeAgain())
             break;
     }
@@ -410,7 +413,7 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
         }
         if (m_claimed)
             m_claimed(absolute);
-        if (FileOps::renameNoReplace(absolute, filesPath, &code))
+        if (FileOps::renameNoReplace(source, QFile::encodeName(filesPath), &code))
             return Item{filesPath, infoPath, absolute};
         ::unlink(infoName.constData());
         if (code == EEXIST)

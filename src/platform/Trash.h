@@ -72,9 +72,12 @@ private:
         QString trash;
         QString topdir; // empty for the home trash: .trashinfo then holds an absolute path
         std::shared_ptr<Journal> journal;
+        // The disk makes files of no name (O_TMPFILE); asked at its first record.
+        bool unnamedRecords = true;
     };
 
-    std::optional<Target> targetFor(dev_t device, const QString &path);
+    // The Trash for a file of device, found at its first file; null when none can be used.
+    Target *targetFor(dev_t device, const QString &path);
     QByteArray deletionDate();
 
     QString m_homeTrash;

@@ -9,33 +9,20 @@
 # answers a _NET_WM_PING (window-ping.c) sent after an event, it has taken that event in: a focus change before a
 # key, the main window's close before looking for a quit that would follow it.
 set -euo pipefail
-for tool in Xvfb xdotool cc; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is missing"
-        exit 77
-    fi
-done
+. "$(dirname "$0")/x-session.sh"
+skip_without Xvfb xdotool cc
 build=$(realpath "${1:-build}")
-here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d "$build/xvfb-app-keys-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-if ! cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11 2>"$work/cc.log"; then
+if ! build_window_ping 2>"$work/cc.log"; then
     echo "skipped: window-ping does not build: $(head -1 "$work/cc.log")"
     exit 77
 fi
-. "$(dirname "$0")/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$work/runtime" "$work/home/config/Quorl" "$work/pics"
-chmod 700 "$work/runtime"
+quorl_home
+mkdir -p "$work/pics"
 start_x_session
 failures=0
-expect() {
-    check "$@"
-    [[ $2 == "$3" ]] || failures=$((failures + 1))
-}
-# Returns once Quorl has taken in every X event sent before: it answered a ping to its window $1 (false when no
-# answer came within 10 s).
-caught_up() { "$work/window-ping" "$1" 0.01 >/dev/null; }
 
 "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 quorl=$!
@@ -69,14 +56,7 @@ expect "Settings stays open" "$(xdotool search --onlyvisible --pid "$quorl" 2>/d
 xdotool windowfocus --sync "$settings"
 caught_up "$settings"
 xdotool key ctrl+q
-ended=
-for _ in $(seq 100); do
-    if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
-    sleep 0.2
-done
+await_quorl_end 20
 expect "Ctrl+Q in Settings ended Quorl" "$ended" yes
-if [[ -z $ended ]]; then kill -KILL "$quorl" 2>/dev/null || true; fi
-status=0
-wait "$quorl" 2>/dev/null || status=$?
-expect "exit status" "$status" 0
+expect "exit status" "$quorl_status" 0
 [[ $failures -eq 0 ]]

@@ -14,26 +14,17 @@
 # that open and close, Quorl's answer to a ping (window-ping.c: it has taken in the X events before it) and, over
 # AT-SPI on a session bus of its own, the Import button once the scan of the folder enables it.
 set -euo pipefail
-for tool in Xvfb openbox xdotool xprop dbus-daemon cc; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is missing"
-        exit 77
-    fi
-done
-if [[ ! -x /usr/libexec/at-spi-bus-launcher ]] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "skipped: at-spi2-core or python3-pyatspi is missing"
-    exit 77
-fi
+. "$(dirname "$(realpath "$0")")/x-session.sh"
+skip_without Xvfb openbox xdotool xprop dbus-daemon cc
+skip_without_atspi
 build=$(realpath "${1:-build}")
-here=$(dirname "$(realpath "$0")")
 # Where the import window's "Import From Folder…" button lies in the window.
 FOLDER_BUTTON_X=${FOLDER_BUTTON_X:-160}
 FOLDER_BUTTON_Y=${FOLDER_BUTTON_Y:-147}
 work=$(mktemp -d "$build/xvfb-import-return-XXXXXX")
-. "$(dirname "$(realpath "$0")")/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$work/runtime" "$work/home/config/Quorl" "$work/pics" "$work/shoot" "$work/library"
-chmod 700 "$work/runtime"
+quorl_home
+mkdir -p "$work/pics" "$work/shoot" "$work/library"
 for n in 1 2; do printf 'jpeg' >"$work/shoot/IMG_$n.JPG"; done
 # Every photo to one folder of a fixed name, which the main window then shows as its title.
 cat >"$work/home/config/Quorl/settings.json" <<JSON
@@ -41,19 +32,15 @@ cat >"$work/home/config/Quorl/settings.json" <<JSON
  "importBackupEnabled": false}
 JSON
 start_x_session
-cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
+build_window_ping
 # A session bus of its own with the accessibility bus on it, both gone with the script.
 dbus-daemon --session --fork --nopidfile --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus.pid"
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-trap 'kill $xvfb $(cat "$work/bus.pid") 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $xvfb $(cat "$work/bus.pid") 2>/dev/null || true; rm -rf "$work"' EXIT
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 openbox >/dev/null 2>&1 &
 failures=0
-expect() {
-    check "$@"
-    [[ $2 == "$3" ]] || failures=$((failures + 1))
-}
 # Waits up to 30 s for a command to succeed.
 await() {
     for _ in $(seq 150); do
@@ -62,8 +49,6 @@ await() {
     done
     return 1
 }
-# Returns once Quorl has taken in every X event sent before: it answered a ping to its window $1.
-caught_up() { "$work/window-ping" "$1" 0.01 >/dev/null; }
 window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 accessibility_bus_runs() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

@@ -17,16 +17,10 @@
 #             => the open folder stays, and Ctrl+Q ends Quorl within 20 s
 # Each prints the longest answer to a ping it measured.
 set -euo pipefail
-for tool in Xvfb xdotool bindfs fusermount vips cc dbus-run-session; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is missing"
-        exit 77
-    fi
-done
-if [[ ! -x /usr/libexec/at-spi-bus-launcher ]] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "skipped: at-spi2-core or python3-pyatspi is missing"
-    exit 77
-fi
+here=$(dirname "$(realpath "$0")")
+. "$here/x-session.sh"
+skip_without Xvfb xdotool bindfs fusermount vips cc dbus-run-session
+skip_without_atspi
 # On a session bus of its own, with the accessibility bus the sidebar's case reads.
 if [[ -z ${QUORL_SHARE_SESSION:-} ]]; then
     unset DBUS_SESSION_BUS_ADDRESS
@@ -36,7 +30,6 @@ build=$(realpath "${1:-build}")
 shift || true
 cases=("$@")
 [[ ${#cases[@]} -gt 0 ]] || cases=(quit start sidebar)
-here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d "$build/xvfb-share-XXXXXX")
 mkdir -p "$work/share" "$work/mnt" "$work/local"
 # No attribute or entry cache: every look at the mount reaches the daemon, as one at a share asleep does.
@@ -59,7 +52,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' TERM INT HUP
 
-cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
+build_window_ping
 vips black "$work/seed.v" 640 480 --bands 3
 vips jpegsave "$work/seed.v" "$work/seed.jpg" --Q 80
 rm "$work/seed.v"
@@ -68,28 +61,20 @@ for n in 1 2 3 4 5; do
     cp "$work/seed.jpg" "$work/local/DSC_$n.jpg"
 done
 
-. "$here/x-session.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 # The session's trap replaces ours: ours also stops the X server.
 start_x_session
 trap cleanup EXIT
 # Killed on a timeout: the daemon is woken and the mount goes all the same, or whatever touched it would hang.
 trap 'exit 1' TERM INT HUP
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+quorl_home
 failures=0
-expect() {
-    check "$@"
-    [[ $2 == "$3" ]] || failures=$((failures + 1))
-}
 
 # A fresh home whose settings are $1 (JSON).
 fresh() {
     rm -rf "$work/home"
     rm -f "$work/runtime"/org.quorl.*
-    mkdir -p "$work/home/config/Quorl" "$work/runtime"
-    chmod 700 "$work/runtime"
-    echo "$1" >"$work/home/config/Quorl/settings.json"
+    quorl_home "$1"
 }
 
 # Starts Quorl on the arguments; sets $quorl.
@@ -127,21 +112,9 @@ seconds_to_end() {
 row_of() {
     /usr/bin/python3 - "$1" "$2" 2>/dev/null <<'PY' || true
 import sys, pyatspi
+from quorl_atspi import application, find
 name, what = sys.argv[1], sys.argv[2]
-desktop = pyatspi.Registry.getDesktop(0)
-apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
-app = next((a for a in apps if a and a.name.lower().startswith("quorl")), None)
-def find(node, depth=0):
-    if node is None or depth > 40:
-        return None
-    if node.name == name and node.getRole() != pyatspi.ROLE_FRAME:
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
-row = find(app) if app else None
+row = find(application(), lambda node: node.name == name and node.getRole() != pyatspi.ROLE_FRAME)
 if row and what == "where":
     box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     print(box.x + box.width // 2, box.y + box.height // 2)

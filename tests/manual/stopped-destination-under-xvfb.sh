@@ -12,7 +12,7 @@
 #         => the process ends within 5 s
 set -euo pipefail
 build=$(realpath "${1:-build}")
-here=$(dirname "$(realpath "$0")")
+. "$(dirname "$(realpath "$0")")/x-session.sh"
 work=$(mktemp -d "$build/xvfb-stopped-XXXXXX")
 daemon=
 cleanup() {
@@ -21,18 +21,16 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics" "$work/under" "$work/mnt"
-chmod 700 "$work/runtime"
-cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
+quorl_home '{"autoAdvance": false}'
+mkdir -p "$work/pics" "$work/under" "$work/mnt"
+build_window_ping
 for i in $(seq -w 1 40); do head -c 4M /dev/urandom >"$work/pics/IMG_00$i.JPG"; done
-echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
-. "$here/x-session.sh"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 unset DBUS_SESSION_BUS_ADDRESS
 start_x_session 91
 # The session's own trap removes the folder; the mount goes first.
-trap 'kill $xvfb 2>/dev/null; cleanup' EXIT
+trap 'kill $xvfb 2>/dev/null || true; cleanup' EXIT
 
 # A fresh destination on a fresh mount; sets $daemon.
 mount_destination() {
@@ -55,24 +53,15 @@ mount_destination() {
 cat >"$work/press.py" <<'PY'
 import os, sys, time
 import pyatspi
+from quorl_atspi import application, find
 name, what = sys.argv[1], sys.argv[2]
-desktop = pyatspi.Registry.getDesktop(0)
-app = next(a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-           if a and a.name.lower().startswith("quorl"))
-def find(node, depth=0):
-    if node is None or depth > 30:
-        return None
-    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name \
-            and node.getState().contains(pyatspi.STATE_SHOWING):
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
+app = application()
+def shown_button(node):
+    return node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name \
+        and node.getState().contains(pyatspi.STATE_SHOWING)
 button = None
 for _ in range(50):
-    button = find(app)
+    button = find(app, shown_button, deepest=30)
     if button:
         break
     time.sleep(0.1)

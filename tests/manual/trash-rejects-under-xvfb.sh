@@ -14,15 +14,12 @@ set -euo pipefail
 build=$(realpath "${1:-build}")
 count=${2:-10000}
 rejects=$((count / 5))
-here=$(dirname "$(realpath "$0")")
+. "$(dirname "$(realpath "$0")")/x-session.sh"
 work=$(mktemp -d "$build/xvfb-rejects-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/config/Quorl" "$work/runtime" "$work/pics"
-chmod 700 "$work/runtime"
-cc -O2 -o "$work/window-ping" "$here/window-ping.c" -lX11
-. "$here/x-session.sh"
+quorl_home '{"autoAdvance": false}'
+build_window_ping
 rejects_folder "$work/pics" "$count"
-echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 unset DBUS_SESSION_BUS_ADDRESS
@@ -36,21 +33,8 @@ dbus-run-session -- bash -c '
     sleep 6 # the folder lands
     # The menu item, as a screen reader or a click reaches it; it asks its question in a loop of its own.
     /usr/bin/python3 - <<PY &
-import pyatspi
-desktop = pyatspi.Registry.getDesktop(0)
-app = next(a for a in (desktop.getChildAtIndex(i) for i in range(desktop.childCount))
-           if a and a.name.lower().startswith("quorl"))
-def find(node, depth=0):
-    if node is None or depth > 12:
-        return None
-    if node.name == "Move Rejects to Trash…":
-        return node
-    for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
-        if found:
-            return found
-    return None
-item = find(app)
+from quorl_atspi import application, find
+item = find(application(), lambda node: node.name == "Move Rejects to Trash…", deepest=12)
 if item is None:
     print("FAIL no menu item Move Rejects to Trash…")
 else:

@@ -16,7 +16,7 @@ work=$(mktemp -d "$build/xvfb-leave-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/x-session.sh"
 unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+quorl_home
 start_x_session
 
 # Every file's tags, as the file manager reads them: "name<TAB>tags" for each photo that has any.
@@ -37,8 +37,8 @@ failures=0
 for count in "${counts[@]}"; do
     echo "== $count photos"
     rm -rf "$work/home" "$work/top"
-    mkdir -p "$work/home/config/Quorl" "$work/top/shoot" "$work/top/other"
-    echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
+    quorl_home '{"autoAdvance": false}'
+    mkdir -p "$work/top/shoot" "$work/top/other"
     python3 - "$work/top/shoot" "$count" <<'PY'
 import os, sys
 folder, count = sys.argv[1], int(sys.argv[2])
@@ -73,14 +73,8 @@ PY
     sleep 4
     xdotool key ctrl+z
     xdotool key ctrl+q
-    ended=
-    for _ in $(seq 3000); do
-        if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
-        sleep 0.2
-    done
+    await_quorl_end 600
     check "Quorl ended" "$ended" yes
-    [[ -n $ended ]] || kill -KILL "$quorl" 2>/dev/null || true
-    wait "$quorl" 2>/dev/null || true
     tags_of "$work/top/shoot" >"$work/after.tags"
     result=$(
         check "Reject tags back" "$(grep -c $'\tReject$' "$work/after.tags" || true)" $(((count + 1) / 2))

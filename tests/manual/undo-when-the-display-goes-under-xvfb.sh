@@ -22,10 +22,9 @@ failures=0
 for count in "${counts[@]}"; do
     echo "== $count photos"
     rm -rf "$work/home" "$work/runtime" "$work/shoot" "$work/.display"
-    mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+    quorl_home '{"autoAdvance": false}'
     start_x_session
-    mkdir -p "$work/home/config/Quorl" "$work/shoot"
-    echo '{"autoAdvance": false}' >"$work/home/config/Quorl/settings.json"
+    mkdir -p "$work/shoot"
     python3 - "$work/shoot" "$count" <<'PY'
 import os, sys
 folder, count = sys.argv[1], int(sys.argv[2])
@@ -52,14 +51,8 @@ PY
     xdotool key --delay 12 ctrl+a 4 ctrl+z
     sleep 0.5
     kill "$xvfb"
-    ended=
-    for _ in $(seq 1500); do
-        if ! kill -0 "$quorl" 2>/dev/null; then ended=yes; break; fi
-        sleep 0.2
-    done
+    await_quorl_end 300
     check "Quorl ended" "$ended" yes
-    [[ -n $ended ]] || kill -KILL "$quorl" 2>/dev/null || true
-    wait "$quorl" 2>/dev/null || true
     sidecars_of "$work/shoot" >"$work/after.sha"
     result=$(
         check "sidecars after" "$(wc -l <"$work/after.sha")" "$(wc -l <"$work/before.sha")"

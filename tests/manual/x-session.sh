@@ -1,3 +1,44 @@
+# The folder of these scripts, whose Python helpers (quorl_atspi.py) the scripts' Python finds; it leaves no
+# compiled copy in the source tree.
+x_session_here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+export PYTHONPATH=$x_session_here${PYTHONPATH:+:$PYTHONPATH} PYTHONDONTWRITEBYTECODE=1
+
+# Exits 77 (skipped), naming the first of the commands given that is missing.
+skip_without() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is missing"
+            exit 77
+        fi
+    done
+}
+
+# Exits 77 (skipped) without the accessibility bus or the Python bindings a screen reader's view is read with.
+skip_without_atspi() {
+    if [[ ! -x /usr/libexec/at-spi-bus-launcher ]] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+        echo "skipped: at-spi2-core or python3-pyatspi is missing"
+        exit 77
+    fi
+}
+
+# Quorl's settings in the private home, $1 (JSON; none: the defaults), and its runtime folder, private as the
+# desktop makes it.
+quorl_home() {
+    mkdir -p "$work/home/config/Quorl" "$work/runtime"
+    chmod 700 "$work/runtime"
+    [[ -z ${1:-} ]] || echo "$1" >"$work/home/config/Quorl/settings.json"
+}
+
+# $work/window-ping (window-ping.c): pings a window as a window manager does and says how long its answers took.
+build_window_ping() {
+    cc -O2 -o "$work/window-ping" "$x_session_here/window-ping.c" -lX11
+}
+
+# Returns once Quorl has taken in every X event sent before: it answered a ping to its window $1 (false when no
+# answer came within 10 s). Needs build_window_ping.
+caught_up() { "$work/window-ping" "$1" 0.01 >/dev/null; }
+
 # Sourced by the manual scripts: a private home under $work and a bare X server on display :$1 (without $1, on
 # a display nobody uses), both gone when the script ends, so a run never reads or writes the user's own
 # settings, caches or Trash. Returns once the server takes connections.
@@ -8,7 +49,8 @@ start_x_session() {
     mkdir -p "$work"
     Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1600x1000x24 3>"$work/.display" >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    # The server may have gone already (a script that ends it): under set -e a failed kill would leave $work.
+    trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
     for _ in $(seq 300); do
         [[ -s $work/.display ]] && break
         kill -0 $xvfb 2>/dev/null || break
@@ -22,6 +64,12 @@ check() {
     if [[ $2 == "$3" ]]; then echo "ok   $1"; else echo "FAIL $1: got '$2', expected '$3'"; fi
 }
 
+# check, counting a failure in $failures.
+expect() {
+    check "$@"
+    [[ $2 == "$3" ]] || failures=$((${failures:-0} + 1))
+}
+
 # The newest window of process $1, waited for up to 30 s (a busy machine takes a while to show it).
 window_of_pid() {
     local window=
@@ -31,6 +79,22 @@ window_of_pid() {
         sleep 0.5
     done
     echo "$window"
+}
+
+# Waits up to $1 seconds for Quorl ($quorl) to end, and kills it if it has not: $ended is "yes" when it ended by
+# itself, $quorl_status its exit status.
+await_quorl_end() {
+    ended=
+    for _ in $(seq $(($1 * 5))); do
+        if ! kill -0 "$quorl" 2>/dev/null; then
+            ended=yes
+            break
+        fi
+        sleep 0.2
+    done
+    [[ -n $ended ]] || kill -KILL "$quorl" 2>/dev/null || true
+    quorl_status=0
+    wait "$quorl" 2>/dev/null || quorl_status=$?
 }
 
 # Starts Quorl ($build/quorl) on the arguments with its output in $work/quorl.log, waits for its window,

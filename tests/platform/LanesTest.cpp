@@ -1,6 +1,7 @@
 #include "platform/Lanes.h"
 
 #include "TestSupport.h"
+#include "platform/JobWatch.h"
 
 #include <QMutex>
 #include <QObject>
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +197,54 @@ TEST(Lanes, WorkThatNeverEndsHoldsNoOtherWorkOfItsLane)
             },
             5000));
     }
+}
+
+// A job's crews are waited for apart, however many strands came before: a strand held by a disk that never
+// answers holds its own crew's wait until the job is stopped and then is given up, never another crew's; a look
+// past its limit gives no answer.
+TEST(JobWatch, EachCrewIsWaitedForApartAndOnlyItsSilentStrandIsGivenUp)
+{
+    const Lanes lanes;
+    auto watch = std::make_shared<JobWatch>();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(watch->run<int>(lanes,
+                      [i](Strand &) {
+                          return i;
+                      }),
+            i);
+    }
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto asleep = [release](Strand &) {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 1;
+    };
+    EXPECT_EQ(watch->run<int>(lanes, asleep, std::chrono::milliseconds(20)), std::nullopt) << "a look past its limit";
+
+    const int held = watch->newCrew();
+    const int quick = watch->newCrew();
+    const StrandPtr stuck = watch->start(
+        lanes,
+        [asleep](Strand &strand) {
+            asleep(strand);
+        },
+        held);
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    watch->start(
+        lanes,
+        [ran](Strand &) {
+            ++*ran;
+        },
+        quick);
+    EXPECT_TRUE(watch->wait(quick));
+    EXPECT_EQ(ran->load(), 1);
+    EXPECT_FALSE(watch->isGivenUp(*stuck)) << "another crew's wait gives nothing up";
+
+    watch->stop();
+    EXPECT_FALSE(watch->wait(held)) << "silent since the stop";
+    EXPECT_TRUE(watch->isGivenUp(*stuck));
+    EXPECT_TRUE(watch->wait(quick)) << "the other crew lost nothing";
+    *release = true;
 }
 
 // Work that runs off the lanes, on a queue or thread of its own (a download, the volume watch), comes back the

@@ -162,3 +162,28 @@ TEST(Trash, ADiskWithoutHardLinksGetsWholeRecordsAndNothingElse)
     ASSERT_TRUE(Trash::restore(*item, &error)) << error.toStdString();
     EXPECT_EQ(test::readBytes(photo), QByteArray("photo"));
 }
+
+// A batch on such a disk: each record after the first is whole too, the journal gone with the batch.
+TEST(Trash, ABatchOnADiskWithoutHardLinksGetsEveryRecordWhole)
+{
+    test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::orFuse);
+    if (!card.isValid())
+        GTEST_SKIP() << card.reason().toStdString();
+    QStringList records;
+    QString info;
+    {
+        Trash::Mover mover;
+        for (const QString &name : {QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG")}) {
+            const QString photo = card.file(name);
+            ASSERT_TRUE(test::writeBytes(photo, name.toUtf8()));
+            QString error;
+            const auto item = mover.move(photo, &error);
+            ASSERT_TRUE(item) << error.toStdString();
+            EXPECT_TRUE(test::readBytes(item->infoPath).startsWith("[Trash Info]\nPath=" + name.toUtf8() + "\n"));
+            EXPECT_EQ(test::readBytes(item->trashedPath), name.toUtf8());
+            records.append(QFileInfo(item->infoPath).fileName());
+            info = QFileInfo(item->infoPath).absolutePath();
+        }
+    }
+    EXPECT_EQ(QDir(info).entryList(QDir::Files | QDir::Hidden, QDir::Name), records);
+}
