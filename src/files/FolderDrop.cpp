@@ -85,12 +85,6 @@ Qt::DropAction proposedAction(
     return moves(tree, photos.first(), target, modifiers) ? Qt::MoveAction : Qt::CopyAction;
 }
 
-Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers)
-{
-    FolderTree unseen;
-    return proposedAction(unseen, target, DroppedFiles::localPaths(urls), modifiers);
-}
-
 QList<FolderNode *> unseenFolders(FolderTree &tree, const QString &target, const QStringList &paths)
 {
     QList<FolderNode *> nodes{tree.node(target)};

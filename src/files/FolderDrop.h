@@ -33,10 +33,6 @@ namespace FolderDrop
 Qt::DropAction proposedAction(
     FolderTree &tree, const QString &target, const QStringList &paths, Qt::KeyboardModifiers modifiers);
 
-// The same without the folder nodes, from the names alone: the target is taken for a folder and its filesystem for
-// another one. Transfers::acceptDrop's; the views ask Drops.
-Qt::DropAction proposedAction(const QString &target, const QList<QUrl> &urls, Qt::KeyboardModifiers modifiers);
-
 // The folders whose filesystem the hover of a drop of these paths on target needs and no look has found yet (the
 // target's and the first photo's), for a look to find it before the drag moves on.
 QList<FolderNode *> unseenFolders(FolderTree &tree, const QString &target, const QStringList &paths);
