@@ -9,6 +9,7 @@
 #include "metadata/RatingStore.h"
 #include "platform/CloudFiles.h"
 #include "platform/Defaults.h"
+#include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/FolderListing.h"
 #include "platform/Lanes.h"
@@ -340,7 +341,7 @@ void FolderLoader::openItem(const QString &path, std::function<void()> thenFolde
 QString FolderLoader::notAnsweringText(const QString &path)
 {
     return QStringLiteral("\u201c%1\u201d didn\u2019t answer in time \u2014 it isn\u2019t available")
-        .arg(QFileInfo(QDir::cleanPath(path)).fileName());
+        .arg(FileOps::lastComponent(path));
 }
 
 void FolderLoader::start(Request request)

@@ -38,11 +38,6 @@ constexpr double kReportSeconds = 1.8;
 constexpr double kFailureSeconds = 2;
 constexpr int kLookNoticeMs = 1000;
 
-QString nameOf(const QString &folder)
-{
-    return QFileInfo(QDir::cleanPath(folder)).fileName();
-}
-
 QString photosText(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
@@ -149,7 +144,8 @@ Qt::DropAction Drops::dropOnFolder(const QString &folder, const QList<QUrl> &url
     // A look that takes longer than a moment says what the drop waits for, until it answers or its time is up.
     QTimer::singleShot(kLookNoticeMs, this, [this, answered, folder] {
         if (!*answered)
-            m_browser.toasts().show(QStringLiteral("Looking for ") + nameOf(folder) + QStringLiteral("\u2026"),
+            m_browser.toasts().show(
+                QStringLiteral("Looking for ") + FileOps::lastComponent(folder) + QStringLiteral("\u2026"),
                 double(DiskLook::limit().count()) / 1000);
     });
     DiskLook::run(
@@ -164,9 +160,9 @@ Qt::DropAction Drops::dropOnFolder(const QString &folder, const QList<QUrl> &url
             if (!looked || looked->target != PathLook::folder) {
                 // Gone since the row was drawn (an unplugged drive), or asleep: nothing moves, and the toast says why.
                 self.m_sound.beep();
-                self.m_browser.toasts().show(!looked
-                        ? FolderLoader::notAnsweringText(folder)
-                        : QStringLiteral("\u201c") + nameOf(folder) + QStringLiteral("\u201d isn\u2019t available"),
+                self.m_browser.toasts().show(!looked ? FolderLoader::notAnsweringText(folder)
+                                                     : QStringLiteral("\u201c") + FileOps::lastComponent(folder)
+                            + QStringLiteral("\u201d isn\u2019t available"),
                     Toasts::kReportSeconds,
                     Toasts::Kind::failure);
                 return;

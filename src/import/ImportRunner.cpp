@@ -6,6 +6,7 @@
 #include "import/ImportSettings.h"
 #include "import/ImportState.h"
 #include "library/FolderTree.h"
+#include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/Places.h"
 #include "platform/Sound.h"
@@ -26,11 +27,6 @@ namespace quorl
 
 namespace
 {
-
-QString lastComponent(const QString &path)
-{
-    return QFileInfo(QDir::cleanPath(path)).fileName();
-}
 
 } // namespace
 
@@ -95,9 +91,12 @@ void ImportRunner::startImport()
         m_activity.jobClock());
     QString targetDetail = Places::tildePath(photoFolder);
     if (videos && m_settings.separateVideos())
-        targetDetail += QStringLiteral(" · videos to ") + lastComponent(m_settings.videoFolder());
-    run.target = std::make_shared<JobLane>(
-        lastComponent(photoFolder), targetDetail, QStringLiteral("internaldrive"), newBytes, m_activity.jobClock());
+        targetDetail += QStringLiteral(" · videos to ") + FileOps::lastComponent(m_settings.videoFolder());
+    run.target = std::make_shared<JobLane>(FileOps::lastComponent(photoFolder),
+        targetDetail,
+        QStringLiteral("internaldrive"),
+        newBytes,
+        m_activity.jobClock());
     run.cancel = std::make_shared<ImportCancelFlag>();
 
     const QString videoFolder = QDir::cleanPath(m_settings.videoURL());

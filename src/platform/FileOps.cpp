@@ -179,6 +179,11 @@ std::optional<QByteArray> undecodedEntry(const QString &path)
     return (native->endsWith('/') ? *native : *native + '/') + *found;
 }
 
+QString lastComponent(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(path)).fileName();
+}
+
 QString boundedName(const QString &prefix, const QString &name, const QString &suffix)
 {
     const QByteArray head = QFile::encodeName(prefix);

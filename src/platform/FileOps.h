@@ -63,6 +63,10 @@ inline constexpr int kMaxNameBytes = 255;
 // temporary by it) and differs for names that share a long beginning. prefix and suffix are short.
 QString boundedName(const QString &prefix, const QString &name, const QString &suffix);
 
+// The last component of a path, as a report names a folder: "Trip" for "/photos/Trip/" as for "/photos/Trip".
+// No disk is read.
+QString lastComponent(const QString &path);
+
 // A new, hidden file name in folder that no entry has: "." + stem + "-<uuid>" + suffix, bounded as
 // boundedName() says whatever the stem's length.
 QString hiddenTempPath(const QString &folder, const QString &stem, const QString &suffix);

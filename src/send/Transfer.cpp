@@ -26,11 +26,6 @@ namespace quorl
 namespace
 {
 
-QString lastComponent(const QString &path)
-{
-    return QFileInfo(QDir::cleanPath(path)).fileName();
-}
-
 // Copies or moves one file of a group. A sidecar kept as a symlink travels as the file it points to (the
 // rating is what the user sends; a link would point nowhere on another disk, or from another folder): its
 // bytes are copied, and a move then removes the link, never the file it points to.
@@ -419,7 +414,7 @@ QString transferReport(const TransferOutcome &outcome,
             + (outcome.nameNotText ? QStringLiteral(": the name isn’t valid text") : QString());
     else
         text = verb + QLatin1Char(' ') + QString::number(outcome.done) + QLatin1Char(' ') + counted(outcome.done, what)
-            + QStringLiteral(" to ") + lastComponent(destination);
+            + QStringLiteral(" to ") + FileOps::lastComponent(destination);
     if (outcome.sidecarsLeft > 0)
         text += QStringLiteral(" · ") + QString::number(outcome.sidecarsLeft) + QLatin1Char(' ')
             + counted(outcome.sidecarsLeft, QStringLiteral("rating file")) + QStringLiteral(" stayed behind");

@@ -48,11 +48,6 @@ constexpr double kRefusalSeconds = 1.6;
 // How long a look at a destination goes on before the window says what it waits for.
 constexpr int kLookNoticeMs = 1000;
 
-QString lastComponent(const QString &path)
-{
-    return QFileInfo(QDir::cleanPath(path)).fileName();
-}
-
 QString fileCount(int count)
 {
     return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
@@ -116,7 +111,7 @@ QList<QStringList> Transfers::companionGroups(const QStringList &photos) const
 
 QString Transfers::backupFolderName() const
 {
-    return m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : lastComponent(m_browser.folder());
+    return m_browser.folder().isEmpty() ? QStringLiteral("Quorl") : FileOps::lastComponent(m_browser.folder());
 }
 
 void Transfers::transfer(
@@ -159,8 +154,11 @@ void Transfers::transfer(
     const JobClock &clock = m_state.activity().jobClock();
     lanes.source =
         std::make_shared<JobLane>(plan.folderName, tildePath(m_browser.folder()), QStringLiteral("folder"), 0, clock);
-    lanes.target = std::make_shared<JobLane>(
-        lastComponent(plan.destination), tildePath(plan.destination), QStringLiteral("internaldrive"), 0, clock);
+    lanes.target = std::make_shared<JobLane>(FileOps::lastComponent(plan.destination),
+        tildePath(plan.destination),
+        QStringLiteral("internaldrive"),
+        0,
+        clock);
     for (const SendLocation &location : plan.backups)
         lanes.backups.append(std::make_shared<JobLane>(
             location.title(), tildePath(location.path), QStringLiteral("externaldrive"), 0, clock));
@@ -205,7 +203,7 @@ void Transfers::transfer(
                 if (watched)
                     watched->deleteLater();
                 self.m_sound.beep();
-                self.m_browser.toasts().show(lastComponent(plan.destination) + lookText(sent.first)
+                self.m_browser.toasts().show(FileOps::lastComponent(plan.destination) + lookText(sent.first)
                         + QStringLiteral(" — check Settings › Destinations"),
                     kUnavailableToastSeconds,
                     Toasts::Kind::failure);
@@ -251,7 +249,8 @@ Transfers::Look Transfers::start(JobProgress *job, const QString &running, const
     QTimer::singleShot(kLookNoticeMs, job, [self = QPointer<Transfers>(this), answered, folder] {
         if (self && !answered->load())
             self->m_browser.toasts().show(
-                QStringLiteral("Looking for ") + lastComponent(folder) + QStringLiteral("…"), kRunningToastSeconds);
+                QStringLiteral("Looking for ") + FileOps::lastComponent(folder) + QStringLiteral("…"),
+                kRunningToastSeconds);
     });
     return [self = QPointer<Transfers>(this),
                watched = QPointer<JobProgress>(job),
@@ -395,7 +394,7 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
                 if (watched)
                     watched->deleteLater();
                 const QString chosen = self.askExportFolder(int(photos.size()),
-                    QStringLiteral("The export folder ") + lastComponent(destination) + lookText(sent.first)
+                    QStringLiteral("The export folder ") + FileOps::lastComponent(destination) + lookText(sent.first)
                         + QStringLiteral(". "));
                 if (!chosen.isEmpty())
                     self.exportTo(photos, chosen, false);
