@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -35,7 +36,8 @@ void defaultDispositions()
 } // namespace
 
 // Each signal that asks the process to end arrives on the main thread as the request, whichever thread the
-// kernel picked to run the handler; several at once are each reported, in the order they came.
+// kernel picked to run the handler; several at once are each reported once. (Their order is the kernel's: two
+// pending together are delivered lowest number first, whatever order they were sent in.)
 TEST(EndRequests, EachEndSignalBecomesARequestOnTheMainThread)
 {
     defaultDispositions();
@@ -61,7 +63,9 @@ TEST(EndRequests, EachEndSignalBecomesARequestOnTheMainThread)
         ::kill(::getpid(), SIGHUP);
     });
     sender.join();
-    QTRY_COMPARE(received, (QList<int>{SIGTERM, SIGHUP}));
+    QTRY_COMPARE(received.size(), 2);
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (QList<int>{SIGHUP, SIGTERM}));
     EXPECT_TRUE(onMain);
 }
 
