@@ -144,18 +144,28 @@ Outcome run(const Lanes &threads,
     for (qsizetype i = 0; i < job.photos.size(); ++i) {
         if (cancel->value())
             break;
-        const std::optional<bool> ok = cancel->run<bool>(threads, [job, photo = job.photos.at(i)](Strand &strand) {
-            return one(
+
+        struct Tried {
+            bool ok = false;
+            bool nameNotText = false;
+        };
+
+        const std::optional<Tried> tried = cancel->run<Tried>(threads, [job, photo = job.photos.at(i)](Strand &strand) {
+            const bool ok = one(
                 photo, job.destination, job.format, job.quality, job.longEdge, job.keepMetadata, job.suffix, [&strand] {
                     return strand.goesOn();
                 });
+            // Nothing reads such a name: the report says why, as the count alone cannot.
+            return Tried{ok, !ok && FileOps::isUndecodedName(photo)};
         });
-        if (!ok)
+        if (!tried)
             break;
-        ++(*ok ? outcome.exported : outcome.failed);
-        outcome.results.append(*ok);
+        const bool ok = tried->ok;
+        ++(ok ? outcome.exported : outcome.failed);
+        outcome.nameNotText = outcome.nameNotText || tried->nameNotText;
+        outcome.results.append(ok);
         source.add(sizes->at(i), false);
-        target.add(sizes->at(i), !*ok);
+        target.add(sizes->at(i), !ok);
         if (photoEnded)
             photoEnded(int(outcome.results.size()));
     }
@@ -168,7 +178,8 @@ QString report(const Outcome &outcome, const QString &destination)
     QString text;
     if (outcome.failed > 0)
         text = QStringLiteral("Exported ") + QString::number(outcome.exported) + QStringLiteral(", ")
-            + QString::number(outcome.failed) + QStringLiteral(" failed");
+            + QString::number(outcome.failed) + QStringLiteral(" failed")
+            + (outcome.nameNotText ? QStringLiteral(": the name isn’t valid text") : QString());
     else
         text = QStringLiteral("Exported ") + QString::number(outcome.exported) + QStringLiteral(" to ")
             + QFileInfo(destination).fileName();

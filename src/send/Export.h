@@ -40,6 +40,7 @@ Job jobFor(const SendStore &store, const QStringList &photos, const QString &des
 struct Outcome {
     int exported = 0;
     int failed = 0;
+    bool nameNotText = false; // a photo failed for a name that is no text (FileOps::isUndecodedName())
     QList<bool> results; // one per photo tried, in order
     bool stopped = false;
 };
@@ -55,7 +56,8 @@ Outcome run(const Lanes &threads,
     const std::shared_ptr<ImportCancelFlag> &cancel,
     const std::function<void(int photos)> &photoEnded = {});
 
-// The completion toast: "Exported 3 to Desktop", "Exported 1, 2 failed", with " · stopped" after a stop.
+// The completion toast: "Exported 3 to Desktop", "Exported 1, 2 failed", "Exported 1, 1 failed: the name isn’t
+// valid text", with " · stopped" after a stop.
 QString report(const Outcome &outcome, const QString &destination);
 
 // Writes one export under the first free name; suffix is the cleaned ending added to the photo's base

@@ -4,6 +4,7 @@
 #include "browserstate/Toasts.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/Activity.h"
+#include "chrome/JobLane.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/Sound.h"
@@ -164,6 +165,24 @@ TEST_F(Export, ScopesAndFailures)
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Exported 1, 1 failed"));
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});
+}
+
+// A photo whose name is no text cannot be read under its name: it fails, stays where it is, and the report says
+// why, as the copy's and the move's do.
+TEST_F(Export, APhotoWhoseNameIsNoTextFailsAndTheReportSaysWhy)
+{
+    ASSERT_TRUE(test::writeImage(dir.file(QStringLiteral("B.JPG")), 40, 30));
+    const QString bad = test::writeUndecodedFile(dir.path(), "caf\xe9.JPG", "not read");
+    ASSERT_FALSE(bad.isEmpty());
+    const quorl::Export::Job job = quorl::Export::jobFor(store(), {dir.file(QStringLiteral("B.JPG")), bad}, out);
+    JobLane source(QStringLiteral("source"), QString(), QStringLiteral("folder"));
+    JobLane target(QStringLiteral("target"), QString(), QStringLiteral("folder"));
+    const quorl::Export::Outcome outcome =
+        quorl::Export::run(context().lanes(), job, source, target, std::make_shared<ImportCancelFlag>());
+    EXPECT_EQ(outcome.exported, 1);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});
+    EXPECT_EQ(quorl::Export::report(outcome, out), QStringLiteral("Exported 1, 1 failed: the name isn’t valid text"));
 }
 
 // The export folder of the settings may lie on a disk that sleeps or be gone: the job's worker looks at it, never
