@@ -521,17 +521,29 @@ void FolderLoader::reloadRatingIfNeeded(const QString &photo)
 {
     if (m_browser.ratings().contains(photo))
         return;
-    const std::optional<int> rating = RatingStore::read(RatingStore::sidecarPath(photo));
-    if (!rating || *rating <= 0)
-        return;
-    m_browser.tables().edit([&photo, &rating](QHash<QString, int> &ratings) {
-        // A rating the user gave meanwhile stays.
-        if (ratings.contains(photo))
-            return false;
-        ratings.insert(photo, *rating);
-        return true;
-    });
-    ratingsArrived();
+    // The sidecar lies beside a photo just downloaded from a cloud folder, and may be slow to read: off the UI
+    // thread, like the folder's other late sidecars.
+    m_lanes.run(
+        Lane::background,
+        this,
+        [photo] {
+            return RatingStore::read(RatingStore::sidecarPath(photo));
+        },
+        [photo, folder = m_browser.folder()](FolderLoader &self, const std::optional<int> &rating) {
+            if (self.m_browser.folder() != folder || !rating || *rating <= 0)
+                return;
+            bool added = false;
+            self.m_browser.tables().edit([&photo, &rating, &added](QHash<QString, int> &ratings) {
+                // A rating the user gave meanwhile stays.
+                if (ratings.contains(photo))
+                    return false;
+                ratings.insert(photo, *rating);
+                added = true;
+                return true;
+            });
+            if (added)
+                self.ratingsArrived();
+        });
 }
 
 void FolderLoader::ratingsArrived()

@@ -395,6 +395,7 @@ TEST_F(BrowserLoad, FinishedDownloadRaisesTheRevisionAndReadsAMissingRating)
     context().loader().didFinishDownloading(photo);
     context().loader().didFinishDownloading(photo);
     context().loader().didFinishDownloading(rated);
+    drainBackgroundWork();
     EXPECT_EQ(browser().revisions().value(photo), 2);
     EXPECT_EQ(browser().rating(photo), 3);
     EXPECT_EQ(browser().rating(rated), 1); // a rating already known stays
@@ -409,6 +410,7 @@ TEST_F(BrowserLoad, ALateRatingLeavesAFilterItNoLongerMatches)
     ASSERT_EQ(shownNames(), (QStringList{QStringLiteral("A.jpg"), QStringLiteral("B.jpg")}));
     add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("2")).toUtf8());
     context().loader().didFinishDownloading(a);
+    drainBackgroundWork();
     EXPECT_EQ(shownNames(), QStringList{QStringLiteral("B.jpg")});
 }
 
