@@ -79,6 +79,14 @@ bool sameDirectory(const QString &a, const QString &b)
 namespace
 {
 
+// An ioctl that fills a value gets a value of the size its request's number declares: that is what the kernel
+// copies out, whatever the filesystem behind it keeps.
+template <unsigned long Request, typename Value> int ioctlInto(int fd, Value *value)
+{
+    static_assert(sizeof(Value) == _IOC_SIZE(Request), "the value has the size the request declares");
+    return ::ioctl(fd, Request, value);
+}
+
 // The identity statx found, with the inode generation read through fd when one is open (-1: none).
 FileIdentity identityFrom(const struct statx &st, int fd)
 {
@@ -89,9 +97,9 @@ FileIdentity identityFrom(const struct statx &st, int fd)
         id.bornSeconds = st.stx_btime.tv_sec;
         id.bornNanoseconds = st.stx_btime.tv_nsec;
     }
-    int generation = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
-        id.generation = quint32(generation);
+    GenerationSlot generation = 0;
+    if (fd >= 0 && readGeneration(fd, &generation))
+        id.generation = quint32(generation); // the generation is 32 bits wide; ext4 fills only those
     return id;
 }
 
@@ -108,6 +116,11 @@ std::optional<FileIdentity> identity(const QString &path)
     // Opening neither reads nor blocks: no placeholder download, no FIFO wait.
     const Fd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     return identityFrom(st, fd.get());
+}
+
+bool readGeneration(int fd, GenerationSlot *slot)
+{
+    return ioctlInto<FS_IOC_GETVERSION>(fd, slot) == 0;
 }
 
 std::optional<FileIdentity> identity(int fd)

@@ -40,6 +40,12 @@ std::optional<FileIdentity> identity(const QString &path);
 // The same of an open file, which may have no name (O_TMPFILE).
 std::optional<FileIdentity> identity(int fd);
 
+// The slot the kernel fills with a file's inode generation: the request's number declares a long, and a FUSE
+// filesystem (fusefat, bindfs, ntfs-3g, exfat-fuse, sshfs) writes all of it, even when it keeps none.
+using GenerationSlot = long;
+// Reads the inode generation of the file open as fd into *slot; false where the filesystem does not tell.
+bool readGeneration(int fd, GenerationSlot *slot);
+
 // rename(2) that never replaces: an existing target is a failure (errno EEXIST). Both paths must be on
 // one filesystem. errorCode receives errno on failure when given. A path whose name is no text
 // (isUndecodedName()) is refused (EILSEQ); the form that takes the paths as the filesystem has them renames

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -208,6 +210,44 @@ TEST(FileOps, IdentityFollowsTheFileNotTheName)
     ASSERT_TRUE(test::writeBytes(b, "two"));
     EXPECT_NE(FileOps::identity(b), before);
     EXPECT_EQ(FileOps::identity(a), std::nullopt);
+}
+
+// A file's inode generation is read into the slot the kernel fills: on the machine's own disk, and on a FUSE disk,
+// which writes the whole slot even to say it keeps no generation. Nothing beside the slot changes, and a file's
+// identity is the same by its name as by its open file.
+TEST(FileOps, AFilesGenerationFillsItsSlotAndNothingBesideIt)
+{
+    test::TempDir own;
+    test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+    if (!card.isValid())
+        GTEST_SKIP() << card.reason().toStdString();
+
+    const struct {
+        const char *disk;
+        QString file;
+    } rows[] = {
+        {"the machine's own disk", own.file(QStringLiteral("IMG_0001.JPG"))},
+        {"a FAT card through FUSE", card.file(QStringLiteral("IMG_0001.JPG"))},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.disk);
+        ASSERT_TRUE(test::writeBytes(row.file, "photo"));
+        const FileOps::Fd fd(::open(QFile::encodeName(row.file).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(fd.get(), 0);
+        constexpr std::size_t kSlot = sizeof(FileOps::GenerationSlot);
+        constexpr unsigned char kGuard = 0xA5;
+        alignas(FileOps::GenerationSlot) unsigned char memory[3 * kSlot];
+        std::fill(std::begin(memory), std::end(memory), kGuard);
+        FileOps::readGeneration(fd.get(), reinterpret_cast<FileOps::GenerationSlot *>(memory + kSlot));
+        for (std::size_t i = 0; i < kSlot; ++i) {
+            EXPECT_EQ(memory[i], kGuard) << "byte " << i << " before the slot";
+            EXPECT_EQ(memory[2 * kSlot + i], kGuard) << "byte " << i << " after the slot";
+        }
+        const auto byName = FileOps::identity(row.file);
+        ASSERT_TRUE(byName.has_value());
+        EXPECT_EQ(FileOps::identity(fd.get()), byName);
+    }
 }
 
 TEST(FileOps, TemporaryNamesStayWithinTheNameLimitWhateverThePhotosName)
