@@ -7,15 +7,20 @@
 #
 #   quit:     Quorl on a folder of the mount in the loupe; the share sleeps; P, Ctrl+Q
 #             => an alert names the photo whose flag was not written, and the standard error says so
-#             => the window answers every ping (_NET_WM_PING) from Ctrl+Q until the alert within 250 ms
+#             => the window answers every ping (_NET_WM_PING) from Ctrl+Q until the alert within 250 ms more
+#                than an idle peer's longest answer beside it takes twice (see below)
 #             => the process ends within 20 s of Ctrl+Q (Return on the alert as soon as it shows)
 #   start:    Quorl started with a folder of the sleeping mount
-#             => its window shows within 10 s and answers every ping within 100 ms from then on
+#             => its window shows within 10 s and answers every ping within 100 ms (and the peer's twice) from
+#                then on
 #             => Ctrl+Q ends it within 20 s
 #   sidebar:  a favourite on the mount, the share asleep, clicked in the sidebar
-#             => the window answers every ping within 100 ms for the disk looks' limit and more
+#             => the window answers every ping within 100 ms (and the peer's twice) for the disk looks' limit
+#                and more
 #             => the open folder stays, and Ctrl+Q ends Quorl within 20 s
-# Each prints the longest answer to a ping it measured.
+# Each prints the longest answer to a ping it measured. A window that waits for the sleeping share stops
+# answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
+# with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/x-session.sh"
@@ -40,11 +45,13 @@ if ! bindfs -o attr_timeout=0,entry_timeout=0,negative_timeout=0 "$work/share" "
 fi
 daemon=$(pgrep -n -f "^bindfs .*$work/share")
 quorl=
+peer=
 wake() { kill -CONT "$daemon" 2>/dev/null || true; }
 cleanup() {
     trap - EXIT TERM INT HUP
     wake
     [[ -n $quorl ]] && kill -KILL "$quorl" 2>/dev/null || true
+    [[ -n $peer ]] && kill "$peer" 2>/dev/null || true
     fusermount -u "$work/mnt" 2>/dev/null || fusermount -uz "$work/mnt" 2>/dev/null || true
     [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
@@ -69,6 +76,38 @@ trap cleanup EXIT
 trap 'exit 1' TERM INT HUP
 quorl_home
 failures=0
+
+# The peer, up for the whole run.
+"$work/window-ping" --answer >"$work/peer.id" &
+peer=$!
+for _ in $(seq 600); do
+    [[ -s $work/peer.id ]] && break
+    sleep 0.05
+done
+peer_window=$(head -1 "$work/peer.id")
+[[ -n $peer_window ]] || {
+    echo "FAIL the peer window did not open"
+    exit 1
+}
+
+# Pings Quorl's window $1 for up to $2 seconds into $work/ping.log and, beside it, the peer's into
+# $work/peer.log; stop_pings ends both early.
+start_pings() {
+    "$work/window-ping" "$peer_window" "$2" >"$work/peer.log" &
+    peer_ping=$!
+    "$work/window-ping" "$1" "$2" >"$work/ping.log" &
+    ping=$!
+}
+stop_pings() {
+    kill -INT "$ping" "$peer_ping" 2>/dev/null || true
+    wait "$ping" || true
+    wait "$peer_ping" || true
+}
+# Waits for both pings to end by themselves.
+end_pings() {
+    wait "$ping" || true
+    wait "$peer_ping" || true
+}
 
 # A fresh home whose settings are $1 (JSON).
 fresh() {
@@ -126,6 +165,18 @@ PY
 # The longest answer, in ms, of a window-ping log.
 longest() { sed -n 's/.*longest answer \([0-9]*\) ms/\1/p' "$1"; }
 lost() { sed -n 's/.* \([0-9]*\) lost.*/\1/p' "$1"; }
+# "yes" when Quorl's longest answer ($work/ping.log) is within $1 ms plus twice the peer's ($work/peer.log).
+answered_within() {
+    local ms peer_ms
+    ms=$(longest "$work/ping.log")
+    peer_ms=$(longest "$work/peer.log")
+    local allowed=$(($1 + 2 * ${peer_ms:-0}))
+    if [[ -n $ms && -n $peer_ms && $ms -le $allowed ]]; then
+        echo yes
+    else
+        echo "no (${ms:-?} ms against $allowed ms: the peer's longest ${peer_ms:-?} ms)"
+    fi
+}
 
 case_quit() {
     fresh '{}'
@@ -139,8 +190,7 @@ case_quit() {
     xdotool key Return # the loupe: the photos' decodes read the share too
     sleep 1            # the first photo decodes; nothing below depends on it
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" 30 >"$work/ping.log" &
-    local ping=$!
+    start_pings "$window" 30
     xdotool key p ctrl+q
     local asked=$SECONDS alert=
     for _ in $(seq 400); do
@@ -149,9 +199,8 @@ case_quit() {
         [[ -n $alert ]] && break
         sleep 0.05
     done
-    kill -INT $ping 2>/dev/null || true
-    wait $ping || true
-    echo "from Ctrl+Q until the alert: $(cat "$work/ping.log")"
+    stop_pings
+    echo "from Ctrl+Q until the alert: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "an alert came within 20 s" "$([[ -n $alert ]] && echo yes)" yes
     echo "the alert came $((SECONDS - asked)) s after Ctrl+Q"
     if [[ -n $alert ]]; then
@@ -163,9 +212,7 @@ case_quit() {
     echo "Quorl ended $((SECONDS - asked)) s after Ctrl+Q"
     expect "it says which photo's flag was not written" "$(grep -c 'Flags: IMG_1.jpg' "$work/quorl.log")" 1
     expect "every ping answered until the alert" "$(lost "$work/ping.log")" 0
-    local ms
-    ms=$(longest "$work/ping.log")
-    expect "the window answered within 250 ms" "$([[ -n $ms && $ms -le 250 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    expect "the window answered within 250 ms and the peer's twice" "$(answered_within 250)" yes
     wake
 }
 
@@ -179,12 +226,11 @@ case_start() {
     [[ -n $window ]] || return 0
     echo "the window showed after $((SECONDS - from)) s"
     # Over the look's limit and beyond, while the look at the share waits.
-    "$work/window-ping" "$window" 12 >"$work/ping.log" || true
-    echo "while the share sleeps: $(cat "$work/ping.log")"
-    local ms
-    ms=$(longest "$work/ping.log")
+    start_pings "$window" 12
+    end_pings
+    echo "while the share sleeps: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "every ping answered" "$(lost "$work/ping.log")" 0
-    expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
     xdotool windowfocus --sync "$window" key ctrl+q
     local ended
     ended=$(seconds_to_end 20)
@@ -206,16 +252,13 @@ case_sidebar() {
     expect "the favourite's row is on screen" "$([[ -n $where ]] && echo yes)" yes
     [[ -n $where ]] || return 0
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" 13 >"$work/ping.log" &
-    local ping=$!
+    start_pings "$window" 13
     # shellcheck disable=SC2086
     xdotool mousemove $where click 1
-    wait $ping || true
-    echo "after the click: $(cat "$work/ping.log")"
-    local ms
-    ms=$(longest "$work/ping.log")
+    end_pings
+    echo "after the click: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "every ping answered" "$(lost "$work/ping.log")" 0
-    expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
     expect "the open folder stays" "$(xdotool getwindowname "$window")" local
     # The row says why, to a screen reader as in its help text.
     local told

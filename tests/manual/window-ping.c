@@ -4,11 +4,16 @@
 //        (a ping EVERY_MS after the last answer, 20 by default; an answer not heard within 10 s counts as lost;
 //        SIGTERM or SIGINT ends it early, with the summary; LOG gets a line for each ping: when it was sent on
 //        the monotonic clock in seconds, and its answer time in ms, for telling which action a late one fell in)
+//        window-ping --answer
+//        (a peer: a window of its own that answers every ping at once, until SIGTERM or SIGINT; prints its id.
+//        Pinged beside a program's window, its longest answer is what the machine's load alone costs a ping
+//        in the same run, which a limit on the program's answers adds to)
 #include <X11/Xlib.h>
 
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/select.h>
 #include <time.h>
 
@@ -27,8 +32,49 @@ static double now(void)
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// The peer: answers each ping to its window as a program with nothing to do does.
+static int answer(void)
+{
+    Display *display = XOpenDisplay(NULL);
+    if (!display)
+        return 2;
+    signal(SIGTERM, stop);
+    signal(SIGINT, stop);
+    const Window root = DefaultRootWindow(display);
+    const Window window = XCreateSimpleWindow(display, root, 0, 0, 16, 16, 0, 0, 0);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    Atom wanted = ping;
+    XSetWMProtocols(display, window, &wanted, 1);
+    XMapWindow(display, window);
+    XSync(display, False);
+    printf("0x%lx\n", (unsigned long)window);
+    fflush(stdout);
+    while (!stopping) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols
+                && (Atom)event.xclient.data.l[0] == ping && event.xclient.window != root) {
+                event.xclient.window = root;
+                XSendEvent(display, root, False, StructureNotifyMask | SubstructureRedirectMask, &event);
+                XFlush(display);
+            }
+        }
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(ConnectionNumber(display), &fds);
+        struct timeval wait = {0, 100000};
+        select(ConnectionNumber(display) + 1, &fds, NULL, NULL, &wait);
+    }
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--answer") == 0)
+        return answer();
     if (argc < 3) {
         fprintf(stderr, "usage: window-ping WINDOW_ID SECONDS [EVERY_MS [LOG]]\n");
         return 2;
