@@ -81,6 +81,22 @@ QString unwrittenText(const QList<Writes> &unwritten)
     return lines.join(QLatin1Char('\n'));
 }
 
+const QString kUnsavedMessage = QStringLiteral("Some changes couldn’t be saved");
+
+// Why the changes a disk that stopped answering holds are not written, and which they are.
+QString unsavedInformative(const QList<Writes> &unwritten)
+{
+    return QStringLiteral("Their disk didn’t answer in time, so Quorl quit without writing them.\n\n")
+        + unwrittenText(unwritten);
+}
+
+// Said on the standard error however the process ends: the one word that reaches the user when no window can.
+void printUnsaved(const QString &informative)
+{
+    std::fprintf(stderr, "quorl: %s. %s\n", qPrintable(kUnsavedMessage), qPrintable(informative));
+    std::fflush(stderr);
+}
+
 } // namespace
 
 Application::Application(Defaults &defaults, const Options &options)
@@ -130,10 +146,16 @@ Application::Application(Defaults &defaults, const Options &options)
         m_endRequested = true;
     });
     QObject::connect(m_endRequests.get(), &EndRequests::received, m_delegate.get(), &AppDelegate::endOnRequest);
+    // Qt ends the process in exit() when the display goes: the same quiet limit there, and the same list of what
+    // was not written, on the standard error alone.
+    Dispatch::setExitLimit(m_quitQuietLimit, [](const QList<Writes> &unwritten) {
+        printUnsaved(unsavedInformative(unwritten));
+    });
 }
 
 Application::~Application()
 {
+    Dispatch::setExitLimit(kQuitQuietLimit, {});
     // main() finished the work with the window answering; a teardown without it (a test's) runs no event.
     finish(false);
     // Windows go before the services they show, the services before the shell they ask.
@@ -193,13 +215,10 @@ void Application::finish(bool answering)
     const QList<Writes> unwritten = Dispatch::settle(m_quitQuietLimit, meanwhile);
     if (!unwritten.isEmpty()) {
         // A disk stopped answering under them: the process ends without them, and says so.
-        const QString message = QStringLiteral("Some changes couldn’t be saved");
-        const QString informative =
-            QStringLiteral("Their disk didn’t answer in time, so Quorl quit without writing them.\n\n")
-            + unwrittenText(unwritten);
-        std::fprintf(stderr, "quorl: %s. %s\n", qPrintable(message), qPrintable(informative));
+        const QString informative = unsavedInformative(unwritten);
+        printUnsaved(informative);
         if (!m_endRequested)
-            m_shell->alert(message, informative);
+            m_shell->alert(kUnsavedMessage, informative);
     }
     // Then the settings, with what that work changed; the user hears if they cannot be written.
     m_context->defaults().flush();

@@ -1,5 +1,6 @@
 #include "app/Dialogs.h"
 
+#include "browsing/ui/FolderDialogs.h"
 #include "platform/Lanes.h"
 #include "send/DesktopEntry.h"
 
@@ -94,6 +95,7 @@ QString runFolderPanel(QWidget *parent, const FolderRequest &request)
         message->setWordWrap(true);
         column->addWidget(message);
     }
+    keepPanelSettingsOwn();
     auto *files = new QFileDialog(&panel);
     // A part of the panel, not a window of its own (a dialog's constructor makes one of any widget).
     files->setWindowFlags(Qt::Widget);
@@ -105,9 +107,9 @@ QString runFolderPanel(QWidget *parent, const FolderRequest &request)
         files->setDirectory(request.startFolder);
     column->addWidget(files);
     QObject::connect(files, &QDialog::finished, &panel, &QDialog::done);
-    if (panel.exec() != QDialog::Accepted || files->selectedFiles().isEmpty())
-        return QString();
-    return files->selectedFiles().first();
+    const QStringList chosen = panel.exec() == QDialog::Accepted ? files->selectedFiles() : QStringList();
+    forgetPanelFolder(*files);
+    return chosen.value(0);
 }
 
 namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -419,14 +420,71 @@ void endWhenQuiet(int status, std::chrono::milliseconds quiet)
     }).detach();
 }
 
+namespace
+{
+
+struct ExitLimit {
+    std::mutex lock;
+    std::chrono::milliseconds quiet = kQuitQuietLimit;
+    std::function<void(const QList<Writes> &)> tell;
+};
+
+ExitLimit &exitLimit()
+{
+    static auto *s = new ExitLimit;
+    return *s;
+}
+
+QList<Writes> settleWatching(
+    std::optional<std::chrono::milliseconds> quiet, const std::function<void()> &meanwhile, bool runCallbacks = true);
+
+} // namespace
+
 void finishAtExit()
 {
     // exit() runs its handlers newest first, each static's destructor among them: registered anew whenever a
     // queue finished at exit gets work after a rest, the wait runs before the statics that work has come to use
     // are destroyed. The wait ends at once when nothing is queued, so the older registrations cost nothing.
     std::atexit([] {
-        finishQueues();
+        if (finishOnExit()) {
+            std::chrono::milliseconds quiet{};
+            {
+                ExitLimit &limit = exitLimit();
+                const std::lock_guard lock(limit.lock);
+                quiet = limit.quiet;
+            }
+            endWhenQuiet(EXIT_FAILURE, quiet);
+        }
     });
+}
+
+void setExitLimit(std::chrono::milliseconds quiet, std::function<void(const QList<Writes> &)> tell)
+{
+    ExitLimit &limit = exitLimit();
+    const std::lock_guard lock(limit.lock);
+    limit.quiet = quiet;
+    limit.tell = std::move(tell);
+}
+
+bool finishOnExit()
+{
+    std::chrono::milliseconds quiet{};
+    std::function<void(const QList<Writes> &)> tell;
+    {
+        ExitLimit &limit = exitLimit();
+        const std::lock_guard lock(limit.lock);
+        quiet = limit.quiet;
+        tell = limit.tell;
+    }
+    if (!tell) {
+        finishQueues();
+        return false;
+    }
+    const QList<Writes> unwritten = settleWatching(quiet, {}, false);
+    if (unwritten.isEmpty())
+        return false;
+    tell(unwritten);
+    return true;
 }
 
 namespace
@@ -447,8 +505,10 @@ bool callbacksOwed()
 }
 
 // The settle that keeps the window answering or gives up on a disk that does not answer: it waits a little at
-// a time for a change rather than for a queue's end.
-QList<Writes> settleWatching(std::optional<std::chrono::milliseconds> quiet, const std::function<void()> &meanwhile)
+// a time for a change rather than for a queue's end. Without runCallbacks (exit(), where nobody hears them any
+// more), only the queues' own work is waited for.
+QList<Writes> settleWatching(
+    std::optional<std::chrono::milliseconds> quiet, const std::function<void()> &meanwhile, bool runCallbacks)
 {
     using Clock = std::chrono::steady_clock;
     QList<Writes> givenUp;
@@ -461,7 +521,8 @@ QList<Writes> settleWatching(std::optional<std::chrono::milliseconds> quiet, con
             std::lock_guard lock(all.lock);
             seen = all.count;
         }
-        deliverCallbacks();
+        if (runCallbacks)
+            deliverCallbacks();
         if (meanwhile)
             meanwhile();
         const QList<WorkQueue *> all = queuesFinishedAtExit();
@@ -470,7 +531,7 @@ QList<Writes> settleWatching(std::optional<std::chrono::milliseconds> quiet, con
             if (queue->owesWork())
                 owing.append(queue);
         }
-        if (owing.isEmpty() && !callbacksOwed())
+        if (owing.isEmpty() && (!runCallbacks || !callbacksOwed()))
             return givenUp;
         // The user's writes go on while any of them shows a sign: a queue may wait for another's work (a move
         // after a long rating), and one that goes on elsewhere is never given up on for the one that waits.

@@ -185,9 +185,20 @@ void endWhenQuiet(int status, std::chrono::milliseconds quiet);
 
 // Makes exit() itself wait for the queues finished at exit, on the paths that never come back to main() (the
 // windowing system gone, Qt ending the process from inside): what was queued for the disk is written before
-// the process ends. A callback of that work to the main thread cannot run any more, so an undo that waited
-// for it is lost. Called by the queues when work arrives; needs no call of its own.
+// the process ends (finishOnExit()). A callback of that work to the main thread cannot run any more, so an undo
+// that waited for it is lost. Called by the queues when work arrives; needs no call of its own.
 void finishAtExit();
+
+// How exit() ends on those paths while the application lives, as its quit does (settle()): the queues finished at
+// exit are waited for while their work shows a sign of going on, and once none has shown one for quiet, what that
+// work writes is handed to tell (which names it to the user) and the process ends without it, as soon as nothing
+// of it takes CPU time for quiet (endWhenQuiet()). An empty tell (the application gone): exit() waits for the
+// queues to the end.
+void setExitLimit(std::chrono::milliseconds quiet, std::function<void(const QList<Writes> &)> tell);
+
+// What exit() waits for on those paths, under the limit setExitLimit() set; true when it gave up on work that a
+// disk holds (told already). Any thread but the queues' own; callbacks to the main thread are not run.
+bool finishOnExit();
 
 } // namespace Dispatch
 

@@ -197,7 +197,7 @@ void Lanes::run(Lane lane, std::function<void()> work, Writes writes) const
 
 void Lanes::finish()
 {
-    Dispatch::finishQueues();
+    Dispatch::finishOnExit();
 }
 
 } // namespace quorl

@@ -219,8 +219,9 @@ public:
     }
 
     // Blocks until the lanes finished before the process ends have run everything queued on them (the main
-    // thread's callbacks of that work are Dispatch::settle()'s). Also run by exit() itself, on the paths that
-    // never return to main(): what was queued for the disk is written before the process ends.
+    // thread's callbacks of that work are Dispatch::settle()'s), or until the exit's limit gave up on the work a
+    // disk holds (Dispatch::setExitLimit()). What exit() itself runs, on the paths that never return to main():
+    // what was queued for the disk is written before the process ends.
     static void finish();
 };
 

@@ -2,12 +2,16 @@
 
 #include "HeldLooks.h"
 #include "TestSupport.h"
+#include "platform/Places.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 
@@ -141,4 +145,57 @@ TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
         EXPECT_TRUE(held.holding()) << row.rule << ": the panel's start was settled while the look still waited";
     }
     DiskLook::setLimit(limit);
+}
+
+// Qt's panel reads the folders it remembers (its last folder, its history, the places of its side bar) on the UI
+// thread as it is made: one that did not answer a look within the panel's patience is left out of them, in a file
+// of Quorl's own; and the last folder a panel showed is not handed to the next panel made.
+TEST(FolderDialogs, APanelNeverReadsARememberedFolderThatDidNotAnswer)
+{
+    TempDir dir;
+    const QString asleep = dir.file(QStringLiteral("asleep"));
+    const QString awake = dir.file(QStringLiteral("awake"));
+    for (const QString &folder : {asleep, awake})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const auto url = [](const QString &folder) {
+        return QUrl::fromLocalFile(folder).toString();
+    };
+    const QString computer = QStringLiteral("file:");
+    keepPanelSettingsOwn();
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        EXPECT_EQ(settings.fileName(), Places::config() + QStringLiteral("/QtProject.conf"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        settings.setValue(QStringLiteral("lastVisited"), url(asleep));
+        settings.setValue(QStringLiteral("history"), QStringList{url(awake), url(asleep)});
+        settings.setValue(QStringLiteral("shortcuts"), QStringList{computer, url(asleep), url(awake)});
+    }
+    // Far longer than the patience: the looks at the sleeping folder are still on their way when the panel starts.
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::minutes(10));
+    {
+        test::HeldLooks held(asleep, 20000);
+        EXPECT_EQ(lookedPanelStart(awake, QString()), awake);
+        EXPECT_TRUE(held.holding()) << "the start was settled while the look still waited";
+    }
+    DiskLook::setLimit(limit);
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        EXPECT_EQ(settings.value(QStringLiteral("lastVisited")).toString(), QString());
+        EXPECT_EQ(settings.value(QStringLiteral("history")).toStringList(), QStringList{url(awake)});
+        EXPECT_EQ(settings.value(QStringLiteral("shortcuts")).toStringList(), (QStringList{computer, url(awake)}));
+    }
+
+    // A panel that showed the folder, cancelled: the next panel made does not start in it.
+    QTimer cancel;
+    cancel.setInterval(10);
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); panel && panel->isVisible())
+            panel->reject();
+    });
+    cancel.start();
+    EXPECT_EQ(chooseFolderOrImage(nullptr, asleep), QString());
+    cancel.stop();
+    const QFileDialog next;
+    EXPECT_NE(next.directory().absolutePath(), asleep);
 }

@@ -18,6 +18,14 @@
 #             => the window answers every ping within 100 ms (and the peer's twice) for the disk looks' limit
 #                and more
 #             => the open folder stays, and Ctrl+Q ends Quorl within 20 s
+#   display:  Quorl on a folder of the mount; the share sleeps; Ctrl+A, 3; the X server killed (Qt then ends the
+#             process in exit(), never coming back to main())
+#             => the process ends within 20 s and names on the standard error the photos whose ratings were not
+#                written
+#   export:   the export folder of the settings on the mount, which Qt's folder panels also remember (as their
+#             last folder, in their history and among the places of their side bar); the share asleep; Export in
+#             the send panel, then Escape on the folder panel that asks where to, 10 times
+#             => the window answers every ping within 100 ms throughout
 # Each prints the longest answer to a ping it measured. A window that waits for the sleeping share stops
 # answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
 # with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
@@ -34,7 +42,7 @@ fi
 build=$(realpath "${1:-build}")
 shift || true
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(quit start sidebar)
+[[ ${#cases[@]} -gt 0 ]] || cases=(quit start sidebar display export)
 work=$(mktemp -d "$build/xvfb-share-XXXXXX")
 mkdir -p "$work/share" "$work/mnt" "$work/local"
 # No attribute or entry cache: every look at the mount reaches the daemon, as one at a share asleep does.
@@ -271,13 +279,115 @@ case_sidebar() {
     wake
 }
 
+case_display() {
+    fresh '{"autoAdvance": false}'
+    launch "$work/mnt"
+    local window
+    window=$(shown_window 30)
+    expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
+    [[ -n $window ]] || return 0
+    wait_for_title mnt
+    xdotool windowfocus --sync "$window"
+    kill -STOP "$daemon"
+    xdotool key ctrl+a 3
+    sleep 0.5 # the ratings are on their way to the sleeping share
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    local gone=$SECONDS ended
+    ended=$(seconds_to_end 60)
+    expect "Quorl ended within 20 s of the display going" "$([[ $ended != never && $ended -le 20 ]] && echo yes || echo "no ($ended)")" yes
+    echo "Quorl ended $ended s after the display went"
+    expect "it says which photos' ratings were not written" "$(grep -c '^Ratings: IMG_' "$work/quorl.log")" 1
+    grep -A3 "couldn’t be saved" "$work/quorl.log" || true
+    wake
+    # A display again for the cases after this one.
+    rm -f "$work/.display"
+    start_x_session
+    trap cleanup EXIT
+    trap 'exit 1' TERM INT HUP
+}
+
+# Presses the shown push button of Quorl's whose accessible name starts with $1, as a screen reader does; false
+# when there is none within 5 s.
+press_button() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys, time
+import pyatspi
+from quorl_atspi import application, find
+name = sys.argv[1]
+def shown(node):
+    return node.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON) \
+        and node.name.startswith(name) and node.getState().contains(pyatspi.STATE_SHOWING)
+for _ in range(50):
+    button = find(application(), shown, deepest=30)
+    if button:
+        button.queryAction().doAction(0)
+        raise SystemExit
+    time.sleep(0.1)
+raise SystemExit(1)
+PY
+}
+
+case_export() {
+    fresh "{\"exportFolder\": \"$work/mnt\", \"lastFolder\": \"$work/local\", \"autoAdvance\": false}"
+    # Qt's panels remember the share, in the file they read wherever Quorl's panels keep theirs.
+    local conf
+    for conf in "$work/home/config/QtProject.conf" "$work/home/config/Quorl/QtProject.conf"; do
+        printf '[FileDialog]\nhistory=file://%s\nlastVisited=file://%s\nshortcuts=file:, file://%s\n' \
+            "$work/mnt" "$work/mnt" "$work/mnt" >"$conf"
+    done
+    launch
+    local window
+    window=$(shown_window 30)
+    expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
+    [[ -n $window ]] || return 0
+    wait_for_title local
+    xdotool windowfocus --sync "$window" key ctrl+a
+    kill -STOP "$daemon"
+    "$work/window-ping" "$window" 600 >"$work/ping.log" &
+    local ping=$! panels=0 round panel
+    for round in $(seq 10); do
+        press_button Send || true
+        sleep 0.5
+        press_button Export || { echo "round $round: no Export button"; continue; }
+        # The export's look at its folder waits for the disk looks' limit; then the panel asks where to.
+        panel=
+        for _ in $(seq 400); do
+            panel=$(xdotool search --onlyvisible --pid "$quorl" --name '^Export$' 2>/dev/null | head -1 || true)
+            [[ -n $panel ]] && break
+            sleep 0.05
+        done
+        [[ -n $panel ]] || { echo "round $round: no folder panel"; continue; }
+        panels=$((panels + 1))
+        sleep 0.3
+        xdotool windowfocus "$panel" key Escape
+        for _ in $(seq 200); do
+            xdotool search --onlyvisible --pid "$quorl" --name '^Export$' >/dev/null 2>&1 || break
+            sleep 0.05
+        done
+    done
+    kill -INT $ping 2>/dev/null || true
+    wait $ping || true
+    echo "from the first Export to the last Escape: $(cat "$work/ping.log")"
+    expect "the folder panel came and went 10 times" "$panels" 10
+    local ms
+    ms=$(longest "$work/ping.log")
+    expect "every ping answered" "$(lost "$work/ping.log")" 0
+    expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    wake
+    xdotool windowfocus --sync "$window" key ctrl+q
+    local ended
+    ended=$(seconds_to_end 20)
+    expect "Ctrl+Q ended Quorl within 20 s" "$([[ $ended != never ]] && echo yes)" yes
+}
+
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 for case in "${cases[@]}"; do
     echo "== $case"
     case $case in
-    quit | start | sidebar) "case_$case" ;;
+    quit | start | sidebar | display | export) "case_$case" ;;
     *)
-        echo "unknown case $case (quit, start, sidebar)" >&2
+        echo "unknown case $case (quit, start, sidebar, display, export)" >&2
         exit 2
         ;;
     esac

@@ -59,6 +59,10 @@ for run in $(seq "$runs"); do
     records=$(find "$trash/info" -name '*.trashinfo' 2>/dev/null | wc -l)
     moved=$(find "$trash/files" -type f 2>/dev/null | wc -l)
     echo "left by the killed batch: $moved photos moved, $records records, $journals journals"
+    for record in "$trash"/info/*.trashinfo; do
+        [[ -e $record && ! -e $trash/files/$(basename "$record" .trashinfo) ]] &&
+            echo "  a record whose photo did not move: $(basename "$record"), $(stat -c %s "$record") bytes, named in the journal: $(grep -a -c "$(basename "$record")" "$trash"/info/.quorl-trash-* 2>/dev/null || echo 0)"
+    done
 
     quorl_on_card
     expect "the second Quorl shows the folder" "$([[ -n $window ]] && echo yes)" yes
@@ -73,7 +77,10 @@ for run in $(seq "$runs"); do
     for record in "$trash"/info/*.trashinfo; do
         [[ -e $record ]] || continue
         name=$(basename "$record" .trashinfo)
-        [[ -e $trash/files/$name ]] || stray=$((stray + 1))
+        if [[ ! -e $trash/files/$name ]]; then
+            stray=$((stray + 1))
+            echo "a record without its photo: $(basename "$record"), $(stat -c %s "$record") bytes"
+        fi
     done
     expect "records whose photo is not in the Trash" "$stray" 0
     echo "after the Delete: $(find "$trash/files" -type f | wc -l) photos in the Trash, $(find "$trash/info" -name '*.trashinfo' | wc -l) records"

@@ -365,6 +365,35 @@ TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
     }
 }
 
+// P while the disk under the photo stopped answering, and then the display goes: Qt ends the process in exit()
+// without coming back to main(). exit() waits for the write only while it shows a sign of going on, as the quit
+// does, and names the photo whose flag was not written on the standard error, the only place left to say it.
+TEST_F(QuitTest, AWriteThatNeverReturnsWhenTheDisplayGoesIsNamedAndTheExitEndsWithoutIt)
+{
+    own.options.quitQuietLimit = std::chrono::milliseconds(300);
+    makePhotos(4);
+    launchOnFolder();
+    const QString photo = own.context().browser().current();
+    // The disk stops answering; it wakes by itself after a while, so that an exit that waits for it without end
+    // fails here rather than hanging.
+    auto asleep = std::make_shared<QSemaphore>();
+    auto holding = std::make_shared<std::atomic<bool>>(true);
+    own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
+        asleep->tryAcquire(1, 15000);
+        *holding = false;
+    });
+    press(Qt::Key_P);
+
+    testing::internal::CaptureStderr();
+    Lanes::finish(); // what exit() waits for
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(*holding) << "exit() waited for the disk to answer";
+    EXPECT_TRUE(said.contains(QStringLiteral("Some changes couldn\u2019t be saved"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Flags: ") + QFileInfo(photo).fileName())) << said.toStdString();
+    asleep->release();
+    end();
+}
+
 // A long queue that goes on (a bulk rating's thousands of sidecars, here writes a step at a time for many quiet
 // limits) is waited for however long it takes, and the rating and its undo asked behind it reach the disk: the
 // limit is on a write that shows no sign of going on, never on the total.

@@ -2,15 +2,19 @@
 
 #include "platform/DiskLook.h"
 #include "platform/PhotoFiles.h"
+#include "platform/Places.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace quorl
@@ -28,7 +32,80 @@ QString imageFilter()
     return QStringLiteral("Photos (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+// Where Qt's panels keep what they remember: the group of their settings, and its keys naming folders.
+const QString kPanelGroup = QStringLiteral("FileDialog");
+const QString kLastFolderKey = QStringLiteral("lastVisited");
+const QStringList kFolderListKeys = {QStringLiteral("history"), QStringLiteral("shortcuts")};
+
+std::unique_ptr<QSettings> panelSettings()
+{
+    keepPanelSettingsOwn();
+    auto settings = std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings->beginGroup(kPanelGroup);
+    return settings;
+}
+
+// The folder a remembered place names, or nothing where it names none on a disk ("file:", the computer).
+QString folderOf(const QString &url)
+{
+    const QUrl place(url);
+    return place.isLocalFile() ? place.toLocalFile() : QString();
+}
+
+// The folders the next panel will read as it is made.
+QStringList rememberedFolders()
+{
+    const std::unique_ptr<QSettings> settings = panelSettings();
+    QStringList folders;
+    for (const QString &key : kFolderListKeys) {
+        for (const QString &url : settings->value(key).toStringList())
+            folders.append(folderOf(url));
+    }
+    folders.append(folderOf(settings->value(kLastFolderKey).toString()));
+    folders.removeAll(QString());
+    folders.removeDuplicates();
+    return folders;
+}
+
+// Leaves the folders that did not answer out of what the next panel reads.
+void forgetFolders(const QStringList &silent)
+{
+    if (silent.isEmpty())
+        return;
+    const std::unique_ptr<QSettings> settings = panelSettings();
+    const auto answering = [&silent](const QString &url) {
+        const QString folder = folderOf(url);
+        return folder.isEmpty() || !silent.contains(folder);
+    };
+    for (const QString &key : kFolderListKeys) {
+        if (!settings->contains(key))
+            continue;
+        QStringList urls = settings->value(key).toStringList();
+        urls.removeIf([&answering](const QString &url) {
+            return !answering(url);
+        });
+        settings->setValue(key, urls);
+    }
+    if (!answering(settings->value(kLastFolderKey).toString()))
+        settings->setValue(kLastFolderKey, QString());
+}
+
 } // namespace
+
+void keepPanelSettingsOwn()
+{
+    static const bool own = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Places::config());
+        return true;
+    }();
+    Q_UNUSED(own);
+}
+
+void forgetPanelFolder(QFileDialog &panel)
+{
+    // An empty folder is Qt's "computer", which reads no disk; the panel is done and shows it no more.
+    panel.setDirectory(QString());
+}
 
 FolderOrImageDialog::FolderOrImageDialog(QWidget *parent)
     : QFileDialog(parent)
@@ -70,9 +147,20 @@ QString lookedPanelStart(const QString &asked, const QString &openFolder)
     QEventLoop waiting;
     std::optional<QString> own; // asked, or empty when no folder answered there
     std::optional<QString> userIs;
-    const auto settled = [&own, &userIs] {
-        return own && (!own->isEmpty() || userIs);
+    // The folders the panel remembers, until a look at each answered.
+    QStringList remembered = rememberedFolders();
+    const auto settled = [&own, &userIs, &remembered] {
+        return own && (!own->isEmpty() || userIs) && remembered.isEmpty();
     };
+    for (const QString &folder : QStringList(remembered)) {
+        DiskLook::at(&looks, folder, [&, folder](QObject &, PathLook found) {
+            if (found == PathLook::noAnswer)
+                return;
+            remembered.removeOne(folder);
+            if (settled())
+                waiting.quit();
+        });
+    }
     DiskLook::answeringFolder(&looks, asked, [&](QObject &, const QString &start) {
         own = start;
         if (settled())
@@ -103,18 +191,23 @@ QString lookedPanelStart(const QString &asked, const QString &openFolder)
     });
     if (!settled())
         waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    forgetFolders(remembered);
     return !own->isEmpty() ? *own : *userIs;
 }
 
 QString chooseFolderOrImage(QWidget *parent, const QString &start)
 {
+    keepPanelSettingsOwn();
     FolderOrImageDialog dialog(parent);
     dialog.setDirectory(start);
-    return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+    const QString chosen = dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+    forgetPanelFolder(dialog);
+    return chosen;
 }
 
 QStringList chooseFolders(QWidget *parent, const QString &start)
 {
+    keepPanelSettingsOwn();
     QFileDialog dialog(parent, QStringLiteral("Add Favorite"), start);
     // Only the widget dialog lets several folders be chosen.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -123,7 +216,9 @@ QStringList chooseFolders(QWidget *parent, const QString &start)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add to Favorites"));
     for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>())
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    const QStringList chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    forgetPanelFolder(dialog);
+    return chosen;
 }
 
 } // namespace quorl

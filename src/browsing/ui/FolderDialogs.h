@@ -39,8 +39,21 @@ QString openPanelStart(const QString &openFolder);
 // there, else where the user is (openPanelStart of openFolder, found by a look of its own), else home. Both looks
 // have the disk looks' time limit, and the panel waits for them no longer than kPanelStartPatience; while they run
 // the window paints and answers, and input waits for the panel.
+// The panel also reads, as it is made, the folders Qt's panels remember (keepPanelSettingsOwn()): each is looked at
+// in the same wait, and one that did not answer in it is left out of them, so that the next panel never reads it.
 QString lookedPanelStart(const QString &asked, const QString &openFolder);
 inline constexpr std::chrono::milliseconds kPanelStartPatience{1000};
+
+// Qt's folder panels remember the last folder they showed, the folders of their history and the places of their
+// side bar, and read each on the UI thread as the next panel is made: Quorl's panels keep them in a file of Quorl's
+// own (QtProject.conf in its settings folder), so that leaving a sleeping share out of them changes nothing another
+// program remembers. Called before a panel is made; once is enough.
+void keepPanelSettingsOwn();
+
+// Ends a panel of Qt's once its answer was read: the last folder it showed, which Qt hands to the next panel made
+// in the process before anything else it remembers, is forgotten, so that the next panel starts where a look found
+// a folder.
+void forgetPanelFolder(QFileDialog &panel);
 
 // Runs the dialog modally, starting in start; an empty result means cancelled.
 QString chooseFolderOrImage(QWidget *parent, const QString &start);
