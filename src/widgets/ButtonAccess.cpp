@@ -106,17 +106,20 @@ QAccessible::State ButtonAccess::state() const
 
 QStringList ButtonAccess::actionNames() const
 {
-    if (!button()->isEnabled())
-        return {};
-    if (button()->isCheckable())
-        return {toggleAction(), pressAction()};
-    return {pressAction()};
+    QStringList names;
+    if (button()->isEnabled())
+        names = button()->isCheckable() ? QStringList{toggleAction(), pressAction()} : QStringList{pressAction()};
+    return names + QAccessibleWidget::actionNames();
 }
 
 void ButtonAccess::doAction(const QString &name)
 {
     QAbstractButton *b = button();
-    if (!b->isEnabled() || (name != pressAction() && name != toggleAction()))
+    if (name != pressAction() && name != toggleAction()) {
+        QAccessibleWidget::doAction(name);
+        return;
+    }
+    if (!b->isEnabled())
         return;
     if (b->isCheckable())
         b->click();

@@ -33,9 +33,10 @@ public:
     QString text(QAccessible::Text kind) const override;
     QAccessible::State state() const override;
 
-    // Toggle for a checkable button, then Press; Press alone for the others; none while disabled.
+    // Toggle for a checkable button, then Press; Press alone for the others; neither while disabled. Then the
+    // widget's own (SetFocus).
     QStringList actionNames() const override;
-    // Either action clicks the button while it is enabled.
+    // Toggle and Press click the button while it is enabled.
     void doAction(const QString &name) override;
     QStringList keyBindingsForAction(const QString &name) const override;
 

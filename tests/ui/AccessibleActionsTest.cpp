@@ -153,9 +153,16 @@ TEST(AccessibleActions, EveryKindOfButtonDoesWhatAClickDoes)
         QAccessibleActionInterface *actions = element->actionInterface();
         ASSERT_TRUE(actions);
         const QStringList names = actions->actionNames();
-        ASSERT_FALSE(names.isEmpty());
+        ASSERT_TRUE(names.contains(QAccessibleActionInterface::pressAction()));
         EXPECT_EQ(names.contains(QAccessibleActionInterface::toggleAction()), made.button->isCheckable());
-        for (const QString &name : names) {
+        // The reader's first action is the one that acts.
+        EXPECT_EQ(names.first(),
+            made.button->isCheckable() ? QAccessibleActionInterface::toggleAction()
+                                       : QAccessibleActionInterface::pressAction());
+        for (const QString &name :
+            {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+            if (!names.contains(name))
+                continue;
             SCOPED_TRACE(name.toStdString());
             Made fresh = kind.make();
             std::unique_ptr<QWidget> freshWindow(fresh.window);
@@ -174,9 +181,10 @@ TEST(AccessibleActions, EveryKindOfButtonDoesWhatAClickDoes)
                 QAccessible::queryAccessibleInterface(fresh.button)->state().checked, clicked.button->isChecked());
         }
 
-        // Disabled: nothing to offer, and an action asked all the same does nothing.
+        // Disabled: no click to offer, and one asked all the same does nothing.
         made.button->setEnabled(false);
-        EXPECT_TRUE(actions->actionNames().isEmpty());
+        EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         QSignalSpy none(made.button, &QAbstractButton::clicked);
         const bool checked = made.button->isChecked();
         actions->doAction(QAccessibleActionInterface::pressAction());
