@@ -7,7 +7,8 @@
 #   Quorl started in the light appearance, Ctrl+, then on each page of Settings, for each control that is
 #   showing and enabled and not the chosen one of its group: its first action over AT-SPI
 #                 => settings.json (or, for "Start at login", the autostart entry) changes within 5 s, and the
-#                    control reads as checked or unchecked as it then should
+#                    control reads as checked or unchecked as it then should; a switch pressed again stores
+#                    what was there before
 #   the "Dark" segment => settings.json says "appearance": "dark"
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -15,7 +16,8 @@ build=$(realpath "${1:-build}")
 skip_without Xvfb xdotool dbus-run-session
 skip_without_atspi
 work=$(mktemp -d "$build/xvfb-settings-actions-XXXXXX")
-quorl_home '{"appearance": "light", "updateCheckAutomatically": false}'
+# A tint, so that the tint's two switches take input.
+quorl_home '{"appearance": "light", "updateCheckAutomatically": false, "tintAmount": 0.3}'
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 unset DBUS_SESSION_BUS_ADDRESS
@@ -116,9 +118,18 @@ for tab in tabs:
         failed = failed or not good
         print("%s %s › %s (%s): %s" % ("ok  " if good else "FAIL", tab.name, control.name,
                                         control.getRoleName(), ", ".join(keys) if after else "nothing stored"))
-        if control.name in ("Dark",) and after is not None and after.get("appearance") != "dark":
+        if control.name == "Dark" and after is not None and after.get("appearance") != "dark":
             print("FAIL the Dark segment stored %r" % after.get("appearance"))
             failed = True
+        # A switch is pressed again, so that the next controls meet the settings as they were (the system
+        # accent's switch dims the swatches): the second press must store what was there before.
+        if good and control.getRole() != pyatspi.ROLE_RADIO_BUTTON:
+            actions.doAction(0)
+            back = changed_from(after) or after
+            # A key stored for the first time stays in the file, with the value that was its default.
+            if any(back.get(k) == after.get(k) for k in keys):
+                print("FAIL %s › %s: pressed again, it did not store what was there before" % (tab.name, control.name))
+                failed = True
         time.sleep(0.3)
 print("%d of %d controls pressed over AT-SPI changed what Settings store" % (stored_ok, acted))
 raise SystemExit(1 if failed or acted == 0 else 0)
