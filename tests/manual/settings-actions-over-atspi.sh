@@ -49,15 +49,17 @@ def changed_from(before, seconds=5):
         time.sleep(0.05)
     return None
 
-app = None
-for _ in range(100):
-    app = application()
-    if app:
-        break
-    time.sleep(0.1)
-if app is None:
-    print("FAIL no Quorl application on the AT-SPI bus")
+def awaited(look, what):
+    """What look() gives once it gives something, within 10 s; the script fails naming what when it does not."""
+    for _ in range(100):
+        found = look()
+        if found:
+            return found
+        time.sleep(0.1)
+    print("FAIL no " + what)
     raise SystemExit(1)
+
+app = awaited(application, "Quorl application on the AT-SPI bus")
 
 def settings_window():
     for i in range(app.childCount):
@@ -66,15 +68,7 @@ def settings_window():
             return window
     return None
 
-window = None
-for _ in range(100):
-    window = settings_window()
-    if window:
-        break
-    time.sleep(0.1)
-if window is None:
-    print("FAIL no Settings window")
-    raise SystemExit(1)
+window = awaited(settings_window, "Settings window")
 
 def all_of(node, matches, depth=0, found=None):
     found = [] if found is None else found

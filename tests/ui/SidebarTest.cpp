@@ -170,6 +170,18 @@ protected:
         return false;
     }
 
+    // Favourites share and other (both made), other open, and share's row once its first look answered.
+    void openBesideFavorite(const QString &share, const QString &other, QModelIndex &row)
+    {
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_TRUE(QDir().mkpath(other));
+        browser().setFavorites({share, other});
+        context().opener().goTo(other);
+        QTRY_COMPARE(browser().folder(), other);
+        row = model().favoriteIndex(0);
+        QTRY_VERIFY(!model().node(row)->isLooking());
+    }
+
     // How the name of a row reads: its strongest ink against the ground most of its area shows, as drawn.
     double nameContrast(const QModelIndex &index)
     {
@@ -402,13 +414,8 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
 {
     const QString share = dir.file(QStringLiteral("Share"));
     const QString other = dir.file(QStringLiteral("Other"));
-    ASSERT_TRUE(QDir().mkpath(share));
-    ASSERT_TRUE(QDir().mkpath(other));
-    browser().setFavorites({share, other});
-    context().opener().goTo(other);
-    QTRY_COMPARE(browser().folder(), other);
-    const QModelIndex row = model().favoriteIndex(0);
-    QTRY_VERIFY(!model().node(row)->isLooking());
+    QModelIndex row;
+    ASSERT_NO_FATAL_FAILURE(openBesideFavorite(share, other, row));
     const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
     {
         // The disk wakes by itself after a while: a click that waits on it fails here rather than hanging.
@@ -441,13 +448,8 @@ TEST_F(Sidebar, ASecondClickOnAFavoriteMarkedAsleepSaysSoAtOnce)
 {
     const QString share = dir.file(QStringLiteral("Share"));
     const QString other = dir.file(QStringLiteral("Other"));
-    ASSERT_TRUE(QDir().mkpath(share));
-    ASSERT_TRUE(QDir().mkpath(other));
-    browser().setFavorites({share, other});
-    context().opener().goTo(other);
-    QTRY_COMPARE(browser().folder(), other);
-    const QModelIndex row = model().favoriteIndex(0);
-    QTRY_VERIFY(!model().node(row)->isLooking());
+    QModelIndex row;
+    ASSERT_NO_FATAL_FAILURE(openBesideFavorite(share, other, row));
     const QString said = QStringLiteral("\u201cShare\u201d didn\u2019t answer in time \u2014 it isn\u2019t available");
     const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
     const auto restore = qScopeGuard([limit] {
