@@ -17,6 +17,7 @@
 #include "platform/Places.h"
 #include "shell/AppWindows.h"
 #include "shell/Desktop.h"
+#include "widgets/ButtonAccess.h"
 #include "widgets/QuorlAccent.h"
 
 #include <QApplication>
@@ -110,6 +111,8 @@ Application::Application(Defaults &defaults, const Options &options)
             qPrintable(faults.join(QStringLiteral("; "))));
     // Every window takes the accent colour when it is first shown, and follows its settings from then on.
     QuorlAccent::install(defaults);
+    // A screen reader's action on any button clicks it, before the first window makes one.
+    ButtonAccess::install();
     AppContext::Options context;
     context.cacheFolder = options.cacheFolder.isEmpty() ? Places::cache() : options.cacheFolder;
     context.picturesFolder = options.picturesFolder ? options.picturesFolder : &AppContext::picturesFolder;

@@ -23,6 +23,7 @@
 #include "app/SettingsWindow.h"
 #include "browserstate/Browser.h"
 #include "browserstate/Panels.h"
+#include "browserstate/Toasts.h"
 #include "browsing/Culling.h"
 #include "browsing/Favorites.h"
 #include "browsing/FolderLoader.h"
@@ -942,32 +943,52 @@ protected:
 
     // The current photo's outline, in the grid and in the filmstrip, as the screen shows it: its solid pixels
     // against the grid around the cell and against the cell's ground inside the ring, and against the strip
-    // around it. And the review meter's bar in the status bar. The lowest ratios go to the figures.
+    // around it, with the photo unflagged and rejected (a reject's photo is dimmed, its mark is not). And the
+    // review meter's bar in the status bar. The lowest ratios go to the figures.
     void checkOutlines(const std::string &face)
     {
         MainWindow *main = app.mainWindow();
         Marks marks;
         // A photo without a badge in its corner, the current one of a single selection.
+        browser().setAutoAdvance(false);
         browser().setMode(ViewMode::grid);
         browser().setSelection(2);
         browser().setPicked({});
-        processPendingEvents();
+        const QString photo = browser().photos().at(2);
+        // The photo given the flag, settled and current, with no toast over it.
+        const auto flagged = [this, &photo](Flag flag) {
+            app.context().culling().setFlag(flag, photo);
+            QTRY_COMPARE(browser().flag(photo), flag);
+            browser().setSelection(2);
+            browser().toasts().setFlagToast(QString());
+            processPendingEvents();
+        };
+        const auto named = [&face](Flag flag) {
+            return flag == Flag::reject ? face + ", rejected" : face;
+        };
         auto *grid = main->findChild<GridView *>();
         ASSERT_TRUE(grid && grid->isVisible());
-        QImage image = onScreen(main);
-        const QRect square =
-            inWindow(main, grid->viewport(), ThumbnailCell::geometry(grid->cellRect(2), {}).square.toAlignedRect());
-        // The ring's solid run along the top edge, clear of the rounded corners.
-        const QRect top(square.left() + 12, square.top(), square.width() - 24, 2);
-        const QColor around = mostPainted(image, top.translated(0, -4));
-        const QColor inside = mostPainted(image, top.translated(0, 4));
-        const QColor ring = strongestInk(image, top, around);
-        marks.check(contrast(ring, around), 3.0, face + ": the grid's outline against the grid", ring, around);
-        marks.check(contrast(ring, inside), 3.0, face + ": the grid's outline against its cell", ring, inside);
-        lowest.grid = std::min({lowest.grid, contrast(ring, around), contrast(ring, inside)});
-        figures << std::fixed << std::setprecision(2) << face << ": grid " << contrast(ring, around)
-                << ":1 against the grid " << around.name().toStdString() << ", " << contrast(ring, inside)
-                << ":1 against the cell " << inside.name().toStdString() << ", outline " << ring.name().toStdString();
+        QImage image;
+        for (const Flag flag : {Flag::reject, Flag::none}) {
+            ASSERT_NO_FATAL_FAILURE(flagged(flag));
+            image = onScreen(main);
+            const QRect square =
+                inWindow(main, grid->viewport(), ThumbnailCell::geometry(grid->cellRect(2), {}).square.toAlignedRect());
+            // The ring's solid run along the top edge, clear of the rounded corners.
+            const QRect top(square.left() + 12, square.top(), square.width() - 24, 2);
+            const QColor around = mostPainted(image, top.translated(0, -4));
+            const QColor inside = mostPainted(image, top.translated(0, 4));
+            const QColor ring = strongestInk(image, top, around);
+            marks.check(
+                contrast(ring, around), 3.0, named(flag) + ": the grid's outline against the grid", ring, around);
+            marks.check(
+                contrast(ring, inside), 3.0, named(flag) + ": the grid's outline against its cell", ring, inside);
+            lowest.grid = std::min({lowest.grid, contrast(ring, around), contrast(ring, inside)});
+            figures << std::fixed << std::setprecision(2) << named(flag) << ": grid " << contrast(ring, around)
+                    << ":1 against the grid " << around.name().toStdString() << ", " << contrast(ring, inside)
+                    << ":1 against the cell " << inside.name().toStdString() << ", outline "
+                    << ring.name().toStdString() << (flag == Flag::reject ? "\n" : "");
+        }
 
         // The review meter, its bar part filled: two photos of six are flagged.
         auto *meter = main->findChild<ReviewProgress *>();
@@ -982,21 +1003,26 @@ protected:
         browser().setMode(ViewMode::loupe);
         auto *strip = main->findChild<Filmstrip *>();
         QTRY_VERIFY(strip && strip->isVisible() && strip->viewport()->rect().contains(strip->cellRect(2)));
-        processPendingEvents();
-        image = onScreen(main);
-        const QRect cell = inWindow(main, strip->viewport(), strip->cellRect(2));
-        // The ring lies 1 to 3 pixels outside the thumbnail.
-        const QRect stripTop(cell.left() + 10, cell.top() - 3, cell.width() - 20, 2);
-        const QColor stripGround = mostPainted(image, stripTop.translated(0, -4));
-        const QColor stripRing = strongestInk(image, stripTop, stripGround);
-        marks.check(contrast(stripRing, stripGround),
-            3.0,
-            face + ": the filmstrip's outline against the strip",
-            stripRing,
-            stripGround);
-        lowest.strip = std::min(lowest.strip, contrast(stripRing, stripGround));
-        figures << "; filmstrip " << contrast(stripRing, stripGround) << ":1 against the strip "
-                << stripGround.name().toStdString() << ", outline " << stripRing.name().toStdString() << "\n";
+        for (const Flag flag : {Flag::none, Flag::reject}) {
+            ASSERT_NO_FATAL_FAILURE(flagged(flag));
+            image = onScreen(main);
+            const QRect cell = inWindow(main, strip->viewport(), strip->cellRect(2));
+            // The ring lies 1 to 3 pixels outside the thumbnail.
+            const QRect stripTop(cell.left() + 10, cell.top() - 3, cell.width() - 20, 2);
+            const QColor stripGround = mostPainted(image, stripTop.translated(0, -4));
+            const QColor stripRing = strongestInk(image, stripTop, stripGround);
+            marks.check(contrast(stripRing, stripGround),
+                3.0,
+                named(flag) + ": the filmstrip's outline against the strip",
+                stripRing,
+                stripGround);
+            lowest.strip = std::min(lowest.strip, contrast(stripRing, stripGround));
+            figures << (flag == Flag::reject ? "; rejected, filmstrip " : "; filmstrip ")
+                    << contrast(stripRing, stripGround) << ":1 against the strip " << stripGround.name().toStdString()
+                    << ", outline " << stripRing.name().toStdString();
+        }
+        figures << "\n";
+        ASSERT_NO_FATAL_FAILURE(flagged(Flag::none));
         browser().setMode(ViewMode::grid);
         processPendingEvents();
         expectNoneLow(marks, face.c_str());

@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace quorl;
@@ -91,4 +93,55 @@ TEST_F(FilmstripTest, AfterTheRejectsGoToTheTrashEveryCellOnScreenShowsItsThumbn
         },
         5000);
     EXPECT_TRUE(filled) << "blank: " << blankCells(*strip, browser()).join(QLatin1Char(' ')).toStdString();
+}
+
+// The current photo's ring is drawn as strongly on a rejected photo as on any other: the reject's fading dims its
+// picture, not the mark that says which photo is current.
+TEST_F(FilmstripTest, TheRingsOfARejectedPhotoAreNotFaded)
+{
+    addPhotos(3);
+    browser().setAutoAdvance(false);
+    browser().panels().setShowFilmstrip(true);
+    context().opener().open(dir.file(QStringLiteral("IMG_0002.jpg")));
+    QTRY_VERIFY(!context().loader().isLoading());
+    ASSERT_EQ(browser().mode(), ViewMode::loupe);
+    window().resize(1200, 800);
+    auto *strip = window().findChild<Filmstrip *>();
+    ASSERT_TRUE(strip);
+    QTRY_VERIFY(strip->isVisible() && !strip->isScrolling() && blankCells(*strip, browser()).isEmpty());
+    const QString photo = browser().current();
+    const int index = browser().selection();
+    ASSERT_TRUE(strip->hasCurrentRing(index));
+
+    // The ring's colour along the top of the cell, where it lies 1 to 3 pixels outside the thumbnail: the pixel
+    // of the run that stands furthest from the strip's ground above it.
+    const auto ring = [&] {
+        test::processPendingEvents();
+        const QImage image = strip->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = image.devicePixelRatio();
+        const QRect cell = strip->cellRect(index);
+        const QColor ground = image.pixelColor(QPoint(cell.center().x(), cell.top() - 7) * dpr);
+        QColor strongest = ground;
+        int furthest = -1;
+        for (int y = cell.top() - 3; y <= cell.top() - 1; ++y) {
+            const QColor pixel = image.pixelColor(QPoint(cell.center().x(), y) * dpr);
+            const int distance = std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green())
+                + std::abs(pixel.blue() - ground.blue());
+            if (distance > furthest) {
+                furthest = distance;
+                strongest = pixel;
+            }
+        }
+        return strongest;
+    };
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor unflagged = ring();
+    context().culling().setFlag(Flag::reject, photo);
+    QTRY_COMPARE(browser().flag(photo), Flag::reject);
+    ASSERT_EQ(browser().selection(), index);
+    const QColor rejected = ring();
+    EXPECT_LE(distance(rejected, unflagged), 6)
+        << "unflagged " << unflagged.name().toStdString() << ", rejected " << rejected.name().toStdString();
 }

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -72,13 +73,16 @@ QStringList names(const QList<QAccessibleInterface *> &list)
     return result;
 }
 
+// A reader's press, returning once the control took it: a choice at once, a plain button a moment later, as under
+// a pointer.
 bool press(QAccessibleInterface *element)
 {
     QAccessibleActionInterface *actions = element ? element->actionInterface() : nullptr;
     if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
         return false;
+    QSignalSpy clicked(element->object(), SIGNAL(clicked(bool)));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    return true;
+    return !clicked.isEmpty() || clicked.wait(5000);
 }
 
 QString focusedName()

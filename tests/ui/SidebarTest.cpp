@@ -19,17 +19,22 @@
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
 #include "platform/Sound.h"
+#include "widgets/TextTone.h"
 #include "widgets/Tip.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -163,6 +168,44 @@ protected:
             }
         }
         return false;
+    }
+
+    // Favourites share and other (both made), other open, and share's row once its first look answered.
+    void openBesideFavorite(const QString &share, const QString &other, QModelIndex &row)
+    {
+        ASSERT_TRUE(QDir().mkpath(share));
+        ASSERT_TRUE(QDir().mkpath(other));
+        browser().setFavorites({share, other});
+        context().opener().goTo(other);
+        QTRY_COMPARE(browser().folder(), other);
+        row = model().favoriteIndex(0);
+        QTRY_VERIFY(!model().node(row)->isLooking());
+    }
+
+    // How the name of a row reads: its strongest ink against the ground most of its area shows, as drawn.
+    double nameContrast(const QModelIndex &index)
+    {
+        test::processPendingEvents();
+        const QImage drawn = tree().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = drawn.devicePixelRatio();
+        const QRect row = tree().visualRect(index);
+        // Right of the glyph, where the name starts.
+        const QRect name(
+            QPoint(row.left() + 30, row.top() + 3) * dpr, QPoint(row.left() + 110, row.bottom() - 3) * dpr);
+        QHash<QRgb, int> counts;
+        for (int y = name.top(); y <= name.bottom(); ++y) {
+            for (int x = name.left(); x <= name.right(); ++x)
+                ++counts[drawn.pixel(x, y)];
+        }
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        }
+        double strongest = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            strongest = std::max(strongest, TextTones::contrast(QColor(it.key()), QColor(ground)));
+        return strongest;
     }
 
     TempDir settings;
@@ -371,13 +414,8 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
 {
     const QString share = dir.file(QStringLiteral("Share"));
     const QString other = dir.file(QStringLiteral("Other"));
-    ASSERT_TRUE(QDir().mkpath(share));
-    ASSERT_TRUE(QDir().mkpath(other));
-    browser().setFavorites({share, other});
-    context().opener().goTo(other);
-    QTRY_COMPARE(browser().folder(), other);
-    const QModelIndex row = model().favoriteIndex(0);
-    QTRY_VERIFY(!model().node(row)->isLooking());
+    QModelIndex row;
+    ASSERT_NO_FATAL_FAILURE(openBesideFavorite(share, other, row));
     const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
     {
         // The disk wakes by itself after a while: a click that waits on it fails here rather than hanging.
@@ -395,11 +433,77 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
         EXPECT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
         EXPECT_EQ(browser().toasts().flagToast(),
             QStringLiteral("\u201cShare\u201d didn\u2019t answer in time \u2014 it isn\u2019t available"));
+        // Out of reach, its name is set back yet still reads as text.
+        EXPECT_GE(nameContrast(row), 4.5);
     }
     DiskLook::setLimit(limit);
     click(row);
     QTRY_COMPARE(browser().folder(), share);
     QTRY_COMPARE(tooltipOf(row), share);
+}
+
+// A second click on a favourite already marked asleep is answered within a moment, as the first was once its look
+// gave up, rather than after a whole look's time; the folder still opens once its disk answers that look.
+TEST_F(Sidebar, ASecondClickOnAFavoriteMarkedAsleepSaysSoAtOnce)
+{
+    const QString share = dir.file(QStringLiteral("Share"));
+    const QString other = dir.file(QStringLiteral("Other"));
+    QModelIndex row;
+    ASSERT_NO_FATAL_FAILURE(openBesideFavorite(share, other, row));
+    const QString said = QStringLiteral("\u201cShare\u201d didn\u2019t answer in time \u2014 it isn\u2019t available");
+    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
+    const auto restore = qScopeGuard([limit] {
+        DiskLook::setLimit(limit);
+    });
+    test::HeldLooks asleep(share, 60000);
+    const int beeps = context().sound().beepCount();
+    click(row);
+    QTRY_COMPARE_WITH_TIMEOUT(context().sound().beepCount(), beeps + 1, 10000);
+    QTRY_COMPARE(model().node(row)->look(), PathLook::noAnswer);
+    browser().toasts().setFlagToast(QString());
+
+    // The next look would wait far longer than the test does for its answer.
+    DiskLook::setLimit(std::chrono::milliseconds(120000));
+    click(row);
+    QTRY_COMPARE(browser().toasts().flagToast(), said);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2);
+    EXPECT_EQ(browser().folder(), other) << "the open folder stays";
+
+    asleep.release();
+    QTRY_COMPARE(browser().folder(), share);
+    EXPECT_EQ(context().sound().beepCount(), beeps + 2) << "a disk that answers is no failure";
+}
+
+// A favourite that is gone reads as text in the light and the dark appearance, its warning mark saying why.
+TEST_F(Sidebar, AFavoriteOutOfReachReadsInBothAppearances)
+{
+    const QString gone = dir.file(QStringLiteral("Card"));
+    browser().setFavorites({gone});
+    const QModelIndex row = model().favoriteIndex(0);
+    QTRY_VERIFY(!model().node(row)->isLooking());
+    ASSERT_FALSE(row.data(SidebarModel::ExistsRole).toBool());
+    EXPECT_EQ(tooltipOf(row), gone + QStringLiteral(" \u2014 not found (disconnected drive?)"));
+
+    const struct {
+        const char *appearance;
+        QColor window;
+        QColor text;
+    } looks[] = {
+        {"light", QColor(0xf6, 0xf6, 0xf6), QColor(0x1d, 0x1d, 0x1f)},
+        {"dark", QColor(0x1e, 0x1e, 0x1e), QColor(0xf2, 0xf2, 0xf2)},
+    };
+
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.appearance);
+        QPalette palette = tree().palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+            palette.setColor(role, look.window);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            palette.setColor(role, look.text);
+        tree().setPalette(palette);
+        tree().viewport()->setAutoFillBackground(true);
+        EXPECT_GE(nameContrast(row), 4.5);
+    }
 }
 
 TEST_F(Sidebar, NamesAreShownAsPlainText)

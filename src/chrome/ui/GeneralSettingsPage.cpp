@@ -332,6 +332,8 @@ QWidget *GeneralSettingsPage::accentSwatches()
     row->setSpacing(7);
     for (const Prefs::AccentPreset &preset : Prefs::accentPresets()) {
         auto *swatch = new Swatch(colorFromHex(preset.hex), swatches);
+        // One accent of the presets is chosen: read as radio buttons.
+        swatch->setAutoExclusive(true);
         swatch->setAccessibleName(preset.name);
         tip(swatch, preset.name);
         connect(swatch, &QPushButton::clicked, this, [this, hex = preset.hex] {
@@ -474,8 +476,14 @@ void GeneralSettingsPage::syncFromSettings()
     m_systemAccent->setChecked(systemAccent);
     m_colorRow->setDimmed(systemAccent);
     const QString accent = Prefs::kAccentHex.read(m_defaults).toUpper();
-    for (int i = 0; i < m_swatches.size(); ++i)
-        m_swatches.at(i)->setChecked(Prefs::accentPresets().at(i).hex.toUpper() == accent);
+    // A colour of the user's own is none of the presets: the swatches let go of their one choice while they are
+    // set.
+    for (int i = 0; i < m_swatches.size(); ++i) {
+        QPushButton *swatch = m_swatches.at(i);
+        swatch->setAutoExclusive(false);
+        swatch->setChecked(Prefs::accentPresets().at(i).hex.toUpper() == accent);
+        swatch->setAutoExclusive(true);
+    }
 
     const double tint = Prefs::kTintAmount.read(m_defaults);
     m_tint->setValue(int(std::lround(std::clamp(tint, Prefs::kTintAmountMin, Prefs::kTintAmountMax) * kTintSteps)));

@@ -52,6 +52,13 @@ QPalette activePalette(const QStyleOptionViewItem &option)
     return palette;
 }
 
+// The name of a folder out of reach (gone, or its disk asleep): set back from the others, yet read at 4.5:1 as
+// every text; the warning mark beside it and its help text say why.
+QColor unreachable(const QStyleOptionViewItem &option)
+{
+    return TextTones::color(activePalette(option), TextTone::tertiary);
+}
+
 QColor accent(const QStyleOptionViewItem &option)
 {
     return Looks::accent(option.palette);
@@ -258,7 +265,7 @@ void FolderRowDelegate::paintFolder(
     const QRectF nameRect(
         iconRect.right() + 7, content.top(), qMax<qreal>(0, right - iconRect.right() - 7), content.height());
     painter->setFont(nameFont);
-    painter->setPen(exists ? primary(option) : tertiary(option));
+    painter->setPen(exists ? primary(option) : unreachable(option));
     const QString name = QFontMetrics(nameFont).elidedText(
         index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, int(nameRect.width()));
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);

@@ -3,7 +3,9 @@
 #include "appwidgets/AppCommands.h"
 #include "appwidgets/CommandMenu.h"
 #include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "browsing/Favorites.h"
+#include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "commands/CommandSet.h"
 #include "files/Drops.h"
@@ -23,9 +25,20 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 namespace quorl
 {
+
+namespace
+{
+
+// How long a click on a row marked asleep gives its disk to answer before it is told the disk still does not:
+// long enough for a disk that woke to answer, short enough to read as the click's answer.
+constexpr int kAsleepPatienceMs = 500;
+
+} // namespace
 
 const QString SidebarTree::kFavoriteMimeType = QStringLiteral("application/x-quorl-favorite-offset");
 
@@ -108,9 +121,22 @@ void SidebarTree::activate(const QModelIndex &index)
         return;
     // The folder may have gone since the row was drawn (an unplugged drive), or its disk fallen asleep: the
     // row looks again, and the opener opens it once its own look found it, or beeps.
+    const QString path = m_model->path(index);
+    const bool asleep = node->look() == PathLook::noAnswer;
     node->refreshExists();
-    m_actions.opener.goTo(m_model->path(index), [&sound = m_actions.sound] {
-        sound.beep();
+    m_actions.opener.goTo(path, [&sound = m_actions.sound, asleep] {
+        if (!asleep)
+            sound.beep();
+    });
+    if (!asleep)
+        return;
+    // A row already marked asleep is not left silent for a whole look's time: the look it joins has outlived that
+    // time once already. Unless its disk woke and answers at once, the click is told as the first one was.
+    QTimer::singleShot(kAsleepPatienceMs, this, [this, node = QPointer<FolderNode>(node), path] {
+        if (!node || node->look() != PathLook::noAnswer || m_browser.folder() == path)
+            return;
+        m_actions.sound.beep();
+        m_browser.toasts().show(FolderLoader::notAnsweringText(path), Toasts::kReportSeconds);
     });
 }
 

@@ -45,7 +45,8 @@ public:
     QModelIndex dropTarget() const { return m_dropTarget; }
 
     // What a click on a folder row does: look at the folder again (off the UI thread), then open it, or beep
-    // when it is gone or does not answer.
+    // when it is gone or does not answer. A row already marked asleep says so within a moment unless its disk
+    // answers by then.
     void activate(const QModelIndex &index);
 
     // The row's context menu, built for the row as it is now (owned by the caller).

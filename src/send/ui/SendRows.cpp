@@ -2,6 +2,7 @@
 
 #include "widgets/Alpha.h"
 #include "widgets/BrandViews.h"
+#include "widgets/ButtonAccess.h"
 #include "widgets/Looks.h"
 #include "widgets/Symbols.h"
 #include "widgets/TextTone.h"
@@ -37,15 +38,17 @@ void paintSymbol(QPainter &painter, const QString &name, const QRectF &rect, con
     Symbols::paint(painter, name, onPixels, color, weight);
 }
 
-// What screen readers are told of a plain button: its role, its text as name unless it was named otherwise,
-// checked or not for a choice, and a press action while it can act.
-class PlainButtonAccessible : public QAccessibleWidget
+// What screen readers are told of a plain button: the role its class gives, its text as drawn as name unless it
+// was named otherwise, and the kit's actions, which click it.
+class PlainButtonAccessible : public ButtonAccess
 {
 public:
     explicit PlainButtonAccessible(PlainButton *button)
-        : QAccessibleWidget(button, button->accessibleRole())
+        : ButtonAccess(button)
     {
     }
+
+    QAccessible::Role role() const override { return static_cast<PlainButton *>(widget())->accessibleRole(); }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -53,42 +56,8 @@ public:
             const QString name = button()->accessibleName();
             return name.isEmpty() ? button()->text() : name;
         }
-        return QAccessibleWidget::text(kind);
+        return ButtonAccess::text(kind);
     }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        if (button()->isCheckable()) {
-            state.checkable = true;
-            state.checked = button()->isChecked();
-        }
-        state.pressed = button()->isDown();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        if (!button()->isEnabled())
-            return {};
-        return {pressAction()};
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && button()->isEnabled())
-            button()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString &name) const override
-    {
-        if (name == pressAction())
-            return {QStringLiteral("Space")};
-        return {};
-    }
-
-private:
-    PlainButton *button() const { return static_cast<PlainButton *>(widget()); }
 };
 
 QAccessibleInterface *accessibleFor(const QString &, QObject *object)
@@ -108,6 +77,8 @@ QAccessibleInterface *accessibleFor(const QString &, QObject *object)
 void PlainButton::installAccessibility()
 {
     static const bool installed = [] {
+        // After the kit's, so that this one is asked first.
+        ButtonAccess::install();
         QAccessible::installFactory(accessibleFor);
         return true;
     }();

@@ -19,8 +19,8 @@ namespace quorl
 
 // A button without bezel that draws its own label. It is reached with Tab (a click does not take the
 // focus, as in a popup panel), runs on Space, Return and Enter, and shows a focus ring only while it has
-// the keyboard focus. Screen readers see it with the role its subclass gives, its text as name, and a press
-// action while it is enabled.
+// the keyboard focus. Screen readers see it with the role its subclass gives, its text as name, and the kit's
+// actions while it is enabled, which click it (ButtonAccess).
 class PlainButton : public QAbstractButton
 {
     Q_OBJECT

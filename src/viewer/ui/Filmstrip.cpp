@@ -271,6 +271,9 @@ void Filmstrip::paintEvent(QPaintEvent *event)
         painter.setOpacity(opacityOf(i));
         if (const ThumbnailImage *image = m_band->image(photo))
             image->paint(&painter, cell, ThumbnailImage::ContentMode::fill, kCornerRadius);
+        painter.restore();
+        // The rings and badges stay at full strength whatever dims the photo (a reject's fading): the current
+        // photo's mark reads the same for every flag.
         const QRectF ring = cell.adjusted(-3, -3, 3, 3).adjusted(1, 1, -1, -1);
         if (hasCurrentRing(i)) {
             painter.setPen(QPen(mark, 2));
@@ -285,8 +288,6 @@ void Filmstrip::paintEvent(QPaintEvent *event)
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(ring, 6, 6);
         }
-        painter.restore();
-        // Badges stay at full strength.
         FlagBadge::paint(&painter, cell.topLeft() + QPointF(2, 2), m_browser.flag(photo), kFlagSize);
         const int rating = m_browser.rating(photo);
         if (rating > 0) {
