@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, APhotoWhoseNameIsNoTextShowsInTheLoupeWithItsHistogramAnd
         10000))
         << "the loupe shows the photo";
 
-    auto *panel = window().infoPane()->findChild<InfoPanel *>();
+    auto *panel = qobject_cast<InfoPanel *>(window().infoPane());
     ASSERT_NE(panel, nullptr);
     const auto rowValue = [&](const QString &label) {
         for (const InfoRow &row : panel->model().info().rows) {

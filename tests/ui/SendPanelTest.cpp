@@ -462,6 +462,7 @@ TEST_F(SendPanelView, EachLocationsRowSaysWhatTheSummarySays)
         return nas && nas->text(QAccessible::Description) == QStringLiteral("didn’t answer in time");
     })) << "a disk that does not answer is not said to be unplugged";
     EXPECT_EQ(context.connections().reach(archive.path()), BackupSkip::noAnswer);
+    panel->close();
 }
 
 TEST_F(SendPanelView, AFolderAddedOnThePageIsStoredUnderItsOwnName)
