@@ -11,6 +11,7 @@
 #include "chrome/ui/UpdateBanner.h"
 #include "commands/CommandTable.h"
 #include "context/AppContext.h"
+#include "platform/Counts.h"
 #include "platform/Defaults.h"
 #include "platform/Dispatch.h"
 #include "platform/EndRequests.h"
@@ -41,7 +42,7 @@ QString namesOf(const QStringList &paths)
         names.append(QFileInfo(paths.at(i)).fileName());
     QString text = names.join(QStringLiteral(", "));
     if (paths.size() > kNamed)
-        text += QStringLiteral(" and %1 more").arg(paths.size() - kNamed);
+        text += QStringLiteral(" and %1 more").arg(Counts::number(paths.size() - kNamed));
     return text;
 }
 

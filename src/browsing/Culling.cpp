@@ -6,6 +6,7 @@
 #include "browsing/FlagTags.h"
 #include "metadata/RatingStore.h"
 #include "metadata/SidecarWriter.h"
+#include "platform/Counts.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -27,7 +28,7 @@ QString stars(int rating)
 
 QString manyPhotos(const QString &label, qsizetype count)
 {
-    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" photos");
+    return label + QStringLiteral(" · ") + Counts::number(count) + QStringLiteral(" photos");
 }
 
 // The label of a single item, or the label with the item count for any other number.
@@ -35,7 +36,7 @@ QString stepName(const QString &label, qsizetype count)
 {
     if (count == 1)
         return label;
-    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
+    return label + QStringLiteral(" · ") + Counts::number(count) + QStringLiteral(" Photos");
 }
 
 // What tells a flag from a rating on the culling path: how a key's value is stored and named, what its undo step
@@ -98,7 +99,7 @@ QString unconfirmedText(qsizetype count)
 {
     if (count == 1)
         return QStringLiteral("Rating saved, but it may not have reached the disk");
-    return QString::number(count) + QStringLiteral(" ratings saved, but they may not have reached the disk");
+    return Counts::number(count) + QStringLiteral(" ratings saved, but they may not have reached the disk");
 }
 
 // The photos of a list, by index, for a change of the tables.

@@ -75,6 +75,27 @@ template <typename... Tables> void letGoOffThread(const Lanes &lanes, Tables &&.
     });
 }
 
+// The bytes of the photos whose names are no text, kept for the views and loaders that open them: the path the
+// browser holds has U+FFFD where those bytes were, and leads to no file.
+void keepUndecodedNames(const FolderListing::Listing &listing, const QString &prefix)
+{
+    const QByteArray folder = QFile::encodeName(prefix);
+    QHash<QString, QByteArray> names;
+    for (const FolderListing::Entry &entry : listing.entries) {
+        if (entry.ascii || entry.kind != FolderListing::Kind::photo)
+            continue;
+        const QByteArrayView name = listing.name(entry);
+        if (QUtf8StringView(name.data(), name.size()).isValidUtf8())
+            continue;
+        const QString path = listing.path(prefix, entry);
+        const auto same = names.constFind(path);
+        // Two names that decode alike: the path stands for neither.
+        names.insert(path, same == names.cend() ? folder + name.toByteArray() : QByteArray());
+    }
+    if (!names.isEmpty())
+        FileOps::keepNativeNames(names);
+}
+
 } // namespace
 
 FolderLoader::FolderLoader(Browser &browser,
@@ -274,6 +295,7 @@ FolderLoader::Loaded FolderLoader::scan(
         }
         photoList.append(std::move(path));
     }
+    keepUndecodedNames(listing, prefix);
     photos = {};
     known = {};
     listing.clear();

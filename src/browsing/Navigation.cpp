@@ -6,6 +6,7 @@
 #include "browserstate/Toasts.h"
 #include "browsing/FolderOpener.h"
 #include "library/GridLayout.h"
+#include "platform/Counts.h"
 #include "platform/SharedNames.h"
 #include "viewer/Comparison.h"
 
@@ -205,7 +206,7 @@ void Navigation::selectAll()
     m_browser.pickAll();
     m_browser.setSelectionAnchor(0);
     m_browser.toasts().show(
-        QString::number(m_browser.photos().size()) + QStringLiteral(" photos selected"), Toasts::kSeconds);
+        Counts::number(m_browser.photos().size()) + QStringLiteral(" photos selected"), Toasts::kSeconds);
 }
 
 void Navigation::deselectAll()

@@ -8,6 +8,7 @@
 #include "browsing/FolderOpener.h"
 #include "browsing/Navigation.h"
 #include "library/FolderTree.h"
+#include "platform/Counts.h"
 
 #include <iterator>
 
@@ -22,8 +23,7 @@ using Commands = Declarations<BrowsingServices>;
 // A picker row's count after its title: " (3)" in the menu bar, "  (3)" in the Filter & Sort menu.
 QString countText(const S &s, int count)
 {
-    return (s.filterSortMenu ? QStringLiteral("  (") : QStringLiteral(" (")) + QString::number(count)
-        + QLatin1Char(')');
+    return (s.filterSortMenu ? QStringLiteral("  (") : QStringLiteral(" (")) + Counts::number(count) + QLatin1Char(')');
 }
 
 // The arrows' commands: a direction is the argument, as Navigation::Direction.

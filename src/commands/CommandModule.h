@@ -6,6 +6,7 @@
 // modules read.
 
 #include "commands/Command.h"
+#include "platform/Counts.h"
 
 #include <functional>
 
@@ -105,7 +106,7 @@ inline bool forOne(const S &s)
 inline QString countSuffix(const S &s)
 {
     const int n = s.target.count();
-    return n > 1 ? QStringLiteral(" %1 Photos").arg(n) : QString();
+    return n > 1 ? QStringLiteral(" %1 Photos").arg(Counts::number(n)) : QString();
 }
 
 // The one-or-many rule of the context menu: the list form with the targets for several, the clicked photo

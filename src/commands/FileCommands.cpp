@@ -5,6 +5,7 @@
 #include "files/CloudWatch.h"
 #include "files/FolderActions.h"
 #include "files/PhotoFileActions.h"
+#include "platform/Counts.h"
 
 namespace quorl::CommandTable
 {
@@ -41,7 +42,7 @@ void addFolders(Commands &list)
                          [](const S &s, int) {
                              return s.folderTileCount == 1
                                  ? fixed("Move Folder to Trash…")
-                                 : QStringLiteral("Move %1 Folders to Trash…").arg(s.folderTileCount);
+                                 : QStringLiteral("Move %1 Folders to Trash…").arg(Counts::number(s.folderTileCount));
                          },
                      .shortcut = QKeySequence(Qt::Key_Delete),
                      .shown =
@@ -179,7 +180,7 @@ void addPhotoFiles(Commands &list)
     list.append({.command = {.id = Id::downloadSelected,
                      .title =
                          [](const S &s, int) {
-                             return QStringLiteral("Download %1 Selected").arg(s.pickedCount);
+                             return QStringLiteral("Download %1 Selected").arg(Counts::number(s.pickedCount));
                          },
                      .shown = severalPicked,
                      .enabled =
@@ -233,7 +234,7 @@ void addFolderMenuRows(Commands &list)
                          [](const S &s, int) {
                              return s.target.count() < 2
                                  ? fixed("Move to Trash…")
-                                 : QStringLiteral("Move %1 Folders to Trash…").arg(s.target.count());
+                                 : QStringLiteral("Move %1 Folders to Trash…").arg(Counts::number(s.target.count()));
                          },
                      .enabled = changeable},
         .perform = [](const FileServices &h, const S &s, int) {

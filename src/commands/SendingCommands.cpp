@@ -1,6 +1,7 @@
 #include "commands/SendingCommands.h"
 
 #include "browserstate/Browser.h"
+#include "platform/Counts.h"
 #include "send/EditorStore.h"
 #include "send/Transfers.h"
 #include "shell/Shell.h"
@@ -65,7 +66,7 @@ void addTransfers(Commands &list)
                          .title =
                              [move](const S &s, int) {
                                  const QString selected = s.pickedCount >= 2
-                                     ? QStringLiteral(" %1 Selected Photos to…").arg(s.pickedCount)
+                                     ? QStringLiteral(" %1 Selected Photos to…").arg(Counts::number(s.pickedCount))
                                      : QStringLiteral(" Selected Photo to…");
                                  return (move ? fixed("Move") : fixed("Copy")) + selected;
                              },

@@ -6,6 +6,7 @@
 #include "browsing/FolderLoader.h"
 #include "metadata/RatingStore.h"
 #include "platform/CloudFiles.h"
+#include "platform/Counts.h"
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
@@ -31,7 +32,7 @@ constexpr int kPollMilliseconds = 3000;
 
 QString photoCount(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    return Counts::of(count, u"photo", u"photos");
 }
 
 } // namespace

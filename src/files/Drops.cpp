@@ -11,6 +11,7 @@
 #include "files/QuorlDrag.h"
 #include "library/FolderTree.h"
 #include "metadata/RatingStore.h"
+#include "platform/Counts.h"
 #include "platform/DiskLook.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
@@ -40,7 +41,7 @@ constexpr int kLookNoticeMs = 1000;
 
 QString photosText(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    return Counts::of(count, u"photo", u"photos");
 }
 
 bool isSidecar(const QString &path)
@@ -249,7 +250,7 @@ void Drops::finish(const QList<FilePair> &made, const QStringList &failed, const
         + QFileInfo(standardizedPath(folder)).fileName();
     if (!failed.isEmpty())
         text = Toasts::failureText(
-            text + QStringLiteral(" · ") + QString::number(failed.size()) + QStringLiteral(" failed"), failed);
+            text + QStringLiteral(" · ") + Counts::number(failed.size()) + QStringLiteral(" failed"), failed);
     m_browser.toasts().show(text, kReportSeconds, failed.isEmpty() ? Toasts::Kind::result : Toasts::Kind::failure);
 }
 

@@ -9,6 +9,7 @@
 #include "library/FolderTree.h"
 #include "library/Location.h"
 #include "metadata/RatingStore.h"
+#include "platform/Counts.h"
 #include "platform/FileOps.h"
 #include "platform/FolderListing.h"
 #include "platform/Lanes.h"
@@ -114,7 +115,7 @@ int visibleItems(const QString &folder)
 
 QString plural(int count, const QString &noun)
 {
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    return Counts::of(count, noun, noun + QLatin1Char('s'));
 }
 
 } // namespace
@@ -633,11 +634,12 @@ void FolderActions::trashFolders(const QStringList &folders, const QString &undo
         + QStringLiteral(" or restore them from the Trash.");
     const qsizetype protectedCount = folders.size() - kept.size();
     if (protectedCount > 0)
-        info += QStringLiteral("\n\n") + QString::number(protectedCount) + QStringLiteral(" protected folder(s) stay.");
-    if (!m_shell.confirm(
-            {QStringLiteral("Move ") + QString::number(kept.size()) + QStringLiteral(" folders to the Trash?"),
-                info,
-                QStringLiteral("Move to Trash")}))
+        info +=
+            QStringLiteral("\n\n") + Counts::of(protectedCount, u"protected folder stays.", u"protected folders stay.");
+    if (!m_shell.confirm({QStringLiteral("Move ") + Counts::of(kept.size(), u"folder", u"folders")
+                + QStringLiteral(" to the Trash?"),
+            info,
+            QStringLiteral("Move to Trash")}))
         return;
 
     const QStringList favorites = m_browser.favorites();
@@ -652,8 +654,8 @@ void FolderActions::trashFolders(const QStringList &folders, const QString &undo
             place.settle(std::nullopt);
             return;
         }
-        self.m_browser.toasts().show(
-            QStringLiteral("Moved ") + QString::number(items.size()) + QStringLiteral(" folders to the Trash"),
+        self.m_browser.toasts().show(QStringLiteral("Moved ") + Counts::of(items.size(), u"folder", u"folders")
+                + QStringLiteral(" to the Trash"),
             kTrashedSeconds);
         place.settle(self.foldersTrashStep(items, favorites, openFolder));
     });

@@ -3,6 +3,7 @@
 #include "browserstate/Browser.h"
 #include "browserstate/Toasts.h"
 #include "files/ImagePasteData.h"
+#include "platform/Counts.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/Sound.h"
@@ -21,7 +22,7 @@ constexpr double kShortToast = 0.9;
 
 QString photosText(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    return Counts::of(count, u"photo", u"photos");
 }
 
 } // namespace
@@ -102,12 +103,14 @@ void PhotoClipboard::copy(const QStringList &photos)
     data->setUrls(urls);
     QGuiApplication::clipboard()->setMimeData(data);
     if (refused.isEmpty()) {
-        m_browser.toasts().show(QStringLiteral("Copied %1 photos").arg(photos.size()), kShortToast);
+        m_browser.toasts().show(
+            QStringLiteral("Copied ") + Counts::number(photos.size()) + QStringLiteral(" photos"), kShortToast);
         return;
     }
-    m_browser.toasts().show(Toasts::failureText(QStringLiteral("Copied ") + photosText(urls.size())
-                                    + QStringLiteral(" · %1 failed").arg(refused.size()),
-                                refused),
+    m_browser.toasts().show(
+        Toasts::failureText(QStringLiteral("Copied ") + photosText(urls.size()) + QStringLiteral(" · ")
+                + Counts::number(refused.size()) + QStringLiteral(" failed"),
+            refused),
         Toasts::kReportSeconds);
 }
 

@@ -7,6 +7,7 @@
 #include "browsing/FolderLoader.h"
 #include "files/Wallpaper.h"
 #include "metadata/RatingStore.h"
+#include "platform/Counts.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
@@ -39,7 +40,7 @@ bool isSidecar(const QString &path)
 
 QString photoCount(qsizetype count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    return Counts::of(count, u"photo", u"photos");
 }
 
 // Moves the files in order; appends a pair for every file that reached the Trash. Returns whether the
@@ -79,7 +80,7 @@ bool trashFiles(Trash::Mover &mover,
 
 QString fileCount(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    return Counts::of(count, u"file", u"files");
 }
 
 // A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
@@ -172,8 +173,7 @@ void PhotoFileActions::trashRejects()
     }
     if (rejects.isEmpty())
         return;
-    if (!m_shell.confirm({QStringLiteral("Move ") + QString::number(rejects.size())
-                + (rejects.size() == 1 ? QStringLiteral(" rejected photo") : QStringLiteral(" rejected photos"))
+    if (!m_shell.confirm({QStringLiteral("Move ") + Counts::of(rejects.size(), u"rejected photo", u"rejected photos")
                 + QStringLiteral(" to the Trash?"),
             QStringLiteral("You can restore them from the Trash with Restore."),
             QStringLiteral("Move to Trash")}))

@@ -5,6 +5,7 @@
 #include "browserstate/UndoHistory.h"
 #include "browserstate/ZoomState.h"
 #include "files/LosslessRotate.h"
+#include "platform/Counts.h"
 #include "platform/Lanes.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
@@ -29,7 +30,7 @@ QString stepName(const QString &label, qsizetype count)
 {
     if (count == 1)
         return label;
-    return label + QStringLiteral(" · ") + QString::number(count) + QStringLiteral(" Photos");
+    return label + QStringLiteral(" · ") + Counts::number(count) + QStringLiteral(" Photos");
 }
 
 } // namespace
@@ -98,11 +99,13 @@ void Rotation::rotate(bool clockwise, const QStringList &photos)
             const qsizetype skipped = asked - turned.size();
             if (skipped > 0) {
                 m_sound.beep();
-                m_browser.toasts().show(QStringLiteral("Rotated %1, %2 skipped").arg(turned.size()).arg(skipped),
+                m_browser.toasts().show(QStringLiteral("Rotated %1, %2 skipped")
+                                            .arg(Counts::number(turned.size()), Counts::number(skipped)),
                     kCountToast,
                     Toasts::Kind::failure);
             } else {
-                m_browser.toasts().show(QStringLiteral("Rotated %1 photos").arg(turned.size()), kCountToast);
+                m_browser.toasts().show(
+                    QStringLiteral("Rotated %1 photos").arg(Counts::number(turned.size())), kCountToast);
             }
             settleRotateUndo(place, turned, clockwise);
         });

@@ -2,6 +2,7 @@
 
 #include "import/ImportSettings.h"
 #include "platform/ByteCount.h"
+#include "platform/Counts.h"
 #include "platform/Places.h"
 #include "send/Backup.h"
 
@@ -22,7 +23,7 @@ const QString kJoin = QStringLiteral(" · ");
 
 QString counted(qsizetype count, const QString &noun)
 {
-    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+    return Counts::of(count, noun, noun + QLatin1Char('s'));
 }
 
 QString shortDate(const QDateTime &date)
@@ -84,16 +85,16 @@ QString newLine(const ImportState &state)
 
 QString alreadyLine(int count)
 {
-    return count >= 1 ? QString::number(count) + QStringLiteral(" already imported — skipped") : QString();
+    return count >= 1 ? Counts::number(count) + QStringLiteral(" already imported — skipped") : QString();
 }
 
 QString notImportableLine(const QList<NotImportable> &entries)
 {
     if (entries.isEmpty())
         return QString();
-    QString text = QString::number(entries.size()) + QStringLiteral(" can’t be imported — ") + entries.first().text();
+    QString text = Counts::number(entries.size()) + QStringLiteral(" can’t be imported — ") + entries.first().text();
     if (entries.size() > 1)
-        text += QStringLiteral(", and ") + QString::number(entries.size() - 1) + QStringLiteral(" more");
+        text += QStringLiteral(", and ") + Counts::number(entries.size() - 1) + QStringLiteral(" more");
     return text;
 }
 

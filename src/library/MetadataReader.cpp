@@ -2,6 +2,7 @@
 
 #include "browserstate/BrowserTypes.h"
 #include "platform/ByteCount.h"
+#include "platform/FileOps.h"
 #include "platform/ImageMetadata.h"
 #include "platform/PhotoFiles.h"
 #include "viewer/ImageLoader.h"
@@ -184,7 +185,7 @@ std::optional<qint64> fileSize(const QString &path)
     struct stat status {
     };
 
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::stat(FileOps::resolvedNativePath(path).constData(), &status) != 0)
         return std::nullopt;
     return qint64(status.st_size);
 }

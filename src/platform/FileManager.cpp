@@ -1,11 +1,11 @@
 #include "platform/FileManager.h"
 
+#include "platform/FileOps.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDir>
-#include <QUrl>
 
 namespace quorl::FileManager
 {
@@ -14,7 +14,7 @@ void showItems(const QStringList &paths, std::function<void(bool taken)> answere
 {
     QStringList uris;
     for (const QString &path : paths)
-        uris.append(QUrl::fromLocalFile(QDir::cleanPath(path)).toString(QUrl::FullyEncoded));
+        uris.append(QString::fromLatin1(FileOps::fileUri(path))); // by the name's bytes, whether text or not
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (paths.isEmpty() || !bus.isConnected()) {
         answered(false);

@@ -18,11 +18,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <glib.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/file.h>
@@ -190,6 +192,89 @@ std::optional<QByteArray> undecodedEntry(const QString &path)
     if (!found || twice)
         return std::nullopt;
     return (native->endsWith('/') ? *native : *native + '/') + *found;
+}
+
+namespace
+{
+
+// The bytes keepNativeNames() was told, by cleaned path, and the order they came in (to forget the oldest).
+struct KeptNames {
+    QMutex lock;
+    QHash<QString, QByteArray> bytes;
+    std::deque<QString> order;
+};
+
+KeptNames &keptNames()
+{
+    static KeptNames kept;
+    return kept;
+}
+
+bool hasUndecoded(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter);
+}
+
+} // namespace
+
+void keepNativeNames(const QHash<QString, QByteArray> &names)
+{
+    KeptNames &kept = keptNames();
+    QMutexLocker locker(&kept.lock);
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QString path = QDir::cleanPath(it.key());
+        if (!kept.bytes.contains(path))
+            kept.order.push_back(path);
+        kept.bytes.insert(path, it.value());
+    }
+    while (qsizetype(kept.order.size()) > kMaxKeptNames) {
+        kept.bytes.remove(kept.order.front());
+        kept.order.pop_front();
+    }
+}
+
+namespace
+{
+
+std::optional<QByteArray> keptNativePath(const QString &path)
+{
+    if (!hasUndecoded(path))
+        return std::nullopt;
+    KeptNames &kept = keptNames();
+    QMutexLocker locker(&kept.lock);
+    const auto found = kept.bytes.constFind(QDir::cleanPath(path));
+    if (found == kept.bytes.cend() || found->isEmpty())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
+QByteArray nativePath(const QString &path)
+{
+    return keptNativePath(path).value_or(QFile::encodeName(path));
+}
+
+QByteArray resolvedNativePath(const QString &path)
+{
+    if (std::optional<QByteArray> kept = keptNativePath(path))
+        return *kept;
+    if (hasUndecoded(path) && isUndecodedName(path)) {
+        if (std::optional<QByteArray> found = undecodedEntry(path))
+            return *found;
+    }
+    return QFile::encodeName(path);
+}
+
+QByteArray fileUri(const QString &path)
+{
+    // GLib's escaping, byte for byte: the thumbnails other programs filed are found by the hash of this text.
+    gchar *text = g_filename_to_uri(nativePath(QDir::cleanPath(path)).constData(), nullptr, nullptr);
+    if (!text)
+        return {};
+    QByteArray uri(text);
+    g_free(text);
+    return uri;
 }
 
 QString lastComponent(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -58,6 +59,27 @@ bool renameNoReplace(const QByteArray &from, const QByteArray &to, int *errorCod
 // one entry whose name decodes to the path's is it. None when no entry, or more than one, decodes so. Reads the
 // folder: off the UI thread.
 std::optional<QByteArray> undecodedEntry(const QString &path);
+
+// The names of files whose names are no text, as a folder's listing read them: each path decoded with U+FFFD,
+// with the bytes of the entry it stands for (empty when two entries of the folder decode to that one path, so
+// that neither stands for it). Kept for the process, so that a view may name such a file by its bytes (a drag, a
+// file manager) without reading the disk; at most kMaxKeptNames paths, the oldest forgotten first.
+void keepNativeNames(const QHash<QString, QByteArray> &names);
+inline constexpr qsizetype kMaxKeptNames = 100'000;
+
+// The path as the filesystem has it: its encoding, or for a path decoded with U+FFFD the bytes its folder's
+// listing found (keepNativeNames()). Reads no disk; a path no listing found such bytes for gives its encoding,
+// which names no entry.
+QByteArray nativePath(const QString &path);
+
+// As nativePath(), and where no listing found the bytes of a path decoded with U+FFFD, the one entry of its
+// folder that decodes to it (undecodedEntry()). Reads the disk for such a path: off the UI thread.
+QByteArray resolvedNativePath(const QString &path);
+
+// The file's "file://" URI from the bytes of its path (nativePath()), every byte outside the URI's plain
+// characters percent-encoded, as GLib writes it for the desktop's file managers and thumbnailers; empty for a
+// path that is not absolute. Reads no disk.
+QByteArray fileUri(const QString &path);
 
 // The longest file name Linux filesystems take, in bytes (NAME_MAX).
 inline constexpr int kMaxNameBytes = 255;

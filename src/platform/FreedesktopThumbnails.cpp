@@ -10,7 +10,6 @@
 #include <array>
 
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,13 +81,7 @@ std::optional<QImage> validThumbnail(const QString &file, const QByteArray &uri,
 
 QByteArray uri(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
-    gchar *text = g_filename_to_uri(native.constData(), nullptr, nullptr);
-    if (!text)
-        return {};
-    QByteArray result(text);
-    g_free(text);
-    return result;
+    return FileOps::fileUri(path);
 }
 
 QString thumbnailPath(const QString &path, const QString &flavour)
@@ -110,7 +103,7 @@ std::optional<QImage> lookup(const QString &path, int pixels, bool acceptSmaller
     struct stat st {
     };
 
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(FileOps::resolvedNativePath(path).constData(), &st) != 0)
         return std::nullopt;
     const qint64 mtime = qint64(st.st_mtim.tv_sec);
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(fileUri, QCryptographicHash::Md5).toHex())

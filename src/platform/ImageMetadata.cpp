@@ -1,5 +1,7 @@
 #include "platform/ImageMetadata.h"
 
+#include "platform/FileOps.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -378,7 +380,7 @@ namespace
 // The one pass behind read() and readDetails(); details, when given, receives tags, depth and profile.
 std::optional<ImageProperties> readProperties(const QString &path, ImageDetails *details, bool preferRaw)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileOps::resolvedNativePath(path);
     if (!isRegularFile(encoded))
         return std::nullopt;
 

@@ -1,5 +1,6 @@
 #include "platform/ImageSource.h"
 
+#include "platform/FileOps.h"
 #include "platform/JpegThumbnail.h"
 #include "platform/LibRawRef.h"
 #include "platform/PhotoFiles.h"
@@ -477,8 +478,15 @@ public:
     {
         if (!m_spots.empty()) {
             const PreviewSpot &spot = m_spots[i];
-            QFile file(QFile::decodeName(m_path));
-            if (!file.open(QIODevice::ReadOnly) || spot.offset + spot.length > file.size() || !file.seek(spot.offset))
+            // By the name's bytes: a name that is no text does not survive a trip through a QString.
+            QFile file;
+            const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                if (fd >= 0)
+                    ::close(fd);
+                return std::nullopt;
+            }
+            if (spot.offset + spot.length > file.size() || !file.seek(spot.offset))
                 return std::nullopt;
             Preview preview{file.read(spot.length), spot.size, spot.rgb};
             if (preview.bytes.size() != spot.length)
@@ -641,7 +649,7 @@ std::unique_ptr<ImageSource> ImageSource::open(const QString &path, bool preferR
 {
     auto impl = std::make_unique<ImageSourceData>();
     impl->path = path;
-    impl->nativePath = QFile::encodeName(path);
+    impl->nativePath = FileOps::resolvedNativePath(path);
 
     // Only regular files: a FIFO or device named like a photo would block a decoder thread forever.
     struct stat st {

@@ -468,23 +468,28 @@ WriteHold writeHold()
     return holds().write;
 }
 
-QString skipReason(BackupSkip skip)
+QString stateText(BackupSkip skip)
 {
     switch (skip) {
     case BackupSkip::none:
-        return {};
+        return QStringLiteral("connected");
     case BackupSkip::notConnected:
-        return QStringLiteral("not connected — skipped");
+        return QStringLiteral("not connected");
     case BackupSkip::noAnswer:
-        return QStringLiteral("didn’t answer in time — skipped");
+        return QStringLiteral("didn’t answer in time");
     case BackupSkip::listedTwice:
-        return QStringLiteral("listed twice — skipped");
+        return QStringLiteral("listed twice");
     case BackupSkip::destination:
-        return QStringLiteral("the destination itself — skipped");
+        return QStringLiteral("the destination itself");
     case BackupSkip::source:
-        return QStringLiteral("the source itself — skipped");
+        return QStringLiteral("the source itself");
     }
     return {};
+}
+
+QString skipReason(BackupSkip skip)
+{
+    return skip == BackupSkip::none ? QString() : stateText(skip) + QStringLiteral(" — skipped");
 }
 
 QString skipText(BackupSkip skip)

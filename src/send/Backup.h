@@ -136,9 +136,13 @@ BackupCount notAnswering(JobLane *lane);
 // sources, destination (when given) the one destination.
 BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName);
 
-// Why a location took no part, as its lane and the send panel say it: "not connected — skipped", "didn’t
-// answer in time — skipped", "listed twice — skipped", "the destination itself — skipped", "the source
-// itself — skipped"; empty for none.
+// A location's state as its row in the send panel and the settings says it, and as its skip reason begins:
+// "connected" (none), "not connected", "didn’t answer in time", "listed twice", "the destination itself", "the
+// source itself".
+QString stateText(BackupSkip skip);
+
+// Why a location took no part, as its lane and the send panel say it: stateText() and " — skipped" ("not
+// connected — skipped"); empty for none.
 QString skipReason(BackupSkip skip);
 
 // The words after a skipped location's name in a report: ": " and skipReason(); empty for none.

@@ -13,14 +13,14 @@ Connections::Connections(Lanes &lanes)
 {
 }
 
-bool Connections::isConnected(const QString &path)
+BackupSkip Connections::reach(const QString &path)
 {
     if (path.isEmpty())
-        return false;
+        return BackupSkip::notConnected;
     if (!m_asking.contains(path)) {
         m_asking.insert(path);
-        // Past the disk looks' limit a folder whose look has not answered (a sleeping disk) counts as not there
-        // until the look answers; no second look at it starts meanwhile.
+        // Past the disk looks' limit a folder whose look has not answered (a sleeping disk) counts as not
+        // answering until the look does; no second look at it starts meanwhile.
         m_lanes.run(
             Lane::connectionChecks,
             this,
@@ -29,23 +29,24 @@ bool Connections::isConnected(const QString &path)
             },
             [path](Connections &self, bool connected) {
                 self.m_asking.remove(path);
-                self.answer(path, connected);
+                self.answer(path, connected ? BackupSkip::none : BackupSkip::notConnected);
             });
         const quint64 turn = ++m_looks;
         m_lookTurns.insert(path, turn);
         QTimer::singleShot(m_lookLimit, this, [this, path, turn] {
             if (m_asking.contains(path) && m_lookTurns.value(path) == turn)
-                answer(path, false);
+                answer(path, BackupSkip::noAnswer);
         });
     }
-    return m_answers.value(path, false);
+    return m_answers.value(path, BackupSkip::notConnected);
 }
 
-void Connections::answer(const QString &path, bool connected)
+void Connections::answer(const QString &path, BackupSkip reach)
 {
     const auto known = m_answers.constFind(path);
-    const bool news = known == m_answers.cend() ? connected : *known != connected;
-    m_answers.insert(path, connected);
+    // Before the first answer the folder reads as not connected: only another answer is news.
+    const bool news = known == m_answers.cend() ? reach != BackupSkip::notConnected : *known != reach;
+    m_answers.insert(path, reach);
     if (news)
         Q_EMIT changed();
 }

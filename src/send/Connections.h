@@ -27,10 +27,13 @@ class Connections : public QObject
 public:
     explicit Connections(Lanes &lanes);
 
-    // The last answer for the folder (SendLocation::isConnected()), false until the first comes back, and false
-    // once a look has not answered within the disk looks' limit (a sleeping disk); asks again unless a look at
-    // that folder is already on its way.
-    bool isConnected(const QString &path);
+    // The last answer for the folder: none when it is there (SendLocation::isConnected()), notConnected when it
+    // is not or until the first answer comes back, and noAnswer once a look has not answered within the disk
+    // looks' limit (a sleeping disk: connected, yet silent); asks again unless a look at that folder is already on
+    // its way.
+    BackupSkip reach(const QString &path);
+
+    bool isConnected(const QString &path) { return reach(path) == BackupSkip::none; }
 
     // How long a look may take before its folder counts as not there (tests shorten it).
     void setLookLimit(std::chrono::milliseconds limit) { m_lookLimit = limit; }
@@ -48,11 +51,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void answer(const QString &path, bool connected);
+    void answer(const QString &path, BackupSkip reach);
 
     Lanes &m_lanes;
     std::chrono::milliseconds m_lookLimit = kDiskLookLimit;
-    QHash<QString, bool> m_answers;
+    QHash<QString, BackupSkip> m_answers;
     QSet<QString> m_asking;
     QHash<QString, quint64> m_lookTurns; // which look of the folder its limit is for
     quint64 m_looks = 0;

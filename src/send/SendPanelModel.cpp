@@ -2,6 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "library/MetadataReader.h"
+#include "platform/Counts.h"
 #include "send/Backup.h"
 #include "send/Connections.h"
 #include "send/SendStore.h"
@@ -99,7 +100,7 @@ int SendPanelModel::rejects() const
 
 QString SendPanelModel::rejectsTitle() const
 {
-    return QStringLiteral("Move ") + QString::number(rejects()) + QStringLiteral(" Rejects to Trash…");
+    return QStringLiteral("Move ") + Counts::number(rejects()) + QStringLiteral(" Rejects to Trash…");
 }
 
 QString SendPanelModel::backupSummary() const
@@ -109,20 +110,12 @@ QString SendPanelModel::backupSummary() const
     const QList<SendLocation> ticked = Backup::ticked(true, m_store.backups());
     if (ticked.isEmpty())
         return QStringLiteral("On, but no location is ticked — tick at least one above.");
-    // What a copy or move of the scope to the chosen destination would do, by the rule the job follows;
-    // until a worker answered, the ticked locations that are connected.
-    const Choice chosen = choice();
-    const std::optional<QList<PlannedBackup>> planned = m_connections.plan(ticked,
-        Backup::transferPlaces(m_transfers.companionGroups(photos()),
-            chosen.place ? url(chosen) : QString(),
-            m_transfers.backupFolderName()));
+    const QList<BackupSkip> verdicts = tickedVerdicts(ticked);
     int taking = 0;
     QStringList skipped;
     bool onlyUnconnected = true;
     for (qsizetype i = 0; i < ticked.size(); ++i) {
-        const BackupSkip skip = planned && i < planned->size() ? planned->at(i).skip
-            : m_connections.isConnected(ticked.at(i).path)     ? BackupSkip::none
-                                                               : BackupSkip::notConnected;
+        const BackupSkip skip = verdicts.at(i);
         if (skip == BackupSkip::none) {
             ++taking;
             continue;
@@ -130,9 +123,8 @@ QString SendPanelModel::backupSummary() const
         onlyUnconnected = onlyUnconnected && skip == BackupSkip::notConnected;
         skipped.append(ticked.at(i).title() + Backup::skipText(skip));
     }
-    QString text = QStringLiteral("On: runs in parallel with Copy and Move to ") + QString::number(taking)
-        + QStringLiteral(" of ") + QString::number(ticked.size())
-        + (ticked.size() == 1 ? QStringLiteral(" ticked location") : QStringLiteral(" ticked locations"));
+    QString text = QStringLiteral("On: runs in parallel with Copy and Move to ") + Counts::number(taking)
+        + QStringLiteral(" of ") + Counts::of(ticked.size(), u"ticked location", u"ticked locations");
     if (!skipped.isEmpty())
         text += onlyUnconnected ? QStringLiteral(" (the others aren’t connected)")
                                 : QStringLiteral(" (") + skipped.join(QStringLiteral("; ")) + QLatin1Char(')');
@@ -143,6 +135,38 @@ QString SendPanelModel::backupSummary() const
             + MetadataReader::shortTime(locale, last->toLocalTime().time()) + QLatin1Char('.');
     }
     return text;
+}
+
+QList<BackupSkip> SendPanelModel::tickedVerdicts(const QList<SendLocation> &ticked) const
+{
+    // What a copy or move of the scope to the chosen destination would do, by the rule the job follows.
+    const Choice chosen = choice();
+    const std::optional<QList<PlannedBackup>> planned = m_connections.plan(ticked,
+        Backup::transferPlaces(m_transfers.companionGroups(photos()),
+            chosen.place ? url(chosen) : QString(),
+            m_transfers.backupFolderName()));
+    QList<BackupSkip> verdicts;
+    for (qsizetype i = 0; i < ticked.size(); ++i)
+        verdicts.append(planned && i < planned->size() ? planned->at(i).skip : m_connections.reach(ticked.at(i).path));
+    return verdicts;
+}
+
+QList<BackupSkip> SendPanelModel::backupStates() const
+{
+    const QList<SendLocation> &backups = m_store.backups();
+    const QList<SendLocation> ticked = Backup::ticked(true, backups);
+    const QList<BackupSkip> verdicts = tickedVerdicts(ticked);
+    QList<BackupSkip> states;
+    qsizetype next = 0; // ticked keeps the store's order
+    for (const SendLocation &location : backups) {
+        if (next < ticked.size() && ticked.at(next).id == location.id)
+            states.append(verdicts.at(next++));
+        else if (location.enabled)
+            states.append(BackupSkip::listedTwice);
+        else
+            states.append(m_connections.reach(location.path));
+    }
+    return states;
 }
 
 } // namespace quorl

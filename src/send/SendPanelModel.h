@@ -4,6 +4,7 @@
 // default scope and target, whether Copy and Move can run, the noun of the transfer, the rejects row and
 // the backup summary. The panel's two choices are transient and never stored.
 
+#include "send/Backup.h"
 #include "send/SendTypes.h"
 
 #include <QString>
@@ -50,8 +51,16 @@ public:
     int rejects() const;
     QString rejectsTitle() const;
     QString backupSummary() const;
+    // Each backup location's state in the store's order, by the rule the summary follows: a ticked location's
+    // verdict in a job's plan (Backup::plan), a location ticked again under the same path listed twice, any other
+    // location as a look at its folder last found it (Connections::reach).
+    QList<BackupSkip> backupStates() const;
 
 private:
+    // The verdicts of the ticked locations (Backup::ticked) for a copy or move of the scope to the chosen
+    // destination; until a worker answered, whether each is connected.
+    QList<BackupSkip> tickedVerdicts(const QList<SendLocation> &ticked) const;
+
     Browser &m_browser;
     Transfers &m_transfers;
     SendStore &m_store;

@@ -1,5 +1,6 @@
 #include "shell/OpenLink.h"
 
+#include "platform/Counts.h"
 #include "shell/Desktop.h"
 #include "shell/Shell.h"
 
@@ -45,7 +46,7 @@ QString showFailureDetail(const QStringList &paths)
 {
     QStringList lines = paths.mid(0, kListed);
     if (paths.size() > kListed)
-        lines.append(QStringLiteral("and %1 more").arg(paths.size() - kListed));
+        lines.append(QStringLiteral("and %1 more").arg(Counts::number(paths.size() - kListed)));
     return lines.join(QLatin1Char('\n'))
         + QStringLiteral("\n\nInstall a file manager, or choose one as the default for folders in your desktop’s "
                          "settings, then try again.");
@@ -53,7 +54,8 @@ QString showFailureDetail(const QStringList &paths)
 
 QString counted(qsizetype count, const QString &noun)
 {
-    return count == 1 ? QStringLiteral("the ") + noun : QStringLiteral("the %1 %2s").arg(count).arg(noun);
+    return count == 1 ? QStringLiteral("the ") + noun
+                      : QStringLiteral("the ") + Counts::number(count) + QLatin1Char(' ') + noun + QLatin1Char('s');
 }
 
 void showItems(Desktop &desktop, Shell &shell, const QStringList &paths, const QString &what, QObject *receiver)

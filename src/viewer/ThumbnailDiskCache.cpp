@@ -172,7 +172,7 @@ std::optional<QString> ThumbnailDiskCache::entryText(const QString &photo, int p
     struct stat st {
     };
 
-    if (::stat(QFile::encodeName(photo).constData(), &st) != 0)
+    if (::stat(FileOps::resolvedNativePath(photo).constData(), &st) != 0)
         return std::nullopt;
 
     struct timespec sidecarModified {

@@ -2,6 +2,7 @@
 
 #include "metadata/RatingStore.h"
 #include "platform/CloudFiles.h"
+#include "platform/FileOps.h"
 #include "platform/FreedesktopThumbnails.h"
 #include "platform/ImageSource.h"
 #include "platform/PhotoFiles.h"
@@ -37,7 +38,7 @@ bool fileExists(const QString &path)
     struct stat st {
     };
 
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::stat(FileOps::resolvedNativePath(path).constData(), &st) == 0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "browserstate/Browser.h"
 #include "browserstate/Panels.h"
+#include "platform/Counts.h"
 
 #include <QFileInfo>
 
@@ -10,18 +11,18 @@ namespace quorl
 
 QString StatusLine::selectionText(int picked, int shown)
 {
-    return QString::number(picked) + QStringLiteral(" of ") + QString::number(shown) + QStringLiteral(" selected");
+    return Counts::number(picked) + QStringLiteral(" of ") + Counts::number(shown) + QStringLiteral(" selected");
 }
 
 QString StatusLine::positionText(int selection, int shown)
 {
-    return QString::number(selection + 1) + QStringLiteral(" of ") + QString::number(shown);
+    return Counts::number(selection + 1) + QStringLiteral(" of ") + Counts::number(shown);
 }
 
 QString StatusLine::countsText(int picks, int rejects)
 {
-    return QString::number(picks) + QStringLiteral(" picks \u00b7 ") + QString::number(rejects)
-        + QStringLiteral(" rejects");
+    return Counts::of(picks, u"pick", u"picks") + QStringLiteral(" \u00b7 ")
+        + Counts::of(rejects, u"reject", u"rejects");
 }
 
 QString StatusLine::keyHintFor(ViewMode mode)

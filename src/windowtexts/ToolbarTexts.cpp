@@ -4,6 +4,7 @@
 #include "browserstate/ChoiceTitles.h"
 #include "commands/CommandSet.h"
 #include "library/Location.h"
+#include "platform/Counts.h"
 
 #include <QDir>
 #include <QStringList>
@@ -73,9 +74,9 @@ QString subtitle(const QString &parentName, int subfolderCount, int photoCount)
     if (!parentName.isEmpty())
         parts.append(parentName);
     if (subfolderCount > 0)
-        parts.append(QString::number(subfolderCount) + QStringLiteral(" folders"));
+        parts.append(Counts::number(subfolderCount) + QStringLiteral(" folders")); // plural for one too
     if (photoCount > 0)
-        parts.append(QString::number(photoCount) + QStringLiteral(" photos"));
+        parts.append(Counts::number(photoCount) + QStringLiteral(" photos"));
     return parts.join(kJoin);
 }
 

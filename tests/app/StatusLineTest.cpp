@@ -4,6 +4,8 @@
 #include "browserstate/Panels.h"
 #include "browsing/FolderLoader.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace quorl;
@@ -49,7 +51,7 @@ TEST_F(StatusLineTest, PositionSelectionAndCounts)
     EXPECT_EQ(line.lead, StatusLine::Lead::position);
     EXPECT_EQ(line.position, QStringLiteral("1 of 20"));
     EXPECT_EQ(line.fileName, QStringLiteral("IMG_01.jpg"));
-    EXPECT_EQ(line.counts, QStringLiteral("1 picks \u00b7 1 rejects"));
+    EXPECT_EQ(line.counts, QStringLiteral("1 pick \u00b7 1 reject"));
     EXPECT_TRUE(line.showsMeter);
     EXPECT_FALSE(StatusLine::of(browser(), false).showsMeter);
 
@@ -73,6 +75,30 @@ TEST_F(StatusLineTest, PositionSelectionAndCounts)
     EXPECT_FALSE(StatusLine::of(browser(), true).showsBrand);
     browser().setMode(ViewMode::grid);
     EXPECT_TRUE(StatusLine::of(browser(), true).showsBrand);
+}
+
+TEST(StatusLineTexts, CountsInTheirNumberAndTheLocalesGrouping)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const struct {
+        const char *rule;
+        QString text;
+        const char *expected;
+    } rows[] = {
+        {"one of each is singular", StatusLine::countsText(1, 1), "1 pick \u00b7 1 reject"},
+        {"none is plural", StatusLine::countsText(0, 2), "0 picks \u00b7 2 rejects"},
+        {"thousands are grouped", StatusLine::countsText(10'000, 1'234), "10,000 picks \u00b7 1,234 rejects"},
+        {"the position", StatusLine::positionText(9'999, 12'000), "10,000 of 12,000"},
+        {"the selection", StatusLine::selectionText(2'500, 100'000), "2,500 of 100,000 selected"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        EXPECT_EQ(row.text, QString::fromUtf8(row.expected));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(StatusLineTest, KeyHintsOfTheModes)

@@ -3,6 +3,8 @@
 #include "TestSupport.h"
 #include "browserstate/ChoiceTitles.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace quorl;
@@ -49,6 +51,9 @@ TEST(ToolbarTexts, FilterSummaryNamesSortThenRatingThenFilter)
 
 TEST(ToolbarTexts, MenuRowsCarryTheirCountsAfterTwoSpaces)
 {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
     const struct {
         const char *rule;
         QString title;
@@ -63,13 +68,16 @@ TEST(ToolbarTexts, MenuRowsCarryTheirCountsAfterTwoSpaces)
         {"picks", ToolbarTexts::filterRowTitle(FlagFilter::picks, 1), "Picks  (1)"},
         {"unflagged", ToolbarTexts::filterRowTitle(FlagFilter::unflagged, 1), "Unflagged  (1)"},
         {"rejects", ToolbarTexts::filterRowTitle(FlagFilter::rejects, 0), "Rejects  (0)"},
-        {"large counts are plain digits", ToolbarTexts::filterRowTitle(FlagFilter::all, 12345), "All Photos  (12345)"},
+        {"large counts in the locale's grouping",
+            ToolbarTexts::filterRowTitle(FlagFilter::all, 12345),
+            "All Photos  (12,345)"},
     };
 
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         EXPECT_EQ(row.title, QString::fromUtf8(row.expected));
     }
+    QLocale::setDefault(before);
 }
 
 TEST(ToolbarTexts, ChoiceTitles)
@@ -101,13 +109,17 @@ TEST(ToolbarTexts, SubtitleJoinsParentFoldersAndPhotos)
         {"three folders and one photo stay plural", "Pictures", 3, 1, "Pictures \u00b7 3 folders \u00b7 1 photos"},
         {"no parent for the root", "", 2, 5, "2 folders \u00b7 5 photos"},
         {"photos without folders", "u", 0, 40, "u \u00b7 40 photos"},
+        {"thousands in the locale's grouping", "", 1'200, 10'000, "1,200 folders \u00b7 10,000 photos"},
     };
 
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const auto &row : rows) {
         SCOPED_TRACE(row.rule);
         EXPECT_EQ(ToolbarTexts::subtitle(QString::fromUtf8(row.parent), row.folders, row.photos),
             QString::fromUtf8(row.expected));
     }
+    QLocale::setDefault(before);
 }
 
 TEST(ToolbarTexts, FolderTitleAndSidebarToggle)

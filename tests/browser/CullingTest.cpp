@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "platform/Trash.h"
 
+#include <QLocale>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -775,6 +776,7 @@ TEST_F(CullingTest, ARatingThatCannotBeSavedTakesTheUserWhoStayedBackToItsPhoto)
 // on screen), the rest in the next turns of the event loop; the filter follows once all of it shows.
 TEST_F(CullingTest, ABulkFlagShowsAroundTheCurrentPhotoFirstAndEndsWithTheFilterRight)
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // its grouping in the counts
     const QStringList p = loadMany(4500);
     browser().setFilter(FlagFilter::unflagged);
     selectAllFrom(4000);
@@ -784,7 +786,7 @@ TEST_F(CullingTest, ABulkFlagShowsAroundTheCurrentPhotoFirstAndEndsWithTheFilter
         EXPECT_EQ(browser().flag(p[shown]), Flag::pick) << shown;
     EXPECT_EQ(browser().flag(p[2700]), Flag::none) << "shown in a later turn";
     EXPECT_EQ(browser().photos().size(), 4500) << "the filter waits for the whole change";
-    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick · 4500 photos"));
+    EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Pick · 4,500 photos"));
 
     QTRY_VERIFY(browser().photos().isEmpty());
     EXPECT_EQ(browser().count(Flag::pick), 4500);
@@ -792,13 +794,14 @@ TEST_F(CullingTest, ABulkFlagShowsAroundTheCurrentPhotoFirstAndEndsWithTheFilter
     settleSidecars();
     for (const int written : {0, 2500, 4499})
         EXPECT_EQ(tags(p[written]), QStringList{kPick}) << written;
-    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick · 4500 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Pick · 4,500 Photos"));
 }
 
 // Undo and redo pressed while a whole folder's flag is still being shown, before the disk answered: each
 // waits for what was asked before it, and the folder ends as the last key says, on screen and on disk.
 TEST_F(CullingTest, UndoAndRedoInTheMiddleOfABulkFlagKeepTheOrderOfTheKeys)
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // its grouping in the counts
     const QStringList p = loadMany(4500);
     selectAllFrom(4000);
 
@@ -809,7 +812,7 @@ TEST_F(CullingTest, UndoAndRedoInTheMiddleOfABulkFlagKeepTheOrderOfTheKeys)
     EXPECT_TRUE(browser().flags().isEmpty());
     for (const int photo : {0, 2500, 4000})
         EXPECT_TRUE(tags(p[photo]).isEmpty()) << photo;
-    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rejected · 4500 Photos"));
+    EXPECT_EQ(browser().undoHistory().redoTitle(), QStringLiteral("Redo Rejected · 4,500 Photos"));
 
     browser().undoHistory().redo();
     EXPECT_EQ(browser().flag(p[4000]), Flag::reject) << "a redo shows at once too";
@@ -826,6 +829,7 @@ TEST_F(CullingTest, UndoAndRedoInTheMiddleOfABulkFlagKeepTheOrderOfTheKeys)
 // sidecar is written, and the undo takes every one of them away again.
 TEST_F(CullingTest, ABulkRatingShowsAroundTheCurrentPhotoFirstAndItsUndoTakesTheSidecarsAway)
 {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // its grouping in the counts
     const QStringList p = loadMany(4500);
     browser().setMinRating(2);
     ASSERT_TRUE(browser().photos().isEmpty());
@@ -837,7 +841,7 @@ TEST_F(CullingTest, ABulkRatingShowsAroundTheCurrentPhotoFirstAndItsUndoTakesThe
     EXPECT_EQ(browser().rating(p[2700]), 0) << "shown in a later turn";
     QTRY_COMPARE(browser().rating(p[2700]), 3);
     settleSidecars();
-    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 4500 Photos"));
+    EXPECT_EQ(browser().undoHistory().undoTitle(), QStringLiteral("Undo Rating · 4,500 Photos"));
     for (const int photo : {0, 2500, 4499})
         EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(p[photo])), 3) << photo;
     browser().setMinRating(3);

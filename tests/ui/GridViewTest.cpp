@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -371,6 +372,43 @@ TEST_F(GridViewTest, ADragCarriesEveryPhotoItActsOnAndForgetsThemWhenItEnds)
         EXPECT_LT(QuorlDrag::started().date().year(), 1000);
     }
     EXPECT_EQ(browser().picked().size(), 3) << "dragging changes no selection";
+}
+
+TEST_F(GridViewTest, APhotoWhoseNameIsNoTextShowsItsPictureAndDragsOutByItsBytes)
+{
+    const QString plain = dir.file(QStringLiteral("plain.jpg"));
+    ASSERT_TRUE(test::writeImage(plain, 64, 64, QColor(200, 30, 30)));
+    const QString bad = test::writeUndecodedFile(dir.path(),
+        "BAD\xff\xfe"
+        "1.jpg",
+        test::readBytes(plain));
+    ASSERT_FALSE(bad.isEmpty());
+    ASSERT_TRUE(QFile::remove(plain));
+    GridView &view = grid();
+    ASSERT_EQ(browser().photos(), QStringList{bad});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view.thumbnail(bad) && !view.thumbnail(bad)->image().isNull();
+        },
+        10000))
+        << "the cell shows the photo";
+    const QImage shot = view.viewport()->grab().toImage();
+    const QColor centre = shot.pixelColor((view.cellRect(0).center() - QPoint(0, 10)) * shot.devicePixelRatio());
+    EXPECT_NEAR(centre.red(), 200, 12);
+    EXPECT_NEAR(centre.green(), 30, 12);
+
+    QList<QUrl> carried;
+    QByteArray uriList;
+    view.setDragRunner([&](QDrag *drag) {
+        carried = drag->mimeData()->urls();
+        uriList = drag->mimeData()->data(QStringLiteral("text/uri-list"));
+        return Qt::IgnoreAction;
+    });
+    dragFrom(0);
+    ASSERT_EQ(carried.size(), 1);
+    const QByteArray uri = QUrl::fromLocalFile(dir.path()).toEncoded() + "/BAD%FF%FE1.jpg";
+    EXPECT_EQ(carried.first().toEncoded(), uri) << "the file's own name, not the stand-in characters";
+    EXPECT_EQ(uriList.trimmed(), uri) << "as the window system hands it on";
 }
 
 TEST_F(GridViewTest, FolderTilesSelectOpenAndOfferTheirMenu)

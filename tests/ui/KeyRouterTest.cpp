@@ -12,6 +12,7 @@
 #include "browserstate/CompareState.h"
 #include "browserstate/FolderTiles.h"
 #include "browserstate/Panels.h"
+#include "browserstate/Toasts.h"
 #include "browserstate/ZoomState.h"
 #include "browsing/FolderLoader.h"
 #include "chrome/Activity.h"
@@ -518,6 +519,22 @@ TEST_F(KeyRouterEvents, ConsumedKeysGoBeforeMenuShortcutsAndOthersReachThem)
     b.setMode(ViewMode::loupe);
     press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(triggered, 1) << "a key the router leaves reaches the shortcut";
+}
+
+// Edit ▸ Copy Photo names two keys: the router's in its title, its own on the right. Each copies the photo.
+TEST_F(KeyRouterEvents, EachKeyTheCopyPhotoItemNamesCopiesThePhoto)
+{
+    const CommandState state = app.application().commands().currentState();
+    ASSERT_TRUE(CommandSet::isEnabled(CommandId::copyPhoto, state));
+    EXPECT_TRUE(CommandSet::title(CommandId::copyPhoto, state).endsWith(QStringLiteral("  (Ctrl+C)")));
+    const QKeySequence own = CommandSet::shortcut(CommandId::copyPhoto, state);
+    EXPECT_EQ(own, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_C), own}) {
+        SCOPED_TRACE(keyText(key).toStdString());
+        browser().toasts().setFlagToast(QString());
+        press(key[0].key(), key[0].keyboardModifiers());
+        EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Copied"));
+    }
 }
 
 TEST_F(KeyRouterEvents, TypingInATextFieldChangesOnlyTheField)

@@ -17,7 +17,9 @@
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
+#include "library/InfoPanelModel.h"
 #include "library/ui/GridView.h"
+#include "library/ui/InfoPanel.h"
 #include "library/ui/SidebarBottomBar.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
@@ -289,6 +291,53 @@ TEST_F(MainWindowTest, PanesFollowTheirSwitchesAtOnceAndAfterARestart)
     EXPECT_TRUE(window().sidebar()->isVisible());
     EXPECT_TRUE(window().infoPane()->isVisible());
     EXPECT_GE(window().splitter()->sizes().at(0), MainWindow::kSidebarMinWidth);
+}
+
+TEST_F(MainWindowTest, APhotoWhoseNameIsNoTextShowsInTheLoupeWithItsHistogramAndFileFacts)
+{
+    const QString shoot = folderWith({});
+    const QString plain = dir.file(QStringLiteral("plain.jpg"));
+    ASSERT_TRUE(test::writeImage(plain, 400, 300, QColor(200, 30, 30)));
+    const QString bad = test::writeUndecodedFile(shoot,
+        "BAD\xff\xfe"
+        "1.jpg",
+        test::readBytes(plain));
+    ASSERT_FALSE(bad.isEmpty());
+    context().opener().open(shoot);
+    QTRY_VERIFY(!context().loader().isLoading());
+    ASSERT_EQ(browser().photos(), QStringList{bad});
+    browser().setMode(ViewMode::loupe);
+    browser().panels().setShowInfo(true);
+
+    QWidget *loupe = window().detail()->currentView();
+    ASSERT_EQ(loupe->objectName(), QStringLiteral("loupe"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shot = loupe->grab().toImage();
+            const QColor centre = shot.pixelColor(shot.rect().center());
+            return centre.red() > 170 && centre.green() < 70 && centre.blue() < 70;
+        },
+        10000))
+        << "the loupe shows the photo";
+
+    auto *panel = qobject_cast<InfoPanel *>(window().infoPane());
+    ASSERT_NE(panel, nullptr);
+    const auto rowValue = [&](const QString &label) {
+        for (const InfoRow &row : panel->model().info().rows) {
+            if (row.label == label)
+                return row.value;
+        }
+        return QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !panel->model().info().histogram.luma.isEmpty();
+        },
+        10000))
+        << "the histogram is drawn from the photo";
+    EXPECT_EQ(rowValue(QStringLiteral("File")), QFileInfo(bad).fileName());
+    EXPECT_TRUE(rowValue(QStringLiteral("Dimensions")).startsWith(QStringLiteral("400 × 300")));
+    EXPECT_FALSE(rowValue(QStringLiteral("Size")).isEmpty());
 }
 
 TEST_F(MainWindowTest, DraggingASidePaneShutSwitchesItOff)

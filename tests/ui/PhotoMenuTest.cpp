@@ -12,6 +12,7 @@
 #include "commands/CommandId.h"
 #include "context/AppContext.h"
 #include "platform/Defaults.h"
+#include "platform/FileOps.h"
 #include "send/EditorStore.h"
 #include "shell/SystemDesktop.h"
 
@@ -258,9 +259,19 @@ TEST_F(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUri
         QStringLiteral("/org/freedesktop/FileManager1"), &recorder, QDBusConnection::ExportAllSlots));
 
     const TempDir shoot;
-    const QStringList files{shoot.file(QStringLiteral("IMG 1.CR2")), shoot.file(QStringLiteral("IMG_1#é.JPG"))};
+    QStringList files{shoot.file(QStringLiteral("IMG 1.CR2")), shoot.file(QStringLiteral("IMG_1#é.JPG"))};
     for (const QString &file : files)
         ASSERT_TRUE(test::writeBytes(file, "x"));
+    // A name that is no text, whose bytes the folder's listing kept.
+    files.append(test::writeUndecodedFile(shoot.path(),
+        "BAD\xff\xfe"
+        "1.jpg",
+        "x"));
+    ASSERT_FALSE(files.last().isEmpty());
+    FileOps::keepNativeNames({{files.last(),
+        QFile::encodeName(shoot.path())
+            + "/BAD\xff\xfe"
+              "1.jpg"}});
     SystemDesktop desktop;
     QObject receiver;
     std::optional<bool> shown;
@@ -274,8 +285,9 @@ TEST_F(SystemDesktopReveal, TheFileManagerIsAskedOverTheSessionBusWithEncodedUri
         5000));
     EXPECT_EQ(recorder.calls, 1);
     QStringList expected;
-    for (const QString &file : files)
+    for (const QString &file : files.mid(0, 2))
         expected.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    expected.append(QUrl::fromLocalFile(shoot.path()).toString(QUrl::FullyEncoded) + QStringLiteral("/BAD%FF%FE1.jpg"));
     EXPECT_EQ(recorder.uris, expected);
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return shown.has_value();

@@ -10,6 +10,8 @@
 #include "files/PhotoFileActions.h"
 #include "platform/Defaults.h"
 #include "platform/FileTags.h"
+#include "platform/Lanes.h"
+#include "send/Connections.h"
 #include "send/SendPanelModel.h"
 #include "send/SendStore.h"
 #include "send/Transfers.h"
@@ -20,6 +22,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
@@ -419,6 +422,51 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
     ASSERT_EQ(ticks.size(), 2);
     ticks.last()->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_FALSE(store.backups().last().enabled);
+}
+
+// A row says of its location what the summary says: a second way to a folder listed before is listed twice, a
+// disk that does not answer is not called unplugged.
+TEST_F(SendPanelView, EachLocationsRowSaysWhatTheSummarySays)
+{
+    TempDir backup, links;
+    const QString linked = links.file(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(backup.path(), linked));
+    SendLocation unticked = SendLocation::forFolder(dir.file(QStringLiteral("Unplugged")), QStringLiteral("Gone"));
+    unticked.enabled = false;
+    store.setBackups({SendLocation::forFolder(backup.path(), QStringLiteral("Disk A")),
+        SendLocation::forFolder(linked, QStringLiteral("Disk A again")),
+        SendLocation::forFolder(backup.path(), QStringLiteral("Disk A once more")),
+        unticked});
+    store.setBackupEnabled(true);
+    const QString summary = QStringLiteral("On: runs in parallel with Copy and Move to 1 of 2 ticked locations (Disk A "
+                                           "again: listed twice — skipped).");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return SendPanelModel(browser, context.transfers(), store, context.connections()).backupSummary() == summary;
+    }));
+    QStringList states;
+    {
+        SendPanel panel(test::sendPanelParts(context));
+        for (const QLabel *state : panel.findChildren<QLabel *>(QStringLiteral("backupState")))
+            states.append(state->text());
+    }
+    EXPECT_EQ(states,
+        (QStringList{QStringLiteral("connected"),
+            QStringLiteral("listed twice"),
+            QStringLiteral("listed twice"),
+            QStringLiteral("not connected")}));
+
+    // A destination whose disk falls asleep: its look is held past the looks' limit.
+    TempDir archive;
+    context.connections().setLookLimit(std::chrono::milliseconds(300));
+    test::QueueGate asleep(Lanes().queue(Lane::connectionChecks), Lanes().queue(Lane::connectionChecks).width());
+    store.setDestinations({SendLocation::forFolder(archive.path(), QStringLiteral("NAS"))});
+    SendPanel *panel = shownPanel();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QAccessibleInterface *nas = element(panel, QAccessible::RadioButton, QStringLiteral("NAS"));
+        return nas && nas->text(QAccessible::Description) == QStringLiteral("didn’t answer in time");
+    })) << "a disk that does not answer is not said to be unplugged";
+    EXPECT_EQ(context.connections().reach(archive.path()), BackupSkip::noAnswer);
+    panel->close();
 }
 
 TEST_F(SendPanelView, AFolderAddedOnThePageIsStoredUnderItsOwnName)

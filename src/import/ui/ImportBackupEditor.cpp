@@ -133,8 +133,7 @@ void BackupLocationRow::refresh()
 QString BackupLocationRow::connectionText() const
 {
     const SendLocation *location = locationWith(m_settings.backups(), m_id);
-    return location && m_connections.isConnected(location->path) ? QStringLiteral("connected")
-                                                                 : QStringLiteral("not connected");
+    return Backup::stateText(location ? m_connections.reach(location->path) : BackupSkip::notConnected);
 }
 
 void BackupLocationRow::edit(const std::function<void(SendLocation &)> &change)

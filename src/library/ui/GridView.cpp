@@ -15,6 +15,7 @@
 #include "library/ui/FolderTile.h"
 #include "library/ui/GridDelegate.h"
 #include "library/ui/ThumbnailCell.h"
+#include "platform/FileOps.h"
 #include "viewer/ThumbnailLoader.h"
 #include "viewer/ui/ThumbnailBand.h"
 #include "viewer/ui/ThumbnailImage.h"
@@ -580,7 +581,7 @@ void GridView::startDrag(int photo)
     const QStringList targets = m_browser.targets(dragged);
     QList<QUrl> urls;
     for (const QString &target : targets)
-        urls.append(QUrl::fromLocalFile(target));
+        urls.append(QUrl::fromEncoded(FileOps::fileUri(target))); // by the name's bytes, whether text or not
     auto *data = new QMimeData;
     data->setUrls(urls);
 

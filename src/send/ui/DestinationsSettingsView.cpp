@@ -300,7 +300,8 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             });
             layout->addWidget(tick);
         }
-        const bool connected = m_connections.isConnected(location.path);
+        const BackupSkip reach = m_connections.reach(location.path);
+        const bool connected = reach == BackupSkip::none;
         auto *icon = new SymbolLabel;
         icon->setSymbol(backups ? QStringLiteral("externaldrive") : QStringLiteral("folder"),
             connected ? Looks::secondary : Looks::tertiary,
@@ -319,7 +320,8 @@ void DestinationsSettingsView::fillList(QVBoxLayout *rows, bool backups)
             });
         });
         auto *path = new ElidedLabel(Qt::ElideMiddle);
-        path->setText(tildePath(location.path) + (connected ? QString() : QStringLiteral(" — not connected")));
+        path->setText(tildePath(location.path)
+            + (reach == BackupSkip::none ? QString() : QStringLiteral(" — ") + Backup::stateText(reach)));
         path->setFont(Looks::caption());
         Looks::paintText(path, Looks::secondary);
         texts->addWidget(name);

@@ -60,8 +60,9 @@ QWidget *box(QLayout *layout, QWidget *parent)
 
 } // namespace
 
-// One backup location of the panel: its tick box with the drive symbol and the location's name, and whether
-// it is connected. The whole row fades unless the backup is on, the location ticked and connected.
+// One backup location of the panel: its tick box with the drive symbol and the location's name, and its state
+// as the summary says it (connected, not connected, not answering, listed twice, …). The whole row fades unless
+// the backup is on, the location ticked and taking part.
 class BackupTickRow : public QWidget
 {
 public:
@@ -78,6 +79,7 @@ public:
         m_tick->setIconSize(QSize(16, 16));
         row->addWidget(m_tick);
         row->addStretch(1);
+        m_state->setObjectName(QStringLiteral("backupState"));
         m_state->setFont(Looks::caption());
         row->addWidget(m_state);
         setGraphicsEffect(m_fade);
@@ -95,15 +97,16 @@ public:
 
     QCheckBox *tick() const { return m_tick; }
 
-    void show(const SendLocation &location, bool backupOn, bool connected)
+    void show(const SendLocation &location, bool backupOn, BackupSkip state)
     {
+        const bool connected = state == BackupSkip::none;
         {
             const QSignalBlocker quiet(m_tick);
             m_tick->setChecked(location.enabled);
         }
         m_tick->setText(location.title());
         renderDrive();
-        m_state->setText(connected ? QStringLiteral("connected") : QStringLiteral("not connected"));
+        m_state->setText(Backup::stateText(state));
         Looks::paintText(m_state, connected ? Looks::secondary : Looks::tertiary);
         setEnabled(backupOn);
         m_fade->setOpacity(backupOn && location.enabled && connected ? 1.0 : 0.5);
@@ -490,9 +493,10 @@ void SendPanel::refreshChoices()
     const QList<SendLocation> &destinations = m_store.destinations();
     for (qsizetype i = 0; i < destinations.size(); ++i) {
         const SendLocation &location = destinations.at(i);
-        const bool connected = m_connections.isConnected(location.path);
+        const BackupSkip reach = m_connections.reach(location.path);
+        const bool connected = reach == BackupSkip::none;
         m_choiceRows.at(i)->set(location.title(),
-            connected ? tildePath(location.path) : QStringLiteral("not connected"),
+            connected ? tildePath(location.path) : Backup::stateText(reach),
             selected == m_rowChoices.at(i),
             connected);
     }
@@ -521,9 +525,9 @@ void SendPanel::refreshBackups()
             m_backupTicks.append(row);
         }
     }
+    const QList<BackupSkip> states = m_model.backupStates();
     for (qsizetype i = 0; i < backups.size(); ++i)
-        m_backupTicks.at(i)->show(
-            backups.at(i), m_store.backupEnabled(), m_connections.isConnected(backups.at(i).path));
+        m_backupTicks.at(i)->show(backups.at(i), m_store.backupEnabled(), states.at(i));
     m_backupNote->setVisible(backups.isEmpty());
     m_backupSummary->setVisible(!backups.isEmpty());
     static_cast<QLabel *>(m_backupSummary)->setText(m_model.backupSummary());

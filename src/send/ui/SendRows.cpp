@@ -1,5 +1,6 @@
 #include "send/ui/SendRows.h"
 
+#include "platform/Counts.h"
 #include "widgets/Alpha.h"
 #include "widgets/BrandViews.h"
 #include "widgets/ButtonAccess.h"
@@ -385,15 +386,14 @@ void BigActionButton::set(int count, bool enabled)
     if (count == m_count)
         return;
     m_count = count;
-    setText(m_title + QLatin1Char(' ') + QString::number(count));
+    setText(m_title + QLatin1Char(' ') + Counts::number(count));
     tip(this, tipFor(m_title, count));
     update();
 }
 
 QString BigActionButton::tipFor(const QString &title, int count)
 {
-    return title + QLatin1Char(' ') + QString::number(count)
-        + (count == 1 ? QStringLiteral(" photo") : QStringLiteral(" photos"));
+    return title + QLatin1Char(' ') + Counts::of(count, u"photo", u"photos");
 }
 
 void BigActionButton::paintEvent(QPaintEvent *)

@@ -5,6 +5,7 @@
 #include "browserstate/Panels.h"
 #include "browserstate/ZoomState.h"
 #include "browsing/Navigation.h"
+#include "platform/Counts.h"
 #include "shell/Shell.h"
 #include "viewer/ui/ClippingLegend.h"
 #include "viewer/ui/EaseOut.h"
@@ -198,7 +199,7 @@ FullScreenView::FullScreenView(const PhotoViewParts &parts, Shell &shell, QWidge
 
 QString FullScreenView::positionText(int selection, int count)
 {
-    return QString::number(selection + 1) + QStringLiteral(" / ") + QString::number(count);
+    return Counts::number(selection + 1) + QStringLiteral(" / ") + Counts::number(count);
 }
 
 QStringList FullScreenView::hudTexts() const
