@@ -87,7 +87,8 @@ TEST(FolderDialogs, APanelStartsInItsFolderOnlyOnceALookFoundItThere)
     for (const QString &folder : {asked, open, asleep, alsoAsleep})
         ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(writeFile(dir.file(QStringLiteral("file"))));
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
+    DiskLooks looks;
+    looks.setLimit(std::chrono::milliseconds(300));
 
     const struct {
         const char *rule;
@@ -103,14 +104,13 @@ TEST(FolderDialogs, APanelStartsInItsFolderOnlyOnceALookFoundItThere)
 
     for (const auto &row : rows) {
         const bool sleeps = row.asked == asleep || row.asked == alsoAsleep;
-        test::HeldLooks held(sleeps ? row.asked : QString());
+        test::HeldLooks held(looks, sleeps ? row.asked : QString());
         test::TurnsWhileHeld turns(held);
-        EXPECT_EQ(lookedPanelStart(row.asked, row.open), row.starts) << row.rule;
+        EXPECT_EQ(lookedPanelStart(looks, row.asked, row.open), row.starts) << row.rule;
         if (sleeps) {
             EXPECT_GT(turns.count(), 0) << row.rule << ": the window answered while the disk slept";
         }
     }
-    DiskLook::setLimit(limit);
 }
 
 // A share asleep costs the user the panel's patience, not the disk looks' whole time limit: the panel starts where
@@ -125,7 +125,8 @@ TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
     for (const QString &folder : {asleep, alsoAsleep, open})
         ASSERT_TRUE(QDir().mkpath(folder));
     // Far longer than the patience: a panel that waited for the look would start in the folder once it woke.
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::minutes(10));
+    DiskLooks looks;
+    looks.setLimit(std::chrono::minutes(10));
 
     const struct {
         const char *rule;
@@ -136,9 +137,8 @@ TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
     };
 
     for (const auto &row : rows) {
-        test::HeldLooks held(row.asked, 20000);
-        EXPECT_EQ(lookedPanelStart(row.asked, row.open), row.starts) << row.rule;
+        test::HeldLooks held(looks, row.asked, 20000);
+        EXPECT_EQ(lookedPanelStart(looks, row.asked, row.open), row.starts) << row.rule;
         EXPECT_TRUE(held.holding()) << row.rule << ": the panel's start was settled while the look still waited";
     }
-    DiskLook::setLimit(limit);
 }

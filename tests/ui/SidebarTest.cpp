@@ -378,10 +378,10 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
     QTRY_COMPARE(browser().folder(), other);
     const QModelIndex row = model().favoriteIndex(0);
     QTRY_VERIFY(!model().node(row)->isLooking());
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    const std::chrono::milliseconds limit = context().lanes().looks().setLimit(std::chrono::milliseconds(500));
     {
         // The disk wakes by itself after a while: a click that waits on it fails here rather than hanging.
-        test::HeldLooks asleep(share, 15000);
+        test::HeldLooks asleep(context().lanes().looks(), share, 15000);
         test::TurnsWhileHeld turns(asleep);
         const int beeps = context().sound().beepCount();
         click(row);
@@ -396,7 +396,7 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
         EXPECT_EQ(browser().toasts().flagToast(),
             QStringLiteral("\u201cShare\u201d didn\u2019t answer in time \u2014 it isn\u2019t available"));
     }
-    DiskLook::setLimit(limit);
+    context().lanes().looks().setLimit(limit);
     click(row);
     QTRY_COMPARE(browser().folder(), share);
     QTRY_COMPARE(tooltipOf(row), share);

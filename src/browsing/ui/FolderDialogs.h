@@ -12,6 +12,7 @@ namespace quorl
 {
 
 class Browser;
+class DiskLooks;
 
 // A dialog that accepts a folder or an image file: Open with a folder selected chooses that folder instead
 // of entering it (double-click still enters it). The prompt is "Open"; the filter shows folders and photos.
@@ -39,7 +40,7 @@ QString openPanelStart(const QString &openFolder);
 // there, else where the user is (openPanelStart of openFolder, found by a look of its own), else home. Both looks
 // have the disk looks' time limit, and the panel waits for them no longer than kPanelStartPatience; while they run
 // the window paints and answers, and input waits for the panel.
-QString lookedPanelStart(const QString &asked, const QString &openFolder);
+QString lookedPanelStart(DiskLooks &looks, const QString &asked, const QString &openFolder);
 inline constexpr std::chrono::milliseconds kPanelStartPatience{1000};
 
 // Runs the dialog modally, starting in start; an empty result means cancelled.
