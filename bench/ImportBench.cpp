@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     AppWindows windows;
     Activity activity(desktop, windows);
     const Lanes lanes;
-    FolderTree folders;
+    FolderTree folders(lanes.looks());
     WindowlessShell shell;
     Sound sound;
     ImportState state;

@@ -1,10 +1,11 @@
 // The UI thread's longest stall (the longest time between two turns of the event loop, seen by a
 // zero-interval timer) while the user's heavy actions run: rating 1,000 photos, flagging 1,000, moving 200
-// to the Trash, opening and reloading a 100,000-file folder, copying a 24 MP photo to the clipboard. A window that
-// waits for the disk or a decode freezes for as long as they take; the limits are 50 ms (100 ms for the folder). For
-// the rating it also prints the total time against the floor measured in the same run: one loop that writes the same
-// 1,000 sidecars through a temporary, fsync and rename (and exiftool over the same files in one run, for reference,
-// when it is installed).
+// to the Trash, handing over 2,000 to 15,000 items at once, opening and reloading a 100,000-file folder, copying a
+// 24 MP photo to the clipboard. A window that waits for the disk or a decode freezes for as long as they take; the
+// limits are 50 ms (100 ms for the folder). For the hand-offs it prints the time per item against the smallest
+// one's, and for the rating the total time against the floor measured in the same run: one loop that writes the
+// same 1,000 sidecars through a temporary, fsync and rename (and exiftool over the same files in one run, for
+// reference, when it is installed).
 //
 //   bench_ui_stall        folders of its own in the working folder (the build tree: a real disk, not tmpfs)
 #include "BenchSupport.h"
@@ -223,6 +224,34 @@ int main(int argc, char **argv)
             },
             stepDone),
         50);
+
+    // A second start handing over thousands of items, as a large selection opened with Quorl does: missing photos,
+    // and one that is there, which opens. The time per item stays flat as their number grows.
+    double perItem2000 = 0;
+    for (const int count : {2000, 5000, 15000}) {
+        QStringList items;
+        for (int i = 0; i < count; ++i)
+            items.append(work.path() + QStringLiteral("/gone/IMG_%1.jpg").arg(i));
+        items.append(photos.constFirst());
+        const Run run = measure(
+            meter,
+            [&context, &items] {
+                context->opener().openItems(items);
+            },
+            [&context] {
+                return !context->opener().isOpening();
+            });
+        const QByteArray what = QStringLiteral("handing over %L1 items").arg(count).toUtf8();
+        line(what.constData(), run, 50);
+        const double perItem = run.totalMs / count;
+        if (count == 2000)
+            perItem2000 = perItem;
+        std::printf("  total %.0f ms, %.1f us per item; per item against 2,000 items: %.2fx (linear 1x, limit 2x)%s\n",
+            run.totalMs,
+            perItem * 1000,
+            perItem / perItem2000,
+            perItem / perItem2000 > 2 ? "  ABOVE LIMIT" : "");
+    }
 
     // The big folder is kept in the working folder between runs: making it takes longer than opening it.
     const QString big = QDir::currentPath() + QStringLiteral("/ui-stall-100k");

@@ -1,7 +1,7 @@
 #pragma once
 
 // A disk that stops answering, as a sleeping network share or a FUSE mount whose daemon is stopped does: every
-// look at its path, a backup's (Backup) or the window's (DiskLook), waits on the look's own thread until
+// look of the given looks at its path, a backup's (Backup) or the window's, waits on the look's own thread until
 // released. The looks go on when the case ends, so that no thread is left waiting for a test that is over.
 
 #include "platform/DiskLook.h"
@@ -22,8 +22,9 @@ class HeldLooks
 public:
     // wakesAfterMs: the disk answers again by itself after that long (a case that would otherwise wait on it for
     // good fails rather than hangs); by default it sleeps until release().
-    explicit HeldLooks(const QString &path, int wakesAfterMs = -1)
-        : m_state(std::make_shared<State>())
+    HeldLooks(DiskLooks &looks, const QString &path, int wakesAfterMs = -1)
+        : m_looks(looks)
+        , m_state(std::make_shared<State>())
     {
         m_state->path = path;
         const auto hold = [state = m_state, wakesAfterMs](const QString &looked) {
@@ -38,7 +39,7 @@ public:
                 state->changed.wait(&state->lock, wakes);
             --state->holding;
         };
-        m_before = DiskLook::setHold(hold);
+        m_before = m_looks.setHold(hold);
     }
 
     HeldLooks(const HeldLooks &) = delete;
@@ -47,7 +48,7 @@ public:
     ~HeldLooks()
     {
         release();
-        DiskLook::setHold(m_before);
+        m_looks.setHold(m_before);
     }
 
     // How many looks at the path are (or were) held.
@@ -92,8 +93,9 @@ private:
         bool released = false;
     };
 
+    DiskLooks &m_looks;
     std::shared_ptr<State> m_state;
-    DiskLook::Hold m_before;
+    DiskLooks::Hold m_before;
 };
 
 // Counts the turns the window's event loop takes while a look of asleep waits for the disk: none means the

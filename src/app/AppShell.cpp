@@ -8,6 +8,7 @@
 #include "browserstate/Browser.h"
 #include "browsing/ui/FolderDialogs.h"
 #include "chrome/UpdateChecker.h"
+#include "platform/Lanes.h"
 #include "shell/AppWindows.h"
 #include "viewer/ui/FullScreenController.h"
 
@@ -17,6 +18,21 @@
 
 namespace quorl
 {
+
+namespace
+{
+
+// Where a folder panel starts, looked at with the context's looks; before the windows are attached, with looks of
+// its own.
+QString panelStart(const Lanes *lanes, const QString &asked, const QString &openFolder)
+{
+    if (lanes)
+        return lookedPanelStart(lanes->looks(), asked, openFolder);
+    DiskLooks own;
+    return lookedPanelStart(own, asked, openFolder);
+}
+
+} // namespace
 
 AppShell::AppShell(Shell *answers)
     : m_answers(answers)
@@ -158,13 +174,13 @@ QString AppShell::chooseFolderOrPhoto(const QString &openFolder)
 {
     if (m_answers)
         return m_answers->chooseFolderOrPhoto(openFolder);
-    return chooseFolderOrImage(dialogParent(), lookedPanelStart(openFolder, QString()));
+    return chooseFolderOrImage(dialogParent(), panelStart(m_lanes, openFolder, QString()));
 }
 
 QStringList AppShell::chooseFavoriteFolders(const QString &openFolder)
 {
     return m_answers ? m_answers->chooseFavoriteFolders(openFolder)
-                     : chooseFolders(dialogParent(), lookedPanelStart(openFolder, QString()));
+                     : chooseFolders(dialogParent(), panelStart(m_lanes, openFolder, QString()));
 }
 
 QString AppShell::chooseFolder(const FolderRequest &request)
@@ -173,7 +189,7 @@ QString AppShell::chooseFolder(const FolderRequest &request)
     // started from; so does one whose folder is gone (a location on a drive that is not attached) or does not
     // answer (a share asleep).
     FolderRequest asked = request;
-    asked.startFolder = lookedPanelStart(request.startFolder, openFolder());
+    asked.startFolder = panelStart(m_lanes, request.startFolder, openFolder());
     return m_answers ? m_answers->chooseFolder(asked) : Dialogs::runFolderPanel(dialogParent(), asked);
 }
 

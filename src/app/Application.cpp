@@ -121,6 +121,7 @@ Application::Application(Defaults &defaults, const Options &options)
     context.desktop = options.desktop;
     context.beep = &QApplication::beep;
     context.items = options.items;
+    context.looks = options.looks;
     m_context = std::make_unique<AppContext>(defaults, *m_shell, std::move(context));
     m_commands = commandsFor(*m_context);
     m_delegate = std::make_unique<AppDelegate>(delegateServices(*m_context, *m_commands), options.launchedAtLogin);

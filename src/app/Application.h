@@ -22,6 +22,7 @@ class AppContext;
 class AppShell;
 class Defaults;
 class Desktop;
+class DiskLooks;
 class EndRequests;
 class Scenes;
 class Shell;
@@ -48,6 +49,8 @@ public:
         // at as soon as the services exist, before the windows are made, and their folder is listed beside
         // the window's making: a share asleep holds neither the window nor the start.
         QStringList items = {};
+        // The looks at disks that may sleep; none: the context's own (see AppContext::Options).
+        DiskLooks *looks = nullptr;
         // How long the quit waits for a write that shows no sign of going on (Dispatch::settle()).
         std::chrono::milliseconds quitQuietLimit = kQuitQuietLimit;
     };

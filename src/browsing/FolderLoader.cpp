@@ -371,7 +371,7 @@ void FolderLoader::start(Request request)
     const quint64 generation = ++m_generation;
     m_pending = generation;
     m_request = std::move(request);
-    DiskLook::at(this, m_request.folder, [generation](FolderLoader &self, PathLook found) {
+    m_lanes.looks().at(this, m_request.folder, [generation](FolderLoader &self, PathLook found) {
         if (self.m_generation == generation)
             self.looked(found);
     });

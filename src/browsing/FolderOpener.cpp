@@ -8,6 +8,9 @@
 #include "shell/OpenItems.h"
 #include "shell/Shell.h"
 
+#include <QSet>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace quorl
@@ -21,14 +24,21 @@ struct FolderOpener::StartUp {
     QStringList items;
     QString last;
     QStringList favorites;
+    QStringList asking; // every candidate once, in order
+    qsizetype asked = 0; // of asking
+    QSet<QString> itemsWaiting; // the items not answered yet
     QHash<QString, PathLook> found;
+    // Once every item answered: those there, and the first item that did not answer.
+    std::optional<QStringList> present;
+    QString silent;
     bool decided = false;
 };
 
-FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, Shell &shell, QObject *parent)
+FolderOpener::FolderOpener(Browser &browser, FolderLoader &loader, DiskLooks &looks, Shell &shell, QObject *parent)
     : QObject(parent)
     , m_browser(browser)
     , m_loader(loader)
+    , m_looks(looks)
     , m_shell(shell)
 {
 }
@@ -70,8 +80,8 @@ void FolderOpener::choose(const std::shared_ptr<StartUp> &start)
     start->choice = ++m_choices;
     start->loads = m_loader.asked();
     m_choice = start;
-    // Every candidate is looked at at once, side by side; each answer decides as far as it can, so that a
-    // favourite on a share asleep holds the start only while nothing before it answered.
+    // Every candidate is looked at side by side, as fast as the looks take them; each answer decides as far as it
+    // can, so that a favourite on a share asleep holds the start only while nothing before it answered.
     QStringList all = start->items;
     if (!start->last.isEmpty())
         all.append(start->last);
@@ -81,15 +91,37 @@ void FolderOpener::choose(const std::shared_ptr<StartUp> &start)
         start->decided = true;
         return;
     }
-    for (const QString &path : std::as_const(all)) {
-        DiskLook::at(this, path, [start, path](FolderOpener &self, PathLook found) {
-            // A later choice, or any folder opened since, supersedes this one.
-            if (start->decided || start->choice != self.m_choices || start->loads != self.m_loader.asked())
+    start->asking = std::move(all);
+    start->itemsWaiting = QSet<QString>(start->items.cbegin(), start->items.cend());
+    askSome(start);
+}
+
+bool FolderOpener::isLatest(const StartUp &start) const
+{
+    // A later choice, or any folder opened since, supersedes this one.
+    return !start.decided && start.choice == m_choices && start.loads == m_loader.asked();
+}
+
+void FolderOpener::askSome(const std::shared_ptr<StartUp> &start)
+{
+    const qsizetype end = std::min(start->asking.size(), start->asked + kLooksPerTurn);
+    for (; start->asked < end; ++start->asked) {
+        const QString &path = start->asking.at(start->asked);
+        m_looks.at(this, path, [start, path](FolderOpener &self, PathLook found) {
+            if (!self.isLatest(*start))
                 return;
             start->found.insert(path, found);
+            start->itemsWaiting.remove(path);
             self.decide(start);
         });
     }
+    if (start->asked == start->asking.size())
+        return;
+    // The rest in a later turn: the window paints and answers in between.
+    QTimer::singleShot(0, this, [this, start] {
+        if (isLatest(*start))
+            askSome(start);
+    });
 }
 
 void FolderOpener::decide(const std::shared_ptr<StartUp> &start)
@@ -101,16 +133,19 @@ void FolderOpener::decide(const std::shared_ptr<StartUp> &start)
         return start->found.value(path, PathLook::missing);
     };
     // The items decide once each answered: of those there, OpenItems' choice.
-    if (!std::all_of(start->items.cbegin(), start->items.cend(), answered))
+    if (!start->itemsWaiting.isEmpty())
         return;
-    QStringList present;
-    QString silent; // the first item, or the last folder, that did not answer
-    for (const QString &item : std::as_const(start->items)) {
-        if (found(item) == PathLook::folder || found(item) == PathLook::file)
-            present.append(item);
-        else if (silent.isEmpty() && found(item) == PathLook::noAnswer)
-            silent = item;
+    if (!start->present) {
+        start->present.emplace();
+        for (const QString &item : std::as_const(start->items)) {
+            if (found(item) == PathLook::folder || found(item) == PathLook::file)
+                start->present->append(item);
+            else if (start->silent.isEmpty() && found(item) == PathLook::noAnswer)
+                start->silent = item;
+        }
     }
+    const QStringList &present = *start->present;
+    QString silent = start->silent; // the first item, or the last folder, that did not answer
     if (!present.isEmpty()) {
         start->decided = true;
         const QString chosen = OpenItems::choose(present, [&found](const QString &path) {

@@ -4,7 +4,9 @@
 // for, the start-up folder. Each looks at what it opens off the UI thread, with the disk looks' time limit
 // (DiskLook, and FolderLoader's own look before it reads): the window goes on meanwhile, and a folder whose disk
 // does not answer is not opened but named as not available. The latest way asked for wins: a choice whose looks
-// are still under way when another way is asked for is dropped when they answer.
+// are still under way when another way is asked for is dropped when they answer. Thousands of items (a large
+// selection opened with Quorl) are asked for a slice at a time, the window answering between slices, and each
+// answer costs the same whatever their number.
 
 #include "platform/DiskLook.h"
 
@@ -27,7 +29,10 @@ class FolderOpener : public QObject
 {
     Q_OBJECT
 public:
-    FolderOpener(Browser &browser, FolderLoader &loader, Shell &shell, QObject *parent = nullptr);
+    FolderOpener(Browser &browser, FolderLoader &loader, DiskLooks &looks, Shell &shell, QObject *parent = nullptr);
+
+    // How many looks a choice asks for in one turn of the event loop.
+    static constexpr qsizetype kLooksPerTurn = 256;
 
     // The start-up sequence: favourites seeded with the Pictures folder (picturesFolder answers it, or an
     // empty text when the desktop names none), then, as the looks answer, the item of the launch's that
@@ -61,10 +66,13 @@ private:
     struct StartUp;
 
     void choose(const std::shared_ptr<StartUp> &start);
+    void askSome(const std::shared_ptr<StartUp> &start);
+    bool isLatest(const StartUp &start) const;
     void decide(const std::shared_ptr<StartUp> &start);
 
     Browser &m_browser;
     FolderLoader &m_loader;
+    DiskLooks &m_looks;
     Shell &m_shell;
     // Raised by every choice among items asked for: one whose number is older comes back to nothing.
     quint64 m_choices = 0;

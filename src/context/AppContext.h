@@ -31,6 +31,7 @@ class Connections;
 class Culling;
 class Defaults;
 class Desktop;
+class DiskLooks;
 class Drops;
 class EditorStore;
 class Favorites;
@@ -83,6 +84,9 @@ public:
         std::function<void()> beep;
         // What the launch asked to open (the file manager's items); opened before the last folder.
         QStringList items;
+        // The looks at disks that may sleep, which outlive the context; none: the lanes' own. A test sets their
+        // limit and hold before the start looks at anything.
+        DiskLooks *looks = nullptr;
     };
 
     // Runs the browser's start-up: favourites seeded with the Pictures folder, then, once looked at, one of

@@ -105,7 +105,7 @@ void Drops::handleDrop(const QStringList &files)
     if (files.isEmpty())
         return;
     // Which of them are folders is a look at their disk, which may sleep.
-    DiskLook::run(
+    m_lanes.looks().run(
         this,
         files.first(),
         [files](const QString &) {
@@ -147,9 +147,9 @@ Qt::DropAction Drops::dropOnFolder(const QString &folder, const QList<QUrl> &url
         if (!*answered)
             m_browser.toasts().show(
                 QStringLiteral("Looking for ") + FileOps::lastComponent(folder) + QStringLiteral("\u2026"),
-                double(DiskLook::limit().count()) / 1000);
+                double(m_lanes.looks().limit().count()) / 1000);
     });
-    DiskLook::run(
+    m_lanes.looks().run(
         this,
         folder,
         [dropped](const QString &target) {

@@ -2,6 +2,7 @@
 
 #include "files/StripPng.h"
 #include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
 #include "platform/ImageSource.h"
 #include "platform/JpegErrors.h"
 #include "platform/LargeMemory.h"
@@ -237,9 +238,10 @@ std::optional<QByteArray> streamedJpeg(const QString &photo, int orientation, in
         }
     };
     // One core stays with the decoder, which joins the encoders when it is done.
-    std::vector<std::thread> encoders;
+    // An encoder that cannot start leaves its strips to the others and to the decoder's thread after it.
+    JoinedThreads encoders;
     for (int i = 1; i < std::max(2, coreCount()); ++i)
-        encoders.emplace_back(encodeStrips);
+        encoders.start(encodeStrips);
 
     bool ok = true;
     std::vector<unsigned char *> rows(kDecodeBatchRows);
@@ -257,8 +259,7 @@ std::optional<QByteArray> streamedJpeg(const QString &photo, int orientation, in
     }
     if (ok)
         encodeStrips();
-    for (std::thread &encoder : encoders)
-        encoder.join();
+    encoders.join();
     if (!ok)
         return std::nullopt;
     pixels.reset();
@@ -319,12 +320,16 @@ QByteArray ImagePasteData::fastPng(const QImage &image, int threads)
             });
         }
     };
-    std::vector<std::thread> workers;
-    for (int i = 1; i < png.strips(); ++i)
-        workers.emplace_back(work, i);
+    JoinedThreads workers;
+    for (int i = 1; i < png.strips(); ++i) {
+        // A strip whose thread cannot start is encoded here.
+        if (!workers.start([&work, i] {
+                work(i);
+            }))
+            work(i);
+    }
     work(0);
-    for (std::thread &worker : workers)
-        worker.join();
+    workers.join();
     return png.finish();
 }
 

@@ -35,8 +35,9 @@ void FolderNode::setClockForTesting(std::function<QDateTime()> c)
     clock() = std::move(c);
 }
 
-FolderNode::FolderNode(const QString &url, SubfolderLister lister, QObject *parent)
+FolderNode::FolderNode(DiskLooks &looks, const QString &url, SubfolderLister lister, QObject *parent)
     : QObject(parent)
+    , m_looks(looks)
     , m_url(url)
     , m_lister(lister ? std::move(lister) : SubfolderLister(&FolderListing::subdirectories))
 {
@@ -70,7 +71,7 @@ void FolderNode::startChildrenLoad()
     m_isLoading = true;
     const quint64 generation = ++m_childrenGeneration;
     // Only a test's registry ever goes away before its listings come back.
-    DiskLook::run(
+    m_looks.run(
         this,
         m_url,
         [lister = m_lister](const QString &folder) {
@@ -109,7 +110,7 @@ void FolderNode::loadCloudState(bool force)
         return;
     m_isCheckingCloud = true;
     // A sync client's mount is the kind of disk that stops answering.
-    DiskLook::run(
+    m_looks.run(
         this,
         m_url,
         [](const QString &folder) {
@@ -143,7 +144,7 @@ void FolderNode::loadCount(bool force)
     if (!force && m_photoCount)
         return;
     m_isCounting = true;
-    DiskLook::run(
+    m_looks.run(
         this,
         m_url,
         [](const QString &folder) {
@@ -170,7 +171,7 @@ void FolderNode::refreshExists()
     if (m_isLooking)
         return;
     m_isLooking = true;
-    DiskLook::find(this, m_url, [](FolderNode &self, const PathFound &found) {
+    m_looks.find(this, m_url, [](FolderNode &self, const PathFound &found) {
         self.m_isLooking = false;
         // A disk that did not answer keeps the device it was last found on; a folder gone has none.
         if (found.look == PathLook::folder)
@@ -215,8 +216,9 @@ QString FolderTree::standardizedPath(const QString &folder)
     return QDir::cleanPath(folder);
 }
 
-FolderTree::FolderTree(SubfolderLister lister)
-    : m_lister(std::move(lister))
+FolderTree::FolderTree(DiskLooks &looks, SubfolderLister lister)
+    : m_looks(looks)
+    , m_lister(std::move(lister))
 {
 }
 
@@ -225,7 +227,7 @@ FolderNode *FolderTree::node(const QString &folder)
     const QString key = standardizedPath(folder);
     auto it = m_nodes.find(key);
     if (it == m_nodes.end())
-        it = m_nodes.emplace(key, std::make_unique<FolderNode>(folder, m_lister)).first;
+        it = m_nodes.emplace(key, std::make_unique<FolderNode>(m_looks, folder, m_lister)).first;
     return it->second.get();
 }
 

@@ -27,13 +27,14 @@ using SubfolderLister = std::function<QStringList(const QString &folder)>;
 //
 // Everything here is used on the main thread; the looks and loads run on the disk looks' threads with a copy of
 // the path and hand their result back to the main thread, or count as not answered once the disk looks' time
-// limit passed (DiskLook): a folder on a share asleep holds nothing but its own looks.
+// limit passed (DiskLooks): a folder on a share asleep holds nothing but its own looks.
 class FolderNode : public QObject
 {
     Q_OBJECT
 public:
-    // Looks at nothing yet (refreshExists() does); lister lists the subfolders (Browser's listing when empty).
-    explicit FolderNode(const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
+    // Looks at nothing yet (refreshExists() does), and then through looks; lister lists the subfolders (Browser's
+    // listing when empty).
+    FolderNode(DiskLooks &looks, const QString &url, SubfolderLister lister = {}, QObject *parent = nullptr);
 
     // The folder exactly as it was first asked for (not standardized).
     const QString &url() const { return m_url; }
@@ -115,6 +116,7 @@ private:
     void finishCount(std::optional<int> count);
     void setLook(PathLook look);
 
+    DiskLooks &m_looks;
     const QString m_url;
     const SubfolderLister m_lister;
     bool m_isExpanded = false;
@@ -138,8 +140,9 @@ private:
 class FolderTree
 {
 public:
-    // lister: how every node of this registry lists subfolders (Browser's listing when empty).
-    explicit FolderTree(SubfolderLister lister = {});
+    // looks: how every node of this registry looks at its folder; lister: how it lists subfolders (Browser's
+    // listing when empty).
+    explicit FolderTree(DiskLooks &looks, SubfolderLister lister = {});
     FolderTree(const FolderTree &) = delete;
     FolderTree &operator=(const FolderTree &) = delete;
 
@@ -150,6 +153,7 @@ public:
     static QString standardizedPath(const QString &folder);
 
 private:
+    DiskLooks &m_looks;
     SubfolderLister m_lister;
     std::unordered_map<QString, std::unique_ptr<FolderNode>> m_nodes;
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <dirent.h>
@@ -79,9 +80,9 @@ WorkQueue::WorkQueue(QString label, int width)
     m_pool.setObjectName(m_label);
 }
 
-void WorkQueue::async(std::function<void()> work, int priority, Writes writes)
+bool WorkQueue::async(std::function<void()> work, int priority, Writes writes)
 {
-    start(std::move(work), counted(std::move(writes)), priority);
+    return start(std::move(work), counted(std::move(writes)), priority);
 }
 
 void WorkQueue::asyncAfter(WorkQueue &earlier, std::function<void()> work, Writes writes)
@@ -121,16 +122,15 @@ std::shared_ptr<void> WorkQueue::counted(Writes writes)
     });
 }
 
-void WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, int priority)
+bool WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, int priority)
 {
     const QByteArray name = m_label.toUtf8().left(15); // the kernel keeps 15 bytes of a thread name
     if (m_threadPerWork) {
-        std::thread([work = std::move(work), name, ended = std::move(ended)]() mutable {
-            ::pthread_setname_np(::pthread_self(), name.constData());
+        // Without a thread the work is dropped: its count goes with the body that never ran.
+        return Dispatch::startThread(name, [work = std::move(work), ended = std::move(ended)]() mutable {
             work();
             ended.reset();
-        }).detach();
-        return;
+        });
     }
     m_pool.start(
         [this, work = std::move(work), name, owes = m_finishedAtExit, ended = std::move(ended)]() mutable {
@@ -153,6 +153,7 @@ void WorkQueue::start(std::function<void()> work, std::shared_ptr<void> ended, i
             ended.reset();
         },
         priority);
+    return true;
 }
 
 void WorkQueue::ended(quint64 serial)
@@ -225,6 +226,23 @@ void WorkQueue::drain()
     waitForDone();
 }
 
+bool JoinedThreads::start(std::function<void()> body)
+{
+    try {
+        m_threads.emplace_back(std::move(body));
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
+}
+
+void JoinedThreads::join()
+{
+    for (std::thread &thread : m_threads)
+        thread.join();
+    m_threads.clear();
+}
+
 namespace Dispatch
 {
 
@@ -252,6 +270,20 @@ bool isMainThread()
 {
     QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
+}
+
+bool startThread(const QByteArray &name, std::function<void()> body)
+{
+    try {
+        // The kernel keeps 15 bytes of a thread's name.
+        std::thread([name = name.left(15), body = std::move(body)]() mutable {
+            ::pthread_setname_np(::pthread_self(), name.constData());
+            body();
+        }).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
 }
 
 namespace
@@ -399,8 +431,8 @@ qint64 othersCpuNanoseconds()
 
 void endWhenQuiet(int status, std::chrono::milliseconds quiet)
 {
-    std::thread([status, quiet] {
-        ::pthread_setname_np(::pthread_self(), "quorl.end");
+    // Without a thread to watch, the teardown goes on as it would without a disk asleep: nothing asked is lost.
+    startThread(QByteArrayLiteral("quorl.end"), [status, quiet] {
         using Clock = std::chrono::steady_clock;
         qint64 seen = -1;
         Clock::time_point lastSign = Clock::now();
@@ -417,7 +449,7 @@ void endWhenQuiet(int status, std::chrono::milliseconds quiet)
                 ::_exit(status);
             }
         }
-    }).detach();
+    });
 }
 
 namespace

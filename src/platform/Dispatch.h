@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -14,6 +15,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <time.h>
 
@@ -63,8 +66,9 @@ public:
     QThreadPool *pool() { return &m_pool; }
 
     // Higher priority runs first among queued work; work of one priority keeps its order. writes names what the
-    // work writes, for a queue finished at exit.
-    void async(std::function<void()> work, int priority = 0, Writes writes = {});
+    // work writes, for a queue finished at exit. False when the work will never run: on a queue of a thread per
+    // work, no thread could be started for it (the process has none left), and the work is dropped.
+    bool async(std::function<void()> work, int priority = 0, Writes writes = {});
 
     // Queues work that starts once the work queued on earlier (a serial queue) before now has ended, run or
     // dropped: so work here can wait for what was asked there before it without waiting for what comes after.
@@ -101,7 +105,7 @@ private:
     friend WorkQueue &Dispatch::threadPerWork(const QString &label);
     // Counts a work in; the token counts it out when it goes, run or dropped.
     std::shared_ptr<void> counted(Writes writes = {});
-    void start(std::function<void()> work, std::shared_ptr<void> ended, int priority);
+    bool start(std::function<void()> work, std::shared_ptr<void> ended, int priority);
     void ended(quint64 serial);
 
     QString m_label;
@@ -125,6 +129,26 @@ private:
     QThreadPool m_pool;
 };
 
+// Threads that help one call with its work and that it joins before it returns (a folder's details, a batch's
+// flushes, a paste's encodings). A helper that cannot be started is no failure of the work: start() says so,
+// and the caller does that share itself. Joins every helper started when it goes.
+class JoinedThreads
+{
+public:
+    JoinedThreads() = default;
+    JoinedThreads(const JoinedThreads &) = delete;
+    JoinedThreads &operator=(const JoinedThreads &) = delete;
+
+    ~JoinedThreads() { join(); }
+
+    // Runs body on a new thread; false when none could be started (body did not run).
+    bool start(std::function<void()> body);
+    void join();
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
 namespace Dispatch
 {
 
@@ -136,6 +160,11 @@ void toMain(std::function<void()> fn);
 void later(std::function<void()> fn);
 
 bool isMainThread();
+
+// Starts body on a new thread named name (15 bytes of it), which nothing joins. False when the system has no
+// thread left to give (a pid limit, memory): body never runs then, and the caller answers as for a disk that
+// does not answer, rather than the process ending on an exception nobody catches.
+bool startThread(const QByteArray &name, std::function<void()> body);
 
 // The shared concurrent queues for folder side tasks and long jobs. Both are never released, and are
 // drained when the application object goes: nothing of theirs runs while the libraries' statics are

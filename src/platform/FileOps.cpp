@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "platform/Dispatch.h"
 #include "platform/PhotoFiles.h"
 #include "platform/Places.h"
 
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -816,12 +816,12 @@ QList<AtomicWriteBatch::Committed> AtomicWriteBatch::commit()
         for (size_t n; (n = next++) < single.size();)
             written[size_t(single[n])] = flush(m_staged[single[n]].fd) == 0;
     };
-    std::vector<std::thread> helpers;
+    // A helper that cannot start leaves its share to the others: they take the flushes one by one.
+    JoinedThreads helpers;
     for (size_t t = 1; t < std::min(kFlushThreads, single.size()); ++t)
-        helpers.emplace_back(flushSome);
+        helpers.start(flushSome);
     flushSome();
-    for (std::thread &helper : helpers)
-        helper.join();
+    helpers.join();
 
     for (qsizetype i = 0; i < m_staged.size(); ++i) {
         const Staged &staged = m_staged[i];

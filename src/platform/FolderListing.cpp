@@ -1,5 +1,6 @@
 #include "platform/FolderListing.h"
 
+#include "platform/Dispatch.h"
 #include "platform/FileTags.h"
 #include "platform/NameOrder.h"
 #include "platform/PhotoFiles.h"
@@ -228,12 +229,18 @@ Listing list(const QString &folder, bool photoDetails)
     const size_t threads = detailed.size() >= kSpreadDetailsFrom
         ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kDetailThreads)
         : 1;
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(readDetails, detailed.size() * t / threads, detailed.size() * (t + 1) / threads);
+    JoinedThreads helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        const size_t from = detailed.size() * t / threads;
+        const size_t to = detailed.size() * (t + 1) / threads;
+        // A share whose helper cannot start is read here.
+        if (!helpers.start([&readDetails, from, to] {
+                readDetails(from, to);
+            }))
+            readDetails(from, to);
+    }
     readDetails(0, detailed.size() / threads);
-    for (std::thread &helper : helpers)
-        helper.join();
+    helpers.join();
     for (size_t k = 0; k < detailed.size(); ++k) {
         if (!tags[k].isEmpty()) {
             entries[detailed[k].entry].tags = qint32(listing.m_tags.size());

@@ -100,10 +100,16 @@ StrandPtr JobWatch::start(WorkQueue &queue, std::function<void(Strand &)> work, 
         m_crews[crew].append(index);
     }
     auto strand = StrandPtr(new Strand(shared_from_this(), index));
-    queue.async([strand, work = std::move(work)] {
+    const bool started = queue.async([strand, work = std::move(work)] {
         work(*strand);
         strand->m_watch->end(strand->m_index);
     });
+    if (!started) {
+        // No thread left to run it: the strand counts as one whose disk did not answer, given up at once.
+        const QMutexLocker lock(&m_lock);
+        m_strands[index].givenUp = true;
+        m_changed.wakeAll();
+    }
     return strand;
 }
 

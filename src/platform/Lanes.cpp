@@ -32,7 +32,6 @@ std::optional<Lane> follows(Lane lane)
     case Lane::cards:
     case Lane::importScan:
     case Lane::importChecks:
-    case Lane::diskLooks:
     case Lane::jobStrands:
     case Lane::cloudDownloads:
     case Lane::placeNames:
@@ -44,6 +43,14 @@ std::optional<Lane> follows(Lane lane)
 }
 
 } // namespace
+
+Lanes::Lanes(DiskLooks *looks)
+    : m_ownLooks(looks ? nullptr : std::make_unique<DiskLooks>())
+    , m_looks(looks ? looks : m_ownLooks.get())
+{
+}
+
+Lanes::~Lanes() = default;
 
 const Lanes &Lanes::ofProcess()
 {
@@ -95,10 +102,6 @@ WorkQueue &Lanes::queue(Lane lane) const
     }
     case Lane::importChecks: {
         static WorkQueue &s = Dispatch::drainedAtExit(QStringLiteral("quorl.import.check"), 8);
-        return s;
-    }
-    case Lane::diskLooks: {
-        static WorkQueue &s = Dispatch::threadPerWork(QStringLiteral("quorl.look"));
         return s;
     }
     case Lane::jobStrands: {
@@ -171,12 +174,14 @@ bool Lanes::answerWithin(Lane lane, std::function<bool()> work, std::chrono::mil
     };
 
     auto shared = std::make_shared<Shared>();
-    queue(lane).async([shared, work = std::move(work)] {
+    const bool started = queue(lane).async([shared, work = std::move(work)] {
         const bool answer = work();
         std::lock_guard lock(shared->mutex);
         shared->answer = answer;
         shared->done.notify_all();
     });
+    if (!started)
+        return false; // no thread to ask on: as a work that did not answer
     std::unique_lock lock(shared->mutex);
     shared->done.wait_for(lock, limit, [&] {
         return shared->answer.has_value();

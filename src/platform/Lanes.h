@@ -10,6 +10,7 @@
 // width; only a few loops split one call's work over threads that they join before they return (a folder's
 // details, a batch's flushes, a paste's encodings).
 
+#include "platform/DiskLook.h"
 #include "platform/Dispatch.h"
 
 #include <QList>
@@ -75,14 +76,9 @@ enum class Lane {
     scaling,
 
     // Lanes with workers of their own, apart from the shared queues: what waits on a disk or a network that may
-    // sleep holds nothing else there, and nothing there holds it.
+    // sleep holds nothing else there, and nothing there holds it. (The looks at folders and backup locations have
+    // threads of their own too, a few per disk: DiskLooks, which the lanes hold.)
     //
-    // Looks at backup locations, whose disks may sleep (Backup::plan), and the window's looks at folders
-    // (DiskLook: a click in the sidebar, the folders opened at start, a folder's subfolders and photo count): a
-    // thread per look, started at once and never joined, not even at exit. A stat on a sleeping share or a
-    // stopped FUSE daemon cannot be interrupted; whoever asked waits for the answer up to a time limit or a stop,
-    // and a look that never answers holds only its own thread.
-    diskLooks,
     // The strands of the long jobs (JobWatch): a copy's, move's or export's looks at its destination, reads and
     // writes, an import's copies, the plan of their backups and each backup location's copies, each at once on a
     // thread of its own, never joined. On the shared queues they could wait behind work stuck on a sleeping disk,
@@ -145,16 +141,18 @@ private:
 
 template <typename Owner, typename Result> class FanOut;
 
-// How long a look at a folder on a disk that may sleep (a destination, a backup location) waits for its answer
-// before that disk counts as not answering.
-inline constexpr std::chrono::milliseconds kDiskLookLimit{10000};
-
 class Lanes
 {
 public:
-    Lanes() = default;
+    // looks: the looks at disks these lanes hand out, which outlive them; none: looks of their own.
+    explicit Lanes(DiskLooks *looks = nullptr);
+    ~Lanes();
     Lanes(const Lanes &) = delete;
     Lanes &operator=(const Lanes &) = delete;
+
+    // The looks at disks that may sleep (a folder clicked, a start's folders, a backup location), with their
+    // limit, their turns and what waits for them: these lanes' own, so that a test's looks start from nothing.
+    DiskLooks &looks() const { return *m_looks; }
 
     // The queue a lane's work runs on (tests hold it to stage a race), with the lane's name and width.
     WorkQueue &queue(Lane lane) const;
@@ -223,6 +221,10 @@ public:
     // disk holds (Dispatch::setExitLimit()). What exit() itself runs, on the paths that never return to main():
     // what was queued for the disk is written before the process ends.
     static void finish();
+
+private:
+    std::unique_ptr<DiskLooks> m_ownLooks;
+    DiskLooks *m_looks;
 };
 
 // One piece of work split into parts that run side by side on a lane: parts are added from any thread, each

@@ -82,8 +82,10 @@ bool insideSource(const QString &path, const QList<FolderId> &sources)
     return false;
 }
 
-// What one look at a location found: its folder, its backup folder, and whether it lies inside a source.
+// What one look at a location found: its folder, its backup folder, and whether it lies inside a source; or that
+// it could not be looked at (no thread left, too many looks waiting), as a disk that does not answer.
 struct Look {
+    bool answered = true;
     std::optional<FolderId> id;
     std::optional<FolderId> folder;
     bool insideSource = false;
@@ -105,8 +107,8 @@ Looks &looks()
     return *s;
 }
 
-// The slot of a look at path; a look with the same question still on its way is joined, else one starts on
-// the disk looks' lane: a thread of its own, which nothing ever joins.
+// The slot of a look at path; a look with the same question still on its way is joined, else one starts among
+// the lanes' disk looks, on a thread that nothing ever joins.
 LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
 {
     QString key = path + QChar(0) + places.folderName;
@@ -120,23 +122,32 @@ LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &pla
         return slot;
     auto slot = std::make_shared<std::optional<Look>>();
     all.onTheirWay.insert(key, slot);
-    // The disk looks' hold, as the window's looks have it: tests stand for a disk asleep with it.
-    lanes.queue(Lane::diskLooks).async([slot, key, path, places, sources, hold = DiskLook::hold()] {
-        if (hold)
-            hold(path);
-        Look look;
-        look.id = folderId(path);
-        if (look.id) {
-            look.folder = places.folderName.isEmpty() ? look.id : folderId(inFolder(path, places.folderName));
-            look.insideSource = places.insideSources && insideSource(path, sources);
-        }
+    const auto answer = [slot, key](const Look &look) {
         Looks &all = looks();
         QMutexLocker lock(&all.lock);
         *slot = look;
         if (all.onTheirWay.value(key) == slot)
             all.onTheirWay.remove(key);
         all.answered.wakeAll();
-    });
+    };
+    // The disk looks' hold applies, as the window's looks have it: tests stand for a disk asleep with it.
+    lock.unlock();
+    lanes.looks().post(
+        path,
+        [answer, path, places, sources] {
+            Look look;
+            look.id = folderId(path);
+            if (look.id) {
+                look.folder = places.folderName.isEmpty() ? look.id : folderId(inFolder(path, places.folderName));
+                look.insideSource = places.insideSources && insideSource(path, sources);
+            }
+            answer(look);
+        },
+        [answer] {
+            Look none;
+            none.answered = false;
+            answer(none);
+        });
     return slot;
 }
 
@@ -353,7 +364,8 @@ QList<PlannedBackup> plan(const Lanes &lanes,
                 return slot->has_value();
             });
         };
-        QDeadlineTimer deadline(qint64(places.lookSeconds * 1000));
+        QDeadlineTimer deadline(
+            places.lookSeconds ? qint64(*places.lookSeconds * 1000) : qint64(lanes.looks().limit().count()));
         bool stopSeen = false;
         while (!allAnswered() && !deadline.hasExpired()) {
             // A stop ends the wait after a moment's grace, in which disks that answer at once still do.
@@ -374,7 +386,7 @@ QList<PlannedBackup> plan(const Lanes &lanes,
     for (qsizetype i = 0; i < locations.size(); ++i) {
         const SendLocation &location = locations.at(i);
         PlannedBackup entry{location};
-        if (!found.at(i)) {
+        if (!found.at(i) || !found.at(i)->answered) {
             entry.skip = BackupSkip::noAnswer;
             planned.append(entry);
             continue;

@@ -2,7 +2,6 @@
 
 // What the copy, move and backup workers share.
 
-#include "platform/DiskLook.h"
 #include "platform/FileTransfer.h"
 #include "platform/Lanes.h"
 #include "send/SendLocation.h"
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorl
 {
@@ -40,9 +40,9 @@ struct BackupPlaces {
     bool insideSources = false; // nothing may be written anywhere inside a source (a card is only ever read)
     QStringList destinations; // the job's own target folders
     QString folderName; // the backup folder inside each location; empty: the location's folder itself
-    // how long a look at one location may take before it counts as not answering: the disk looks' limit, the one
-    // every look at a disk that may sleep has, whichever job or view asks
-    double lookSeconds = double(DiskLook::limit().count()) / 1000;
+    // how long a look at one location may take before it counts as not answering; none: the disk looks' limit, the
+    // one every look at a disk that may sleep has, whichever job or view asks
+    std::optional<double> lookSeconds = std::nullopt;
 };
 
 // One location of a job, in list order, and whether it takes part.
@@ -106,10 +106,10 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
 // destination, does not have the destination as its backup folder and does not back up into a source (for
 // insideSources: lies nowhere inside one). Reads the disk (a few stats per location, however many files):
 // worker threads only. A sleeping disk may never answer, and a stat cannot be interrupted: each location is
-// looked at on a thread of its own, which is abandoned (never joined) when it does not answer within
-// places.lookSeconds or once stopped() says so (asked every few milliseconds); such a location gets noAnswer.
-// A look still on its way is joined by the next plan rather than started again. The looks run on the disk looks'
-// lane of lanes.
+// looked at among the looks of lanes (lanes.looks(), a thread never joined), which is abandoned when it does not
+// answer within places.lookSeconds (the looks' limit when none) or once stopped() says so (asked every few
+// milliseconds); such a location gets noAnswer, as one that could not be looked at does. A look still on its way
+// is joined by the next plan rather than started again.
 QList<PlannedBackup> plan(const Lanes &lanes,
     const QList<SendLocation> &locations,
     const BackupPlaces &places,

@@ -122,11 +122,16 @@ protected:
     void waitForLoad() { QTRY_VERIFY(!context().loader().isLoading()); }
 
     // Lets the window's looks at the disk answer (none may be held) and their answers reach the window.
-    static void waitForLooks()
+    void waitForLooks()
     {
-        Lanes().queue(Lane::diskLooks).waitForDone();
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return looks().threads() == 0;
+        }));
         QCoreApplication::sendPostedEvents();
     }
+
+    // The context's looks at disks, with their limit and hold.
+    DiskLooks &looks() { return context().lanes().looks(); }
 
     // What a sync client leaves for a file it has not fetched: a size and no blocks.
     static bool makePlaceholder(const QString &path)

@@ -91,7 +91,8 @@ TEST(FolderDialogs, APanelStartsInItsFolderOnlyOnceALookFoundItThere)
     for (const QString &folder : {asked, open, asleep, alsoAsleep})
         ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(writeFile(dir.file(QStringLiteral("file"))));
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
+    DiskLooks looks;
+    looks.setLimit(std::chrono::milliseconds(300));
 
     const struct {
         const char *rule;
@@ -107,14 +108,13 @@ TEST(FolderDialogs, APanelStartsInItsFolderOnlyOnceALookFoundItThere)
 
     for (const auto &row : rows) {
         const bool sleeps = row.asked == asleep || row.asked == alsoAsleep;
-        test::HeldLooks held(sleeps ? row.asked : QString());
+        test::HeldLooks held(looks, sleeps ? row.asked : QString());
         test::TurnsWhileHeld turns(held);
-        EXPECT_EQ(lookedPanelStart(row.asked, row.open), row.starts) << row.rule;
+        EXPECT_EQ(lookedPanelStart(looks, row.asked, row.open), row.starts) << row.rule;
         if (sleeps) {
             EXPECT_GT(turns.count(), 0) << row.rule << ": the window answered while the disk slept";
         }
     }
-    DiskLook::setLimit(limit);
 }
 
 // A share asleep costs the user the panel's patience, not the disk looks' whole time limit: the panel starts where
@@ -129,7 +129,8 @@ TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
     for (const QString &folder : {asleep, alsoAsleep, open})
         ASSERT_TRUE(QDir().mkpath(folder));
     // Far longer than the patience: a panel that waited for the look would start in the folder once it woke.
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::minutes(10));
+    DiskLooks looks;
+    looks.setLimit(std::chrono::minutes(10));
 
     const struct {
         const char *rule;
@@ -140,11 +141,10 @@ TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
     };
 
     for (const auto &row : rows) {
-        test::HeldLooks held(row.asked, 20000);
-        EXPECT_EQ(lookedPanelStart(row.asked, row.open), row.starts) << row.rule;
+        test::HeldLooks held(looks, row.asked, 20000);
+        EXPECT_EQ(lookedPanelStart(looks, row.asked, row.open), row.starts) << row.rule;
         EXPECT_TRUE(held.holding()) << row.rule << ": the panel's start was settled while the look still waited";
     }
-    DiskLook::setLimit(limit);
 }
 
 // Qt's panel reads the folders it remembers (its last folder, its history, the places of its side bar) on the UI
@@ -171,13 +171,13 @@ TEST(FolderDialogs, APanelNeverReadsARememberedFolderThatDidNotAnswer)
         settings.setValue(QStringLiteral("shortcuts"), QStringList{computer, url(asleep), url(awake)});
     }
     // Far longer than the patience: the looks at the sleeping folder are still on their way when the panel starts.
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::minutes(10));
+    DiskLooks looks;
+    looks.setLimit(std::chrono::minutes(10));
     {
-        test::HeldLooks held(asleep, 20000);
-        EXPECT_EQ(lookedPanelStart(awake, QString()), awake);
+        test::HeldLooks held(looks, asleep, 20000);
+        EXPECT_EQ(lookedPanelStart(looks, awake, QString()), awake);
         EXPECT_TRUE(held.holding()) << "the start was settled while the look still waited";
     }
-    DiskLook::setLimit(limit);
     {
         QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
         settings.beginGroup(QStringLiteral("FileDialog"));

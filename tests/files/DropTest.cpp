@@ -279,11 +279,11 @@ TEST_F(Drop, DropsWhoseDiskDoesNotAnswerAreRefusedAndSayWhy)
             }},
     };
 
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    const std::chrono::milliseconds limit = looks().setLimit(std::chrono::milliseconds(500));
     for (const auto &row : rows) {
         SCOPED_TRACE(row.where);
         // The disk wakes by itself after a while: a drop that waits on it fails here rather than hanging.
-        test::HeldLooks asleep(row.asleep, 15000);
+        test::HeldLooks asleep(looks(), row.asleep, 15000);
         test::TurnsWhileHeld turns(asleep);
         const int beeps = context().sound().beepCount();
         browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
@@ -294,7 +294,7 @@ TEST_F(Drop, DropsWhoseDiskDoesNotAnswerAreRefusedAndSayWhy)
         EXPECT_EQ(browser().toasts().flagToast(), FolderLoader::notAnsweringText(row.asleep));
         EXPECT_FALSE(browser().isTransferring());
     }
-    DiskLook::setLimit(limit);
+    looks().setLimit(limit);
     drainBackgroundWork();
     EXPECT_EQ(entries(trip), QStringList{QStringLiteral("IMG_1.JPG")}) << "nothing moved or copied";
     EXPECT_EQ(entries(share), QStringList{QStringLiteral("IMG_9.JPG")});

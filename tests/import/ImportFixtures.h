@@ -78,7 +78,7 @@ struct ImportFixture {
     AppWindows windows;
     Activity activity{desktop, windows};
     Lanes lanes;
-    FolderTree folders;
+    FolderTree folders{lanes.looks()};
     Connections connections{lanes};
     RecordingShell shell;
     Sound sound;

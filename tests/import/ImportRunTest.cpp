@@ -728,7 +728,7 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringHoldsNeitherTheImportNorStop)
     f.settings.setBackups({SendLocation::forFolder(f.backup, QStringLiteral("NAS"))});
     for (int i = 1; i <= 3; ++i)
         f.photo(QStringLiteral("DCIM/100CANON/IMG_000%1.JPG").arg(i), "2024:03:07 09:00:00");
-    test::HeldLooks asleep(f.backup);
+    test::HeldLooks asleep(f.lanes.looks(), f.backup);
     ASSERT_TRUE(f.ready());
     f.runner.startImport();
     ASSERT_TRUE(f.state.job());

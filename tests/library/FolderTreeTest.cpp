@@ -40,7 +40,8 @@ TEST(FolderTree, OneNodePerStandardizedPath)
 {
     TempDir dir;
     makeFolders(dir, {QStringLiteral("a"), QStringLiteral("b")});
-    FolderTree tree;
+    DiskLooks looks;
+    FolderTree tree(looks);
     FolderNode *first = tree.node(dir.file(QStringLiteral("a/")));
 
     const struct {
@@ -67,7 +68,8 @@ TEST(FolderTree, ExistenceIsLookedAtInTheBackgroundAndRepublishedOnlyWhenItChang
     TempDir dir;
     makeFolders(dir, {QStringLiteral("gone")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("file.jpg")), "x"));
-    FolderTree tree;
+    DiskLooks looks;
+    FolderTree tree(looks);
     const auto looked = [&tree](const QString &path) {
         FolderNode *node = tree.node(path);
         node->refreshExists();
@@ -104,11 +106,12 @@ TEST(FolderTree, AFolderWhoseDiskDoesNotAnswerIsShownAsNotAnswering)
     TempDir dir;
     makeFolders(dir, {QStringLiteral("Share/Shots")});
     const QString share = dir.file(QStringLiteral("Share"));
-    FolderTree tree;
+    DiskLooks looks;
+    FolderTree tree(looks);
     FolderNode *node = tree.node(share);
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
+    const std::chrono::milliseconds limit = looks.setLimit(std::chrono::milliseconds(300));
     {
-        test::HeldLooks asleep(share);
+        test::HeldLooks asleep(looks, share);
         QSignalSpy spy(node, &FolderNode::existsChanged);
         // Each of these would wait for the disk, and the disk never answers while the case holds it.
         node->refreshExists();
@@ -123,7 +126,7 @@ TEST(FolderTree, AFolderWhoseDiskDoesNotAnswerIsShownAsNotAnswering)
         EXPECT_FALSE(node->children().has_value()) << "a listing that did not answer is asked for again later";
         EXPECT_EQ(spy.count(), 1);
     }
-    DiskLook::setLimit(limit);
+    looks.setLimit(limit);
     node->refreshExists();
     QTRY_COMPARE(node->look(), PathLook::folder);
     node->loadChildren(false);
@@ -145,7 +148,8 @@ TEST(FolderTree, CountIsTakenOnceUnlessForced)
 {
     TempDir dir;
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("one.jpg")), "x"));
-    FolderTree tree;
+    DiskLooks looks;
+    FolderTree tree(looks);
     FolderNode *node = tree.node(dir.path());
     EXPECT_FALSE(node->photoCount().has_value());
     QSignalSpy spy(node, &FolderNode::photoCountChanged);
@@ -174,7 +178,8 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
             QStringLiteral("2024/beta")});
     ASSERT_TRUE(test::writeBytes(dir.file(QStringLiteral("2024/file.jpg")), "x"));
     std::atomic<int> listings = 0;
-    FolderTree tree([&listings](const QString &folder) {
+    DiskLooks looks;
+    FolderTree tree(looks, [&listings](const QString &folder) {
         ++listings;
         return FolderListing::subdirectories(folder);
     });
@@ -205,7 +210,8 @@ TEST(FolderTree, ExpandingLoadsSubfoldersOnceInNameOrder)
 TEST(FolderTree, UnreadableFolderLoadsAsEmptyAndIsNotRetried)
 {
     TempDir dir;
-    FolderTree tree;
+    DiskLooks looks;
+    FolderTree tree(looks);
     FolderNode *node = tree.node(dir.file(QStringLiteral("missing")));
     QSignalSpy spy(node, &FolderNode::childrenChanged);
     node->loadChildren(false);
@@ -224,7 +230,8 @@ TEST(FolderTree, OverlappingForcedLoadsEndWithTheNewestListing)
     QSemaphore firstRead;
     QSemaphore firstMayReturn;
     std::atomic<int> listings = 0;
-    FolderTree tree([&](const QString &folder) {
+    DiskLooks looks;
+    FolderTree tree(looks, [&](const QString &folder) {
         const bool first = listings++ == 0;
         QStringList list = FolderListing::subdirectories(folder);
         if (first) {
@@ -259,7 +266,8 @@ TEST(FolderTree, CloudChecksOnlyInsideCloudStorageAndAtMostEvery20Seconds)
     FolderNode::setClockForTesting([&clock] {
         return clock;
     });
-    FolderTree tree;
+    DiskLooks looks;
+    FolderTree tree(looks);
 
     FolderNode *local = tree.node(dir.file(QStringLiteral("Local")));
     local->loadCloudState(true);

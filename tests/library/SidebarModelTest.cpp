@@ -63,7 +63,8 @@ protected:
 
     void waitUntil(const std::function<bool()> &condition) { ASSERT_TRUE(QTest::qWaitFor(condition, 5000)); }
 
-    FolderTree tree; // the test's own registry: nodes never leak into other tests
+    DiskLooks looks; // the rows' looks at their folders, the test's own
+    FolderTree tree{looks}; // the test's own registry: nodes never leak into other tests
     // The mounted volumes, as the test sets them: folders standing in for cards.
     QStringList mounted;
     VolumeMonitor volumes{[this] {
@@ -275,10 +276,10 @@ TEST_F(SidebarModelTest, StandardFoldersAreLookedAtOffTheWindowsThreadAndThoseMi
     for (const QString &folder : {downloads, documents})
         ASSERT_TRUE(QDir(folder).removeRecursively());
 
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    const std::chrono::milliseconds limit = looks.setLimit(std::chrono::milliseconds(500));
     {
         // The disk wakes by itself after a while: a sidebar that waits on it fails here rather than hanging.
-        test::HeldLooks asleep(documents, 15000);
+        test::HeldLooks asleep(looks, documents, 15000);
         test::TurnsWhileHeld turns(asleep);
         model().visibleRowsAppeared();
         waitUntil([&] {
@@ -294,7 +295,7 @@ TEST_F(SidebarModelTest, StandardFoldersAreLookedAtOffTheWindowsThreadAndThoseMi
         for (const char *folder : {"Desktop", "Pictures"})
             EXPECT_TRUE(topRow(home + QLatin1Char('/') + QLatin1String(folder), 1).isValid()) << folder;
     }
-    DiskLook::setLimit(limit);
+    looks.setLimit(limit);
 
     // Made since: listed again once the list is made anew (a volume, a favourite).
     ASSERT_TRUE(QDir().mkpath(downloads));

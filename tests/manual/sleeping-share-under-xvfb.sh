@@ -26,6 +26,10 @@
 #             last folder, in their history and among the places of their side bar); the share asleep; Export in
 #             the send panel, then Escape on the folder panel that asks where to, 10 times
 #             => the window answers every ping within 100 ms throughout
+#   handoff:  Quorl on a local folder; the share asleep; a second start hands over 5,000 photos of the mount
+#             => the process lives, with fewer than 100 threads all the while (sampled every 100 ms)
+#             => the window answers every ping within 100 ms for the disk looks' limit and more
+#             => Ctrl+Q ends it within 20 s
 # Each prints the longest answer to a ping it measured. A window that waits for the sleeping share stops
 # answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
 # with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
@@ -42,7 +46,7 @@ fi
 build=$(realpath "${1:-build}")
 shift || true
 cases=("$@")
-[[ ${#cases[@]} -gt 0 ]] || cases=(quit start sidebar display export)
+[[ ${#cases[@]} -gt 0 ]] || cases=(quit start sidebar display export handoff)
 work=$(mktemp -d "$build/xvfb-share-XXXXXX")
 mkdir -p "$work/share" "$work/mnt" "$work/local"
 # No attribute or entry cache: every look at the mount reaches the daemon, as one at a share asleep does.
@@ -381,13 +385,53 @@ case_export() {
     expect "Ctrl+Q ended Quorl within 20 s" "$([[ $ended != never ]] && echo yes)" yes
 }
 
+case_handoff() {
+    fresh "{\"lastFolder\": \"$work/local\"}"
+    mkdir -p "$work/share/many"
+    local items=()
+    for n in $(seq 5000); do
+        : >"$work/share/many/IMG_$n.jpg"
+        items+=("$work/mnt/many/IMG_$n.jpg")
+    done
+    launch
+    local window
+    window=$(shown_window 30)
+    expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
+    [[ -n $window ]] || return 0
+    wait_for_title local
+    kill -STOP "$daemon"
+    "$work/window-ping" "$window" 14 >"$work/ping.log" &
+    local ping=$!
+    # The second start hands its items over and ends; the first looks at them.
+    timeout 20 "$build/quorl" "${items[@]}" >"$work/second.log" 2>&1 || true
+    local most=0 threads
+    while kill -0 $ping 2>/dev/null; do
+        threads=$(sed -n 's/^Threads:\s*//p' "/proc/$quorl/status" 2>/dev/null || true)
+        [[ -n $threads && $threads -gt $most ]] && most=$threads
+        sleep 0.1
+    done
+    wait $ping || true
+    echo "after the hand-off: $(cat "$work/ping.log"); at most $most threads"
+    expect "Quorl lives" "$(kill -0 "$quorl" 2>/dev/null && echo yes)" yes
+    expect "fewer than 100 threads" "$([[ $most -gt 0 && $most -lt 100 ]] && echo yes || echo "no ($most)")" yes
+    local ms
+    ms=$(longest "$work/ping.log")
+    expect "every ping answered" "$(lost "$work/ping.log")" 0
+    expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    xdotool windowfocus --sync "$window" key ctrl+q
+    local ended
+    ended=$(seconds_to_end 20)
+    expect "Ctrl+Q ended Quorl within 20 s" "$([[ $ended != never ]] && echo yes)" yes
+    wake
+}
+
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 for case in "${cases[@]}"; do
     echo "== $case"
     case $case in
-    quit | start | sidebar | display | export) "case_$case" ;;
+    quit | start | sidebar | display | export | handoff) "case_$case" ;;
     *)
-        echo "unknown case $case (quit, start, sidebar, display, export)" >&2
+        echo "unknown case $case (quit, start, sidebar, display, export, handoff)" >&2
         exit 2
         ;;
     esac

@@ -170,12 +170,12 @@ TEST(Lanes, WorkComesBackOnlyWhileItsOwnerLives)
     EXPECT_FALSE(cameBack);
 }
 
-// A look at a disk that never answers, a backup or a download held by one, keeps only its own thread: however
+// A strand of a job or a download held by a disk that never answers keeps only its own thread: however
 // many of them hang, more than the machine has cores, the next one runs at once; each counts on its lane until
 // it ends.
 TEST(Lanes, WorkThatNeverEndsHoldsNoOtherWorkOfItsLane)
 {
-    for (const Lane lane : {Lane::diskLooks, Lane::jobStrands, Lane::cloudDownloads}) {
+    for (const Lane lane : {Lane::jobStrands, Lane::cloudDownloads}) {
         WorkQueue &queue = Lanes().queue(lane);
         std::atomic<bool> ran = false;
         {

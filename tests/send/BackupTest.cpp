@@ -311,11 +311,12 @@ TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
     const QString asleep = dir.file(QStringLiteral("asleep"));
     ASSERT_TRUE(QDir().mkpath(awake) && QDir().mkpath(asleep));
     const QList<SendLocation> locations{SendLocation::forFolder(awake), SendLocation::forFolder(asleep)};
-    test::HeldLooks held(asleep);
+    const Lanes lanes;
+    test::HeldLooks held(lanes.looks(), asleep);
     BackupPlaces places{{}, false, {}, QStringLiteral("Trip")};
     // Limits far apart, so that which of them ended a wait is plain whatever the machine's load.
     places.lookSeconds = 0.2;
-    QList<PlannedBackup> planned = quorl::Backup::plan(Lanes(), locations, places);
+    QList<PlannedBackup> planned = quorl::Backup::plan(lanes, locations, places);
     ASSERT_EQ(planned.size(), 2);
     EXPECT_EQ(planned.at(0).skip, BackupSkip::none);
     EXPECT_EQ(planned.at(1).skip, BackupSkip::noAnswer);
@@ -325,7 +326,7 @@ TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
     places.lookSeconds = 3600;
     QElapsedTimer clock;
     clock.start();
-    planned = quorl::Backup::plan(Lanes(), locations, places, [&] {
+    planned = quorl::Backup::plan(lanes, locations, places, [&] {
         return clock.elapsed() > 100;
     });
     EXPECT_LT(clock.elapsed(), 60000) << "a stop ends the wait";
@@ -334,7 +335,7 @@ TEST(BackupLocations, ALocationThatDoesNotAnswerInTimeIsSkipped)
 
     held.release();
     places.lookSeconds = 10;
-    planned = quorl::Backup::plan(Lanes(), locations, places);
+    planned = quorl::Backup::plan(lanes, locations, places);
     EXPECT_EQ(planned.value(1).skip, BackupSkip::none);
     EXPECT_NE(planned.value(1).device, 0u);
 }

@@ -151,7 +151,7 @@ TEST_F(Transfer, CopyWithTwoBackupsLandsEverywhereEqualAndRecordsTheBackup)
     const int beeps = context().sound().beepCount();
 
     // The backups wait for their look at A, so that the job is seen running.
-    test::HeldLooks held(backupA.path());
+    test::HeldLooks held(looks(), backupA.path());
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     EXPECT_TRUE(browser().isTransferring());
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -196,7 +196,7 @@ TEST_F(Transfer, MoveWithABlockedBackupStillMovesReportsTheFailureAndUndoes)
     const int beeps = context().sound().beepCount();
 
     {
-        test::HeldLooks held(backupA.path());
+        test::HeldLooks held(looks(), backupA.path());
         context().transfers().transfer(browser().allPhotos(), true, QStringLiteral("photo"), archive, true);
         ASSERT_TRUE(held.waitForLook());
         EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -265,7 +265,7 @@ TEST_F(Transfer, AnUndoAndKeysPressedWhileAMoveRunsComeAfterIt)
     useBackups({backupA.path()});
     {
         // The move backs its photos up before the first file goes, and the look at the backup disk is held.
-        test::HeldLooks held(backupA.path());
+        test::HeldLooks held(looks(), backupA.path());
         context().transfers().transfer({one, two}, true, QStringLiteral("photo"), archive, true);
         ASSERT_TRUE(held.waitForLook());
         browser().undoHistory().undo();
@@ -492,7 +492,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     auto cancel = std::make_shared<ImportCancelFlag>();
     QStringList notes;
     // The backup location answers its look only once Stop was pressed: it takes part, and backs up nothing.
-    test::HeldLooks asleep(plan.backups.constFirst().path);
+    test::HeldLooks asleep(looks(), plan.backups.constFirst().path);
     // Stop is pressed the moment the note appears.
     const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         notes.append(note);
@@ -617,7 +617,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
     useBackups({backupA.path()});
-    test::HeldLooks asleep(backupA.path());
+    test::HeldLooks asleep(looks(), backupA.path());
 
     context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -1013,7 +1013,7 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
     openTrip();
     const QString archive = archiveRoot.file(QStringLiteral("Archive"));
     QDir().mkpath(archive);
-    test::HeldLooks asleep(backupA.path());
+    test::HeldLooks asleep(looks(), backupA.path());
     const TransferPlan plan = tripPlan(archive, true, backupA.path());
     const TransferLanes lanes = tripLanes();
     auto cancel = std::make_shared<ImportCancelFlag>();
@@ -1041,7 +1041,7 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
 TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
 {
     const std::chrono::milliseconds limit(1500);
-    const std::chrono::milliseconds before = DiskLook::setLimit(limit);
+    looks().setLimit(limit);
     useBackups({backupA.path()});
     const QString title = SendLocation::forFolder(backupA.path()).title();
     int run = 0;
@@ -1052,7 +1052,7 @@ TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
             remember();
             const QString archive = archiveRoot.file(QStringLiteral("Archive ") + QString::number(++run));
             QDir().mkpath(archive);
-            test::HeldLooks asleep(backupA.path());
+            test::HeldLooks asleep(looks(), backupA.path());
             if (panelLooked) {
                 // What the panel shows under its backup switch: a look at the sleeping disk starts, and the press
                 // comes half the limit later.
@@ -1102,7 +1102,6 @@ TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
             QDir(trip).removeRecursively();
         }
     }
-    DiskLook::setLimit(before);
 }
 
 // A backup location whose backup folder is the source folder itself (here the folder above the open one)

@@ -91,6 +91,8 @@ protected:
     TempDir settings;
     TempDir cache;
     Defaults defaults{settings.file(QStringLiteral("settings.json"))};
+    // The looks of the application a case makes, which outlive it.
+    DiskLooks looks;
     RecordingShell answers;
     std::unique_ptr<Application> application;
     MainWindow *main = nullptr;
@@ -417,16 +419,17 @@ TEST_F(AppDelegateTest, AFolderOfASleepingShareOnTheCommandLineHoldsNeitherTheWi
     TempDir share;
     QDir().mkpath(share.file("Shoot"));
     const QString asleepFolder = share.file("Shoot");
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    looks.setLimit(std::chrono::milliseconds(500));
     {
         // The disk wakes by itself after a while: a start that waits on it fails here rather than hanging.
-        HeldLooks asleep(asleepFolder, 15000);
+        HeldLooks asleep(looks, asleepFolder, 15000);
         TurnsWhileHeld turns(asleep);
 
         BrowserSettings::kLastFolder.write(defaults, last.path());
         Application::Options options = applicationOptions(cache.path());
         options.answers = &answers;
         options.items = {asleepFolder};
+        options.looks = &looks;
         application = std::make_unique<Application>(defaults, options);
         application->finishLaunching();
         MainWindow *window = application->scenes().mainWindow();
@@ -442,7 +445,6 @@ TEST_F(AppDelegateTest, AFolderOfASleepingShareOnTheCommandLineHoldsNeitherTheWi
         EXPECT_EQ(quits, 1);
         application->finishWork();
     }
-    DiskLook::setLimit(limit);
 }
 
 TEST_F(AppDelegateTest, ReopenPrefersTheMinimisedImportWindowElseOpensTheMainWindow)

@@ -416,10 +416,10 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
     const QString other = dir.file(QStringLiteral("Other"));
     QModelIndex row;
     ASSERT_NO_FATAL_FAILURE(openBesideFavorite(share, other, row));
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(500));
+    const std::chrono::milliseconds limit = context().lanes().looks().setLimit(std::chrono::milliseconds(500));
     {
         // The disk wakes by itself after a while: a click that waits on it fails here rather than hanging.
-        test::HeldLooks asleep(share, 15000);
+        test::HeldLooks asleep(context().lanes().looks(), share, 15000);
         test::TurnsWhileHeld turns(asleep);
         const int beeps = context().sound().beepCount();
         click(row);
@@ -436,7 +436,7 @@ TEST_F(Sidebar, AFavoriteWhoseDiskDoesNotAnswerHoldsNothingAndSaysSo)
         // Out of reach, its name is set back yet still reads as text.
         EXPECT_GE(nameContrast(row), 4.5);
     }
-    DiskLook::setLimit(limit);
+    context().lanes().looks().setLimit(limit);
     click(row);
     QTRY_COMPARE(browser().folder(), share);
     QTRY_COMPARE(tooltipOf(row), share);
@@ -451,11 +451,9 @@ TEST_F(Sidebar, ASecondClickOnAFavoriteMarkedAsleepSaysSoAtOnce)
     QModelIndex row;
     ASSERT_NO_FATAL_FAILURE(openBesideFavorite(share, other, row));
     const QString said = QStringLiteral("\u201cShare\u201d didn\u2019t answer in time \u2014 it isn\u2019t available");
-    const std::chrono::milliseconds limit = DiskLook::setLimit(std::chrono::milliseconds(300));
-    const auto restore = qScopeGuard([limit] {
-        DiskLook::setLimit(limit);
-    });
-    test::HeldLooks asleep(share, 60000);
+    DiskLooks &looks = context().lanes().looks();
+    looks.setLimit(std::chrono::milliseconds(300));
+    test::HeldLooks asleep(looks, share, 60000);
     const int beeps = context().sound().beepCount();
     click(row);
     QTRY_COMPARE_WITH_TIMEOUT(context().sound().beepCount(), beeps + 1, 10000);
@@ -463,7 +461,7 @@ TEST_F(Sidebar, ASecondClickOnAFavoriteMarkedAsleepSaysSoAtOnce)
     browser().toasts().setFlagToast(QString());
 
     // The next look would wait far longer than the test does for its answer.
-    DiskLook::setLimit(std::chrono::milliseconds(120000));
+    looks.setLimit(std::chrono::milliseconds(120000));
     click(row);
     QTRY_COMPARE(browser().toasts().flagToast(), said);
     EXPECT_EQ(context().sound().beepCount(), beeps + 2);

@@ -141,9 +141,9 @@ QString openPanelStart(const QString &openFolder)
     return QDir::homePath();
 }
 
-QString lookedPanelStart(const QString &asked, const QString &openFolder)
+QString lookedPanelStart(DiskLooks &looks, const QString &asked, const QString &openFolder)
 {
-    QObject looks; // nothing comes back once the panel's start is settled
+    QObject asker; // nothing comes back once the panel's start is settled
     QEventLoop waiting;
     std::optional<QString> own; // asked, or empty when no folder answered there
     std::optional<QString> userIs;
@@ -153,7 +153,7 @@ QString lookedPanelStart(const QString &asked, const QString &openFolder)
         return own && (!own->isEmpty() || userIs) && remembered.isEmpty();
     };
     for (const QString &folder : QStringList(remembered)) {
-        DiskLook::at(&looks, folder, [&, folder](QObject &, PathLook found) {
+        looks.at(&asker, folder, [&, folder](QObject &, PathLook found) {
             if (found == PathLook::noAnswer)
                 return;
             remembered.removeOne(folder);
@@ -161,14 +161,14 @@ QString lookedPanelStart(const QString &asked, const QString &openFolder)
                 waiting.quit();
         });
     }
-    DiskLook::answeringFolder(&looks, asked, [&](QObject &, const QString &start) {
+    looks.answeringFolder(&asker, asked, [&](QObject &, const QString &start) {
         own = start;
         if (settled())
             waiting.quit();
     });
     // Asked at once, so that a folder that does not answer costs one time limit, not two.
-    DiskLook::run(
-        &looks,
+    looks.run(
+        &asker,
         openFolder,
         [](const QString &folder) {
             return openPanelStart(folder);
@@ -182,7 +182,7 @@ QString lookedPanelStart(const QString &asked, const QString &openFolder)
         });
     // The user asked for a panel and input waits for it: a folder slower than this to answer (a share asleep, a
     // drive spinning up) is not worth the wait, the panel starts where the user is, or at home.
-    QTimer::singleShot(kPanelStartPatience, &looks, [&] {
+    QTimer::singleShot(kPanelStartPatience, &asker, [&] {
         if (!own)
             own = QString();
         if (!userIs)

@@ -12,6 +12,7 @@ namespace quorl
 {
 
 class Browser;
+class DiskLooks;
 
 // A dialog that accepts a folder or an image file: Open with a folder selected chooses that folder instead
 // of entering it (double-click still enters it). The prompt is "Open"; the filter shows folders and photos.
@@ -41,7 +42,7 @@ QString openPanelStart(const QString &openFolder);
 // the window paints and answers, and input waits for the panel.
 // The panel also reads, as it is made, the folders Qt's panels remember (keepPanelSettingsOwn()): each is looked at
 // in the same wait, and one that did not answer in it is left out of them, so that the next panel never reads it.
-QString lookedPanelStart(const QString &asked, const QString &openFolder);
+QString lookedPanelStart(DiskLooks &looks, const QString &asked, const QString &openFolder);
 inline constexpr std::chrono::milliseconds kPanelStartPatience{1000};
 
 // Qt's folder panels remember the last folder they showed, the folders of their history and the places of their
