@@ -67,9 +67,9 @@ test_env() {
     local home
     home=$(realpath "$BUILD_DIR")/test-home
     rm -rf "$home"
-    mkdir -p "$home"/{config,cache,data,runtime}
+    mkdir -p "$home"/{config,cache,data,state,runtime}
     chmod 700 "$home/runtime"
-    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
     export XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=offscreen
     unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 }

@@ -62,7 +62,7 @@ int main(int argc, char **argv)
             std::make_shared<JobLane>(QStringLiteral("Archive"), QString(), QStringLiteral("internaldrive")),
             {std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"))}};
         const TransferOutcome outcome =
-            runTransfer(Lanes(), plan, lanes, std::make_shared<ImportCancelFlag>(), [](const QString &) {});
+            runTransfer(Lanes(), plan, lanes, std::make_shared<JobWatch>(), [](const QString &) {});
         if (outcome.failed > 0 || outcome.backupFailures() > 0)
             std::fprintf(stderr, "quorl: %d failed, %d backup failed\n", outcome.failed, outcome.backupFailures());
     });

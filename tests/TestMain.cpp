@@ -47,6 +47,7 @@ std::unique_ptr<QTemporaryDir> makeHome()
     ::setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
     ::setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    ::setenv("XDG_STATE_HOME", (root + "/state").constData(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
     return home;
 }

@@ -81,7 +81,7 @@ void Activity::jobTicked()
 void Activity::stopAll()
 {
     for (JobProgress *job : std::as_const(m_jobs))
-        job->cancelFlag()->set();
+        job->watch()->stop();
 }
 
 void Activity::setSendJob(JobProgress *job)

@@ -25,6 +25,10 @@ public:
         qint64 files = 0;
         qint64 failed = 0;
         double bytesPerSecond = 0; // 0 until the lane has run for more than 1.5 s
+        // Seconds since the lane last moved a byte (or began), while it runs; 0 otherwise. A disk that stopped
+        // answering moves none.
+        double quietSeconds = 0;
+        bool runs = false; // started, its total known and not reached, not skipped
     };
 
     // A lane's speed is an average since its first file, and only counted once it has run this long.
@@ -50,8 +54,13 @@ public:
     // The lane's first file begins (later calls change nothing).
     void markStarted();
     // One file done, or failed, with the bytes it counts for. The lane finishes when its bytes first reach
-    // a known total.
+    // a known total. What the file's steps showed on the way is replaced by its count.
     void add(qint64 bytes, bool failed = false);
+    // A step of the file on its way: its bytes were handed to the disk. They show in the lane's bytes until the
+    // file is counted (add()) or dropped (dropSteps()), so that a card moves while one large file is written.
+    void step(qint64 bytes);
+    // The file on its way counts nowhere after all (cut short, taken back): its steps leave the lane's bytes.
+    void dropSteps();
     // The bytes planned, once measured (below 0 counts as 0). A stopped backup lane sets it to what it
     // queued, so that it reads as done.
     void setTotal(qint64 total);
@@ -67,6 +76,8 @@ public:
 
 private:
     double speedLocked(JobClock::Time now) const;
+    // Bytes moved now (the lane starts with its first), unless it is skipped; the time.
+    std::optional<JobClock::Time> movedLocked();
 
     const QUuid m_id;
     const QString m_name;
@@ -79,7 +90,9 @@ private:
     qint64 m_total;
     qint64 m_files = 0;
     qint64 m_failed = 0;
+    qint64 m_stepped = 0; // of the file on its way
     std::optional<JobClock::Time> m_started;
+    std::optional<JobClock::Time> m_lastByte;
     std::optional<JobClock::Time> m_finished; // never set while the total is unknown
     QString m_skipped;
 };

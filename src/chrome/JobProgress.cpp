@@ -14,7 +14,7 @@ JobProgress::JobProgress(Kind kind,
     JobLanePtr target,
     QList<JobLanePtr> backups,
     int filesTotal,
-    ImportCancelFlagPtr cancelFlag,
+    JobWatchPtr watch,
     QObject *parent)
     : QObject(parent)
     , m_id(QUuid::createUuid())
@@ -25,7 +25,7 @@ JobProgress::JobProgress(Kind kind,
     , m_backups(std::move(backups))
     , m_filesTotal(filesTotal)
     , m_started(m_target->clock().now())
-    , m_cancelFlag(cancelFlag ? std::move(cancelFlag) : std::make_shared<ImportCancelFlag>())
+    , m_watch(watch ? std::move(watch) : std::make_shared<JobWatch>())
     , m_timer(new QTimer(this))
 {
     Q_ASSERT(m_target);

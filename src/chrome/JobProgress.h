@@ -5,7 +5,7 @@
 //
 // How a job's creator (the copy, move, export or import code) uses it:
 //
-//     auto cancel = std::make_shared<ImportCancelFlag>();
+//     auto cancel = std::make_shared<JobWatch>();
 //     auto source = std::make_shared<JobLane>(folderName, tildePath, "folder");
 //     auto target = std::make_shared<JobLane>(destName, destPath, "internaldrive");
 //     QList<JobLanePtr> backups = ...;                          // one "externaldrive" lane per location
@@ -14,16 +14,16 @@
 //     activity.begin(job, true);                               // true for copy, move, export; false for import
 //     // workers (any thread), holding only the lanes and the flag, never the job:
 //     //     target->setTotal(measuredBytes);
-//     //     for each photo: if (cancel->value()) break; target->markStarted(); copy; target->add(bytes, failed);
+//     //     for each photo: if (cancel->isStopped()) break; target->markStarted(); copy; target->add(bytes, failed);
 //     job->setNote("finishing backup…");                      // main thread, optional
 //     activity.end(job);                                       // main thread, once every worker is done
 //
 // The job counts its own time from when it was made; its 0.25 s timer raises tick() so that views redraw,
 // and stops at finish().
 
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobClock.h"
 #include "chrome/JobLane.h"
+#include "platform/JobWatch.h"
 
 #include <QList>
 #include <QObject>
@@ -55,7 +55,7 @@ public:
         JobLanePtr target,
         QList<JobLanePtr> backups,
         int filesTotal,
-        ImportCancelFlagPtr cancelFlag,
+        JobWatchPtr watch,
         QObject *parent = nullptr);
     ~JobProgress() override;
 
@@ -76,9 +76,9 @@ public:
 
     JobClock::Time started() const { return m_started; }
 
-    const ImportCancelFlagPtr &cancelFlag() const { return m_cancelFlag; }
+    const JobWatchPtr &watch() const { return m_watch; }
 
-    bool isStopping() const { return m_cancelFlag->value(); }
+    bool isStopping() const { return m_watch->isStopped(); }
 
     // Raised every 0.25 s while the job runs and once when it finishes.
     int tick() const { return m_tick; }
@@ -123,7 +123,7 @@ private:
     const QList<JobLanePtr> m_backups;
     const int m_filesTotal;
     const JobClock::Time m_started;
-    const ImportCancelFlagPtr m_cancelFlag;
+    const JobWatchPtr m_watch;
     int m_tick = 0;
     bool m_finished = false;
     QString m_note;

@@ -43,10 +43,30 @@ QString countText(const JobProgress &job, const JobLane::Snapshot &target)
     return QStringLiteral("%1 / %2 %3").arg(processed(target)).arg(job.filesTotal()).arg(job.unit());
 }
 
+bool waitsForDisk(const JobProgress &job)
+{
+    QList<JobLanePtr> lanes{job.target()};
+    if (job.source())
+        lanes.append(job.source());
+    lanes += job.backups();
+    bool running = false;
+    for (const JobLanePtr &lane : std::as_const(lanes)) {
+        const JobLane::Snapshot s = lane->snapshot();
+        if (!s.runs)
+            continue;
+        if (s.quietSeconds < kWaitingAfterSeconds)
+            return false;
+        running = true;
+    }
+    return running;
+}
+
 QString statusText(const JobProgress &job)
 {
     if (job.isStopping())
         return QStringLiteral("stopping…");
+    if (waitsForDisk(job))
+        return QStringLiteral("waiting for the disk…");
     if (!job.note().isEmpty())
         return job.note();
     return job.leftText();
@@ -77,7 +97,9 @@ LaneStatus laneStatus(const JobLane::Snapshot &s, const QString &skipped)
                                       : QString::number(int(std::floor(status.fraction * 100))) + QLatin1Char('%');
     if (s.failed >= 1)
         status.failed = QStringLiteral("· %1 failed").arg(s.failed);
-    if (!status.done && s.bytesPerSecond > 0)
+    if (s.runs && s.quietSeconds >= kWaitingAfterSeconds)
+        status.speed = QStringLiteral("waiting for the disk");
+    else if (!status.done && s.bytesPerSecond > 0)
         status.speed = bytesText(qint64(s.bytesPerSecond)) + QStringLiteral("/s");
     return status;
 }

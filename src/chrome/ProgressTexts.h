@@ -23,11 +23,19 @@ int panelWidth(int backupLanes);
 // The source card's fixed width: 200, or 220 with more than two backup lanes.
 int sourceCardWidth(int backupLanes);
 
+// A lane that runs and has moved no byte for this long waits for its disk (asleep, or a share that stopped
+// answering): its speed and the time left would only repeat what was true before.
+inline constexpr double kWaitingAfterSeconds = 5;
+
+// Every lane of the job that runs has moved no byte for kWaitingAfterSeconds.
+bool waitsForDisk(const JobProgress &job);
+
 // Files processed, failed ones included, of the target lane.
 qint64 processed(const JobLane::Snapshot &target);
 // "12 / 40 photos".
 QString countText(const JobProgress &job, const JobLane::Snapshot &target);
-// "stopping…" once Stop was pressed, else the job's note, else its time left.
+// "stopping…" once Stop was pressed, else "waiting for the disk…" (waitsForDisk()), else the job's note, else its
+// time left.
 QString statusText(const JobProgress &job);
 // "1:12 elapsed · about 2:05 left".
 QString elapsedLine(const JobProgress &job);
@@ -43,7 +51,7 @@ struct LaneStatus {
     bool done = false; // bytes reached a known total
     QString state; // "Done", "42%", or why the location takes no part
     QString failed; // "· 3 failed", or empty
-    QString speed; // "85.3 MB/s" while running and measured, else empty
+    QString speed; // "85.3 MB/s" while running and measured, "waiting for the disk" while it moves nothing, else empty
 };
 
 // skipped: why the location takes no part (JobLane::skipped()), shown instead of its percent.

@@ -3,9 +3,12 @@
 #include "import/ImportWork.h"
 #include "platform/JobWatch.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace quorl
 {
@@ -13,6 +16,7 @@ namespace quorl
 void BackupWorker::Shared::lowerTotal(qint64 size)
 {
     QMutexLocker locker(&lock);
+    lane->dropSteps();
     total = qMax<qint64>(0, total - size);
     lane->setTotal(total);
 }
@@ -34,14 +38,20 @@ void BackupWorker::Shared::copyAll(Strand &strand)
             onDevice = device;
         }
         strand.setIdle(false);
-        if (cancel->value()) {
+        if (cancel->isStopped()) {
             lowerTotal(item.size);
             continue;
         }
         lane->markStarted();
         const QString target = root + QLatin1Char('/') + item.relative;
-        const auto step = [&strand](qint64) {
-            return strand.goesOn() && !strand.isStopped();
+        strand.writesInto(QFileInfo(target).absolutePath());
+        const auto step = [&strand, this, &target, hold = Backup::stepHold()](qint64 bytes) {
+            if (!strand.goesOn() || strand.isStopped())
+                return false;
+            lane->step(bytes);
+            if (hold)
+                hold(target);
+            return true;
         };
         // The copy makes no folder of its own here: a location gone since the plan fails its files, and
         // nothing is written where its disk was mounted.
@@ -51,12 +61,12 @@ void BackupWorker::Shared::copyAll(Strand &strand)
             ? ImportWork::watchedCopy(item.file, target, true, step)
             : ImportWork::CopyResult{ImportWork::CopyResult::Kind::failed, {}, QStringLiteral("the location is gone")};
         // A copy cut short by the stop counts nowhere, as one skipped; one given up on changes nothing here.
-        if (result.kind == ImportWork::CopyResult::Kind::failed && cancel->value()) {
+        if (result.kind == ImportWork::CopyResult::Kind::failed && cancel->isStopped()) {
             if (strand.goesOn())
                 lowerTotal(item.size);
             continue;
         }
-        strand.hand([&] {
+        const bool counted = strand.hand([&] {
             QMutexLocker locker(&lock);
             switch (result.kind) {
             case ImportWork::CopyResult::Kind::copied:
@@ -72,6 +82,10 @@ void BackupWorker::Shared::copyAll(Strand &strand)
             }
             lane->add(item.size, result.kind == ImportWork::CopyResult::Kind::failed);
         });
+        // A copy that landed after the import gave this location up is taken back: the summary counts nothing of
+        // it, and the location holds nothing the summary does not name.
+        if (!counted && result.kind == ImportWork::CopyResult::Kind::copied)
+            ::unlink(QFile::encodeName(result.url).constData());
     }
     strand.setIdle(false);
     strand.hand([this] {
@@ -80,7 +94,7 @@ void BackupWorker::Shared::copyAll(Strand &strand)
     });
 }
 
-BackupWorker::BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, int crew)
+BackupWorker::BackupWorker(QString name, QString root, JobWatchPtr cancel, JobLanePtr lane, int crew)
     : m_shared(std::make_shared<Shared>())
     , m_crew(crew)
 {
@@ -163,8 +177,11 @@ void BackupWorker::close()
 void BackupWorker::finish()
 {
     QMutexLocker lock(&m_shared->lock);
-    if (!m_shared->ended)
-        m_shared->skip = Backup::notAnswering(m_shared->lane.get()).skip;
+    if (!m_shared->ended) {
+        const Counts &counts = m_shared->counts;
+        m_shared->skip =
+            Backup::notAnswering(m_shared->lane.get(), {counts.copied + counts.alreadyThere, counts.failed}).skip;
+    }
 }
 
 void BackupWorker::wait()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
+#include "platform/JobWatch.h"
 #include "send/Backup.h"
 
 #include <QList>
@@ -26,7 +26,7 @@ class BackupWorker
 {
 public:
     // crew: the job's crew of backup strands, waited for together (JobWatch::wait).
-    BackupWorker(QString name, QString root, ImportCancelFlagPtr cancel, JobLanePtr lane, int crew);
+    BackupWorker(QString name, QString root, JobWatchPtr cancel, JobLanePtr lane, int crew);
     BackupWorker(const BackupWorker &) = delete;
     BackupWorker &operator=(const BackupWorker &) = delete;
 
@@ -70,7 +70,8 @@ public:
 
     Counts counts() const;
 
-    // Why the location took no part (after finish()).
+    // Why the location took no part, or stopped taking part (after finish()): a location given up on keeps the
+    // counts of the copies it handed back before.
     BackupSkip skip() const;
 
 private:
@@ -84,7 +85,7 @@ private:
     struct Shared {
         QString name;
         QString root;
-        ImportCancelFlagPtr cancel;
+        JobWatchPtr cancel;
         JobLanePtr lane;
         // Guards what follows (changed from the import worker and this location's strand alike), and the lane's
         // total.

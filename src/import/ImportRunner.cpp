@@ -1,6 +1,7 @@
 #include "import/ImportRunner.h"
 
 #include "chrome/Activity.h"
+#include "chrome/Job.h"
 #include "chrome/JobProgress.h"
 #include "import/ImportPlanner.h"
 #include "import/ImportSettings.h"
@@ -97,7 +98,7 @@ void ImportRunner::startImport()
         QStringLiteral("internaldrive"),
         newBytes,
         m_activity.jobClock());
-    run.cancel = std::make_shared<ImportCancelFlag>();
+    run.cancel = std::make_shared<JobWatch>();
 
     const QString videoFolder = QDir::cleanPath(m_settings.videoURL());
     run.backups = active;
@@ -124,16 +125,19 @@ void ImportRunner::startImport()
     m_activity.begin(job, false);
 
     run.clock.start();
-    const QPointer<JobProgress> guardedJob(job);
-    m_lanes.run(
-        Lane::imports,
-        this,
-        [guardedJob, run = std::move(run), threads = &m_lanes] {
-            return ImportWork::runImport(*threads, run, guardedJob);
-        },
-        [guardedJob](ImportRunner &self, const ImportSummary &summary) {
-            self.finish(summary, guardedJob);
-        });
+    Job::Steps<ImportSummary> steps;
+    steps.work = [run = std::move(run), threads = &m_lanes](const JobWatchPtr &, const JobNote &note) {
+        return ImportWork::runImport(*threads, run, note);
+    };
+    steps.report = [this, fresh = fresh.size()](JobProgress *progress, FolderLook look, ImportSummary summary) {
+        // No thread could be started for the import: nothing was copied, and the summary says why.
+        if (look == FolderLook::unstarted) {
+            summary.failed = int(fresh);
+            summary.failures.append(QStringLiteral("The import couldn’t start: the system has no thread to spare"));
+        }
+        finish(summary, progress);
+    };
+    Job::start(m_lanes, this, job, std::move(steps));
 }
 
 void ImportRunner::finish(const ImportSummary &summary, JobProgress *job)

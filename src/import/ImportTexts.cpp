@@ -191,6 +191,13 @@ QList<ResultLine> resultLines(const ImportSummary &summary, const std::optional<
             text += kJoin + QString::number(backup.alreadyThere) + QStringLiteral(" already there");
         if (backup.failed >= 1)
             text += kJoin + QString::number(backup.failed) + QStringLiteral(" failed");
+        // It took part, then its disk stopped answering: what it holds, and why it holds no more.
+        if (backup.skip == BackupSkip::noAnswer) {
+            lines.append({QStringLiteral("externaldrive.badge.exclamationmark"),
+                text + QStringLiteral(", then didn’t answer in time"),
+                Tint::orange});
+            continue;
+        }
         if (backup.failed == 0)
             lines.append({QStringLiteral("externaldrive.badge.checkmark"), text, Tint::secondary});
         else

@@ -43,7 +43,8 @@ struct BackupResult {
     int copied = 0;
     int alreadyThere = 0;
     int failed = 0;
-    BackupSkip skip = BackupSkip::none; // its folder was missing, or is the library or on the source
+    BackupSkip skip = BackupSkip::none; // its folder was missing, or is the library or on the source; noAnswer
+                                        // with connected: it took part, then its disk stopped answering
 
     bool operator==(const BackupResult &) const = default;
 };

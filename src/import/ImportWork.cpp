@@ -130,10 +130,10 @@ CopyResult watchedCopy(
     return {CopyResult::Kind::copied, target, {}};
 }
 
-ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<JobProgress> &job)
+ImportSummary runImport(const Lanes &threads, const Run &run, const std::function<void(const QString &)> &note)
 {
     ImportSummary summary;
-    const ImportCancelFlagPtr &watch = run.cancel;
+    const JobWatchPtr &watch = run.cancel;
     // Which locations take part is decided beside the library copy, which never waits for it: each is a
     // look at a disk that may sleep. The plan ends on time or at a stop, and starts the copies of each location
     // taking part.
@@ -172,7 +172,7 @@ ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<Job
     QSet<QString> libraryFolders;
 
     for (const ImportItem &item : run.plan) {
-        if (run.cancel->value()) {
+        if (run.cancel->isStopped()) {
             stopped = true;
             break;
         }
@@ -183,10 +183,18 @@ ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<Job
                 worker->add(destination, item.relative, item.file.size);
             continue;
         }
-        const std::optional<CopyResult> copied =
-            watch->run<CopyResult>(threads, [copier = run.copier, source = item.file.url, destination](Strand &strand) {
-                CopyResult result = copier(source, destination, false, [&strand](qint64) {
-                    return strand.goesOn();
+        const std::optional<CopyResult> copied = watch->run<CopyResult>(threads,
+            [copier = run.copier,
+                source = item.file.url,
+                destination,
+                lanes = QList<JobLanePtr>{run.source, run.target}](Strand &strand) {
+                strand.writesInto(QFileInfo(destination).absolutePath());
+                CopyResult result = copier(source, destination, false, [&strand, &lanes](qint64 bytes) {
+                    if (!strand.goesOn())
+                        return false;
+                    for (const JobLanePtr &lane : lanes)
+                        lane->step(bytes);
+                    return true;
                 });
                 // A copy the job gave up on counts nowhere: the next import copies the file again.
                 if (result.kind == CopyResult::Kind::copied && !strand.goesOn())
@@ -246,23 +254,23 @@ ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<Job
     for (const WorkerPtr &worker : workers)
         worker->close();
     if (!workers.isEmpty()) {
-        Dispatch::toMain([job] {
-            if (job)
-                job->setNote(QStringLiteral("finishing backup…"));
-        });
+        note(QStringLiteral("finishing backup…"));
         watch->wait(crew);
     }
     for (const WorkerPtr &worker : workers)
         worker->finish();
     QList<BackupResult> skipped;
     for (const WorkerPtr &worker : workers) {
-        if (const BackupSkip skip = worker->skip(); skip != BackupSkip::none) {
+        const BackupSkip skip = worker->skip();
+        const BackupWorker::Counts counts = worker->counts();
+        // A location given up on after some copies took part: what it holds is named, with why it stopped.
+        const bool handled = counts.copied + counts.alreadyThere + counts.failed > 0;
+        if (skip != BackupSkip::none && !(skip == BackupSkip::noAnswer && handled)) {
             skipped.append({worker->name(), false, 0, 0, 0, skip});
             continue;
         }
-        const BackupWorker::Counts counts = worker->counts();
         flush(counts.folders);
-        summary.backups.append({worker->name(), true, counts.copied, counts.alreadyThere, counts.failed});
+        summary.backups.append({worker->name(), true, counts.copied, counts.alreadyThere, counts.failed, skip});
     }
     summary.backups.append(skipped);
     summary.cancelled = stopped;

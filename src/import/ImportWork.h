@@ -4,10 +4,10 @@
 // Free functions on values copied when the work starts, so that a worker never touches published state and
 // the runner and the backup workers share one copy routine.
 
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "import/ImportTypes.h"
 #include "platform/FileTransfer.h"
+#include "platform/JobWatch.h"
 #include "send/Backup.h"
 
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ struct Run {
     QList<NotImportable> notImportable; // counted and listed as failed, ahead of the plan's failures
     JobLanePtr source;
     JobLanePtr target;
-    ImportCancelFlagPtr cancel;
+    JobWatchPtr cancel;
     QList<SendLocation> backups; // the active locations, as the settings list them
     QList<JobLanePtr> backupLanes; // one per location of backups
     BackupPlaces places; // the source and the library folders, for the plan of the backups
@@ -90,9 +90,9 @@ struct Run {
 // with their reason on their lanes) and one BackupWorker per location taking part backs up every item then in the
 // library, flushes the folders that received files, waits for the backups and ejects the card when asked and
 // nothing failed. Once stopped, a copy held by a disk that stopped answering is given up (the card's or the
-// library's: the run ends there; a backup location's: it is named as not answering). The job (gone: none) only gets
-// a note from the main thread.
-ImportSummary runImport(const Lanes &threads, const Run &run, const QPointer<JobProgress> &job);
+// library's: the run ends there; a backup location's: it is named as not answering). The job's progress only gets
+// a note (note).
+ImportSummary runImport(const Lanes &threads, const Run &run, const std::function<void(const QString &)> &note);
 
 } // namespace ImportWork
 

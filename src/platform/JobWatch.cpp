@@ -1,14 +1,90 @@
 #include "platform/JobWatch.h"
 
+#include "platform/FileOps.h"
 #include "platform/Lanes.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
 
 namespace quorl
 {
+
+namespace
+{
+
+// The note of folders that strands given up on wrote into: one folder's bytes a line, in the user's state folder.
+// One writer in the process at a time.
+QMutex &noteLock()
+{
+    static auto *s = new QMutex;
+    return *s;
+}
+
+QString notePath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/Quorl/unswept-folders");
+}
+
+QList<QByteArray> readNoteLocked()
+{
+    QFile file(notePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> folders;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty() && !folders.contains(line))
+            folders.append(line);
+    }
+    return folders;
+}
+
+void writeNoteLocked(const QList<QByteArray> &folders)
+{
+    const QString path = notePath();
+    if (folders.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray bytes;
+    for (const QByteArray &folder : folders)
+        bytes += folder + '\n';
+    FileOps::atomicWrite(path, bytes);
+}
+
+void note(const QStringList &folders)
+{
+    const QMutexLocker lock(&noteLock());
+    QList<QByteArray> noted = readNoteLocked();
+    const qsizetype before = noted.size();
+    for (const QString &folder : folders) {
+        const QByteArray bytes = QFile::encodeName(folder);
+        if (!bytes.contains('\n') && !noted.contains(bytes))
+            noted.append(bytes);
+    }
+    if (noted.size() != before)
+        writeNoteLocked(noted);
+}
+
+// Sweeps a folder a strand given up on wrote into; it leaves the note once the disk answered.
+void sweep(const QString &folder)
+{
+    FileOps::removeLeftovers(folder);
+    const QMutexLocker lock(&noteLock());
+    QList<QByteArray> noted = readNoteLocked();
+    if (noted.removeAll(QFile::encodeName(folder)) > 0)
+        writeNoteLocked(noted);
+}
+
+} // namespace
 
 Strand::Strand(std::shared_ptr<JobWatch> watch, qsizetype index)
     : m_watch(std::move(watch))
@@ -47,6 +123,14 @@ bool Strand::hand(const std::function<void()> &hand) const
         return false;
     hand();
     return true;
+}
+
+void Strand::writesInto(const QString &folder) const
+{
+    const QMutexLocker lock(&m_watch->m_lock);
+    QStringList &folders = m_watch->m_strands[m_index].folders;
+    if (!folders.contains(folder))
+        folders.append(folder);
 }
 
 JobWatch::JobWatch()
@@ -96,13 +180,15 @@ StrandPtr JobWatch::start(WorkQueue &queue, std::function<void(Strand &)> work, 
         const QMutexLocker lock(&m_lock);
         m_queue = &queue;
         index = m_strands.size();
-        m_strands.append(Signs{m_clock.elapsed()});
+        m_strands.append(Signs{m_clock.elapsed(), false, false, false, {}});
         m_crews[crew].append(index);
     }
     auto strand = StrandPtr(new Strand(shared_from_this(), index));
     const bool started = queue.async([strand, work = std::move(work)] {
         work(*strand);
-        strand->m_watch->end(strand->m_index);
+        // Given up on, it ends once its disk answered: what its held writes left there goes now.
+        for (const QString &folder : strand->m_watch->end(strand->m_index))
+            sweep(folder);
     });
     if (!started) {
         // No thread left to run it: the strand counts as one whose disk did not answer, given up at once.
@@ -113,11 +199,31 @@ StrandPtr JobWatch::start(WorkQueue &queue, std::function<void(Strand &)> work, 
     return strand;
 }
 
-void JobWatch::end(qsizetype index)
+QStringList JobWatch::end(qsizetype index)
 {
     const QMutexLocker lock(&m_lock);
-    m_strands[index].ended = true;
+    Signs &signs = m_strands[index];
+    signs.ended = true;
     m_changed.wakeAll();
+    return signs.givenUp ? signs.folders : QStringList();
+}
+
+void JobWatch::sweepLeftBehind(const Lanes &lanes)
+{
+    for (const QString &folder : leftBehind()) {
+        lanes.queue(Lane::jobStrands).async([folder] {
+            sweep(folder);
+        });
+    }
+}
+
+QStringList JobWatch::leftBehind()
+{
+    const QMutexLocker lock(&noteLock());
+    QStringList folders;
+    for (const QByteArray &folder : readNoteLocked())
+        folders.append(QFile::decodeName(folder));
+    return folders;
 }
 
 bool JobWatch::isGivenUp(const Strand &strand) const
@@ -127,6 +233,16 @@ bool JobWatch::isGivenUp(const Strand &strand) const
 }
 
 bool JobWatch::wait(int crew, std::optional<std::chrono::milliseconds> limit)
+{
+    QStringList givenUpIn;
+    const bool whole = waitLocked(crew, limit, givenUpIn);
+    // Noted off the lock: the note is a write to the user's own disk.
+    if (!givenUpIn.isEmpty())
+        note(givenUpIn);
+    return whole;
+}
+
+bool JobWatch::waitLocked(int crew, std::optional<std::chrono::milliseconds> limit, QStringList &givenUpIn)
 {
     QMutexLocker lock(&m_lock);
     const std::optional<qint64> until =
@@ -149,6 +265,7 @@ bool JobWatch::wait(int crew, std::optional<std::chrono::milliseconds> limit)
             }
             if (due && now >= *due) {
                 signs.givenUp = true;
+                givenUpIn += signs.folders;
                 continue;
             }
             waiting = true;

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QString>
+#include <QStringList>
 #include <QWaitCondition>
 
 #include <chrono>
@@ -49,6 +51,11 @@ public:
     // Runs hand under the watch's lock unless the strand was given up: a result lands whole before the job gives
     // the strand up, or not at all. False when given up. hand must not touch the disk.
     bool hand(const std::function<void()> &hand) const;
+
+    // The work writes through temporaries in folder. Should the job give the strand up, a write held by the disk
+    // may leave one half-written there when the process ends before the disk answers: the folder is noted
+    // (JobWatch::sweepLeftBehind()), and swept by the strand itself once its disk answers.
+    void writesInto(const QString &folder) const;
 
 private:
     friend class JobWatch;
@@ -116,6 +123,14 @@ public:
     // A crew no strand has yet.
     int newCrew();
 
+    // At start: the folders strands given up on wrote into (Strand::writesInto()) and never swept, because the
+    // process ended before their disks answered, are swept of the temporaries left there, each on a thread of its
+    // own that nothing waits for; a folder leaves the note once swept. The note lies in the user's state folder.
+    static void sweepLeftBehind(const Lanes &lanes);
+
+    // The folders noted (tests).
+    static QStringList leftBehind();
+
 private:
     friend class Strand;
 
@@ -124,9 +139,12 @@ private:
         bool ended = false;
         bool givenUp = false;
         bool idle = false;
+        QStringList folders; // it writes into (Strand::writesInto())
     };
 
-    void end(qsizetype index);
+    // The strand ended; the folders it wrote into when it had been given up on.
+    QStringList end(qsizetype index);
+    bool waitLocked(int crew, std::optional<std::chrono::milliseconds> limit, QStringList &givenUpIn);
     StrandPtr start(WorkQueue &queue, std::function<void(Strand &)> work, int crew);
 
     mutable QMutex m_lock;
@@ -140,5 +158,7 @@ private:
     int m_lastCrew = 0;
     WorkQueue *m_queue = nullptr; // the job strands' lane, never released
 };
+
+using JobWatchPtr = std::shared_ptr<JobWatch>;
 
 } // namespace quorl

@@ -1,6 +1,5 @@
 #include "send/Backup.h"
 
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "platform/DiskLook.h"
 #include "platform/FileMatch.h"
@@ -175,7 +174,7 @@ BackupCount run(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
-    const ImportCancelFlag *cancel,
+    const JobWatch *cancel,
     quint64 device)
 {
     return copyGroups(
@@ -184,7 +183,7 @@ BackupCount run(const QList<QStringList> &groups,
         folderName,
         lane,
         [cancel] {
-            return cancel && cancel->value();
+            return cancel && cancel->isStopped();
         },
         device);
 }
@@ -210,8 +209,10 @@ bool makeFolderBelow(const QString &root, quint64 device, const QString &relativ
 
 void takeOffTotal(JobLane *lane, qint64 bytes)
 {
-    if (lane)
-        lane->setTotal(std::max<qint64>(0, lane->snapshot().total - bytes));
+    if (!lane)
+        return;
+    lane->dropSteps();
+    lane->setTotal(std::max<qint64>(0, lane->snapshot().total - bytes));
 }
 
 BackupCount copyGroups(const QList<QStringList> &groups,
@@ -220,7 +221,8 @@ BackupCount copyGroups(const QList<QStringList> &groups,
     JobLane *lane,
     const std::function<bool()> &stopped,
     quint64 device,
-    const FileTransfer::Step &step)
+    const FileTransfer::Step &step,
+    const Keep &keep)
 {
     const QString folder = inFolder(root, folderName);
     if (lane)
@@ -235,11 +237,7 @@ BackupCount copyGroups(const QList<QStringList> &groups,
         return {0, int(groups.size())};
     }
     FileOps::removeLeftovers(folder);
-    StepHold hold;
-    {
-        QMutexLocker lock(&holds().lock);
-        hold = holds().step;
-    }
+    const StepHold hold = stepHold();
 
     BackupCount count;
     for (const QStringList &group : groups) {
@@ -249,12 +247,12 @@ BackupCount copyGroups(const QList<QStringList> &groups,
             continue;
         }
         bool failed = false;
+        QStringList placed;
         if (!isPresent(group, folder)) {
             QStringList names;
             for (const QString &file : group)
                 names.append(QFileInfo(file).fileName());
             const QString suffix = FreeName::freeSuffix(names, folder);
-            QStringList placed;
             bool cut = false;
             // The photo and its companions first, every one tried; the sidecar only once they all arrived.
             for (const bool sidecars : {false, true}) {
@@ -262,9 +260,14 @@ BackupCount copyGroups(const QList<QStringList> &groups,
                     if (isSidecar(group.at(i)) != sidecars || (sidecars && failed))
                         continue;
                     const QString target = inFolder(folder, FreeName::withSuffix(names.at(i), suffix));
-                    const FileTransfer::Step watched = !hold ? step : [&](qint64 bytes) {
-                        hold(target);
-                        return !step || step(bytes);
+                    const FileTransfer::Step watched = [&](qint64 bytes) {
+                        if (hold)
+                            hold(target);
+                        if (step && !step(bytes))
+                            return false;
+                        if (lane)
+                            lane->step(bytes);
+                        return true;
                     };
                     if (FileTransfer::copyFile(bytesOf(group.at(i)), target, nullptr, watched))
                         placed.append(target);
@@ -282,6 +285,12 @@ BackupCount copyGroups(const QList<QStringList> &groups,
                 takeOffTotal(lane, bytes);
                 continue;
             }
+        }
+        // A group that arrived after the job gave this location up is taken back: the job counts nothing of it.
+        if (keep && !keep(failed)) {
+            for (const QString &target : std::as_const(placed))
+                ::unlink(QFile::encodeName(target).constData());
+            continue;
         }
         ++(failed ? count.failed : count.copied);
         if (lane)
@@ -438,11 +447,22 @@ void planBeside(const Lanes &lanes,
         crew);
 }
 
-BackupCount notAnswering(JobLane *lane)
+BackupCount notAnswering(JobLane *lane, BackupCount sofar)
 {
+    sofar.skip = BackupSkip::noAnswer;
     if (lane)
-        lane->skip(skipReason(BackupSkip::noAnswer));
-    return {0, 0, BackupSkip::noAnswer};
+        lane->skip(gaveUpReason(sofar.copied, sofar.failed));
+    return sofar;
+}
+
+QString gaveUpReason(int copied, int failed)
+{
+    if (copied + failed <= 0)
+        return skipReason(BackupSkip::noAnswer);
+    QString done = QString::number(copied) + QStringLiteral(" backed up");
+    if (failed > 0)
+        done += QStringLiteral(", ") + QString::number(failed) + QStringLiteral(" failed");
+    return done + QStringLiteral(", then didn’t answer in time");
 }
 
 BackupPlaces transferPlaces(const QList<QStringList> &groups, const QString &destination, const QString &folderName)
@@ -465,6 +485,12 @@ StepHold setStepHold(StepHold hold)
     QMutexLocker lock(&holds().lock);
     std::swap(holds().step, hold);
     return hold;
+}
+
+StepHold stepHold()
+{
+    QMutexLocker lock(&holds().lock);
+    return holds().step;
 }
 
 WriteHold setWriteHold(WriteHold hold)

@@ -18,7 +18,7 @@
 namespace quorl
 {
 
-class ImportCancelFlag;
+class JobWatch;
 class JobLane;
 class JobWatch;
 class Strand;
@@ -87,7 +87,7 @@ BackupCount run(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane = nullptr,
-    const ImportCancelFlag *cancel = nullptr,
+    const JobWatch *cancel = nullptr,
     quint64 device = 0);
 
 // Makes the folders of relative below root, one level at a time and never root itself, when root is a folder
@@ -129,8 +129,13 @@ void planBeside(const Lanes &lanes,
     Word word);
 
 // A location the job never heard the end of (its plan or its copies given up on a disk that stopped answering, or
-// never begun) counts as not answering, and its lane (when given) says so. Its count.
-BackupCount notAnswering(JobLane *lane);
+// never begun) counts as not answering, and its lane (when given) says so. Its count: what it handed back before
+// (sofar: the groups that arrived whole stay counted), and the reason.
+BackupCount notAnswering(JobLane *lane, BackupCount sofar = {});
+
+// Why a location stopped taking part: skipReason(BackupSkip::noAnswer) when it handled nothing, else what it did
+// first: "2 backed up, then didn’t answer in time", "2 backed up, 1 failed, then didn’t answer in time".
+QString gaveUpReason(int copied, int failed);
 
 // What a copy or move to destination decides its backups by: the folders the groups' files lie in are the
 // sources, destination (when given) the one destination.
@@ -148,13 +153,16 @@ QString skipReason(BackupSkip skip);
 // The words after a skipped location's name in a report: ": " and skipReason(); empty for none.
 QString skipText(BackupSkip skip);
 
-// Tests stand for a slow disk with a hold made on a backup's own thread after each step of a file's copy, before
-// the step counts (none: no hold). Returns the hold before.
+// Tests stand for a slow disk with a hold made on a backup's own thread after each step of a file's copy (a copy's
+// or move's backups: before the step counts; an import's: once it counted, as the file's last bytes wait for the
+// disk) (none: no hold). Returns the hold before.
 using StepHold = std::function<void(const QString &target)>;
 StepHold setStepHold(StepHold hold);
+StepHold stepHold();
 
 // Tests stand for a destination that stops answering with a hold made on a copy's or move's strand before each
-// file of a group is sent (none: every file goes ahead). Returns the hold before.
+// file of a group is sent, and on an export's before each photo is written (none: every file goes ahead). Returns
+// the hold before.
 using WriteHold = std::function<void(const QString &target)>;
 WriteHold setWriteHold(WriteHold hold);
 WriteHold writeHold();
@@ -172,16 +180,21 @@ QString bytesOf(const QString &file);
 // Takes skipped bytes off a lane's planned total, never below 0. Only the lane's own worker changes its total.
 void takeOffTotal(JobLane *lane, qint64 bytes);
 
+// Told each group as it ended (copied, found there or failed), before it counts: false when the job gave the copy
+// up meanwhile, and the group then counts nowhere and the members it placed go again.
+using Keep = std::function<bool(bool failed)>;
+
 // run() with the stop test as a function (read before each group), for callers and tests that stop by
 // another rule than a job's flag. step (when given) watches each file's copy a step at a time and may cut it
 // short (FileTransfer::Step); a group whose copy failed while stopped() says so is cut short: the members it
-// placed go again, its bytes leave the lane, and it counts nowhere.
+// placed go again, its bytes leave the lane, and it counts nowhere. keep (when given) is asked after each group.
 BackupCount copyGroups(const QList<QStringList> &groups,
     const QString &root,
     const QString &folderName,
     JobLane *lane,
     const std::function<bool()> &stopped,
     quint64 device = 0,
-    const FileTransfer::Step &step = {});
+    const FileTransfer::Step &step = {},
+    const Keep &keep = {});
 
 } // namespace quorl::Backup

@@ -1,13 +1,14 @@
 #include "send/Export.h"
 
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/FreeName.h"
 #include "platform/ImageExport.h"
 #include "platform/ImageMetadata.h"
+#include "platform/JobWatch.h"
 #include "platform/PhotoFiles.h"
+#include "send/Backup.h"
 #include "send/SendStore.h"
 #include "viewer/ImageLoader.h"
 
@@ -122,7 +123,7 @@ Outcome run(const Lanes &threads,
     const Job &job,
     JobLane &source,
     JobLane &target,
-    const std::shared_ptr<ImportCancelFlag> &cancel,
+    const std::shared_ptr<JobWatch> &cancel,
     const std::function<void(int photos)> &photoEnded)
 {
     Outcome outcome;
@@ -142,7 +143,7 @@ Outcome run(const Lanes &threads,
     source.setTotal(total);
     target.setTotal(total);
     for (qsizetype i = 0; i < job.photos.size(); ++i) {
-        if (cancel->value())
+        if (cancel->isStopped())
             break;
 
         struct Tried {
@@ -151,6 +152,9 @@ Outcome run(const Lanes &threads,
         };
 
         const std::optional<Tried> tried = cancel->run<Tried>(threads, [job, photo = job.photos.at(i)](Strand &strand) {
+            strand.writesInto(job.destination);
+            if (const Backup::WriteHold hold = Backup::writeHold())
+                hold(job.destination + QLatin1Char('/') + QFileInfo(photo).fileName());
             const bool ok = one(
                 photo, job.destination, job.format, job.quality, job.longEdge, job.keepMetadata, job.suffix, [&strand] {
                     return strand.goesOn();
@@ -169,7 +173,7 @@ Outcome run(const Lanes &threads,
         if (photoEnded)
             photoEnded(int(outcome.results.size()));
     }
-    outcome.stopped = cancel->value();
+    outcome.stopped = cancel->isStopped();
     return outcome;
 }
 

@@ -14,7 +14,7 @@
 
 namespace quorl
 {
-class ImportCancelFlag;
+class JobWatch;
 class JobLane;
 class Lanes;
 class SendStore;
@@ -53,7 +53,7 @@ Outcome run(const Lanes &threads,
     const Job &job,
     JobLane &source,
     JobLane &target,
-    const std::shared_ptr<ImportCancelFlag> &cancel,
+    const std::shared_ptr<JobWatch> &cancel,
     const std::function<void(int photos)> &photoEnded = {});
 
 // The completion toast: "Exported 3 to Desktop", "Exported 1, 2 failed", "Exported 1, 1 failed: the name isn’t

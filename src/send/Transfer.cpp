@@ -112,12 +112,21 @@ GroupOutcome sendGroup(const QStringList &group,
     const QString &destination,
     bool move,
     Strand &strand,
-    std::optional<GroupOutcome> &committed)
+    std::optional<GroupOutcome> &committed,
+    const TransferLanes &lanes)
 {
     GroupOutcome outcome;
+    strand.writesInto(destination);
     const Backup::WriteHold hold = Backup::writeHold();
-    const FileTransfer::Step step = [&strand](qint64) {
-        return strand.goesOn();
+    // Each step of a file shows on the lanes as it reaches the disk: a large file moves the cards while it is
+    // written, and a disk that stopped answering moves them no more.
+    const FileTransfer::Step step = [&strand, &lanes](qint64 bytes) {
+        if (!strand.goesOn())
+            return false;
+        for (const JobLanePtr &lane : {lanes.source, lanes.target})
+            if (lane)
+                lane->step(bytes);
+        return true;
     };
     QStringList names;
     for (const QString &file : group)
@@ -221,7 +230,7 @@ struct Backups {
 // plan's looks at disks that may sleep run beside the copy, never before it. The strands hold copies of all
 // they use: they may end after the job.
 int startBackups(const Lanes &threads,
-    const ImportCancelFlagPtr &watch,
+    const JobWatchPtr &watch,
     const TransferPlan &plan,
     const QList<JobLanePtr> &lanes,
     const std::shared_ptr<Backups> &backups)
@@ -246,13 +255,27 @@ int startBackups(const Lanes &threads,
             }
             watch->startBeside(
                 [backups, groups, folderName, i, entry, lane](Strand &strand) {
+                    strand.writesInto(QDir(entry.location.path).filePath(folderName));
                     const auto stopped = [&strand] {
                         return !strand.goesOn() || strand.isStopped();
                     };
-                    const BackupCount count = Backup::copyGroups(
-                        groups, entry.location.path, folderName, lane.get(), stopped, entry.device, [&stopped](qint64) {
-                            return !stopped();
+                    // Each group counts as it ends: a location given up on later keeps what it backed up.
+                    const auto keep = [&strand, &backups, i](bool failed) {
+                        return strand.hand([&] {
+                            ++(failed ? backups->counts[i].failed : backups->counts[i].copied);
                         });
+                    };
+                    const BackupCount count = Backup::copyGroups(
+                        groups,
+                        entry.location.path,
+                        folderName,
+                        lane.get(),
+                        stopped,
+                        entry.device,
+                        [&stopped](qint64) {
+                            return !stopped();
+                        },
+                        keep);
                     strand.hand([&] {
                         backups->counts[i] = count;
                         backups->ended[i] = true;
@@ -266,13 +289,13 @@ int startBackups(const Lanes &threads,
 // Waits for the backups' crew; a location given up on (a disk that stopped answering, once the job is stopped)
 // counts as not answering, and its lane says so. The counts.
 QList<BackupCount> waitForBackups(
-    const ImportCancelFlagPtr &watch, int crew, const Backups &backups, const QList<JobLanePtr> &lanes)
+    const JobWatchPtr &watch, int crew, const Backups &backups, const QList<JobLanePtr> &lanes)
 {
     watch->wait(crew);
     QList<BackupCount> counts = backups.counts;
     for (qsizetype i = 0; i < counts.size(); ++i) {
         if (!backups.ended.at(i))
-            counts[i] = Backup::notAnswering(lanes.value(i).get());
+            counts[i] = Backup::notAnswering(lanes.value(i).get(), counts.at(i));
     }
     return counts;
 }
@@ -282,11 +305,11 @@ QList<BackupCount> waitForBackups(
 TransferOutcome runTransfer(const Lanes &threads,
     const TransferPlan &plan,
     const TransferLanes &lanes,
-    const ImportCancelFlagPtr &cancel,
+    const JobWatchPtr &cancel,
     const std::function<void(const QString &note)> &note,
     const std::function<void(int groups)> &groupEnded)
 {
-    const ImportCancelFlagPtr watch = cancel ? cancel : std::make_shared<ImportCancelFlag>();
+    const JobWatchPtr watch = cancel ? cancel : std::make_shared<JobWatch>();
     TransferOutcome outcome;
     const qsizetype locations = plan.backups.size();
     const auto backups = std::make_shared<Backups>(locations);
@@ -340,12 +363,12 @@ TransferOutcome runTransfer(const Lanes &threads,
     for (qsizetype g = 0; g < sent.groups.size(); ++g) {
         const qint64 size = sizes.at(g);
         const auto committed = std::make_shared<std::optional<GroupOutcome>>();
-        std::optional<GroupOutcome> group = watch->value()
+        std::optional<GroupOutcome> group = watch->isStopped()
             ? std::nullopt
             : watch->run<GroupOutcome>(threads,
-                [group = sent.groups.at(g), destination = sent.destination, move = sent.move, committed](
+                [group = sent.groups.at(g), destination = sent.destination, move = sent.move, committed, lanes](
                     Strand &strand) {
-                    return sendGroup(group, destination, move, strand, *committed);
+                    return sendGroup(group, destination, move, strand, *committed, lanes);
                 });
         // Given up on past a move's point of no return: its strand hands nothing more (run() took the watch's lock
         // after the give-up), and the group counts as what it was then.
@@ -373,7 +396,7 @@ TransferOutcome runTransfer(const Lanes &threads,
         note(QStringLiteral("finishing backup…"));
         outcome.backups = waitForBackups(watch, crew, *backups, lanes.backups);
     }
-    outcome.stopped = watch->value();
+    outcome.stopped = watch->isStopped();
     return outcome;
 }
 
@@ -423,7 +446,11 @@ QString transferReport(const TransferOutcome &outcome,
     QStringList skipped;
     for (qsizetype i = 0; i < outcome.backups.size() && i < backupNames.size(); ++i) {
         tookPart = tookPart || outcome.backups.at(i).tookPart();
-        if (const QString why = Backup::skipText(outcome.backups.at(i).skip); !why.isEmpty())
+        const BackupCount &count = outcome.backups.at(i);
+        if (count.skip == BackupSkip::noAnswer && count.copied + count.failed > 0)
+            skipped.append(QStringLiteral(" · backup to ") + backupNames.at(i) + QStringLiteral(": ")
+                + Backup::gaveUpReason(count.copied, count.failed));
+        else if (const QString why = Backup::skipText(count.skip); !why.isEmpty())
             skipped.append(QStringLiteral(" · backup to ") + backupNames.at(i) + why);
     }
     if (tookPart) {

@@ -4,8 +4,8 @@
 // given plain values, its lanes and its stop flag.
 
 #include "browserstate/UndoStep.h"
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
+#include "platform/JobWatch.h"
 #include "send/Backup.h"
 #include "send/SendLocation.h"
 
@@ -72,7 +72,7 @@ struct TransferOutcome {
 TransferOutcome runTransfer(const Lanes &threads,
     const TransferPlan &plan,
     const TransferLanes &lanes,
-    const ImportCancelFlagPtr &cancel,
+    const JobWatchPtr &cancel,
     const std::function<void(const QString &note)> &note,
     const std::function<void(int groups)> &groupEnded = {});
 

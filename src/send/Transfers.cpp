@@ -45,8 +45,6 @@ constexpr double kSameFolderToastSeconds = 1.6;
 constexpr double kRunningToastSeconds = 600;
 constexpr double kExportReportSeconds = 2.4;
 constexpr double kRefusalSeconds = 1.6;
-// How long a look at a destination goes on before the window says what it waits for.
-constexpr int kLookNoticeMs = 1000;
 
 QString fileCount(int count)
 {
@@ -58,6 +56,9 @@ QString lookText(FolderLook look)
 {
     return look == FolderLook::silent ? QStringLiteral(" didn’t answer in time") : QStringLiteral(" isn’t available");
 }
+
+// A job that could not start at all.
+constexpr auto kUnstarted = u"Couldn’t start: the system has no thread to spare — try again in a moment";
 
 // A sidecar that cannot come back is not worth a report: the photo it describes is what the user misses.
 bool counts(const QString &path)
@@ -93,6 +94,8 @@ Transfers::Transfers(
     , m_loader(loader)
     , m_sound(sound)
 {
+    // Temporaries that jobs of a process which ended before their disks answered left behind go now.
+    JobWatch::sweepLeftBehind(lanes);
 }
 
 QList<QStringList> Transfers::backupGroups(const QStringList &photos) const
@@ -162,14 +165,13 @@ void Transfers::transfer(
     for (const SendLocation &location : plan.backups)
         lanes.backups.append(std::make_shared<JobLane>(
             location.title(), tildePath(location.path), QStringLiteral("externaldrive"), 0, clock));
-    auto cancel = std::make_shared<ImportCancelFlag>();
     auto *job = new JobProgress(move ? JobProgress::Kind::move : JobProgress::Kind::copy,
         what + QLatin1Char('s'),
         lanes.source,
         lanes.target,
         lanes.backups,
         count,
-        cancel,
+        std::make_shared<JobWatch>(),
         &m_state);
     const QString running = (move ? QStringLiteral("Moving ") : QStringLiteral("Copying ")) + QString::number(count)
         + QLatin1Char(' ') + counted(count, what)
@@ -177,56 +179,48 @@ void Transfers::transfer(
     // The step's place in the history is taken now: an undo pressed while the files are on their way takes
     // back this transfer, every file of it, once it has run, and not the step before it.
     const UndoTicket place = m_browser.undoHistory().expect();
-    const Look look = start(job, running, plan.destination, looked);
 
-    const QPointer<JobProgress> watched(job);
+    Job::Steps<TransferOutcome> steps;
     // The photos' files go as the ratings and turns asked before left them; the writes asked after a move find
     // them where it left them.
-    m_lanes.run(
-        move ? Lane::moves : Lane::transfers,
-        this,
-        [look, watched, plan, lanes, cancel, threads = &m_lanes]() -> std::pair<FolderLook, TransferOutcome> {
-            const FolderLook found = look(*threads, cancel);
-            if (found != FolderLook::there)
-                return {found, {}};
-            return {found, runTransfer(*threads, plan, lanes, cancel, [watched](const QString &note) {
-                        Dispatch::toMain([watched, note] {
-                            if (watched)
-                                watched->setNote(note);
-                        });
-                    })};
-        },
-        [plan, what, place, watched](Transfers &self, const std::pair<FolderLook, TransferOutcome> &sent) {
-            self.m_state.finish();
-            if (sent.first != FolderLook::there) {
-                // Refused before it began: no job was shown, and none is left behind.
-                if (watched)
-                    watched->deleteLater();
-                self.m_sound.beep();
-                self.m_browser.toasts().show(FileOps::lastComponent(plan.destination) + lookText(sent.first)
-                        + QStringLiteral(" — check Settings › Destinations"),
-                    kUnavailableToastSeconds,
-                    Toasts::Kind::failure);
-                place.settle(std::nullopt);
-                return;
-            }
-            const TransferOutcome &outcome = sent.second;
-            if (plan.move)
-                self.m_loader.reload();
-            const bool failed = outcome.failed > 0 || outcome.backupFailures() > 0;
-            if (failed)
-                self.m_sound.beep();
-            if (std::ranges::any_of(outcome.backups, &BackupCount::tookPart))
-                self.m_state.store().setLastBackup(QDateTime::currentDateTime());
-            QStringList backupNames;
-            for (const SendLocation &location : plan.backups)
-                backupNames.append(location.title());
-            self.m_browser.toasts().show(transferReport(outcome, plan.move, what, plan.destination, backupNames),
-                Toasts::kReportSeconds,
-                failed ? Toasts::Kind::failure : Toasts::Kind::result);
-            // Last: an undo that waited for this transfer reports after it.
-            place.settle(self.transferStep(outcome.pairs, plan.move));
-        });
+    steps.afterPhotoFiles = !move;
+    steps.inPhotoFilesOrder = move;
+    lookFirst(steps, looked ? plan.destination : QString(), running);
+    steps.work = [plan, lanes, threads = &m_lanes](const JobWatchPtr &watch, const JobNote &note) {
+        return runTransfer(*threads, plan, lanes, watch, note);
+    };
+    steps.report = [this, plan, what, place](JobProgress *job, FolderLook look, const TransferOutcome &outcome) {
+        m_state.finish();
+        if (look != FolderLook::there) {
+            if (job)
+                job->deleteLater();
+            // Refused before it began: no job was shown, and none is left behind.
+            refuse(look,
+                FileOps::lastComponent(plan.destination) + lookText(look)
+                    + QStringLiteral(" — check Settings › Destinations"));
+            place.settle(std::nullopt);
+            return;
+        }
+        if (plan.move)
+            m_loader.reload();
+        const bool failed = outcome.failed > 0 || outcome.backupFailures() > 0;
+        if (failed)
+            m_sound.beep();
+        // A location given up on after it backed up groups holds them: a partial backup is a backup.
+        if (std::ranges::any_of(outcome.backups, [](const BackupCount &count) {
+                return count.tookPart() || (count.skip == BackupSkip::noAnswer && count.copied > 0);
+            }))
+            m_state.store().setLastBackup(QDateTime::currentDateTime());
+        QStringList backupNames;
+        for (const SendLocation &location : plan.backups)
+            backupNames.append(location.title());
+        m_browser.toasts().show(transferReport(outcome, plan.move, what, plan.destination, backupNames),
+            Toasts::kReportSeconds,
+            failed ? Toasts::Kind::failure : Toasts::Kind::result);
+        // Last: an undo that waited for this transfer reports after it.
+        place.settle(transferStep(outcome.pairs, plan.move));
+    };
+    Job::start(m_lanes, this, job, std::move(steps));
 }
 
 void Transfers::showJob(JobProgress *job, const QString &running)
@@ -235,48 +229,29 @@ void Transfers::showJob(JobProgress *job, const QString &running)
     m_browser.toasts().show(running, kRunningToastSeconds);
 }
 
-Transfers::Look Transfers::start(JobProgress *job, const QString &running, const QString &folder, bool looked)
+template <typename Result>
+void Transfers::lookFirst(Job::Steps<Result> &steps, const QString &folder, const QString &running)
 {
-    if (!looked) {
+    steps.look = folder;
+    steps.lookLimit = m_lookLimit;
+    steps.shown = [this, running](JobProgress *job) {
         showJob(job, running);
-        return [](const Lanes &, const ImportCancelFlagPtr &) {
-            return FolderLook::there;
-        };
-    }
-    m_state.reserve();
-    // A look that takes longer than a moment says what the window waits for.
-    const auto answered = std::make_shared<std::atomic<bool>>(false);
-    QTimer::singleShot(kLookNoticeMs, job, [self = QPointer<Transfers>(this), answered, folder] {
-        if (self && !answered->load())
-            self->m_browser.toasts().show(
-                QStringLiteral("Looking for ") + FileOps::lastComponent(folder) + QStringLiteral("…"),
-                kRunningToastSeconds);
-    });
-    return [self = QPointer<Transfers>(this),
-               watched = QPointer<JobProgress>(job),
-               running,
-               folder,
-               answered,
-               limit = m_lookLimit](const Lanes &threads, const ImportCancelFlagPtr &watch) {
-        // A destination on a disk that sleeps may never answer; past the limit it counts as not answering, so that
-        // neither this job nor the photo files' writes queued behind a move wait for it without end.
-        const std::optional<bool> there = watch->run<bool>(
-            threads,
-            [folder](Strand &) {
-                return FileOps::isDirectory(folder);
-            },
-            limit);
-        answered->store(true);
-        if (!there)
-            return FolderLook::silent;
-        if (!*there)
-            return FolderLook::gone;
-        Dispatch::toMain([self, watched, running] {
-            if (self && watched)
-                self->showJob(watched, running);
-        });
-        return FolderLook::there;
     };
+    if (folder.isEmpty())
+        return;
+    m_state.reserve();
+    steps.slowLook = [this, folder] {
+        m_browser.toasts().show(QStringLiteral("Looking for ") + FileOps::lastComponent(folder) + QStringLiteral("…"),
+            kRunningToastSeconds);
+    };
+}
+
+void Transfers::refuse(FolderLook look, const QString &refused)
+{
+    m_sound.beep();
+    m_browser.toasts().show(look == FolderLook::unstarted ? QString::fromUtf16(kUnstarted) : refused,
+        kUnavailableToastSeconds,
+        Toasts::Kind::failure);
 }
 
 void Transfers::transferPicks(bool move)
@@ -370,45 +345,49 @@ void Transfers::exportTo(const QStringList &photos, const QString &folder, bool 
         QStringLiteral("square.and.arrow.up"),
         0,
         clock);
-    auto cancel = std::make_shared<ImportCancelFlag>();
-    auto *job = new JobProgress(
-        JobProgress::Kind::export_, QStringLiteral("photos"), source, target, {}, count, cancel, &m_state);
+    auto *job = new JobProgress(JobProgress::Kind::export_,
+        QStringLiteral("photos"),
+        source,
+        target,
+        {},
+        count,
+        std::make_shared<JobWatch>(),
+        &m_state);
     const QString running = QStringLiteral("Exporting ") + QString::number(count) + QStringLiteral(" as ") + formatName
         + QStringLiteral("…");
-    const Look look = start(job, running, work.destination, looked);
 
-    const QPointer<JobProgress> watched(job);
-    m_lanes.run(
-        Lane::interactive,
-        this,
-        [look, work, source, target, cancel, threads = &m_lanes]() -> std::pair<FolderLook, Export::Outcome> {
-            const FolderLook found = look(*threads, cancel);
-            if (found != FolderLook::there)
-                return {found, {}};
-            return {found, Export::run(*threads, work, *source, *target, cancel)};
-        },
-        [photos, destination, watched](Transfers &self, const std::pair<FolderLook, Export::Outcome> &sent) {
-            self.m_state.finish();
-            if (sent.first != FolderLook::there) {
-                // The folder of the settings is not there, or does not answer: the panel asks, and says why.
-                if (watched)
-                    watched->deleteLater();
-                const QString chosen = self.askExportFolder(int(photos.size()),
-                    QStringLiteral("The export folder ") + FileOps::lastComponent(destination) + lookText(sent.first)
-                        + QStringLiteral(". "));
-                if (!chosen.isEmpty())
-                    self.exportTo(photos, chosen, false);
-                return;
-            }
-            const Export::Outcome &outcome = sent.second;
-            if (!self.m_browser.folder().isEmpty() && standardizedPath(self.m_browser.folder()) == destination)
-                self.m_loader.reload();
-            if (outcome.failed > 0)
-                self.m_sound.beep();
-            self.m_browser.toasts().show(Export::report(outcome, destination),
-                kExportReportSeconds,
-                outcome.failed > 0 ? Toasts::Kind::failure : Toasts::Kind::result);
-        });
+    Job::Steps<Export::Outcome> steps;
+    lookFirst(steps, looked ? destination : QString(), running);
+    steps.work = [work, source, target, threads = &m_lanes](const JobWatchPtr &watch, const JobNote &) {
+        return Export::run(*threads, work, *source, *target, watch);
+    };
+    steps.report = [this, photos, destination](JobProgress *job, FolderLook look, const Export::Outcome &outcome) {
+        m_state.finish();
+        // A job refused before it began was never shown, and none is left behind.
+        if (look != FolderLook::there && job)
+            job->deleteLater();
+        if (look == FolderLook::unstarted) {
+            refuse(look, QString());
+            return;
+        }
+        if (look != FolderLook::there) {
+            // The folder of the settings is not there, or does not answer: the panel asks, and says why.
+            const QString chosen = askExportFolder(int(photos.size()),
+                QStringLiteral("The export folder ") + FileOps::lastComponent(destination) + lookText(look)
+                    + QStringLiteral(". "));
+            if (!chosen.isEmpty())
+                exportTo(photos, chosen, false);
+            return;
+        }
+        if (!m_browser.folder().isEmpty() && standardizedPath(m_browser.folder()) == destination)
+            m_loader.reload();
+        if (outcome.failed > 0)
+            m_sound.beep();
+        m_browser.toasts().show(Export::report(outcome, destination),
+            kExportReportSeconds,
+            outcome.failed > 0 ? Toasts::Kind::failure : Toasts::Kind::result);
+    };
+    Job::start(m_lanes, this, job, std::move(steps));
 }
 
 void Transfers::registerTransferUndo(const QList<FilePair> &pairs, bool move)

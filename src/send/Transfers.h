@@ -4,7 +4,7 @@
 // work itself on workers (runTransfer, Export::one), one job at a time, each with its undo step.
 
 #include "browserstate/UndoStep.h"
-#include "chrome/ImportCancelFlag.h"
+#include "chrome/Job.h"
 #include "platform/Lanes.h"
 #include "send/SendTypes.h"
 
@@ -22,9 +22,6 @@ namespace quorl
 
 class Browser;
 class FolderLoader;
-
-// What a job's look at its destination found: the folder, nothing (or no folder), or no answer in time.
-enum class FolderLook { there, gone, silent };
 
 class JobProgress;
 class Sound;
@@ -82,15 +79,13 @@ public:
     void dropOnFolder(const QStringList &paths, const QString &target, bool move);
 
 private:
-    // What the job's worker runs first: the look at its folder, on a strand of the job up to the look limit.
-    using Look = std::function<FolderLook(const Lanes &, const ImportCancelFlagPtr &)>;
-
     // The job shows from now on, with the toast of its running.
     void showJob(JobProgress *job, const QString &running);
-    // A job asked for: shown now when its folder needs no look (one the panel just gave), else nothing else
-    // starts while its worker looks, and a look that takes a moment says so in a toast. Returns the look: once
-    // the folder is found the job shows from then on; a job refused for a missing or silent folder never showed.
-    Look start(JobProgress *job, const QString &running, const QString &folder, bool looked);
+    // What a job that looks at its folder first does meanwhile: nothing else starts, and a look that takes a
+    // moment says so in a toast. A job refused for a missing or silent folder never showed.
+    template <typename Result> void lookFirst(Job::Steps<Result> &steps, const QString &folder, const QString &running);
+    // A job that ended before its work: the beep and the toast that say why (refused: the folder's words).
+    void refuse(FolderLook look, const QString &refused);
     // The export folder panel; why (when given) opens its message: why the folder of the settings is not used.
     QString askExportFolder(int count, const QString &why = QString()) const;
     // Exports to folder; looked: the worker looks whether it is there first, and the panel asks when not.

@@ -150,6 +150,8 @@ protected:
             Dispatch::utility().waitForDone();
             Dispatch::userInitiated().waitForDone();
             Lanes().queue(Lane::moves).waitForDone();
+            // The long jobs' drivers and their strands, each on a thread of its own.
+            Lanes().queue(Lane::jobStrands).waitForDone();
             QCoreApplication::sendPostedEvents();
         }
     }

@@ -37,7 +37,7 @@ protected:
             target,
             QList<JobLanePtr>{},
             10,
-            std::make_shared<ImportCancelFlag>()));
+            std::make_shared<JobWatch>()));
         activity.begin(m_jobs.back().get(), showsWindow);
         return m_jobs.back().get();
     }

@@ -30,7 +30,7 @@ std::unique_ptr<JobProgress> jobOf(JobLanePtr target, QList<JobLanePtr> backups 
         std::move(target),
         std::move(backups),
         40,
-        std::make_shared<ImportCancelFlag>());
+        std::make_shared<JobWatch>());
 }
 
 } // namespace

@@ -35,13 +35,8 @@ std::unique_ptr<JobProgress> makeJob(int backups, bool withSource, JobLanePtr ta
     for (int i = 0; i < backups; ++i)
         lanes.append(std::make_shared<JobLane>(
             QStringLiteral("Backup"), QStringLiteral("/media/b"), QStringLiteral("externaldrive")));
-    return std::make_unique<JobProgress>(JobProgress::Kind::copy,
-        QStringLiteral("photos"),
-        source,
-        target,
-        lanes,
-        40,
-        std::make_shared<ImportCancelFlag>());
+    return std::make_unique<JobProgress>(
+        JobProgress::Kind::copy, QStringLiteral("photos"), source, target, lanes, 40, std::make_shared<JobWatch>());
 }
 
 } // namespace

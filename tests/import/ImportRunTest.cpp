@@ -309,7 +309,7 @@ TEST(ImportRun, StopAfterTheThirdFile)
     f.runner.startImport();
     ASSERT_TRUE(third.tryAcquire(1, 10000));
     ASSERT_NE(f.state.job(), nullptr);
-    f.state.job()->cancelFlag()->set(); // the Stop button
+    f.state.job()->watch()->stop(); // the Stop button
     resume.release();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -738,7 +738,7 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringHoldsNeitherTheImportNorStop)
     EXPECT_TRUE(asleep.waitForLook());
     EXPECT_EQ(f.state.phase(), ImportState::Phase::importing) << "the look is still held: the run waits for it";
 
-    f.state.job()->cancelFlag()->set(); // the Stop button
+    f.state.job()->watch()->stop(); // the Stop button
     // Well below the look's own time limit (10 s): only the stop can have ended it.
     QTRY_VERIFY_WITH_TIMEOUT(f.state.phase() == ImportState::Phase::done, 5000);
     ASSERT_TRUE(f.state.summary().has_value());
@@ -792,7 +792,7 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
     test::TempDir library;
     const QString photo = library.file(QStringLiteral("IMG_0001.JPG"));
     ASSERT_TRUE(test::writeBytes(photo, QByteArray(3000, 'p')));
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     auto lane = std::make_shared<JobLane>(QStringLiteral("NAS"), QString(), QStringLiteral("externaldrive"), 6000);
     ASSERT_TRUE(disk.stop());
 
@@ -802,7 +802,7 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
     worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
     worker->add(photo, QStringLiteral("2024/2024-03-07/IMG_0002.JPG"), 3000);
     ASSERT_TRUE(QTest::qWaitFor(aThreadWaitsOnFuse, 5000)) << "the copy never reached the stopped disk";
-    cancel->set(); // the Stop button
+    cancel->stop(); // the Stop button
     BackupSkip skip = BackupSkip::none;
     const bool endedAlone = test::endsBefore(
         8000,
@@ -824,6 +824,60 @@ TEST(ImportRun, ABackupDiskThatStopsAnsweringMidCopyHoldsNeitherTheImportNorStop
     EXPECT_EQ(skip, BackupSkip::noAnswer);
     EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing written after it woke";
     EXPECT_EQ(lane->skipped(), QStringLiteral("didn’t answer in time — skipped"));
+}
+
+// A backup disk that falls asleep after two of five copies, given up on after Stop: the summary keeps the two it
+// holds and says why it holds no more, and the third copy, whose last bytes were on their way, is taken back when
+// the disk answers again: the location holds exactly what the summary names.
+TEST(ImportRun, ABackupGivenUpAfterTwoCopiesReportsThem)
+{
+    RunFixture f;
+    f.settings.setBackups({SendLocation::forFolder(f.backup, QStringLiteral("StallImp"))});
+    for (int i = 1; i <= 5; ++i)
+        f.photo(QStringLiteral("DCIM/100CANON/IMG_000%1.JPG").arg(i), "2024:03:07 09:00:00");
+    auto heldAt = std::make_shared<QSemaphore>();
+    auto awake = std::make_shared<QSemaphore>();
+    const Backup::StepHold before = Backup::setStepHold([heldAt, awake](const QString &target) {
+        if (!target.endsWith(QStringLiteral("IMG_0003.JPG")))
+            return;
+        heldAt->release();
+        awake->acquire();
+    });
+    ASSERT_TRUE(f.ready());
+    f.runner.startImport();
+    ASSERT_TRUE(f.state.job());
+    const JobLanePtr lane = f.state.job()->backups().value(0);
+    ASSERT_TRUE(lane);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return heldAt->tryAcquire();
+        },
+        10000))
+        << "the third backup copy never began";
+    f.state.job()->watch()->stop(); // the Stop button
+    QTRY_VERIFY_WITH_TIMEOUT(f.state.phase() == ImportState::Phase::done, 5000);
+    ASSERT_TRUE(f.state.summary().has_value());
+    const ImportSummary summary = *f.state.summary();
+    awake->release();
+    Backup::setStepHold(before);
+    EXPECT_EQ(
+        summary.backups, (QList<BackupResult>{{QStringLiteral("StallImp"), true, 2, 0, 0, BackupSkip::noAnswer}}));
+    QStringList texts;
+    for (const ImportTexts::ResultLine &line : ImportTexts::resultLines(summary, std::nullopt))
+        texts.append(line.text);
+    EXPECT_TRUE(texts.contains(QStringLiteral("StallImp: 2 backed up, then didn’t answer in time")))
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(lane->skipped(), QStringLiteral("2 backed up, then didn’t answer in time"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            return Lanes().queue(Lane::jobStrands).isIdle();
+        },
+        10000))
+        << "the copy left behind ends once the disk answers";
+    QStringList backedUp;
+    for (const QString &file : tree(f.backup))
+        backedUp.append(QFileInfo(file).fileName());
+    EXPECT_EQ(backedUp, (QStringList{QStringLiteral("IMG_0001.JPG"), QStringLiteral("IMG_0002.JPG")}));
 }
 
 // A backup disk unplugged after the plan leaves at most its bare mount point, a folder of the system disk:
@@ -855,7 +909,7 @@ TEST(ImportRun, ABackupLocationGoneSinceThePlanIsNeverMadeAgain)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         auto lane = std::make_shared<JobLane>(QStringLiteral("Backups"), QString(), QStringLiteral("externaldrive"));
-        const auto job = std::make_shared<ImportCancelFlag>();
+        const auto job = std::make_shared<JobWatch>();
         BackupWorker worker(QStringLiteral("Backups"), row.root, job, lane, job->newCrew());
         worker.begin(lanes, PlannedBackup{SendLocation::forFolder(row.root), BackupSkip::none, row.device});
         worker.add(photo, QStringLiteral("2024/2024-03-07/IMG_0001.JPG"), 3000);
@@ -866,7 +920,7 @@ TEST(ImportRun, ABackupLocationGoneSinceThePlanIsNeverMadeAgain)
     }
 
     // Where the plan saw it, the folders are made below it.
-    const auto job = std::make_shared<ImportCancelFlag>();
+    const auto job = std::make_shared<JobWatch>();
     BackupWorker worker(QStringLiteral("media"),
         mountPoint,
         job,

@@ -3,11 +3,11 @@
 #include "BrowserFixture.h"
 #include "HeldLooks.h"
 #include "browsing/FolderLoader.h"
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "platform/FileOps.h"
 #include "platform/FileTags.h"
 #include "platform/FreeName.h"
+#include "platform/JobWatch.h"
 #include "platform/PhotoFiles.h"
 #include "send/Transfers.h"
 
@@ -142,8 +142,8 @@ TEST_F(Backup, StopSkipsTheRemainingGroupsAndTakesThemOffTheLane)
         (1 << 20) - FileOps::regularFileSize(dir.file(QStringLiteral("Trip/IMG_8.JPG"))).value_or(0));
 
     // The job's flag set before anything starts: nothing is copied and the whole total leaves the lane.
-    ImportCancelFlag stop;
-    stop.set();
+    JobWatch stop;
+    stop.stop();
     JobLane stopped(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1 << 20);
     test::TempDir other;
     EXPECT_EQ(quorl::Backup::run(groups, other.path(), QStringLiteral("Trip"), &stopped, &stop), (BackupCount{0, 0}));

@@ -178,7 +178,7 @@ TEST_F(Export, APhotoWhoseNameIsNoTextFailsAndTheReportSaysWhy)
     JobLane source(QStringLiteral("source"), QString(), QStringLiteral("folder"));
     JobLane target(QStringLiteral("target"), QString(), QStringLiteral("folder"));
     const quorl::Export::Outcome outcome =
-        quorl::Export::run(context().lanes(), job, source, target, std::make_shared<ImportCancelFlag>());
+        quorl::Export::run(context().lanes(), job, source, target, std::make_shared<JobWatch>());
     EXPECT_EQ(outcome.exported, 1);
     EXPECT_EQ(outcome.failed, 1);
     EXPECT_EQ(exported(), QStringList{QStringLiteral("B-export.jpg")});

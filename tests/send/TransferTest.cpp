@@ -489,7 +489,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     QDir().mkpath(archive);
     const TransferPlan plan = tripPlan(archive, true, backupA.path());
     const TransferLanes lanes = tripLanes();
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     QStringList notes;
     // The backup location answers its look only once Stop was pressed: it takes part, and backs up nothing.
     test::HeldLooks asleep(looks(), plan.backups.constFirst().path);
@@ -497,7 +497,7 @@ TEST_F(Transfer, StopWhileBackingUpBeforeTheMoveMovesNothing)
     const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         notes.append(note);
         if (!note.isEmpty()) {
-            cancel->set();
+            cancel->stop();
             asleep.release();
         }
     });
@@ -630,7 +630,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringHoldsNeitherTheCopyNorStop)
     EXPECT_TRUE(asleep.waitForLook());
     EXPECT_TRUE(browser().isTransferring()) << "the look is still held: the job waits for its backup";
 
-    job->cancelFlag()->set();
+    job->watch()->stop();
     // Well below the look's own time limit (10 s): only the stop can have ended it.
     QTRY_VERIFY_WITH_TIMEOUT(!browser().isTransferring(), 5000);
     EXPECT_EQ(browser().toasts().flagToast(),
@@ -659,14 +659,14 @@ TEST_F(Transfer, ABackupOnAStoppedFuseMountHoldsNeitherTheCopyNorStop)
     QDir().mkpath(archive);
     const TransferPlan plan = tripPlan(archive, false, backups);
     const TransferLanes lanes = tripLanes();
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     ASSERT_TRUE(disk.stop());
     QElapsedTimer clock;
     clock.start();
     // Stop is pressed once the copy is done and the job waits for its backup.
     const TransferOutcome outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
         if (note == QStringLiteral("finishing backup…"))
-            cancel->set();
+            cancel->stop();
     });
     EXPECT_LT(clock.elapsed(), 8000) << "only the stop, not the look's time limit (10 s), ended the wait";
     EXPECT_EQ(outcome.done, 3);
@@ -700,7 +700,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
         QDir().mkpath(archive);
         const TransferPlan plan = tripPlan(archive, move, backups);
         const TransferLanes lanes = tripLanes();
-        auto cancel = std::make_shared<ImportCancelFlag>();
+        auto cancel = std::make_shared<JobWatch>();
         ASSERT_TRUE(disk.stop());
         TransferOutcome outcome;
         const bool endedAlone = test::endsBefore(
@@ -709,7 +709,7 @@ TEST_F(Transfer, ABackupDiskThatStopsAnsweringMidwayHoldsNeitherTheJobNorStop)
                 // Stop is pressed once the job waits for its backup.
                 outcome = runTransfer(context().lanes(), plan, lanes, cancel, [&](const QString &note) {
                     if (!note.isEmpty())
-                        cancel->set();
+                        cancel->stop();
                 });
             },
             [&disk] {
@@ -799,7 +799,7 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringMidCopyHoldsNeitherTheJobNorStop)
             return held.tookOne() && context().transferState().job();
         })) << "the second photo's write never began";
         JobProgress *job = context().transferState().job();
-        job->cancelFlag()->set(); // the Stop button
+        job->watch()->stop(); // the Stop button
         // The write is still held: only the job's giving up on it can end the job.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -847,7 +847,7 @@ TEST_F(Transfer, AMoveStoppedWhileItsSidecarWaitsCountsThePhotoItMoved)
     })) << "the sidecar's write never began";
     ASSERT_FALSE(QFileInfo::exists(trip + QStringLiteral("/IMG_1.JPG")))
         << "the photo left its folder before its sidecar";
-    context().transferState().job()->cancelFlag()->set(); // the Stop button
+    context().transferState().job()->watch()->stop(); // the Stop button
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return !browser().isTransferring();
@@ -889,7 +889,7 @@ TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
     ASSERT_TRUE(QDir().mkpath(archive));
     const TransferPlan plan{groups, archive, false, {}, QStringLiteral("Big")};
     const TransferLanes lanes = tripLanes();
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     std::thread stop;
     TransferOutcome outcome;
     const bool endedAlone = test::endsBefore(
@@ -908,7 +908,7 @@ TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
                     ASSERT_TRUE(disk.stop());
                     stop = std::thread([cancel] {
                         QThread::msleep(300);
-                        cancel->set();
+                        cancel->stop();
                     });
                 });
         },
@@ -946,13 +946,13 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
         const QString backup = move ? backupB.path() : backupA.path();
         const TransferPlan plan{{{photo}}, archive, move, {SendLocation::forFolder(backup)}, QStringLiteral("Big")};
         const TransferLanes lanes = tripLanes();
-        auto cancel = std::make_shared<ImportCancelFlag>();
+        auto cancel = std::make_shared<JobWatch>();
         QElapsedTimer sinceStop;
         // Stop is pressed while the backup's first step is on its way to the slow disk.
         const Backup::StepHold before = Backup::setStepHold([&](const QString &) {
-            if (!cancel->value()) {
+            if (!cancel->isStopped()) {
                 sinceStop.start();
-                cancel->set();
+                cancel->stop();
             }
             QThread::msleep(300);
         });
@@ -975,6 +975,49 @@ TEST_F(Transfer, AHealthyBackupStoppedMidPhotoEndsAtItsNextStepAndIsNotCalledSil
     }
 }
 
+// A copy's backup disk falls asleep after two of three photos and is given up on after Stop: the report keeps the
+// two it holds and says why it holds no more, the time of the last backup is set as for any backup that took
+// place, and the location holds exactly what the report names once its disk answers again.
+TEST_F(Transfer, ABackupGivenUpAfterTwoPhotosReportsThem)
+{
+    openTrip();
+    const QString archive = archiveRoot.file(QStringLiteral("Archive"));
+    QDir().mkpath(archive);
+    store().setBackups({SendLocation::forFolder(backupA.path(), QStringLiteral("StallNas"))});
+    store().setBackupEnabled(true);
+    store().setLastBackup(std::nullopt);
+    auto heldAt = std::make_shared<QSemaphore>();
+    auto awake = std::make_shared<QSemaphore>();
+    const Backup::StepHold before = Backup::setStepHold([heldAt, awake](const QString &target) {
+        if (!target.endsWith(QStringLiteral("IMG_3.JPG")))
+            return;
+        heldAt->release();
+        awake->acquire();
+    });
+    context().transfers().transfer(browser().allPhotos(), false, QStringLiteral("photo"), archive, true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return heldAt->tryAcquire();
+        },
+        10000))
+        << "the third backup copy never began";
+    ASSERT_TRUE(context().transferState().job());
+    context().transferState().job()->watch()->stop(); // the Stop button
+    QTRY_VERIFY_WITH_TIMEOUT(!browser().isTransferring(), 5000);
+    const QString report = browser().toasts().flagToast();
+    awake->release();
+    Backup::setStepHold(before);
+    EXPECT_TRUE(report.contains(QStringLiteral(" · backup to StallNas: 2 backed up, then didn’t answer in time")))
+        << report.toStdString();
+    EXPECT_TRUE(store().lastBackup().has_value()) << "two photos were backed up";
+    EXPECT_TRUE(leftBehindStrandsEnd());
+    EXPECT_EQ(entries(backupA.file(QStringLiteral("Trip"))),
+        (QStringList{QStringLiteral("IMG_1.CR3"),
+            QStringLiteral("IMG_1.JPG"),
+            QStringLiteral("IMG_1.xmp"),
+            QStringLiteral("IMG_2.JPG")}));
+}
+
 // The shared queues may be busy for ever with other work on a sleeping disk (a volume's look, a folder's side
 // task): a copy's look at its backup location and the backup itself never wait behind it.
 TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
@@ -985,7 +1028,7 @@ TEST_F(Transfer, ABackupNeverWaitsBehindWorkStuckOnTheSharedQueues)
     QDir().mkpath(archive);
     const TransferPlan plan = tripPlan(archive, false, backupA.path());
     const TransferLanes lanes = tripLanes();
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     test::QueueGate stuck(Dispatch::utility(), Dispatch::utility().width());
     test::QueueGate stuckToo(Dispatch::userInitiated(), Dispatch::userInitiated().width());
     TransferOutcome outcome;
@@ -1016,11 +1059,11 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
     test::HeldLooks asleep(looks(), backupA.path());
     const TransferPlan plan = tripPlan(archive, true, backupA.path());
     const TransferLanes lanes = tripLanes();
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     // Stop is pressed once the look is held.
     std::thread stop([&] {
         if (asleep.waitForLook())
-            cancel->set();
+            cancel->stop();
     });
     QElapsedTimer clock;
     clock.start();

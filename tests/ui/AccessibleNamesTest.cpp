@@ -589,7 +589,7 @@ TEST_F(AccessibleNames, EveryFaceOfTheImportWindowAndTheTrayMenuAreNamed)
         std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1000),
         {},
         1,
-        std::make_shared<ImportCancelFlag>());
+        std::make_shared<JobWatch>());
     f.context.activity().begin(&copy, true);
     checkMenusNow();
     QStringList entries;

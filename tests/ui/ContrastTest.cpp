@@ -29,7 +29,6 @@
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "chrome/Activity.h"
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
 #include "chrome/JobProgress.h"
 #include "chrome/Prefs.h"
@@ -43,6 +42,7 @@
 #include "library/ui/InfoPanel.h"
 #include "library/ui/InfoPanelParts.h"
 #include "library/ui/ThumbnailCell.h"
+#include "platform/JobWatch.h"
 #include "send/EditorStore.h"
 #include "send/SendStore.h"
 #include "send/ui/DestinationsSettingsView.h"
@@ -583,7 +583,7 @@ protected:
             target,
             QList<JobLanePtr>{backup},
             6,
-            std::make_shared<ImportCancelFlag>());
+            std::make_shared<JobWatch>());
         app.context().activity().begin(copy.get(), true);
         // The window opens a moment after the copy began: once it has, it cannot take a popup's place.
         const auto opened = [] {

@@ -662,7 +662,7 @@ TEST_F(KeyRouterEvents, TheApplicationsKeysWorkInEveryWindowWithTheMainWindowClo
         std::make_shared<JobLane>(QStringLiteral("Backup"), QString(), QStringLiteral("externaldrive"), 1000),
         {},
         1,
-        std::make_shared<ImportCancelFlag>());
+        std::make_shared<JobWatch>());
     context().activity().begin(&copy, true);
     app.application().delegate().setJobs({[] {
                                               return true;

@@ -25,13 +25,13 @@ QString unitOf(JobProgress::Kind kind)
 // One worker's run over its lane; returns when done or stopped.
 void work(const SimulatedJobSpec &spec,
     const JobLanePtr &lane,
-    const ImportCancelFlagPtr &cancel,
+    const JobWatchPtr &cancel,
     const std::shared_ptr<std::atomic<int>> &begun,
     const std::shared_ptr<std::atomic<bool>> &sawStop)
 {
     lane->setTotal(qint64(spec.files) * spec.bytesPerFile);
     for (int i = 1; i <= spec.files; ++i) {
-        if (cancel->value()) {
+        if (cancel->isStopped()) {
             sawStop->store(true);
             return;
         }
@@ -67,7 +67,7 @@ bool SimulatedJob::sawStop() const
 
 void SimulatedJob::start()
 {
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     const bool importing = m_spec.kind == JobProgress::Kind::importing;
     JobLanePtr source;
     if (m_spec.withSource)

@@ -169,7 +169,7 @@ int runImportCommand(QStringList args)
     // The Stop button, pressed once the Nth library copy is done: the first copy waits until the flag is at
     // hand, so the stop comes exactly after N.
     QMutex lock;
-    ImportCancelFlagPtr stop;
+    JobWatchPtr stop;
     QSemaphore flagReady;
     int copies = 0;
     if (request->stopAfter > 0) {
@@ -179,7 +179,7 @@ int runImportCommand(QStringList args)
             const ImportWork::CopyResult result = ImportWork::watchedCopy(from, to, skip, step);
             QMutexLocker locked(&lock);
             if (++copies == request->stopAfter)
-                stop->set();
+                stop->stop();
             return result;
         });
     }
@@ -205,7 +205,7 @@ int runImportCommand(QStringList args)
         if (request->stopAfter > 0) {
             {
                 QMutexLocker locked(&lock);
-                stop = state.job()->cancelFlag();
+                stop = state.job()->watch();
             }
             flagReady.release();
         }

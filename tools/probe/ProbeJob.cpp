@@ -86,7 +86,7 @@ int run(const QStringList &args)
     QObject::connect(progress, &JobProgress::tickChanged, progress, [&] {
         // A press of Stop once the target has done that many files.
         if (stopAfter >= 0 && progress->target()->snapshot().files >= stopAfter)
-            progress->cancelFlag()->set();
+            progress->watch()->stop();
         if (trace) {
             QJsonObject line{{QStringLiteral("tick"), progress->tick()},
                 {QStringLiteral("fraction"), progress->fraction()},

@@ -2,8 +2,8 @@
 #include "Probe.h"
 #include "ProbeBrowser.h"
 #include "browsing/FolderLoader.h"
-#include "chrome/ImportCancelFlag.h"
 #include "chrome/JobLane.h"
+#include "platform/JobWatch.h"
 #include "send/Backup.h"
 #include "send/Export.h"
 #include "send/SendStore.h"
@@ -103,12 +103,12 @@ int exportPhotos(ProbeBrowser &probe, const Request &request)
     const Export::Job job = Export::jobFor(probe.context().sendStore(), request.sources, request.destination);
     JobLane source(QStringLiteral("source"), QString(), QStringLiteral("folder"));
     JobLane target(QFileInfo(job.destination).fileName(), QString(), QStringLiteral("square.and.arrow.up"));
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     if (request.stopAfter == 0)
-        cancel->set();
+        cancel->stop();
     const Export::Outcome outcome = Export::run(probe.context().lanes(), job, source, target, cancel, [&](int photos) {
         if (photos == request.stopAfter)
-            cancel->set();
+            cancel->stop();
     });
     QJsonArray files;
     for (qsizetype i = 0; i < job.photos.size(); ++i) {
@@ -152,9 +152,9 @@ int copyOrMove(ProbeBrowser &probe, const Request &request)
         lanes.backups.append(
             std::make_shared<JobLane>(location.title(), tildePath(location.path), QStringLiteral("externaldrive")));
     }
-    auto cancel = std::make_shared<ImportCancelFlag>();
+    auto cancel = std::make_shared<JobWatch>();
     if (request.stopAfter == 0)
-        cancel->set();
+        cancel->stop();
     QJsonArray notes;
     const TransferOutcome outcome = runTransfer(
         probe.context().lanes(),
@@ -166,7 +166,7 @@ int copyOrMove(ProbeBrowser &probe, const Request &request)
         },
         [&](int groups) {
             if (groups == request.stopAfter)
-                cancel->set();
+                cancel->stop();
         });
 
     QJsonArray files;

@@ -484,7 +484,7 @@ void ProgressPanel::stop()
     if (!m_job)
         return;
     // The job's creator sees the flag before its next photo, winds down and ends the job.
-    m_job->cancelFlag()->set();
+    m_job->watch()->stop();
     refresh();
 }
 
