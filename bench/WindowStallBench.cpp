@@ -11,7 +11,8 @@
 //   from the send panel's rejects row, and its undo
 //   Delete of a tenth of the photos, and its undo
 // An undo of a rating is also held against its floor (the same sidecars removed in a plain loop), and the
-// time from Ctrl+Q to the end of the process's work is printed after Ctrl+A, 4, Ctrl+Z in 20,000 photos.
+// time from Ctrl+Q to the end of the process's work after Ctrl+A, 4, Ctrl+Z in 20,000 photos rated 3 is held
+// against the same after Ctrl+A, 4.
 //
 //   bench_window_stall [PHOTOS…] [CASE…] [--rounds N]
 //       PHOTOS: folders of 10000 and 100000 photos by default; CASE: flag rate trash delete quit (all by
@@ -740,25 +741,45 @@ void runFolder(
     QDir(home).removeRecursively();
 }
 
-// Ctrl+A, 4, Ctrl+Z and Ctrl+Q, a quick key after the other: the time from Ctrl+Q until everything asked
-// for is on disk and the windows are gone, and whether the undo left any photo rated.
-void quitDuringUndo(const QString &work, int count)
+// Keys a quick key apart (kQuitKeyMs), then Ctrl+Q, on a folder of photos whose sidecars another tool wrote rated 3:
+// the time from Ctrl+Q until everything asked for is on disk and the windows are gone, and the photos whose sidecar
+// bytes differ from before the keys.
+struct QuitRun {
+    double ended = 0;
+    qsizetype changed = 0;
+};
+
+constexpr int kQuitKeyMs = 20;
+
+QuitRun quitAfter(const QString &work,
+    int count,
+    const QString &name,
+    std::initializer_list<std::pair<int, Qt::KeyboardModifiers>> keys)
 {
-    const QString home = work + QStringLiteral("/home-quit");
-    const QString folder = work + QStringLiteral("/photos-quit");
+    const QString home = work + QStringLiteral("/home-") + name;
+    const QString folder = work + QStringLiteral("/photos-") + name;
     const QStringList photos = makeFiles(folder, QStringLiteral("IMG"), count, smallJpeg());
+    const QByteArray sidecar = QByteArrayLiteral("<?xml version=\"1.0\"?>\n<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" "
+                                                 "x:xmptk=\"Other 1.0\">\n <rdf:RDF xmlns:rdf=\"http://www.w3.org/"
+                                                 "1999/02/22-rdf-syntax-ns#\">\n  <rdf:Description rdf:about=\"\" "
+                                                 "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n    xmp:Rating=\"3.0\"/>"
+                                                 "\n </rdf:RDF>\n</x:xmpmeta>\n");
+    for (const QString &photo : photos) {
+        QFile file(RatingStore::sidecarPath(photo));
+        if (!file.open(QIODevice::WriteOnly) || file.write(sidecar) != sidecar.size())
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+    }
     ::sync();
     Window window(home);
     window.application().context().opener().open(folder);
     waitFor([&] {
         return !window.loading() && window.browser().allPhotos().size() == photos.size();
     });
-    for (const auto &[k, modifiers] : std::initializer_list<std::pair<int, Qt::KeyboardModifiers>>{
-             {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_4, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}}) {
+    for (const auto &[k, modifiers] : keys) {
         window.press(k, modifiers);
         QElapsedTimer gap;
         gap.start();
-        while (gap.elapsed() < kSecondKeyMs)
+        while (gap.elapsed() < kQuitKeyMs)
             QCoreApplication::processEvents();
     }
     QElapsedTimer clock;
@@ -766,22 +787,39 @@ void quitDuringUndo(const QString &work, int count)
     window.press(Qt::Key_Q, Qt::ControlModifier);
     while (!window.answers.ended && clock.elapsed() < kGiveUpMs)
         QCoreApplication::processEvents();
-    const double loopEnded = clock.nsecsElapsed() / 1e6;
     window.quit();
-    const double ended = clock.nsecsElapsed() / 1e6;
-    qsizetype rated = 0;
-    for (const QString &photo : photos)
-        rated += QFile::exists(RatingStore::sidecarPath(photo)) ? 1 : 0;
-    std::printf("Ctrl+A, 4, Ctrl+Z, Ctrl+Q in %s: the event loop ended after %.0f ms, the work and the windows "
-                "after %.0f ms; %s left%s\n",
-        qPrintable(counted(count, "photos")),
-        loopEnded,
-        ended,
-        qPrintable(counted(rated, "sidecars")),
-        rated == 0 ? "" : "  (THE UNDO DID NOT LAND)");
-    std::fflush(stdout);
+    QuitRun run;
+    run.ended = clock.nsecsElapsed() / 1e6;
+    for (const QString &photo : photos) {
+        QFile file(RatingStore::sidecarPath(photo));
+        run.changed += file.open(QIODevice::ReadOnly) && file.readAll() == sidecar ? 0 : 1;
+    }
     QDir(folder).removeRecursively();
     QDir(home).removeRecursively();
+    return run;
+}
+
+// Ctrl+A, 4, Ctrl+Z, Ctrl+Q against Ctrl+A, 4, Ctrl+Q in the same run: an undo pressed before the rating reached
+// the disk takes back only what did, so its quit ends in at most half the time the rating's own takes.
+void quitDuringUndo(const QString &work, int count)
+{
+    const QuitRun rated = quitAfter(
+        work, count, QStringLiteral("rated"), {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_4, Qt::NoModifier}});
+    const QuitRun undone = quitAfter(work,
+        count,
+        QStringLiteral("undone"),
+        {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_4, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}});
+    std::printf("%s rated 3, keys %d ms apart: Ctrl+A, 4, Ctrl+Q ends after %.0f ms (%s rewritten); Ctrl+A, 4, "
+                "Ctrl+Z, Ctrl+Q after %.0f ms (%s not as before%s): ratio %.2f (at most 0.5)\n",
+        qPrintable(counted(count, "photos")),
+        kQuitKeyMs,
+        rated.ended,
+        qPrintable(counted(rated.changed, "sidecars")),
+        undone.ended,
+        qPrintable(counted(undone.changed, "sidecars")),
+        undone.changed == 0 ? "" : ": THE UNDO DID NOT LAND",
+        undone.ended / std::max(rated.ended, 1.0));
+    std::fflush(stdout);
 }
 
 } // namespace

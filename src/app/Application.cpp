@@ -7,6 +7,8 @@
 #include "app/TrayHost.h"
 #include "app/TrayItem.h"
 #include "appwidgets/AppCommands.h"
+#include "browserstate/Browser.h"
+#include "browserstate/Toasts.h"
 #include "chrome/UpdateChecker.h"
 #include "chrome/ui/UpdateBanner.h"
 #include "commands/CommandTable.h"
@@ -22,7 +24,9 @@
 #include "widgets/QuorlAccent.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 #include <utility>
@@ -32,6 +36,10 @@ namespace quorl
 
 namespace
 {
+
+// The saving text stays until the quit ends; it follows the count a few times a second.
+constexpr double kSavingSeconds = 3600;
+constexpr qint64 kSavingUpdateMs = 200;
 
 // The photos' file names, a few of them and how many more.
 QString namesOf(const QStringList &paths)
@@ -88,7 +96,8 @@ const QString kUnsavedMessage = QStringLiteral("Some changes couldn’t be saved
 // Why the changes a disk that stopped answering holds are not written, and which they are.
 QString unsavedInformative(const QList<Writes> &unwritten)
 {
-    return QStringLiteral("Their disk didn’t answer in time, so Quorl quit without writing them.\n\n")
+    return QStringLiteral("Their disk didn’t answer in time, so Quorl quits without waiting for them. "
+                          "They may still be written when the disk answers.\n\n")
         + unwrittenText(unwritten);
 }
 
@@ -98,6 +107,59 @@ void printUnsaved(const QString &informative)
     std::fprintf(stderr, "quorl: %s. %s\n", qPrintable(kUnsavedMessage), qPrintable(informative));
     std::fflush(stderr);
 }
+
+// What the quit waits for, said in the window while it waits: a count for each kind of change that moves as the
+// writes go on ("Saving 12,400 of 20,000 ratings…"). The count of each kind is the most seen left to write since
+// the quit began.
+class SavingText
+{
+public:
+    // The text for the writes owed now; empty when none is.
+    QString update(const QList<Writes> &owed)
+    {
+        qsizetype left[std::size(kKinds)] = {};
+        bool any = false;
+        for (const Writes &writes : owed) {
+            any = true;
+            for (size_t k = 0; k < std::size(kKinds); ++k) {
+                if (writes.kind != kKinds[k].kind)
+                    continue;
+                left[k] += writes.left ? writes.left() : writes.photos ? writes.photos().size() : 0;
+            }
+        }
+        if (!any)
+            return {};
+        const QLocale locale;
+        QStringList parts;
+        for (size_t k = 0; k < std::size(kKinds); ++k) {
+            m_most[k] = std::max(m_most[k], left[k]);
+            if (m_most[k] == 0)
+                continue;
+            parts.append(QStringLiteral("%1 of %2 %3")
+                             .arg(locale.toString(m_most[k] - left[k]),
+                                 locale.toString(m_most[k]),
+                                 m_most[k] == 1 ? kKinds[k].one : kKinds[k].many));
+        }
+        if (parts.isEmpty())
+            return QStringLiteral("Saving changes\u2026");
+        return QStringLiteral("Saving ") + parts.join(QStringLiteral(", ")) + QStringLiteral("\u2026");
+    }
+
+private:
+    struct Kind {
+        Writes::Kind kind;
+        QString one;
+        QString many;
+    };
+
+    inline static const Kind kKinds[] = {
+        {Writes::Kind::ratings, QStringLiteral("rating"), QStringLiteral("ratings")},
+        {Writes::Kind::flags, QStringLiteral("flag"), QStringLiteral("flags")},
+        {Writes::Kind::files, QStringLiteral("photo’s files"), QStringLiteral("photos’ files")},
+    };
+
+    qsizetype m_most[std::size(kKinds)] = {};
+};
 
 } // namespace
 
@@ -211,15 +273,28 @@ void Application::finish(bool answering)
     // before waits for its step, and must still run, and its own writes land, before anything goes. The
     // window stays on screen meanwhile, repainted and answering the desktop's pings; keys wait.
     std::function<void()> meanwhile;
+    // What it waits for, said at once in the window (the toast a screen reader is told), with a count that moves.
+    SavingText saving;
+    QElapsedTimer sinceSaid;
+    const auto say = [this, &saving, &sinceSaid] {
+        const QString text = saving.update(Dispatch::owedWrites());
+        if (!text.isEmpty() && text != m_context->browser().toasts().flagToast())
+            m_context->browser().toasts().show(text, kSavingSeconds, Toasts::Kind::steady);
+        sinceSaid.start();
+    };
     if (answering) {
-        meanwhile = [] {
+        say();
+        meanwhile = [&say, &sinceSaid] {
             QCoreApplication::processEvents(
                 QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+            if (sinceSaid.hasExpired(kSavingUpdateMs))
+                say();
         };
     }
     const QList<Writes> unwritten = Dispatch::settle(m_quitQuietLimit, meanwhile);
     if (!unwritten.isEmpty()) {
-        // A disk stopped answering under them: the process ends without them, and says so.
+        // A disk stopped answering under them: the process ends without them, and says so. Quorl is still on
+        // screen, and what was under way may still land before it has gone.
         const QString informative = unsavedInformative(unwritten);
         printUnsaved(informative);
         if (!m_endRequested)

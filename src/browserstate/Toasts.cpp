@@ -50,7 +50,7 @@ void Toasts::show(const QString &text, double seconds, Kind kind)
     const qint64 now = m_clock.elapsed();
     // A newer toast replaces an older one and gets its full time; a failure within its time stays before it.
     m_parts.removeIf([&](const Part &part) {
-        return part.until <= now || part.kind == Kind::result || part.text == text;
+        return part.until <= now || part.kind != Kind::failure || part.text == text;
     });
     m_parts.append({text, now + qint64(std::llround(seconds * 1000)), kind});
     refresh();

@@ -27,8 +27,9 @@ public:
     static constexpr double kReportSeconds = 2.6;
 
     // A result, a report or a refusal on the spot goes when a newer toast comes; a failure reported by work
-    // that came back stays its time beside newer ones.
-    enum class Kind { result, failure };
+    // that came back stays its time beside newer ones. Work under way said until it ends (what the quit waits
+    // for, while no timer runs) goes as a result does, and is on screen at once, without a fade.
+    enum class Kind { result, failure, steady };
 
     explicit Toasts(QObject *parent = nullptr);
 
@@ -46,6 +47,9 @@ public:
     // them has a name that is no text (FileOps::isUndecodedName()), which no write takes. Looks at the disk
     // only for names holding U+FFFD.
     static QString failureText(const QString &text, const QStringList &photos);
+
+    // The toast on screen ends with work under way (Kind::steady).
+    bool isSteady() const { return !m_parts.isEmpty() && m_parts.constLast().kind == Kind::steady; }
 
     // Raised by every show(): undo() and redo() leave an action's own report on screen.
     quint64 serial() const { return m_serial; }

@@ -11,7 +11,11 @@
 #include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -131,7 +135,61 @@ bool takeCorrections(QHash<QString, Value> &table, const Corrections &correction
     return moved;
 }
 
+// The value an entry writes.
+Flag valueOf(const PhotoFlag &entry)
+{
+    return entry.flag;
+}
+
+int valueOf(const PhotoRating &entry)
+{
+    return entry.rating;
+}
+
+// Photos a work writes in one go: the disk flushes the sidecars of one together (SidecarWriter), and an undo or
+// redo asked meanwhile stops the work after it.
+constexpr qsizetype kPhotosPerShare = 256;
+
+template <typename T> QList<T> takeFront(QList<T> &list, qsizetype count)
+{
+    count = std::min(count, list.size());
+    QList<T> front = list.first(count);
+    list.remove(0, count);
+    return front;
+}
+
+template <typename Entries> void appendPhotos(QStringList &photos, const Entries &entries)
+{
+    for (const auto &entry : entries)
+        photos.append(entry.photo);
+}
+
 } // namespace
+
+// A work of a change's writes: its own stop, and the photos it writes now (under its ledger's lock).
+struct Culling::Work {
+    std::atomic<bool> stop{false};
+    bool ended = false;
+    QStringList writing;
+};
+
+// The photos of one change (a key with its undos and redos) as their files hold it. The works that write them
+// keep it on the lane, one at a time in the order asked; the quit's report reads it on the main thread, under the
+// lock, which is never held while a disk is asked.
+template <typename Value> struct Culling::Ledger {
+    QMutex lock;
+    TableBefore<Value> before; // what each photo had at the key
+    Entries<Value> entries; // the key's, made on the lane by its work
+    qsizetype photos = 0; // the key's count
+    bool built = false;
+    QList<Entry<Value>> held; // the photos whose files hold the change's value, as they were before it
+    QList<Entry<Value>> heldAfter; // the same photos with the change's value
+    QList<Entry<Value>> owed; // the photos the change changes whose files do not hold its value, with it
+    QList<Entry<Value>> same; // the key's photos that showed its value already: written once, by the key alone
+    // Main thread: the latest work asked of the change, and its number among all works of flags and ratings.
+    std::shared_ptr<Work> last;
+    quint64 lastNumber = 0;
+};
 
 // One tag write per file: a thousand photos, or a network share, would hold the window. Each photo as it was,
 // with its group's files, is what the undo step puts back.
@@ -241,38 +299,158 @@ template <typename Value> void Culling::cullAfterUndos(Value value, const QStrin
     });
 }
 
+template <typename Value> Culling::Written<Value> Culling::carry(Ledger<Value> &ledger, Work &work, bool forward)
+{
+    Written<Value> written;
+    Stored<Value> &stored = written.stored;
+    const bool key = !ledger.built;
+    if (key) {
+        // The key's entries, told apart by what the photos showed: those that showed its value already are
+        // written all the same (a group's other file may lack it), but nothing of them is to be undone.
+        const QList<Entry<Value>> entries = ledger.entries();
+        const QHash<QString, Value> was = ledger.before.resolved();
+        QList<Entry<Value>> owed;
+        QList<Entry<Value>> same;
+        owed.reserve(entries.size());
+        for (const Entry<Value> &entry : entries)
+            (was.value(entry.photo, Value{}) == valueOf(entry) ? same : owed).append(entry);
+        const QMutexLocker lock(&ledger.lock);
+        ledger.owed = std::move(owed);
+        ledger.same = std::move(same);
+        ledger.built = true;
+    }
+    QList<Entry<Value>> kept;
+    QList<Entry<Value>> keptAfter;
+    for (;;) {
+        QList<Entry<Value>> share;
+        QList<Entry<Value>> shareAfter;
+        bool same = false;
+        {
+            const QMutexLocker lock(&ledger.lock);
+            work.writing.clear();
+            if (work.stop.load()) {
+                ledger.same.clear();
+                break;
+            }
+            if (!forward) {
+                share = takeFront(ledger.held, kPhotosPerShare);
+                shareAfter = takeFront(ledger.heldAfter, kPhotosPerShare);
+            } else if (!ledger.owed.isEmpty()) {
+                share = takeFront(ledger.owed, kPhotosPerShare);
+            } else {
+                share = takeFront(ledger.same, kPhotosPerShare);
+                same = true;
+            }
+            if (share.isEmpty())
+                break;
+            appendPhotos(work.writing, share);
+        }
+        const Written<Value> part = write<Value>(share, ledger.before);
+        {
+            const QMutexLocker lock(&ledger.lock);
+            if (forward) {
+                // A photo whose files kept what they had leaves the change: nothing of it to take back or redo.
+                for (qsizetype i = 0; i < part.stored.changed.size() && !same; ++i) {
+                    ledger.held.append(part.stored.changed.at(i));
+                    ledger.heldAfter.append(part.stored.redone.at(i));
+                }
+            } else {
+                // A photo whose files could not take back the change still holds it (once this work is done
+                // with the others: it is not tried again now).
+                QSet<QString> took;
+                for (const Entry<Value> &entry : part.stored.redone)
+                    took.insert(entry.photo);
+                for (qsizetype i = 0; i < share.size(); ++i) {
+                    if (took.contains(share.at(i).photo)) {
+                        ledger.owed.append(shareAfter.at(i));
+                    } else {
+                        kept.append(share.at(i));
+                        keptAfter.append(shareAfter.at(i));
+                    }
+                }
+            }
+        }
+        stored.changed += part.stored.changed;
+        stored.redone += part.stored.redone;
+        stored.failed += part.stored.failed;
+        stored.unconfirmed += part.stored.unconfirmed;
+        written.corrections += part.corrections;
+    }
+    const QMutexLocker lock(&ledger.lock);
+    ledger.held += kept;
+    ledger.heldAfter += keptAfter;
+    work.ended = true;
+    if (key)
+        stored.changes = ledger.held.size() + ledger.owed.size();
+    return written;
+}
+
 template <typename Value>
 TableBefore<Value> Culling::store(const TableChange<Value> &change,
-    Entries<Value> entries,
+    const std::shared_ptr<Ledger<Value>> &ledger,
+    bool forward,
     Shown shown,
-    Done<Value> done,
-    std::shared_ptr<Stored<Value>> outcome)
+    Done<Value> done)
 {
     // What each photo had when asked, whatever happens to the tables before the files answer (the folder
     // changed, another change).
     const TableBefore<Value> before = m_browser.tables().change(change, std::move(shown));
+    if (!ledger->last) {
+        const QMutexLocker lock(&ledger->lock);
+        ledger->before = before;
+    } else if (ledger->lastNumber == m_works) {
+        // Asked right after the change's own latest work, with no other flag or rating between them: that work
+        // stops after the share it writes, and this one takes back (or writes) only what the files hold.
+        ledger->last->stop = true;
+    }
+    const auto work = std::make_shared<Work>();
+    ledger->last = work;
+    ledger->lastNumber = ++m_works;
+    // What the quit names if the disk does not let these writes end, and counts while it waits for them: the
+    // photos this work has still to write, the share it writes now among them.
+    const auto left = [ledger, work, forward] {
+        QStringList photos;
+        const QMutexLocker lock(&ledger->lock);
+        if (work->ended)
+            return photos;
+        photos = work->writing;
+        if (work->stop.load())
+            return photos;
+        if (!ledger->built) {
+            if (forward)
+                appendPhotos(photos, ledger->entries());
+        } else if (forward) {
+            appendPhotos(photos, ledger->owed);
+            appendPhotos(photos, ledger->same);
+        } else {
+            appendPhotos(photos, ledger->held);
+        }
+        return photos;
+    };
+    const auto count = [ledger, work, forward] {
+        const QMutexLocker lock(&ledger->lock);
+        if (work->ended)
+            return qsizetype(0);
+        qsizetype count = work->writing.size();
+        if (work->stop.load())
+            return count;
+        if (!ledger->built)
+            return count + (forward ? ledger->photos : 0);
+        return count + (forward ? ledger->owed.size() + ledger->same.size() : ledger->held.size());
+    };
     // On the photo files' lane, after the writes and turns asked before them and before the moves asked after.
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [entries, before, outcome] {
-            Written<Value> written = write<Value>(entries(), before);
-            if (outcome)
-                *outcome = written.stored;
-            return written;
+        [ledger, work, forward] {
+            return carry<Value>(*ledger, *work, forward);
         },
         [done = std::move(done)](Culling &self, const Written<Value> &written) {
             const bool moved = self.correct(written.corrections);
             if (done)
                 done(written.stored, moved);
         },
-        // What the quit names if the disk does not let these writes end: their photos, listed only then.
-        Writes{std::is_same_v<Value, Flag> ? Writes::Kind::flags : Writes::Kind::ratings, [entries] {
-                   QStringList photos;
-                   for (const Entry<Value> &entry : entries())
-                       photos.append(entry.photo);
-                   return photos;
-               }});
+        Writes{std::is_same_v<Value, Flag> ? Writes::Kind::flags : Writes::Kind::ratings, left, count});
     return before;
 }
 
@@ -304,8 +482,11 @@ template <typename Value> void Culling::cull(Value asked, const QStringList &pho
 {
     using K = Kind<Value>;
     const Value value = K::stored(asked);
-    // What the writes did, for the undo step; and the step's id, to name it by what really changed.
-    const auto outcome = std::make_shared<Stored<Value>>();
+    // The photos as their files hold the change, for the undo step; and the step's id, to name it by what
+    // really changed.
+    const auto ledger = std::make_shared<Ledger<Value>>();
+    ledger->entries = K::keyEntries(photos, value, m_browser);
+    ledger->photos = photos.size();
     const auto stepId = std::make_shared<quint64>(0);
     // The photo auto-advance shows once the key is given; known below, heard back from later.
     const auto shownAfter = std::make_shared<QString>();
@@ -316,7 +497,8 @@ template <typename Value> void Culling::cull(Value asked, const QStringList &pho
             [value](qsizetype) {
                 return value;
             }),
-        K::keyEntries(photos, value, m_browser),
+        ledger,
+        true,
         [this, listForm](bool filterMoved) {
             if (!listForm)
                 return;
@@ -341,17 +523,16 @@ template <typename Value> void Culling::cull(Value asked, const QStringList &pho
             } else if (moved) {
                 browser.applyFilter(browser.current());
             }
-            // The step holds the photos whose files took the key; none did: there is nothing to undo.
-            if (stored.changed.size() != photos.size())
+            // The step holds the photos the key changes (those whose files took it, and those an undo kept it
+            // from); none: there is nothing to undo.
+            if (stored.changes != photos.size())
                 browser.undoHistory().revise(*stepId,
-                    stored.changed.isEmpty()
-                        ? std::nullopt
-                        : std::optional<QString>(stepName(K::stepLabel(value), stored.changed.size())));
-        },
-        outcome);
+                    stored.changes <= 0 ? std::nullopt
+                                        : std::optional<QString>(stepName(K::stepLabel(value), stored.changes)));
+        });
     // In the history at once: an undo pressed before the files answer shows its values back at once, and its
     // writes go behind the key's.
-    *stepId = m_browser.undoHistory().registerStep(step<Value>(photos, before, value, outcome));
+    *stepId = m_browser.undoHistory().registerStep(step<Value>(photos, before, value, ledger));
 
     if (!listForm) {
         m_browser.toasts().show(K::label(asked, value), Toasts::kSeconds);
@@ -369,12 +550,12 @@ template <typename Value>
 UndoStep Culling::step(const QStringList &photos,
     const TableBefore<Value> &before,
     Value after,
-    const std::shared_ptr<const Stored<Value>> &outcome)
+    const std::shared_ptr<Ledger<Value>> &ledger)
 {
     return UndoStep::owned(
         stepName(Kind<Value>::stepLabel(after), photos.size()),
         this,
-        [photos, before, outcome](Culling &self) {
+        [photos, before, ledger](Culling &self) {
             // What each photo had at the key: built once, by the key's writes unless the undo came first.
             const QHash<QString, Value> was = before.resolved();
             self.putBack<Value>(
@@ -382,26 +563,27 @@ UndoStep Culling::step(const QStringList &photos,
                 [was](const QString &photo) {
                     return was.value(photo, Value{});
                 },
-                outcome,
+                ledger,
                 true);
         },
-        [photos, after, outcome](Culling &self) {
+        [photos, after, ledger](Culling &self) {
             self.putBack<Value>(
                 photos,
                 [after](const QString &) {
                     return after;
                 },
-                outcome,
+                ledger,
                 false);
         });
 }
 
-// An undo or redo of a key: the window shows every photo of the key with its value at once, and the files the
-// key's writes changed take it behind those writes (what they changed is known on the lane by then).
+// An undo or redo of a key: the window shows every photo of the key with its value at once, and the files take it
+// behind the works asked before: those the key's writes changed take back what they had, those they did not reach
+// are left alone; a redo writes the key's value to every photo the change changes that does not hold it.
 template <typename Value>
 void Culling::putBack(const QStringList &photos,
     const std::function<Value(const QString &)> &value,
-    const std::shared_ptr<const Stored<Value>> &outcome,
+    const std::shared_ptr<Ledger<Value>> &ledger,
     bool undo)
 {
     const QString one = photos.size() == 1 ? photos.first() : QString();
@@ -410,9 +592,8 @@ void Culling::putBack(const QStringList &photos,
             [photos, value](qsizetype i) {
                 return value(photos.at(i));
             }),
-        [outcome, undo] {
-            return undo ? outcome->changed : outcome->redone;
-        },
+        ledger,
+        !undo,
         [this, one](bool filterMoved) {
             // Undoing one photo's change goes back to that photo.
             if (!one.isEmpty())

@@ -54,12 +54,15 @@ private:
     // a flag with the group's files it went to, a rating with what it changed in the sidecar.
     template <typename Value> using Entry = std::conditional_t<std::is_same_v<Value, Flag>, PhotoFlag, PhotoRating>;
 
-    // What a change's writes did.
+    // What one work of a change's writes did.
     template <typename Value> struct Stored {
         QList<Entry<Value>> changed; // the photos whose files took it, as they were (for the undo)
         QList<Entry<Value>> redone; // the same photos as they are now (for the redo)
         QStringList failed; // the photos whose files kept what they had
         QStringList unconfirmed; // written, but the disk did not confirm it: a crash may bring the old back
+        // The photos whose value the change changes, written or still owed: what its step is named by. Given by
+        // the key's writes only.
+        qsizetype changes = -1;
     };
 
     // A photo whose files hold another value than the change asked for: what they hold now.
@@ -75,25 +78,30 @@ private:
         QList<Correction<Value>> corrections; // mostly none
     };
 
-    // The entries a change's writes take, made on the lane: a key's photos with its value, or what an earlier
-    // change's writes did (an undo, a redo), known only once they have run.
+    template <typename Value> struct Ledger;
+    struct Work;
+
+    // The key's entries, made on the lane: a key's photos with its value.
     template <typename Value> using Entries = std::function<QList<Entry<Value>>()>;
     using Shown = std::function<void(bool filterMoved)>;
     template <typename Value> using Done = std::function<void(const Stored<Value> &stored, bool moved)>;
 
     // The one way flags and ratings are stored, for keys, undos and redos alike: the tables show the change
-    // (photos of the open folder, see CullingTables::change()) and the entries are written on the photo files'
-    // lane, in the order asked. outcome, when given, hears on the lane what the writes did, before anything
-    // queued after them runs. shown hears once every photo shows its value; done hears back on this thread
-    // once the photos whose files hold something else show what they hold; neither once this has gone. Gives
-    // what each photo had when asked.
+    // (photos of the open folder, see CullingTables::change()) and the change's files are brought to what was
+    // asked last of it on the photo files' lane (forward: the change's value; back: what they had), in the order
+    // asked. The work its undo or redo follows at once, while no other change was asked between them, stops
+    // where it is: what it has not written is neither written nor written back. shown hears once every photo
+    // shows its value; done hears back on this thread once the photos whose files hold something else show
+    // what they hold; neither once this has gone. Gives what each photo had when asked.
     template <typename Value>
     TableBefore<Value> store(const TableChange<Value> &change,
-        Entries<Value> entries,
+        const std::shared_ptr<Ledger<Value>> &ledger,
+        bool forward,
         Shown shown,
-        Done<Value> done,
-        std::shared_ptr<Stored<Value>> outcome = {});
-    // The writes of a change, on the lane: the entries written, what the photos had before.
+        Done<Value> done);
+    // A work's writes on the lane, a share of photos at a time, until it is stopped or has nothing left.
+    template <typename Value> static Written<Value> carry(Ledger<Value> &ledger, Work &work, bool forward);
+    // The writes of entries, on the lane: the entries written, what the photos had before.
     template <typename Value>
     static Written<Value> write(const QList<Entry<Value>> &entries, const TableBefore<Value> &before);
     // Shows what the files of the photos in corrections hold, where a photo of the open folder still shows
@@ -103,17 +111,16 @@ private:
     template <typename Value> void cullAfterUndos(Value value, const QStringList &photos, bool listForm);
     template <typename Value> void cull(Value value, const QStringList &photos, bool listForm);
     // The key's undo step, in the history from the key on: its undo shows what each photo had at the key and
-    // writes it back behind the key's writes, to the photos whose files took the key; its redo the same with
-    // the key's value.
+    // takes back what the key's writes wrote; its redo the same with the key's value.
     template <typename Value>
     UndoStep step(const QStringList &photos,
         const TableBefore<Value> &before,
         Value after,
-        const std::shared_ptr<const Stored<Value>> &outcome);
+        const std::shared_ptr<Ledger<Value>> &ledger);
     template <typename Value>
     void putBack(const QStringList &photos,
         const std::function<Value(const QString &)> &value,
-        const std::shared_ptr<const Stored<Value>> &outcome,
+        const std::shared_ptr<Ledger<Value>> &ledger,
         bool undo);
     // The beep and toast of writes that failed or were not confirmed.
     template <typename Value> void report(const Stored<Value> &stored);
@@ -121,6 +128,9 @@ private:
     Browser &m_browser;
     const Lanes &m_lanes;
     Sound &m_sound;
+    // The works of flags and ratings asked so far: the work a change asked last is the latest while this holds
+    // its number.
+    quint64 m_works = 0;
 };
 
 } // namespace quorl

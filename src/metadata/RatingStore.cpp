@@ -6,6 +6,7 @@
 #include "platform/PhotoFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringDecoder>
@@ -723,7 +724,17 @@ QList<Changed> writeAll(const QList<Change> &changes)
         const QMutexLocker edits(&sidecarEdits());
         FileOps::AtomicWriteBatch batch;
         QList<qsizetype> staged; // the change of each staged write
+        // The sidecars a restore took away, by folder: a removal reaches the disk with its folder's flush as a
+        // rename does, and is told as unconfirmed as one when that flush fails.
+        QHash<QString, QList<qsizetype>> removed;
         const auto commit = [&] {
+            for (auto folder = removed.cbegin(); folder != removed.cend(); ++folder) {
+                if (FileOps::syncFolder(folder.key()))
+                    continue;
+                for (const qsizetype change : folder.value())
+                    results[change].unconfirmed = true;
+            }
+            removed.clear();
             const QList<FileOps::AtomicWriteBatch::Committed> committed = batch.commit();
             for (qsizetype i = 0; i < committed.size(); ++i) {
                 Changed &result = results[staged[i]];
@@ -757,6 +768,8 @@ QList<Changed> writeAll(const QList<Change> &changes)
                     staged.append(next);
             } else {
                 result.done = carryOut(plan, sidecar);
+                if (result.done && plan.action == Plan::Action::remove)
+                    removed[QFileInfo(sidecar).path()].append(next);
             }
             if (result.done && !change.restore)
                 result.edit = plan.edit;

@@ -203,6 +203,12 @@ bool WorkQueue::owesWork() const
     return !m_givenUpAt || m_writes.isEmpty() || m_writes.lastKey() > *m_givenUpAt;
 }
 
+QList<Writes> WorkQueue::owedWrites() const
+{
+    const QMutexLocker lock(&m_countLock);
+    return m_writes.values();
+}
+
 void WorkQueue::waitForDone()
 {
     {
@@ -382,6 +388,14 @@ WorkQueue &threadPerWork(const QString &label)
     auto *queue = new WorkQueue(label, 1);
     queue->m_threadPerWork = true;
     return *queue;
+}
+
+QList<Writes> owedWrites()
+{
+    QList<Writes> owed;
+    for (const WorkQueue *queue : queuesFinishedAtExit())
+        owed += queue->owedWrites();
+    return owed;
 }
 
 void finishQueues()

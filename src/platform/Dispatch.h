@@ -35,7 +35,10 @@ struct Writes {
         files, // a turn, a move, a departure to the Trash or back
     };
     Kind kind = Kind::none;
+    // The photos it has not written yet: asked on the main thread, any time, so it never waits for the disk.
     std::function<QStringList()> photos = {};
+    // How many of them there are, for a count that moves while the quit waits; none: not counted.
+    std::function<qsizetype()> left = {};
 };
 
 // The quit waits for the user's writes while they go on: a queue whose work shows no sign of going on for this
@@ -99,6 +102,9 @@ public:
 
     // Work that has not ended yet and was not given up on: what the quit waits for.
     bool owesWork() const;
+
+    // What the work counted in and not ended yet writes (a queue finished at exit).
+    QList<Writes> owedWrites() const;
 
 private:
     friend WorkQueue &Dispatch::serialFinishedAtExit(const QString &label);
@@ -200,6 +206,9 @@ WorkQueue &serialFinishedAtExit(const QString &label);
 // what it writes is returned; however long the work that goes on takes, it is waited for.
 QList<Writes> settle(
     std::optional<std::chrono::milliseconds> quiet = std::nullopt, const std::function<void()> &meanwhile = {});
+
+// What the work of the queues finished at exit that has not ended yet writes: the quit tells what it waits for.
+QList<Writes> owedWrites();
 
 // Blocks until the queues finished at exit have run everything queued on them, and what that queued on them in
 // turn; callbacks to the main thread are not run. Any thread but the queues' own. Work a quit gave up on is not

@@ -122,9 +122,9 @@ FlagToast::FlagToast(QWidget *host)
 FlagToast *FlagToast::attach(Toasts &toasts, QWidget *host)
 {
     auto *toast = new FlagToast(host);
-    toast->setText(toasts.flagToast());
+    toast->setText(toasts.flagToast(), toasts.isSteady());
     connect(&toasts, &Toasts::flagToastChanged, toast, [toast, &toasts] {
-        toast->setText(toasts.flagToast());
+        toast->setText(toasts.flagToast(), toasts.isSteady());
     });
     return toast;
 }
@@ -134,7 +134,7 @@ qreal FlagToast::opacity() const
     return m_effect->opacity();
 }
 
-void FlagToast::setText(const QString &text)
+void FlagToast::setText(const QString &text, bool atOnce)
 {
     if (!text.isEmpty()) {
         m_wanted = true;
@@ -144,7 +144,12 @@ void FlagToast::setText(const QString &text)
         show();
         raise();
         update();
-        fadeTo(1);
+        if (atOnce) {
+            m_fade->stop();
+            m_effect->setOpacity(1);
+        } else {
+            fadeTo(1);
+        }
     } else if (m_wanted) {
         m_wanted = false;
         fadeTo(0);

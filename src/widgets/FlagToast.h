@@ -33,8 +33,9 @@ public:
     // One that shows the browser's flagToast.
     static FlagToast *attach(Toasts &toasts, QWidget *host);
 
-    // Empty: none (the toast fades out and then takes no space).
-    void setText(const QString &text);
+    // Empty: none (the toast fades out and then takes no space). At once: without the fade in, for a text said
+    // while no timer runs.
+    void setText(const QString &text, bool atOnce = false);
 
     const QString &text() const { return m_text; }
 

@@ -10,9 +10,11 @@
 #include "files/PhotoFileActions.h"
 #include "metadata/RatingStore.h"
 #include "metadata/SidecarWriter.h"
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/FileTransfer.h"
 #include "platform/Lanes.h"
+#include "platform/PhotoFiles.h"
 #include "platform/Sound.h"
 #include "platform/Trash.h"
 
@@ -20,6 +22,9 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+
+#include <chrono>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +83,11 @@ public:
     bool isValid() const { return m_valid; }
 
     const QString &reason() const { return m_reason; }
+
+    // The server stops answering, as a share that went to sleep (every call into the mount waits), or goes on.
+    void pause() { ::kill(pid_t(m_daemon.processId()), SIGSTOP); }
+
+    void resume() { ::kill(pid_t(m_daemon.processId()), SIGCONT); }
 
 private:
     QString m_mountPoint;
@@ -153,9 +163,10 @@ TEST_F(CullingTest, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
         Flag flag;
         QStringList jpegTags, rawTags;
         QString toast;
+        bool step = true;
     } rows[] = {
         {Flag::pick, {kPick}, {kRed, kPick}, QStringLiteral("Pick")},
-        {Flag::pick, {kPick}, {kRed, kPick}, QStringLiteral("Pick")}, // never toggles
+        {Flag::pick, {kPick}, {kRed, kPick}, QStringLiteral("Pick"), false}, // never toggles, and changes nothing
         {Flag::reject, {kReject}, {kRed, kReject}, QStringLiteral("Rejected")},
         {Flag::none, {}, {kRed}, QStringLiteral("Unflagged")},
     };
@@ -171,7 +182,8 @@ TEST_F(CullingTest, FlagsGoOnEveryFileOfTheGroupAndOtherTagsStay)
         EXPECT_EQ(browser().flag(jpeg), row.flag);
         EXPECT_EQ(browser().flags().contains(jpeg), row.flag != Flag::none);
         EXPECT_EQ(browser().toasts().flagToast(), row.toast);
-        EXPECT_EQ(browser().undoHistory().undoSteps().size(), ++steps);
+        steps += row.step ? 1 : 0;
+        EXPECT_EQ(browser().undoHistory().undoSteps().size(), steps);
         EXPECT_EQ(browser().undoHistory().undoSteps().last().name, row.toast);
     }
     expectToastFor(0.9);
@@ -858,7 +870,7 @@ TEST_F(CullingTest, ABulkRatingShowsAroundTheCurrentPhotoFirstAndItsUndoTakesThe
 
 // 50 photos rated in a folder whose flush fails, 25 of them with another tool's sidecar rated 2: every new sidecar is
 // in place, and the report says so and that the disk did not confirm them; the step stays, and its undo brings
-// back all 25 old sidecars byte for byte and takes the new ones away.
+// back all 25 old sidecars byte for byte and takes the new ones away, and says that of all 50.
 TEST_F(CullingTest, RatingsTheDiskDidNotConfirmAreToldAsSuchAndCanBeUndone)
 {
     const QString source = addFolder(QStringLiteral("source"));
@@ -905,8 +917,68 @@ TEST_F(CullingTest, RatingsTheDiskDidNotConfirmAreToldAsSuchAndCanBeUndone)
     browser().undoHistory().undo();
     settleSidecars();
     EXPECT_EQ(sidecars(), before) << "the 25 old sidecars back, no other";
+    // The new sidecars taken away are as unconfirmed as the old ones put back: the folder's flush failed for both.
+    EXPECT_EQ(
+        browser().toasts().flagToast(), QStringLiteral("50 ratings saved, but they may not have reached the disk"));
     EXPECT_EQ(browser().countWithMinimumRating(2), 25);
     EXPECT_EQ(browser().countWithMinimumRating(3), 0);
+    context().loader().load(dir.path()); // out of the mount before it goes
+    waitForLoad();
+}
+
+// A share that stops answering in the middle of a rating of every photo (its server stopped once some sidecars
+// landed): the writes the quit gives up on name the photos whose writes had not ended, not those on disk already,
+// and every photo whose sidecar is not on disk is among them.
+TEST_F(CullingTest, TheWritesGivenUpOnNameOnlyThePhotosNotWritten)
+{
+    constexpr int kCount = 1500;
+    const QString source = addFolder(QStringLiteral("source"));
+    for (int i = 0; i < kCount; ++i)
+        add(QStringLiteral("source/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+    const QString shaky = dir.file(QStringLiteral("shaky"));
+    FolderFlushFails mount(source, shaky);
+    if (!mount.isValid())
+        GTEST_SKIP() << mount.reason().toStdString();
+    context().loader().load(shaky);
+    waitForLoad();
+    ASSERT_EQ(browser().allPhotos().size(), kCount);
+    // The photos whose sidecars are on disk, read beside the mount.
+    const auto written = [&source, photos = browser().allPhotos()] {
+        QSet<QString> rated;
+        for (const QString &photo : photos) {
+            const QString beside = source + QLatin1Char('/') + PhotoName(photo).name();
+            if (RatingStore::read(RatingStore::sidecarPath(beside)) == 3)
+                rated.insert(photo);
+        }
+        return rated;
+    };
+    context().navigation().selectAll();
+    context().culling().setRating(3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&written] {
+            return !written().isEmpty();
+        },
+        60000));
+    mount.pause();
+    QStringList named;
+    for (const Writes &writes : Dispatch::settle(std::chrono::milliseconds(500))) {
+        if (writes.kind == Writes::Kind::ratings && writes.photos)
+            named += writes.photos();
+    }
+    const QSet<QString> onDisk = written();
+    mount.resume();
+    settleSidecars();
+
+    const QSet<QString> unwritten(named.cbegin(), named.cend());
+    ASSERT_LT(onDisk.size(), kCount) << "the rating ended before the share stopped";
+    for (const QString &photo : browser().allPhotos()) {
+        if (!onDisk.contains(photo)) {
+            EXPECT_TRUE(unwritten.contains(photo)) << photo.toStdString();
+        }
+    }
+    // Named though on disk: only photos of the share under way when the disk stopped, which may land any moment.
+    EXPECT_LE(QSet<QString>(unwritten).intersect(onDisk).size(), 256) << named.size();
+    EXPECT_EQ(written().size(), kCount) << "the rating ended once the share answered";
     context().loader().load(dir.path()); // out of the mount before it goes
     waitForLoad();
 }

@@ -19,6 +19,12 @@
 
 #include <QTimer>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace quorl;
 using namespace quorl::test;
 
@@ -57,6 +63,46 @@ protected:
             out.append(step.name);
         return out;
     }
+};
+
+// What reaches a folder's files from now on: a write, a new name, a tag, a file made or taken away.
+class FolderWrites
+{
+public:
+    explicit FolderWrites(const QString &folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(::inotify_add_watch(m_fd,
+                      QFile::encodeName(folder).constData(),
+                      IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM),
+            0);
+    }
+
+    ~FolderWrites() { ::close(m_fd); }
+
+    FolderWrites(const FolderWrites &) = delete;
+    FolderWrites &operator=(const FolderWrites &) = delete;
+
+    // The events since the last call.
+    int count() const
+    {
+        int events = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return events;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                ++events;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
 };
 
 const QString kPick = QStringLiteral("Pick");
@@ -731,4 +777,133 @@ TEST_F(Undo, AChangeAskedWhileAnUndoWaitsComesAfterItInTheOrderOfTheKeys)
     EXPECT_FALSE(history.isWaiting());
     EXPECT_EQ(stepNames(history.undoSteps()), QStringList{"Before"});
     EXPECT_EQ(stepNames(history.redoSteps()), QStringList{"Pick"}) << "the change's step was taken back";
+}
+
+// A key taken back before its files answered is neither written nor written back: nothing reaches the folder, and an
+// undo and redo pressed before the files answer write the key once. Photos with their flags and sidecars of other
+// tools, every key on all of them.
+TEST_F(Undo, AKeyTakenBackBeforeItsWritesRanIsNeitherWrittenNorWrittenBack)
+{
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
+    addTagged(QStringLiteral("B.jpg"), {kRed, kPick});
+    addTagged(QStringLiteral("C.jpg"), {kReject});
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("D.CR2"));
+    context().loader().load(dir.path());
+    ASSERT_EQ(browser().photos().size(), 4);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> before;
+    QHash<QString, QStringList> tagsBefore;
+    for (const QString &name : names) {
+        before.insert(name, readBytes(dir.file(name)));
+        tagsBefore.insert(name, tags(dir.file(name)));
+    }
+    const QHash<QString, Flag> flags = browser().flags();
+    const QHash<QString, int> ratings = browser().ratings();
+    const auto expectAsBefore = [&] {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
+        for (const QString &name : names) {
+            EXPECT_EQ(readBytes(dir.file(name)), before.value(name)) << name.toStdString();
+            EXPECT_EQ(tags(dir.file(name)), tagsBefore.value(name)) << name.toStdString();
+        }
+        EXPECT_EQ(browser().flags(), flags);
+        EXPECT_EQ(browser().ratings(), ratings);
+    };
+    UndoHistory &history = browser().undoHistory();
+    const std::function<void()> keys[] = {
+        [this] {
+            context().culling().setRating(3);
+        },
+        [this] {
+            context().culling().setFlag(Flag::pick);
+        },
+        [this] {
+            context().culling().setFlag(Flag::none);
+        },
+    };
+    for (const auto &key : keys) {
+        context().navigation().selectAll();
+        const FolderWrites writes(dir.path());
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            key();
+            history.undo();
+        }
+        settleSidecars();
+        EXPECT_EQ(writes.count(), 0) << "the key or its undo was written";
+        expectAsBefore();
+
+        // Undo, redo and undo again before the files answer: still nothing.
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            history.redo();
+            history.undo();
+            history.redo();
+            history.undo();
+        }
+        settleSidecars();
+        EXPECT_EQ(writes.count(), 0);
+        expectAsBefore();
+
+        // A redo that stands: written, and its undo gives back every byte.
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            history.redo();
+            history.undo();
+            history.redo();
+        }
+        settleSidecars();
+        EXPECT_GT(writes.count(), 0);
+        history.undo();
+        settleSidecars();
+        expectAsBefore();
+        EXPECT_EQ(history.undoSteps().size(), 0);
+        if (HasFailure())
+            return;
+    }
+}
+
+// A key that changes no photo's value (3 on photos rated 3, P on picks) leaves no step behind, so that one Ctrl+Z
+// takes back the step before it; one that changes some photos is named by them, and its undo leaves the others.
+TEST_F(Undo, AKeyThatChangesNothingLeavesNoStep)
+{
+    const QString a = add(QStringLiteral("A.jpg"));
+    const QString b = add(QStringLiteral("B.jpg"));
+    const QString c = add(QStringLiteral("C.jpg"));
+    context().loader().load(dir.path());
+    UndoHistory &history = browser().undoHistory();
+    context().culling().setRating(3, QStringList{a, b});
+    settleSidecars();
+    ASSERT_EQ(stepNames(history.undoSteps()), QStringList{"Rating · 2 Photos"});
+
+    context().culling().setRating(3, QStringList{a, b});
+    settleSidecars();
+    EXPECT_EQ(stepNames(history.undoSteps()), QStringList{"Rating · 2 Photos"}) << "the rating changed nothing";
+
+    context().culling().setRating(3, QStringList{a, b, c});
+    settleSidecars();
+    EXPECT_EQ(stepNames(history.undoSteps()), (QStringList{"Rating · 2 Photos", "Rating"}));
+    history.undo();
+    settleSidecars();
+    EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(a)), 3);
+    EXPECT_EQ(browser().rating(a), 3);
+    EXPECT_FALSE(FileOps::entryExists(RatingStore::sidecarPath(c)));
+    EXPECT_EQ(browser().rating(c), 0);
+    history.undo();
+    settleSidecars();
+    EXPECT_TRUE(browser().ratings().isEmpty());
+    EXPECT_FALSE(FileOps::entryExists(RatingStore::sidecarPath(a)));
+
+    context().culling().setFlag(Flag::pick, QStringList{a, b, c});
+    settleSidecars();
+    context().culling().setFlag(Flag::pick, QStringList{a, b, c});
+    settleSidecars();
+    context().culling().setFlag(Flag::pick, b);
+    settleSidecars();
+    EXPECT_EQ(stepNames(history.undoSteps()), QStringList{"Pick · 3 Photos"});
+    history.undo();
+    settleSidecars();
+    EXPECT_TRUE(browser().flags().isEmpty());
+    EXPECT_EQ(tags(b), QStringList());
 }

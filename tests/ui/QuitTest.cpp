@@ -20,6 +20,7 @@
 #include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
+#include "widgets/FlagToast.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -354,6 +355,10 @@ TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
                 << alerts.first().toStdString();
             EXPECT_TRUE(alerts.first().contains(QStringLiteral("Flags: ") + QFileInfo(photo).fileName()))
                 << alerts.first().toStdString();
+            // Said while Quorl is on screen, of writes that may still land.
+            EXPECT_TRUE(alerts.first().contains(QStringLiteral("may still be written when the disk answers")))
+                << alerts.first().toStdString();
+            EXPECT_FALSE(alerts.first().contains(QStringLiteral("Quorl quit "))) << alerts.first().toStdString();
         }
 
         // Only once: the end does not wait, or tell, again.
@@ -441,4 +446,49 @@ TEST_F(QuitTest, TheLastFolderIsListedOnAWorkerAndLandsInTheShownWindow)
     }
     QTRY_COMPARE(own.context().browser().folder(), dir.path());
     EXPECT_EQ(own.context().browser().allPhotos().size(), 4);
+}
+
+// A quit that waits for writes says so in the window at once, in the toast a screen reader is told, with a count
+// of what it saves that follows the writes: a rating of every photo, behind work that holds the photo files' queue
+// until the window has said it, and before work that holds it until the count has moved.
+TEST_F(QuitTest, TheQuitSaysWhatItSavesWithACountThatMoves)
+{
+    makePhotos(40);
+    launchOnFolder();
+    Browser &browser = own.context().browser();
+    const auto *toast = own.mainWindow()->findChild<FlagToast *>();
+    ASSERT_NE(toast, nullptr);
+    WorkQueue &queue = own.context().lanes().queue(Lane::photoFiles);
+    auto first = std::make_shared<QSemaphore>();
+    auto last = std::make_shared<QSemaphore>();
+    queue.async([first] {
+        first->tryAcquire(1, 20000);
+    });
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_3);
+    queue.async([last] {
+        last->tryAcquire(1, 20000);
+    });
+    const QString begun = QStringLiteral("Saving 0 of 40 ratings\u2026");
+    const QString ended = QStringLiteral("Saving 40 of 40 ratings\u2026");
+    QStringList said;
+    QStringList read;
+    QObject::connect(&browser.toasts(), &Toasts::flagToastChanged, toast, [&] {
+        const QString text = browser.toasts().flagToast();
+        said.append(text);
+        read.append(toast->accessibleName());
+        EXPECT_EQ(toast->opacity(), 1.0) << "on screen at once: " << text.toStdString();
+        if (text == begun)
+            first->release();
+        else if (text == ended)
+            last->release();
+    });
+    quit();
+    own.application().finishWork();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first(), begun);
+    EXPECT_EQ(said.last(), ended);
+    EXPECT_EQ(read, said);
+    EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(browser.current())), 3);
+    end();
 }
