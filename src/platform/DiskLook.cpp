@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 
 #include <sys/stat.h>
@@ -108,7 +109,8 @@ struct DiskLooks::Turns {
         return QStringLiteral("/");
     }
 
-    // Takes out the looks whose time passed; their refusals are the caller's to run, outside the lock.
+    // Takes out the looks whose time passed, when too many wait; their refusals are the caller's to run, outside the
+    // lock.
     void dropExpired(std::vector<std::function<void()>> &refusals)
     {
         const Clock::time_point now = Clock::now();
@@ -124,10 +126,10 @@ struct DiskLooks::Turns {
         // A folder left without looks stays listed as ready until a thread passes it by.
     }
 
-    // The next look at disk to run, its folder marked busy; none when nothing waits.
-    std::optional<Job> next(const QString &disk, QString *at, std::vector<std::function<void()>> &refusals)
+    // The next look at disk to run, its path marked busy; none when nothing waits. A look whose time ran out still
+    // runs: an ask at its path may have joined it since.
+    std::optional<Job> next(const QString &disk, QString *at)
     {
-        const Clock::time_point now = Clock::now();
         Disk &turns = disks[disk];
         while (!turns.ready.empty()) {
             const QString key = turns.ready.front();
@@ -136,14 +138,10 @@ struct DiskLooks::Turns {
             // Listed twice, or its looks dropped meanwhile: its look running puts it back once it ends.
             if (folder == folders.end() || folder->busy)
                 continue;
-            while (!folder->waiting.empty()) {
+            if (!folder->waiting.empty()) {
                 Job job = std::move(folder->waiting.front());
                 folder->waiting.pop_front();
                 --waiting;
-                if (job.due <= now) {
-                    refusals.push_back(std::move(job.refused));
-                    continue;
-                }
                 folder->busy = true;
                 *at = key;
                 return job;
@@ -186,20 +184,18 @@ void runAll(std::vector<std::function<void()>> &calls)
 
 void DiskLooks::lookAtDisk(const std::shared_ptr<Turns> &turns, const QString &disk)
 {
-    std::vector<std::function<void()>> refusals;
     for (;;) {
         QString folder;
         std::optional<Turns::Job> job;
         {
             const QMutexLocker lock(&turns->lock);
-            job = turns->next(disk, &folder, refusals);
+            job = turns->next(disk, &folder);
             if (!job) {
                 --turns->threads;
                 if (--turns->disks[disk].running == 0)
                     turns->disks.remove(disk);
             }
         }
-        runAll(refusals);
         if (!job)
             return;
         if (job->hold)
@@ -383,23 +379,26 @@ void DiskLooks::start(
 {
     ++m_asked;
     // Both ends come back on the main thread: whichever comes first settles the look, the other finds it settled.
-    auto settled = std::make_shared<bool>(false);
+    // The look's thread reads it too: a look whose asker heard it did not answer is not made once its turn comes.
+    auto settled = std::make_shared<std::atomic<bool>>(false);
     const QPointer<QObject> self(owner);
     const auto quiet = [settled, self, silent] {
-        if (*settled || !self)
+        if (settled->load() || !self)
             return;
-        *settled = true;
+        settled->store(true);
         silent();
     };
     expireLater(quiet);
     post(
         path,
         [work = std::move(work), settled, self]() mutable {
+            if (settled->load())
+                return;
             std::function<void()> answered = work();
             Dispatch::toMain([settled, self, answered = std::move(answered)] {
-                if (*settled || !self)
+                if (settled->load() || !self)
                     return;
-                *settled = true;
+                settled->store(true);
                 answered();
             });
         },

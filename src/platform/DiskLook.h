@@ -93,8 +93,8 @@ public:
     quint64 asked() const { return m_asked; }
 
     // Any thread: runs work on a look's thread after the hold for path, once path's turn came; exactly one of work
-    // or refused runs, refused on whichever thread finds that work cannot run: no thread could be started, too
-    // many looks wait, or the limit from now passed before its turn came.
+    // or refused runs, refused on whichever thread finds that work cannot run: no thread could be started, or too
+    // many looks wait (those whose limit from their post passed are dropped then, refused too).
     void post(const QString &path, std::function<void()> work, std::function<void()> refused);
 
     // Runs work(path) on a look's thread and comes back on the main thread with back(owner, its result), or with

@@ -18,6 +18,7 @@
 #include "library/ui/SidebarTree.h"
 #include "library/ui/SidebarView.h"
 #include "platform/Defaults.h"
+#include "platform/Lanes.h"
 #include "platform/Sound.h"
 #include "widgets/TextTone.h"
 #include "widgets/Tip.h"
