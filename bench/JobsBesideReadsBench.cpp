@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     bench::startLibraries(argv[0]);
     QCoreApplication app(argc, argv);
     const int photos = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
-    const int rounds = 5;
+    const int rounds = 15;
 
     // The folders lie on the build tree's disk (never tmpfs).
     QTemporaryDir work(QDir::currentPath() + QStringLiteral("/bench-jobs-XXXXXX"));
@@ -66,13 +66,13 @@ int main(int argc, char **argv)
     FolderLoader &loader = context->loader();
     const Browser &browser = context->browser();
     const auto open = [&] {
-        loader.load(folder);
+        loader.open(folder);
         bench::waitFor([&] {
             return !loader.isLoading() && browser.allPhotos().size() == photos;
         });
     };
     const auto away = [&] {
-        loader.load(other);
+        loader.open(other);
         bench::waitFor([&] {
             return !loader.isLoading() && browser.allPhotos().size() == 1;
         });
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         });
     };
 
-    const double idle = best();
+    const double idleBefore = best();
 
     // The copy and the export as jobs: each driver on a thread of its own.
     QObject owner;
@@ -174,7 +174,7 @@ int main(int argc, char **argv)
     // answers as it does beside the jobs.
     QElapsedTimer onTheQueues;
     onTheQueues.start();
-    loader.load(other);
+    loader.open(other);
     // Woken after a second and a half: a read held by the drivers answers only then.
     QTimer::singleShot(1500, [asleep] {
         asleep->awake.release();
@@ -187,8 +187,14 @@ int main(int argc, char **argv)
         return ended.load() == 4;
     });
     Backup::setWriteHold(before);
+    // No job again: a busy moment of a shared machine falls on both sides alike.
+    const double idle = std::min(idleBefore, best());
 
-    std::printf("opening a folder of %d photos, best of %d rounds; shared queues %d wide\n", photos, rounds, width);
+    std::printf(
+        "opening a folder of %d photos, best of %d rounds (no job: before and after the jobs); shared queues %d wide\n",
+        photos,
+        rounds,
+        width);
     std::printf("%-52s %9.1f ms\n", "no job running", idle);
     std::printf("%-52s %9.1f ms   ratio %.2fx (target <= 1.2x)\n",
         "a copy and an export asleep, drivers on threads of their own",
