@@ -954,9 +954,10 @@ TEST_F(CullingTest, TheWritesGivenUpOnNameOnlyThePhotosNotWritten)
     };
     context().navigation().selectAll();
     context().culling().setRating(3);
+    // More than a share on disk: those are written, whatever share is under way.
     ASSERT_TRUE(QTest::qWaitFor(
         [&written] {
-            return !written().isEmpty();
+            return written().size() > 2 * 256;
         },
         60000));
     mount.pause();
