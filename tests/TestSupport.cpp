@@ -18,6 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 #include <dirent.h>
@@ -265,14 +269,88 @@ LoopMount::LoopMount(int megabytes, const QString &type, Driver driver)
     m_mounted = true;
 }
 
+namespace
+{
+
+// Polls until ready() holds or ms have passed, without running any event: callable from any thread, also from a
+// job's own while it works.
+bool pollFor(const std::function<bool()> &ready, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (ready())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// What of this process holds a file at or below folder: its open files, its threads' working folders and its
+// mapped files, by where the kernel says they are (never looking at the folder itself, which may not answer).
+QStringList holdersUnder(const QString &folder)
+{
+    const QByteArray root = QFile::encodeName(folder);
+    auto under = [&root](const QByteArray &path) {
+        return path == root || (path.startsWith(root) && path.at(root.size()) == '/');
+    };
+    auto target = [](const QByteArray &link) {
+        QByteArray buffer(PATH_MAX + 1, '\0');
+        const ssize_t size = ::readlink(link.constData(), buffer.data(), size_t(buffer.size()));
+        return size < 0 || size >= buffer.size() ? QByteArray() : buffer.left(size);
+    };
+    QStringList holders;
+    for (const char *where : {"/proc/self/fd", "/proc/self/task"}) {
+        const bool tasks = std::strcmp(where, "/proc/self/task") == 0;
+        const QStringList entries =
+            QDir(QLatin1String(where)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+        for (const QString &entry : entries) {
+            const QByteArray link = QByteArray(where) + '/' + entry.toLatin1() + (tasks ? "/cwd" : "");
+            if (const QByteArray path = target(link); under(path))
+                holders.append(QString::fromLatin1(link) + QStringLiteral(" → ") + QFile::decodeName(path));
+        }
+    }
+    for (const QByteArray &line : readBytes(QStringLiteral("/proc/self/maps")).split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash >= 0 && under(line.mid(slash)))
+            holders.append(QStringLiteral("mapped: ") + QFile::decodeName(line.mid(slash)));
+    }
+    return holders;
+}
+
+} // namespace
+
 LoopMount::~LoopMount()
 {
     if (m_daemon.state() != QProcess::NotRunning) {
         resume();
-        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mountPoint});
-        if (!m_daemon.waitForFinished(5000)) {
+        // Whatever the case still reads or writes there (a job's strand that waited on the stopped daemon) goes on
+        // once the daemon answers again: the mount goes once nothing of the case holds a file there. One that is
+        // still held fails the case that left it, and is detached all the same, so that the next case finds its
+        // home as it should.
+        // Waited for with the events running: what closes a file there may come back to this thread first.
+        QStringList holders;
+        const bool letGo = QTest::qWaitFor(
+            [&] {
+                holders = holdersUnder(m_mountPoint);
+                return holders.isEmpty();
+            },
+            30000);
+        const bool unmounted = letGo
+            && QTest::qWaitFor(
+                [this] {
+                    return QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mountPoint}) == 0;
+                },
+                30000);
+        if (!unmounted) {
+            ADD_FAILURE() << "the case left its FUSE mount " << m_mountPoint.toStdString() << " busy"
+                          << (holders.isEmpty() ? std::string()
+                                                : ": " + holders.join(QStringLiteral(", ")).toStdString());
+            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-uz"), m_mountPoint});
+        }
+        if (!m_daemon.waitForFinished(30000)) {
             m_daemon.kill();
-            m_daemon.waitForFinished(5000);
+            m_daemon.waitForFinished(30000);
         }
         return;
     }
@@ -288,9 +366,9 @@ bool LoopMount::stop()
     if (daemon <= 0 || ::kill(daemon, SIGSTOP) != 0)
         return false;
     // The signal is only sent: a thread of the daemon that is running, or not yet woken, still answers what it
-    // took until it stops.
+    // took until it stops. Called from a job's thread too: the wait runs no event.
     const QString tasks = QStringLiteral("/proc/%1/task").arg(daemon);
-    return QTest::qWaitFor(
+    return pollFor(
         [&tasks] {
             const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             return !threads.isEmpty() && std::all_of(threads.cbegin(), threads.cend(), [&tasks](const QString &thread) {
@@ -300,7 +378,7 @@ bool LoopMount::stop()
                 return end >= 0 && stat.mid(end + 2, 1) == "T";
             });
         },
-        5000);
+        30000);
 }
 
 void LoopMount::resume()

@@ -162,10 +162,11 @@ public:
     // Driver::stoppableFuse: stops the daemon, and returns once every thread of it has stopped, so that no
     // question is answered after it: from then on whatever the kernel has not cached of the mount for the last
     // minute (a folder's listing, a new name, a write) waits in the kernel, as at a network disk gone to sleep.
-    // False when the daemon did not stop within 5 s.
+    // False when the daemon did not stop within 30 s. Callable from any thread: it runs no event.
     bool stop();
 
-    // Lets the stopped daemon go on; also done as the mount goes.
+    // Lets the stopped daemon go on; also done as the mount goes, which waits until nothing of the case holds a
+    // file there (the case fails when something still does, and the mount is detached all the same).
     void resume();
 
 private:

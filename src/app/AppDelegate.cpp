@@ -210,6 +210,11 @@ bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
     return !m_services.windows.trayItemShown();
 }
 
+bool AppDelegate::awaitsTheTray() const
+{
+    return m_trayGone && m_trayGone->isActive();
+}
+
 void AppDelegate::trayShownChanged()
 {
     if (m_services.windows.trayItemShown()) {

@@ -107,6 +107,9 @@ public:
 
     void setJobs(Jobs jobs);
 
+    // Whether the tray is gone and the main window comes back unless it returns within kTrayGoneMs.
+    bool awaitsTheTray() const;
+
 public Q_SLOTS:
     // The running jobs changed: a quit waiting for them goes ahead once none is left, and a question whether to
     // stop them, asked meanwhile, is withdrawn once none is left (Quorl then quits as asked).

@@ -181,9 +181,14 @@ TEST(SingleInstance, AFrozenInstanceNeitherHoldsNorSwallowsALaunchsItems)
     second.waitForFinished();
     EXPECT_FALSE(second.result()) << "the launch runs on its own";
 
-    // The instance wakes and reads what was left in its socket.
-    QTest::qWait(300);
-    EXPECT_EQ(received.count(), 0);
+    // The instance wakes and reads what was left in its socket, before what a later launch hands it: that launch's
+    // items alone arrive.
+    writeBytes(dir.file("IMG_2.jpg"), "x");
+    QFuture<bool> later = launchSecond(folder, {dir.file("IMG_2.jpg")});
+    ASSERT_TRUE(finished(later));
+    EXPECT_TRUE(later.result());
+    QTRY_COMPARE(received.count(), 1);
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{dir.file("IMG_2.jpg")});
 }
 
 // An instance that ends lets go at once: a launch meanwhile is the first of its own, never handing its items to

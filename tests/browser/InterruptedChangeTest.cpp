@@ -188,7 +188,7 @@ protected:
 
 // Each row writes every photo of the folder four times: the rows are dealt over a few processes that run side
 // by side, every kParts-th row to one (see QUORL_TESTS_ALONE).
-constexpr int kParts = 5;
+constexpr int kParts = 8;
 
 class InterruptedChangeRows : public InterruptedChange, public ::testing::WithParamInterface<int>
 {

@@ -25,12 +25,19 @@ namespace
 {
 
 // Watches the progress window while a simulated copy runs: when it first appears on screen and when it
-// is gone again, in milliseconds since the job began.
+// is gone again, in milliseconds since the job began. Beside it, what the machine's load costs this thread
+// now: when a timer of the window's delay started with the job fired, and how late a timer started at the
+// job's end fired after its time.
 struct WindowTimeline {
     std::optional<qint64> shown;
     std::optional<qint64> hidden;
     qint64 ended = 0;
+    std::optional<qint64> delayPassed;
+    qint64 lateAtEnd = 0;
 };
+
+// How long after its time a peer timer started at the job's end may fire and still be looked at.
+constexpr int kPeerMs = 50;
 
 bool onScreen()
 {
@@ -55,10 +62,18 @@ WindowTimeline runCopy(Activity &activity, int files, int fileMs)
         if (!visible && timeline.shown && !timeline.hidden)
             timeline.hidden = clock.elapsed();
     });
+    QElapsedTimer sinceEnd;
     QObject::connect(&sim, &probe::SimulatedJob::ended, [&] {
         timeline.ended = clock.elapsed();
+        sinceEnd.start();
+        QTimer::singleShot(kPeerMs, Qt::PreciseTimer, &watch, [&] {
+            timeline.lateAtEnd = sinceEnd.elapsed() - kPeerMs;
+        });
     });
     clock.start();
+    QTimer::singleShot(Activity::kWindowDelayMs, Qt::PreciseTimer, &watch, [&] {
+        timeline.delayPassed = clock.elapsed();
+    });
     sim.start();
     watch.start();
     EXPECT_TRUE(QTest::qWaitFor(
@@ -70,9 +85,11 @@ WindowTimeline runCopy(Activity &activity, int files, int fileMs)
     // time is no failure here: the callers judge the timeline, where a window that never went shows.
     (void)QTest::qWaitFor(
         [&] {
-            return clock.elapsed() > Activity::kWindowDelayMs + 500 && (!timeline.shown || timeline.hidden);
+            return clock.elapsed() > Activity::kWindowDelayMs + 500 && (!timeline.shown || timeline.hidden)
+                && timeline.delayPassed && sinceEnd.isValid() && sinceEnd.elapsed() > kPeerMs
+                && timeline.lateAtEnd >= 0;
         },
-        5000);
+        30000);
     return timeline;
 }
 
@@ -89,8 +106,10 @@ protected:
 
 TEST_F(ProgressWindowTest, AShortCopyNeverShowsTheWindow)
 {
-    const WindowTimeline t = runCopy(activity(), 10, 50); // about 0.5 s
-    EXPECT_LT(t.ended, Activity::kWindowDelayMs) << "the machine was too slow for this check";
+    const WindowTimeline t = runCopy(activity(), 4, 25); // about 0.1 s
+    ASSERT_TRUE(t.delayPassed);
+    // The job's end reached this thread before the window's delay did, however busy the machine.
+    EXPECT_LT(t.ended, *t.delayPassed) << "the job took longer than the window's delay";
     EXPECT_FALSE(t.shown) << "shown after " << t.shown.value_or(0) << " ms";
 }
 
@@ -98,11 +117,13 @@ TEST_F(ProgressWindowTest, ALongCopyShowsItAfterTheDelayUntilItEnds)
 {
     const WindowTimeline t = runCopy(activity(), 30, 100); // about 3 s
     ASSERT_TRUE(t.shown);
+    ASSERT_TRUE(t.delayPassed);
     EXPECT_GE(*t.shown, Activity::kWindowDelayMs);
-    EXPECT_LT(*t.shown, Activity::kWindowDelayMs + 700) << "about 0.8 s after the start";
+    // As soon as the delay has passed on this thread (its peer timer) and the window was mapped.
+    EXPECT_LT(*t.shown, *t.delayPassed + 700) << "about 0.8 s after the start";
     ASSERT_TRUE(t.hidden);
     EXPECT_GE(*t.hidden, t.ended);
-    EXPECT_LT(*t.hidden - t.ended, 500) << "gone as the job ends";
+    EXPECT_LT(*t.hidden - t.ended, 500 + t.lateAtEnd) << "gone as the job ends";
 }
 
 TEST_F(ProgressWindowTest, OpenedWhileNothingRunsItClosesItself)

@@ -92,7 +92,7 @@ TEST_F(TipWindow, ShowsAfterTheDelayAndOnlyWhileThePointerStays)
     enter(first);
     EXPECT_TRUE(center().isPending());
     EXPECT_FALSE(center().isShown());
-    QTRY_VERIFY_WITH_TIMEOUT(center().isShown(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(center().isShown(), 10 * TipCenter::kDelayMs);
     EXPECT_GE(clock.elapsed(), TipCenter::kDelayMs - 10);
     EXPECT_EQ(center().bubble()->parts().text, QStringLiteral("Zoom In"));
     EXPECT_EQ(center().bubble()->parts().shortcut, QStringLiteral("Ctrl+="));

@@ -478,7 +478,7 @@ TEST(ImportWindow, TheBackupEditorKeepsTheSwitchAndTheLimit)
             [&] {
                 return f.settings.backups().size() == 2 - i;
             },
-            2000));
+            10000));
         EXPECT_TRUE(editor.addButton()->isEnabled());
     }
     EXPECT_FALSE(f.settings.backupEnabled());

@@ -892,11 +892,13 @@ TEST_F(Transfer, ACopyToAStoppedFuseMountEndsAtStop)
     auto cancel = std::make_shared<JobWatch>();
     std::thread stop;
     TransferOutcome outcome;
+    // Made here, on the thread its objects live on, not by the job's first look at it.
+    const Lanes &threads = context().lanes();
     const bool endedAlone = test::endsBefore(
         8000,
         [&] {
             outcome = runTransfer(
-                context().lanes(),
+                threads,
                 plan,
                 lanes,
                 cancel,

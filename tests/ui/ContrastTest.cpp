@@ -1029,7 +1029,8 @@ protected:
     }
 
     void checkToolbarAfterHandOff(QLatin1StringView appearance);
-    void checkEveryAccent(QLatin1StringView appearance);
+    // Every shares-th accent preset from the share-th on.
+    void checkEveryAccent(QLatin1StringView appearance, int share, int shares);
 
     // The lowest ratios measured, for the run's output.
     struct {
@@ -1121,14 +1122,16 @@ TEST_F(Contrast, ToolbarSymbolsShowEnabledOnceASecondLaunchOpensAFolderInTheLigh
 // texts drawn in the accent (the add rows of Settings, the compare view's label) read at 4.5:1 and the
 // symbols drawn in it (the sidebar's favourite star and review ring, the chosen destination of the send
 // panel) stand 3:1 apart from what lies under them. One appearance a case, so that the two run side by side.
-void Contrast::checkEveryAccent(QLatin1StringView appearance)
+void Contrast::checkEveryAccent(QLatin1StringView appearance, int share, int shares)
 {
     ASSERT_NO_FATAL_FAILURE(start(Prefs::kAppearanceDark));
     MainWindow *main = app.mainWindow();
     browser().setMode(ViewMode::grid);
     beginCopy();
     pick(QString(appearance));
-    for (const Prefs::AccentPreset &preset : Prefs::accentPresets()) {
+    const QList<Prefs::AccentPreset> &presets = Prefs::accentPresets();
+    for (qsizetype i = share; i < presets.size(); i += shares) {
+        const Prefs::AccentPreset &preset = presets.at(i);
         SCOPED_TRACE(QStringLiteral("%1 in %2").arg(preset.name, QString(appearance)).toStdString());
         Prefs::kAccentHex.write(app.defaults(), preset.hex);
         processPendingEvents();
@@ -1147,15 +1150,25 @@ void Contrast::checkEveryAccent(QLatin1StringView appearance)
     std::cout << figures.str();
 }
 
-TEST_F(Contrast, EveryAccentReadsInTheDarkAppearance)
+// Each accent takes a second or more: the accents are dealt over a few processes that run side by side, every
+// kAccentShares-th accent to one (see QUORL_TESTS_ALONE).
+constexpr int kAccentShares = 3;
+
+class ContrastAccents : public Contrast, public ::testing::WithParamInterface<int>
 {
-    checkEveryAccent(Prefs::kAppearanceDark);
+};
+
+TEST_P(ContrastAccents, EveryAccentReadsInTheDarkAppearance)
+{
+    checkEveryAccent(Prefs::kAppearanceDark, GetParam(), kAccentShares);
 }
 
-TEST_F(Contrast, EveryAccentReadsInTheLightAppearanceAfterASwitch)
+TEST_P(ContrastAccents, EveryAccentReadsInTheLightAppearanceAfterASwitch)
 {
-    checkEveryAccent(Prefs::kAppearanceLight);
+    checkEveryAccent(Prefs::kAppearanceLight, GetParam(), kAccentShares);
 }
+
+INSTANTIATE_TEST_SUITE_P(Share, ContrastAccents, ::testing::Range(0, kAccentShares));
 
 // The current photo's outline, in the grid and in the filmstrip, with the accents whose raw colour fades into the
 // window, and the review and progress bars drawn in them: each stands 3:1 apart from what lies around it as the

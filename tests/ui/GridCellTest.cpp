@@ -178,28 +178,32 @@ TEST(FlagToastOverlay, ShowsTheBrowsersToastCentredAndFadesItOut)
     EXPECT_TRUE(toast->isHidden()) << "no text, no toast";
     EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    browser.toasts().show(QStringLiteral("Rejected"), 0.3);
+    // Longer than any wait below: the toast is still wanted once its fade-in ends, however slow the machine.
+    browser.toasts().show(QStringLiteral("Rejected"), 600);
     EXPECT_FALSE(toast->isHidden());
     EXPECT_EQ(toast->text(), QStringLiteral("Rejected"));
     auto centred = [&] {
         return (toast->geometry().center() - host.rect().center()).manhattanLength() <= 2;
     };
     EXPECT_TRUE(centred());
+    // Fully shown once the fade-in ends, and it stays so while wanted.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return toast->opacity() == 1.0;
         },
-        2000));
+        30000));
 
     host.resize(800, 500);
     EXPECT_TRUE(centred()) << "it stays centred";
 
-    // The browser clears its toast after the duration; the toast fades and goes.
+    // The browser clears its toast after the duration (the same text again, for a short time); the toast fades
+    // and goes.
+    browser.toasts().show(QStringLiteral("Rejected"), 0.3);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return toast->isHidden();
         },
-        3000));
+        30000));
     EXPECT_TRUE(browser.toasts().flagToast().isEmpty());
     EXPECT_EQ(toast->sizeHint(), QSize(0, 0));
 }

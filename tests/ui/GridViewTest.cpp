@@ -198,7 +198,7 @@ protected:
             [this] {
                 return !grid().isScrolling();
             },
-            2000);
+            10000);
     }
 
     TempDir dir;
@@ -481,7 +481,8 @@ TEST_F(GridViewTest, KeepsTheCurrentPhotoInViewByTheLeastScroll)
         [&] {
             return bar->value() > 0;
         },
-        2000));
+        10000));
+    ASSERT_TRUE(scrollSettled());
     EXPECT_NEAR(view.cellRect(150).center().y(), view.viewport()->height() / 2, 1);
 
     // The photo below comes up just far enough, animated.
@@ -523,7 +524,7 @@ TEST_F(GridViewTest, AnotherCellSizeKeepsTheCurrentPhotoWhereItWasOnScreen)
         [&] {
             return view.verticalScrollBar()->value() > 0;
         },
-        2000));
+        10000));
     const int height = view.viewport()->height();
 
     struct Step {

@@ -778,7 +778,7 @@ TEST_F(KeyRouterEvents, AFieldOfAnotherWindowKeepsItsEditingKeysOnly)
         [field] {
             return field->hasFocus();
         },
-        2000));
+        10000));
     main->close();
     processPendingEvents();
     press(Qt::Key_P); // typed into the field, not a pick

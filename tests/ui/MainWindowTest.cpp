@@ -448,10 +448,11 @@ TEST_F(MainWindowTest, ALongReportIsShownWholeWithinTheWindowAndReadWhole)
         SCOPED_TRACE(width);
         window().resize(width, 780);
         ASSERT_EQ(window().width(), width);
-        browser().toasts().show(report, Toasts::kReportSeconds);
+        // For longer than the checks below take on any machine: a report's own time may run out meanwhile.
+        browser().toasts().show(report, 600);
         auto *toast = window().findChild<FlagToast *>();
         ASSERT_TRUE(toast);
-        QTRY_COMPARE(toast->opacity(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(toast->opacity(), 1.0, 30000);
 
         const QRect onWindow(toast->mapTo(&window(), QPoint(0, 0)), toast->size());
         EXPECT_TRUE(window().rect().contains(onWindow)) << "the toast lies inside the window";

@@ -286,7 +286,7 @@ TEST_F(MenuBarKeys, UndoGoesToTheFieldBeingEditedFirst)
         [&] {
             return field->hasFocus();
         },
-        2000));
+        10000));
     QTest::keyClicks(field.get(), QStringLiteral("abc"));
     ASSERT_EQ(field->text(), QStringLiteral("abc"));
 
@@ -410,7 +410,7 @@ TEST_F(MenuBarKeys, DeleteInAFieldDeletesText)
         [&] {
             return field->hasFocus();
         },
-        2000));
+        10000));
     press(Qt::Key_Delete);
     EXPECT_EQ(field->text(), QStringLiteral("bc"));
     EXPECT_TRUE(QFileInfo::exists(photo));

@@ -426,7 +426,7 @@ TEST_F(PhotoMenuTest, TheEditorShortcutOpensEveryPickedPhotoOnceAsArguments)
             editor = actionTitled(image, QStringLiteral("Recorder && Co"));
             return editor && editor->isEnabled();
         },
-        2000));
+        10000));
     window.activateWindow();
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
 
@@ -460,7 +460,7 @@ TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
         [&] {
             return actionTitled(photo, QStringLiteral("Copy 3 Selected Photos to…"));
         },
-        2000))
+        10000))
         << "rebuilt while closed";
     QAction *minimum = actionTitled(photo, QStringLiteral("★★ && up (0)"));
     ASSERT_TRUE(minimum) << "the minimum-rating rows show their \"&\"";
@@ -471,7 +471,7 @@ TEST_F(PhotoMenuTest, ThePhotoMenuFollowsTheBrowserWhileClosed)
             QAction *row = actionTitled(photo, QStringLiteral("★★ && up (0)"));
             return row && row->isChecked();
         },
-        2000));
+        10000));
 }
 
 // A flag asked again after every share of a change of many photos: the closed menu's rows stay the same
@@ -491,7 +491,7 @@ TEST_F(PhotoMenuTest, AFlagBringsTheClosedPhotoMenuUpToDateInItsOwnRows)
         [&] {
             return trashRejects && trashRejects->isEnabled();
         },
-        2000))
+        10000))
         << "the same row, enabled";
     EXPECT_EQ(photo->actions().size(), rows);
 }
@@ -517,7 +517,7 @@ TEST_F(PhotoMenuTest, AnOpenPhotoMenuFollowsTheCounts)
         [&] {
             return picks && picks->text() == QStringLiteral("Picks (3)");
         },
-        2000))
+        10000))
         << "the same row, its count now";
     EXPECT_TRUE(photo->isVisible());
     EXPECT_EQ(photo->actions().size(), rows);

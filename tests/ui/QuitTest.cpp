@@ -23,6 +23,8 @@
 #include "widgets/FlagToast.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSemaphore>
@@ -296,8 +298,12 @@ TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenIsToldAndAgainAtQuit)
     own.application().finishLaunching();
     ASSERT_TRUE(QTest::qWaitForWindowActive(own.mainWindow()));
     Dispatch::settle();
-    // A folder standing where the file must go makes every write fail, even for root.
-    ASSERT_TRUE(QDir().mkpath(settings + QStringLiteral("/inside")));
+    // A folder standing where the file must go makes every write fail, even for root. The launch's own write of
+    // the file may land first: the file gives way to the folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QFile::remove(settings);
+        return QDir().mkpath(settings + QStringLiteral("/inside"));
+    }));
     press(Qt::Key_I, Qt::ControlModifier);
     QTRY_COMPARE(alerts.size(), 1);
     EXPECT_TRUE(alerts.value(0).startsWith(QStringLiteral("Couldn’t save settings "))) << alerts.value(0).toStdString();
@@ -404,7 +410,10 @@ TEST_F(QuitTest, AWriteThatNeverReturnsWhenTheDisplayGoesIsNamedAndTheExitEndsWi
 // limit is on a write that shows no sign of going on, never on the total.
 TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
 {
-    own.options.quitQuietLimit = std::chrono::milliseconds(300);
+    // Fifty times the writer's step below, so that a writer a busy machine leaves without a processor for a
+    // while is never taken for a silent one; the writer goes on for a few such limits.
+    const std::chrono::milliseconds quiet(1000);
+    own.options.quitQuietLimit = quiet;
     QStringList alerts;
     own.answers.alerts = [&alerts](const QString &message, const QString &informative) {
         alerts.append(message + QLatin1Char('\n') + informative);
@@ -413,9 +422,13 @@ TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
     launchOnFolder();
     TempDir elsewhere;
     const QString step = elsewhere.file(QStringLiteral("step"));
-    own.context().lanes().queue(Lane::photoFiles).async([step] {
-        for (int i = 0; i < 80; ++i) {
+    auto steps = std::make_shared<std::atomic<int>>(0);
+    own.context().lanes().queue(Lane::photoFiles).async([step, steps, quiet] {
+        QElapsedTimer going;
+        going.start();
+        for (int i = 0; going.elapsed() < 3 * quiet.count(); ++i) {
             writeBytes(step, QByteArray::number(i));
+            *steps = i;
             QThread::msleep(20);
         }
     });
@@ -425,7 +438,7 @@ TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
     quit();
     own.application().finishWork();
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(readBytes(step), QByteArray("79"));
+    EXPECT_EQ(readBytes(step), QByteArray::number(steps->load())) << "the writer was given up on";
     expectFolderHolds(held);
     end();
 }

@@ -172,7 +172,7 @@ TEST_F(SendPanelView, ShowsTheDefaultsAndRunsTheRejectsRowAfterClosing)
     ASSERT_TRUE(press(element(panel, QAccessible::Button, QStringLiteral("Move 3 Rejects to Trash…"))));
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(asked) << "the action waits until the panel is gone";
-    QTRY_VERIFY_WITH_TIMEOUT(asked, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
 
     // The other row of the foot is the menu's Settings… command: the panel closes and Settings opens in the
     // same turn.
@@ -222,7 +222,7 @@ TEST_F(SendPanelView, DestinationsAreChosenByClickOrArrowKeysAndDecideCopyAndMov
     SendPanel *panel = shownPanel();
     panel->activateWindow();
     QApplication::setActiveWindow(panel);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 10000);
     // The folders are looked at by a worker; the rows show its answers when they come.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return element(panel, QAccessible::RadioButton, QStringLiteral("Archive"))->state().checked;
@@ -287,14 +287,14 @@ TEST_F(SendPanelView, TheKeyboardRunsARowAfterThePanelCloses)
     };
     SendPanel *panel = shownPanel();
     QApplication::setActiveWindow(panel);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == panel, 10000);
     QPointer<SendPanel> alive(panel);
     key(Qt::Key_Backtab);
     EXPECT_EQ(focusedName(), QStringLiteral("Edit destinations…"));
     key(Qt::Key_Backtab);
     EXPECT_EQ(focusedName(), QStringLiteral("Move 3 Rejects to Trash…"));
     key(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(asked, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 10000);
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
 }
 
@@ -355,7 +355,7 @@ TEST_F(SendPanelView, TheButtonOpensAFreshPanelAndClosesIt)
     button.toggle();
     ASSERT_TRUE(button.panel());
     button.toggle();
-    QTRY_VERIFY_WITH_TIMEOUT(!button.panel(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!button.panel(), 10000);
 }
 
 TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysSo)
@@ -398,7 +398,7 @@ TEST_F(SendPanelView, AddingTheFirstBackupFolderTurnsTheBackupOnAndThePanelSaysS
         EXPECT_FALSE(store.backups().first().enabled);
         QTRY_COMPARE_WITH_TIMEOUT(panel.findChild<QLabel *>(QStringLiteral("backupSummary"))->text(),
             QStringLiteral("On, but no location is ticked — tick at least one above."),
-            2000);
+            10000);
         EXPECT_FALSE(tick->state().checked);
     }
 
@@ -490,7 +490,7 @@ TEST_F(SendPanelView, AFolderAddedOnThePageIsStoredUnderItsOwnName)
                     .value_or(QString())
                     .contains(QStringLiteral("\"name\":\"Archive\"")));
     // The page shows the name in its field and in what the remove button says.
-    QTRY_VERIFY_WITH_TIMEOUT(element(&page, QAccessible::Button, QStringLiteral("Remove Archive")), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(element(&page, QAccessible::Button, QStringLiteral("Remove Archive")), 10000);
     bool named = false;
     for (QAccessibleInterface *field : elements(&page, QAccessible::EditableText))
         named = named

@@ -83,14 +83,15 @@ TEST_F(TrayItemTest, ATrayThatGoesWhileNoWindowIsOpenBringsTheMainWindowBack)
         return app.context().windows().policy() == ActivationPolicy::accessory;
     }));
 
-    // A panel that restarts.
+    // A panel that restarts: nothing is left waiting to bring the window back.
+    AppDelegate &delegate = app.application().delegate();
     setTray(false);
     EXPECT_FALSE(tray().isShown());
-    QTest::qWait(AppDelegate::kTrayGoneMs / 3);
+    EXPECT_TRUE(delegate.awaitsTheTray());
     setTray(true);
     EXPECT_TRUE(tray().isShown());
-    QTest::qWait(AppDelegate::kTrayGoneMs);
-    EXPECT_FALSE(main->isVisible()) << "the tray came back in time";
+    EXPECT_FALSE(delegate.awaitsTheTray()) << "the tray came back in time";
+    EXPECT_FALSE(main->isVisible());
 
     // A panel closed for good.
     setTray(false);

@@ -19,6 +19,7 @@
 #include "viewer/ui/ZoomableImage.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -269,13 +270,17 @@ TEST_F(FullScreenTest, ABorderlessWindowCoversTheScreenUntilItsExit)
 
     FullScreenView *view = fs.view();
     EXPECT_FALSE(view->isHudVisible()) << "the controls wait for the mouse";
-    QTest::mouseMove(view->photo(), QPoint(100, 100));
+    // The pointer moves over the photo: to a point it is not on already (an earlier case may have left it there,
+    // and a move to where it is moves nothing).
+    const QPoint over =
+        view->photo()->mapFromGlobal(QCursor::pos()) == QPoint(100, 100) ? QPoint(120, 120) : QPoint(100, 100);
+    QTest::mouseMove(view->photo(), over);
     EXPECT_TRUE(view->isHudVisible());
     EXPECT_EQ(view->hudTexts().mid(0, 2), (QStringList{QStringLiteral("IMG_7.jpg"), QStringLiteral("7 / 9")}));
     context().navigation().next();
     EXPECT_FALSE(view->isHudVisible()) << "a new photo takes the HUD away";
     view->revealHud();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isHudVisible(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isHudVisible(), 10 * (FullScreenView::kHudHideMs + FullScreenView::kHudFadeMs));
 
     b.setMode(ViewMode::grid);
     b.zoomState().setZoom(2);
