@@ -119,7 +119,7 @@ TEST_F(Toolbar, RefusedCompareSnapsBackWithBeepAndToast)
     context().loader().load(dir.path());
     StatusBar status(browser());
     show(status, QSize(900, 26));
-    EXPECT_EQ(status.countsLabel()->text(), QStringLiteral("1 picks \u00b7 0 rejects"));
+    EXPECT_EQ(status.countsLabel()->text(), QStringLiteral("1 pick \u00b7 0 rejects"));
     EXPECT_TRUE(status.countsLabel()->isVisible());
 
     choose(filterMenu(), QStringLiteral("Picks  (1)"));

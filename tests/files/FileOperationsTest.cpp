@@ -460,7 +460,7 @@ TEST_F(FileOperations, SeveralFoldersGoTogetherAndComeBackTogether)
     EXPECT_TRUE(confirmations.last().info.contains(QStringLiteral(
         "\n\nEverything inside goes to the Trash with them. You can undo this with Ctrl+Z or restore them from the "
         "Trash.")));
-    EXPECT_TRUE(confirmations.last().info.endsWith(QStringLiteral("\n\n1 protected folder(s) stay.")));
+    EXPECT_TRUE(confirmations.last().info.endsWith(QStringLiteral("\n\n1 protected folder stays.")));
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("Moved 10 folders to the Trash"));
     EXPECT_TRUE(browser().subfolders().isEmpty());
 
