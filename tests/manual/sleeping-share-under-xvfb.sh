@@ -22,10 +22,10 @@
 #             process in exit(), never coming back to main())
 #             => the process ends within 20 s and names on the standard error the photos whose ratings were not
 #                written
-#   export:   the export folder of the settings on the mount, which Qt's folder panels also remember (as their
-#             last folder, in their history and among the places of their side bar); the share asleep; Export in
-#             the send panel, then Escape on the folder panel that asks where to, 10 times
-#             => the window answers every ping within 100 ms throughout
+#   export:   Qt's folder panels remember a folder of the mount (as their last folder, in their history and among
+#             the places of their side bar); the share asleep; "Copy Picks to…" (the folder panel that the copy,
+#             the move and the export ask where to with), then Escape on the panel, 10 times
+#             => the window answers every ping within 100 ms throughout, and the panels forget the share
 #   handoff:  Quorl on a local folder; the share asleep; a second start hands over 5,000 photos of the mount
 #             => the process lives, with fewer than 100 threads all the while (sampled every 100 ms)
 #             => the window answers every ping within 100 ms for the disk looks' limit and more
@@ -291,10 +291,18 @@ case_display() {
     expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
     [[ -n $window ]] || return 0
     wait_for_title mnt
+    sleep 2 # the photos' thumbnails and sidecars are read
     xdotool windowfocus --sync "$window"
     kill -STOP "$daemon"
     xdotool key ctrl+a 3
-    sleep 0.5 # the ratings are on their way to the sleeping share
+    # The ratings are on their way: a thread of Quorl's waits in the kernel for the sleeping share.
+    local held=
+    for _ in $(seq 200); do
+        held=$(grep -lE 'fuse|request_wait_answer' /proc/"$quorl"/task/*/wchan 2>/dev/null | head -1 || true)
+        [[ -n $held ]] && break
+        sleep 0.05
+    done
+    expect "a write waits for the sleeping share" "$([[ -n $held ]] && echo yes)" yes
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     local gone=$SECONDS ended
@@ -302,7 +310,8 @@ case_display() {
     expect "Quorl ended within 20 s of the display going" "$([[ $ended != never && $ended -le 20 ]] && echo yes || echo "no ($ended)")" yes
     echo "Quorl ended $ended s after the display went"
     expect "it says which photos' ratings were not written" "$(grep -c '^Ratings: IMG_' "$work/quorl.log")" 1
-    grep -A3 "couldn’t be saved" "$work/quorl.log" || true
+    echo "its standard error:"
+    sed 's/^/    /' "$work/quorl.log"
     wake
     # A display again for the cases after this one.
     rm -f "$work/.display"
@@ -311,29 +320,8 @@ case_display() {
     trap 'exit 1' TERM INT HUP
 }
 
-# Presses the shown push button of Quorl's whose accessible name starts with $1, as a screen reader does; false
-# when there is none within 5 s.
-press_button() {
-    /usr/bin/python3 - "$1" <<'PY'
-import sys, time
-import pyatspi
-from quorl_atspi import application, find
-name = sys.argv[1]
-def shown(node):
-    return node.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON) \
-        and node.name.startswith(name) and node.getState().contains(pyatspi.STATE_SHOWING)
-for _ in range(50):
-    button = find(application(), shown, deepest=30)
-    if button:
-        button.queryAction().doAction(0)
-        raise SystemExit
-    time.sleep(0.1)
-raise SystemExit(1)
-PY
-}
-
 case_export() {
-    fresh "{\"exportFolder\": \"$work/mnt\", \"lastFolder\": \"$work/local\", \"autoAdvance\": false}"
+    fresh "{\"lastFolder\": \"$work/local\", \"autoAdvance\": false}"
     # Qt's panels remember the share, in the file they read wherever Quorl's panels keep theirs.
     local conf
     for conf in "$work/home/config/QtProject.conf" "$work/home/config/Quorl/QtProject.conf"; do
@@ -346,18 +334,16 @@ case_export() {
     expect "the window opened" "$([[ -n $window ]] && echo yes)" yes
     [[ -n $window ]] || return 0
     wait_for_title local
-    xdotool windowfocus --sync "$window" key ctrl+a
+    xdotool windowfocus --sync "$window" key --delay 50 ctrl+a p
     kill -STOP "$daemon"
     "$work/window-ping" "$window" 600 >"$work/ping.log" &
     local ping=$! panels=0 round panel
-    for round in $(seq 10); do
-        press_button Send || true
-        sleep 0.5
-        press_button Export || { echo "round $round: no Export button"; continue; }
-        # The export's look at its folder waits for the disk looks' limit; then the panel asks where to.
+    for round in $(seq "${PANEL_ROUNDS:-10}"); do
+        # "Copy Picks to…": the folder panel the copy, the move and the export ask where to with.
+        xdotool windowfocus --sync "$window" key ctrl+shift+e
         panel=
-        for _ in $(seq 400); do
-            panel=$(xdotool search --onlyvisible --pid "$quorl" --name '^Export$' 2>/dev/null | head -1 || true)
+        for _ in $(seq 200); do
+            panel=$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -vx "$window" | head -1 || true)
             [[ -n $panel ]] && break
             sleep 0.05
         done
@@ -366,18 +352,19 @@ case_export() {
         sleep 0.3
         xdotool windowfocus "$panel" key Escape
         for _ in $(seq 200); do
-            xdotool search --onlyvisible --pid "$quorl" --name '^Export$' >/dev/null 2>&1 || break
+            xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -qvx "$window" || break
             sleep 0.05
         done
     done
     kill -INT $ping 2>/dev/null || true
     wait $ping || true
-    echo "from the first Export to the last Escape: $(cat "$work/ping.log")"
-    expect "the folder panel came and went 10 times" "$panels" 10
+    echo "from the first panel to the last Escape: $(cat "$work/ping.log")"
+    expect "the folder panel came and went ${PANEL_ROUNDS:-10} times" "$panels" "${PANEL_ROUNDS:-10}"
     local ms
     ms=$(longest "$work/ping.log")
     expect "every ping answered" "$(lost "$work/ping.log")" 0
     expect "the window answered within 100 ms" "$([[ -n $ms && $ms -le 100 ]] && echo yes || echo "no (${ms:-?} ms)")" yes
+    expect "the panels' settings no longer name the share" "$(grep -c "$work/mnt" "$work/home/config/Quorl/QtProject.conf")" 0
     wake
     xdotool windowfocus --sync "$window" key ctrl+q
     local ended
