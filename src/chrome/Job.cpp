@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <system_error>
 
 namespace quorl::Job
 {
@@ -103,15 +102,12 @@ void start(const Lanes &lanes, QObject *owner, JobProgress *progress, Driver dri
         };
         back(shared->work(watch, note));
     };
-    try {
-        if (shared->inPhotoFilesOrder)
-            lanes.run(Lane::moves, std::move(drive));
-        else
-            // A thread of its own, as the job's strands have, which nothing joins.
-            lanes.queue(Lane::jobStrands).async(std::move(drive));
-    } catch (const std::system_error &) {
-        // No thread for the driver: the work was dropped, and its guard refuses the job.
-    }
+    // A driver that no thread could be started for is dropped, and its guard refuses the job.
+    if (shared->inPhotoFilesOrder)
+        lanes.run(Lane::moves, std::move(drive));
+    else
+        // A thread of its own, as the job's strands have, which nothing joins.
+        lanes.queue(Lane::jobStrands).async(std::move(drive));
 }
 
 } // namespace quorl::Job
