@@ -228,8 +228,7 @@ DiskLooks::~DiskLooks() = default;
 
 std::chrono::milliseconds DiskLooks::limit() const
 {
-    const QMutexLocker lock(&m_turns->lock);
-    return m_turns->limit;
+    return remote().limit();
 }
 
 std::chrono::milliseconds DiskLooks::setLimit(std::chrono::milliseconds limit)
@@ -253,6 +252,17 @@ int DiskLooks::threads() const
 }
 
 void DiskLooks::post(const QString &path, std::function<void()> work, std::function<void()> refused)
+{
+    remote().post(path, std::move(work), std::move(refused));
+}
+
+std::chrono::milliseconds DiskLooks::Remote::limit() const
+{
+    const QMutexLocker lock(&m_turns->lock);
+    return m_turns->limit;
+}
+
+void DiskLooks::Remote::post(const QString &path, std::function<void()> work, std::function<void()> refused) const
 {
     std::vector<std::function<void()>> refusals;
     std::optional<QString> startFor;

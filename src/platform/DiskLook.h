@@ -61,6 +61,8 @@ PathFound findNow(const QString &path);
 
 class DiskLooks
 {
+    struct Turns;
+
 public:
     // Looks at one disk at once, and looks waiting their turn in all: past that a look answers as not answered.
     static constexpr int kPerDisk = 4;
@@ -96,6 +98,29 @@ public:
     // or refused runs, refused on whichever thread finds that work cannot run: no thread could be started, or too
     // many looks wait (those whose limit from their post passed are dropped then, refused too).
     void post(const QString &path, std::function<void()> work, std::function<void()> refused);
+
+    // The looks as a worker holds them: its own share of their turns, so that a worker that outlives the owner of
+    // these looks (a plan that ends after its window went) still posts and reads the limit safely.
+    class Remote
+    {
+    public:
+        std::chrono::milliseconds limit() const;
+        // As DiskLooks::post.
+        void post(const QString &path, std::function<void()> work, std::function<void()> refused) const;
+
+    private:
+        friend class DiskLooks;
+
+        explicit Remote(std::shared_ptr<Turns> turns)
+            : m_turns(std::move(turns))
+        {
+        }
+
+        std::shared_ptr<Turns> m_turns;
+    };
+
+    // Any thread, while these looks live.
+    Remote remote() const { return Remote(m_turns); }
 
     // Runs work(path) on a look's thread and comes back on the main thread with back(owner, its result), or with
     // back(owner, nullopt) once the limit passed without an answer; nothing comes back once the owner went.
@@ -156,7 +181,6 @@ public:
     }
 
 private:
-    struct Turns;
     struct PathAsk;
 
     // Main thread: work runs on a look's thread after the hold; what it returns, or silent once the limit passed

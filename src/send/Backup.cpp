@@ -108,7 +108,8 @@ Looks &looks()
 
 // The slot of a look at path; a look with the same question still on its way is joined, else one starts among
 // the lanes' disk looks, on a thread that nothing ever joins.
-LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
+LookSlot lookAt(
+    const DiskLooks::Remote &disks, const QString &path, const BackupPlaces &places, const QList<FolderId> &sources)
 {
     QString key = path + QChar(0) + places.folderName;
     if (places.insideSources) {
@@ -131,7 +132,7 @@ LookSlot lookAt(const Lanes &lanes, const QString &path, const BackupPlaces &pla
     };
     // The disk looks' hold applies, as the window's looks have it: tests stand for a disk asleep with it.
     lock.unlock();
-    lanes.looks().post(
+    disks.post(
         path,
         [answer, path, places, sources] {
             Look look;
@@ -346,6 +347,14 @@ QList<PlannedBackup> plan(const Lanes &lanes,
     const BackupPlaces &places,
     const std::function<bool()> &stopped)
 {
+    return plan(lanes.looks().remote(), locations, places, stopped);
+}
+
+QList<PlannedBackup> plan(const DiskLooks::Remote &disks,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    const std::function<bool()> &stopped)
+{
     if (locations.isEmpty())
         return {};
     // The job's own folders: looked at here, as the job reads and writes them anyway.
@@ -363,7 +372,7 @@ QList<PlannedBackup> plan(const Lanes &lanes,
     QList<LookSlot> slots;
     slots.reserve(locations.size());
     for (const SendLocation &location : locations)
-        slots.append(lookAt(lanes, location.path, places, sources));
+        slots.append(lookAt(disks, location.path, places, sources));
     QList<std::optional<Look>> found;
     {
         Looks &all = looks();
@@ -374,7 +383,7 @@ QList<PlannedBackup> plan(const Lanes &lanes,
             });
         };
         QDeadlineTimer deadline(
-            places.lookSeconds ? qint64(*places.lookSeconds * 1000) : qint64(lanes.looks().limit().count()));
+            places.lookSeconds ? qint64(*places.lookSeconds * 1000) : qint64(disks.limit().count()));
         bool stopSeen = false;
         while (!allAnswered() && !deadline.hasExpired()) {
             // A stop ends the wait after a moment's grace, in which disks that answer at once still do.
@@ -433,9 +442,8 @@ void planBeside(const Lanes &lanes,
 {
     watch->start(
         lanes,
-        [lookLanes = &lanes, locations, places, word = std::move(word)](Strand &planning) {
-            // The lanes are asked once, as the plan starts, while the job waits for it.
-            const QList<PlannedBackup> planned = plan(*lookLanes, locations, places, [&planning] {
+        [disks = lanes.looks().remote(), locations, places, word = std::move(word)](Strand &planning) {
+            const QList<PlannedBackup> planned = plan(disks, locations, places, [&planning] {
                 return planning.isStopped();
             });
             for (qsizetype i = 0; i < planned.size(); ++i) {

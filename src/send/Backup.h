@@ -2,6 +2,7 @@
 
 // What the copy, move and backup workers share.
 
+#include "platform/DiskLook.h"
 #include "platform/FileTransfer.h"
 #include "platform/Lanes.h"
 #include "send/SendLocation.h"
@@ -111,6 +112,11 @@ QList<SendLocation> ticked(bool switchedOn, const QList<SendLocation> &locations
 // milliseconds); such a location gets noAnswer, as one that could not be looked at does. A look still on its way
 // is joined by the next plan rather than started again.
 QList<PlannedBackup> plan(const Lanes &lanes,
+    const QList<SendLocation> &locations,
+    const BackupPlaces &places,
+    const std::function<bool()> &stopped = {});
+// The same with the looks as a worker holds them (DiskLooks::remote()), for a plan that may end after the lanes.
+QList<PlannedBackup> plan(const DiskLooks::Remote &disks,
     const QList<SendLocation> &locations,
     const BackupPlaces &places,
     const std::function<bool()> &stopped = {});

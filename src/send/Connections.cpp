@@ -67,8 +67,9 @@ std::optional<QList<PlannedBackup>> Connections::plan(const QList<SendLocation> 
         m_lanes.run(
             Lane::connectionChecks,
             this,
-            [locations, places, lanes = &m_lanes] {
-                return Backup::plan(*lanes, locations, places);
+            // The plan may end after the window and its lanes went: it holds its own share of the looks.
+            [locations, places, looks = m_lanes.looks().remote()] {
+                return Backup::plan(looks, locations, places);
             },
             [key](Connections &self, QList<PlannedBackup> planned) {
                 self.m_planning.remove(key);
