@@ -1106,7 +1106,7 @@ TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
                     Backup::transferPlaces(context().transfers().companionGroups(photos),
                         archive,
                         context().transfers().backupFolderName()));
-                ASSERT_TRUE(asleep.waitForLook());
+                ASSERT_TRUE(asleep.waitForLook(30000));
                 QTest::qWait(int(limit.count() / 2));
             }
             QElapsedTimer sincePress;
@@ -1143,6 +1143,13 @@ TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
             EXPECT_FALSE(store().lastBackup().has_value());
             asleep.release();
             drainBackgroundWork();
+            // The look held here has answered before the next round looks again: one still on its way would be
+            // joined, and the next round's hold would never see a look of its own.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return looks().threads() == 0;
+                },
+                30000));
             EXPECT_TRUE(entries(backupA.path()).isEmpty());
             QDir(trip).removeRecursively();
         }
