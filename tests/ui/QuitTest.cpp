@@ -90,6 +90,24 @@ protected:
         return held;
     }
 
+    // The disk under the photos stops answering: the photo files' writes wait behind this one until asleep is
+    // released. It wakes by itself after a while, so that a quit or exit that waits for it without end fails here
+    // rather than hanging; holding stays true until it woke.
+    struct SleepingDisk {
+        std::shared_ptr<QSemaphore> asleep = std::make_shared<QSemaphore>();
+        std::shared_ptr<std::atomic<bool>> holding = std::make_shared<std::atomic<bool>>(true);
+    };
+
+    SleepingDisk putPhotoFilesToSleep()
+    {
+        SleepingDisk disk;
+        own.context().lanes().queue(Lane::photoFiles).async([asleep = disk.asleep, holding = disk.holding] {
+            asleep->tryAcquire(1, 15000);
+            *holding = false;
+        });
+        return disk;
+    }
+
     // Starts with the folder as the last run left it, and waits until it is shown in the active window.
     void launchOnFolder()
     {
@@ -336,14 +354,7 @@ TEST_F(QuitTest, AWriteThatNeverReturnsIsNamedAndTheQuitEndsWithoutIt)
         quits = 0;
         launchOnFolder();
         const QString photo = own.context().browser().current();
-        // The disk stops answering; it wakes by itself after a while, so that a quit that waits for it without
-        // end fails here rather than hanging.
-        auto asleep = std::make_shared<QSemaphore>();
-        auto holding = std::make_shared<std::atomic<bool>>(true);
-        own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
-            asleep->tryAcquire(1, 15000);
-            *holding = false;
-        });
+        const auto [asleep, holding] = putPhotoFilesToSleep();
         press(Qt::Key_P);
         if (bySignal) {
             ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
@@ -385,14 +396,7 @@ TEST_F(QuitTest, AWriteThatNeverReturnsWhenTheDisplayGoesIsNamedAndTheExitEndsWi
     makePhotos(4);
     launchOnFolder();
     const QString photo = own.context().browser().current();
-    // The disk stops answering; it wakes by itself after a while, so that an exit that waits for it without end
-    // fails here rather than hanging.
-    auto asleep = std::make_shared<QSemaphore>();
-    auto holding = std::make_shared<std::atomic<bool>>(true);
-    own.context().lanes().queue(Lane::photoFiles).async([asleep, holding] {
-        asleep->tryAcquire(1, 15000);
-        *holding = false;
-    });
+    const auto [asleep, holding] = putPhotoFilesToSleep();
     press(Qt::Key_P);
 
     testing::internal::CaptureStderr();
