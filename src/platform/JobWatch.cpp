@@ -2,6 +2,7 @@
 
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
+#include "platform/Places.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -27,10 +28,7 @@ QMutex &noteLock()
 
 QString notePath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/Quorl/unswept-folders");
+    return Places::state() + QStringLiteral("/unswept-folders");
 }
 
 QList<QByteArray> readNoteLocked()
@@ -210,11 +208,15 @@ QStringList JobWatch::end(qsizetype index)
 
 void JobWatch::sweepLeftBehind(const Lanes &lanes)
 {
-    for (const QString &folder : leftBehind()) {
-        lanes.queue(Lane::jobStrands).async([folder] {
-            sweep(folder);
-        });
-    }
+    // Read off the start's thread too; each folder then on a thread of its own, as its disk may sleep.
+    WorkQueue &strands = lanes.queue(Lane::jobStrands);
+    strands.async([&strands] {
+        for (const QString &folder : leftBehind()) {
+            strands.async([folder] {
+                sweep(folder);
+            });
+        }
+    });
 }
 
 QStringList JobWatch::leftBehind()

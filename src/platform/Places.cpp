@@ -61,6 +61,15 @@ QString config()
     return location(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorl");
 }
 
+QString state()
+{
+    // Qt's paths know no state folder yet: the base directory spec's default when the variable is unset or relative.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/Quorl");
+}
+
 QString tildePath(const QString &path)
 {
     const QString h = home();
