@@ -164,6 +164,11 @@ std::optional<std::pair<FileOps::FileIdentity, QByteArray>> parseEntry(QByteArra
 // record beside a file still in its folder. Such a record of Quorl's own, named in a journal that no running
 // batch holds and still the very file the journal names, whose file never reached files/, is removed; then
 // the journal. Every other record, another program's above all, is left as it is.
+// On a disk that makes no file without a name, a batch cut short between a record taking its name and the
+// journal naming it by its identity leaves the journal's last entry naming the record by name alone. That
+// record is Quorl's when it is still empty, its file never reached files/, and it was made no earlier than
+// that entry was written (give or take the disk's two-second clock): another program's record of the same name
+// would have been there before it, which is why the batch moved on to the next name.
 void clearUnfinished(const QString &trash)
 {
     const QByteArray folder = QFile::encodeName(trash + QStringLiteral("/info/"));
@@ -182,12 +187,18 @@ void clearUnfinished(const QString &trash)
         // A batch that still runs holds its journal; this lock, once taken, keeps it from any other sweep.
         if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
+
+        struct stat written {
+        };
+
         QFile read;
-        if (!read.open(fd.get(), QIODevice::ReadOnly))
+        if (::fstat(fd.get(), &written) != 0 || !read.open(fd.get(), QIODevice::ReadOnly))
             continue;
-        const QByteArray entries = read.readAll();
-        for (const QByteArray &line : entries.split('\0')) {
-            const auto entry = parseEntry(line);
+        QList<QByteArray> lines = read.readAll().split('\0');
+        // The journal ends with a NUL: what follows the last one is a line cut short, and never names a record.
+        lines.removeLast();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const auto entry = parseEntry(lines.at(i));
             if (!entry || !entry->second.endsWith(kInfoSuffix) || entry->second.contains('/'))
                 continue;
             const QByteArray record = folder + entry->second;
@@ -195,9 +206,20 @@ void clearUnfinished(const QString &trash)
             struct stat moved {
             };
 
-            if (FileOps::identity(QFile::decodeName(record)) == entry->first
-                && ::lstat((files + entry->second.chopped(kInfoSuffix.size())).constData(), &moved) != 0
-                && errno == ENOENT)
+            if (::lstat((files + entry->second.chopped(kInfoSuffix.size())).constData(), &moved) == 0
+                || errno != ENOENT)
+                continue;
+            if (entry->first.inode != 0) {
+                if (FileOps::identity(QFile::decodeName(record)) == entry->first)
+                    ::unlink(record.constData());
+                continue;
+            }
+
+            struct stat made {
+            };
+
+            if (i == lines.size() - 1 && ::lstat(record.constData(), &made) == 0 && S_ISREG(made.st_mode)
+                && made.st_size == 0 && made.st_mtim.tv_sec >= written.st_mtim.tv_sec - 2)
                 ::unlink(record.constData());
         }
         ::unlink(journal.constData());
@@ -324,7 +346,7 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
     // name and then linked to its name whole, so that it is never seen empty; the batch's journal names it
     // first, so that a batch cut short before the file moved leaves a record the next one knows for its own
     // (clearUnfinished()). A disk that cannot make a file of no name (FAT, FUSE, network shares) has the
-    // record made under its name and journaled at once, then written.
+    // record's name journaled, then the record made under it and journaled by its identity, then written.
     const QString infoFolder = target->trash + QStringLiteral("/info");
     bool foldersChecked = false;
     const auto madeAgain = [&] {
@@ -385,9 +407,15 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
                 return std::nullopt;
             }
         } else {
+            if (!target->journal->noteAboutToName(recordName, &code)) {
+                setError(error, QString::fromLocal8Bit(std::strerror(code)));
+                return std::nullopt;
+            }
             const FileOps::Fd made(
                 ::open(infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             code = made.get() < 0 ? errno : 0;
+            if (code == 0 && m_at)
+                m_at(Moment::named, absolute);
             if (code == EEXIST)
                 continue;
             if (code == ENOENT && madeAgain()) {
@@ -411,8 +439,8 @@ std::optional<Item> Mover::move(const QString &path, QString *error)
                 return std::nullopt;
             }
         }
-        if (m_claimed)
-            m_claimed(absolute);
+        if (m_at)
+            m_at(Moment::claimed, absolute);
         if (FileOps::renameNoReplace(source, QFile::encodeName(filesPath), &code))
             return Item{filesPath, infoPath, absolute};
         ::unlink(infoName.constData());

@@ -38,10 +38,17 @@ class Mover
 public:
     Mover() = default;
 
-    // claimed(path) runs once the Trash's record of path is in place and before the file moves: a test stops
-    // there, as a kill at that moment would.
-    explicit Mover(std::function<void(const QString &path)> claimed)
-        : m_claimed(std::move(claimed))
+    // The moments of a move at which a kill leaves something behind in the Trash.
+    enum class Moment {
+        // A disk that makes no file without a name: the record has taken its name and holds nothing yet.
+        named,
+        // The record is whole and the file has not moved.
+        claimed,
+    };
+
+    // at(moment, path) runs at each moment of path's move: a test stops there, as a kill at that moment would.
+    explicit Mover(std::function<void(Moment, const QString &path)> at)
+        : m_at(std::move(at))
     {
     }
 
@@ -61,6 +68,13 @@ private:
 
         // Names the record, by the file it is, before it takes recordName; false with errorCode when it cannot.
         bool note(const FileOps::FileIdentity &id, const QByteArray &recordName, int *errorCode);
+
+        // Names recordName before a record is made under it, on a disk where a file has no identity before its
+        // name: the record is named by the file it is once made.
+        bool noteAboutToName(const QByteArray &recordName, int *errorCode)
+        {
+            return note(FileOps::FileIdentity{}, recordName, errorCode);
+        }
 
     private:
         QString m_folder;
@@ -85,7 +99,7 @@ private:
     QHash<dev_t, Target> m_targets;
     qint64 m_dateSecond = -1;
     QByteArray m_date;
-    std::function<void(const QString &path)> m_claimed;
+    std::function<void(Moment, const QString &path)> m_at;
 };
 
 // Puts a trashed item back at its original path (never replacing an entry there) and removes its

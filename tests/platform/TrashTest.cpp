@@ -188,35 +188,46 @@ TEST(Trash, ABatchOnADiskWithoutHardLinksGetsEveryRecordWhole)
     EXPECT_EQ(QDir(info).entryList(QDir::Files | QDir::Hidden, QDir::Name), records);
 }
 
-// A batch cut short on a FAT card read through FUSE leaves its record and journal on the card: the next batch there
-// looks at the record's identity as that filesystem gives it, sweeps the record and moves its own photo; the photo
-// of the batch cut short then goes under its own name.
+// A batch cut short on a FAT card read through FUSE leaves its record and journal on the card, whether the kill
+// came once the record was whole or as soon as it had taken its name, before anything was written in it: the
+// next batch there sweeps the record and moves its own photo; the photo of the batch cut short then goes under
+// its own name.
 TEST(Trash, ARecordLeftByABatchCutShortOnAFuseCardIsClearedByTheNext)
 {
-    test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
-    if (!card.isValid())
-        GTEST_SKIP() << card.reason().toStdString();
-    const QString photo = card.file(QStringLiteral("IMG_0001.JPG"));
-    ASSERT_TRUE(test::writeBytes(photo, "photo"));
+    for (const char *killedAt : {"claimed", "named"}) {
+        SCOPED_TRACE(killedAt);
+        test::LoopMount card(16, QStringLiteral("vfat"), test::LoopMount::Driver::stoppableFuse);
+        if (!card.isValid())
+            GTEST_SKIP() << card.reason().toStdString();
+        const QString photo = card.file(QStringLiteral("IMG_0001.JPG"));
+        ASSERT_TRUE(test::writeBytes(photo, "photo"));
 
-    QProcess cut;
-    cut.start(QStringLiteral(QUORL_TRASH_CUT_SHORT), {photo});
-    ASSERT_TRUE(cut.waitForFinished(30000));
-    ASSERT_EQ(cut.exitStatus(), QProcess::CrashExit) << "killed at the worst moment";
-    EXPECT_EQ(test::readBytes(photo), QByteArray("photo")) << "still in its folder";
+        QProcess cut;
+        cut.start(QStringLiteral(QUORL_TRASH_CUT_SHORT), {photo, QString::fromLatin1(killedAt)});
+        ASSERT_TRUE(cut.waitForFinished(30000));
+        ASSERT_EQ(cut.exitStatus(), QProcess::CrashExit) << "killed at the worst moment";
+        EXPECT_EQ(test::readBytes(photo), QByteArray("photo")) << "still in its folder";
+        const QStringList records =
+            QDir(card.path()).entryList({QStringLiteral(".Trash-*")}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_TRUE(
+            QFileInfo::exists(card.path() + u'/' + records.first() + QStringLiteral("/info/IMG_0001.JPG.trashinfo")))
+            << "the photo's name was claimed";
 
-    const QString other = card.file(QStringLiteral("IMG_0002.JPG"));
-    ASSERT_TRUE(test::writeBytes(other, "other"));
-    QString error;
-    const auto moved = Trash::moveToTrash(other, &error);
-    ASSERT_TRUE(moved) << error.toStdString();
-    const QString info = QFileInfo(moved->infoPath).absolutePath();
-    EXPECT_TRUE(info.startsWith(card.path() + QStringLiteral("/.Trash-")));
-    EXPECT_EQ(QDir(info).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("IMG_0002.JPG.trashinfo")})
-        << "the record and the journal of the batch cut short are swept";
+        const QString other = card.file(QStringLiteral("IMG_0002.JPG"));
+        ASSERT_TRUE(test::writeBytes(other, "other"));
+        QString error;
+        const auto moved = Trash::moveToTrash(other, &error);
+        ASSERT_TRUE(moved) << error.toStdString();
+        const QString info = QFileInfo(moved->infoPath).absolutePath();
+        EXPECT_TRUE(info.startsWith(card.path() + QStringLiteral("/.Trash-")));
+        EXPECT_EQ(
+            QDir(info).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("IMG_0002.JPG.trashinfo")})
+            << "the record and the journal of the batch cut short are swept";
 
-    const auto again = Trash::moveToTrash(photo, &error);
-    ASSERT_TRUE(again) << error.toStdString();
-    EXPECT_EQ(again->infoPath, info + QStringLiteral("/IMG_0001.JPG.trashinfo")) << "the name is free again";
-    EXPECT_EQ(test::readBytes(again->trashedPath), QByteArray("photo"));
+        const auto again = Trash::moveToTrash(photo, &error);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(again->infoPath, info + QStringLiteral("/IMG_0001.JPG.trashinfo")) << "the name is free again";
+        EXPECT_EQ(test::readBytes(again->trashedPath), QByteArray("photo"));
+    }
 }
