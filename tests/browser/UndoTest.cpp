@@ -1058,6 +1058,107 @@ TEST_F(Undo, ASecondKeyBeforeTheFirstKeysWritesRanTakesThemOver)
     }
 }
 
+// Delete, then Ctrl+Z before the moves ran: the photos that had not gone stay where they are, rather than go to the
+// Trash and come back, and show again at once with the undo. A redo sends them all; Delete, Ctrl+Z, Ctrl+Shift+Z
+// before the disk answers sends them too. Many photos (a RAW+JPEG pair and a sidecar among them) and one.
+TEST_F(Undo, AMoveToTheTrashTakenBackBeforeItRanMovesNothing)
+{
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("D.CR2"));
+    for (int i = 0; i < 40; ++i)
+        add(QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    context().loader().load(dir.path());
+    waitForLoad();
+    const QStringList photos = browser().allPhotos();
+    ASSERT_EQ(photos.size(), 42);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> bytes;
+    for (const QString &name : names)
+        bytes.insert(name, readBytes(dir.file(name)));
+    const auto expectAllThere = [&] {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
+        for (const QString &name : names)
+            EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString();
+        EXPECT_EQ(browser().allPhotos(), photos);
+    };
+    UndoHistory &history = browser().undoHistory();
+    const QString one = photos.at(20);
+
+    const struct {
+        const char *rule;
+        std::function<void()> trash;
+        QStringList gone; // the folder's files once the Trash ran
+    } rows[] = {
+        {"many photos",
+            [this] {
+                context().navigation().selectAll();
+                context().fileActions().moveToTrash();
+            },
+            {}},
+        {"one photo",
+            [this, one] {
+                context().navigation().selectOnly(20);
+                context().fileActions().moveToTrash();
+            },
+            QStringList{QFileInfo(one).fileName()}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        QStringList after; // many: all of them go
+        if (!row.gone.isEmpty()) {
+            after = names;
+            for (const QString &name : row.gone)
+                after.removeAll(name);
+        }
+        const FolderWrites writes(dir.path());
+        {
+            const QueueGate gate(context().lanes().queue(Lane::departures));
+            row.trash();
+            EXPECT_NE(browser().allPhotos(), photos) << "the photos leave the window at once";
+            history.undo();
+        }
+        settleSidecars();
+        waitForLoad();
+        EXPECT_EQ(writes.count(), 0) << "the photos went to the Trash and came back";
+        expectAllThere();
+        EXPECT_EQ(history.redoTitle(), QStringLiteral("Redo Move to Trash"));
+
+        // The redo sends every photo of the step, and its undo brings them back.
+        history.redo();
+        settleSidecars();
+        waitForLoad();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), after);
+        history.undo();
+        settleSidecars();
+        waitForLoad();
+        expectAllThere();
+
+        // Undone and redone before the disk answers: the photos go.
+        history.setRedoSteps({});
+        {
+            const QueueGate gate(context().lanes().queue(Lane::departures));
+            row.trash();
+            history.undo();
+            history.redo();
+        }
+        settleSidecars();
+        waitForLoad();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), after);
+        EXPECT_EQ(history.undoTitle(), QStringLiteral("Undo Move to Trash"));
+        history.undo();
+        settleSidecars();
+        waitForLoad();
+        expectAllThere();
+        history.setUndoSteps({});
+        history.setRedoSteps({});
+        if (HasFailure())
+            return;
+    }
+}
+
 // A key that changes no photo's value (3 on photos rated 3, P on picks) leaves no step behind, so that one Ctrl+Z
 // takes back the step before it; one that changes some photos is named by them, and its undo leaves the others.
 TEST_F(Undo, AKeyThatChangesNothingLeavesNoStep)
