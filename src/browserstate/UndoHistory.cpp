@@ -38,7 +38,7 @@ quint64 UndoHistory::registerStep(UndoStep step)
     step.id = m_nextStep++;
     const quint64 id = step.id;
     if (!m_waiting.isEmpty())
-        m_waiting.append({Waiting::Kind::step, 0, true, std::move(step), {}});
+        m_waiting.append({Waiting::Kind::step, 0, true, std::move(step), {}, {}});
     else
         push(step);
     return id;
@@ -79,7 +79,8 @@ void UndoHistory::revise(quint64 id, const std::optional<QString> &name)
 void UndoHistory::undo()
 {
     if (!m_waiting.isEmpty()) {
-        m_waiting.append({Waiting::Kind::undo, 0, true, std::nullopt, {}});
+        m_waiting.append({Waiting::Kind::undo, 0, true, std::nullopt, {}, {}});
+        markTakenBack();
         return;
     }
     undoNow();
@@ -88,10 +89,47 @@ void UndoHistory::undo()
 void UndoHistory::redo()
 {
     if (!m_waiting.isEmpty()) {
-        m_waiting.append({Waiting::Kind::redo, 0, true, std::nullopt, {}});
+        m_waiting.append({Waiting::Kind::redo, 0, true, std::nullopt, {}, {}});
+        markTakenBack();
         return;
     }
     redoNow();
+}
+
+void UndoHistory::markTakenBack()
+{
+    // The steps the waiting entries will push, in order (none: a step that is not an expected place's, or one
+    // the history holds already), and those the undos among them will have taken back.
+    QList<Waiting *> pushed;
+    QList<Waiting *> undone;
+    for (Waiting &waiting : m_waiting) {
+        switch (waiting.kind) {
+        case Waiting::Kind::expected:
+            if (waiting.takenBack)
+                waiting.takenBack->store(false);
+            if (!waiting.settled || waiting.step) {
+                pushed.append(&waiting);
+                undone.clear();
+            }
+            break;
+        case Waiting::Kind::step:
+        case Waiting::Kind::change:
+            // A change's step is not known before it runs; its places are marked once they are taken.
+            pushed.append(nullptr);
+            undone.clear();
+            break;
+        case Waiting::Kind::undo:
+            undone.append(pushed.isEmpty() ? nullptr : pushed.takeLast());
+            if (undone.last() && undone.last()->takenBack)
+                undone.last()->takenBack->store(true);
+            break;
+        case Waiting::Kind::redo:
+            pushed.append(undone.isEmpty() ? nullptr : undone.takeLast());
+            if (pushed.last() && pushed.last()->takenBack)
+                pushed.last()->takenBack->store(false);
+            break;
+        }
+    }
 }
 
 void UndoHistory::afterUndos(std::function<void()> change)
@@ -103,13 +141,14 @@ void UndoHistory::afterUndos(std::function<void()> change)
         change();
         return;
     }
-    m_waiting.append({Waiting::Kind::change, 0, true, std::nullopt, std::move(change)});
+    m_waiting.append({Waiting::Kind::change, 0, true, std::nullopt, std::move(change), {}});
 }
 
 struct UndoTicket::Place {
     QPointer<UndoHistory> history;
     quint64 ticket = 0;
     bool settled = false; // main thread only
+    std::shared_ptr<std::atomic<bool>> takenBack = std::make_shared<std::atomic<bool>>(false);
 
     ~Place()
     {
@@ -138,19 +177,18 @@ void UndoTicket::settle(std::optional<UndoStep> step) const
         m_place->history->settleStep(m_place->ticket, std::move(step));
 }
 
+std::shared_ptr<const std::atomic<bool>> UndoTicket::takenBack() const
+{
+    return m_place ? m_place->takenBack : std::make_shared<const std::atomic<bool>>(false);
+}
+
 UndoTicket UndoHistory::expect()
 {
     auto place = std::make_shared<UndoTicket::Place>();
     place->history = this;
-    place->ticket = expectStep();
+    place->ticket = m_nextTicket++;
+    m_waiting.append({Waiting::Kind::expected, place->ticket, false, std::nullopt, {}, place->takenBack});
     return UndoTicket(std::move(place));
-}
-
-quint64 UndoHistory::expectStep()
-{
-    const quint64 ticket = m_nextTicket++;
-    m_waiting.append({Waiting::Kind::expected, ticket, false, std::nullopt, {}});
-    return ticket;
 }
 
 void UndoHistory::settleStep(quint64 ticket, std::optional<UndoStep> step)
@@ -167,30 +205,24 @@ void UndoHistory::settleStep(quint64 ticket, std::optional<UndoStep> step)
 
 void UndoHistory::runSettled()
 {
-    // Each entry leaves the queue before it runs: an undo action that expects a step of its own queues
-    // behind the rest, and what follows waits for it.
+    // Each entry leaves the queue before it runs. The places an undo, a redo or a change takes (an undo action
+    // that expects a step of its own) come before what was asked after it, which waits for them.
     while (!m_waiting.isEmpty() && m_waiting.first().settled) {
         const Waiting next = m_waiting.takeFirst();
-        switch (next.kind) {
-        case Waiting::Kind::expected:
-        case Waiting::Kind::step:
+        if (next.kind == Waiting::Kind::expected || next.kind == Waiting::Kind::step) {
             if (next.step)
                 push(*next.step);
-            break;
-        case Waiting::Kind::undo:
+            continue;
+        }
+        const QList<Waiting> after = std::exchange(m_waiting, {});
+        if (next.kind == Waiting::Kind::undo)
             undoNow();
-            break;
-        case Waiting::Kind::redo:
+        else if (next.kind == Waiting::Kind::redo)
             redoNow();
-            break;
-        case Waiting::Kind::change: {
-            // The places the change takes come before what was asked after it.
-            const QList<Waiting> after = std::exchange(m_waiting, {});
+        else
             next.change();
-            m_waiting.append(after);
-            break;
-        }
-        }
+        m_waiting.append(after);
+        markTakenBack();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,11 @@ public:
 
     // Main thread. The first call settles; later ones do nothing.
     void settle(std::optional<UndoStep> step) const;
+
+    // Whether an undo asked for since will take the step back as soon as it is settled (and no redo asked after
+    // it brings it back): the change's work may then stop where it is, and settle with the step of what it did
+    // and of what it left, which the undo then finds as it is. Read on any thread.
+    std::shared_ptr<const std::atomic<bool>> takenBack() const;
 
 private:
     friend class UndoHistory;
@@ -101,7 +107,6 @@ Q_SIGNALS:
 private:
     friend class UndoTicket;
     friend struct UndoTicket::Place;
-    quint64 expectStep();
     void settleStep(quint64 ticket, std::optional<UndoStep> step);
 
     // What waits behind an expected step that has not settled yet, in the order it was asked for.
@@ -112,12 +117,15 @@ private:
         bool settled = false;
         std::optional<UndoStep> step;
         std::function<void()> change;
+        std::shared_ptr<std::atomic<bool>> takenBack; // an expected place's
     };
 
     void push(const UndoStep &step);
     void undoNow();
     void redoNow();
     void runSettled();
+    // Marks each expected place that an undo waiting behind it will take back.
+    void markTakenBack();
 
     Browser &m_browser;
     Sound &m_sound;

@@ -171,6 +171,10 @@ struct Culling::Work {
     std::atomic<bool> stop{false};
     bool ended = false;
     QStringList writing;
+    // A work that writes for an earlier change under an undo (Beneath): the photos it has still to begin, known
+    // once it began.
+    bool begun = false;
+    QStringList queued;
 };
 
 // The photos of one change (a key with its undos and redos) as their files hold it. The works that write them
@@ -189,7 +193,58 @@ template <typename Value> struct Culling::Ledger {
     // Main thread: the latest work asked of the change, and its number among all works of flags and ratings.
     std::shared_ptr<Work> last;
     quint64 lastNumber = 0;
+
+    // Keys asked while works that write this change's value had not ended: the photos they take over.
+    QList<std::shared_ptr<Claim<Value>>> claims;
+    int forwardUnderWay = 0; // works asked that write its value and have not ended
+    // The earlier changes that left photos to this one without writing them, with those photos: what each asked
+    // for them lies under this change's value, and its undo writes it. A photo leaves once that change wrote it.
+    QList<std::pair<std::shared_ptr<Ledger>, QSet<QString>>> under;
+    // Main thread: the changes whose writes were under way at the key, which it may take photos over from; and
+    // whether it is on the list of changes with writes under way (Culling::underWay()).
+    QList<std::weak_ptr<Ledger>> claimedOn;
+    bool listed = false;
 };
+
+// A key asked while an earlier change still had writes of its value to make.
+template <typename Value> struct Culling::Claim {
+    TableChange<Value> change;
+    TableBefore<Value> before;
+    std::weak_ptr<Ledger<Value>> ledger;
+
+    // The photos the key changes, each with the value it showed then; built once, on the lane.
+    QHash<QString, Value> changes()
+    {
+        const QMutexLocker locker(&lock);
+        if (!built) {
+            const QHash<QString, Value> was = before.resolved();
+            QHash<QString, Value> values;
+            values.reserve(change.count);
+            for (qsizetype i = 0; i < change.count; ++i) {
+                const QString &photo = change.photo(i);
+                const Value had = was.value(photo, Value{});
+                if (change.value(i) != had)
+                    values.insert(photo, had);
+            }
+            built = std::move(values);
+        }
+        return *built;
+    }
+
+private:
+    QMutex lock;
+    std::optional<QHash<QString, Value>> built;
+};
+
+template <> QList<std::weak_ptr<Culling::Ledger<Flag>>> &Culling::underWay<Flag>()
+{
+    return m_flagsUnderWay;
+}
+
+template <> QList<std::weak_ptr<Culling::Ledger<int>>> &Culling::underWay<int>()
+{
+    return m_ratingsUnderWay;
+}
 
 // One tag write per file: a thousand photos, or a network share, would hold the window. Each photo as it was,
 // with its group's files, is what the undo step puts back.
@@ -299,8 +354,77 @@ template <typename Value> void Culling::cullAfterUndos(Value value, const QStrin
     });
 }
 
-template <typename Value> Culling::Written<Value> Culling::carry(Ledger<Value> &ledger, Work &work, bool forward)
+template <typename Value>
+QList<Culling::Entry<Value>> Culling::leaveToLater(
+    const std::shared_ptr<Ledger<Value>> &ledger, QList<Entry<Value>> &share)
 {
+    QList<std::shared_ptr<Claim<Value>>> claims;
+    {
+        const QMutexLocker lock(&ledger->lock);
+        claims = ledger->claims;
+    }
+    QList<Entry<Value>> left;
+    if (claims.isEmpty())
+        return left;
+
+    // Only a key whose writes have not begun takes a photo over: they come after these on the lane, and write
+    // every photo it changes. (A key's ledger lives while its works wait to run.)
+    struct Taker {
+        std::shared_ptr<Ledger<Value>> ledger;
+        QHash<QString, Value> changes;
+        QSet<QString> taken;
+    };
+
+    QList<Taker> takers;
+    for (const auto &claim : std::as_const(claims)) {
+        const std::shared_ptr<Ledger<Value>> later = claim->ledger.lock();
+        if (!later)
+            continue;
+        {
+            const QMutexLocker lock(&later->lock);
+            if (later->built)
+                continue;
+        }
+        takers.append({later, claim->changes(), {}});
+    }
+    QList<Entry<Value>> kept;
+    for (const Entry<Value> &entry : std::as_const(share)) {
+        bool taken = false;
+        for (Taker &taker : takers) {
+            // The first key that changes the photo from this very value: its undo shows the value again.
+            const auto found = taker.changes.constFind(entry.photo);
+            if (found != taker.changes.cend() && *found == valueOf(entry)) {
+                taker.taken.insert(entry.photo);
+                taken = true;
+                break;
+            }
+        }
+        (taken ? left : kept).append(entry);
+    }
+    if (left.isEmpty())
+        return left;
+    share = std::move(kept);
+    for (Taker &taker : takers) {
+        if (taker.taken.isEmpty())
+            continue;
+        const QMutexLocker lock(&taker.ledger->lock);
+        auto &under = taker.ledger->under;
+        const auto found = std::find_if(under.begin(), under.end(), [&ledger](const auto &entry) {
+            return entry.first == ledger;
+        });
+        if (found == under.end())
+            under.append({ledger, std::move(taker.taken)});
+        else
+            found->second.unite(taker.taken);
+    }
+    return left;
+}
+
+template <typename Value>
+Culling::Written<Value> Culling::carry(
+    const std::shared_ptr<Ledger<Value>> &shared, Work &work, bool forward, const QList<Beneath<Value>> &beneath)
+{
+    Ledger<Value> &ledger = *shared;
     Written<Value> written;
     Stored<Value> &stored = written.stored;
     const bool key = !ledger.built;
@@ -321,6 +445,7 @@ template <typename Value> Culling::Written<Value> Culling::carry(Ledger<Value> &
     }
     QList<Entry<Value>> kept;
     QList<Entry<Value>> keptAfter;
+    QList<Entry<Value>> left; // taken over by later keys: still owed by this change
     for (;;) {
         QList<Entry<Value>> share;
         QList<Entry<Value>> shareAfter;
@@ -344,6 +469,19 @@ template <typename Value> Culling::Written<Value> Culling::carry(Ledger<Value> &
             if (share.isEmpty())
                 break;
             appendPhotos(work.writing, share);
+        }
+        if (forward) {
+            // A photo that showed this value already owes nothing: the later key's writes stand for it.
+            const QList<Entry<Value>> taken = leaveToLater(shared, share);
+            if (!taken.isEmpty()) {
+                if (!same)
+                    left += taken;
+                const QMutexLocker lock(&ledger.lock);
+                work.writing.clear();
+                appendPhotos(work.writing, share);
+            }
+            if (share.isEmpty())
+                continue;
         }
         const Written<Value> part = write<Value>(share, ledger.before);
         {
@@ -376,13 +514,108 @@ template <typename Value> Culling::Written<Value> Culling::carry(Ledger<Value> &
         stored.unconfirmed += part.stored.unconfirmed;
         written.corrections += part.corrections;
     }
+    {
+        const QMutexLocker lock(&ledger.lock);
+        ledger.held += kept;
+        ledger.heldAfter += keptAfter;
+        ledger.owed += left;
+        if (key)
+            stored.changes = ledger.held.size() + ledger.owed.size();
+    }
+    // Taken back: the earlier changes' values show again on the photos they left to this one.
+    for (const Beneath<Value> &earlier : beneath)
+        carryBeneath(ledger, work, earlier, written);
     const QMutexLocker lock(&ledger.lock);
-    ledger.held += kept;
-    ledger.heldAfter += keptAfter;
     work.ended = true;
-    if (key)
-        stored.changes = ledger.held.size() + ledger.owed.size();
+    if (forward && --ledger.forwardUnderWay == 0)
+        ledger.claims.clear();
     return written;
+}
+
+template <typename Value>
+void Culling::carryBeneath(
+    Ledger<Value> &undone, const Work &work, const Beneath<Value> &beneath, Written<Value> &written)
+{
+    Ledger<Value> &earlier = *beneath.ledger;
+    Work &own = *beneath.work;
+    // The photos left to the undone change, but those whose files still hold its value (they could not take it
+    // back) and those the earlier change wrote since.
+    QSet<QString> photos;
+    QSet<QString> stillHeld;
+    {
+        const QMutexLocker lock(&undone.lock);
+        for (const auto &[ledger, left] : std::as_const(undone.under)) {
+            if (ledger == beneath.ledger)
+                photos = left;
+        }
+        if (!photos.isEmpty()) {
+            for (const Entry<Value> &entry : std::as_const(undone.held))
+                stillHeld.insert(entry.photo);
+        }
+    }
+    QList<Entry<Value>> todo;
+    {
+        const QMutexLocker lock(&earlier.lock);
+        own.begun = true;
+        if (!photos.isEmpty() && !work.stop.load() && !own.stop.load()) {
+            QList<Entry<Value>> owed;
+            for (const Entry<Value> &entry : std::as_const(earlier.owed))
+                (photos.contains(entry.photo) && !stillHeld.contains(entry.photo) ? todo : owed).append(entry);
+            earlier.owed = std::move(owed);
+            appendPhotos(own.queued, todo);
+        }
+    }
+    QList<Entry<Value>> left;
+    for (;;) {
+        QList<Entry<Value>> share;
+        {
+            const QMutexLocker lock(&earlier.lock);
+            own.writing.clear();
+            if (work.stop.load() || own.stop.load() || todo.isEmpty())
+                break;
+            share = takeFront(todo, kPhotosPerShare);
+            own.queued.remove(0, share.size());
+            appendPhotos(own.writing, share);
+        }
+        const QList<Entry<Value>> taken = leaveToLater(beneath.ledger, share);
+        if (!taken.isEmpty()) {
+            left += taken;
+            const QMutexLocker lock(&earlier.lock);
+            own.writing.clear();
+            appendPhotos(own.writing, share);
+        }
+        if (share.isEmpty())
+            continue;
+        const Written<Value> part = write<Value>(share, earlier.before);
+        {
+            const QMutexLocker lock(&earlier.lock);
+            for (qsizetype i = 0; i < part.stored.changed.size(); ++i) {
+                earlier.held.append(part.stored.changed.at(i));
+                earlier.heldAfter.append(part.stored.redone.at(i));
+            }
+        }
+        {
+            // Written, or left the earlier change: no longer under the undone one's value.
+            const QMutexLocker lock(&undone.lock);
+            for (auto &[ledger, under] : undone.under) {
+                if (ledger != beneath.ledger)
+                    continue;
+                for (const Entry<Value> &entry : std::as_const(share))
+                    under.remove(entry.photo);
+            }
+        }
+        written.stored.failed += part.stored.failed;
+        written.stored.unconfirmed += part.stored.unconfirmed;
+        written.corrections += part.corrections;
+    }
+    const QMutexLocker lock(&earlier.lock);
+    earlier.owed += todo;
+    earlier.owed += left;
+    own.queued.clear();
+    own.writing.clear();
+    own.ended = true;
+    if (--earlier.forwardUnderWay == 0)
+        earlier.claims.clear();
 }
 
 template <typename Value>
@@ -395,7 +628,8 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
     // What each photo had when asked, whatever happens to the tables before the files answer (the folder
     // changed, another change).
     const TableBefore<Value> before = m_browser.tables().change(change, std::move(shown));
-    if (!ledger->last) {
+    const bool key = !ledger->last;
+    if (key) {
         const QMutexLocker lock(&ledger->lock);
         ledger->before = before;
     } else if (ledger->lastNumber == m_works) {
@@ -406,44 +640,128 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
     const auto work = std::make_shared<Work>();
     ledger->last = work;
     ledger->lastNumber = ++m_works;
+    QList<std::weak_ptr<Ledger<Value>>> &underWay = this->underWay<Value>();
+    const auto list = [&underWay](const std::shared_ptr<Ledger<Value>> &changing) {
+        if (!std::exchange(changing->listed, true))
+            underWay.append(changing);
+    };
+    if (key) {
+        // The changes whose writes of their value are under way may leave photos to this key.
+        const auto claim = std::make_shared<Claim<Value>>();
+        claim->change = change;
+        claim->before = before;
+        claim->ledger = ledger;
+        for (qsizetype i = 0; i < underWay.size();) {
+            const std::shared_ptr<Ledger<Value>> earlier = underWay.at(i).lock();
+            bool going = false;
+            if (earlier) {
+                const QMutexLocker lock(&earlier->lock);
+                going = earlier->forwardUnderWay > 0;
+                if (going)
+                    earlier->claims.append(claim);
+            }
+            if (!going) {
+                if (earlier)
+                    earlier->listed = false;
+                underWay.removeAt(i);
+                continue;
+            }
+            ledger->claimedOn.append(earlier);
+            ++i;
+        }
+    }
+    QList<Beneath<Value>> beneath;
+    if (forward) {
+        {
+            const QMutexLocker lock(&ledger->lock);
+            ++ledger->forwardUnderWay;
+        }
+        list(ledger);
+    } else {
+        // An undo writes, for the changes that left photos to the key, what they asked: as their own latest work,
+        // which their undo right after stops.
+        for (const std::weak_ptr<Ledger<Value>> &claimed : std::as_const(ledger->claimedOn)) {
+            const std::shared_ptr<Ledger<Value>> earlier = claimed.lock();
+            if (!earlier)
+                continue; // it left the key nothing: what it leaves, it holds on to
+            const auto own = std::make_shared<Work>();
+            earlier->last = own;
+            earlier->lastNumber = m_works;
+            {
+                const QMutexLocker lock(&earlier->lock);
+                ++earlier->forwardUnderWay;
+            }
+            list(earlier);
+            beneath.append({earlier, own});
+        }
+    }
     // What the quit names if the disk does not let these writes end, and counts while it waits for them: the
-    // photos this work has still to write, the share it writes now among them.
-    const auto left = [ledger, work, forward] {
+    // photos this work has still to write, the share it writes now among them, and what it writes for the
+    // changes under the one it takes back.
+    const auto left = [ledger, work, forward, beneath] {
         QStringList photos;
-        const QMutexLocker lock(&ledger->lock);
-        if (work->ended)
-            return photos;
-        photos = work->writing;
-        if (work->stop.load())
-            return photos;
-        if (!ledger->built) {
-            if (forward)
-                appendPhotos(photos, ledger->entries());
-        } else if (forward) {
-            appendPhotos(photos, ledger->owed);
-            appendPhotos(photos, ledger->same);
-        } else {
-            appendPhotos(photos, ledger->held);
+        {
+            const QMutexLocker lock(&ledger->lock);
+            if (work->ended)
+                return photos;
+            photos = work->writing;
+            if (work->stop.load())
+                return photos;
+            if (!ledger->built) {
+                if (forward)
+                    appendPhotos(photos, ledger->entries());
+            } else if (forward) {
+                appendPhotos(photos, ledger->owed);
+                appendPhotos(photos, ledger->same);
+            } else {
+                appendPhotos(photos, ledger->held);
+            }
+        }
+        for (const Beneath<Value> &earlier : beneath) {
+            bool begun = false;
+            {
+                const QMutexLocker lock(&earlier.ledger->lock);
+                const Work &own = *earlier.work;
+                if (own.ended)
+                    continue;
+                photos += own.writing;
+                if (own.stop.load())
+                    continue;
+                begun = own.begun;
+                photos += own.queued;
+            }
+            if (!begun) {
+                const QMutexLocker lock(&ledger->lock);
+                for (const auto &[under, left] : std::as_const(ledger->under)) {
+                    if (under == earlier.ledger)
+                        photos += left.values();
+                }
+            }
         }
         return photos;
     };
-    const auto count = [ledger, work, forward] {
-        const QMutexLocker lock(&ledger->lock);
-        if (work->ended)
-            return qsizetype(0);
-        qsizetype count = work->writing.size();
-        if (work->stop.load())
-            return count;
-        if (!ledger->built)
-            return count + (forward ? ledger->photos : 0);
-        return count + (forward ? ledger->owed.size() + ledger->same.size() : ledger->held.size());
+    const auto count = [ledger, work, forward, beneath, left] {
+        {
+            const QMutexLocker lock(&ledger->lock);
+            if (work->ended)
+                return qsizetype(0);
+            if (beneath.isEmpty()) {
+                qsizetype count = work->writing.size();
+                if (work->stop.load())
+                    return count;
+                if (!ledger->built)
+                    return count + (forward ? ledger->photos : 0);
+                return count + (forward ? ledger->owed.size() + ledger->same.size() : ledger->held.size());
+            }
+        }
+        return left().size();
     };
     // On the photo files' lane, after the writes and turns asked before them and before the moves asked after.
     m_lanes.run(
         Lane::photoFiles,
         this,
-        [ledger, work, forward] {
-            return carry<Value>(*ledger, *work, forward);
+        [ledger, work, forward, beneath] {
+            return carry<Value>(ledger, *work, forward, beneath);
         },
         [done = std::move(done)](Culling &self, const Written<Value> &written) {
             const bool moved = self.correct(written.corrections);

@@ -79,7 +79,14 @@ private:
     };
 
     template <typename Value> struct Ledger;
+    template <typename Value> struct Claim;
     struct Work;
+
+    // Writes of an earlier change's value that an undo makes on its behalf, with that change's own work.
+    template <typename Value> struct Beneath {
+        std::shared_ptr<Ledger<Value>> ledger;
+        std::shared_ptr<Work> work;
+    };
 
     // The key's entries, made on the lane: a key's photos with its value.
     template <typename Value> using Entries = std::function<QList<Entry<Value>>()>;
@@ -93,6 +100,10 @@ private:
     // where it is: what it has not written is neither written nor written back. shown hears once every photo
     // shows its value; done hears back on this thread once the photos whose files hold something else show
     // what they hold; neither once this has gone. Gives what each photo had when asked.
+    //
+    // A key asked while earlier changes still have writes to make takes over those of their photos it changes:
+    // their writes are left out, and the key writes each photo once. Its undo then writes what they asked
+    // (what the window shows again), on their behalf: an earlier change's files hold its value whichever way.
     template <typename Value>
     TableBefore<Value> store(const TableChange<Value> &change,
         const std::shared_ptr<Ledger<Value>> &ledger,
@@ -100,7 +111,20 @@ private:
         Shown shown,
         Done<Value> done);
     // A work's writes on the lane, a share of photos at a time, until it is stopped or has nothing left.
-    template <typename Value> static Written<Value> carry(Ledger<Value> &ledger, Work &work, bool forward);
+    template <typename Value>
+    static Written<Value> carry(
+        const std::shared_ptr<Ledger<Value>> &ledger, Work &work, bool forward, const QList<Beneath<Value>> &beneath);
+    // The writes an undo makes for an earlier change: its value to the photos it left to the undone one and
+    // has not written since, unless either work was stopped.
+    template <typename Value>
+    static void carryBeneath(
+        Ledger<Value> &undone, const Work &work, const Beneath<Value> &beneath, Written<Value> &written);
+    // Of a share of a change's writes of its value, the photos a later key takes over (left out of the share and
+    // given back): it changes them from this value, so it writes them, and its undo writes this value again.
+    template <typename Value>
+    static QList<Entry<Value>> leaveToLater(const std::shared_ptr<Ledger<Value>> &ledger, QList<Entry<Value>> &share);
+    // The changes with writes of their value still to make, which a key takes over from (main thread).
+    template <typename Value> QList<std::weak_ptr<Ledger<Value>>> &underWay();
     // The writes of entries, on the lane: the entries written, what the photos had before.
     template <typename Value>
     static Written<Value> write(const QList<Entry<Value>> &entries, const TableBefore<Value> &before);
@@ -131,6 +155,8 @@ private:
     // The works of flags and ratings asked so far: the work a change asked last is the latest while this holds
     // its number.
     quint64 m_works = 0;
+    QList<std::weak_ptr<Ledger<Flag>>> m_flagsUnderWay;
+    QList<std::weak_ptr<Ledger<int>>> m_ratingsUnderWay;
 };
 
 } // namespace quorl

@@ -28,6 +28,13 @@ struct PhotoFileActions::TrashedItem {
     std::optional<FileOps::FileIdentity> restoredAs;
 };
 
+// Each file the step moved, and the files of the photos it never moved: an undo asked before their moves ran took
+// the step back, so they stayed where they were, and only a redo sends them.
+struct PhotoFileActions::Trashed {
+    QList<TrashedItem> items;
+    QList<QStringList> left;
+};
+
 namespace
 {
 
@@ -276,6 +283,7 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
         QList<TrashedItem> record;
         int failed = 0;
         QString stayed; // what is left of a shot that went only in part
+        QList<QStringList> left; // the photos not moved: an undo took the step back first
     };
 
     const bool stopAtFailure = one.has_value();
@@ -284,17 +292,24 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
     m_lanes.run(
         Lane::departures,
         this,
-        [photos, folder, companions, stopAtFailure] {
+        [photos, folder, companions, stopAtFailure, takenBack = place.takenBack()] {
             Moved moved;
             Trash::Mover mover;
-            for (const QStringList &group : filesOfPhotos(photos, folder, companions)) {
-                if (!trashFiles(mover, group, moved.record, stopAtFailure, &moved.stayed))
+            const QList<QStringList> groups = filesOfPhotos(photos, folder, companions);
+            for (qsizetype i = 0; i < groups.size(); ++i) {
+                // Undone before these moves ran: the photos not gone yet stay, rather than go and come back.
+                if (takenBack->load()) {
+                    moved.left = groups.mid(i);
+                    break;
+                }
+                if (!trashFiles(mover, groups[i], moved.record, stopAtFailure, &moved.stayed))
                     ++moved.failed;
             }
             return moved;
         },
         [place, stepName, report, one, asked = photos.size()](PhotoFileActions &self, const Moved &moved) {
             const int failed = moved.failed;
+            const bool cut = !moved.left.isEmpty();
             if (failed > 0) {
                 self.m_sound.beep();
                 // The photos that stayed come back. Auto-advance went on from the one photo that stayed: the
@@ -305,8 +320,9 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
                 else
                     self.m_loader.reload();
             }
-            if (report) {
-                // The report counts the photos that went: one whose own file stayed is no "moved" photo.
+            if (report && !cut) {
+                // The report counts the photos that went: one whose own file stayed is no "moved" photo. Cut short,
+                // the undo that did it is what the user hears.
                 QString text = QStringLiteral("Moved ") + photoCount(asked - failed) + QStringLiteral(" to the Trash");
                 if (failed > 0)
                     text += QStringLiteral(" · ") + QString::number(failed) + QStringLiteral(" couldn’t be moved");
@@ -315,8 +331,9 @@ void PhotoFileActions::moveInBackground(const QStringList &photos,
             }
             // Last: an undo that waited for these moves reports after them. Files of a group that went before a
             // failure can still be brought back: they get their step too.
-            place.settle(moved.record.isEmpty() ? std::nullopt
-                                                : std::optional<UndoStep>(self.trashStep(moved.record, stepName)));
+            place.settle(moved.record.isEmpty() && !cut
+                    ? std::nullopt
+                    : std::optional<UndoStep>(self.trashStep(moved.record, moved.left, stepName)));
         },
         Writes{Writes::Kind::files, [photos] {
                    return photos;
@@ -399,17 +416,20 @@ void PhotoFileActions::registerTrashUndo(const QList<Trash::Item> &items, const 
     QList<TrashedItem> trashed;
     for (const Trash::Item &item : items)
         trashed.append({item, std::nullopt});
-    m_browser.undoHistory().registerStep(trashStep(trashed, name));
+    m_browser.undoHistory().registerStep(trashStep(trashed, {}, name));
 }
 
-UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QString &name)
+UndoStep PhotoFileActions::trashStep(
+    const QList<TrashedItem> &trashed, const QList<QStringList> &left, const QString &name)
 {
-    const auto box = makeUndoBox(trashed);
+    const auto box = makeUndoBox(Trashed{trashed, left});
     // What the files' way back and forth touches, for the quit to name if their disk does not let them end.
     const Writes writes{Writes::Kind::files, [box] {
                             QStringList paths;
-                            for (const TrashedItem &entry : std::as_const(box->value))
+                            for (const TrashedItem &entry : std::as_const(box->value.items))
                                 paths.append(entry.item.originalPath);
+                            for (const QStringList &group : std::as_const(box->value.left))
+                                paths.append(group.first());
                             return paths;
                         }};
     // The files move on the file queue, as the move to the Trash did; each action takes its place in the
@@ -419,7 +439,7 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
         actions.m_lanes.run(
             Lane::departures,
             &actions,
-            [entries = box->value]() mutable {
+            [entries = box->value.items]() mutable {
                 int failed = 0;
                 for (TrashedItem &entry : entries) {
                     entry.restoredAs.reset();
@@ -435,8 +455,12 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
             },
             [box, place](PhotoFileActions &self, const std::pair<QList<TrashedItem>, int> &restored) {
                 const auto &[entries, failed] = restored;
-                box->value = entries;
-                self.m_loader.reloadSelecting(entries.isEmpty() ? QString() : entries.first().item.originalPath);
+                box->value.items = entries;
+                // The photos that never went show again with the rest.
+                const QList<QStringList> &left = box->value.left;
+                self.m_loader.reloadSelecting(!entries.isEmpty() ? entries.first().item.originalPath
+                        : !left.isEmpty()                        ? left.first().first()
+                                                                 : QString());
                 if (failed > 0) {
                     self.m_sound.beep();
                     self.m_browser.toasts().show(
@@ -453,7 +477,7 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
         actions.m_lanes.run(
             Lane::departures,
             &actions,
-            [entries = box->value] {
+            [entries = box->value.items, left = box->value.left] {
                 QList<TrashedItem> kept;
                 Trash::Mover mover;
                 // The photos first: a sidecar goes with its photo even when a rating since wrote it anew.
@@ -484,10 +508,13 @@ UndoStep PhotoFileActions::trashStep(const QList<TrashedItem> &trashed, const QS
                         }
                     }
                 }
+                // The photos an early undo kept from going go now, as they would have the first time.
+                for (const QStringList &group : left)
+                    trashFiles(mover, group, kept, false);
                 return kept;
             },
             [box, place](PhotoFileActions &self, const QList<TrashedItem> &kept) {
-                box->value = kept;
+                box->value = {kept, {}};
                 self.m_loader.reload();
                 place.settle(std::nullopt);
             },

@@ -92,7 +92,10 @@ private:
         bool report);
     // Takes photos out of the open folder's model; the current index stays, clamped to the shorter list.
     void dropPhotos(const QStringList &gone);
-    UndoStep trashStep(const QList<TrashedItem> &trashed, const QString &name);
+    // What an undo step of the Trash holds.
+    struct Trashed;
+    // left: the files of the photos whose move had not begun when an undo asked for meanwhile took the step back.
+    UndoStep trashStep(const QList<TrashedItem> &trashed, const QList<QStringList> &left, const QString &name);
 
     Browser &m_browser;
     const Lanes &m_lanes;

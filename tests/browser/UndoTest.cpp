@@ -2,6 +2,7 @@
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
+#include "browsing/FlagTags.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/Navigation.h"
 #include "commands/CommandSet.h"
@@ -859,6 +860,300 @@ TEST_F(Undo, AKeyTakenBackBeforeItsWritesRanIsNeitherWrittenNorWrittenBack)
         settleSidecars();
         expectAsBefore();
         EXPECT_EQ(history.undoSteps().size(), 0);
+        if (HasFailure())
+            return;
+    }
+}
+
+// A second key on photos whose first key has not reached their files yet takes its writes over: each photo is
+// written once, with the value it ends with, and each undo still gives back what the photos had at its key, on disk
+// too. Pressed before the files answer, an undo right after the second key writes the first key's value once, and
+// a second undo leaves the folder untouched. More photos than one share of writes, with flags and sidecars of other
+// tools and a RAW+JPEG pair; the writes are counted against each key's own, in the same run.
+TEST_F(Undo, ASecondKeyBeforeTheFirstKeysWritesRanTakesThemOver)
+{
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
+    addTagged(QStringLiteral("B.jpg"), {kRed, kPick});
+    addTagged(QStringLiteral("C.jpg"), {kReject});
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("D.CR2"));
+    for (int i = 0; i < 300; ++i)
+        add(QStringLiteral("P%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+    context().loader().load(dir.path());
+    waitForLoad();
+    ASSERT_EQ(browser().photos().size(), 304);
+    const QStringList photos = browser().allPhotos();
+    const QString one = photos.at(150);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> bytes;
+    QHash<QString, QStringList> tagsBefore;
+    for (const QString &name : names) {
+        bytes.insert(name, readBytes(dir.file(name)));
+        tagsBefore.insert(name, tags(dir.file(name)));
+    }
+    const QHash<QString, Flag> flags = browser().flags();
+    const QHash<QString, int> ratings = browser().ratings();
+    const auto expectAsBefore = [&] {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
+        for (const QString &name : names) {
+            EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString();
+            EXPECT_EQ(tags(dir.file(name)), tagsBefore.value(name)) << name.toStdString();
+        }
+        EXPECT_EQ(browser().flags(), flags);
+        EXPECT_EQ(browser().ratings(), ratings);
+    };
+    UndoHistory &history = browser().undoHistory();
+
+    const struct {
+        const char *rule;
+        std::function<void(const QStringList &)> first;
+        std::function<void(const QStringList &)> second;
+        // What a photo's files and the window hold: a rating, or a flag.
+        std::function<int(const QString &)> onDisk;
+        std::function<int(const QString &)> shown;
+        int firstValue;
+        int secondValue;
+    } rows[] = {
+        {"5 after 3",
+            [this](const QStringList &on) {
+                context().culling().setRating(3, on);
+            },
+            [this](const QStringList &on) {
+                context().culling().setRating(5, on);
+            },
+            [](const QString &photo) {
+                return RatingStore::read(RatingStore::sidecarPath(photo)).value_or(-1);
+            },
+            [this](const QString &photo) {
+                return browser().rating(photo);
+            },
+            3,
+            5},
+        {"X after P",
+            [this](const QStringList &on) {
+                context().culling().setFlag(Flag::pick, on);
+            },
+            [this](const QStringList &on) {
+                context().culling().setFlag(Flag::reject, on);
+            },
+            [this](const QString &photo) {
+                return int(FlagTags::onDisk(browser().files(photo)).value_or(Flag::none));
+            },
+            [this](const QString &photo) {
+                return int(browser().flag(photo));
+            },
+            int(Flag::pick),
+            int(Flag::reject)},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const auto expectAll = [&](int value, const char *what) {
+            for (const QString &photo : photos) {
+                if (row.onDisk(photo) != value || row.shown(photo) != value) {
+                    ADD_FAILURE() << photo.toStdString() << " does not hold " << what << " on disk and on screen";
+                    return;
+                }
+            }
+        };
+        const auto undoAll = [&] {
+            while (!history.undoSteps().isEmpty()) {
+                history.undo();
+                settleSidecars();
+            }
+        };
+        const FolderWrites writes(dir.path());
+
+        // Each key's own writes.
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            row.first(photos);
+        }
+        settleSidecars();
+        const int firstWrites = writes.count();
+        ASSERT_GT(firstWrites, 0);
+        undoAll();
+        expectAsBefore();
+        writes.count();
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            row.second(photos);
+        }
+        settleSidecars();
+        const int secondWrites = writes.count();
+        undoAll();
+        expectAsBefore();
+        writes.count();
+
+        // Both keys before the files answer: the second key's writes alone.
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            row.first(photos);
+            row.second(photos);
+        }
+        settleSidecars();
+        EXPECT_EQ(writes.count(), secondWrites) << "the first key was written, then overwritten";
+        expectAll(row.secondValue, "the second key");
+        history.undo();
+        settleSidecars();
+        expectAll(row.firstValue, "the first key");
+        history.undo();
+        settleSidecars();
+        expectAsBefore();
+        history.redo();
+        history.redo();
+        settleSidecars();
+        expectAll(row.secondValue, "the second key, redone");
+        undoAll();
+        expectAsBefore();
+        writes.count();
+
+        // The second key taken back before the files answer: the first key's value, written once (a photo that
+        // showed it already is left alone).
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            row.first(photos);
+            row.second(photos);
+            history.undo();
+        }
+        settleSidecars();
+        EXPECT_LE(writes.count(), firstWrites);
+        expectAll(row.firstValue, "the first key");
+        undoAll();
+        expectAsBefore();
+        writes.count();
+
+        // Both taken back before the files answer: nothing reaches the folder.
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            row.first(photos);
+            row.second(photos);
+            history.undo();
+            history.undo();
+        }
+        settleSidecars();
+        EXPECT_EQ(writes.count(), 0);
+        expectAsBefore();
+
+        // A second key on one photo of the first: that photo written once, with the second key's value.
+        history.setRedoSteps({});
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            row.first(photos);
+            row.second({one});
+        }
+        settleSidecars();
+        EXPECT_EQ(writes.count(), firstWrites);
+        EXPECT_EQ(row.onDisk(one), row.secondValue);
+        history.undo();
+        settleSidecars();
+        expectAll(row.firstValue, "the first key");
+        undoAll();
+        expectAsBefore();
+        history.setRedoSteps({});
+        writes.count();
+        if (HasFailure())
+            return;
+    }
+}
+
+// Delete, then Ctrl+Z before the moves ran: the photos that had not gone stay where they are, rather than go to the
+// Trash and come back, and show again at once with the undo. A redo sends them all; Delete, Ctrl+Z, Ctrl+Shift+Z
+// before the disk answers sends them too. Many photos (a RAW+JPEG pair and a sidecar among them) and one.
+TEST_F(Undo, AMoveToTheTrashTakenBackBeforeItRanMovesNothing)
+{
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4")).toUtf8());
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("D.CR2"));
+    for (int i = 0; i < 40; ++i)
+        add(QStringLiteral("P%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    context().loader().load(dir.path());
+    waitForLoad();
+    const QStringList photos = browser().allPhotos();
+    ASSERT_EQ(photos.size(), 42);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> bytes;
+    for (const QString &name : names)
+        bytes.insert(name, readBytes(dir.file(name)));
+    const auto expectAllThere = [&] {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), names);
+        for (const QString &name : names)
+            EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString();
+        EXPECT_EQ(browser().allPhotos(), photos);
+    };
+    UndoHistory &history = browser().undoHistory();
+    const QString one = photos.at(20);
+
+    const struct {
+        const char *rule;
+        std::function<void()> trash;
+        QStringList gone; // the folder's files once the Trash ran
+    } rows[] = {
+        {"many photos",
+            [this] {
+                context().navigation().selectAll();
+                context().fileActions().moveToTrash();
+            },
+            {}},
+        {"one photo",
+            [this, one] {
+                context().navigation().selectOnly(20);
+                context().fileActions().moveToTrash();
+            },
+            QStringList{QFileInfo(one).fileName()}},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        QStringList after; // many: all of them go
+        if (!row.gone.isEmpty()) {
+            after = names;
+            for (const QString &name : row.gone)
+                after.removeAll(name);
+        }
+        const FolderWrites writes(dir.path());
+        {
+            const QueueGate gate(context().lanes().queue(Lane::departures));
+            row.trash();
+            EXPECT_NE(browser().allPhotos(), photos) << "the photos leave the window at once";
+            history.undo();
+        }
+        settleSidecars();
+        waitForLoad();
+        EXPECT_EQ(writes.count(), 0) << "the photos went to the Trash and came back";
+        expectAllThere();
+        EXPECT_EQ(history.redoTitle(), QStringLiteral("Redo Move to Trash"));
+
+        // The redo sends every photo of the step, and its undo brings them back.
+        history.redo();
+        settleSidecars();
+        waitForLoad();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), after);
+        history.undo();
+        settleSidecars();
+        waitForLoad();
+        expectAllThere();
+
+        // Undone and redone before the disk answers: the photos go.
+        history.setRedoSteps({});
+        {
+            const QueueGate gate(context().lanes().queue(Lane::departures));
+            row.trash();
+            history.undo();
+            history.redo();
+        }
+        settleSidecars();
+        waitForLoad();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), after);
+        EXPECT_EQ(history.undoTitle(), QStringLiteral("Undo Move to Trash"));
+        history.undo();
+        settleSidecars();
+        waitForLoad();
+        expectAllThere();
+        history.setUndoSteps({});
+        history.setRedoSteps({});
         if (HasFailure())
             return;
     }
