@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <cstdio>
 #include <utility>
@@ -110,25 +111,19 @@ void printUnsaved(const QString &informative)
 
 // What the quit waits for, said in the window while it waits: a count for each kind of change that moves as the
 // writes go on ("Saving 12,400 of 20,000 ratings…"). The count of each kind is the most seen left to write since
-// the quit began.
+// the quit began, each photo once: two keys on the same photos, one still to hand its writes to the other, save
+// each photo's rating once.
 class SavingText
 {
 public:
     // The text for the writes owed now; empty when none is.
     QString update(const QList<Writes> &owed)
     {
-        qsizetype left[std::size(kKinds)] = {};
-        bool any = false;
-        for (const Writes &writes : owed) {
-            any = true;
-            for (size_t k = 0; k < std::size(kKinds); ++k) {
-                if (writes.kind != kKinds[k].kind)
-                    continue;
-                left[k] += writes.left ? writes.left() : writes.photos ? writes.photos().size() : 0;
-            }
-        }
-        if (!any)
+        if (owed.isEmpty())
             return {};
+        qsizetype left[std::size(kKinds)] = {};
+        for (size_t k = 0; k < std::size(kKinds); ++k)
+            left[k] = photosLeft(owed, kKinds[k].kind);
         const QLocale locale;
         QStringList parts;
         for (size_t k = 0; k < std::size(kKinds); ++k) {
@@ -146,6 +141,36 @@ public:
     }
 
 private:
+    // The photos the writes of a kind have still to write. One work of it counts its own, which it knows without
+    // a list; several may share photos, and their lists are joined.
+    static qsizetype photosLeft(const QList<Writes> &owed, Writes::Kind kind)
+    {
+        const auto count = [](const Writes &writes) {
+            return writes.left ? writes.left() : writes.photos ? writes.photos().size() : 0;
+        };
+        const Writes *only = nullptr;
+        qsizetype works = 0;
+        for (const Writes &writes : owed) {
+            if (writes.kind == kind && ++works == 1)
+                only = &writes;
+        }
+        if (works <= 1)
+            return only ? count(*only) : 0;
+        QSet<QString> photos;
+        qsizetype unnamed = 0;
+        for (const Writes &writes : owed) {
+            if (writes.kind != kind)
+                continue;
+            if (!writes.photos) {
+                unnamed += count(writes);
+                continue;
+            }
+            const QStringList named = writes.photos();
+            photos.unite(QSet<QString>(named.cbegin(), named.cend()));
+        }
+        return photos.size() + unnamed;
+    }
+
     struct Kind {
         Writes::Kind kind;
         QString one;

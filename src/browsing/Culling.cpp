@@ -184,7 +184,7 @@ template <typename Value> struct Culling::Ledger {
     QMutex lock;
     TableBefore<Value> before; // what each photo had at the key
     Entries<Value> entries; // the key's, made on the lane by its work
-    qsizetype photos = 0; // the key's count
+    QStringList photos; // the key's, for what the quit names and counts before its work has begun
     bool built = false;
     QList<Entry<Value>> held; // the photos whose files hold the change's value, as they were before it
     QList<Entry<Value>> heldAfter; // the same photos with the change's value
@@ -709,7 +709,7 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
                 return photos;
             if (!ledger->built) {
                 if (forward)
-                    appendPhotos(photos, ledger->entries());
+                    photos += ledger->photos;
             } else if (forward) {
                 appendPhotos(photos, ledger->owed);
                 appendPhotos(photos, ledger->same);
@@ -750,7 +750,7 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
                 if (work->stop.load())
                     return count;
                 if (!ledger->built)
-                    return count + (forward ? ledger->photos : 0);
+                    return count + (forward ? ledger->photos.size() : 0);
                 return count + (forward ? ledger->owed.size() + ledger->same.size() : ledger->held.size());
             }
         }
@@ -804,7 +804,7 @@ template <typename Value> void Culling::cull(Value asked, const QStringList &pho
     // really changed.
     const auto ledger = std::make_shared<Ledger<Value>>();
     ledger->entries = K::keyEntries(photos, value, m_browser);
-    ledger->photos = photos.size();
+    ledger->photos = photos;
     const auto stepId = std::make_shared<quint64>(0);
     // The photo auto-advance shows once the key is given; known below, heard back from later.
     const auto shownAfter = std::make_shared<QString>();

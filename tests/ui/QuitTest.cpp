@@ -10,6 +10,7 @@
 #include "browserstate/Panels.h"
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
+#include "browsing/Culling.h"
 #include "browsing/FolderLoader.h"
 #include "browsing/FolderOpener.h"
 #include "context/AppContext.h"
@@ -34,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -508,4 +510,84 @@ TEST_F(QuitTest, TheQuitSaysWhatItSavesWithACountThatMoves)
     EXPECT_EQ(read, said);
     EXPECT_EQ(RatingStore::read(RatingStore::sidecarPath(browser.current())), 3);
     end();
+}
+
+// Two keys on the same photos before the first one's writes ran: the second takes them over, so each photo is
+// saved once, and the count says so. Each case from a fresh start on the same folder.
+TEST_F(QuitTest, TheQuitCountsEachPhotoOnceWhenTwoKeysShareIt)
+{
+    makePhotos(40);
+
+    const struct {
+        const char *keys;
+        std::function<void(Culling &, const QStringList &)> press;
+        const char *begun;
+        const char *ended;
+    } rows[] = {
+        {"3, then 4 on all",
+            [](Culling &culling, const QStringList &photos) {
+                culling.setRating(3, photos);
+                culling.setRating(4, photos);
+            },
+            "Saving 0 of 40 ratings\u2026",
+            "Saving 40 of 40 ratings\u2026"},
+        {"P, then X on all",
+            [](Culling &culling, const QStringList &photos) {
+                culling.setFlag(Flag::pick, photos);
+                culling.setFlag(Flag::reject, photos);
+            },
+            "Saving 0 of 40 flags\u2026",
+            "Saving 40 of 40 flags\u2026"},
+        {"2 on the first half, then 5 on all",
+            [](Culling &culling, const QStringList &photos) {
+                culling.setRating(2, photos.first(20));
+                culling.setRating(5, photos);
+            },
+            "Saving 0 of 40 ratings\u2026",
+            "Saving 40 of 40 ratings\u2026"},
+        {"1 on all, then 0 on ten",
+            [](Culling &culling, const QStringList &photos) {
+                culling.setRating(1, photos);
+                culling.setRating(0, photos.mid(5, 10));
+            },
+            "Saving 0 of 40 ratings\u2026",
+            "Saving 40 of 40 ratings\u2026"},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.keys);
+        quits = 0;
+        launchOnFolder();
+        Browser &browser = own.context().browser();
+        WorkQueue &queue = own.context().lanes().queue(Lane::photoFiles);
+        auto first = std::make_shared<QSemaphore>();
+        queue.async([first] {
+            first->tryAcquire(1, 20000);
+        });
+        row.press(own.context().culling(), browser.allPhotos());
+        // Held until the count has reached its end, so that the window says it.
+        auto last = std::make_shared<QSemaphore>();
+        queue.async([last] {
+            last->tryAcquire(1, 20000);
+        });
+        QStringList said;
+        QObject::connect(&browser.toasts(), &Toasts::flagToastChanged, own.mainWindow(), [&] {
+            // The keys' own toasts may still come before the quit's.
+            if (!browser.toasts().flagToast().startsWith(QStringLiteral("Saving ")))
+                return;
+            said.append(browser.toasts().flagToast());
+            if (said.last() == QString::fromUtf8(row.begun))
+                first->release();
+            else if (said.last() == QString::fromUtf8(row.ended))
+                last->release();
+        });
+        quit();
+        own.application().finishWork();
+        first->release();
+        last->release();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(said.first(), QString::fromUtf8(row.begun));
+        EXPECT_EQ(said.last(), QString::fromUtf8(row.ended));
+        end();
+    }
 }
