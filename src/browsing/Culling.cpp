@@ -483,7 +483,9 @@ Culling::Written<Value> Culling::carry(
             if (share.isEmpty())
                 continue;
         }
-        const Written<Value> part = write<Value>(share, ledger.before);
+        Written<Value> part = write<Value>(share, ledger.before);
+        if (forward)
+            writeOwedBeneath(ledger, share, part);
         {
             const QMutexLocker lock(&ledger.lock);
             if (forward) {
@@ -530,6 +532,78 @@ Culling::Written<Value> Culling::carry(
     if (forward && --ledger.forwardUnderWay == 0)
         ledger.claims.clear();
     return written;
+}
+
+template <typename Value>
+void Culling::writeOwedBeneath(Ledger<Value> &later, const QList<Entry<Value>> &share, Written<Value> &part)
+{
+    if (part.stored.failed.isEmpty())
+        return;
+    // The photos none of whose files took the value (a flag that reached some of a group's files holds it).
+    QSet<QString> failed(part.stored.failed.cbegin(), part.stored.failed.cend());
+    for (const Entry<Value> &entry : std::as_const(part.stored.redone))
+        failed.remove(entry.photo);
+    QList<std::pair<std::shared_ptr<Ledger<Value>>, QSet<QString>>> owners;
+    {
+        const QMutexLocker lock(&later.lock);
+        for (const auto &[earlier, left] : std::as_const(later.under)) {
+            QSet<QString> photos = left;
+            photos.intersect(failed);
+            if (!photos.isEmpty())
+                owners.append({earlier, std::move(photos)});
+        }
+    }
+    for (const auto &[earlier, photos] : std::as_const(owners)) {
+        QList<Entry<Value>> entries;
+        {
+            const QMutexLocker lock(&earlier->lock);
+            QList<Entry<Value>> owed;
+            for (const Entry<Value> &entry : std::as_const(earlier->owed))
+                (photos.contains(entry.photo) ? entries : owed).append(entry);
+            earlier->owed = std::move(owed);
+        }
+        if (entries.isEmpty())
+            continue;
+        const Written<Value> back = write<Value>(entries, earlier->before);
+        QHash<QString, Value> landed;
+        for (const Entry<Value> &entry : back.stored.redone)
+            landed.insert(entry.photo, valueOf(entry));
+        {
+            const QMutexLocker lock(&earlier->lock);
+            for (qsizetype i = 0; i < back.stored.changed.size(); ++i) {
+                earlier->held.append(back.stored.changed.at(i));
+                earlier->heldAfter.append(back.stored.redone.at(i));
+            }
+            for (const Entry<Value> &entry : std::as_const(entries)) {
+                if (!landed.contains(entry.photo))
+                    earlier->owed.append(entry);
+            }
+        }
+        {
+            // Written: no longer under the later change's value, whose undo would write it again.
+            const QMutexLocker lock(&later.lock);
+            for (auto &[ledger, under] : later.under) {
+                if (ledger != earlier)
+                    continue;
+                for (auto it = landed.cbegin(); it != landed.cend(); ++it)
+                    under.remove(it.key());
+            }
+        }
+        // The window shows what the files hold now: the earlier value where it landed.
+        for (Correction<Value> &correction : part.corrections) {
+            const auto found = landed.constFind(correction.photo);
+            if (found != landed.cend()) {
+                correction.now = *found;
+                landed.erase(found);
+            }
+        }
+        for (const Entry<Value> &entry : share) {
+            const auto found = landed.constFind(entry.photo);
+            if (found != landed.cend())
+                part.corrections.append({entry.photo, valueOf(entry), *found});
+        }
+        part.stored.unconfirmed += back.stored.unconfirmed;
+    }
 }
 
 template <typename Value>

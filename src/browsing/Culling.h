@@ -119,6 +119,11 @@ private:
     template <typename Value>
     static void carryBeneath(
         Ledger<Value> &undone, const Work &work, const Beneath<Value> &beneath, Written<Value> &written);
+    // Of a share of a change's writes whose files did not take its value, the photos an earlier change left to
+    // it: that change still owes them its value, and it is written now on its behalf, as its own writes would
+    // have left them had it kept them; the window is told what the files hold.
+    template <typename Value>
+    static void writeOwedBeneath(Ledger<Value> &later, const QList<Entry<Value>> &share, Written<Value> &part);
     // Of a share of a change's writes of its value, the photos a later key takes over (left out of the share and
     // given back): it changes them from this value, so it writes them, and its undo writes this value again.
     template <typename Value>

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "DroppedWrites.h"
 #include "browserstate/Toasts.h"
 #include "browserstate/UndoHistory.h"
 #include "browsing/Culling.h"
@@ -1153,6 +1154,148 @@ TEST_F(Undo, AMoveToTheTrashTakenBackBeforeItRanMovesNothing)
         waitForLoad();
         expectAllThere();
         history.setUndoSteps({});
+        history.setRedoSteps({});
+        if (HasFailure())
+            return;
+    }
+}
+
+// A second key took the first key's writes over, and the disk drops the second key's writes of some of those
+// photos: they end with the first key's value, on disk and on screen, as if the first key had written them before
+// the second came; each undo still gives back what the photos had at its key, and the redos write again. Ratings
+// over photos with and without sidecars of another tool, and flags over a RAW+JPEG pair.
+TEST_F(Undo, ASecondKeyWhoseWritesFailLeavesTheFirstKeysValueItTookOver)
+{
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
+    addTagged(QStringLiteral("B.jpg"), {kRed});
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("D.CR2"));
+    for (int i = 0; i < 9; ++i)
+        add(QStringLiteral("P%1.jpg").arg(i));
+    context().loader().load(dir.path());
+    waitForLoad();
+    ASSERT_EQ(browser().photos().size(), 12);
+    const QStringList photos = browser().allPhotos();
+    // The disk drops the second key's writes of the first half.
+    const QStringList dropped = photos.first(6);
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> bytes;
+    QHash<QString, QStringList> tagsBefore;
+    for (const QString &name : names) {
+        bytes.insert(name, readBytes(dir.file(name)));
+        tagsBefore.insert(name, tags(dir.file(name)));
+    }
+    const QHash<QString, Flag> flags = browser().flags();
+    const QHash<QString, int> ratings = browser().ratings();
+    UndoHistory &history = browser().undoHistory();
+
+    const struct {
+        const char *rule;
+        std::function<void(const QStringList &)> first;
+        std::function<void(const QStringList &)> second;
+        // The files whose writes of a photo's value the disk drops.
+        std::function<QStringList(const QString &)> files;
+        std::function<int(const QString &)> onDisk;
+        std::function<int(const QString &)> shown;
+        int firstValue;
+        int secondValue;
+    } rows[] = {
+        {"5 after 3",
+            [this](const QStringList &on) {
+                context().culling().setRating(3, on);
+            },
+            [this](const QStringList &on) {
+                context().culling().setRating(5, on);
+            },
+            [](const QString &photo) {
+                return QStringList{RatingStore::sidecarPath(photo)};
+            },
+            [](const QString &photo) {
+                return RatingStore::read(RatingStore::sidecarPath(photo)).value_or(-1);
+            },
+            [this](const QString &photo) {
+                return browser().rating(photo);
+            },
+            3,
+            5},
+        {"X after P",
+            [this](const QStringList &on) {
+                context().culling().setFlag(Flag::pick, on);
+            },
+            [this](const QStringList &on) {
+                context().culling().setFlag(Flag::reject, on);
+            },
+            [this](const QString &photo) {
+                return browser().files(photo);
+            },
+            [this](const QString &photo) {
+                return int(FlagTags::onDisk(browser().files(photo)).value_or(Flag::none));
+            },
+            [this](const QString &photo) {
+                return int(browser().flag(photo));
+            },
+            int(Flag::pick),
+            int(Flag::reject)},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        const auto expect = [&](const QStringList &on, int value, const char *what) {
+            for (const QString &photo : on) {
+                EXPECT_EQ(row.onDisk(photo), value) << photo.toStdString() << " on disk: " << what;
+                EXPECT_EQ(row.shown(photo), value) << photo.toStdString() << " on screen: " << what;
+            }
+        };
+        QStringList files;
+        for (const QString &photo : dropped)
+            files += row.files(photo);
+        const QStringList written = photos.mid(dropped.size());
+        browser().toasts().setFlagToast(QString()); // the failure of the row before
+        {
+            const DroppedWrites disk(files);
+            {
+                const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+                row.first(photos);
+                // After the first key's work, before the second's.
+                context().lanes().queue(Lane::photoFiles).async([] {
+                    DroppedWrites::arm();
+                });
+                row.second(photos);
+            }
+            settleSidecars();
+            EXPECT_EQ(DroppedWrites::dropped(), files.size());
+        }
+        EXPECT_EQ(browser().toasts().flagToast(),
+            row.firstValue == 3 ? QStringLiteral("Couldn’t save rating") : QStringLiteral("Couldn’t save flag"));
+        expect(dropped, row.firstValue, "the first key's, whose writes the second took over");
+        expect(written, row.secondValue, "the second key's");
+        ASSERT_EQ(history.undoSteps().size(), 2);
+
+        history.undo();
+        settleSidecars();
+        expect(photos, row.firstValue, "the second key undone");
+        history.undo();
+        settleSidecars();
+        for (const QString &name : names) {
+            EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString();
+            EXPECT_EQ(tags(dir.file(name)), tagsBefore.value(name)) << name.toStdString();
+        }
+        EXPECT_EQ(browser().flags(), flags);
+        EXPECT_EQ(browser().ratings(), ratings);
+
+        history.redo();
+        settleSidecars();
+        expect(photos, row.firstValue, "the first key redone");
+        history.redo();
+        settleSidecars();
+        expect(written, row.secondValue, "the second key redone");
+        while (!history.undoSteps().isEmpty()) {
+            history.undo();
+            settleSidecars();
+        }
+        EXPECT_EQ(browser().flags(), flags);
+        EXPECT_EQ(browser().ratings(), ratings);
         history.setRedoSteps({});
         if (HasFailure())
             return;
