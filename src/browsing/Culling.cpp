@@ -164,6 +164,25 @@ template <typename Entries> void appendPhotos(QStringList &photos, const Entries
         photos.append(entry.photo);
 }
 
+// The entries of a share whose files hold another value than the share's, none of them having taken it (a flag
+// that reached some of a group's files is held by the change, and its undo and redo write the group again).
+template <typename Entry, typename Written> QList<Entry> refusedOf(const QList<Entry> &share, const Written &written)
+{
+    QSet<QString> refused;
+    for (const auto &correction : written.corrections)
+        refused.insert(correction.photo);
+    for (const Entry &entry : written.stored.redone)
+        refused.remove(entry.photo);
+    QList<Entry> entries;
+    if (refused.isEmpty())
+        return entries;
+    for (const Entry &entry : share) {
+        if (refused.contains(entry.photo))
+            entries.append(entry);
+    }
+    return entries;
+}
+
 } // namespace
 
 // A work of a change's writes: its own stop, and the photos it writes now (under its ledger's lock).
@@ -190,6 +209,9 @@ template <typename Value> struct Culling::Ledger {
     QList<Entry<Value>> heldAfter; // the same photos with the change's value
     QList<Entry<Value>> owed; // the photos the change changes whose files do not hold its value, with it
     QList<Entry<Value>> same; // the key's photos that showed its value already: written once, by the key alone
+    // The photos whose files refused the change's value, with it: the window shows what they hold until a redo
+    // shows the value again, whose writes try them once more.
+    QList<Entry<Value>> refused;
     // Main thread: the latest work asked of the change, and its number among all works of flags and ratings.
     std::shared_ptr<Work> last;
     quint64 lastNumber = 0;
@@ -443,6 +465,12 @@ Culling::Written<Value> Culling::carry(
         ledger.same = std::move(same);
         ledger.built = true;
     }
+    if (forward) {
+        // A redo shows the value on every photo of the key: those whose files refused it are tried again.
+        const QMutexLocker lock(&ledger.lock);
+        ledger.owed += std::exchange(ledger.refused, {});
+    }
+    QList<Entry<Value>> refused;
     QList<Entry<Value>> kept;
     QList<Entry<Value>> keptAfter;
     QList<Entry<Value>> left; // taken over by later keys: still owed by this change
@@ -484,12 +512,15 @@ Culling::Written<Value> Culling::carry(
                 continue;
         }
         Written<Value> part = write<Value>(share, ledger.before);
-        if (forward)
+        if (forward) {
             writeOwedBeneath(ledger, share, part);
+            if (!same)
+                refused += refusedOf(share, part);
+        }
         {
             const QMutexLocker lock(&ledger.lock);
             if (forward) {
-                // A photo whose files kept what they had leaves the change: nothing of it to take back or redo.
+                // A photo whose files kept what they had: nothing of it to take back; a redo tries it again.
                 for (qsizetype i = 0; i < part.stored.changed.size() && !same; ++i) {
                     ledger.held.append(part.stored.changed.at(i));
                     ledger.heldAfter.append(part.stored.redone.at(i));
@@ -528,6 +559,8 @@ Culling::Written<Value> Culling::carry(
     for (const Beneath<Value> &earlier : beneath)
         carryBeneath(ledger, work, earlier, written);
     const QMutexLocker lock(&ledger.lock);
+    // Owed to a later redo from now on, not to this work: the quit counts them no more while it waits for it.
+    ledger.refused += refused;
     work.ended = true;
     if (forward && --ledger.forwardUnderWay == 0)
         ledger.claims.clear();
@@ -787,6 +820,7 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
             } else if (forward) {
                 appendPhotos(photos, ledger->owed);
                 appendPhotos(photos, ledger->same);
+                appendPhotos(photos, ledger->refused);
             } else {
                 appendPhotos(photos, ledger->held);
             }
@@ -825,7 +859,9 @@ TableBefore<Value> Culling::store(const TableChange<Value> &change,
                     return count;
                 if (!ledger->built)
                     return count + (forward ? ledger->photos.size() : 0);
-                return count + (forward ? ledger->owed.size() + ledger->same.size() : ledger->held.size());
+                return count
+                    + (forward ? ledger->owed.size() + ledger->same.size() + ledger->refused.size()
+                               : ledger->held.size());
             }
         }
         return left().size();

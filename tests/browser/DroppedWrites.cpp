@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+
 #include <dlfcn.h>
 #include <sys/xattr.h>
 

@@ -12,6 +12,7 @@
 #include "files/PhotoFileActions.h"
 #include "files/Rotation.h"
 #include "metadata/RatingStore.h"
+#include "platform/Dispatch.h"
 #include "platform/FileOps.h"
 #include "platform/Lanes.h"
 #include "platform/OrientationTag.h"
@@ -19,9 +20,11 @@
 #include "platform/Trash.h"
 #include "send/Transfers.h"
 
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -1296,6 +1299,166 @@ TEST_F(Undo, ASecondKeyWhoseWritesFailLeavesTheFirstKeysValueItTookOver)
         }
         EXPECT_EQ(browser().flags(), flags);
         EXPECT_EQ(browser().ratings(), ratings);
+        history.setRedoSteps({});
+        if (HasFailure())
+            return;
+    }
+}
+
+// A key whose writes the disk dropped for some photos, undone and redone: the redo shows the key's value on every
+// photo of the key, so it writes every one whose files do not hold it, those its key could not write included,
+// and the quit counts them while they wait. Should the disk refuse them again, they show what their files hold,
+// with the failure told. Ratings over photos with and without sidecars of another tool, and flags over a RAW+JPEG
+// pair.
+TEST_F(Undo, ARedoWritesAgainThePhotosWhoseKeyCouldNotWriteThem)
+{
+    add(QStringLiteral("A.jpg"));
+    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
+    addTagged(QStringLiteral("B.jpg"), {kRed});
+    add(QStringLiteral("D.jpg"));
+    add(QStringLiteral("D.CR2"));
+    for (int i = 0; i < 9; ++i)
+        add(QStringLiteral("P%1.jpg").arg(i));
+    context().loader().load(dir.path());
+    waitForLoad();
+    ASSERT_EQ(browser().photos().size(), 12);
+    const QStringList photos = browser().allPhotos();
+    // The disk drops the key's writes of the first half.
+    const QStringList dropped = photos.first(6);
+    const QStringList written = photos.mid(dropped.size());
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> bytes;
+    QHash<QString, QStringList> tagsBefore;
+    for (const QString &name : names) {
+        bytes.insert(name, readBytes(dir.file(name)));
+        tagsBefore.insert(name, tags(dir.file(name)));
+    }
+    const QHash<QString, Flag> flags = browser().flags();
+    const QHash<QString, int> ratings = browser().ratings();
+    UndoHistory &history = browser().undoHistory();
+
+    const struct {
+        const char *rule;
+        std::function<void()> key;
+        Writes::Kind kind;
+        QString failure;
+        // The files whose writes of a photo's value the disk drops.
+        std::function<QStringList(const QString &)> files;
+        std::function<int(const QString &)> onDisk;
+        std::function<int(const QString &)> shown;
+        int value;
+    } rows[] = {
+        {"3",
+            [&] {
+                context().culling().setRating(3, photos);
+            },
+            Writes::Kind::ratings,
+            QStringLiteral("Couldn’t save rating"),
+            [](const QString &photo) {
+                return QStringList{RatingStore::sidecarPath(photo)};
+            },
+            [](const QString &photo) {
+                return RatingStore::read(RatingStore::sidecarPath(photo)).value_or(0);
+            },
+            [this](const QString &photo) {
+                return browser().rating(photo);
+            },
+            3},
+        {"P",
+            [&] {
+                context().culling().setFlag(Flag::pick, photos);
+            },
+            Writes::Kind::flags,
+            QStringLiteral("Couldn’t save flag"),
+            [this](const QString &photo) {
+                return browser().files(photo);
+            },
+            [this](const QString &photo) {
+                return int(FlagTags::onDisk(browser().files(photo)).value_or(Flag::none));
+            },
+            [this](const QString &photo) {
+                return int(browser().flag(photo));
+            },
+            int(Flag::pick)},
+    };
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.rule);
+        // Every photo shows what its files hold; values, where given, are what they hold.
+        const auto expect = [&](const QStringList &on, std::optional<int> value, const char *what) {
+            for (const QString &photo : on) {
+                EXPECT_EQ(row.shown(photo), row.onDisk(photo)) << photo.toStdString() << ": " << what;
+                if (value) {
+                    EXPECT_EQ(row.onDisk(photo), *value) << photo.toStdString() << " on disk: " << what;
+                }
+            }
+        };
+        const auto expectAsBefore = [&](const char *what) {
+            for (const QString &name : names) {
+                EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString() << ": " << what;
+                EXPECT_EQ(tags(dir.file(name)), tagsBefore.value(name)) << name.toStdString() << ": " << what;
+            }
+            EXPECT_EQ(browser().flags(), flags) << what;
+            EXPECT_EQ(browser().ratings(), ratings) << what;
+        };
+        QStringList files;
+        for (const QString &photo : dropped)
+            files += row.files(photo);
+        browser().toasts().setFlagToast(QString()); // the failure of the row before
+        {
+            const DroppedWrites disk(files);
+            DroppedWrites::arm();
+            row.key();
+            settleSidecars();
+            EXPECT_EQ(DroppedWrites::dropped(), files.size());
+        }
+        EXPECT_EQ(browser().toasts().flagToast(), row.failure);
+        expect(photos, std::nullopt, "the key");
+        expect(written, row.value, "the key");
+        ASSERT_EQ(history.undoSteps().size(), 1);
+        history.undo();
+        settleSidecars();
+        expectAsBefore("the key undone");
+
+        // Refused again: each shows what its files hold, and the failure is told again.
+        browser().toasts().setFlagToast(QString());
+        {
+            const DroppedWrites disk(files);
+            DroppedWrites::arm();
+            history.redo();
+            settleSidecars();
+            EXPECT_EQ(DroppedWrites::dropped(), files.size()) << "the redo tried them again";
+        }
+        EXPECT_EQ(browser().toasts().flagToast(), row.failure);
+        expect(photos, std::nullopt, "redone onto a disk that refused them again");
+        expect(written, row.value, "redone onto a disk that refused them again");
+        history.undo();
+        settleSidecars();
+        expectAsBefore("undone again");
+
+        // Written this time, and counted while they wait.
+        browser().toasts().setFlagToast(QString());
+        {
+            const QueueGate gate(context().lanes().queue(Lane::photoFiles));
+            history.redo();
+            QSet<QString> owed;
+            qsizetype counted = 0;
+            for (const Writes &writes : Dispatch::owedWrites()) {
+                if (writes.kind != row.kind)
+                    continue;
+                for (const QString &photo : writes.photos())
+                    owed.insert(photo);
+                counted += writes.left();
+            }
+            EXPECT_EQ(owed, QSet<QString>(photos.cbegin(), photos.cend()));
+            EXPECT_EQ(counted, photos.size());
+        }
+        settleSidecars();
+        EXPECT_NE(browser().toasts().flagToast(), row.failure);
+        expect(photos, row.value, "redone");
+        history.undo();
+        settleSidecars();
+        expectAsBefore("the redo undone");
         history.setRedoSteps({});
         if (HasFailure())
             return;
