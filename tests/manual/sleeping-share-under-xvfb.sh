@@ -205,7 +205,7 @@ case_quit() {
     wait_for_title mnt
     xdotool windowfocus --sync "$window"
     xdotool key Return # the loupe: the photos' decodes read the share too
-    caught_up "$window" || true # the loupe asked for its photo; nothing below depends on its decode
+    sleep 1            # the first photo decodes before the share sleeps: a decode held by it delays the end
     kill -STOP "$daemon"
     start_pings "$window" 30
     xdotool key p ctrl+q
