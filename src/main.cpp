@@ -54,6 +54,6 @@ int main(int argc, char *argv[])
     quorl.finishWork();
     // What the user asked for is written, or told as not written: the teardown waits for nothing held by a disk
     // that does not answer.
-    Dispatch::endWhenQuiet(status, kQuitQuietLimit);
+    Dispatch::endWhenQuiet(status, quitQuietLimit());
     return status;
 }

@@ -28,6 +28,7 @@ using TestApplication = QGuiApplication;
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -35,11 +36,31 @@ extern char **environ;
 namespace
 {
 
-// Points HOME and the XDG folders into a new empty folder below the build tree (a real disk, so user
-// extended attributes work): settings, caches, trash and Pictures all land in it.
+// Where the homes go: a tmpfs of this user's that keeps user extended attributes (as the kernel's has since
+// 6.6), else below the build tree, a real disk where they work too; QUORL_TEST_ON_DISK=1 asks for the disk. A batch
+// of sidecars flushes its whole filesystem, so on a disk a test's writes wait for every test beside it: seconds
+// each while the suite runs, minutes on a machine that writes much else.
+QString homesFolder()
+{
+    const QString disk = QStringLiteral(QUORL_TEST_TMP);
+    if (qEnvironmentVariableIntValue("QUORL_TEST_ON_DISK") == 1)
+        return disk;
+    const QString memory = QStringLiteral("/dev/shm/quorl-tests-%1").arg(::getuid());
+    if (!QDir().mkpath(memory)
+        || !QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return disk;
+    const QTemporaryDir probe(memory + QStringLiteral("/probe-XXXXXX"));
+    const QByteArray path = QFile::encodeName(probe.path());
+    if (!probe.isValid() || ::setxattr(path.constData(), "user.quorl.probe", "1", 1, 0) != 0)
+        return disk;
+    return memory;
+}
+
+// Points HOME and the XDG folders into a new empty folder (homesFolder()): settings, caches, trash and Pictures
+// all land in it.
 std::unique_ptr<QTemporaryDir> makeHome()
 {
-    auto home = std::make_unique<QTemporaryDir>(QStringLiteral(QUORL_TEST_TMP "/home-XXXXXX"));
+    auto home = std::make_unique<QTemporaryDir>(homesFolder() + QStringLiteral("/home-XXXXXX"));
     if (!home->isValid())
         return nullptr;
     const QByteArray root = QFile::encodeName(home->path());
@@ -190,5 +211,10 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Quorl"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new EachTestAlone(home->path()));
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // By bytes, as between the tests: the temporary folder's own removal leaves a name that is not text, and the
+    // home with it.
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(home->path()).toStdString()), error);
+    return status;
 }

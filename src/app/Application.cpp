@@ -247,7 +247,7 @@ Application::Application(Defaults &defaults, const Options &options)
 
 Application::~Application()
 {
-    Dispatch::setExitLimit(kQuitQuietLimit, {});
+    Dispatch::setExitLimit(quitQuietLimit(), {});
     // main() finished the work with the window answering; a teardown without it (a test's) runs no event.
     finish(false);
     // Windows go before the services they show, the services before the shell they ask.

@@ -52,7 +52,7 @@ public:
         // The looks at disks that may sleep; none: the context's own (see AppContext::Options).
         DiskLooks *looks = nullptr;
         // How long the quit waits for a write that shows no sign of going on (Dispatch::settle()).
-        std::chrono::milliseconds quitQuietLimit = kQuitQuietLimit;
+        std::chrono::milliseconds quitQuietLimit = quorl::quitQuietLimit();
     };
 
     // Makes everything and opens the main window; the tray item is there while its setting is on.

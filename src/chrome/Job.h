@@ -39,7 +39,7 @@ struct Start {
     // A folder the driver looks at first, on a strand of the job up to lookLimit (a destination from the settings,
     // which may lie on a disk that sleeps or be gone); empty: none, the job is shown at once.
     QString look;
-    std::chrono::milliseconds lookLimit = kDiskLookLimit;
+    std::chrono::milliseconds lookLimit = diskLookLimit();
     // The driver waits first for the photo files' writes asked before the job (a copy carries the rating pressed
     // just before), as a strand of the job: a stop ends that wait too.
     bool afterPhotoFiles = false;

@@ -50,6 +50,13 @@ PathFound findNow(const QString &path)
 
 } // namespace DiskLook
 
+std::chrono::milliseconds diskLookLimit()
+{
+    static const std::chrono::milliseconds s =
+        Dispatch::limitFromEnvironment("QUORL_DISK_LOOK_LIMIT_MS", kDiskLookLimit, std::chrono::seconds(1));
+    return s;
+}
+
 // The looks waiting their turn and those running, by disk and folder; shared with the looks' threads, which
 // outlive the DiskLooks on a disk that sleeps.
 struct DiskLooks::Turns {
@@ -76,7 +83,7 @@ struct DiskLooks::Turns {
     mutable QMutex lock;
     int perDisk = kPerDisk;
     ThreadStart startThread;
-    std::chrono::milliseconds limit = kDiskLookLimit;
+    std::chrono::milliseconds limit = diskLookLimit();
     Hold hold;
     QHash<QString, Folder> folders; // by path
     QHash<QString, Disk> disks;

@@ -51,6 +51,11 @@ struct PathFound {
 // before that disk counts as not answering.
 inline constexpr std::chrono::milliseconds kDiskLookLimit{10000};
 
+// The looks' limit this process waits: kDiskLookLimit, or a shorter one from QUORL_DISK_LOOK_LIMIT_MS, read once.
+// A test seam: a test that starts the real binary beside a disk that never answers waits out the limit, and the
+// suite with it. No shorter than a second, so that a share that answers slowly still counts as answering.
+std::chrono::milliseconds diskLookLimit();
+
 namespace DiskLook
 {
 
@@ -80,7 +85,7 @@ public:
     DiskLooks(const DiskLooks &) = delete;
     DiskLooks &operator=(const DiskLooks &) = delete;
 
-    // How long a look waits for its answer: the disk looks' limit (kDiskLookLimit), or what a test set.
+    // How long a look waits for its answer: the disk looks' limit (diskLookLimit()), or what a test set.
     std::chrono::milliseconds limit() const;
     // Tests shorten the limit; returns the one before.
     std::chrono::milliseconds setLimit(std::chrono::milliseconds limit);

@@ -249,8 +249,25 @@ void JoinedThreads::join()
     m_threads.clear();
 }
 
+std::chrono::milliseconds quitQuietLimit()
+{
+    static const std::chrono::milliseconds s =
+        Dispatch::limitFromEnvironment("QUORL_QUIT_QUIET_LIMIT_MS", kQuitQuietLimit, std::chrono::seconds(1));
+    return s;
+}
+
 namespace Dispatch
 {
+
+std::chrono::milliseconds limitFromEnvironment(
+    const char *variable, std::chrono::milliseconds limit, std::chrono::milliseconds floor)
+{
+    bool ok = false;
+    const qint64 given = qEnvironmentVariableIntValue(variable, &ok);
+    if (!ok)
+        return limit;
+    return std::clamp(std::chrono::milliseconds(given), floor, limit);
+}
 
 void toMain(std::function<void()> fn)
 {
@@ -471,7 +488,7 @@ namespace
 
 struct ExitLimit {
     std::mutex lock;
-    std::chrono::milliseconds quiet = kQuitQuietLimit;
+    std::chrono::milliseconds quiet = quitQuietLimit();
     std::function<void(const QList<Writes> &)> tell;
 };
 

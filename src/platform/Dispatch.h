@@ -45,8 +45,17 @@ struct Writes {
 // long (no work ended, no CPU time taken by the running work's thread) is held by a disk that stopped answering.
 inline constexpr std::chrono::milliseconds kQuitQuietLimit{5000};
 
+// The quit's quiet limit this process waits: kQuitQuietLimit, or a shorter one from QUORL_QUIT_QUIET_LIMIT_MS,
+// read once. A test seam, as diskLookLimit() is: a test of a quit beside a disk that never answers waits it out
+// twice. No shorter than a second, so that a write taking its time still shows it goes on.
+std::chrono::milliseconds quitQuietLimit();
+
 namespace Dispatch
 {
+// A limit given by a test seam: the variable's whole milliseconds, from floor up to limit; limit when the
+// variable is not set or says something else.
+std::chrono::milliseconds limitFromEnvironment(
+    const char *variable, std::chrono::milliseconds limit, std::chrono::milliseconds floor);
 WorkQueue &serialFinishedAtExit(const QString &label);
 WorkQueue &threadPerWork(const QString &label);
 } // namespace Dispatch

@@ -54,7 +54,7 @@ private:
     void answer(const QString &path, BackupSkip reach);
 
     Lanes &m_lanes;
-    std::chrono::milliseconds m_lookLimit = kDiskLookLimit;
+    std::chrono::milliseconds m_lookLimit = diskLookLimit();
     QHash<QString, BackupSkip> m_answers;
     QSet<QString> m_asking;
     QHash<QString, quint64> m_lookTurns; // which look of the folder its limit is for

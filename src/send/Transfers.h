@@ -96,7 +96,7 @@ private:
     TransferState &m_state;
     FolderLoader &m_loader;
     Sound &m_sound;
-    std::chrono::milliseconds m_lookLimit = kDiskLookLimit;
+    std::chrono::milliseconds m_lookLimit = diskLookLimit();
 };
 
 } // namespace quorl

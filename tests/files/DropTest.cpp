@@ -57,10 +57,13 @@ TEST_F(Drop, PhotosDroppedOnTheWindowArriveUnderFreeNamesAndUndoTakesOnlyTheCopi
     const QString photo = add(QStringLiteral("Card/IMG_1.JPG"), "dropped");
     const QString sidecar = add(QStringLiteral("Card/IMG_1.xmp"), "dropped sidecar");
     context().loader().load(trip);
+    waitForLoad();
 
     {
-        // The copy held on its worker, after the drop's look at what was dropped.
-        test::QueueGate copying(Lanes().queue(Lane::interactive));
+        // The copy held on its worker, after the drop's look at what was dropped: every worker of its queue is
+        // held, or the copy takes a free one and may end before the second drop.
+        WorkQueue &interactive = Lanes().queue(Lane::interactive);
+        test::QueueGate copying(interactive, interactive.width());
         context().drops().handleDrop({photo, sidecar});
         waitForLooks();
         EXPECT_TRUE(browser().isTransferring());

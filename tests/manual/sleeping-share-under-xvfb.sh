@@ -11,8 +11,8 @@
 #                than an idle peer's longest answer beside it takes twice (see below)
 #             => the process ends within 20 s of Ctrl+Q (Return on the alert as soon as it shows)
 #   start:    Quorl started with a folder of the sleeping mount
-#             => its window shows within 10 s and answers every ping within 100 ms (and the peer's twice) from
-#                then on
+#             => its window shows before the disk looks' limit passed and answers every ping within 100 ms (and
+#                the peer's twice) from then on, over the limit and beyond
 #             => Ctrl+Q ends it within 20 s
 #   sidebar:  a favourite on the mount, the share asleep, clicked in the sidebar
 #             => the window answers every ping within 100 ms (and the peer's twice) for the disk looks' limit
@@ -33,6 +33,9 @@
 # Each prints the longest answer to a ping it measured. A window that waits for the sleeping share stops
 # answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
 # with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
+# Quorl runs with its disk looks' limit and its quit's quiet limit shortened (LOOK_LIMIT, QUIET_LIMIT: seconds,
+# 3 and 2 by default; the start's case gives the looks 2 s more, its window's time to show), which the cases wait
+# out: what holds the window for the limit holds it for a shorter one too.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/x-session.sh"
@@ -81,6 +84,8 @@ for n in 1 2 3 4 5; do
 done
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
+look_limit=${LOOK_LIMIT:-3}
+export QUORL_QUIT_QUIET_LIMIT_MS=$((${QUIET_LIMIT:-2} * 1000))
 # The session's trap replaces ours: ours also stops the X server.
 start_x_session
 trap cleanup EXIT
@@ -128,9 +133,9 @@ fresh() {
     quorl_home "$1"
 }
 
-# Starts Quorl on the arguments; sets $quorl.
+# Starts Quorl on the arguments, its disk looks' limit $look_limit seconds; sets $quorl.
 launch() {
-    "$build/quorl" "$@" >"$work/quorl.log" 2>&1 &
+    QUORL_DISK_LOOK_LIMIT_MS=$((look_limit * 1000)) "$build/quorl" "$@" >"$work/quorl.log" 2>&1 &
     quorl=$!
 }
 
@@ -200,7 +205,7 @@ case_quit() {
     wait_for_title mnt
     xdotool windowfocus --sync "$window"
     xdotool key Return # the loupe: the photos' decodes read the share too
-    sleep 1            # the first photo decodes; nothing below depends on it
+    sleep 1            # the first photo decodes before the share sleeps: a decode held by it delays the end
     kill -STOP "$daemon"
     start_pings "$window" 30
     xdotool key p ctrl+q
@@ -229,16 +234,19 @@ case_quit() {
 }
 
 case_start() {
+    # A window that waited for the look would show once the limit passed: the limit leaves a busy machine the
+    # time a start takes.
+    local look_limit=$((look_limit + 2))
     fresh '{}'
     kill -STOP "$daemon"
     local from=$SECONDS window
     launch "$work/mnt"
-    window=$(shown_window 10)
-    expect "the window showed within 10 s" "$([[ -n $window ]] && echo "yes")" yes
+    window=$(shown_window $look_limit)
+    expect "the window showed within the looks' limit ($look_limit s)" "$([[ -n $window ]] && echo "yes")" yes
     [[ -n $window ]] || return 0
     echo "the window showed after $((SECONDS - from)) s"
     # Over the look's limit and beyond, while the look at the share waits.
-    start_pings "$window" 12
+    start_pings "$window" $((look_limit + 2))
     end_pings
     echo "while the share sleeps: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "every ping answered" "$(lost "$work/ping.log")" 0
@@ -264,7 +272,7 @@ case_sidebar() {
     expect "the favourite's row is on screen" "$([[ -n $where ]] && echo yes)" yes
     [[ -n $where ]] || return 0
     kill -STOP "$daemon"
-    start_pings "$window" 13
+    start_pings "$window" $((look_limit + 3))
     # shellcheck disable=SC2086
     xdotool mousemove $where click 1
     end_pings
@@ -387,7 +395,7 @@ case_handoff() {
     [[ -n $window ]] || return 0
     wait_for_title local
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" 14 >"$work/ping.log" &
+    "$work/window-ping" "$window" $((look_limit + 4)) >"$work/ping.log" &
     local ping=$!
     # The second start hands its items over and ends; the first looks at them.
     timeout 20 "$build/quorl" "${items[@]}" >"$work/second.log" 2>&1 || true

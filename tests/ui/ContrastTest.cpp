@@ -180,16 +180,20 @@ QColor strongestInk(const QImage &image, const QRect &rect, const QColor &ground
 
 // The window as its screen shows it, grabbed from the screen (under Xvfb, the X server's own pixels), once the
 // screen shows what the window last painted: where a window that lay over it has gone, the X server asks for the
-// place to be painted again, and the answer comes a moment later.
+// place to be painted again, and the answer comes a moment later. The window is raised first: another one that
+// lies over it (the progress window of a running copy, with no window manager to place them apart) would
+// otherwise be measured in its place. A screen that never shows it is a failure, not a measurement.
 QImage onScreen(QWidget *window)
 {
+    window->raise();
     QImage shown;
-    (void)QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             shown = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
             return shown == window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         },
-        5000);
+        10000))
+        << window->objectName().toStdString() << ": the screen never showed what the window painted";
     return shown;
 }
 
