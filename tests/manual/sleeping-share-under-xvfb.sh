@@ -150,9 +150,16 @@ wait_for_title() {
 }
 
 # Waits up to $1 seconds for Quorl to end; prints the seconds it took, or "never". Reaps it.
+# A read the share's daemon took before it slept is waited for by the kernel alone, whatever kills the reader: once
+# Quorl has ended, its process stays a zombie (its windows gone) until the share answers. That is an end.
 seconds_to_end() {
     local from=$SECONDS
     for _ in $(seq $(($1 * 20))); do
+        if [[ $(cut -d' ' -f3 "/proc/$quorl/stat" 2>/dev/null) == Z ]]; then
+            echo "$((SECONDS - from))"
+            quorl=
+            return
+        fi
         if ! kill -0 "$quorl" 2>/dev/null; then
             wait "$quorl" 2>/dev/null || true
             echo $((SECONDS - from))
@@ -205,7 +212,7 @@ case_quit() {
     wait_for_title mnt
     xdotool windowfocus --sync "$window"
     xdotool key Return # the loupe: the photos' decodes read the share too
-    sleep 1            # the first photo decodes before the share sleeps: a decode held by it delays the end
+    sleep 1            # the first photo decodes before the share sleeps
     kill -STOP "$daemon"
     start_pings "$window" 30
     xdotool key p ctrl+q
