@@ -36,6 +36,10 @@ using namespace quorl::test;
 namespace
 {
 
+const QString kPick = QStringLiteral("Pick");
+const QString kReject = QStringLiteral("Reject");
+const QString kRed = QStringLiteral("Red");
+
 class Undo : public BrowserFixture
 {
 protected:
@@ -52,6 +56,53 @@ protected:
                 if (redone)
                     ++*redone;
             }};
+    }
+
+    // Twelve photos for a disk that drops some writes: one with another tool's sidecar, one with tags, a RAW+JPEG
+    // pair, nine plain; the first half are those whose writes it drops. With every file's bytes and tags and the
+    // tables as they were, to compare with once everything is undone.
+    struct DroppingFolder {
+        QStringList photos;
+        QStringList dropped;
+        QStringList names;
+        QHash<QString, QByteArray> bytes;
+        QHash<QString, QStringList> tags;
+        QHash<QString, Flag> flags;
+        QHash<QString, int> ratings;
+    };
+
+    DroppingFolder droppingFolder()
+    {
+        add(QStringLiteral("A.jpg"));
+        add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
+        addTagged(QStringLiteral("B.jpg"), {kRed});
+        add(QStringLiteral("D.jpg"));
+        add(QStringLiteral("D.CR2"));
+        for (int i = 0; i < 9; ++i)
+            add(QStringLiteral("P%1.jpg").arg(i));
+        context().loader().load(dir.path());
+        waitForLoad();
+        DroppingFolder folder;
+        folder.photos = browser().allPhotos();
+        folder.dropped = folder.photos.first(qMin(6, int(folder.photos.size())));
+        folder.names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        for (const QString &name : std::as_const(folder.names)) {
+            folder.bytes.insert(name, readBytes(dir.file(name)));
+            folder.tags.insert(name, tags(dir.file(name)));
+        }
+        folder.flags = browser().flags();
+        folder.ratings = browser().ratings();
+        return folder;
+    }
+
+    void expectAsBefore(const DroppingFolder &folder, const char *what)
+    {
+        for (const QString &name : folder.names) {
+            EXPECT_EQ(readBytes(dir.file(name)), folder.bytes.value(name)) << name.toStdString() << ": " << what;
+            EXPECT_EQ(tags(dir.file(name)), folder.tags.value(name)) << name.toStdString() << ": " << what;
+        }
+        EXPECT_EQ(browser().flags(), folder.flags) << what;
+        EXPECT_EQ(browser().ratings(), folder.ratings) << what;
     }
 
     // Waits until the queued turns are done and their results have reached the browser.
@@ -109,10 +160,6 @@ public:
 private:
     int m_fd;
 };
-
-const QString kPick = QStringLiteral("Pick");
-const QString kReject = QStringLiteral("Reject");
-const QString kRed = QStringLiteral("Red");
 
 } // namespace
 
@@ -1169,28 +1216,11 @@ TEST_F(Undo, AMoveToTheTrashTakenBackBeforeItRanMovesNothing)
 // over photos with and without sidecars of another tool, and flags over a RAW+JPEG pair.
 TEST_F(Undo, ASecondKeyWhoseWritesFailLeavesTheFirstKeysValueItTookOver)
 {
-    add(QStringLiteral("A.jpg"));
-    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
-    addTagged(QStringLiteral("B.jpg"), {kRed});
-    add(QStringLiteral("D.jpg"));
-    add(QStringLiteral("D.CR2"));
-    for (int i = 0; i < 9; ++i)
-        add(QStringLiteral("P%1.jpg").arg(i));
-    context().loader().load(dir.path());
-    waitForLoad();
-    ASSERT_EQ(browser().photos().size(), 12);
-    const QStringList photos = browser().allPhotos();
+    const DroppingFolder folder = droppingFolder();
+    ASSERT_EQ(folder.photos.size(), 12);
+    const QStringList &photos = folder.photos;
     // The disk drops the second key's writes of the first half.
-    const QStringList dropped = photos.first(6);
-    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    QHash<QString, QByteArray> bytes;
-    QHash<QString, QStringList> tagsBefore;
-    for (const QString &name : names) {
-        bytes.insert(name, readBytes(dir.file(name)));
-        tagsBefore.insert(name, tags(dir.file(name)));
-    }
-    const QHash<QString, Flag> flags = browser().flags();
-    const QHash<QString, int> ratings = browser().ratings();
+    const QStringList &dropped = folder.dropped;
     UndoHistory &history = browser().undoHistory();
 
     const struct {
@@ -1280,12 +1310,7 @@ TEST_F(Undo, ASecondKeyWhoseWritesFailLeavesTheFirstKeysValueItTookOver)
         expect(photos, row.firstValue, "the second key undone");
         history.undo();
         settleSidecars();
-        for (const QString &name : names) {
-            EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString();
-            EXPECT_EQ(tags(dir.file(name)), tagsBefore.value(name)) << name.toStdString();
-        }
-        EXPECT_EQ(browser().flags(), flags);
-        EXPECT_EQ(browser().ratings(), ratings);
+        expectAsBefore(folder, "both keys undone");
 
         history.redo();
         settleSidecars();
@@ -1297,8 +1322,8 @@ TEST_F(Undo, ASecondKeyWhoseWritesFailLeavesTheFirstKeysValueItTookOver)
             history.undo();
             settleSidecars();
         }
-        EXPECT_EQ(browser().flags(), flags);
-        EXPECT_EQ(browser().ratings(), ratings);
+        EXPECT_EQ(browser().flags(), folder.flags);
+        EXPECT_EQ(browser().ratings(), folder.ratings);
         history.setRedoSteps({});
         if (HasFailure())
             return;
@@ -1312,29 +1337,12 @@ TEST_F(Undo, ASecondKeyWhoseWritesFailLeavesTheFirstKeysValueItTookOver)
 // pair.
 TEST_F(Undo, ARedoWritesAgainThePhotosWhoseKeyCouldNotWriteThem)
 {
-    add(QStringLiteral("A.jpg"));
-    add(QStringLiteral("A.xmp"), sidecarWithRating(QStringLiteral("4.0")).toUtf8());
-    addTagged(QStringLiteral("B.jpg"), {kRed});
-    add(QStringLiteral("D.jpg"));
-    add(QStringLiteral("D.CR2"));
-    for (int i = 0; i < 9; ++i)
-        add(QStringLiteral("P%1.jpg").arg(i));
-    context().loader().load(dir.path());
-    waitForLoad();
-    ASSERT_EQ(browser().photos().size(), 12);
-    const QStringList photos = browser().allPhotos();
+    const DroppingFolder folder = droppingFolder();
+    ASSERT_EQ(folder.photos.size(), 12);
+    const QStringList &photos = folder.photos;
     // The disk drops the key's writes of the first half.
-    const QStringList dropped = photos.first(6);
+    const QStringList &dropped = folder.dropped;
     const QStringList written = photos.mid(dropped.size());
-    const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    QHash<QString, QByteArray> bytes;
-    QHash<QString, QStringList> tagsBefore;
-    for (const QString &name : names) {
-        bytes.insert(name, readBytes(dir.file(name)));
-        tagsBefore.insert(name, tags(dir.file(name)));
-    }
-    const QHash<QString, Flag> flags = browser().flags();
-    const QHash<QString, int> ratings = browser().ratings();
     UndoHistory &history = browser().undoHistory();
 
     const struct {
@@ -1393,14 +1401,6 @@ TEST_F(Undo, ARedoWritesAgainThePhotosWhoseKeyCouldNotWriteThem)
                 }
             }
         };
-        const auto expectAsBefore = [&](const char *what) {
-            for (const QString &name : names) {
-                EXPECT_EQ(readBytes(dir.file(name)), bytes.value(name)) << name.toStdString() << ": " << what;
-                EXPECT_EQ(tags(dir.file(name)), tagsBefore.value(name)) << name.toStdString() << ": " << what;
-            }
-            EXPECT_EQ(browser().flags(), flags) << what;
-            EXPECT_EQ(browser().ratings(), ratings) << what;
-        };
         QStringList files;
         for (const QString &photo : dropped)
             files += row.files(photo);
@@ -1418,7 +1418,7 @@ TEST_F(Undo, ARedoWritesAgainThePhotosWhoseKeyCouldNotWriteThem)
         ASSERT_EQ(history.undoSteps().size(), 1);
         history.undo();
         settleSidecars();
-        expectAsBefore("the key undone");
+        expectAsBefore(folder, "the key undone");
 
         // Refused again: each shows what its files hold, and the failure is told again.
         browser().toasts().setFlagToast(QString());
@@ -1434,7 +1434,7 @@ TEST_F(Undo, ARedoWritesAgainThePhotosWhoseKeyCouldNotWriteThem)
         expect(written, row.value, "redone onto a disk that refused them again");
         history.undo();
         settleSidecars();
-        expectAsBefore("undone again");
+        expectAsBefore(folder, "undone again");
 
         // Written this time, and counted while they wait.
         browser().toasts().setFlagToast(QString());
@@ -1458,7 +1458,7 @@ TEST_F(Undo, ARedoWritesAgainThePhotosWhoseKeyCouldNotWriteThem)
         expect(photos, row.value, "redone");
         history.undo();
         settleSidecars();
-        expectAsBefore("the redo undone");
+        expectAsBefore(folder, "the redo undone");
         history.setRedoSteps({});
         if (HasFailure())
             return;
