@@ -13,6 +13,23 @@
 
 using namespace quorl;
 
+namespace
+{
+
+// A card's files as a program sees them once the card has caught up. The FUSE library hides a file removed while
+// still open (a batch's journal) as ".fuse_hidden…" until the kernel tells it the file was closed, which comes
+// after the close itself; a file Quorl left open would stay hidden, and shows.
+QStringList filesOnCard(const QString &folder)
+{
+    const auto listed = [&folder] {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed().filter(QStringLiteral(".fuse_hidden")).isEmpty(), 10000);
+    return listed();
+}
+
+} // namespace
+
 TEST(Trash, RoundTripKeepsBytesAndTagsAndRemovesRecord)
 {
     test::TempDir dir;
@@ -157,8 +174,7 @@ TEST(Trash, ADiskWithoutHardLinksGetsWholeRecordsAndNothingElse)
     ASSERT_TRUE(item) << error.toStdString();
     EXPECT_TRUE(item->infoPath.startsWith(card.path() + QStringLiteral("/.Trash-")));
     EXPECT_TRUE(test::readBytes(item->infoPath).startsWith("[Trash Info]\nPath=IMG_0001.JPG\n"));
-    EXPECT_EQ(QDir(QFileInfo(item->infoPath).absolutePath()).entryList(QDir::Files | QDir::Hidden),
-        QStringList{QFileInfo(item->infoPath).fileName()});
+    EXPECT_EQ(filesOnCard(QFileInfo(item->infoPath).absolutePath()), QStringList{QFileInfo(item->infoPath).fileName()});
     ASSERT_TRUE(Trash::restore(*item, &error)) << error.toStdString();
     EXPECT_EQ(test::readBytes(photo), QByteArray("photo"));
 }
@@ -185,7 +201,7 @@ TEST(Trash, ABatchOnADiskWithoutHardLinksGetsEveryRecordWhole)
             info = QFileInfo(item->infoPath).absolutePath();
         }
     }
-    EXPECT_EQ(QDir(info).entryList(QDir::Files | QDir::Hidden, QDir::Name), records);
+    EXPECT_EQ(filesOnCard(info), records);
 }
 
 // A batch cut short on a FAT card read through FUSE leaves its record and journal on the card, whether the kill
@@ -221,8 +237,7 @@ TEST(Trash, ARecordLeftByABatchCutShortOnAFuseCardIsClearedByTheNext)
         ASSERT_TRUE(moved) << error.toStdString();
         const QString info = QFileInfo(moved->infoPath).absolutePath();
         EXPECT_TRUE(info.startsWith(card.path() + QStringLiteral("/.Trash-")));
-        EXPECT_EQ(
-            QDir(info).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("IMG_0002.JPG.trashinfo")})
+        EXPECT_EQ(filesOnCard(info), QStringList{QStringLiteral("IMG_0002.JPG.trashinfo")})
             << "the record and the journal of the batch cut short are swept";
 
         const auto again = Trash::moveToTrash(photo, &error);
