@@ -207,6 +207,16 @@ template <typename Value> struct Culling::Ledger {
     bool built = false;
     QList<Entry<Value>> held; // the photos whose files hold the change's value, as they were before it
     QList<Entry<Value>> heldAfter; // the same photos with the change's value
+
+    // With the lock held: the photos a write of the change's value changed, held from now on.
+    void hold(const Stored<Value> &stored)
+    {
+        for (qsizetype i = 0; i < stored.changed.size(); ++i) {
+            held.append(stored.changed.at(i));
+            heldAfter.append(stored.redone.at(i));
+        }
+    }
+
     QList<Entry<Value>> owed; // the photos the change changes whose files do not hold its value, with it
     QList<Entry<Value>> same; // the key's photos that showed its value already: written once, by the key alone
     // The photos whose files refused the change's value, with it: the window shows what they hold until a redo
@@ -521,10 +531,8 @@ Culling::Written<Value> Culling::carry(
             const QMutexLocker lock(&ledger.lock);
             if (forward) {
                 // A photo whose files kept what they had: nothing of it to take back; a redo tries it again.
-                for (qsizetype i = 0; i < part.stored.changed.size() && !same; ++i) {
-                    ledger.held.append(part.stored.changed.at(i));
-                    ledger.heldAfter.append(part.stored.redone.at(i));
-                }
+                if (!same)
+                    ledger.hold(part.stored);
             } else {
                 // A photo whose files could not take back the change still holds it (once this work is done
                 // with the others: it is not tried again now).
@@ -603,10 +611,7 @@ void Culling::writeOwedBeneath(Ledger<Value> &later, const QList<Entry<Value>> &
             landed.insert(entry.photo, valueOf(entry));
         {
             const QMutexLocker lock(&earlier->lock);
-            for (qsizetype i = 0; i < back.stored.changed.size(); ++i) {
-                earlier->held.append(back.stored.changed.at(i));
-                earlier->heldAfter.append(back.stored.redone.at(i));
-            }
+            earlier->hold(back.stored);
             for (const Entry<Value> &entry : std::as_const(entries)) {
                 if (!landed.contains(entry.photo))
                     earlier->owed.append(entry);
@@ -696,10 +701,7 @@ void Culling::carryBeneath(
         const Written<Value> part = write<Value>(share, earlier.before);
         {
             const QMutexLocker lock(&earlier.lock);
-            for (qsizetype i = 0; i < part.stored.changed.size(); ++i) {
-                earlier.held.append(part.stored.changed.at(i));
-                earlier.heldAfter.append(part.stored.redone.at(i));
-            }
+            earlier.hold(part.stored);
         }
         {
             // Written, or left the earlier change: no longer under the undone one's value.
