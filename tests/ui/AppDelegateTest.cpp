@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <array>
 #include <csignal>
 #include <memory>
 
@@ -185,15 +186,40 @@ TEST_F(AppDelegateTest, AQuestionWhetherToStopAJobThatEndedMeanwhileIsWithdrawnA
 // goes ahead whatever the answer.
 TEST_F(AppDelegateTest, ASignalToEndStopsTheJobsWithoutAskingAndQuitsWhenTheyHaveEnded)
 {
+    static constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
+
     struct Case {
         int signal;
         bool whileAsking;
     };
 
+    // What the shell that started the tests left (a script's background job has SIGINT ignored) comes back
+    // after the case, once its applications have put back what each of them found.
+    struct Dispositions {
+        std::unique_ptr<Application> &application;
+        std::array<struct sigaction, 3> saved{};
+
+        explicit Dispositions(std::unique_ptr<Application> &app)
+            : application(app)
+        {
+            for (std::size_t i = 0; i < saved.size(); ++i)
+                ::sigaction(kEndSignals[i], nullptr, &saved[i]);
+        }
+
+        ~Dispositions()
+        {
+            application.reset();
+            for (std::size_t i = 0; i < saved.size(); ++i)
+                ::sigaction(kEndSignals[i], &saved[i], nullptr);
+        }
+    } const shellsOwn(application);
+
     for (const Case c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
         SCOPED_TRACE(c.signal);
         quits = stops = questions = 0;
-        // As a terminal starts Quorl: a script's background job has SIGINT ignored, and so would Quorl.
+        // As a terminal starts Quorl: a script's background job has SIGINT ignored, and so would Quorl. The
+        // application before goes first, since it gives back the disposition it found.
+        application.reset();
         std::signal(c.signal, SIG_DFL);
         AppDelegate &app = launch(false);
         jobsRunning = true;
