@@ -115,10 +115,11 @@ public:
         return answers;
     }
 
-    bool setDefaultApplication(const QString &desktopFile, const QString &mimeType) override
+    bool setDefaultApplication(const QString &desktopFile, const QStringList &mimeTypes) override
     {
         const QMutexLocker lock(&m_lock);
-        m_defaults.insert(mimeType, desktopFile);
+        for (const QString &type : mimeTypes)
+            m_defaults.insert(type, desktopFile);
         return true;
     }
 

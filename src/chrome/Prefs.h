@@ -105,7 +105,8 @@ struct ViewerStatus {
 ViewerStatus defaultViewerStatus(Desktop &desktop);
 ViewerStatus defaultViewerStatus(Desktop &desktop, const QList<HeadlineType> &types);
 
-// Makes Quorl the default application for one MIME type; true when that succeeded.
+// Makes Quorl the default application for one MIME type the MIME database knows; true when the desktop took
+// the request.
 bool setDefaultViewer(Desktop &desktop, const QString &mimeType);
 
 // The entry Quorl is packaged with (packaging/org.quorl.Quorl.desktop), as the build read it.
@@ -120,14 +121,16 @@ QByteArray userDesktopEntry(const QString &program);
 // writes the user's own for the running program. The reason when that failed, none otherwise.
 std::optional<QString> installUserDesktopEntry();
 
-// Asks for every type of viewerTypes() in turn, after installUserDesktopEntry(); blocks while the requests
-// run (call it off the UI thread). `total` is the count of viewerTypes() read again afterwards; a type counts
-// as a success only when the desktop answers Quorl for it afterwards. Without an entry nothing is asked:
-// `failure` then says why.
+// Asks for every type of viewerTypes() in one request, after installUserDesktopEntry(); blocks while the
+// request runs (call it off the UI thread). `total` is the count of viewerTypes() read again afterwards; a
+// type counts as a success only when the desktop answers Quorl for it afterwards, and `status` is the
+// headline types' status in the same answers. Without an entry nothing is requested: `failure` then says
+// why, and `status` is what the desktop answers as it is.
 struct MakeDefaultResult {
     int successes = 0;
     int total = 0;
     std::optional<QString> failure;
+    ViewerStatus status;
 };
 
 MakeDefaultResult makeDefaultViewer(Desktop &desktop);

@@ -221,59 +221,101 @@ ViewerStatus defaultViewerStatus(Desktop &desktop)
     return defaultViewerStatus(desktop, headlineTypes());
 }
 
-ViewerStatus defaultViewerStatus(Desktop &desktop, const QList<HeadlineType> &types)
+namespace
+{
+
+// The headline types the MIME database knows, under the canonical names the desktop is asked by.
+struct KnownHeadlines {
+    QList<const HeadlineType *> types;
+    QStringList names;
+};
+
+KnownHeadlines knownHeadlines(const QList<HeadlineType> &types)
 {
     const QMimeDatabase database;
-    QList<const HeadlineType *> known;
-    QStringList names;
+    KnownHeadlines known;
     for (const HeadlineType &headline : types) {
         const QMimeType type = database.mimeTypeForName(headline.id);
         if (!type.isValid())
             continue;
-        known.append(&headline);
-        names.append(type.name());
+        known.types.append(&headline);
+        known.names.append(type.name());
     }
-    const QStringList applications = desktop.defaultApplications(names);
+    return known;
+}
+
+// The headline types sorted by the desktop's answers, answers[i] being the default application of asked[i].
+ViewerStatus viewerStatus(const KnownHeadlines &known, const QStringList &asked, const QStringList &answers)
+{
     const QString ours = desktopFileName();
     ViewerStatus status;
-    for (qsizetype i = 0; i < known.size(); ++i) {
-        if (applications.value(i) == ours)
-            status.quorl.append(known.at(i)->name);
+    for (qsizetype i = 0; i < known.types.size(); ++i) {
+        const QString &name = known.types.at(i)->name;
+        if (answers.value(asked.indexOf(known.names.at(i))) == ours)
+            status.quorl.append(name);
         else
-            status.others.append(known.at(i)->name);
+            status.others.append(name);
     }
     return status;
 }
 
+// Only names the MIME database knows reach the command line, by their canonical names, so a desktop file
+// edited by hand cannot slip an option or an odd string into xdg-mime's argument list.
+QStringList commandLineTypes(const QStringList &mimeTypes)
+{
+    const QMimeDatabase database;
+    QStringList names;
+    for (const QString &name : mimeTypes) {
+        const QMimeType type = database.mimeTypeForName(name);
+        if (type.isValid() && !names.contains(type.name()))
+            names.append(type.name());
+    }
+    return names;
+}
+
+} // namespace
+
+ViewerStatus defaultViewerStatus(Desktop &desktop, const QList<HeadlineType> &types)
+{
+    const KnownHeadlines known = knownHeadlines(types);
+    return viewerStatus(known, known.names, desktop.defaultApplications(known.names));
+}
+
 bool setDefaultViewer(Desktop &desktop, const QString &mimeType)
 {
-    // Only names the MIME database knows reach the command line, so a desktop file edited by hand
-    // cannot slip an option or an odd string into xdg-mime's argument list.
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeType);
-    if (!type.isValid())
-        return false;
-    return desktop.setDefaultApplication(desktopFileName(), type.name());
+    const QStringList names = commandLineTypes({mimeType});
+    return !names.isEmpty() && desktop.setDefaultApplication(desktopFileName(), names);
 }
 
 MakeDefaultResult makeDefaultViewer(Desktop &desktop)
 {
     MakeDefaultResult result;
+    const KnownHeadlines headlines = knownHeadlines(headlineTypes());
     // The defaults name a desktop file: without one the desktop would write them and go on answering
     // the old applications.
     result.failure = installUserDesktopEntry();
     if (result.failure) {
         result.total = int(viewerTypes().size());
+        result.status = viewerStatus(headlines, headlines.names, desktop.defaultApplications(headlines.names));
         return result;
     }
-    QStringList asked;
-    for (const QString &type : viewerTypes()) {
-        if (setDefaultViewer(desktop, type))
-            asked.append(type);
+    const QStringList types = commandLineTypes(viewerTypes());
+    // One request for every type: what the desktop took shows in its answers afterwards, type by type.
+    if (!types.isEmpty())
+        desktop.setDefaultApplication(desktopFileName(), types);
+    // The desktop is asked once, for the types claimed and the headline types the status shows.
+    QStringList asked = types;
+    for (const QString &name : headlines.names) {
+        if (!asked.contains(name))
+            asked.append(name);
     }
-    // A request the desktop took counts once the desktop answers Quorl for the type.
-    const QStringList answers = asked.isEmpty() ? QStringList() : desktop.defaultApplications(asked);
-    result.successes = int(answers.count(desktopFileName()));
+    const QStringList answers = desktop.defaultApplications(asked);
+    // A request counts once the desktop answers Quorl for the type.
+    const QString ours = desktopFileName();
+    for (qsizetype i = 0; i < types.size(); ++i)
+        result.successes += answers.value(i) == ours ? 1 : 0;
     result.total = int(viewerTypes().size());
+    result.status = viewerStatus(headlines, asked, answers);
     return result;
 }
 

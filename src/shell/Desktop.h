@@ -27,10 +27,11 @@ public:
     virtual ~Desktop() = default;
 
     // The desktop file that opens each MIME type by default, in the order asked; an empty string where none
-    // does. The types are asked together, so that a refresh takes the time of one query.
+    // does.
     virtual QStringList defaultApplications(const QStringList &mimeTypes) = 0;
-    // Makes the desktop file the default application of the MIME type; true when that succeeded.
-    virtual bool setDefaultApplication(const QString &desktopFile, const QString &mimeType) = 0;
+    // Makes the desktop file the default application of every MIME type given, in one request; true when the
+    // desktop took it. Which types it took shows in defaultApplications() afterwards.
+    virtual bool setDefaultApplication(const QString &desktopFile, const QStringList &mimeTypes) = 0;
 
     // Shows the items selected in a window of the file manager; without one, opens the folder that holds the
     // first item in the application the desktop chooses for folders. done runs on the main thread once the

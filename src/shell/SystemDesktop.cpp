@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@ namespace
 
 // xdg-mime is a short shell script; anything longer than this is stuck.
 constexpr int kXdgMimeTimeoutMs = 10000;
+constexpr qsizetype kXdgMimeRunsAtOnce = 2;
 
 // An xdg-mime run with its argument list, started at once; its answer is read by finish().
 class XdgMime
@@ -123,25 +125,34 @@ void openWithDesktop(const QUrl &url, QObject *receiver, std::function<void(bool
 QStringList SystemDesktop::defaultApplications(const QStringList &mimeTypes)
 {
     // xdg-mime answers one type per run, following each desktop's own rules (KDE's trader, the
-    // mimeapps.list files, the installed program's check). The runs go side by side, so that the whole
-    // list takes about as long as one of them.
-    std::vector<std::unique_ptr<XdgMime>> runs;
-    runs.reserve(mimeTypes.size());
-    for (const QString &type : mimeTypes)
-        runs.push_back(
-            std::make_unique<XdgMime>(QStringList{QStringLiteral("query"), QStringLiteral("default"), type}));
+    // mimeapps.list files, the installed program's check). A few runs go side by side: each is a shell
+    // script of dozens of short programs, and a dozen of them at once only queue for the same cores.
+    const qsizetype count = mimeTypes.size();
+    std::vector<std::unique_ptr<XdgMime>> runs(static_cast<std::size_t>(count));
+    const auto start = [&](qsizetype i) {
+        runs[std::size_t(i)] =
+            std::make_unique<XdgMime>(QStringList{QStringLiteral("query"), QStringLiteral("default"), mimeTypes.at(i)});
+    };
+    for (qsizetype i = 0; i < std::min(count, kXdgMimeRunsAtOnce); ++i)
+        start(i);
     QStringList answers;
-    for (const std::unique_ptr<XdgMime> &run : runs) {
+    for (qsizetype i = 0; i < count; ++i) {
         QByteArray output;
-        answers.append(
-            run->finish(&output) ? QString::fromUtf8(output).section(QLatin1Char('\n'), 0, 0).trimmed() : QString());
+        answers.append(runs[std::size_t(i)]->finish(&output)
+                ? QString::fromUtf8(output).section(QLatin1Char('\n'), 0, 0).trimmed()
+                : QString());
+        runs[std::size_t(i)].reset();
+        if (i + kXdgMimeRunsAtOnce < count)
+            start(i + kXdgMimeRunsAtOnce);
     }
     return answers;
 }
 
-bool SystemDesktop::setDefaultApplication(const QString &desktopFile, const QString &mimeType)
+bool SystemDesktop::setDefaultApplication(const QString &desktopFile, const QStringList &mimeTypes)
 {
-    return XdgMime({QStringLiteral("default"), desktopFile, mimeType}).finish();
+    if (mimeTypes.isEmpty())
+        return false;
+    return XdgMime(QStringList{QStringLiteral("default"), desktopFile} + mimeTypes).finish();
 }
 
 void SystemDesktop::showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done)

@@ -19,7 +19,7 @@ class SystemDesktop final : public Desktop
 {
 public:
     QStringList defaultApplications(const QStringList &mimeTypes) override;
-    bool setDefaultApplication(const QString &desktopFile, const QString &mimeType) override;
+    bool setDefaultApplication(const QString &desktopFile, const QStringList &mimeTypes) override;
     void showItems(const QStringList &paths, QObject *receiver, std::function<void(bool shown)> done) override;
     bool setDesktopPicture(const QString &imagePath, QString *error, bool *named) override;
     void showProgress(std::optional<double> fraction) override;

@@ -167,9 +167,9 @@ TEST(DefaultViewer, MakeDefaultClaimsEveryDeclaredType)
     const QString written =
         QString::fromUtf8(test::readBytes(desktop.dir.file(QStringLiteral("config/mimeapps.list"))));
     EXPECT_TRUE(written.contains(QStringLiteral("image/heif=org.quorl.Quorl.desktop")));
-    const Prefs::ViewerStatus status = Prefs::defaultViewerStatus(programs);
-    EXPECT_EQ(status.quorl.size(), Prefs::headlineTypes().size());
-    EXPECT_TRUE(status.others.isEmpty());
+    // The status it gives is xdg-mime's answer afterwards.
+    EXPECT_EQ(result.status.quorl.size(), Prefs::headlineTypes().size());
+    EXPECT_TRUE(result.status.others.isEmpty());
 }
 
 TEST(DefaultViewer, SetDefaultRefusesNamesTheDatabaseDoesNotKnow)
@@ -197,7 +197,7 @@ TEST(DefaultViewer, MakeDefaultWithoutAnEntryWritesTheUsersOwn)
     EXPECT_EQ(result.total, Prefs::declaredMimeTypes(kPackagedDesktopFile).size());
     EXPECT_EQ(result.successes, result.total);
     EXPECT_EQ(xdgMimeDefault(QStringLiteral("image/jpeg")), Prefs::desktopFileName());
-    EXPECT_TRUE(Prefs::defaultViewerStatus(programs).others.isEmpty());
+    EXPECT_TRUE(result.status.others.isEmpty());
 }
 
 // The user's own entry: the packaged one starting the program by its path, whatever the path holds, valid as

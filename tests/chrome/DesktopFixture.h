@@ -82,19 +82,17 @@ struct DesktopFixture {
     }
 };
 
-// What xdg-mime itself answers for each type, in order: one run a type, all started at once.
+// What xdg-mime itself answers for each type, in order: one run a type, one after another, since each is a shell
+// script of dozens of programs that would only queue for the same cores side by side.
 inline QStringList xdgMimeDefaults(const QStringList &mimeTypes)
 {
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (const QString &type : mimeTypes) {
-        runs.push_back(std::make_unique<QProcess>());
-        runs.back()->start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
-            {QStringLiteral("query"), QStringLiteral("default"), type});
-    }
     QStringList answers;
-    for (const std::unique_ptr<QProcess> &run : runs) {
-        run->waitForFinished(60000);
-        answers.append(QString::fromUtf8(run->readAllStandardOutput()).trimmed());
+    for (const QString &type : mimeTypes) {
+        QProcess run;
+        run.start(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")),
+            {QStringLiteral("query"), QStringLiteral("default"), type});
+        run.waitForFinished(60000);
+        answers.append(QString::fromUtf8(run.readAllStandardOutput()).trimmed());
     }
     return answers;
 }

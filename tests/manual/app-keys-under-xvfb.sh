@@ -24,7 +24,14 @@ mkdir -p "$work/pics"
 start_x_session
 failures=0
 
-"$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
+# Settings asks the desktop which application opens each photo type as it opens: here xdg-mime answers none at
+# once. The real one is a shell script of dozens of programs a type, which only slows the rest of the suite,
+# and the keys are what this checks.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/xdg-mime"
+chmod +x "$work/bin/xdg-mime"
+
+PATH=$work/bin:$PATH "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 quorl=$!
 # Keys wait in the X server's queue for the window that has the focus, so the first one goes as soon as the
 # main window is on screen and focused.

@@ -160,9 +160,9 @@ public:
         return m_system.defaultApplications(mimeTypes);
     }
 
-    bool setDefaultApplication(const QString &desktopFile, const QString &mimeType) override
+    bool setDefaultApplication(const QString &desktopFile, const QStringList &mimeTypes) override
     {
-        return m_system.setDefaultApplication(desktopFile, mimeType);
+        return m_system.setDefaultApplication(desktopFile, mimeTypes);
     }
 
     bool setDesktopPicture(const QString &imagePath, QString *error, bool *named) override

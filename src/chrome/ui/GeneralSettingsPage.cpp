@@ -556,17 +556,15 @@ void GeneralSettingsPage::showViewerStatus()
 
 void GeneralSettingsPage::makeDefault()
 {
-    using Outcome = std::pair<Prefs::MakeDefaultResult, Prefs::ViewerStatus>;
-    offMain<Outcome>(
+    offMain<Prefs::MakeDefaultResult>(
         m_lanes,
         this,
         [desktop = m_desktop] {
-            const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer(*desktop);
-            return Outcome{result, Prefs::defaultViewerStatus(*desktop)};
+            return Prefs::makeDefaultViewer(*desktop);
         },
-        [this](const Outcome &outcome) {
-            m_defaultStatus = makeDefaultText(outcome.first);
-            m_viewerStatus = outcome.second;
+        [this](const Prefs::MakeDefaultResult &result) {
+            m_defaultStatus = makeDefaultText(result);
+            m_viewerStatus = result.status;
             showViewerStatus();
             Q_EMIT madeDefault();
         });
