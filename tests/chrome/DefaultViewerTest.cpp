@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <optional>
@@ -246,4 +247,73 @@ TEST(DefaultViewer, TheUsersOwnEntryStartsTheProgramByItsPath)
         EXPECT_EQ(test::readBytes(own),
             row.rewritten ? Prefs::userDesktopEntry(QCoreApplication::applicationFilePath()) : row.present);
     }
+}
+
+// xdg-mime is a shell script of dozens of programs a run: the lookups go two at a time, whatever the count of
+// types, and keep the order asked; making the default is one run for every type, whose answers then give both
+// the count of types taken and the status.
+TEST(DefaultViewer, XdgMimeRunsTwoAtATimeAndMakesTheDefaultInOneRun)
+{
+    DesktopFixture desktop;
+    desktop.installQuorl();
+    TempDir bin;
+    // Each run leaves a mark while it runs and notes how many marks it saw; a lookup answers Quorl for JPEG and
+    // the type's own name otherwise, slowly enough for runs started together to meet while "slow" is there.
+    ASSERT_TRUE(writeBytes(bin.file(QStringLiteral("xdg-mime")),
+        "#!/bin/sh\n"
+        "dir=$(dirname \"$0\")\n"
+        "echo \"$*\" >>\"$dir/runs\"\n"
+        "touch \"$dir/running.$$\"\n"
+        "ls \"$dir\" | grep -c '^running\\.' >>\"$dir/seen\"\n"
+        "[ ! -e \"$dir/slow\" ] || sleep 0.2\n"
+        "rm \"$dir/running.$$\"\n"
+        "[ \"$1\" = query ] || exit 0\n"
+        "case \"$3\" in image/jpeg) echo org.quorl.Quorl.desktop ;; *) echo \"$3\" | tr / - ;; esac\n"));
+    ASSERT_TRUE(QFile::setPermissions(bin.file(QStringLiteral("xdg-mime")), QFile::ReadOwner | QFile::ExeOwner));
+    const ScopedEnv path("PATH", bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    ASSERT_TRUE(writeBytes(bin.file(QStringLiteral("slow")), ""));
+
+    const QStringList types{QStringLiteral("image/jpeg"),
+        QStringLiteral("image/png"),
+        QStringLiteral("image/gif"),
+        QStringLiteral("image/tiff"),
+        QStringLiteral("image/webp"),
+        QStringLiteral("image/bmp")};
+    const QStringList answers = programs.defaultApplications(types);
+    EXPECT_EQ(answers,
+        (QStringList{QStringLiteral("org.quorl.Quorl.desktop"),
+            QStringLiteral("image-png"),
+            QStringLiteral("image-gif"),
+            QStringLiteral("image-tiff"),
+            QStringLiteral("image-webp"),
+            QStringLiteral("image-bmp")}));
+    const QList<QByteArray> seen = readBytes(bin.file(QStringLiteral("seen"))).trimmed().split('\n');
+    ASSERT_EQ(seen.size(), types.size());
+    for (const QByteArray &count : seen)
+        EXPECT_LE(count.toInt(), 2) << "xdg-mime runs at once";
+
+    QFile::remove(bin.file(QStringLiteral("runs")));
+    QFile::remove(bin.file(QStringLiteral("slow")));
+    const Prefs::MakeDefaultResult result = Prefs::makeDefaultViewer(programs);
+    const QList<QByteArray> runs = readBytes(bin.file(QStringLiteral("runs"))).trimmed().split('\n');
+    const QStringList viewerTypes = Prefs::viewerTypes();
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(runs.first()),
+        QStringLiteral("default org.quorl.Quorl.desktop ") + viewerTypes.join(QLatin1Char(' ')));
+    qsizetype defaults = 0;
+    for (const QByteArray &run : runs)
+        defaults += run.startsWith("default ") ? 1 : 0;
+    EXPECT_EQ(defaults, 1);
+    // Every claimed type once, and the headline types not among them: one lookup each.
+    QSet<QString> asked;
+    for (const QByteArray &run : runs.mid(1)) {
+        EXPECT_FALSE(asked.contains(QString::fromUtf8(run))) << run.constData();
+        asked.insert(QString::fromUtf8(run));
+    }
+    for (const QString &type : viewerTypes)
+        EXPECT_TRUE(asked.contains(QStringLiteral("query default ") + type)) << qPrintable(type);
+    EXPECT_EQ(result.successes, 1);
+    EXPECT_EQ(result.total, viewerTypes.size());
+    EXPECT_EQ(result.status.quorl, QStringList{QStringLiteral("JPG")});
+    EXPECT_EQ(result.status.others.size(), Prefs::headlineTypes().size() - 1);
 }
