@@ -212,26 +212,24 @@ bool AppDelegate::shouldTerminateAfterLastWindowClosed() const
 
 bool AppDelegate::awaitsTheTray() const
 {
-    return m_trayGone && m_trayGone->isActive();
+    return m_trayAwaited;
 }
 
 void AppDelegate::trayShownChanged()
 {
-    if (m_services.windows.trayItemShown()) {
-        if (m_trayGone)
-            m_trayGone->stop();
+    // Every change starts the wait afresh: the one a change before it began comes to nothing.
+    const quint64 change = ++m_trayChanges;
+    m_trayAwaited = !m_services.windows.trayItemShown();
+    if (!m_trayAwaited)
         return;
-    }
-    if (!m_trayGone) {
-        m_trayGone = new QTimer(this);
-        m_trayGone->setSingleShot(true);
-        connect(m_trayGone, &QTimer::timeout, this, [this] {
-            AppWindows &windows = m_services.windows;
-            if (!m_quitting && !windows.trayItemShown() && !windows.hasOpenWindow())
-                windows.show(Scene::main, false);
-        });
-    }
-    m_trayGone->start(kTrayGoneMs);
+    m_services.clock.after(std::chrono::milliseconds(kTrayGoneMs), this, [this, change] {
+        if (change != m_trayChanges)
+            return;
+        m_trayAwaited = false;
+        AppWindows &windows = m_services.windows;
+        if (!m_quitting && !windows.trayItemShown() && !windows.hasOpenWindow())
+            windows.show(Scene::main, false);
+    });
 }
 
 void AppDelegate::requestQuit()

@@ -51,7 +51,7 @@ public:
         Defaults &defaults; // the saved appearance
         ThumbnailDiskCache &diskCache; // trimmed at launch
         UpdateChecker &updateChecker; // checks when due, after launch
-        Clock &clock; // times the launch's delayed steps
+        Clock &clock; // times the launch's delayed steps and the wait for a tray that went
     };
 
     // launchedAtLogin: started by the session's autostart (OpenItems::isLoginItemLaunch).
@@ -138,7 +138,8 @@ private:
     EventMonitor *m_scrollMonitor = nullptr;
     EventMonitor *m_windowWatcher = nullptr;
     QTimer *m_loginClose = nullptr;
-    QTimer *m_trayGone = nullptr;
+    bool m_trayAwaited = false; // the tray went, and the wait for it runs on the services' clock
+    quint64 m_trayChanges = 0;
 };
 
 } // namespace quorl

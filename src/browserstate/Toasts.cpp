@@ -52,7 +52,8 @@ void Toasts::show(const QString &text, double seconds, Kind kind)
     m_parts.removeIf([&](const Part &part) {
         return part.until <= now || part.kind != Kind::failure || part.text == text;
     });
-    m_parts.append({text, now + qint64(std::llround(seconds * 1000)), kind});
+    const std::chrono::milliseconds lasts(std::llround(seconds * 1000));
+    m_parts.append({text, now + lasts.count(), lasts, kind});
     refresh();
 }
 

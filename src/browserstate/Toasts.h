@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 class QTimer;
 
 namespace quorl
@@ -54,6 +56,13 @@ public:
     // Raised by every show(): undo() and redo() leave an action's own report on screen.
     quint64 serial() const { return m_serial; }
 
+    // How long the newest text on screen stays from its show(), as that show asked; zero when none is on screen
+    // or it was put there as it is (setFlagToast()).
+    std::chrono::milliseconds lasts() const
+    {
+        return m_parts.isEmpty() ? std::chrono::milliseconds(0) : m_parts.constLast().lasts;
+    }
+
 Q_SIGNALS:
     void flagToastChanged();
 
@@ -61,6 +70,7 @@ private:
     struct Part {
         QString text;
         qint64 until = 0; // ms of m_clock
+        std::chrono::milliseconds lasts{0}; // from its show()
         Kind kind = Kind::result;
     };
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -47,13 +48,14 @@ protected:
         return cleared ? clock.elapsed() / 1000.0 : -1;
     }
 
-    // The toast's time: about the stated seconds, less the moment the test took to look (files written,
-    // folders reloaded), and gone not long after; timers may fire late on a busy machine, never early.
+    // The toast on screen was shown for the stated seconds: the toasts' timer takes each away when its time is
+    // up (ToastsTest), so a case of what shows a toast reads the time it asked for, exactly and without waiting
+    // it out.
     void expectToastFor(double seconds)
     {
-        const double shown = toastSeconds();
-        EXPECT_GE(shown, seconds - 0.3);
-        EXPECT_LE(shown, seconds + 0.8);
+        EXPECT_FALSE(browser().toasts().flagToast().isEmpty()) << "no toast on screen";
+        EXPECT_EQ(browser().toasts().lasts().count(), std::llround(seconds * 1000))
+            << browser().toasts().flagToast().toStdString();
     }
 
     // Settings and the context are made on first use, so that a test can store settings first.

@@ -579,6 +579,10 @@ TEST_F(CullingTest, ANewerToastGetsItsFullTime)
     browser().toasts().show(QStringLiteral("second"), 0.6);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("second"));
     expectToastFor(0.6);
+    // Timed as a user would: timers fire late on a busy machine, never early.
+    const double shown = toastSeconds();
+    EXPECT_GE(shown, 0.5);
+    EXPECT_LE(shown, 1.4);
 }
 
 TEST_F(CullingTest, CountsAndGroupHelpers)

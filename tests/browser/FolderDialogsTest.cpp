@@ -30,6 +30,10 @@ bool writeFile(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
+// The panel's patience in the cases that wait it out: a look at a folder that answers takes a moment even on a
+// busy machine, one at a sleeping folder takes the whole patience.
+constexpr std::chrono::milliseconds kPatience(300);
+
 } // namespace
 
 TEST(FolderDialogs, OpenChoosesAFolderOrAPhoto)
@@ -142,7 +146,7 @@ TEST(FolderDialogs, APanelWaitsForASleepingFolderNoLongerThanItsPatience)
 
     for (const auto &row : rows) {
         test::HeldLooks held(looks, row.asked, 20000);
-        EXPECT_EQ(lookedPanelStart(looks, row.asked, row.open), row.starts) << row.rule;
+        EXPECT_EQ(lookedPanelStart(looks, row.asked, row.open, kPatience), row.starts) << row.rule;
         EXPECT_TRUE(held.holding()) << row.rule << ": the panel's start was settled while the look still waited";
     }
 }
@@ -175,7 +179,7 @@ TEST(FolderDialogs, APanelNeverReadsARememberedFolderThatDidNotAnswer)
     looks.setLimit(std::chrono::minutes(10));
     {
         test::HeldLooks held(looks, asleep, 20000);
-        EXPECT_EQ(lookedPanelStart(looks, awake, QString()), awake);
+        EXPECT_EQ(lookedPanelStart(looks, awake, QString(), kPatience), awake);
         EXPECT_TRUE(held.holding()) << "the start was settled while the look still waited";
     }
     {

@@ -468,7 +468,8 @@ TEST_F(Undo, AnUndoPressedWhileTheTurnRunsTakesBackTheTurn)
         context().rotation().rotate(true, b);
         browser().undoHistory().undo();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Undo Pick"), 10000);
+    // The turn's failure is told first, and stays its time beside the undo's own toast.
+    QTRY_COMPARE_WITH_TIMEOUT(browser().toasts().flagToast(), QStringLiteral("Rotation failed · Undo Pick"), 10000);
     EXPECT_EQ(browser().flag(a), Flag::none);
     EXPECT_EQ(stepNames(browser().undoHistory().redoSteps()), (QStringList{"Rotate Right", "Pick"}));
 }
@@ -533,6 +534,7 @@ TEST_F(Undo, TrashUndoAfterTheTrashWasEmptiedCountsWhatCouldNotComeBack)
     const int beeps = context().sound().beepCount();
     browser().undoHistory().undo();
     settleSidecars(); // the files move on the file queue
+    waitForLoad();
     EXPECT_EQ(context().sound().beepCount(), beeps + 1);
     EXPECT_EQ(browser().toasts().flagToast(), QStringLiteral("2 files couldn’t come back — was the Trash emptied?"));
     expectToastFor(2.6);
@@ -596,6 +598,7 @@ TEST_F(Undo, MoveUndoPutsFilesBackLeavesTakenNamesAndCountsLosses)
     expectToastFor(2.6);
     EXPECT_EQ(browser().current(), dir.file("A.jpg")); // reloaded with the first pair's source current
 
+    browser().toasts().setFlagToast(QString()); // The failure read: it stays its time beside a newer toast.
     browser().undoHistory().redo();
     drainBackgroundWork();
     EXPECT_EQ(readBytes(pairs[0].destination), QByteArray("A.jpg"));

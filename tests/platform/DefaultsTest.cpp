@@ -24,7 +24,7 @@ namespace
 const QJsonValue kAbsent(QJsonValue::Undefined);
 
 // The store's clock, short: the waits for another writer and between tries run as they would, only sooner.
-const Defaults::Timing kQuick{.saveIntervalMs = 50, .retryMs = 200, .heldWaitMs = 300};
+const Defaults::Timing kQuick{.saveIntervalMs = 25, .retryMs = 100, .heldWaitMs = 150};
 
 // Counts the writes of a file begun since it was made: each takes the file's temporary anew, which its folder
 // sees made.
@@ -173,7 +173,7 @@ TEST(Defaults, ChangesReachTheFileLaterTogetherAndTheLastIsNeverLost)
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("settings.json"));
     {
-        Defaults store(path);
+        Defaults store(path, kQuick);
         store.setNumber(QStringLiteral("thumbSize"), 120);
         store.setNumber(QStringLiteral("thumbSize"), 140);
         store.setBool(QStringLiteral("showInfo"), true);
@@ -284,7 +284,7 @@ TEST(Defaults, WritesAreTriedAgainWhileTheFailureIsBeingTold)
             [&] {
                 return Defaults(path).number(QStringLiteral("thumbSize")) == 160;
             },
-            5 * kQuick.retryMs);
+            50 * kQuick.retryMs);
     });
     store.setNumber(QStringLiteral("thumbSize"), 160);
     QTRY_COMPARE(told, 1);

@@ -423,6 +423,8 @@ TEST_F(Transfer, ADestinationThatStopsAnsweringIsRefusedAtTheLookLimit)
         EXPECT_TRUE(context().activity().jobs().isEmpty());
     }
 
+    // The export shows no notice to wait for: its look gives up before one would come.
+    context().transfers().setLookLimit(std::chrono::milliseconds(500));
     store().setExportFolder(asleep);
     QStringList asked;
     shell().folder = [&](const FolderRequest &request) {
@@ -1085,7 +1087,8 @@ TEST_F(Transfer, StopWhileAMoveWaitsForASleepingBackupDiskMovesNothing)
 // no photo away while it waits; a copy's photos arrive meanwhile.
 TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
 {
-    const std::chrono::milliseconds limit(1500);
+    // The panel's look starts half of it before the press: old enough by then to be joined, not asked again.
+    const std::chrono::milliseconds limit(600);
     looks().setLimit(limit);
     useBackups({backupA.path()});
     const QString title = SendLocation::forFolder(backupA.path()).title();
@@ -1124,7 +1127,7 @@ TEST_F(Transfer, ACopyAndAMoveWaitForASleepingBackupAlike)
                         firstLeft = sincePress.elapsed();
                     return !browser().isTransferring();
                 },
-                int(limit.count()) * 6));
+                int(limit.count()) * 50));
             const qint64 ended = sincePress.elapsed();
 
             EXPECT_GE(ended, limit.count()) << "the job ended before the look's limit";

@@ -417,7 +417,8 @@ TEST_F(QuitTest, AWriteThatNeverReturnsWhenTheDisplayGoesIsNamedAndTheExitEndsWi
 TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
 {
     // Fifty times the writer's step below, so that a writer a busy machine leaves without a processor for a
-    // while is never taken for a silent one; the writer goes on for a few such limits.
+    // while is never taken for a silent one; the writer goes on for twice that, a limit on the total would give
+    // it up halfway.
     const std::chrono::milliseconds quiet(1000);
     own.options.quitQuietLimit = quiet;
     QStringList alerts;
@@ -432,7 +433,7 @@ TEST_F(QuitTest, ALongQueueThatGoesOnIsWaitedForWithTheUndoBehindIt)
     own.context().lanes().queue(Lane::photoFiles).async([step, steps, quiet] {
         QElapsedTimer going;
         going.start();
-        for (int i = 0; going.elapsed() < 3 * quiet.count(); ++i) {
+        for (int i = 0; going.elapsed() < 2 * quiet.count(); ++i) {
             writeBytes(step, QByteArray::number(i));
             *steps = i;
             QThread::msleep(20);

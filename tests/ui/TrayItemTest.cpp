@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using namespace quorl;
@@ -71,7 +73,7 @@ TEST_F(TrayItemTest, NoItemWithoutATray)
 }
 
 // Quorl in the tray only: a tray that goes for good leaves nothing to reach it by, and its main window comes
-// back; one that restarts (back within a moment) leaves it where it was.
+// back once the tray stayed away its time; one that restarts (back within a moment) leaves it where it was.
 TEST_F(TrayItemTest, ATrayThatGoesWhileNoWindowIsOpenBringsTheMainWindowBack)
 {
     setTray(true);
@@ -82,24 +84,33 @@ TEST_F(TrayItemTest, ATrayThatGoesWhileNoWindowIsOpenBringsTheMainWindowBack)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return app.context().windows().policy() == ActivationPolicy::accessory;
     }));
+    test::ManualClock &clock = static_cast<test::FakeDesktop &>(app.context().desktop()).fakeClock();
+    const std::chrono::milliseconds trayGone(AppDelegate::kTrayGoneMs);
 
     // A panel that restarts: nothing is left waiting to bring the window back.
     AppDelegate &delegate = app.application().delegate();
     setTray(false);
     EXPECT_FALSE(tray().isShown());
     EXPECT_TRUE(delegate.awaitsTheTray());
+    clock.advance(trayGone / 2);
     setTray(true);
     EXPECT_TRUE(tray().isShown());
     EXPECT_FALSE(delegate.awaitsTheTray()) << "the tray came back in time";
+    clock.advance(trayGone / 4);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(main->isVisible());
 
-    // A panel closed for good.
+    // A panel closed for good soon after: its time counts from when it went this time.
     setTray(false);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return main->isVisible();
-        },
-        3 * AppDelegate::kTrayGoneMs));
+    clock.advance(trayGone - std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isVisible()) << "the window came back before the tray's time was up";
+    EXPECT_TRUE(delegate.awaitsTheTray());
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(delegate.awaitsTheTray());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return main->isVisible();
+    }));
     EXPECT_EQ(app.context().windows().policy(), ActivationPolicy::regular);
 }
 
@@ -151,6 +162,11 @@ TEST(TrayHostOnPrivateBus, TheIconFollowsAHostThatStartsLateAndGoes)
             return !application.tray().isShown();
         },
         30000));
+    // The tray stays away its time, on the clock the desktop gives Quorl.
+    EXPECT_FALSE(main->isVisible());
+    static_cast<test::FakeDesktop &>(app.context().desktop())
+        .fakeClock()
+        .advance(std::chrono::milliseconds(AppDelegate::kTrayGoneMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return main->isVisible();

@@ -141,7 +141,8 @@ QString openPanelStart(const QString &openFolder)
     return QDir::homePath();
 }
 
-QString lookedPanelStart(DiskLooks &looks, const QString &asked, const QString &openFolder)
+QString lookedPanelStart(
+    DiskLooks &looks, const QString &asked, const QString &openFolder, std::chrono::milliseconds patience)
 {
     QObject asker; // nothing comes back once the panel's start is settled
     QEventLoop waiting;
@@ -182,7 +183,7 @@ QString lookedPanelStart(DiskLooks &looks, const QString &asked, const QString &
         });
     // The user asked for a panel and input waits for it: a folder slower than this to answer (a share asleep, a
     // drive spinning up) is not worth the wait, the panel starts where the user is, or at home.
-    QTimer::singleShot(kPanelStartPatience, &asker, [&] {
+    QTimer::singleShot(patience, &asker, [&] {
         if (!own)
             own = QString();
         if (!userIs)

@@ -38,12 +38,15 @@ QString openPanelStart(const QString &openFolder);
 // Where a folder panel asked to start in asked starts, found without the UI thread touching the disk (the panel
 // reads its folder on the UI thread, and a folder may lie on a share that sleeps): asked when a look finds a folder
 // there, else where the user is (openPanelStart of openFolder, found by a look of its own), else home. Both looks
-// have the disk looks' time limit, and the panel waits for them no longer than kPanelStartPatience; while they run
-// the window paints and answers, and input waits for the panel.
+// have the disk looks' time limit, and the panel waits for them no longer than patience; while they run the window
+// paints and answers, and input waits for the panel.
 // The panel also reads, as it is made, the folders Qt's panels remember (keepPanelSettingsOwn()): each is looked at
 // in the same wait, and one that did not answer in it is left out of them, so that the next panel never reads it.
-QString lookedPanelStart(DiskLooks &looks, const QString &asked, const QString &openFolder);
 inline constexpr std::chrono::milliseconds kPanelStartPatience{1000};
+QString lookedPanelStart(DiskLooks &looks,
+    const QString &asked,
+    const QString &openFolder,
+    std::chrono::milliseconds patience = kPanelStartPatience);
 
 // Qt's folder panels remember the last folder they showed, the folders of their history and the places of their
 // side bar, and read each on the UI thread as the next panel is made: Quorl's panels keep them in a file of Quorl's
