@@ -95,7 +95,7 @@ quorl_home
 failures=0
 
 # The peer, up for the whole run.
-"$work/window-ping" --answer >"$work/peer.id" &
+"$window_ping" --answer >"$work/peer.id" &
 peer=$!
 for _ in $(seq 600); do
     [[ -s $work/peer.id ]] && break
@@ -110,9 +110,9 @@ peer_window=$(head -1 "$work/peer.id")
 # Pings Quorl's window $1 for up to $2 seconds into $work/ping.log and, beside it, the peer's into
 # $work/peer.log; stop_pings ends both early.
 start_pings() {
-    "$work/window-ping" "$peer_window" "$2" >"$work/peer.log" &
+    "$window_ping" "$peer_window" "$2" >"$work/peer.log" &
     peer_ping=$!
-    "$work/window-ping" "$1" "$2" >"$work/ping.log" &
+    "$window_ping" "$1" "$2" >"$work/ping.log" &
     ping=$!
 }
 stop_pings() {
@@ -351,7 +351,7 @@ case_export() {
     wait_for_title local
     xdotool windowfocus --sync "$window" key --delay 50 ctrl+a p
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" 600 >"$work/ping.log" &
+    "$window_ping" "$window" 600 >"$work/ping.log" &
     local ping=$! panels=0 round panel
     for round in $(seq "${PANEL_ROUNDS:-10}"); do
         # "Copy Picks to…": the folder panel the copy, the move and the export ask where to with.
@@ -402,7 +402,7 @@ case_handoff() {
     [[ -n $window ]] || return 0
     wait_for_title local
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" $((look_limit + 4)) >"$work/ping.log" &
+    "$window_ping" "$window" $((look_limit + 4)) >"$work/ping.log" &
     local ping=$!
     # The second start hands its items over and ends; the first looks at them.
     timeout 20 "$build/quorl" "${items[@]}" >"$work/second.log" 2>&1 || true
