@@ -2,8 +2,10 @@
 // kill a frozen program (_NET_WM_PING), and prints the longest answer time.
 // Usage: window-ping WINDOW_ID SECONDS [EVERY_MS [LOG]]
 //        (a ping EVERY_MS after the last answer, 20 by default; an answer not heard within 10 s counts as lost;
-//        SIGTERM or SIGINT ends it early, with the summary; LOG gets a line for each ping: when it was sent on
-//        the monotonic clock in seconds, and its answer time in ms, for telling which action a late one fell in)
+//        SIGINT ends it once the ping under way is answered (or lost), SIGTERM at once, with the summary: a
+//        ping that a window held is answered once the window is let go, often just when the pings are stopped;
+//        LOG gets a line for each ping: when it was sent on the monotonic clock in seconds, and its answer time
+//        in ms, for telling which action a late one fell in)
 //        window-ping --answer
 //        (a peer: a window of its own that answers every ping at once, until SIGTERM or SIGINT; prints its id.
 //        Pinged beside a program's window, its longest answer is what the machine's load alone costs a ping
@@ -28,12 +30,18 @@
 #include <sys/types.h>
 #include <time.h>
 
-static volatile sig_atomic_t stopping = 0;
+static volatile sig_atomic_t stopping = 0, finishing = 0;
 
 static void stop(int signal)
 {
     (void)signal;
     stopping = 1;
+}
+
+static void finish(int signal)
+{
+    (void)signal;
+    finishing = 1;
 }
 
 static double now(void)
@@ -272,7 +280,7 @@ int main(int argc, char **argv)
     if (!display)
         return 2;
     signal(SIGTERM, stop);
-    signal(SIGINT, stop);
+    signal(SIGINT, finish);
     const Window window = strtoul(argv[1], NULL, 0);
     const double seconds = atof(argv[2]);
     const Window root = DefaultRootWindow(display);
@@ -286,7 +294,7 @@ int main(int argc, char **argv)
     int pings = 0, lost = 0, slow = 0;
     long serial = 1;
     const double start = now();
-    while (!stopping && now() - start < seconds) {
+    while (!stopping && !finishing && now() - start < seconds) {
         XEvent event = {0};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
@@ -303,8 +311,11 @@ int main(int argc, char **argv)
             while (!answered && XPending(display)) {
                 XEvent reply;
                 XNextEvent(display, &reply);
+                // The answer names the window pinged: another pinger beside this one (the peer's) counts its
+                // serials as this one does, and its answers come to the root window too.
                 answered = reply.type == ClientMessage && reply.xclient.message_type == protocols
-                    && (Atom)reply.xclient.data.l[0] == ping && reply.xclient.data.l[1] == serial;
+                    && (Atom)reply.xclient.data.l[0] == ping && reply.xclient.data.l[1] == serial
+                    && (Window)reply.xclient.data.l[2] == window;
             }
             if (!answered) {
                 fd_set fds;
@@ -326,6 +337,8 @@ int main(int argc, char **argv)
         ++pings;
         if (log)
             fprintf(log, "%.6f %.1f\n", sent, took * 1000);
+        if (finishing)
+            break;
         struct timespec pause = {every / 1000, (every % 1000) * 1000 * 1000};
         nanosleep(&pause, NULL);
     }
