@@ -476,7 +476,10 @@ void endWhenQuiet(int status, std::chrono::milliseconds quiet)
                 lastSign = now;
             } else if (now - lastSign >= quiet) {
                 std::fputs("quorl: ending without the work a disk that does not answer holds\n", stderr);
-                std::fflush(nullptr);
+                // The standard streams only: a stream that a decode reads through stays locked while its disk
+                // sleeps, and a flush of every stream would wait for that disk.
+                std::fflush(stdout);
+                std::fflush(stderr);
                 ::_exit(status);
             }
         }

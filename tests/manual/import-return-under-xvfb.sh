@@ -7,15 +7,16 @@
 #   press Return as soon as it shows  => the photos' folder opens in the main window, the import window closes
 #
 # Usage: tests/manual/import-return-under-xvfb.sh [BUILD_DIR]
-#        (needs xvfb, openbox, xdotool, xprop, dbus-daemon, at-spi2-core and python3-pyatspi; exit 77: skipped
-#        without them)
+#        (needs xvfb, openbox, xdotool, xprop, dbus-daemon, at-spi2-core, python3-pyatspi and, without
+#        QUORL_WINDOW_PING, a C compiler with the X11 headers; exit 77: skipped without them)
 #
 # It waits for what it looks for, never for a set time: the window manager's mark on the screen, the windows
 # that open and close, Quorl's answer to a ping (window-ping.c: it has taken in the X events before it) and, over
 # AT-SPI on a session bus of its own, the Import button once the scan of the folder enables it.
 set -euo pipefail
 . "$(dirname "$(realpath "$0")")/x-session.sh"
-skip_without Xvfb openbox xdotool xprop dbus-daemon cc
+skip_without Xvfb openbox xdotool xprop dbus-daemon
+[[ -x ${QUORL_WINDOW_PING:-} ]] || skip_without cc
 skip_without_atspi
 build=$(realpath "${1:-build}")
 # Where the import window's "Import From Folder…" button lies in the window.
@@ -43,9 +44,10 @@ openbox >/dev/null 2>&1 &
 failures=0
 # Waits up to 30 s for a command to succeed.
 await() {
-    for _ in $(seq 150); do
+    local turn
+    for ((turn = 0; turn < 150; turn++)); do
         if "$@"; then return 0; fi
-        sleep 0.2
+        pause 0.2
     done
     return 1
 }
@@ -94,12 +96,12 @@ width_of() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: 
 # The window takes the width of the face it shows: the setup 1000 px, the summary 720 (with its header, less
 # than 900) and the progress of an import without backups 680, which a loaded machine shows for a while.
 summary_shows() { local w; w=$(width_of "$import_window"); [[ -n $w && $w -gt 680 && $w -lt 900 ]]; }
-import_window_gone() { ! xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -qx "$import_window"; }
-main_shows_shoot() { [[ -n $(xdotool search --onlyvisible --name '^Shoot$' 2>/dev/null) ]]; }
+import_window_gone() { "$window_ping" --hidden 0 "$import_window"; }
+main_shows_shoot() { "$window_ping" --shown 0 "$quorl" Shoot >/dev/null; }
 
 "$build/quorl" "$work/pics" >"$work/quorl.log" 2>&1 &
 quorl=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^pics$' 2>/dev/null | head -1 || true)
+main=$("$window_ping" --shown 60 "$quorl" pics || true)
 expect "the main window opened" "$([[ -n $main ]] && echo yes)" yes
 [[ -n $main ]] || exit 1
 xdotool windowactivate --sync "$main" key ctrl+shift+i
@@ -127,9 +129,9 @@ xdotool key Return
 await summary_shows || true
 expect "Return started the import and the summary shows" "$(summary_shows && echo yes)" yes
 xdotool key Return
-await import_window_gone || true
+"$window_ping" --hidden 30 "$import_window" || true
 expect "Return closed the import window" "$(import_window_gone && echo yes)" yes
-await main_shows_shoot || true
+"$window_ping" --shown 30 "$quorl" Shoot >/dev/null || true
 expect "the main window shows the imported folder" "$(main_shows_shoot && echo yes)" yes
 expect "the photos were imported" "$(ls "$work/library/Shoot" 2>/dev/null | tr '\n' ' ')" "IMG_1.JPG IMG_2.JPG "
 

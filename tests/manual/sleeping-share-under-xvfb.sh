@@ -2,8 +2,9 @@
 # A network share that falls asleep, as a bindfs mount whose daemon is stopped (SIGSTOP) stands for one, through
 # a real X server and the real binary; each case on a fresh home, the daemon woken again after it.
 # Usage: tests/manual/sleeping-share-under-xvfb.sh [BUILD_DIR] [CASE…]
-#        (needs xvfb, xdotool, bindfs with a usable /dev/fuse, vips, a C compiler with the X11 headers,
-#        dbus-run-session, at-spi2-core and python3-pyatspi; exit 77: skipped without them)
+#        (needs xvfb, xdotool, bindfs with a usable /dev/fuse, vips, dbus-run-session, at-spi2-core,
+#        python3-pyatspi and, without QUORL_WINDOW_PING, a C compiler with the X11 headers; exit 77: skipped
+#        without them)
 #
 #   quit:     Quorl on a folder of the mount in the loupe; the share sleeps; P, Ctrl+Q
 #             => an alert names the photo whose flag was not written, and the standard error says so
@@ -34,15 +35,19 @@
 # answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
 # with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
 # Quorl runs with its disk looks' limit and its quit's quiet limit shortened (LOOK_LIMIT, QUIET_LIMIT: seconds,
-# 3 and 2 by default; the start's case gives the looks 2 s more, its window's time to show), which the cases wait
-# out: what holds the window for the limit holds it for a shorter one too.
+# 2 by default; the start's case gives the looks 2 s more, its window's time to show), which the cases wait out:
+# what holds the window for the limit holds it for a shorter one too, and a window held that long answers a ping
+# well past what a busy machine costs it. A case pings until the window says the look gave up (the toast, the
+# row's description, as a screen reader reads them), or until the alert, and a second beyond.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/x-session.sh"
-skip_without Xvfb xdotool bindfs fusermount vips cc dbus-run-session
-skip_without_atspi
-# On a session bus of its own, with the accessibility bus the sidebar's case reads.
+# On a session bus of its own, with the accessibility bus the sidebar's case reads; what the run needs is looked
+# for before.
 if [[ -z ${QUORL_SHARE_SESSION:-} ]]; then
+    skip_without Xvfb xdotool bindfs fusermount vips dbus-run-session
+    [[ -x ${QUORL_WINDOW_PING:-} ]] || skip_without cc
+    skip_without_atspi
     unset DBUS_SESSION_BUS_ADDRESS
     exec dbus-run-session -- env QUORL_SHARE_SESSION=1 "$0" "$@"
 fi
@@ -75,16 +80,11 @@ trap cleanup EXIT
 trap 'exit 1' TERM INT HUP
 
 build_window_ping
-vips black "$work/seed.v" 640 480 --bands 3
-vips jpegsave "$work/seed.v" "$work/seed.jpg" --Q 80
-rm "$work/seed.v"
-for n in 1 2 3 4 5; do
-    cp "$work/seed.jpg" "$work/share/IMG_$n.jpg"
-    cp "$work/seed.jpg" "$work/local/DSC_$n.jpg"
-done
+vips black "$work/seed.jpg[Q=80]" 640 480 --bands 3
+tee "$work/share/IMG_"{1..5}.jpg "$work/local/DSC_"{1..5}.jpg <"$work/seed.jpg" >/dev/null
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
-look_limit=${LOOK_LIMIT:-3}
+look_limit=${LOOK_LIMIT:-2}
 export QUORL_QUIT_QUIET_LIMIT_MS=$((${QUIET_LIMIT:-2} * 1000))
 # The session's trap replaces ours: ours also stops the X server.
 start_x_session
@@ -94,14 +94,12 @@ trap 'exit 1' TERM INT HUP
 quorl_home
 failures=0
 
-# The peer, up for the whole run.
-"$work/window-ping" --answer >"$work/peer.id" &
+# The peer, up for the whole run; it names its window once it is there.
+mkfifo "$work/peer.id"
+"$window_ping" --answer >"$work/peer.id" &
 peer=$!
-for _ in $(seq 600); do
-    [[ -s $work/peer.id ]] && break
-    sleep 0.05
-done
-peer_window=$(head -1 "$work/peer.id")
+peer_window=
+read -rt 30 peer_window <"$work/peer.id" || true
 [[ -n $peer_window ]] || {
     echo "FAIL the peer window did not open"
     exit 1
@@ -110,9 +108,9 @@ peer_window=$(head -1 "$work/peer.id")
 # Pings Quorl's window $1 for up to $2 seconds into $work/ping.log and, beside it, the peer's into
 # $work/peer.log; stop_pings ends both early.
 start_pings() {
-    "$work/window-ping" "$peer_window" "$2" >"$work/peer.log" &
+    "$window_ping" "$peer_window" "$2" >"$work/peer.log" &
     peer_ping=$!
-    "$work/window-ping" "$1" "$2" >"$work/ping.log" &
+    "$window_ping" "$1" "$2" >"$work/ping.log" &
     ping=$!
 }
 stop_pings() {
@@ -140,22 +138,21 @@ launch() {
 }
 
 # The main window of $quorl once shown, waited for up to $1 seconds (empty: none).
-shown_window() {
-    timeout "$1" xdotool search --sync --onlyvisible --pid "$quorl" 2>/dev/null | head -1 || true
-}
+shown_window() { "$window_ping" --shown "$1" "$quorl" || true; }
 
 # Waits until the window's title is $1 (the open folder's name), up to 30 s.
-wait_for_title() {
-    timeout 30 xdotool search --sync --onlyvisible --pid "$quorl" --name "^$1\$" >/dev/null 2>&1
-}
+wait_for_title() { "$window_ping" --shown 30 "$quorl" "$1" >/dev/null; }
 
 # Waits up to $1 seconds for Quorl to end; prints the seconds it took, or "never". Reaps it.
 # A read the share's daemon took before it slept is waited for by the kernel alone, whatever kills the reader: once
 # Quorl has ended, its process stays a zombie (its windows gone) until the share answers. That is an end.
 seconds_to_end() {
-    local from=$SECONDS
-    for _ in $(seq $(($1 * 20))); do
-        if [[ $(cut -d' ' -f3 "/proc/$quorl/stat" 2>/dev/null) == Z ]]; then
+    local from=$SECONDS turn stat
+    for ((turn = 0; turn < $1 * 20; turn++)); do
+        stat=
+        read -r stat 2>/dev/null <"/proc/$quorl/stat" || true
+        # Its state follows its name, in parentheses.
+        if [[ ${stat##*) } == Z* ]]; then
             echo "$((SECONDS - from))"
             quorl=
             return
@@ -166,24 +163,51 @@ seconds_to_end() {
             quorl=
             return
         fi
-        sleep 0.05
+        pause 0.05
     done
     echo never
 }
 
-# Of the sidebar row named $1, as a screen reader finds it: its centre on screen ($2 where) or its description.
-row_of() {
-    /usr/bin/python3 - "$1" "$2" 2>/dev/null <<'PY' || true
-import sys, pyatspi
+# A screen reader on what tells that a disk did not answer, for the case's length (one Python for all it asks):
+# the sidebar row named $2 ($1 row), or the toast ($1 toast). A coprocess: it prints a line once it found it (the
+# row's centre on screen; empty: not found within 30 s), then, given a line, waits up to 30 s for the row's
+# description or the toast's text to say "didn’t answer in time" and prints what it says then. Reads with
+# told_read, writes with told_write.
+watch_told() {
+    local program
+    read -r -d '' program <<'PY' || true
+import sys, time, pyatspi
 from quorl_atspi import application, find
-name, what = sys.argv[1], sys.argv[2]
-row = find(application(), lambda node: node.name == name and node.getRole() != pyatspi.ROLE_FRAME)
-if row and what == "where":
-    box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    print(box.x + box.width // 2, box.y + box.height // 2)
-elif row:
-    print(row.description)
+what, name = sys.argv[1], sys.argv[2]
+end = time.monotonic() + 30
+node = None
+while node is None and time.monotonic() < end:
+    if what == "row":
+        node = find(application(), lambda node: node.name == name and node.getRole() != pyatspi.ROLE_FRAME)
+    else:
+        node = find(application(), lambda node: node.getRole() == pyatspi.ROLE_NOTIFICATION)
+    if node is None:
+        time.sleep(0.1)
+if node is None:
+    print(flush=True)
+    raise SystemExit(1)
+if what == "row":
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print(box.x + box.width // 2, box.y + box.height // 2, flush=True)
+else:
+    print("found", flush=True)
+sys.stdin.readline()
+end = time.monotonic() + 30
+while True:
+    told = node.description if what == "row" else node.name
+    if "didn’t answer in time" in told or time.monotonic() > end:
+        break
+    time.sleep(0.1)
+print(" ".join(told.split()), flush=True)
 PY
+    coproc teller { exec /usr/bin/python3 -c "$program" "$1" "${2:-}" 2>/dev/null; }
+    # The coprocess's own descriptors go with it once it ends.
+    exec {told_read}<&"${teller[0]}" {told_write}>&"${teller[1]}"
 }
 
 # The longest answer, in ms, of a window-ping log.
@@ -212,17 +236,14 @@ case_quit() {
     wait_for_title mnt
     xdotool windowfocus --sync "$window"
     xdotool key Return # the loupe: the photos' decodes read the share too
-    sleep 1            # the first photo decodes before the share sleeps
+    # The loupe asked for its photo. A decode the share holds once asleep leaves the process to the kernel after
+    # its end, which counts as one (seconds_to_end).
+    caught_up "$window" || true
     kill -STOP "$daemon"
     start_pings "$window" 30
     xdotool key p ctrl+q
-    local asked=$SECONDS alert=
-    for _ in $(seq 400); do
-        kill -0 "$quorl" 2>/dev/null || break
-        alert=$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -vx "$window" | head -1 || true)
-        [[ -n $alert ]] && break
-        sleep 0.05
-    done
+    local asked=$SECONDS alert
+    alert=$("$window_ping" --shown 20 "$quorl" "" "$window" || true)
     stop_pings
     echo "from Ctrl+Q until the alert: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "an alert came within 20 s" "$([[ -n $alert ]] && echo yes)" yes
@@ -252,10 +273,18 @@ case_start() {
     expect "the window showed within the looks' limit ($look_limit s)" "$([[ -n $window ]] && echo "yes")" yes
     [[ -n $window ]] || return 0
     echo "the window showed after $((SECONDS - from)) s"
-    # Over the look's limit and beyond, while the look at the share waits.
-    start_pings "$window" $((look_limit + 2))
-    end_pings
+    # Over the look's limit and a second beyond, while the look at the share waits.
+    start_pings "$window" 60
+    watch_told toast
+    local found= told=
+    read -rt 60 found <&"$told_read" || true
+    echo >&"$told_write"
+    read -rt 60 told <&"$told_read" || true
+    echo "the window said so $((SECONDS - from)) s after the start"
+    pause 1
+    stop_pings
     echo "while the share sleeps: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
+    expect "the window says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no (${found:-no toast}: $told)")" yes
     expect "every ping answered" "$(lost "$work/ping.log")" 0
     expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
     xdotool windowfocus --sync "$window" key ctrl+q
@@ -274,22 +303,24 @@ case_sidebar() {
     [[ -n $window ]] || return 0
     wait_for_title local
     # Where the favourite's row is on screen, as a screen reader finds it.
-    local where
-    where=$(row_of mnt where)
+    watch_told row mnt
+    local where= told=
+    read -rt 60 where <&"$told_read" || true
     expect "the favourite's row is on screen" "$([[ -n $where ]] && echo yes)" yes
     [[ -n $where ]] || return 0
     kill -STOP "$daemon"
-    start_pings "$window" $((look_limit + 3))
+    start_pings "$window" 60
     # shellcheck disable=SC2086
     xdotool mousemove $where click 1
-    end_pings
+    # Over the look's limit, until the row says why (to a screen reader as in its help text), and a second beyond.
+    echo >&"$told_write"
+    read -rt 60 told <&"$told_read" || true
+    pause 1
+    stop_pings
     echo "after the click: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "every ping answered" "$(lost "$work/ping.log")" 0
     expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
     expect "the open folder stays" "$(xdotool getwindowname "$window")" local
-    # The row says why, to a screen reader as in its help text.
-    local told
-    told=$(row_of mnt description)
     expect "the row says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no ($told)")" yes
     xdotool windowfocus --sync "$window" key ctrl+q
     local ended
@@ -311,11 +342,15 @@ case_display() {
     kill -STOP "$daemon"
     xdotool key ctrl+a 3
     # The ratings are on their way: a thread of Quorl's waits in the kernel for the sleeping share.
-    local held=
-    for _ in $(seq 200); do
-        held=$(grep -lE 'fuse|request_wait_answer' /proc/"$quorl"/task/*/wchan 2>/dev/null | head -1 || true)
+    local held= turn task wchan
+    for ((turn = 0; turn < 200; turn++)); do
+        for task in /proc/"$quorl"/task/*; do
+            wchan=
+            read -r wchan 2>/dev/null <"$task/wchan" || true
+            [[ $wchan == *fuse* || $wchan == *request_wait_answer* ]] && held=$task
+        done
         [[ -n $held ]] && break
-        sleep 0.05
+        pause 0.05
     done
     expect "a write waits for the sleeping share" "$([[ -n $held ]] && echo yes)" yes
     kill "$xvfb"
@@ -351,25 +386,17 @@ case_export() {
     wait_for_title local
     xdotool windowfocus --sync "$window" key --delay 50 ctrl+a p
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" 600 >"$work/ping.log" &
+    "$window_ping" "$window" 600 >"$work/ping.log" &
     local ping=$! panels=0 round panel
     for round in $(seq "${PANEL_ROUNDS:-10}"); do
         # "Copy Picks to…": the folder panel the copy, the move and the export ask where to with.
         xdotool windowfocus --sync "$window" key ctrl+shift+e
-        panel=
-        for _ in $(seq 200); do
-            panel=$(xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -vx "$window" | head -1 || true)
-            [[ -n $panel ]] && break
-            sleep 0.05
-        done
+        panel=$("$window_ping" --shown 10 "$quorl" "" "$window" || true)
         [[ -n $panel ]] || { echo "round $round: no folder panel"; continue; }
         panels=$((panels + 1))
         sleep 0.3
         xdotool windowfocus "$panel" key Escape
-        for _ in $(seq 200); do
-            xdotool search --onlyvisible --pid "$quorl" 2>/dev/null | grep -qvx "$window" || break
-            sleep 0.05
-        done
+        "$window_ping" --hidden 10 "$panel" || true
     done
     kill -INT $ping 2>/dev/null || true
     wait $ping || true
@@ -402,7 +429,7 @@ case_handoff() {
     [[ -n $window ]] || return 0
     wait_for_title local
     kill -STOP "$daemon"
-    "$work/window-ping" "$window" $((look_limit + 4)) >"$work/ping.log" &
+    "$window_ping" "$window" $((look_limit + 4)) >"$work/ping.log" &
     local ping=$!
     # The second start hands its items over and ends; the first looks at them.
     timeout 20 "$build/quorl" "${items[@]}" >"$work/second.log" 2>&1 || true

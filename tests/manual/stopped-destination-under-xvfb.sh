@@ -107,7 +107,7 @@ for case in stop quit; do
         sleep 2 # the folder panel
         xdotool type --delay 5 "$work/mnt/Archive"
         xdotool key Return
-        "$work/window-ping" "$window" 30 >"$work/ping-$case.log" 2>/dev/null &
+        "$window_ping" "$window" 30 >"$work/ping-$case.log" 2>/dev/null &
         ping=$!
         sleep 1.5
         kill -STOP $daemon

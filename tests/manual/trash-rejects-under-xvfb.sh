@@ -42,7 +42,7 @@ else:
 PY
     sleep 3 # the question is up
     # First the harness itself: a window stopped for 0.6 s must show as a late answer, or the ping hears nothing.
-    "$work/window-ping" "$window" 2 >"$work/stopped.log" &
+    "$window_ping" "$window" 2 >"$work/stopped.log" &
     ping=$!
     sleep 0.7
     kill -STOP $quorl
@@ -50,7 +50,7 @@ PY
     kill -CONT $quorl
     wait $ping || true
     # Then the move, pinged from before the answer until every file is in the Trash.
-    "$work/window-ping" "$window" 120 >"$work/ping.log" &
+    "$window_ping" "$window" 120 >"$work/ping.log" &
     ping=$!
     sleep 0.5
     xdotool key Return

@@ -1,7 +1,14 @@
 # The folder of these scripts, whose Python helpers (quorl_atspi.py) the scripts' Python finds; it leaves no
 # compiled copy in the source tree.
-x_session_here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+x_session_here=$(realpath "${BASH_SOURCE[0]}")
+x_session_here=${x_session_here%/*}
 export PYTHONPATH=$x_session_here${PYTHONPATH:+:$PYTHONPATH} PYTHONDONTWRITEBYTECODE=1
+
+# What these scripts cost the machine is mostly the programs they start, each a fork and an exec that a busy
+# machine makes wait: their waits start no program per turn. pause sleeps $1 seconds in the shell itself, a read
+# that times out on a pipe nobody writes to.
+exec {x_session_idle}<> <(:)
+pause() { read -rt "$1" -u "$x_session_idle" || true; }
 
 # Exits 77 (skipped), naming the first of the commands given that is missing.
 skip_without() {
@@ -30,14 +37,22 @@ quorl_home() {
     [[ -z ${1:-} ]] || echo "$1" >"$work/home/config/Quorl/settings.json"
 }
 
-# $work/window-ping (window-ping.c): pings a window as a window manager does and says how long its answers took.
+# $window_ping (window-ping.c): pings a window as a window manager does and says how long its answers took, and
+# waits for a window to show or to go. The build's, which the test entries give in QUORL_WINDOW_PING, or else
+# one built into $work.
 build_window_ping() {
-    cc -O2 -o "$work/window-ping" "$x_session_here/window-ping.c" -lX11
+    if [[ -x ${QUORL_WINDOW_PING:-} ]]; then
+        window_ping=$QUORL_WINDOW_PING
+    else
+        window_ping=$work/window-ping
+        cc -O2 -o "$window_ping" "$x_session_here/window-ping.c" -lX11
+    fi
+    export window_ping
 }
 
 # Returns once Quorl has taken in every X event sent before: it answered a ping to its window $1 (false when no
 # answer came within 10 s). Needs build_window_ping.
-caught_up() { "$work/window-ping" "$1" 0.01 >/dev/null; }
+caught_up() { "$window_ping" "$1" 0.01 >/dev/null; }
 
 # Sourced by the manual scripts: a private home under $work and a bare X server on display :$1 (without $1, on
 # a display nobody uses), both gone when the script ends, so a run never reads or writes the user's own
@@ -47,16 +62,17 @@ start_x_session() {
     export XDG_DATA_HOME=$work/home/data XDG_RUNTIME_DIR=$work/runtime
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     mkdir -p "$work"
+    # The server writes its display's number once it takes connections, or ends: read through a pipe, that is the
+    # moment the read returns.
+    rm -f "$work/.display"
+    mkfifo "$work/.display"
     Xvfb ${1:+":$1"} -displayfd 3 -screen 0 1600x1000x24 3>"$work/.display" >/dev/null 2>&1 &
     xvfb=$!
     # The server may have gone already (a script that ends it): under set -e a failed kill would leave $work.
     trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-    for _ in $(seq 300); do
-        [[ -s $work/.display ]] && break
-        kill -0 $xvfb 2>/dev/null || break
-        sleep 0.05
-    done
-    export DISPLAY=:$(cat "$work/.display" 2>/dev/null)
+    local display=
+    read -rt 30 display <"$work/.display" || true
+    export DISPLAY=:$display
 }
 
 # Prints "ok" or "FAIL" for one check: what, got, expected.
@@ -85,12 +101,13 @@ window_of_pid() {
 # itself, $quorl_status its exit status.
 await_quorl_end() {
     ended=
-    for _ in $(seq $(($1 * 5))); do
+    local turn
+    for ((turn = 0; turn < $1 * 20; turn++)); do
         if ! kill -0 "$quorl" 2>/dev/null; then
             ended=yes
             break
         fi
-        sleep 0.2
+        pause 0.05
     done
     [[ -n $ended ]] || kill -KILL "$quorl" 2>/dev/null || true
     quorl_status=0

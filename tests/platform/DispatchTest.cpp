@@ -1,14 +1,22 @@
 #include "platform/Dispatch.h"
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorl;
 
@@ -85,4 +93,61 @@ TEST(Dispatch, ALimitFromTheEnvironmentIsShortenedNeverLengthenedNorTakenBelowIt
         EXPECT_EQ(Dispatch::limitFromEnvironment(kVariable, milliseconds(10000), milliseconds(1000)), row.expected);
     }
     qunsetenv(kVariable);
+}
+
+// A decode reads its photo through stdio, whose stream stays locked while the read waits for a disk that does not
+// answer, for as long as it sleeps: a quiet process still ends, and what it wrote to its standard output is out.
+// In a process of its own (a fork), since the end is the process's; a thread there holds a stream's lock and waits
+// in the kernel, as that decode does, and so does the main thread, as the teardown waits for it.
+TEST(Dispatch, AQuietProcessEndsBesideAStreamThatAThreadHeldByItsDiskHasLocked)
+{
+    test::TempDir dir;
+    std::FILE *stream = std::fopen(QFile::encodeName(dir.file(QStringLiteral("IMG_1.jpg"))).constData(), "w+");
+    ASSERT_TRUE(stream);
+    int out[2];
+    int held[2];
+    int never[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(never), 0);
+    std::fflush(stdout); // the child's flush writes only its own
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        std::thread([stream, &held, &never] {
+            ::flockfile(stream);
+            (void)!::write(held[1], "x", 1);
+            char end = 0;
+            (void)!::read(never[0], &end, 1);
+        }).detach();
+        char end = 0;
+        (void)!::read(held[0], &end, 1);
+        std::fputs("owed", stdout);
+        Dispatch::endWhenQuiet(7, std::chrono::milliseconds(200));
+        (void)!::read(never[0], &end, 1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    // Its end, waited for up to a hundred times its quiet limit.
+    int status = 0;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            return ::waitpid(child, &status, WNOHANG) == child;
+        },
+        20000);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the process waited for the stream";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "status " << status;
+    QByteArray written;
+    char buffer[64];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, got);
+    EXPECT_EQ(written, QByteArray("owed"));
+    for (int fd : {out[0], held[0], held[1], never[0], never[1]})
+        ::close(fd);
+    std::fclose(stream);
 }
