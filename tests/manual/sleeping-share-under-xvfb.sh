@@ -14,11 +14,13 @@
 #   start:    Quorl started with a folder of the sleeping mount
 #             => its window shows before the disk looks' limit passed and answers every ping within 100 ms (and
 #                the peer's twice) from then on, over the limit and beyond
+#             => its toast says the share "didn’t answer in time", as a screen reader hears it
 #             => Ctrl+Q ends it within 20 s
 #   sidebar:  a favourite on the mount, the share asleep, clicked in the sidebar
 #             => the window answers every ping within 100 ms (and the peer's twice) for the disk looks' limit
 #                and more
-#             => the open folder stays, and Ctrl+Q ends Quorl within 20 s
+#             => the open folder stays, the row's description says the share "didn’t answer in time", and
+#                Ctrl+Q ends Quorl within 20 s
 #   display:  Quorl on a folder of the mount; the share sleeps; Ctrl+A, 3; the X server killed (Qt then ends the
 #             process in exit(), never coming back to main())
 #             => the process ends within 20 s and names on the standard error the photos whose ratings were not
@@ -35,7 +37,7 @@
 # answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
 # with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
 # Quorl runs with its disk looks' limit and its quit's quiet limit shortened (LOOK_LIMIT, QUIET_LIMIT: seconds,
-# 2 by default; the start's case gives the looks 2 s more, its window's time to show), which the cases wait out:
+# 2 by default; the start's case gives the looks 3 s more, its window's time to show), which the cases wait out:
 # what holds the window for the limit holds it for a shorter one too, and a window held that long answers a ping
 # well past what a busy machine costs it. A case pings until the window says the look gave up (the toast, the
 # row's description, as a screen reader reads them), or until the alert, and a second beyond.
@@ -168,41 +170,55 @@ seconds_to_end() {
     echo never
 }
 
-# A screen reader on what tells that a disk did not answer, for the case's length (one Python for all it asks):
-# the sidebar row named $2 ($1 row), or the toast ($1 toast). A coprocess: it prints a line once it found it (the
-# row's centre on screen; empty: not found within 30 s), then, given a line, waits up to 30 s for the row's
-# description or the toast's text to say "didn’t answer in time" and prints what it says then. Reads with
-# told_read, writes with told_write.
+# A screen reader on what tells that a disk did not answer, for the case's length (one Python for all it asks),
+# a coprocess read through told_read and written to through told_write. $1 row: the sidebar row named $2; it
+# prints the row's centre on screen (empty: not found within 30 s) and, given a line, waits up to 60 s for the
+# row's description to say "didn’t answer in time", and prints what it says then. $1 toast: it prints a line once
+# it listens for names that change, and the toast's text once it says "didn’t answer in time" (empty: not within
+# 60 s). The window answers a screen reader's questions on the thread that answers its pings, a walk through its
+# objects holding that thread for a while: the toast is heard rather than looked for, and the row is found before
+# the pings start.
 watch_told() {
     local program
     read -r -d '' program <<'PY' || true
 import sys, time, pyatspi
+from gi.repository import GLib
 from quorl_atspi import application, find
-what, name = sys.argv[1], sys.argv[2]
+what, name, says = sys.argv[1], sys.argv[2], "didn’t answer in time"
+if what == "toast":
+    told = ""
+    def heard(event):
+        global told
+        try:
+            text = event.source.name
+        except Exception:
+            return
+        if says in text:
+            told = text
+            pyatspi.Registry.stop()
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name")
+    print("listening", flush=True)
+    GLib.timeout_add_seconds(60, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    print(" ".join(told.split()), flush=True)
+    raise SystemExit
 end = time.monotonic() + 30
-node = None
-while node is None and time.monotonic() < end:
-    if what == "row":
-        node = find(application(), lambda node: node.name == name and node.getRole() != pyatspi.ROLE_FRAME)
-    else:
-        node = find(application(), lambda node: node.getRole() == pyatspi.ROLE_NOTIFICATION)
-    if node is None:
+row = None
+while row is None and time.monotonic() < end:
+    row = find(application(), lambda node: node.name == name and node.getRole() != pyatspi.ROLE_FRAME)
+    if row is None:
         time.sleep(0.1)
-if node is None:
+if row is None:
     print(flush=True)
     raise SystemExit(1)
-if what == "row":
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    print(box.x + box.width // 2, box.y + box.height // 2, flush=True)
-else:
-    print("found", flush=True)
+box = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+print(box.x + box.width // 2, box.y + box.height // 2, flush=True)
 sys.stdin.readline()
-end = time.monotonic() + 30
-while True:
-    told = node.description if what == "row" else node.name
-    if "didn’t answer in time" in told or time.monotonic() > end:
-        break
+end = time.monotonic() + 60
+told = row.description
+while says not in told and time.monotonic() < end:
     time.sleep(0.1)
+    told = row.description
 print(" ".join(told.split()), flush=True)
 PY
     coproc teller { exec /usr/bin/python3 -c "$program" "$1" "${2:-}" 2>/dev/null; }
@@ -264,27 +280,27 @@ case_quit() {
 case_start() {
     # A window that waited for the look would show once the limit passed: the limit leaves a busy machine the
     # time a start takes.
-    local look_limit=$((look_limit + 2))
+    local look_limit=$((look_limit + 3))
     fresh '{}'
     kill -STOP "$daemon"
+    # Listening before Quorl starts, for the toast that says the look gave up.
+    local listening= told=
+    watch_told toast
+    read -rt 90 listening <&"$told_read" || true
     local from=$SECONDS window
     launch "$work/mnt"
     window=$(shown_window $look_limit)
     expect "the window showed within the looks' limit ($look_limit s)" "$([[ -n $window ]] && echo "yes")" yes
     [[ -n $window ]] || return 0
     echo "the window showed after $((SECONDS - from)) s"
-    # Over the look's limit and a second beyond, while the look at the share waits.
-    start_pings "$window" 60
-    watch_told toast
-    local found= told=
-    read -rt 60 found <&"$told_read" || true
-    echo >&"$told_write"
-    read -rt 60 told <&"$told_read" || true
+    # Over the look's limit, until the window says so, and a second beyond, while the look at the share waits.
+    start_pings "$window" 90
+    read -rt 90 told <&"$told_read" || true
     echo "the window said so $((SECONDS - from)) s after the start"
     pause 1
     stop_pings
     echo "while the share sleeps: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
-    expect "the window says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no (${found:-no toast}: $told)")" yes
+    expect "the window says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no (${listening:-not listening}: $told)")" yes
     expect "every ping answered" "$(lost "$work/ping.log")" 0
     expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
     xdotool windowfocus --sync "$window" key ctrl+q
@@ -309,12 +325,12 @@ case_sidebar() {
     expect "the favourite's row is on screen" "$([[ -n $where ]] && echo yes)" yes
     [[ -n $where ]] || return 0
     kill -STOP "$daemon"
-    start_pings "$window" 60
+    start_pings "$window" 90
     # shellcheck disable=SC2086
     xdotool mousemove $where click 1
     # Over the look's limit, until the row says why (to a screen reader as in its help text), and a second beyond.
     echo >&"$told_write"
-    read -rt 60 told <&"$told_read" || true
+    read -rt 90 told <&"$told_read" || true
     pause 1
     stop_pings
     echo "after the click: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
