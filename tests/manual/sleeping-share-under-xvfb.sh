@@ -35,7 +35,9 @@
 #             => Ctrl+Q ends it within 20 s
 # Each prints the longest answer to a ping it measured. A window that waits for the sleeping share stops
 # answering for seconds; what a busy machine costs a ping it costs the peer too (window-ping --answer, a window
-# with nothing to do, pinged at the same time), so each limit is its floor above plus twice the peer's longest.
+# with nothing to do, pinged at the same time), so with STRICT=1 (a run measured by hand) each limit is its floor
+# above plus twice the peer's longest. Otherwise (CTest, beside a busy machine's load too) a case checks that no
+# answer took half the limit a wait for the share would hold the window for, and prints the figures.
 # Quorl runs with its disk looks' limit and its quit's quiet limit shortened (LOOK_LIMIT, QUIET_LIMIT: seconds,
 # 2 by default; the start's case gives the looks 3 s more, its window's time to show), which the cases wait out:
 # what holds the window for the limit holds it for a shorter one too, and a window held that long answers a ping
@@ -242,6 +244,31 @@ answered_within() {
     fi
 }
 
+# Yes when the window's longest answer stayed under half the limit of $1 s that a wait for the share would hold
+# it for (the looks' limit, the quit's quiet limit). What a machine as busy as CI's second run costs a thread with
+# work of its own is hundreds of ms (an idle peer beside it gets off with tens), and that is no wait for the disk:
+# how quickly the window answers is a figure, printed with the case, and answered_within gives it a limit when a
+# run is measured by hand (STRICT=1).
+held_by_no_wait() {
+    local ms allowed=$(($1 * 500))
+    ms=$(longest "$work/ping.log")
+    if [[ -n $ms && $ms -lt $allowed ]]; then
+        echo yes
+    else
+        echo "no (${ms:-?} ms against $allowed ms)"
+    fi
+}
+
+# The checks of how quickly the window answered: the floor of $1 ms and twice the peer's longest when measured by
+# hand (STRICT=1), and no wait for the share (under half the limit of $2 s) otherwise.
+expect_answers() {
+    if [[ -n ${STRICT:-} ]]; then
+        expect "the window answered within $1 ms and the peer's twice" "$(answered_within "$1")" yes
+    else
+        expect "the window never waited for the share (its answers under half of $2 s)" "$(held_by_no_wait "$2")" yes
+    fi
+}
+
 case_quit() {
     fresh '{}'
     launch "$work/mnt"
@@ -273,7 +300,7 @@ case_quit() {
     echo "Quorl ended $((SECONDS - asked)) s after Ctrl+Q"
     expect "it says which photo's flag was not written" "$(grep -c 'Flags: IMG_1.jpg' "$work/quorl.log")" 1
     expect "every ping answered until the alert" "$(lost "$work/ping.log")" 0
-    expect "the window answered within 250 ms and the peer's twice" "$(answered_within 250)" yes
+    expect_answers 250 "${QUIET_LIMIT:-2}"
     wake
 }
 
@@ -302,7 +329,7 @@ case_start() {
     echo "while the share sleeps: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "the window says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no (${listening:-not listening}: $told)")" yes
     expect "every ping answered" "$(lost "$work/ping.log")" 0
-    expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
+    expect_answers 100 "$look_limit"
     xdotool windowfocus --sync "$window" key ctrl+q
     local ended
     ended=$(seconds_to_end 20)
@@ -335,7 +362,7 @@ case_sidebar() {
     stop_pings
     echo "after the click: $(cat "$work/ping.log"); the peer: $(cat "$work/peer.log")"
     expect "every ping answered" "$(lost "$work/ping.log")" 0
-    expect "the window answered within 100 ms and the peer's twice" "$(answered_within 100)" yes
+    expect_answers 100 "$look_limit"
     expect "the open folder stays" "$(xdotool getwindowname "$window")" local
     expect "the row says the share did not answer" "$([[ $told == *"didn’t answer in time"* ]] && echo yes || echo "no ($told)")" yes
     xdotool windowfocus --sync "$window" key ctrl+q
